@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, makes the demo data folder if it is missing and starts
+# the program on it (embedded Firebird: no server needed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+scripts/build.sh
+
+demo="$(pwd)/demo"
+if [ ! -f "$demo/datos/System/Config.fdb" ]; then
+    echo "Making the demo data folder in $demo"
+    mkdir -p "$demo/programa"
+    build/hostdb/rq-hostdb "$demo/datos"
+fi
+export RQ_PROGRAM_DIR="$demo/programa"
+exec build/src/app/requisiciones "$@"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace rq {
+
+struct ConnectParams
+{
+    // A plain file path opens the database in-process with the embedded engine; "host:path"
+    // (or "host/port:path") goes to a Firebird server.
+    QString path;
+    QString user;
+    QString password;
+    // Empty for no role. Firebird ignores a role the user was not granted.
+    QString role;
+    QString charset = QStringLiteral("UTF8");
+};
+
+// One attachment to a Firebird database. Several transactions may run on it at once.
+class Database
+{
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Throws DbError (bad login, I/O error, network...). Values longer than 255 bytes, which a
+    // parameter block cannot carry, are refused before anything is sent.
+    void attach(const ConnectParams &params);
+    // Creates the file (dialect 3, UTF8 default character set) and stays attached to it.
+    void create(const ConnectParams &params, int pageSize = 8192);
+    void detach();
+    bool connected() const { return m_attachment != nullptr; }
+    const ConnectParams &params() const { return m_params; }
+
+    // True when `path` names a database on a server rather than a local file.
+    static bool isRemotePath(const QString &path);
+
+    Firebird::IAttachment *handle() const { return m_attachment; }
+
+private:
+    Firebird::IAttachment *m_attachment = nullptr;
+    ConnectParams m_params;
+};
+
+} // namespace rq

@@ -1,0 +1,666 @@
+#include "db/Query.h"
+
+#include "db/Database.h"
+#include "db/FbApi.h"
+#include "db/Transaction.h"
+
+#include <cstring>
+#include <ibase.h>
+
+namespace rq {
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr int kBlobSegment = 32 * 1024;
+
+bool isIdentifierStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool isIdentifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+} // namespace
+
+ParsedSql parseNamedParameters(const QString &sql)
+{
+    ParsedSql out;
+    out.positional.reserve(sql.size());
+    const int n = sql.size();
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // Literal or quoted identifier; a doubled quote is an escaped one.
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out.positional += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            int j = sql.indexOf(u'\n', i);
+            if (j < 0)
+                j = n;
+            out.positional += sql.mid(i, j - i);
+            i = j;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out.positional += sql.mid(i, j - i);
+            i = j;
+        } else if (c == u':' && i + 1 < n && isIdentifierStart(sql[i + 1])
+                   && (i == 0 || !isIdentifierChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < n && isIdentifierChar(sql[j]))
+                ++j;
+            out.names << sql.mid(i + 1, j - i - 1).toUpper();
+            out.positional += u'?';
+            i = j;
+        } else {
+            out.positional += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+Value Row::operator[](const QString &name) const
+{
+    if (!m_index)
+        return {};
+    auto it = m_index->constFind(name.toUpper());
+    if (it == m_index->constEnd() || static_cast<size_t>(*it) >= m_values.size())
+        return {};
+    return m_values[static_cast<size_t>(*it)];
+}
+
+struct Query::Impl
+{
+    IStatement *statement = nullptr;
+    IMessageMetadata *inMeta = nullptr;
+    IMessageMetadata *outMeta = nullptr;
+    IResultSet *cursor = nullptr;
+    std::vector<unsigned char> outBuffer;
+    unsigned type = 0;
+
+    void closeCursor()
+    {
+        if (cursor) {
+            try {
+                fb::call([&](ThrowStatusWrapper *st) { cursor->close(st); });
+            } catch (const DbError &) {
+                cursor->release();
+            }
+            cursor = nullptr;
+        }
+    }
+
+    ~Impl()
+    {
+        closeCursor();
+        if (outMeta)
+            outMeta->release();
+        if (inMeta)
+            inMeta->release();
+        if (statement)
+            statement->release();
+    }
+};
+
+Query::Query(Transaction &transaction) : m_transaction(transaction) {}
+
+Query::Query(Transaction &transaction, const QString &sql) : m_transaction(transaction)
+{
+    setSql(sql);
+}
+
+Query::~Query() = default;
+
+void Query::setSql(const QString &sql)
+{
+    m_impl.reset();
+    m_sql = sql;
+    m_parsed = parseNamedParameters(sql);
+    m_bindings.clear();
+    m_fieldIndex.reset();
+    m_current.clear();
+    m_eof = true;
+}
+
+Query &Query::bind(const QString &name, const Value &value)
+{
+    const QString key = name.toUpper();
+    if (!m_parsed.names.contains(key))
+        throw DbError(QStringLiteral("Unknown parameter :%1 in statement: %2").arg(key, m_sql));
+    m_bindings.insert(key, value);
+    return *this;
+}
+
+void Query::clearBindings()
+{
+    m_bindings.clear();
+}
+
+void Query::prepare()
+{
+    if (m_impl)
+        return;
+    m_transaction.ensureStarted();
+    auto impl = std::make_unique<Impl>();
+    const QByteArray text = m_parsed.positional.toUtf8();
+    IAttachment *attachment = m_transaction.database().handle();
+    fb::call([&](ThrowStatusWrapper *st) {
+        impl->statement = attachment->prepare(st, m_transaction.handle(), 0, text.constData(), 3,
+                                              IStatement::PREPARE_PREFETCH_METADATA);
+        impl->type = impl->statement->getType(st);
+        impl->inMeta = impl->statement->getInputMetadata(st);
+        impl->outMeta = impl->statement->getOutputMetadata(st);
+    });
+    auto index = std::make_shared<QHash<QString, int>>();
+    fb::call([&](ThrowStatusWrapper *st) {
+        const unsigned count = impl->outMeta->getCount(st);
+        impl->outBuffer.assign(impl->outMeta->getMessageLength(st), 0);
+        for (unsigned i = 0; i < count; ++i) {
+            QString name = QString::fromUtf8(impl->outMeta->getAlias(st, i));
+            if (name.isEmpty())
+                name = QString::fromUtf8(impl->outMeta->getField(st, i));
+            name = name.toUpper();
+            if (!index->contains(name))
+                index->insert(name, static_cast<int>(i));
+        }
+    });
+    m_fieldIndex = index;
+    m_impl = std::move(impl);
+}
+
+namespace {
+
+ISC_QUAD writeBlob(IAttachment *attachment, ITransaction *transaction, const QByteArray &bytes)
+{
+    ISC_QUAD id{};
+    fb::call([&](ThrowStatusWrapper *st) {
+        IBlob *blob = attachment->createBlob(st, transaction, &id, 0, nullptr);
+        for (qsizetype offset = 0; offset < bytes.size(); offset += kBlobSegment) {
+            const auto length = std::min<qsizetype>(kBlobSegment, bytes.size() - offset);
+            blob->putSegment(st, static_cast<unsigned>(length), bytes.constData() + offset);
+        }
+        blob->close(st);
+    });
+    return id;
+}
+
+QByteArray readBlob(IAttachment *attachment, ITransaction *transaction, ISC_QUAD id)
+{
+    QByteArray bytes;
+    fb::call([&](ThrowStatusWrapper *st) {
+        IBlob *blob = attachment->openBlob(st, transaction, &id, 0, nullptr);
+        char buffer[kBlobSegment];
+        for (;;) {
+            unsigned got = 0;
+            const int result = blob->getSegment(st, sizeof buffer, buffer, &got);
+            if (result == IStatus::RESULT_OK || result == IStatus::RESULT_SEGMENT)
+                bytes.append(buffer, got);
+            else
+                break;
+        }
+        blob->close(st);
+    });
+    return bytes;
+}
+
+// How one bound value travels in the input message.
+struct InputField
+{
+    unsigned type = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned charset = 0;
+    QByteArray bytes; // already encoded payload
+    bool null = true;
+};
+
+template <typename T>
+QByteArray rawBytes(const T &v)
+{
+    return QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+InputField encode(const Value &value, unsigned targetType, IAttachment *attachment,
+                  ITransaction *transaction)
+{
+    InputField f;
+    f.type = targetType;
+    if (value.isNull())
+        return f;
+    f.null = false;
+    const bool blobTarget = targetType == SQL_BLOB;
+    const auto &data = value.data();
+    if (blobTarget && (std::holds_alternative<QString>(data)
+                       || std::holds_alternative<QByteArray>(data))) {
+        const QByteArray bytes = value.asBytes();
+        f.type = SQL_BLOB;
+        f.length = sizeof(ISC_QUAD);
+        f.bytes = rawBytes(writeBlob(attachment, transaction, bytes));
+        return f;
+    }
+    if (auto p = std::get_if<qint64>(&data)) {
+        f.type = SQL_INT64;
+        f.length = sizeof(ISC_INT64);
+        f.bytes = rawBytes(static_cast<ISC_INT64>(*p));
+    } else if (auto p = std::get_if<Decimal>(&data)) {
+        const __int128 m = p->mantissa();
+        if (m <= INT64_MAX && m >= INT64_MIN) {
+            f.type = SQL_INT64;
+            f.scale = -p->scale();
+            f.length = sizeof(ISC_INT64);
+            f.bytes = rawBytes(static_cast<ISC_INT64>(m));
+        } else {
+            const QByteArray text = p->toString().toUtf8();
+            f.type = SQL_VARYING;
+            f.charset = kCharsetUtf8;
+            f.length = static_cast<unsigned>(text.size());
+            f.bytes = text;
+        }
+    } else if (auto p = std::get_if<double>(&data)) {
+        f.type = SQL_DOUBLE;
+        f.length = sizeof(double);
+        f.bytes = rawBytes(*p);
+    } else if (auto p = std::get_if<QString>(&data)) {
+        const QByteArray text = p->toUtf8();
+        if (text.size() > 32765)
+            throw DbError(QStringLiteral("Text parameter too long (%1 bytes)").arg(text.size()));
+        f.type = SQL_VARYING;
+        f.charset = kCharsetUtf8;
+        f.length = static_cast<unsigned>(text.size());
+        f.bytes = text;
+    } else if (auto p = std::get_if<QByteArray>(&data)) {
+        if (p->size() > 32765)
+            throw DbError(QStringLiteral("Binary parameter too long (%1 bytes)").arg(p->size()));
+        f.type = SQL_VARYING;
+        f.charset = kCharsetOctets;
+        f.length = static_cast<unsigned>(p->size());
+        f.bytes = *p;
+    } else if (auto p = std::get_if<QDate>(&data)) {
+        f.type = SQL_TYPE_DATE;
+        f.length = sizeof(ISC_DATE);
+        f.bytes = rawBytes(fb::util()->encodeDate(p->year(), p->month(), p->day()));
+    } else if (auto p = std::get_if<QTime>(&data)) {
+        f.type = SQL_TYPE_TIME;
+        f.length = sizeof(ISC_TIME);
+        f.bytes = rawBytes(
+            fb::util()->encodeTime(p->hour(), p->minute(), p->second(), p->msec() * 10));
+    } else if (auto p = std::get_if<QDateTime>(&data)) {
+        ISC_TIMESTAMP ts;
+        const QDate d = p->date();
+        const QTime t = p->time();
+        ts.timestamp_date = fb::util()->encodeDate(d.year(), d.month(), d.day());
+        ts.timestamp_time = fb::util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
+        f.type = SQL_TIMESTAMP;
+        f.length = sizeof ts;
+        f.bytes = rawBytes(ts);
+    } else if (auto p = std::get_if<bool>(&data)) {
+        f.type = SQL_BOOLEAN;
+        f.length = 1;
+        f.bytes = QByteArray(1, *p ? 1 : 0);
+    }
+    return f;
+}
+
+QString trimRight(const QString &s)
+{
+    int end = s.size();
+    while (end > 0 && s[end - 1] == u' ')
+        --end;
+    return s.left(end);
+}
+
+} // namespace
+
+Query &Query::execute()
+{
+    prepare();
+    Impl &impl = *m_impl;
+    impl.closeCursor();
+    m_current.clear();
+    m_eof = true;
+    m_rowsAffected = 0;
+    m_transaction.ensureStarted();
+    IAttachment *attachment = m_transaction.database().handle();
+    ITransaction *transaction = m_transaction.handle();
+
+    // Input message: our own layout, typed by the values bound; the server converts them to
+    // the parameters' types.
+    IMessageMetadata *inMeta = nullptr;
+    std::vector<unsigned char> inBuffer;
+    const unsigned inCount = fb::call([&](ThrowStatusWrapper *st) {
+        return impl.inMeta->getCount(st);
+    });
+    if (inCount != static_cast<unsigned>(m_parsed.names.size()))
+        throw DbError(QStringLiteral("Statement has %1 parameters, %2 named: %3")
+                          .arg(inCount)
+                          .arg(m_parsed.names.size())
+                          .arg(m_sql));
+    std::vector<InputField> fields;
+    fields.reserve(inCount);
+    for (unsigned i = 0; i < inCount; ++i) {
+        const unsigned target = fb::call([&](ThrowStatusWrapper *st) {
+            return impl.inMeta->getType(st, i) & ~1u;
+        });
+        fields.push_back(encode(m_bindings.value(m_parsed.names[static_cast<int>(i)]), target,
+                                attachment, transaction));
+    }
+    if (inCount > 0) {
+        fb::call([&](ThrowStatusWrapper *st) {
+            IMetadataBuilder *builder = impl.inMeta->getBuilder(st);
+            for (unsigned i = 0; i < inCount; ++i) {
+                const InputField &f = fields[i];
+                if (f.null)
+                    continue; // keeps the parameter's own type
+                builder->setType(st, i, f.type | 1u);
+                builder->setScale(st, i, f.scale);
+                builder->setLength(st, i, f.length);
+                if (f.type == SQL_VARYING)
+                    builder->setCharSet(st, i, f.charset);
+                if (f.type == SQL_BLOB)
+                    builder->setSubType(st, i, 0);
+            }
+            inMeta = builder->getMetadata(st);
+            builder->release();
+            inBuffer.assign(inMeta->getMessageLength(st), 0);
+            for (unsigned i = 0; i < inCount; ++i) {
+                const InputField &f = fields[i];
+                auto *nullFlag = reinterpret_cast<short *>(&inBuffer[inMeta->getNullOffset(st, i)]);
+                unsigned char *slot = &inBuffer[inMeta->getOffset(st, i)];
+                if (f.null) {
+                    *nullFlag = -1;
+                    continue;
+                }
+                *nullFlag = 0;
+                if (f.type == SQL_VARYING) {
+                    const auto len = static_cast<unsigned short>(f.bytes.size());
+                    std::memcpy(slot, &len, sizeof len);
+                    std::memcpy(slot + sizeof len, f.bytes.constData(), len);
+                } else {
+                    std::memcpy(slot, f.bytes.constData(), static_cast<size_t>(f.bytes.size()));
+                }
+            }
+        });
+    }
+
+    struct MetaReleaser
+    {
+        IMessageMetadata *meta;
+        ~MetaReleaser()
+        {
+            if (meta)
+                meta->release();
+        }
+    } releaser{inMeta};
+
+    const bool isSelect = impl.type == isc_info_sql_stmt_select
+        || impl.type == isc_info_sql_stmt_select_for_upd;
+    const unsigned outCount = fb::call([&](ThrowStatusWrapper *st) {
+        return impl.outMeta->getCount(st);
+    });
+    fb::call([&](ThrowStatusWrapper *st) {
+        if (isSelect) {
+            impl.cursor = impl.statement->openCursor(st, transaction, inMeta,
+                                                     inBuffer.empty() ? nullptr : inBuffer.data(),
+                                                     impl.outMeta, 0);
+        } else {
+            impl.statement->execute(st, transaction, inMeta,
+                                    inBuffer.empty() ? nullptr : inBuffer.data(),
+                                    outCount ? impl.outMeta : nullptr,
+                                    outCount ? impl.outBuffer.data() : nullptr);
+            const ISC_UINT64 affected = impl.statement->getAffectedRecords(st);
+            m_rowsAffected = static_cast<qint64>(affected);
+        }
+    });
+    if (isSelect) {
+        fetch();
+    } else if (outCount > 0) {
+        // The procedure's output (or RETURNING) is a single row already in the buffer.
+        m_eof = false;
+        fetch();
+    }
+    return *this;
+}
+
+void Query::fetch()
+{
+    Impl &impl = *m_impl;
+    if (impl.cursor) {
+        const int result = fb::call([&](ThrowStatusWrapper *st) {
+            return impl.cursor->fetchNext(st, impl.outBuffer.data());
+        });
+        if (result != IStatus::RESULT_OK) {
+            m_eof = true;
+            m_current.clear();
+            impl.closeCursor();
+            return;
+        }
+    }
+    m_eof = false;
+    IAttachment *attachment = m_transaction.database().handle();
+    ITransaction *transaction = m_transaction.handle();
+    const unsigned char *buffer = impl.outBuffer.data();
+    m_current.clear();
+    fb::call([&](ThrowStatusWrapper *st) {
+        const unsigned count = impl.outMeta->getCount(st);
+        m_current.reserve(count);
+        for (unsigned i = 0; i < count; ++i) {
+            const short isNull = *reinterpret_cast<const short *>(
+                buffer + impl.outMeta->getNullOffset(st, i));
+            if (isNull) {
+                m_current.emplace_back();
+                continue;
+            }
+            const unsigned char *p = buffer + impl.outMeta->getOffset(st, i);
+            const unsigned type = impl.outMeta->getType(st, i) & ~1u;
+            const int scale = impl.outMeta->getScale(st, i);
+            const unsigned charset = impl.outMeta->getCharSet(st, i);
+            switch (type) {
+            case SQL_TEXT: {
+                const unsigned len = impl.outMeta->getLength(st, i);
+                if (charset == kCharsetOctets)
+                    m_current.emplace_back(QByteArray(reinterpret_cast<const char *>(p), len));
+                else
+                    m_current.emplace_back(
+                        trimRight(QString::fromUtf8(reinterpret_cast<const char *>(p), len)));
+                break;
+            }
+            case SQL_VARYING: {
+                unsigned short len;
+                std::memcpy(&len, p, sizeof len);
+                const char *text = reinterpret_cast<const char *>(p + sizeof len);
+                if (charset == kCharsetOctets)
+                    m_current.emplace_back(QByteArray(text, len));
+                else
+                    m_current.emplace_back(QString::fromUtf8(text, len));
+                break;
+            }
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64: {
+                qint64 v = 0;
+                if (type == SQL_SHORT) {
+                    short s;
+                    std::memcpy(&s, p, sizeof s);
+                    v = s;
+                } else if (type == SQL_LONG) {
+                    ISC_LONG l;
+                    std::memcpy(&l, p, sizeof l);
+                    v = l;
+                } else {
+                    ISC_INT64 l;
+                    std::memcpy(&l, p, sizeof l);
+                    v = l;
+                }
+                if (scale < 0)
+                    m_current.emplace_back(Decimal::fromMantissa(v, -scale));
+                else
+                    m_current.emplace_back(v);
+                break;
+            }
+            case SQL_FLOAT: {
+                float f;
+                std::memcpy(&f, p, sizeof f);
+                m_current.emplace_back(static_cast<double>(f));
+                break;
+            }
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: {
+                double d;
+                std::memcpy(&d, p, sizeof d);
+                m_current.emplace_back(d);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE d;
+                std::memcpy(&d, p, sizeof d);
+                unsigned y, m, day;
+                fb::util()->decodeDate(d, &y, &m, &day);
+                m_current.emplace_back(QDate(static_cast<int>(y), static_cast<int>(m),
+                                             static_cast<int>(day)));
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME t;
+                std::memcpy(&t, p, sizeof t);
+                unsigned h, mi, s, frac;
+                fb::util()->decodeTime(t, &h, &mi, &s, &frac);
+                m_current.emplace_back(QTime(static_cast<int>(h), static_cast<int>(mi),
+                                             static_cast<int>(s), static_cast<int>(frac / 10)));
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts;
+                std::memcpy(&ts, p, sizeof ts);
+                unsigned y, m, day, h, mi, s, frac;
+                fb::util()->decodeDate(ts.timestamp_date, &y, &m, &day);
+                fb::util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &frac);
+                m_current.emplace_back(QDateTime(
+                    QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(day)),
+                    QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
+                          static_cast<int>(frac / 10))));
+                break;
+            }
+            case SQL_BLOB: {
+                ISC_QUAD id;
+                std::memcpy(&id, p, sizeof id);
+                const QByteArray bytes = readBlob(attachment, transaction, id);
+                if (impl.outMeta->getSubType(st, i) == 1 && charset != kCharsetOctets)
+                    m_current.emplace_back(QString::fromUtf8(bytes));
+                else
+                    m_current.emplace_back(bytes);
+                break;
+            }
+            case SQL_BOOLEAN:
+                m_current.emplace_back(*p != 0);
+                break;
+            default:
+                m_current.emplace_back();
+                break;
+            }
+        }
+    });
+}
+
+void Query::next()
+{
+    if (m_eof || !m_impl)
+        return;
+    if (!m_impl->cursor) {
+        m_eof = true;
+        m_current.clear();
+        return;
+    }
+    fetch();
+}
+
+void Query::close()
+{
+    if (m_impl)
+        m_impl->closeCursor();
+    m_eof = true;
+    m_current.clear();
+}
+
+Value Query::field(const QString &name) const
+{
+    if (!m_fieldIndex)
+        throw DbError(QStringLiteral("Statement not executed: %1").arg(m_sql));
+    auto it = m_fieldIndex->constFind(name.toUpper());
+    if (it == m_fieldIndex->constEnd())
+        throw DbError(QStringLiteral("Unknown column %1 in statement: %2").arg(name, m_sql));
+    return field(*it);
+}
+
+Value Query::field(int index) const
+{
+    if (m_eof || index < 0 || static_cast<size_t>(index) >= m_current.size())
+        return {};
+    return m_current[static_cast<size_t>(index)];
+}
+
+int Query::fieldCount() const
+{
+    return m_fieldIndex ? static_cast<int>(m_fieldIndex->size()) : 0;
+}
+
+QStringList Query::fieldNames() const
+{
+    QStringList names;
+    if (!m_impl)
+        return names;
+    fb::call([&](ThrowStatusWrapper *st) {
+        const unsigned count = m_impl->outMeta->getCount(st);
+        for (unsigned i = 0; i < count; ++i) {
+            QString name = QString::fromUtf8(m_impl->outMeta->getAlias(st, i));
+            if (name.isEmpty())
+                name = QString::fromUtf8(m_impl->outMeta->getField(st, i));
+            names << name.toUpper();
+        }
+    });
+    return names;
+}
+
+Row Query::row() const
+{
+    return Row(m_fieldIndex, m_eof ? std::vector<Value>() : m_current);
+}
+
+std::vector<Row> Query::fetchAll()
+{
+    std::vector<Row> rows;
+    while (!m_eof) {
+        rows.push_back(row());
+        next();
+    }
+    return rows;
+}
+
+} // namespace rq
+
+namespace rq {
+QString quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+} // namespace rq

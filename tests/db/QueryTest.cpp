@@ -1,0 +1,258 @@
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "tests/support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace rq;
+
+namespace {
+
+class QueryTest : public test::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        db.attach(adminParams(companyPath()));
+        Transaction tr(db);
+        tr.execute(QStringLiteral(
+            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOMBRE VARCHAR(50), "
+            "IMPORTE NUMERIC(15,2), PRECIO NUMERIC(18,6), FECHA DATE, MOMENTO TIMESTAMP, "
+            "NOTAS BLOB SUB_TYPE 1, REAL_ DOUBLE PRECISION, LETRA CHAR(3))"));
+        tr.commit();
+    }
+
+    Database db;
+};
+
+} // namespace
+
+TEST(NamedParameters, ParsedOutsideLiteralsAndComments)
+{
+    const ParsedSql p = parseNamedParameters(QStringLiteral(
+        "SELECT ':NO', \"A:B\" FROM T -- :NOR\n WHERE A = :a AND B = :B_2 /* :NOT */ OR C = :A"));
+    EXPECT_EQ(p.names, (QStringList{QStringLiteral("A"), QStringLiteral("B_2"), QStringLiteral("A")}));
+    EXPECT_EQ(p.positional,
+              QStringLiteral("SELECT ':NO', \"A:B\" FROM T -- :NOR\n WHERE A = ? AND B = ? /* :NOT */ OR C = ?"));
+    // A string with a doubled quote does not end early.
+    EXPECT_EQ(parseNamedParameters(QStringLiteral("SELECT 'it''s :X' FROM T WHERE Y=:Y")).names,
+              QStringList{QStringLiteral("Y")});
+}
+
+TEST_F(QueryTest, SameNameTwiceTakesOneValue)
+{
+    Transaction tr(db);
+    Query ins(tr, QStringLiteral("INSERT INTO T (ID, NOMBRE) VALUES (:ID, :NOMBRE)"));
+    ins.bind("ID", 1).bind("NOMBRE", "uno").execute();
+    ins.bind("ID", 2).bind("NOMBRE", "dos").execute();
+    EXPECT_EQ(ins.rowsAffected(), 1);
+    Query q(tr, QStringLiteral("SELECT ID FROM T WHERE ID = :X OR ID + 1 = :X ORDER BY ID"));
+    q.bind("x", 2).execute();
+    const auto rows = q.fetchAll();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["ID"].asInt(), 1);
+    EXPECT_EQ(rows[1]["ID"].asInt(), 2);
+    EXPECT_THROW(q.bind("NOPE", 1), DbError);
+}
+
+TEST_F(QueryTest, ValuesRoundTripExactly)
+{
+    Transaction tr(db);
+    const QString spanish = QStringLiteral("Requisición año 2026 — señal");
+    Query ins(tr, QStringLiteral(
+        "INSERT INTO T (ID, NOMBRE, IMPORTE, PRECIO, FECHA, MOMENTO, NOTAS, REAL_, LETRA) "
+        "VALUES (:ID, :NOMBRE, :IMPORTE, :PRECIO, :FECHA, :MOMENTO, :NOTAS, :REAL_, :LETRA)"));
+    const QString longText = QString(70000, u'ñ');
+    ins.bind("ID", 1)
+        .bind("NOMBRE", spanish)
+        .bind("IMPORTE", Decimal::parse("9999999999999.99"))
+        .bind("PRECIO", Decimal::parse("123456789012.123456"))
+        .bind("FECHA", QDate(2026, 2, 28))
+        .bind("MOMENTO", QDateTime(QDate(2026, 12, 13), QTime(17, 5, 9, 120)))
+        .bind("NOTAS", longText)
+        .bind("REAL_", 0.25)
+        .bind("LETRA", "S")
+        .execute();
+    Query q(tr, QStringLiteral("SELECT * FROM T WHERE ID = 1"));
+    q.execute();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field("NOMBRE").asString(), spanish);
+    EXPECT_EQ(q.field("IMPORTE").asDecimal().toString(), QStringLiteral("9999999999999.99"));
+    EXPECT_EQ(q.field("PRECIO").asDecimal().toString(), QStringLiteral("123456789012.123456"));
+    EXPECT_EQ(q.field("FECHA").asDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(q.field("MOMENTO").asDateTime(), QDateTime(QDate(2026, 12, 13), QTime(17, 5, 9, 120)));
+    EXPECT_EQ(q.field("NOTAS").asString(), longText);
+    EXPECT_EQ(q.field("REAL_").asDouble(), 0.25);
+    EXPECT_EQ(q.field("LETRA").asString(), QStringLiteral("S")); // CHAR padding trimmed
+    q.next();
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(QueryTest, AssignmentRoundsLikeTheServer)
+{
+    Transaction tr(db);
+    Query ins(tr, QStringLiteral("INSERT INTO T (ID, IMPORTE) VALUES (:ID, :IMPORTE)"));
+    ins.bind("ID", 1).bind("IMPORTE", Decimal::parse("12.345")).execute();
+    ins.bind("ID", 2).bind("IMPORTE", Decimal::parse("-12.345")).execute();
+    Query q(tr, QStringLiteral("SELECT IMPORTE FROM T ORDER BY ID"));
+    q.execute();
+    const Decimal stored = q.field("IMPORTE").asDecimal();
+    EXPECT_EQ(stored.toString(), QStringLiteral("12.35"));
+    EXPECT_EQ(stored, Decimal::parse("12.345").rounded(2)); // our rounding agrees with Firebird
+    q.next();
+    EXPECT_EQ(q.field("IMPORTE").asDecimal(), Decimal::parse("-12.345").rounded(2));
+}
+
+TEST_F(QueryTest, EmptyResultReadsAsZeroEmptyOrNull)
+{
+    Transaction tr(db);
+    Query q(tr, QStringLiteral("SELECT ID, NOMBRE, FECHA, IMPORTE FROM T WHERE ID = :ID"));
+    q.bind("ID", 42).execute();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.field("ID").asInt(), 0);
+    EXPECT_EQ(q.field("NOMBRE").asString(), QString());
+    EXPECT_FALSE(q.field("FECHA").asDate().isValid());
+    EXPECT_TRUE(q.field("IMPORTE").asDecimal().isZero());
+    EXPECT_TRUE(q.field("ID").isNull());
+    EXPECT_THROW(q.field("MISSING"), DbError);
+    // A null bound value stays null.
+    Query ins(tr, QStringLiteral("INSERT INTO T (ID, NOMBRE) VALUES (:ID, :NOMBRE)"));
+    ins.bind("ID", 7).bind("NOMBRE", Value()).execute();
+    Query q2(tr, QStringLiteral("SELECT NOMBRE FROM T WHERE ID = 7"));
+    q2.execute();
+    EXPECT_FALSE(q2.eof());
+    EXPECT_TRUE(q2.field("NOMBRE").isNull());
+}
+
+TEST_F(QueryTest, ProceduresGiveTheirOutputAsOneRow)
+{
+    Transaction tr(db);
+    Query id(tr, QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
+    id.execute();
+    const int first = id.field("DOCTO_ID").asInt();
+    id.execute();
+    EXPECT_EQ(id.field("DOCTO_ID").asInt(), first + 1);
+    Query date(tr, QStringLiteral("SELECT * FROM FECHA_SERVIDOR"));
+    date.execute();
+    EXPECT_EQ(date.field("FECHA").asDate(), QDate::currentDate());
+    Query ret(tr, QStringLiteral("INSERT INTO T (ID, NOMBRE) VALUES (:ID, 'x') RETURNING ID"));
+    ret.bind("ID", 99).execute();
+    EXPECT_EQ(ret.field("ID").asInt(), 99);
+}
+
+TEST_F(QueryTest, SecondTransactionHittingAnUncommittedRowFailsAtOnce)
+{
+    {
+        Transaction setup(db);
+        Query(setup, QStringLiteral("INSERT INTO T (ID, NOMBRE) VALUES (1, 'a')")).execute();
+        setup.commit();
+    }
+    Transaction first(db);
+    Transaction second(db);
+    Query(first, QStringLiteral("UPDATE T SET NOMBRE = 'b' WHERE ID = 1")).execute();
+    try {
+        Query(second, QStringLiteral("UPDATE T SET NOMBRE = 'c' WHERE ID = 1")).execute();
+        FAIL() << "the second update should have failed";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("deadlock"))) << e.message().toStdString();
+    }
+    // Read committed, record version: the second sees the last committed value meanwhile.
+    Query read(second, QStringLiteral("SELECT NOMBRE FROM T WHERE ID = 1"));
+    read.execute();
+    EXPECT_EQ(read.field("NOMBRE").asString(), QStringLiteral("a"));
+    first.commit();
+    read.execute();
+    EXPECT_EQ(read.field("NOMBRE").asString(), QStringLiteral("b"));
+}
+
+TEST_F(QueryTest, SavepointRollbackKeepsEarlierWork)
+{
+    Transaction tr(db);
+    Query ins(tr, QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"));
+    ins.bind("ID", 1).execute();
+    {
+        Savepoint sp(tr, QStringLiteral("GUARDAR"));
+        ins.bind("ID", 2).execute();
+        // Leaving the scope without release() rolls back to the savepoint.
+    }
+    {
+        Savepoint sp(tr, QStringLiteral("GEN_OC"));
+        ins.bind("ID", 3).execute();
+        sp.release();
+    }
+    tr.commit();
+    Transaction check(db);
+    Query q(check, QStringLiteral("SELECT LIST(ID, ',') AS IDS FROM (SELECT ID FROM T ORDER BY ID)"));
+    q.execute();
+    EXPECT_EQ(q.field("IDS").asString(), QStringLiteral("1,3"));
+    EXPECT_THROW(Savepoint(check, QStringLiteral("X; DROP TABLE T")), DbError);
+}
+
+TEST_F(QueryTest, GuardRollsBackUnlessCommitted)
+{
+    {
+        Transaction tr(db);
+        TransactionGuard guard(tr);
+        Query(tr, QStringLiteral("INSERT INTO T (ID) VALUES (5)")).execute();
+    }
+    Transaction check(db);
+    Query q(check, QStringLiteral("SELECT COUNT(*) AS N FROM T"));
+    q.execute();
+    EXPECT_EQ(q.field("N").asInt(), 0);
+}
+
+TEST_F(QueryTest, ErrorsCarryTheirCodes)
+{
+    Transaction tr(db);
+    try {
+        Query(tr, QStringLiteral("SELECT * FROM NO_SUCH_TABLE")).execute();
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isUnknownObject());
+        EXPECT_FALSE(e.isLockConflict());
+    }
+    Query(tr, QStringLiteral("INSERT INTO T (ID) VALUES (1)")).execute();
+    try {
+        Query(tr, QStringLiteral("INSERT INTO T (ID) VALUES (1)")).execute();
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+    }
+}
+
+TEST_F(QueryTest, MissingFileIsAnIoError)
+{
+    Database other;
+    try {
+        other.attach(adminParams(folder() + QStringLiteral("NOEXISTE.fdb")));
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isIoError()) << e.message().toStdString();
+    }
+}
+
+TEST(DatabasePaths, RemoteOnlyWithAServerPrefix)
+{
+    EXPECT_TRUE(Database::isRemotePath(QStringLiteral("servidor:C:\\Corvanta datos\\DEMO.fdb")));
+    EXPECT_TRUE(Database::isRemotePath(QStringLiteral("localhost/3057:/tmp/x.fdb")));
+    EXPECT_FALSE(Database::isRemotePath(QStringLiteral("/tmp/x.fdb")));
+    EXPECT_FALSE(Database::isRemotePath(QStringLiteral("C:\\Corvanta datos\\DEMO.fdb")));
+}
+
+TEST(DatabaseParams, OverlongValuesAreRefusedBeforeConnecting)
+{
+    Database db;
+    ConnectParams p;
+    p.path = QStringLiteral("/nonexistent/x.fdb");
+    p.user = QString(300, u'A');
+    try {
+        db.attach(p);
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("too long")));
+    }
+}

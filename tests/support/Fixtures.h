@@ -1,0 +1,56 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace rq::test {
+
+// A fresh host data folder for each test: System/Config.fdb plus the demo companies, copied
+// from a template built once per test program (building takes seconds; copying, milliseconds).
+class DataFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    QString folder() const; // with a trailing "/"
+    QString configPath() const;
+    QString companyPath(const QString &company = QStringLiteral("DEMO")) const;
+    // SYSDBA through the embedded engine.
+    ConnectParams adminParams(const QString &path) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The Firebird server started by the test command, for what only a server checks (passwords,
+// role grants). RQ_TEST_FB_SERVER names it ("localhost/3057") and RQ_TEST_FB_PASSWORD gives
+// SYSDBA's password.
+struct TestServer
+{
+    QString host;
+    QString sysdbaPassword;
+    bool configured() const { return !host.isEmpty(); }
+    // "host:path"
+    QString remotePath(const QString &localPath) const { return host + u':' + localPath; }
+};
+TestServer testServer();
+
+// Creates (or resets the password of) a user in the server's security database.
+void ensureServerUser(const TestServer &server, const QString &name, const QString &password);
+
+} // namespace rq::test
+
+// Skips a server test on a developer's machine with no server configured; when the test
+// command or CI runs (RQ_REQUIRE_SERVER or CI set), a missing server is a failure.
+#define RQ_REQUIRE_SERVER(server)                                                           \
+    do {                                                                                    \
+        if (!(server).configured()) {                                                       \
+            if (qEnvironmentVariableIsSet("RQ_REQUIRE_SERVER")                              \
+                || qEnvironmentVariableIsSet("CI"))                                         \
+                FAIL() << "RQ_TEST_FB_SERVER is not set: the Firebird test server is missing"; \
+            GTEST_SKIP() << "no Firebird test server configured";                          \
+        }                                                                                   \
+    } while (0)
