@@ -14,4 +14,5 @@ if [ ! -f "$demo/datos/System/Config.fdb" ]; then
     build/hostdb/rq-hostdb "$demo/datos"
 fi
 export RQ_PROGRAM_DIR="$demo/programa"
+echo "Data folder for a local connection: $demo/datos/"
 exec build/src/app/requisiciones "$@"
