@@ -11,7 +11,9 @@ demo="$(pwd)/demo"
 if [ ! -f "$demo/datos/System/Config.fdb" ]; then
     echo "Making the demo data folder in $demo"
     mkdir -p "$demo/programa"
-    build/hostdb/rq-hostdb "$demo/datos"
+    # Companies carry the module schema as the module creates it, converted by our stand-in
+    # of the upgrade program, so the module opens on them.
+    build/tools/enlazor/enlazor --data-folder "$demo/datos"
 fi
 export RQ_PROGRAM_DIR="$demo/programa"
 echo "Data folder for a local connection: $demo/datos/"

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QStandardPaths>
 #include <mutex>
 
@@ -35,28 +36,34 @@ QByteArray scriptsHash()
     return hash.result().toHex().left(16);
 }
 
-// The template data folder, built once and shared by every test program of a run (building
-// takes seconds; copying, milliseconds). Built in a private folder and renamed into place, so
-// programs running at the same time never see half a template.
-QString templateFolder()
+} // namespace
+
+QString cachedTemplate(const QString &kind, const std::function<void(const QString &folder)> &build)
 {
-    static QString path;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const QString root = QDir(QDir::tempPath()).filePath(QStringLiteral("rq-test-templates"));
-        QDir().mkpath(root);
-        const QString target = QDir(root).filePath(QString::fromLatin1(scriptsHash()));
-        if (!QFileInfo::exists(target + QStringLiteral("/System/Config.fdb"))) {
-            QTemporaryDir building(root + QStringLiteral("/building-XXXXXX"));
-            building.setAutoRemove(false);
-            hostdb::buildDataFolder(building.path());
-            if (!QDir().rename(building.path(), target))
-                QDir(building.path()).removeRecursively(); // another program won the race
-        }
-        path = target;
-    });
-    return path;
+    static std::mutex mutex;
+    static QHash<QString, QString> built;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (built.contains(kind))
+        return built.value(kind);
+    const QString root = QDir(QDir::tempPath()).filePath(QStringLiteral("rq-test-templates"));
+    QDir().mkpath(root);
+    QString name = QString::fromLatin1(scriptsHash());
+    if (!kind.isEmpty())
+        name += u'-' + kind;
+    const QString target = QDir(root).filePath(name);
+    if (!QFileInfo::exists(target + QStringLiteral("/System/Config.fdb"))) {
+        // Built in a private folder (removed if the build fails) and renamed into place.
+        QTemporaryDir building(root + QStringLiteral("/building-XXXXXX"));
+        build(building.path());
+        building.setAutoRemove(false);
+        if (!QDir().rename(building.path(), target))
+            QDir(building.path()).removeRecursively(); // another program won the race
+    }
+    built.insert(kind, target);
+    return target;
 }
+
+namespace {
 
 void copyTree(const QString &from, const QString &to)
 {
@@ -76,7 +83,12 @@ void copyTree(const QString &from, const QString &to)
 void DataFolderTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    copyTree(templateFolder(), m_dir.path());
+    copyTree(templatePath(), m_dir.path());
+}
+
+QString DataFolderTest::templatePath()
+{
+    return cachedTemplate({}, [](const QString &folder) { hostdb::buildDataFolder(folder); });
 }
 
 QString DataFolderTest::folder() const

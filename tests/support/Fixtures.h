@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace rq::test {
@@ -21,9 +22,19 @@ protected:
     // SYSDBA through the embedded engine.
     ConnectParams adminParams(const QString &path) const;
 
+    // The template data folder each test starts from (the host stand-in only); a derived
+    // fixture may start from another (see cachedTemplate()).
+    virtual QString templatePath();
+
 private:
     QTemporaryDir m_dir;
 };
+
+// A template data folder, built once by `build` (given an empty folder) and shared by every test
+// program of a run. Keyed by `kind` and by the .sql resources linked into the program, so it is
+// built again whenever a script changes. Programs running at the same time never see half a
+// template.
+QString cachedTemplate(const QString &kind, const std::function<void(const QString &folder)> &build);
 
 // The Firebird server started by the test command, for what only a server checks (passwords,
 // role grants). RQ_TEST_FB_SERVER names it ("localhost/3057") and RQ_TEST_FB_PASSWORD gives

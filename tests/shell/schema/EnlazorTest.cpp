@@ -1,0 +1,165 @@
+// Our stand-in of the separate upgrade program: converts a schema made by the module to the
+// version the module requires, all or nothing.
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "shell/schema/SchemaScripts.h"
+#include "tests/shell/schema/SchemaCatalogue.h"
+#include "tests/support/ModuleFixtures.h"
+#include "tools/enlazor/Enlazor.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace rq;
+
+namespace {
+
+// What the conversion adds to the created schema.
+const QStringList additions{
+    QStringLiteral("QZRQ_DOCTOS_RQ COLUMN 40 MONEDA_ID INTEGER"),
+    QStringLiteral("QZRQ_DOCTOS_RQ COLUMN 41 TIPO_CAMBIO DOUBLE PRECISION"),
+    QStringLiteral("QZRQ_DOCTOS_RQ COLUMN 42 NOTIFICACION_A1 CHAR(1)"),
+    QStringLiteral("QZRQ_DOCTOS_RQ COLUMN 43 NOTIFICACION_A2 CHAR(1)"),
+    QStringLiteral("QZRQ_DOCTOS_RQ COLUMN 44 FECHA_HORA_NOTIFICACION_A1 TIMESTAMP"),
+    QStringLiteral("QZRQ_DOCTOS_RQ COLUMN 45 FECHA_HORA_NOTIFICACION_A2 TIMESTAMP"),
+    QStringLiteral("QZRQ_DEPARTAMENTOS COLUMN 14 ALMACEN_ID INTEGER"),
+    QStringLiteral("QZRQ_LIBRES_REQ COLUMN 03 REQUERIDO SI_NO_N"),
+    QStringLiteral("QZRQ_LIBRES_COT COLUMN 03 REQUERIDO SI_NO_N"),
+    QStringLiteral("QZRQ_MOVIMIENTOS COLUMN 15 DESCRIPCION DESCRIPCION_LARGA"),
+    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1 COLUMN 01 IMPORTE_USUARIO_A1_ID INTEGER NOT NULL"),
+    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1 COLUMN 02 USUARIO_ID INTEGER"),
+    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1 COLUMN 03 IMPORTE_INICIAL NUMERIC(15,2) DEFAULT 0"),
+    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1 COLUMN 04 IMPORTE_FINAL NUMERIC(15,2) DEFAULT 0"),
+    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1 PRIMARY KEY PK_QZRQ_IMPORTES_USUARIOS_A1 (IMPORTE_USUARIO_A1_ID)"),
+    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A2 COLUMN 01 IMPORTE_USUARIO_A2_ID INTEGER NOT NULL"),
+    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A2 COLUMN 02 USUARIO_ID INTEGER"),
+    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A2 COLUMN 03 IMPORTE_INICIAL NUMERIC(15,2) DEFAULT 0"),
+    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A2 COLUMN 04 IMPORTE_FINAL NUMERIC(15,2) DEFAULT 0"),
+    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A2 PRIMARY KEY PK_QZRQ_IMPORTES_USUARIOS_A2 (IMPORTE_USUARIO_A2_ID)"),
+    QStringLiteral("QZRQ_DEPTOS_CEN_COSTO COLUMN 01 DEPTO_CEN_COSTO_ID INTEGER NOT NULL"),
+    QStringLiteral("QZRQ_DEPTOS_CEN_COSTO COLUMN 02 DEPARTAMENTO_ID INTEGER"),
+    QStringLiteral("QZRQ_DEPTOS_CEN_COSTO COLUMN 03 CENTRO_COSTO_ID INTEGER"),
+    QStringLiteral("QZRQ_DEPTOS_CEN_COSTO PRIMARY KEY PK_QZRQ_DEPTOS_CEN_COSTO (DEPTO_CEN_COSTO_ID)"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ARCHIVOS COLUMN 01 ARCHIVO_ID INTEGER NOT NULL"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ARCHIVOS COLUMN 02 NOMBRE VARCHAR(250)"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ARCHIVOS COLUMN 03 FECHA DATE"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ARCHIVOS COLUMN 04 DOCTO_RQ_ID INTEGER"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ARCHIVOS COLUMN 05 RUTA_ARCHIVO VARCHAR(500)"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ARCHIVOS PRIMARY KEY PK_QZRQ_DOCTOS_RQ_ARCHIVOS (ARCHIVO_ID)"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ARCHIVOS INDEX QZRQ_DOCTOS_RQ_ARCHIVOS_IDX1 (DOCTO_RQ_ID)"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ADJUNTOS COLUMN 01 ADJUNTO_ID INTEGER NOT NULL"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ADJUNTOS COLUMN 02 RUTA VARCHAR(300)"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ADJUNTOS COLUMN 03 PROCESO_ID INTEGER"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ADJUNTOS PRIMARY KEY PK_QZRQ_DOCTOS_RQ_ADJUNTOS (ADJUNTO_ID)"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ADJUNTOS INDEX QZRQ_DOCTOS_RQ_ADJUNTOS_IDX1 (PROCESO_ID)"),
+    QStringLiteral("QZRQ_DOCTOS_RQ_ADJUNTOS TRIGGER QZRQ_DOCTOS_RQ_ADJUNTOS_BI0 BEFORE INSERT POSITION 0 ACTIVE"),
+};
+
+QStringList expectedConverted()
+{
+    return test::expectedCatalogue(QStringLiteral(":/expected/catalogo_1386.txt")) + additions;
+}
+
+int versionRows(Database &database)
+{
+    Transaction tr(database);
+    Query q(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_VERSION_DB"));
+    q.execute();
+    return q.field(0).asInt();
+}
+
+class EnlazorTest : public test::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        database.attach(adminParams(companyPath()));
+    }
+    void createSchema()
+    {
+        Transaction tr(database);
+        schema::createSchema(tr);
+    }
+    Database database;
+};
+
+} // namespace
+
+TEST_F(EnlazorTest, ConvertsACreatedSchemaToTheRequiredVersion)
+{
+    createSchema();
+    EXPECT_EQ(enlazor::schemaVersion(database), 1386);
+    EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::Converted);
+    EXPECT_EQ(enlazor::schemaVersion(database), 1420);
+    EXPECT_EQ(versionRows(database), 2);
+    const QString difference = test::catalogueDifference(expectedConverted(),
+                                                         test::moduleCatalogue(database));
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+
+    // The new tables are granted like the created ones.
+    Transaction tr(database);
+    Query grants(tr, QStringLiteral(
+        "SELECT COUNT(DISTINCT RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
+        "WHERE RDB$USER = 'USUARIO_CORVANTA' AND RDB$PRIVILEGE = 'S' AND RDB$RELATION_NAME IN "
+        "('QZRQ_IMPORTES_USUARIOS_A1', 'QZRQ_IMPORTES_USUARIOS_A2', 'QZRQ_DEPTOS_CEN_COSTO', "
+        "'QZRQ_DOCTOS_RQ_ARCHIVOS', 'QZRQ_DOCTOS_RQ_ADJUNTOS')"));
+    grants.execute();
+    EXPECT_EQ(grants.field(0).asInt(), 5);
+}
+
+TEST_F(EnlazorTest, FailedConversionChangesNothing)
+{
+    createSchema();
+    {
+        // A column the conversion adds, already there: its step fails midway.
+        Transaction tr(database);
+        tr.execute(QStringLiteral("ALTER TABLE QZRQ_LIBRES_REQ ADD REQUERIDO CHAR(1)"));
+        tr.commit();
+    }
+    EXPECT_THROW(enlazor::convertirVersiones(database), DbError);
+    EXPECT_EQ(enlazor::schemaVersion(database), 1386);
+    const QStringList catalogue = test::moduleCatalogue(database);
+    EXPECT_FALSE(catalogue.contains(additions.first())) << "an earlier step stayed";
+    for (const QString &line : catalogue)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1"))) << line.toStdString();
+}
+
+TEST_F(EnlazorTest, RefusesACompanyWithoutTheModuleSchema)
+{
+    EXPECT_EQ(enlazor::schemaVersion(database), 0);
+    EXPECT_THROW(enlazor::convertirVersiones(database), DbError);
+    EXPECT_TRUE(test::moduleCatalogue(database).isEmpty());
+}
+
+TEST(EnlazorScripts, PendingStepsHaveTheirPlace)
+{
+    const QStringList scripts = enlazor::conversionScripts();
+    ASSERT_FALSE(scripts.isEmpty());
+    EXPECT_TRUE(scripts.first().endsWith(QStringLiteral("010_objetos.sql")));
+    // The budget engine's selectable procedure joins the conversion with the engine itself.
+    const bool engine = QFile::exists(QStringLiteral(":/schema/spDBNueva2/QZRQ_IMPTES_CUENTA.sql"));
+    EXPECT_EQ(scripts.filter(QStringLiteral("QZRQ_IMPTES_CUENTA_S")).size(), engine ? 1 : 0);
+}
+
+class ConvertedCompanyTest : public test::ModuleDatabaseTest
+{
+};
+
+TEST_F(ConvertedCompanyTest, EveryCompanyOfTheDataFolderIsAtTheRequiredVersion)
+{
+    for (const QString &company : {QStringLiteral("DEMO"), QStringLiteral("SUCURSAL")}) {
+        SCOPED_TRACE(company.toStdString());
+        Database &database = companyDatabase(company);
+        EXPECT_EQ(enlazor::schemaVersion(database), schema::requiredVersion);
+        const QString difference = test::catalogueDifference(expectedConverted(),
+                                                             test::moduleCatalogue(database));
+        EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+        // Converting again changes nothing.
+        EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::AlreadyCurrent);
+        EXPECT_EQ(versionRows(database), 2);
+    }
+    EXPECT_TRUE(QFile::exists(configPath()));
+}

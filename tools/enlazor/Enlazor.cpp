@@ -1,0 +1,94 @@
+#include "tools/enlazor/Enlazor.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Script.h"
+#include "db/Transaction.h"
+#include "shell/schema/SchemaScripts.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace rq::enlazor {
+namespace {
+
+QString readScript(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("Cannot read the conversion script %1").arg(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+int readVersion(Transaction &transaction)
+{
+    try {
+        Query query(transaction, QStringLiteral("SELECT MAX(VERSION) VERSION FROM QZRQ_VERSION_DB"));
+        query.execute();
+        return query.field(QStringLiteral("VERSION")).asInt();
+    } catch (const DbError &e) {
+        if (e.isUnknownObject())
+            return 0;
+        throw;
+    }
+}
+
+} // namespace
+
+int schemaVersion(Database &database)
+{
+    Transaction transaction(database, Transaction::Mode::ReadCommittedReadOnly);
+    return readVersion(transaction);
+}
+
+QStringList conversionScripts()
+{
+    const QDir dir(QStringLiteral(":/enlazor/1420"));
+    QStringList paths;
+    for (const QString &name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+Conversion convertirVersiones(Database &database)
+{
+    QStringList statements;
+    for (const QString &path : conversionScripts())
+        statements << splitScript(readScript(path));
+
+    Transaction transaction(database);
+    TransactionGuard guard(transaction);
+    const int version = readVersion(transaction);
+    if (version >= schema::requiredVersion)
+        return Conversion::AlreadyCurrent;
+    if (version < schema::createdVersion) {
+        throw DbError(QStringLiteral("The database has no module schema to convert (version %1); "
+                                     "the module creates it when it first opens the company.")
+                          .arg(version));
+    }
+    ScriptRunner(transaction).runStatements(statements);
+    Query record(transaction,
+                 QStringLiteral("INSERT INTO QZRQ_VERSION_DB (VERSION_ID, VERSION) "
+                                "SELECT COALESCE(MAX(VERSION_ID), 0) + 1, :VERSION FROM QZRQ_VERSION_DB"));
+    record.bind(QStringLiteral("VERSION"), schema::requiredVersion).execute();
+    guard.commit();
+    return Conversion::Converted;
+}
+
+void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOptions &options)
+{
+    hostdb::buildDataFolder(folder, options);
+    for (const QString &company : options.companies) {
+        Database database;
+        database.attach(hostdb::embeddedAdmin(QDir(folder).filePath(company + QStringLiteral(".fdb"))));
+        {
+            Transaction transaction(database);
+            schema::createSchema(transaction);
+        }
+        convertirVersiones(database);
+        database.detach();
+    }
+}
+
+} // namespace rq::enlazor

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "hostdb/HostDb.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace rq {
+class Database;
+}
+
+// Our stand-in of the host's separate upgrade program ("Enlazor.exe", command "Convertir
+// versiones"): the module never upgrades its own schema, it only refuses one older than the
+// version it requires. Tests, the demo data folder and the command-line tool use it.
+namespace rq::enlazor {
+
+enum class Conversion { Converted, AlreadyCurrent };
+
+// The module schema version recorded in the database; 0 when none is.
+int schemaVersion(Database &database);
+
+// The conversion scripts, in the order they run (":/enlazor/1420/...").
+QStringList conversionScripts();
+
+// Brings a module schema created by the module (version 1386 or later) to the required
+// version in one transaction. Throws DbError, changing nothing, when the database has no
+// module schema or a step fails. Needs the schema's owner or SYSDBA.
+Conversion convertirVersiones(Database &database);
+
+// A host data folder (see rq::hostdb::buildDataFolder) whose companies carry the module schema
+// as the module creates it, converted to the required version: the module opens on them.
+void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOptions &options = {});
+
+} // namespace rq::enlazor
