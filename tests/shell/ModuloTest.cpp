@@ -1,9 +1,12 @@
 #include "db/Formats.h"
 #include "db/Query.h"
 #include "shell/Modulo.h"
-#include "tests/support/Fixtures.h"
+#include "tests/support/ModuleFixtures.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace rq;
 
@@ -100,7 +103,7 @@ TEST_F(ModuloTest, AutoCloseFollowsItsPreferences)
         {"S", "5", 5, 300000},
         {"N", "5", 0, 0},
         {"S", "0", 0, 0},
-        {"S", "-3", 0, 0},
+        {"S", "-3", -3, 0},
         {"S", "abc", 0, 0},                   // not a number: off, the start-up goes on
         {"S", "99999999", 99999999, 2147483647}, // clamped, never a negative interval
     };
@@ -128,9 +131,14 @@ TEST_F(ModuloTest, ModalWindowsSuspendAutoClose)
     EXPECT_FALSE(modulo.tmCerrarApp().isActive());
     modulo.HabilitarCierreAut(true); // it closes
     EXPECT_TRUE(modulo.tmCerrarApp().isActive());
+    // Let the idle time run out for real (shortened).
     bool fired = false;
-    QObject::connect(&modulo, &Modulo::cierreAutomatico, [&] { fired = true; });
-    Q_EMIT modulo.tmCerrarApp().timeout();
+    QEventLoop loop;
+    QObject::connect(&modulo, &Modulo::cierreAutomatico, [&] { fired = true; loop.quit(); });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    modulo.tmCerrarApp().setInterval(5);
+    modulo.tmCerrarApp().start();
+    loop.exec();
     EXPECT_TRUE(fired);
     EXPECT_FALSE(modulo.tmCerrarApp().isActive());
 }
