@@ -22,25 +22,7 @@ using namespace rq;
 
 namespace {
 
-// One application for the program, ended before exit: Qt's input devices must not outlive it.
-class ApplicationEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "session_windows_tests";
-        static char *argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
 
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
-[[maybe_unused]] ::testing::Environment *const g_application =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 class WindowsTest : public test::DataFolderTest
 {

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "db/Database.h"
+#include "db/Transaction.h"
+
+#include <QDate>
+#include <QObject>
+#include <QTimer>
+
+namespace rq {
+
+// What the module window holds for every window of the program: the company database, the
+// default transactions, the budget and capture periods, the budget switch, and the shared
+// operations (permission test, preference reader, idle auto-close, usage log). It has no
+// widgets, so tests drive it directly; the module window `TForm1` shows it.
+class Modulo : public QObject
+{
+    Q_OBJECT
+public:
+    Modulo();
+    ~Modulo() override;
+
+    // The instance the running program uses (set by the module window); windows reach the
+    // shared state through it.
+    static Modulo &instance();
+    static void setInstance(Modulo *modulo);
+
+    // The acting user, from the login's session.
+    void setUsuario(int usuarioId, const QString &usuarioNombre);
+    int usuarioId() const { return m_usuarioId; }
+    const QString &usuarioNombre() const { return m_usuarioNombre; }
+
+    Database IBDatabase1;
+    Transaction trTrans{IBDatabase1};
+    Transaction trTrans2{IBDatabase1};
+    Transaction trMetadatos{IBDatabase1};
+    Transaction trTiposMovtos{IBDatabase1};
+    Transaction trRecepcionesPend{IBDatabase1};
+
+    QDate FechaIniPeriodo;
+    QDate FechaFinPeriodo;
+    QDate FechaIniCaptura;
+    QDate FechaFinCaptura;
+    bool HabPresupuestos = false;
+    bool ProvDetalle = false;
+
+    // ---- Shared operations ----
+
+    // Number of grants of the session user for `clave`; below 1 means denied. SYSDBA always
+    // gets 1 without a query. Throws DbError.
+    int TienePermiso(const QString &clave);
+    // The stored value of the preference, or "N" when it has no row (an empty value stays
+    // empty). Never inserts. Throws DbError.
+    QString LeerPreferencia(const QString &nombre);
+
+    // Idle auto-close: `MinutosCierre` from CIERRE_AUT / MIN_CIERRRE, then armed.
+    void ConfigurarCierreAut();
+    // Every modal window switches it off while open and on again when it closes.
+    void HabilitarCierreAut(bool habilitar);
+    // Restarts the idle count (the view switcher calls it).
+    void ReiniciarCierreAut();
+    int MinutosCierre() const { return m_minutosCierre; }
+    QTimer &tmCerrarApp() { return m_tmCerrarApp; }
+
+    // ---- Start-up pieces ----
+
+    // Step 3 of the start-up: the budget period from the preferences, or computed and stored.
+    void CargarPeriodoPresupuesto();
+    QDate CalcularInicioPeriodo();
+    QDate CalcularFinPeriodo();
+    // Status bar text of the budget period.
+    QString MostrarPeriodo() const;
+    void CargarPeriodoCaptura();
+    // "ESS" starts a usage session of the user, "SSS" ends the user's latest one.
+    void RegistrarUsoSistema(const QString &evento);
+    // Purchase orders whose receptions still have to be carried into the budget.
+    int RecepcionesPendientes();
+    // Runs the pending-receptions recalculation over the budget period; false on any error
+    // (no message: the caller decides).
+    bool RecalcularRecepcionesPend();
+
+    // The "zero date" the original treats as an empty date.
+    static QDate fechaCero() { return QDate(1899, 12, 30); }
+
+Q_SIGNALS:
+    // The idle time ran out: the module window ends the usage session and the program.
+    void cierreAutomatico();
+
+private:
+    void reiniciar(Transaction &transaction);
+
+    int m_usuarioId = 0;
+    QString m_usuarioNombre;
+    int m_minutosCierre = 0;
+    bool m_inicioEnMesActual = false;
+    QTimer m_tmCerrarApp;
+};
+
+// Shorthand for the running program's module state.
+inline Modulo &Form1()
+{
+    return Modulo::instance();
+}
+
+} // namespace rq
