@@ -1,6 +1,7 @@
 #include "common/Encryption.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
@@ -78,6 +79,22 @@ bool runStream(QIODevice &source, QIODevice &destination, const AesKey &key, boo
         if (!cipherBlock(context.get(), in, out) || destination.write(out, kBlock) != kBlock)
             return false;
     }
+}
+
+using StreamRoutine = bool (*)(QIODevice &, QIODevice &, const AesKey &);
+
+// Runs a stream routine over bytes in memory.
+std::optional<QByteArray> overBytes(StreamRoutine routine, QByteArray input, const AesKey &key)
+{
+    QBuffer in(&input);
+    QByteArray output;
+    QBuffer out(&output);
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    if (!routine(in, out, key))
+        return std::nullopt;
+    out.close();
+    return output;
 }
 
 } // namespace
@@ -165,16 +182,10 @@ QByteArray EncryptBytes(const QByteArray &plain, const QByteArray &passphrase)
     const AesKey key = AesKey::fromKeyBuffer(AesKey::keyBuffer(passphrase));
     QByteArray framed(4, '\0');
     qToLittleEndian<qint32>(static_cast<qint32>(plain.size()), framed.data());
-
-    QByteArray source = plain;
-    QBuffer in(&source);
-    QByteArray blocks;
-    QBuffer out(&blocks);
-    in.open(QIODevice::ReadOnly);
-    out.open(QIODevice::WriteOnly);
-    if (!EncryptStream(in, out, key))
+    const auto blocks = overBytes(EncryptStream, plain, key);
+    if (!blocks)
         return {};
-    framed += blocks;
+    framed += *blocks;
     return EncodeBase64(framed.constData(), framed.size());
 }
 
@@ -194,15 +205,9 @@ std::optional<QByteArray> DecryptBytes(const QByteArray &base64, const QByteArra
         return std::nullopt;
 
     const AesKey key = AesKey::fromKeyBuffer(AesKey::keyBuffer(passphrase));
-    QByteArray blocks = framed.mid(4);
-    QBuffer in(&blocks);
-    QByteArray plain;
-    QBuffer out(&plain);
-    in.open(QIODevice::ReadOnly);
-    out.open(QIODevice::WriteOnly);
-    if (!DecryptStream(in, out, key))
-        return std::nullopt;
-    plain.truncate(length);
+    auto plain = overBytes(DecryptStream, framed.mid(4), key);
+    if (plain)
+        plain->truncate(length);
     return plain;
 }
 
@@ -212,6 +217,12 @@ std::optional<QString> DecryptText(const QString &base64, const QString &passphr
     if (!plain)
         return std::nullopt;
     return fromWindows1252(*plain);
+}
+
+bool isPassphraseWellFormed(const QString &passphrase)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Z]{8}[0-9]{4}$"));
+    return form.match(passphrase).hasMatch();
 }
 
 // Qt reaches Windows-1252 through ICU; without it the key would silently be wrong, so a

@@ -66,6 +66,11 @@ QString EncryptText(const QString &text, const QString &passphrase);
 std::optional<QByteArray> DecryptBytes(const QByteArray &base64, const QByteArray &passphrase);
 std::optional<QString> DecryptText(const QString &base64, const QString &passphrase);
 
+// The form the passphrase setting must have: eight capital letters A-Z followed by four
+// digits. Callers check the setting with it before encrypting: a missing or mistyped setting
+// would give links the endpoint cannot read.
+bool isPassphraseWellFormed(const QString &passphrase);
+
 // The 8-bit form of texts on the endpoint's side; characters it lacks become "?".
 QByteArray toWindows1252(const QString &text);
 QString fromWindows1252(const QByteArray &bytes);

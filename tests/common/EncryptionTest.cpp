@@ -196,3 +196,13 @@ TEST(Encryption, RefusesMalformedInputWithoutReadingPastIt)
     run(false, QByteArray(20, 'k'), AesKey::fromKeyBuffer(AesKey::keyBuffer(kPassphrase)), &ok);
     EXPECT_FALSE(ok);
 }
+
+TEST(Encryption, ThePassphraseSettingHasItsForm)
+{
+    EXPECT_TRUE(isPassphraseWellFormed(QStringLiteral("ABCDEFGH1234")));
+    for (const char *bad : {"", "ABCDEFG1234", "ABCDEFGH12345", "abcdefgh1234", "ABCDEFGH123A",
+                            "ABCDÑFGH1234", " ABCDEFGH1234", "1234ABCDEFGH"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(isPassphraseWellFormed(QString::fromUtf8(bad)));
+    }
+}

@@ -3,6 +3,7 @@
 #include "db/Script.h"
 #include "db/Transaction.h"
 #include "platform/ScriptedDialogService.h"
+#include "tests/platform/ReportTestSupport.h"
 #include "tests/support/Fixtures.h"
 
 #include <QDir>
@@ -63,14 +64,7 @@ public:
     }
 };
 
-QStringList pageTexts(const report::Document &d)
-{
-    QStringList out;
-    for (const report::Page &p : d.pages)
-        for (const report::PlacedText &t : p.texts)
-            out << t.text;
-    return out;
-}
+using test::documentTexts;
 
 void writeFile(const QString &path, const QString &text)
 {
@@ -119,12 +113,12 @@ TEST_F(ImprimirReporteTest, PreviewsAndPrintsOnTheInstalledPrinterWithTheVariabl
 
     runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("V"), documentCall(2));
     ASSERT_EQ(output.calls, QStringList{QStringLiteral("V")});
-    EXPECT_EQ(pageTexts(output.document), (QStringList{QStringLiteral("Tipo O"), QStringLiteral("SOLICITANTE")}));
+    EXPECT_EQ(documentTexts(output.document), (QStringList{QStringLiteral("Tipo O"), QStringLiteral("SOLICITANTE")}));
 
     runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("I"), documentCall(3));
     // The printer as the system spells it, whatever the letter case of the setting.
     ASSERT_EQ(output.calls.value(1), QStringLiteral("I Oficina_Laser"));
-    EXPECT_EQ(pageTexts(output.document), (QStringList{QStringLiteral("Tipo O"), QStringLiteral("AUTORIZADOR")}));
+    EXPECT_EQ(documentTexts(output.document), (QStringList{QStringLiteral("Tipo O"), QStringLiteral("AUTORIZADOR")}));
     EXPECT_EQ(runner.report().variable(QStringLiteral("doctorqid"))->asInt(), 3);
     EXPECT_TRUE(scripted->shown().isEmpty());
     // The settings and the printer list are read on every call.
@@ -188,7 +182,7 @@ TEST_F(ImprimirReporteTest, AMissingTemplateNamesIt)
     qunsetenv("RQ_PROGRAM_DIR");
     EXPECT_TRUE(scripted->shown().isEmpty());
     EXPECT_EQ(output.calls, QStringList{QStringLiteral("V")});
-    EXPECT_EQ(pageTexts(output.document), (QStringList{QStringLiteral("Tipo O"), QStringLiteral("COMPRADOR")}));
+    EXPECT_EQ(documentTexts(output.document), (QStringList{QStringLiteral("Tipo O"), QStringLiteral("COMPRADOR")}));
 }
 
 TEST_F(ImprimirReporteTest, OtherFailuresShowTheCallersMessage)
@@ -316,7 +310,7 @@ INSERT INTO QZRQ_REGISTRO_ACCIONES VALUES (3, 'SOLICITANTE', '2024-03-02 09:00:0
         EXPECT_TRUE(scripted->shown().isEmpty()) << scripted->lastText().toStdString();
         EXPECT_EQ(output.calls, QStringList{QStringLiteral("V")});
         EXPECT_EQ(output.document.title, report::readDescription(runner.templatePath(name, call.folder)));
-        return pageTexts(output.document);
+        return documentTexts(output.document);
     }
 
     ReportCall budgetPeriod()

@@ -217,32 +217,29 @@ TEST(Mail, AServerThatIsNotThereIsAnError)
 
 TEST(Mail, StartTlsAndTlsOnConnectEncryptTheSession)
 {
-    SmtpTestServer::Options startTls;
-    startTls.offerStartTls = true;
-    SmtpTestServer upgrading(startTls);
-    SmtpSettings s = settingsFor(upgrading);
-    s.startTls = true;
-    s.caFile = upgrading.certificateFile();
-    Mailer mailer(s);
-    ASSERT_TRUE(mailer.sendEmail(simpleMessage())) << mailer.lastErrorText().toStdString();
-    auto sessions = upgrading.sessions(1);
-    ASSERT_EQ(sessions.size(), 1u);
-    EXPECT_TRUE(sessions[0].tls);
-    EXPECT_TRUE(sessions[0].delivered);
-    EXPECT_EQ(sessions[0].authUser, QStringLiteral("avisos@ejemplo.mx"));
-
-    SmtpTestServer::Options implicit;
-    implicit.implicitTls = true;
-    SmtpTestServer secure(implicit);
-    SmtpSettings t = settingsFor(secure);
-    t.ssl = true;
-    t.caFile = secure.certificateFile();
-    Mailer tlsMailer(t);
-    ASSERT_TRUE(tlsMailer.sendEmail(simpleMessage())) << tlsMailer.lastErrorText().toStdString();
-    sessions = secure.sessions(1);
-    ASSERT_EQ(sessions.size(), 1u);
-    EXPECT_TRUE(sessions[0].tls);
-    EXPECT_TRUE(sessions[0].delivered);
+    struct Case
+    {
+        const char *what;
+        bool implicitTls;
+    } const cases[] = {{"STARTTLS", false}, {"TLS on connect", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpTestServer::Options options;
+        options.offerStartTls = !c.implicitTls;
+        options.implicitTls = c.implicitTls;
+        SmtpTestServer server(options);
+        SmtpSettings s = settingsFor(server);
+        s.startTls = !c.implicitTls;
+        s.ssl = c.implicitTls;
+        s.caFile = server.certificateFile();
+        Mailer mailer(s);
+        ASSERT_TRUE(mailer.sendEmail(simpleMessage())) << mailer.lastErrorText().toStdString();
+        const auto sessions = server.sessions(1);
+        ASSERT_EQ(sessions.size(), 1u);
+        EXPECT_TRUE(sessions[0].tls);
+        EXPECT_TRUE(sessions[0].delivered);
+        EXPECT_EQ(sessions[0].authUser, QStringLiteral("avisos@ejemplo.mx"));
+    }
 }
 
 TEST(Mail, RequiredTlsNeverFallsBackToClearText)

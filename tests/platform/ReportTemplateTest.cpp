@@ -1,5 +1,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportTemplate.h"
+#include "tests/platform/ReportTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,7 +25,9 @@ TEST(ReportTemplate, ReadsEveryPartOfATemplate)
     const Template t = Template::parse(wrap(R"(
   <page size="A4" orientation="landscape" margin-left="5" margin-top="6" margin-right="7" margin-bottom="8"/>
   <variable name="tipo" value="'O'"/>
-  <dataset name="Partidas"><![CDATA[SELECT A FROM T WHERE X < :TIPO]]></dataset>
+  <dataset name="Partidas"><![CDATA[ /* partidas */
+    -- del tipo
+    select A FROM T WHERE X < :TIPO]]></dataset>
   <band type="header" dataset="partidas" height="6">
     <text x="1" y="2" width="30" height="4" size="11" bold="yes" italic="true" frame="1" wrap="yes" align="right" format="#,##0.000">Importe</text>
   </band>
@@ -41,7 +44,7 @@ TEST(ReportTemplate, ReadsEveryPartOfATemplate)
     ASSERT_EQ(t.variables.size(), 1u);
     EXPECT_EQ(t.variables[0].name, QStringLiteral("TIPO"));
     ASSERT_NE(t.dataset(QStringLiteral("partidas")), nullptr);
-    EXPECT_EQ(t.dataset(QStringLiteral("PARTIDAS"))->sql, QStringLiteral("SELECT A FROM T WHERE X < :TIPO"));
+    EXPECT_TRUE(t.dataset(QStringLiteral("PARTIDAS"))->sql.endsWith(QStringLiteral("select A FROM T WHERE X < :TIPO")));
 
     const Band *header = t.band(BandType::Header, QStringLiteral("PARTIDAS"));
     ASSERT_NE(header, nullptr);
@@ -92,6 +95,9 @@ TEST(ReportTemplate, RefusesWhatItCannotUseNamingTheLine)
         {"bad variable name", wrap("<variable name=\"1X\" value=\"1\"/>"), "1X"},
         {"bad default", wrap("<variable name=\"X\" value=\"hola\"/>"), "hola"},
         {"dataset without sql", wrap("<dataset name=\"D\"/>"), "SQL"},
+        {"dataset that writes", wrap("<dataset name=\"D\">DELETE FROM USUARIOS</dataset>"), "SELECT"},
+        {"dataset that runs a block",
+         wrap("<dataset name=\"D\">-- SELECT\nEXECUTE BLOCK AS BEGIN END</dataset>"), "SELECT"},
         {"repeated dataset", wrap("<dataset name=\"D\">SELECT 1 FROM RDB$DATABASE</dataset>"
                                   "<dataset name=\"d\">SELECT 1 FROM RDB$DATABASE</dataset>"),
          "repetido"},
@@ -129,13 +135,10 @@ TEST(ReportTemplate, RefusesWhatItCannotUseNamingTheLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            Template::parse(c.xml, QStringLiteral("mala.fr3"));
-            ADD_FAILURE() << "accepted";
-        } catch (const ReportError &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("mala.fr3"))) << e.message().toStdString();
-        }
+        test::expectReportError([&] { Template::parse(c.xml, QStringLiteral("mala.fr3")); },
+                                QString::fromUtf8(c.message));
+        test::expectReportError([&] { Template::parse(c.xml, QStringLiteral("mala.fr3")); },
+                                QStringLiteral("mala.fr3"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "db/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRenderer.h"
+#include "tests/platform/ReportTestSupport.h"
 #include "tests/support/Fixtures.h"
 
 #include <QFile>
@@ -18,20 +19,8 @@ using namespace rq::report;
 
 namespace {
 
-// Drawing text needs the GUI side of Qt (offscreen under the tests).
-class GuiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "report_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
-};
-const auto *const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+const auto *const kGui =
+    ::testing::AddGlobalTestEnvironment(new test::QtApplicationEnvironment<QGuiApplication>);
 
 QByteArray reportXml(const char *inside)
 {
@@ -39,21 +28,7 @@ QByteArray reportXml(const char *inside)
            + inside + "\n</report>\n";
 }
 
-QStringList texts(const Page &page)
-{
-    QStringList out;
-    for (const PlacedText &t : page.texts)
-        out << t.text;
-    return out;
-}
-
-QStringList allTexts(const Document &d)
-{
-    QStringList out;
-    for (const Page &p : d.pages)
-        out += texts(p);
-    return out;
-}
+using test::documentTexts;
 
 // Rows 1..n from a recursive query, with no table needed.
 const char *const kNumbers = R"(
@@ -118,7 +93,7 @@ TEST_F(ReportTest, DatasetsReceiveTheVariablesAsBoundParameters)
     const Document d = prepare(r);
     ASSERT_EQ(d.pages.size(), 1u);
     EXPECT_EQ(d.title, QStringLiteral("Prueba"));
-    EXPECT_EQ(texts(d.pages[0]),
+    EXPECT_EQ(test::pageTexts(d.pages[0]),
               (QStringList{"Desde 01/01/2024 (%)",
                            "Papel", "1,234.50", "1234.50|10/01/2024|3",
                            "Tóner", "99.99", "99.99|15/02/2024|1",
@@ -128,7 +103,7 @@ TEST_F(ReportTest, DatasetsReceiveTheVariablesAsBoundParameters)
     // A value is never part of the statement: a quote in it finds nothing and breaks nothing.
     r.setVariable(QStringLiteral("PATRON"), textExpression(QStringLiteral("x' OR '1'='1")));
     const Document none = prepare(r);
-    EXPECT_EQ(allTexts(none).last(), QStringLiteral("0 partidas, 0 piezas"));
+    EXPECT_EQ(documentTexts(none).last(), QStringLiteral("0 partidas, 0 piezas"));
 }
 
 TEST_F(ReportTest, RowsFlowOverPagesWithRepeatedHeadersAndPageNumbers)
@@ -152,7 +127,7 @@ TEST_F(ReportTest, RowsFlowOverPagesWithRepeatedHeadersAndPageNumbers)
     int next = 1;
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
-        const QStringList t = texts(d.pages[size_t(p)]);
+        const QStringList t = test::pageTexts(d.pages[size_t(p)]);
         EXPECT_EQ(t.first(), QStringLiteral("Encabezado"));
         EXPECT_EQ(t.value(1), QStringLiteral("Número"));
         EXPECT_EQ(t.last(), QStringLiteral("Página %1 de 3").arg(p + 1));
@@ -162,7 +137,7 @@ TEST_F(ReportTest, RowsFlowOverPagesWithRepeatedHeadersAndPageNumbers)
         for (const PlacedText &placed : d.pages[size_t(p)].texts)
             EXPECT_LE(placed.rect.bottom(), 279.4 - 10 + 1e-6);
     }
-    EXPECT_TRUE(texts(d.pages[2]).contains(QStringLiteral("Total 5050")));
+    EXPECT_TRUE(test::pageTexts(d.pages[2]).contains(QStringLiteral("Total 5050")));
     const PlacedText &footer = d.pages[0].texts.back();
     EXPECT_DOUBLE_EQ(footer.rect.top(), 279.4 - 10 - 6);
 }
@@ -185,12 +160,7 @@ TEST_F(ReportTest, OversizedBandsAndRunawayReportsEnd)
   ]]></dataset>
   <band type="detail" dataset="N" height="250"><text width="50" height="5">[N.I]</text></band>)"),
                          QStringLiteral("sin_fin.fr3"));
-    try {
-        prepare(runaway);
-        ADD_FAILURE() << "a 10,000-page report was prepared";
-    } catch (const ReportError &e) {
-        EXPECT_TRUE(e.message().contains(QString::number(kMaximumPages))) << e.message().toStdString();
-    }
+    test::expectReportError([&] { prepare(runaway); }, QString::number(kMaximumPages));
     EXPECT_FALSE(runaway.prepared());
     EXPECT_TRUE(runaway.document().pages.empty());
 }
@@ -221,12 +191,7 @@ TEST_F(ReportTest, MissingValuesAndBadSqlAreErrors)
         SCOPED_TRACE(c.what);
         Report r;
         r.loadFromData(c.xml, QStringLiteral("x.fr3"));
-        try {
-            prepare(r);
-            ADD_FAILURE() << "prepared";
-        } catch (const ReportError &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
-        }
+        test::expectReportError([&] { prepare(r); }, QString::fromUtf8(c.message));
     }
     Report sql;
     sql.loadFromData(reportXml("<dataset name=\"P\">SELECT * FROM NO_EXISTE</dataset>"), QStringLiteral("x.fr3"));

@@ -3,6 +3,7 @@
 #include "platform/report/ReportPreviewDialog.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/TemplateEditorDialog.h"
+#include "tests/platform/ReportTestSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,19 +17,8 @@ using namespace rq::report;
 
 namespace {
 
-class WidgetsEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "report_ui_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-};
-const auto *const kWidgets = ::testing::AddGlobalTestEnvironment(new WidgetsEnvironment);
+const auto *const kWidgets =
+    ::testing::AddGlobalTestEnvironment(new test::QtApplicationEnvironment<QApplication>);
 
 Document pages(int count)
 {

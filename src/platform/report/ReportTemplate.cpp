@@ -17,6 +17,16 @@ bool isIdentifier(const QString &text)
     return kIdentifier.match(text).hasMatch();
 }
 
+// Templates only read: a dataset is a SELECT (a CTE or a selectable procedure included), never
+// a statement that changes data, whatever a template file on a shared folder says.
+bool isQuery(const QString &sql)
+{
+    static const QRegularExpression leading(
+        QStringLiteral("^(?:\\s+|--[^\\n]*\\n|/\\*.*?\\*/)*(SELECT|WITH)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return leading.match(sql).hasMatch();
+}
+
 class Parser
 {
 public:
@@ -176,6 +186,8 @@ private:
         const QString sql = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
         if (sql.isEmpty())
             fail(QStringLiteral("el conjunto de datos %1 no tiene SQL").arg(name));
+        if (!isQuery(sql))
+            fail(QStringLiteral("el conjunto de datos %1 debe ser una consulta SELECT").arg(name));
         m_template.datasets.push_back({name.toUpper(), sql});
     }
 
