@@ -8,6 +8,7 @@ packages=(
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
     libssl-dev libcurl4-openssl-dev libxlsxwriter-dev libfreexl-dev libzip-dev
     libgtest-dev googletest
+    fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "db/Value.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace rq {
+
+class Transaction;
+
+inline const QString kMensajeImpresora = QStringLiteral(
+    "Necesita configurar la impresora sobre la que se imprimirán reportes de ésta aplicación.");
+
+// What printing reads on every call, never cached: the report folder (the module preference
+// RUTA, a folder without a final separator) and the report printer (the settings value
+// "Impresora" under "\SOFTWARE\Delvorain\"). Wired by the module window to its preference
+// reader and to the settings store.
+class ReportSettings
+{
+public:
+    virtual ~ReportSettings() = default;
+    virtual QString reportFolder() = 0;
+    virtual QString reportPrinter() = 0;
+};
+
+// How one caller prints: where its templates are, the report variables it sets after loading,
+// and the message it shows when something unexpected fails.
+//
+//   caller                              folder          variables                       on error
+//   government budget reports           Reports         FECHA_INICIAL, FECHA_FINAL      ReportErrorText
+//   requisition window                  Reports         DOCTORQID                       PrinterMessage
+//   request-for-quotation window        Reports         DOCTORQID                       PrinterMessageAndError
+//   price / date comparison             Reports         none / PERIODO, TIPOREPORTE     PrinterMessage
+//   purchase document print             ProgramReports  DOCTO_CM_ID, TIPO_DOCTO, TT_LETRA  PrinterMessage
+//   inventory document print            ProgramReports  DOCTO_IN_ID, CONCEPTO_IN_ID, TT_LETRA  PrinterMessage
+//
+// Numbers and dates are passed as values; texts as expressions: report::textExpression(text).
+struct ReportCall
+{
+    enum class Folder {
+        Reports,        // the report folder (RUTA)
+        ProgramReports, // "Reportes" in the program's folder: the host's documents
+    };
+    enum class OnError {
+        PrinterMessage,         // kMensajeImpresora
+        PrinterMessageAndError, // kMensajeImpresora immediately followed by the error's text
+        ReportErrorText,        // "Error al imprimir el reporte.\rError: " + the error's text
+    };
+
+    Folder folder = Folder::Reports;
+    OnError onError = OnError::PrinterMessage;
+    std::vector<std::pair<QString, Value>> variables;
+};
+
+// Report printing with the one report component the windows share.
+class ReportRunner
+{
+public:
+    // `transaction` runs the templates' datasets: the module window's default transaction.
+    ReportRunner(ReportSettings &settings, report::ReportOutput &output, Transaction &transaction)
+        : m_settings(settings), m_output(output), m_transaction(transaction)
+    {
+    }
+
+    // Prints, previews or designs the template "<folder>/<nombre>.fr3". modo: "V" preview,
+    // "I" print on the report printer without a dialog, one copy, "D" open the template in the
+    // designer; any other mode stops after setting the variables.
+    //
+    // Nothing happens but a message (information) when the report printer is empty or is not
+    // one of the installed printers (every mode, preview and design included), when the
+    // template file does not exist, or when anything else fails (the caller's message). No
+    // error escapes.
+    void ImprimirReporte(const QString &nombre, const QString &modo, const ReportCall &call = {});
+
+    // The shared report component, holding what was last loaded (other routines load, prepare
+    // and export it to PDF).
+    report::Report &report() { return m_report; }
+    QString templatePath(const QString &nombre, ReportCall::Folder folder);
+
+private:
+    ReportSettings &m_settings;
+    report::ReportOutput &m_output;
+    Transaction &m_transaction;
+    report::Report m_report;
+};
+
+} // namespace rq

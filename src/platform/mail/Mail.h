@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Our mail component: a message object (sender, subject, plain and HTML bodies, To and CC
+// recipients, file attachments) and a sender that hands it to an SMTP server through libcurl.
+// Texts go out as UTF-8: the subject and display names as RFC 2047 encoded words, bodies and
+// attachments in base64.
+namespace rq::mail {
+
+struct Address
+{
+    QString name;
+    QString address;
+};
+
+class Message
+{
+public:
+    void setFrom(const QString &address) { m_from = address; }
+    const QString &from() const { return m_from; }
+    void setSubject(const QString &subject) { m_subject = subject; }
+    const QString &subject() const { return m_subject; }
+    // Plain text body. Line breaks ("\r", "\n" or "\r\n") go out as CR LF.
+    void setBody(const QString &text) { m_body = text; }
+    const QString &body() const { return m_body; }
+    // HTML body; with a plain body too, both go as alternatives.
+    void setHtmlBody(const QString &html) { m_htmlBody = html; }
+    const QString &htmlBody() const { return m_htmlBody; }
+
+    void addTo(const QString &name, const QString &address) { m_to.append({name, address}); }
+    void addCc(const QString &name, const QString &address) { m_cc.append({name, address}); }
+    const QList<Address> &to() const { return m_to; }
+    const QList<Address> &cc() const { return m_cc; }
+
+    // Reads the file now and attaches its bytes. Returns the content type given to it, or an
+    // empty text when the file is refused (an empty path, a missing or unreadable file);
+    // lastErrorText() then says why.
+    QString addFileAttachment(const QString &path);
+    int attachmentCount() const { return static_cast<int>(m_attachments.size()); }
+    QString lastErrorText() const { return m_lastError; }
+
+    // The message as it goes on the wire: headers and MIME body, lines ended by CR LF.
+    QByteArray toMime() const;
+
+private:
+    struct Attachment
+    {
+        QString fileName;
+        QString contentType;
+        QByteArray bytes;
+    };
+
+    QString m_from;
+    QString m_subject;
+    QString m_body;
+    QString m_htmlBody;
+    QList<Address> m_to;
+    QList<Address> m_cc;
+    QList<Attachment> m_attachments;
+    QString m_lastError;
+};
+
+struct SmtpSettings
+{
+    QString host;
+    int port = 25;
+    // TLS from the first byte (the "smtps" way).
+    bool ssl = false;
+    // A plain connection raised to TLS by STARTTLS. When the server does not offer it the
+    // message is not sent: credentials never travel in clear because TLS was missing.
+    bool startTls = false;
+    // The SMTP user name; callers pass the sender address. Empty: no authentication.
+    QString username;
+    QString password;
+    // Empty lets the server and us agree on a method; "LOGIN" forces that one.
+    QString authMethod;
+    // A file of certificates to trust instead of the system's (a company's own authority).
+    // The server's certificate is always verified.
+    QString caFile;
+    int timeoutSeconds = 120;
+};
+
+// The mail manager: sends one message at a time, synchronously.
+class Mailer
+{
+public:
+    explicit Mailer(SmtpSettings settings) : m_settings(std::move(settings)) {}
+
+    // True when the server accepted the message for delivery to every recipient (To and CC).
+    // Otherwise false, and lastErrorText() tells why; nothing is retried.
+    bool sendEmail(const Message &message);
+    QString lastErrorText() const { return m_lastError; }
+    const SmtpSettings &settings() const { return m_settings; }
+
+private:
+    SmtpSettings m_settings;
+    QString m_lastError;
+};
+
+// An address that can go into an SMTP command as it is: no blanks, control characters or
+// angle brackets, one "@" with text on both sides.
+bool isPlainAddress(const QString &address);
+
+} // namespace rq::mail

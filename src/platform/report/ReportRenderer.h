@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/report/ReportDocument.h"
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace rq::report {
+
+// Draws one page on a painter whose device measures `dotsPerMillimetre` in both directions.
+void renderPage(QPainter &painter, const Page &page, double dotsPerMillimetre);
+// Draws every page on a paged device (a PDF writer, a printer), one device page each.
+// Throws ReportError when the device cannot be painted on.
+void renderDocument(QPagedPaintDevice &device, const Document &document);
+// Writes the document as a PDF file, replacing a file of the same name, with no dialog.
+// Throws ReportError.
+void exportPdf(const Document &document, const QString &path);
+// One page as an image at `dotsPerMillimetre` (the preview), white background.
+QImage pageImage(const Document &document, int pageIndex, double dotsPerMillimetre);
+
+} // namespace rq::report

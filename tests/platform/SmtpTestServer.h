@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace rq::test {
+
+// A small SMTP server on 127.0.0.1 for mail tests: it accepts sessions one at a time on a
+// thread of its own, answers EHLO, AUTH PLAIN and LOGIN, STARTTLS (or TLS from the first
+// byte), MAIL, RCPT, DATA, RSET, NOOP and QUIT, and keeps what arrived. Every wait is bounded
+// and a message is limited in size; it listens on loopback only and stops with the object.
+class SmtpTestServer
+{
+public:
+    struct Options
+    {
+        bool offerStartTls = false;
+        bool implicitTls = false;
+        // When set, AUTH with another user or password is refused (535).
+        QString user;
+        QString password;
+        // RCPT TO of this address is refused (550).
+        QString refusedRecipient;
+    };
+
+    struct Session
+    {
+        bool tls = false;
+        QString authMethod; // "PLAIN", "LOGIN" or empty
+        QString authUser;
+        QString authPassword;
+        QString mailFrom;
+        QStringList recipients;
+        QByteArray data; // the message as received, dot-stuffing undone
+        bool delivered = false;
+    };
+
+    SmtpTestServer() : SmtpTestServer(Options{}) {}
+    explicit SmtpTestServer(Options options);
+    ~SmtpTestServer();
+    SmtpTestServer(const SmtpTestServer &) = delete;
+    SmtpTestServer &operator=(const SmtpTestServer &) = delete;
+
+    quint16 port() const { return m_port; }
+    // The certificate the server presents (PEM), for the client's trusted list.
+    QString certificateFile() const { return m_certificateFile; }
+
+    // Sessions finished so far; waits up to `timeoutMs` for at least `count` of them.
+    std::vector<Session> sessions(size_t count = 0, int timeoutMs = 5000);
+
+private:
+    void run();
+    void serve(int socket);
+
+    Options m_options;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    QString m_certificateFile;
+    QString m_keyFile;
+    void *m_tlsContext = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Session> m_sessions;
+};
+
+// What a test reads from a received message: headers unfolded, parts split, base64 and
+// encoded words decoded.
+struct MimePart
+{
+    QList<std::pair<QString, QString>> headers; // name in lower case, value unfolded
+    QByteArray body;                            // decoded
+    QString header(const QString &name) const;
+    QString contentType() const; // lower case, without parameters
+    QString parameter(const QString &header, const QString &name) const;
+};
+MimePart parseMime(const QByteArray &message);
+// The leaf parts of a message, depth first (multipart containers left out).
+std::vector<MimePart> leafParts(const QByteArray &message);
+// Decodes RFC 2047 encoded words ("=?UTF-8?B?...?=").
+QString decodeHeader(const QString &value);
+
+} // namespace rq::test
