@@ -1,12 +1,12 @@
-#include "db/Database.h"
 #include "platform/QtDialogService.h"
 #include "session/LoginService.h"
 #include "session/TfmConfigConexion.h"
+#include "shell/Modulo.h"
+#include "shell/ui/TForm1.h"
 
 #include <QApplication>
 #include <QTimer>
 
-#include <cstdio>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -24,29 +24,39 @@ int main(int argc, char **argv)
     if (ok && quitAfter >= 0)
         QTimer::singleShot(quitAfter, &app, &QApplication::quit);
 
-    // The module window's company database; the module window takes it over once it exists.
-    rq::Database companyDatabase;
-    rq::LoginService login(companyDatabase);
+    // What every window shares: the company database and its transactions, periods, switches.
+    rq::Modulo modulo;
+    rq::Modulo::setInstance(&modulo);
+    rq::LoginService login(modulo.IBDatabase1);
     rq::setLoginService(&login);
 
-    // The login window is the first window, so it is the application's main window. It is
-    // created inside the event loop: its start may show a message box.
+    // The login window is the first window, so it is the application's main window. Windows
+    // are created inside the event loop: their start may show a message box.
     std::unique_ptr<rq::TfmConfigConexion> fmConfigConexion;
+    std::unique_ptr<rq::TForm1> form1;
     QTimer::singleShot(0, &app, [&] {
         fmConfigConexion = std::make_unique<rq::TfmConfigConexion>(login);
-        fmConfigConexion->onLoggedIn = [](const rq::ConnectParams &company, const rq::Sesion &s) {
-            // The module window opens here once it exists. Until then the run ends: no window
-            // would be left to close.
-            std::fprintf(stderr, "Sesión iniciada: %s en %s\n", qPrintable(s.UsuarioNombre),
-                         qPrintable(company.path));
-            QCoreApplication::quit();
+        form1 = std::make_unique<rq::TForm1>(modulo, fmConfigConexion.get());
+        QObject::connect(form1.get(), &rq::TForm1::terminar, &app, &QApplication::quit,
+                         Qt::QueuedConnection);
+        login.companyConnected = [&](const rq::CompanyStatus &status) {
+            form1->mostrarConexion(status.panel0, status.panel1, status.hint);
+            modulo.trTrans.ensureStarted();
+            modulo.trTrans2.ensureStarted();
+        };
+        fmConfigConexion->onLoggedIn = [&](const rq::ConnectParams &, const rq::Sesion &s) {
+            modulo.setUsuario(s.UsuarioId, s.UsuarioNombre);
+            form1->showMaximized();
+            form1->IniciarModulo();
         };
         fmConfigConexion->show();
     });
 
     const int rc = QApplication::exec();
+    form1.reset();
     fmConfigConexion.reset();
     rq::setLoginService(nullptr);
+    rq::Modulo::setInstance(nullptr);
     rq::setDialogService(nullptr);
     return rc;
 }

@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include "db/FbApi.h"
+#include "db/Transaction.h"
 
 #include <QRegularExpression>
 #include <ibase.h>
@@ -93,6 +94,14 @@ void Database::detach()
 {
     if (!m_attachment)
         return;
+    for (Transaction *transaction : m_transactions) {
+        if (transaction->active()) {
+            try {
+                transaction->rollback();
+            } catch (const DbError &) {
+            }
+        }
+    }
     IAttachment *attachment = m_attachment;
     m_attachment = nullptr;
     try {

@@ -2,11 +2,15 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace Firebird {
 class IAttachment;
 }
 
 namespace rq {
+
+class Transaction;
 
 struct ConnectParams
 {
@@ -34,6 +38,8 @@ public:
     void attach(const ConnectParams &params);
     // Creates the file (dialect 3, UTF8 default character set) and stays attached to it.
     void create(const ConnectParams &params, int pageSize = 8192);
+    // Rolls back every transaction still active on this attachment, then detaches: like closing
+    // every data set of every window before the connection goes.
     void detach();
     bool connected() const { return m_attachment != nullptr; }
     const ConnectParams &params() const { return m_params; }
@@ -44,8 +50,10 @@ public:
     Firebird::IAttachment *handle() const { return m_attachment; }
 
 private:
+    friend class Transaction;
     Firebird::IAttachment *m_attachment = nullptr;
     ConnectParams m_params;
+    std::vector<Transaction *> m_transactions; // every transaction object made on this database
 };
 
 } // namespace rq

@@ -4,6 +4,7 @@
 #include "db/FbApi.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <ibase.h>
 #include <vector>
 
@@ -11,7 +12,10 @@ namespace rq {
 
 using namespace Firebird;
 
-Transaction::Transaction(Database &database, Mode mode) : m_database(database), m_mode(mode) {}
+Transaction::Transaction(Database &database, Mode mode) : m_database(database), m_mode(mode)
+{
+    m_database.m_transactions.push_back(this);
+}
 
 Transaction::~Transaction()
 {
@@ -20,6 +24,8 @@ Transaction::~Transaction()
             rollback();
     } catch (...) {
     }
+    auto &list = m_database.m_transactions;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void Transaction::start()

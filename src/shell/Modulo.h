@@ -33,7 +33,6 @@ public:
     Database IBDatabase1;
     Transaction trTrans{IBDatabase1};
     Transaction trTrans2{IBDatabase1};
-    Transaction trMetadatos{IBDatabase1};
     Transaction trTiposMovtos{IBDatabase1};
     Transaction trRecepcionesPend{IBDatabase1};
 

@@ -256,3 +256,19 @@ TEST(DatabaseParams, OverlongValuesAreRefusedBeforeConnecting)
         EXPECT_TRUE(e.message().contains(QStringLiteral("too long")));
     }
 }
+
+TEST_F(QueryTest, DetachEndsOpenTransactionsFirst)
+{
+    Transaction open(db);
+    Query(open, QStringLiteral("INSERT INTO T (ID) VALUES (1)")).execute();
+    Query cursor(open, QStringLiteral("SELECT ID FROM T"));
+    cursor.execute();
+    db.detach(); // Firebird refuses to detach with open transactions; ours are ended first
+    EXPECT_FALSE(db.connected());
+    EXPECT_FALSE(open.active());
+    db.attach(adminParams(companyPath()));
+    Transaction check(db);
+    Query q(check, QStringLiteral("SELECT COUNT(*) AS N FROM T"));
+    q.execute();
+    EXPECT_EQ(q.field("N").asInt(), 0); // rolled back, not committed
+}

@@ -115,8 +115,9 @@ TEST_F(ModuloTest, AutoCloseFollowsItsPreferences)
         modulo.ConfigurarCierreAut();
         EXPECT_EQ(modulo.MinutosCierre(), c.esperado);
         EXPECT_EQ(modulo.tmCerrarApp().isActive(), c.esperado > 0);
-        if (c.esperado > 0)
+        if (c.esperado > 0) {
             EXPECT_EQ(modulo.tmCerrarApp().interval(), c.intervalo);
+        }
     }
 }
 

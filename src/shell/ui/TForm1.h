@@ -1,0 +1,113 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QCloseEvent;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QToolBar;
+class QToolBox;
+class QWidget;
+
+namespace rq {
+
+class Modulo;
+class TfmConfigConexion;
+
+// The module window: menus, tool bar, outlook bar and status bar over the company session that
+// `Modulo` holds; the start-up of a company session and the close paths. Commands whose windows
+// are not part of the program yet stay visible and disabled.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static const QString kCaption;
+
+    // `login` is the login window (for "Cambiar de  empresa"); may be null in tests.
+    TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The start-up of a company session, step by step. False when a check ended the program:
+    // `terminar` was emitted and nothing of the session was written.
+    bool IniciarModulo();
+    void ConfigurarListas();
+    void ConfigurarPresupuestos();
+    void MostrarPresupuestos(bool mostrar);
+    void MostrarPeriodo();
+    void AbrirCentroReportes();
+    void CambiarDeEmpresa();
+    // "Salir" of the menu and the tool bar: asks, then closes through the close path.
+    void Salir();
+
+    // A command of the menu ("Herramientas/Permisos de usuarios"), the tool bar
+    // ("ToolBar2/Nuevo") or the outlook bar ("Listas/Prioridades"). Null for an unknown path.
+    QAction *accion(const QString &ruta) const;
+    // Gives a command its work and enables it. Commands with a permission key test it first
+    // and show their message to a user without it.
+    void setAccion(const QString &ruta, std::function<void()> trabajo);
+
+    QToolBox *OutlookBar1() const { return m_outlook; }
+    QListWidget *pagina(const QString &titulo) const;
+    QListWidgetItem *elemento(const QString &ruta) const;
+    QString panel(int i) const;
+    QToolBar *ToolBar2() const { return m_toolBar; }
+
+    // The central list (set by whoever builds it) and what the module window asks of it.
+    void setListaCentral(QWidget *lista);
+    std::function<void(int vista)> CambiarVista;
+    std::function<void()> ConfigurarListaCentral; // status menu, filters from the settings file
+    std::function<void()> GuardarFiltros;
+    std::function<int()> vistaActual;
+    // Status texts of the company connection (the login sets them).
+    void mostrarConexion(const QString &panel0, const QString &panel1, const QString &hint);
+
+Q_SIGNALS:
+    // The program must end now.
+    void terminar();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Comando
+    {
+        QAction *accion = nullptr;
+        QString clave;
+        QString mensaje;
+        std::function<void()> trabajo;
+    };
+
+    QAction *comando(QMenu *menu, const QString &ruta, const QString &texto,
+                     const QString &clave = {}, const QString &mensaje = {});
+    void construirMenu();
+    void construirBarra();
+    void construirOutlook();
+    void ejecutar(const QString &ruta);
+    void elementoActivado(QListWidgetItem *item);
+    void mostrarVista(int vista, bool periodo);
+    void cierreAutomatico();
+    void finalizarSesion();
+
+    Modulo &m_modulo;
+    TfmConfigConexion *m_login;
+    QToolBox *m_outlook = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QListWidget *m_paginaPresupuestos = nullptr;
+    QLabel *m_panels[3] = {};
+    QHash<QString, Comando> m_comandos;
+    QHash<QString, QListWidgetItem *> m_elementos;
+    // True once a session of this company was written to the usage log: only then is it ended
+    // and the list filter saved when the window closes.
+    bool m_sesionIniciada = false;
+    bool m_cerrando = false;
+};
+
+} // namespace rq
