@@ -9,12 +9,11 @@ scripts/build.sh
 
 demo="$(pwd)/demo"
 if [ ! -f "$demo/datos/System/Config.fdb" ]; then
-    echo "Making the demo data folder in $demo"
-    mkdir -p "$demo/programa"
-    # Companies carry the module schema as the module creates it, converted by our stand-in
-    # of the upgrade program, so the module opens on them.
-    build/tools/enlazor/enlazor --data-folder "$demo/datos"
+    echo "Making the demo in $demo"
+    # Host data folder with the module schema (converted by our stand-in of the upgrade
+    # program), report templates from reportes/, and a settings file with the connection "Demo".
+    build/tools/demo/rq-demo "$demo/datos" "$demo/programa" "$(pwd)/reportes"
 fi
 export RQ_PROGRAM_DIR="$demo/programa"
-echo "Data folder for a local connection: $demo/datos/"
+echo "Demo: connection \"Demo\", users SYSDBA, COMPRADOR, SOLICITANTE, AUTORIZADOR, PRESUPUESTO (any password)."
 exec build/src/app/requisiciones "$@"

@@ -1,7 +1,11 @@
+#include "common/ReportPrinting.h"
 #include "platform/QtDialogService.h"
+#include "platform/report/QtReportOutput.h"
 #include "session/LoginService.h"
 #include "session/TfmConfigConexion.h"
 #include "shell/Modulo.h"
+#include "shell/ReportesModulo.h"
+#include "shell/ui/Arranque.h"
 #include "shell/ui/TForm1.h"
 
 #include <QApplication>
@@ -29,6 +33,11 @@ int main(int argc, char **argv)
     rq::Modulo::setInstance(&modulo);
     rq::LoginService login(modulo.IBDatabase1);
     rq::setLoginService(&login);
+    // The one report component every window prints through.
+    rq::ReportesModulo reportSettings(modulo);
+    rq::report::QtReportOutput reportOutput;
+    rq::ReportRunner reportRunner(reportSettings, reportOutput, modulo.trTrans);
+    rq::setReportRunner(&reportRunner);
 
     // The login window is the first window, so it is the application's main window. Windows
     // are created inside the event loop: their start may show a message box.
@@ -39,22 +48,14 @@ int main(int argc, char **argv)
         form1 = std::make_unique<rq::TForm1>(modulo, fmConfigConexion.get());
         QObject::connect(form1.get(), &rq::TForm1::terminar, &app, &QApplication::quit,
                          Qt::QueuedConnection);
-        login.companyConnected = [&](const rq::CompanyStatus &status) {
-            form1->mostrarConexion(status.panel0, status.panel1, status.hint);
-            modulo.trTrans.ensureStarted();
-            modulo.trTrans2.ensureStarted();
-        };
-        fmConfigConexion->onLoggedIn = [&](const rq::ConnectParams &, const rq::Sesion &s) {
-            modulo.setUsuario(s.UsuarioId, s.UsuarioNombre);
-            form1->showMaximized();
-            form1->IniciarModulo();
-        };
+        rq::enlazarInicio(modulo, login, *fmConfigConexion, *form1);
         fmConfigConexion->show();
     });
 
     const int rc = QApplication::exec();
     form1.reset();
     fmConfigConexion.reset();
+    rq::setReportRunner(nullptr);
     rq::setLoginService(nullptr);
     rq::Modulo::setInstance(nullptr);
     rq::setDialogService(nullptr);

@@ -86,3 +86,21 @@ void ReportRunner::ImprimirReporte(const QString &nombre, const QString &modo, c
 }
 
 } // namespace rq
+
+namespace rq {
+namespace {
+ReportRunner *g_reportRunner = nullptr;
+} // namespace
+
+ReportRunner *reportRunner()
+{
+    return g_reportRunner;
+}
+
+ReportRunner *setReportRunner(ReportRunner *runner)
+{
+    ReportRunner *previous = g_reportRunner;
+    g_reportRunner = runner;
+    return previous;
+}
+} // namespace rq

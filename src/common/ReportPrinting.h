@@ -90,3 +90,10 @@ private:
 };
 
 } // namespace rq
+
+namespace rq {
+// The program's one report component, shared by the module window and the document windows.
+// Null until the program sets it.
+ReportRunner *reportRunner();
+ReportRunner *setReportRunner(ReportRunner *runner);
+} // namespace rq

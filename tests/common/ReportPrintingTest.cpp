@@ -5,6 +5,7 @@
 #include "platform/ScriptedDialogService.h"
 #include "tests/platform/ReportTestSupport.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/RecordingReportOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,35 +35,7 @@ public:
     QString reportPrinter() override { ++reads; return printer; }
 };
 
-// Stands in for the printers and windows of a workstation: records what was asked of them.
-class RecordingOutput : public report::ReportOutput
-{
-public:
-    QStringList printers{QStringLiteral("Oficina_Laser"), QStringLiteral("PDF")};
-    QStringList calls;
-    report::Document document;
-    bool failPrint = false;
-    int printerReads = 0;
-
-    QStringList installedPrinters() override
-    {
-        ++printerReads;
-        return printers;
-    }
-    void design(const QString &path) override { calls << QStringLiteral("D ") + path; }
-    void preview(const report::Document &d) override
-    {
-        calls << QStringLiteral("V");
-        document = d;
-    }
-    void print(const report::Document &d, const QString &printer) override
-    {
-        if (failPrint)
-            throw report::ReportError(QStringLiteral("La impresora no respondió."));
-        calls << QStringLiteral("I ") + printer;
-        document = d;
-    }
-};
+using RecordingOutput = test::RecordingReportOutput;
 
 using test::documentTexts;
 

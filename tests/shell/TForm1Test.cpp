@@ -1,4 +1,13 @@
+#include "common/ReportPrinting.h"
 #include "db/Query.h"
+#include "session/LoginService.h"
+#include "session/SettingsStore.h"
+#include "session/StoredConnection.h"
+#include "session/TfmConfigConexion.h"
+#include "session/TfmEmpresas.h"
+#include "shell/ReportesModulo.h"
+#include "shell/ui/Arranque.h"
+#include "tests/support/RecordingReportOutput.h"
 #include "platform/ScriptedDialogService.h"
 #include "session/Sesion.h"
 #include "shell/Modulo.h"
@@ -6,6 +15,9 @@
 #include "tests/support/ModuleFixtures.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTableView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -237,5 +249,111 @@ TEST_F(TForm1Test, ReportProgramGetsThreeSeparateArguments)
     ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(leido.readAll()),
               QStringLiteral("COMPRADOR\nuna clave \"rara\"\n/datos/mi empresa/DEMO.fdb\n"));
+    qunsetenv("RQ_PROGRAM_DIR");
+}
+
+namespace {
+
+// The program's own wiring: login window, login service, module state and module window.
+class ArranqueTest : public test::ModuleDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleDatabaseTest::SetUp();
+        ASSERT_TRUE(programa.isValid());
+        qputenv("RQ_PROGRAM_DIR", programa.path().toUtf8());
+        ASSERT_TRUE(saveConnection(QStringLiteral("Demo"), true, 0, folder(), QString()));
+        Modulo::setInstance(&modulo);
+        setLoginService(&login);
+        fm = std::make_unique<TfmConfigConexion>(login);
+        form = std::make_unique<TForm1>(modulo, fm.get());
+        enlazarInicio(modulo, login, *fm, *form);
+        fm->runModal = [this](QDialog &dialog) {
+            auto &picker = dynamic_cast<TfmEmpresas &>(dialog);
+            for (int i = 0; i < 10 && picker.currentCompany() != empresa; ++i)
+                picker.wwDBGrid1->selectRow(i);
+            picker.btnAceptarClick();
+        };
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        fm.reset();
+        setLoginService(nullptr);
+        Modulo::setInstance(nullptr);
+        qunsetenv("RQ_PROGRAM_DIR");
+    }
+
+    int contar(const QString &company, const QString &sql)
+    {
+        Database db;
+        db.attach(adminParams(companyPath(company)));
+        Transaction tr(db);
+        Query q(tr, sql);
+        q.execute();
+        return q.field(0).asInt();
+    }
+
+    QTemporaryDir programa;
+    ScopedScriptedDialogs dialogos;
+    Modulo modulo;
+    LoginService login{modulo.IBDatabase1};
+    std::unique_ptr<TfmConfigConexion> fm;
+    std::unique_ptr<TForm1> form;
+    QString empresa = QStringLiteral("DEMO");
+};
+
+} // namespace
+
+TEST_F(ArranqueTest, LoginOpensTheModuleWindowAndCompaniesChange)
+{
+    fm->EditUsuario->setText(QStringLiteral("comprador"));
+    fm->EditContrasenia->setText(QStringLiteral("x"));
+    fm->btnAceptarClick();
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+    EXPECT_EQ(form->panel(0), QStringLiteral("Conectado a << DEMO >>"));
+    EXPECT_EQ(form->panel(1), QStringLiteral("COMPRADOR"));
+    EXPECT_TRUE(form->panel(2).startsWith(QStringLiteral("Periodo inicial: ")));
+    EXPECT_EQ(modulo.usuarioNombre(), QStringLiteral("COMPRADOR"));
+    EXPECT_EQ(modulo.usuarioId(), 1);
+
+    empresa = QStringLiteral("SUCURSAL");
+    form->accion(QStringLiteral("Herramientas/Cambiar de  empresa"))->trigger();
+    EXPECT_EQ(form->panel(0), QStringLiteral("Conectado a << SUCURSAL >>"));
+    modulo.IBDatabase1.detach();
+    // The session in the company left was ended; the new company has its own.
+    EXPECT_EQ(contar(QStringLiteral("DEMO"), QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SUCURSAL"), QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NULL")), 1);
+}
+
+TEST_F(TForm1Test, GovernmentReportsNeedAnInstalledPrinter)
+{
+    QTemporaryDir programa;
+    qputenv("RQ_PROGRAM_DIR", programa.path().toUtf8());
+    preferencia(QStringLiteral("RUTA"), QStringLiteral(RQ_SOURCE_DIR "/reportes"));
+    ReportesModulo ajustes(modulo);
+    test::RecordingReportOutput salida;
+    ReportRunner runner(ajustes, salida, modulo.trTrans);
+    setReportRunner(&runner);
+    form = std::make_unique<TForm1>(modulo, nullptr); // report commands exist with a runner
+    ASSERT_TRUE(form->IniciarModulo());
+    const QString ruta = QStringLiteral("Herramientas/Presupuestos gubernamentales/Reportes de estado "
+                                        "del ejecicio/Presupuesto de egresos por programa");
+    ASSERT_TRUE(form->accion(ruta)->isEnabled());
+    form->accion(ruta)->trigger();
+    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Necesita configurar la impresora sobre la que se "
+                                                   "imprimirán reportes de ésta aplicación."));
+    EXPECT_TRUE(salida.calls.isEmpty());
+
+    EscribirValor(QStringLiteral("\\Software\\Delvorain"), QStringLiteral("Impresora"), QStringLiteral("pdf"));
+    dialogos->clear();
+    form->accion(QStringLiteral("Reportes/Tiempo de uso del sistema"))->trigger();
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+    EXPECT_EQ(salida.calls, QStringList{QStringLiteral("V")});
+    setReportRunner(nullptr);
     qunsetenv("RQ_PROGRAM_DIR");
 }

@@ -1,5 +1,6 @@
 #include "shell/ui/TForm1.h"
 
+#include "common/ReportPrinting.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "platform/DialogService.h"
@@ -157,6 +158,18 @@ void TForm1::construirMenu()
 
     setAccion(QStringLiteral("Salir"), [this] { Salir(); });
     setAccion(h + QStringLiteral("Cambiar de  empresa"), [this] { CambiarDeEmpresa(); });
+    if (reportRunner()) {
+        const struct { const char *texto; const char *plantilla; } gobierno[] = {
+            {"Presupuesto de egresos por capítulo de gasto", "PptoEgresosxCapGto"},
+            {"Presupuesto de egresos por clasificación del objeto del gasto", "PptoEgresosxCOG"},
+            {"Presupuesto de egresos por programa", "PptoEgresosxPrograma"},
+        };
+        for (const auto &g : gobierno) {
+            const QString plantilla = QString::fromLatin1(g.plantilla);
+            setAccion(re + QString::fromUtf8(g.texto), [this, plantilla] { ImprimirReporte(plantilla, QStringLiteral("V")); });
+        }
+        setAccion(QStringLiteral("Reportes/Tiempo de uso del sistema"), [this] { ReporteUsoSistema(); });
+    }
     setAccion(h + QStringLiteral("Centro de reportes"), [this] { AbrirCentroReportes(); });
 }
 
@@ -392,6 +405,22 @@ bool TForm1::IniciarModulo()
         }
     }
     return true;
+}
+
+void TForm1::ImprimirReporte(const QString &nombre, const QString &modo)
+{
+    ReportCall call;
+    call.onError = ReportCall::OnError::ReportErrorText;
+    call.variables = {{QStringLiteral("FECHA_INICIAL"), m_modulo.FechaIniPeriodo},
+                      {QStringLiteral("FECHA_FINAL"), m_modulo.FechaFinPeriodo}};
+    reportRunner()->ImprimirReporte(nombre, modo, call);
+}
+
+void TForm1::ReporteUsoSistema()
+{
+    m_modulo.HabilitarCierreAut(false);
+    reportRunner()->ImprimirReporte(QStringLiteral("UsoSistema"), QStringLiteral("V"));
+    m_modulo.HabilitarCierreAut(true);
 }
 
 void TForm1::MostrarPeriodo()

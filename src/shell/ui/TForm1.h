@@ -43,6 +43,10 @@ public:
     void MostrarPresupuestos(bool mostrar);
     void MostrarPeriodo();
     void AbrirCentroReportes();
+    // The government budget reports over the budget period ("V" preview, "I" print).
+    void ImprimirReporte(const QString &nombre, const QString &modo);
+    // "Tiempo de uso del sistema": previewed with the idle auto-close off meanwhile.
+    void ReporteUsoSistema();
     void CambiarDeEmpresa();
     // "Salir" of the menu and the tool bar: asks, then closes through the close path.
     void Salir();

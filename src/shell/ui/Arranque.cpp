@@ -1,0 +1,25 @@
+#include "shell/ui/Arranque.h"
+
+#include "session/LoginService.h"
+#include "session/TfmConfigConexion.h"
+#include "shell/Modulo.h"
+#include "shell/ui/TForm1.h"
+
+namespace rq {
+
+void enlazarInicio(Modulo &modulo, LoginService &login, TfmConfigConexion &fmConfigConexion,
+                   TForm1 &form1)
+{
+    login.companyConnected = [&modulo, &form1](const CompanyStatus &status) {
+        form1.mostrarConexion(status.panel0, status.panel1, status.hint);
+        modulo.trTrans.ensureStarted();
+        modulo.trTrans2.ensureStarted();
+    };
+    fmConfigConexion.onLoggedIn = [&modulo, &form1](const ConnectParams &, const Sesion &s) {
+        modulo.setUsuario(s.UsuarioId, s.UsuarioNombre);
+        form1.showMaximized();
+        form1.IniciarModulo();
+    };
+}
+
+} // namespace rq
