@@ -101,7 +101,11 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
     // A command whose window is not part of the program yet is there, disabled.
     ASSERT_NE(form->accion(QStringLiteral("Reportes/Comparativo de precios")), nullptr);
     EXPECT_FALSE(form->accion(QStringLiteral("Reportes/Comparativo de precios"))->isEnabled());
-    EXPECT_TRUE(form->accion(QStringLiteral("Herramientas/Cambiar de  empresa"))->isEnabled());
+    for (const char *built : {"Herramientas/Cambiar de  empresa", "Herramientas/Configurar impresora",
+                              "Herramientas/Inicializar módulo", "Información", "ToolBar2/Cambiar período"}) {
+        SCOPED_TRACE(built);
+        EXPECT_TRUE(form->accion(QString::fromUtf8(built))->isEnabled());
+    }
     EXPECT_TRUE(form->elemento(QStringLiteral("Listas/Artículos por departamento"))->isHidden());
 }
 

@@ -8,6 +8,10 @@
 #include "session/Sesion.h"
 #include "session/TfmConfigConexion.h"
 #include "shell/Modulo.h"
+#include "shell/dialogosui/TForm2.h"
+#include "shell/dialogosui/TfmCambioPerCap.h"
+#include "shell/dialogosui/TfmImpresoras.h"
+#include "shell/dialogosui/TfmPassSysdba.h"
 #include "shell/schema/ModuleSchema.h"
 
 #include <QAction>
@@ -70,6 +74,11 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     cabecera->setFont(font);
     layout->addWidget(cabecera);
     setCentralWidget(central);
+
+    m_fmImpresoras = new TfmImpresoras(this);
+    m_fmPassSysdba = new TfmPassSysdba(this);
+    m_fmCambioPerCap = new TfmCambioPerCap(this);
+    m_form2 = new TForm2(this);
 
     construirMenu();
     construirBarra();
@@ -171,6 +180,14 @@ void TForm1::construirMenu()
         setAccion(QStringLiteral("Reportes/Tiempo de uso del sistema"), [this] { ReporteUsoSistema(); });
     }
     setAccion(h + QStringLiteral("Centro de reportes"), [this] { AbrirCentroReportes(); });
+    setAccion(h + QStringLiteral("Configurar impresora"), [this] { m_fmImpresoras->exec(); });
+    setAccion(h + QStringLiteral("Inicializar módulo"), [this] {
+        Inicializar1Click(*m_fmPassSysdba, [this] {
+            if (vistaActual && CambiarVista && (vistaActual() == 2 || vistaActual() == 3))
+                CambiarVista(vistaActual());
+        });
+    });
+    setAccion(QStringLiteral("Información"), [this] { m_form2->exec(); });
 }
 
 void TForm1::construirBarra()
@@ -182,8 +199,8 @@ void TForm1::construirBarra()
         {"ToolButton1", "Nuevo", "", ""},
         {"ToolButton2", "Abrir", "", ""},
         {"ToolButton5", "Periodo de la vista", "", ""},
-        {"ToolButton3", "Cambiar período", "425",
-         "Necesita tener permisos para cambiar período de captura."},
+        // Its key (425) is tested by the capture-period routine itself.
+        {"ToolButton3", "Cambiar período", "", ""},
         {"ToolButton4", "Salir", "", ""},
     };
     for (const Boton &b : botones) {
@@ -195,6 +212,8 @@ void TForm1::construirBarra()
         m_toolBar->addAction(action);
     }
     setAccion(QStringLiteral("ToolBar2/Salir"), [this] { Salir(); });
+    setAccion(QStringLiteral("ToolBar2/Cambiar período"),
+              [this] { CambiarPeriodoCaptura(*m_fmCambioPerCap); });
 }
 
 void TForm1::construirOutlook()

@@ -20,7 +20,11 @@ class QWidget;
 namespace rq {
 
 class Modulo;
+class TForm2;
+class TfmCambioPerCap;
 class TfmConfigConexion;
+class TfmImpresoras;
+class TfmPassSysdba;
 
 // The module window: menus, tool bar, outlook bar and status bar over the company session that
 // `Modulo` holds; the start-up of a company session and the close paths. Commands whose windows
@@ -110,6 +114,11 @@ private:
     QHash<QString, QListWidgetItem *> m_elementos;
     // True once a session of this company was written to the usage log: only then is it ended
     // and the list filter saved when the window closes.
+    // The module window's small dialogs, one instance each.
+    TfmImpresoras *m_fmImpresoras = nullptr;
+    TfmPassSysdba *m_fmPassSysdba = nullptr;
+    TfmCambioPerCap *m_fmCambioPerCap = nullptr;
+    TForm2 *m_form2 = nullptr;
     bool m_sesionIniciada = false;
     bool m_cerrando = false;
 };
