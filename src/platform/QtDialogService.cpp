@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace rq {
 namespace {
@@ -25,6 +26,32 @@ QString shown(const QString &text)
 QString titleOr(const QString &title)
 {
     return title.isEmpty() ? QApplication::applicationName() : title;
+}
+
+// Message boxes with the program's own (Spanish) button texts, whatever the desktop's language.
+void tell(QMessageBox::Icon icon, const QString &text, const QString &title)
+{
+    QMessageBox box(icon, titleOr(title), shown(text), QMessageBox::NoButton, parentWindow());
+    box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+DialogService::Answer ask(QMessageBox::Icon icon, const QString &text, const QString &title,
+                          bool withCancel)
+{
+    QMessageBox box(icon, titleOr(title), shown(text), QMessageBox::NoButton, parentWindow());
+    QPushButton *yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    QPushButton *cancel = withCancel ? box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole)
+                                     : nullptr;
+    box.setDefaultButton(withCancel ? cancel : no);
+    box.setEscapeButton(withCancel ? cancel : no);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return DialogService::Answer::Yes;
+    if (box.clickedButton() == no || !withCancel)
+        return DialogService::Answer::No;
+    return DialogService::Answer::Cancel;
 }
 
 class QtProgress : public Progress
@@ -54,36 +81,27 @@ private:
 
 void QtDialogService::information(const QString &text, const QString &title)
 {
-    QMessageBox::information(parentWindow(), titleOr(title), shown(text));
+    tell(QMessageBox::Information, text, title);
 }
 
 void QtDialogService::warning(const QString &text, const QString &title)
 {
-    QMessageBox::warning(parentWindow(), titleOr(title), shown(text));
+    tell(QMessageBox::Warning, text, title);
 }
 
 void QtDialogService::error(const QString &text, const QString &title)
 {
-    QMessageBox::critical(parentWindow(), titleOr(title), shown(text));
+    tell(QMessageBox::Critical, text, title);
 }
 
 bool QtDialogService::question(const QString &text, const QString &title)
 {
-    return QMessageBox::question(parentWindow(), titleOr(title), shown(text),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return ask(QMessageBox::Question, text, title, false) == Answer::Yes;
 }
 
 DialogService::Answer QtDialogService::questionWithCancel(const QString &text, const QString &title)
 {
-    const auto r = QMessageBox::question(parentWindow(), titleOr(title), shown(text),
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                         QMessageBox::Cancel);
-    if (r == QMessageBox::Yes)
-        return Answer::Yes;
-    if (r == QMessageBox::No)
-        return Answer::No;
-    return Answer::Cancel;
+    return ask(QMessageBox::Question, text, title, true);
 }
 
 std::optional<QString> QtDialogService::textInput(const QString &title, const QString &label,

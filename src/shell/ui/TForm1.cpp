@@ -73,6 +73,7 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     font.setBold(true);
     cabecera->setFont(font);
     layout->addWidget(cabecera);
+    layout->addStretch(1); // the central list takes this place
     setCentralWidget(central);
 
     m_fmImpresoras = new TfmImpresoras(this);
@@ -315,7 +316,9 @@ QString TForm1::panel(int i) const
 
 void TForm1::setListaCentral(QWidget *lista)
 {
-    centralWidget()->layout()->addWidget(lista);
+    auto *layout = static_cast<QVBoxLayout *>(centralWidget()->layout());
+    delete layout->takeAt(layout->count() - 1); // the stretch kept for the list
+    layout->addWidget(lista, 1);
 }
 
 void TForm1::mostrarConexion(const QString &panel0, const QString &panel1, const QString &hint)
