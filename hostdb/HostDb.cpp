@@ -50,7 +50,7 @@ void runScriptFile(Database &database, const QString &path)
 
 namespace {
 
-void createWith(const QString &path, const QString &kind, const QString &demoScript)
+void createWith(const QString &path, const QString &kind, const QStringList &demoScripts)
 {
     QFile::remove(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -58,10 +58,10 @@ void createWith(const QString &path, const QString &kind, const QString &demoScr
     database.create(embeddedAdmin(path));
     for (const QString &script : scripts(kind))
         runScriptFile(database, script);
-    if (!demoScript.isEmpty()) {
+    for (const QString &demoScript : demoScripts)
         runScriptFile(database, demoScript);
+    if (!demoScripts.isEmpty())
         grantRoleToUsers(database);
-    }
     database.detach();
 }
 
@@ -93,8 +93,16 @@ void grantRoleToUsers(Database &database)
 void buildDataFolder(const QString &folder, const DataFolderOptions &options)
 {
     QDir().mkpath(folder);
-    const QString demoConfig = options.demoRows ? QStringLiteral(":/hostdb/demo/config.sql") : QString();
-    const QString demoCompany = options.demoRows ? QStringLiteral(":/hostdb/demo/company.sql") : QString();
+    QStringList demoConfig;
+    QStringList demoCompany;
+    if (options.demoRows) {
+        demoConfig << QStringLiteral(":/hostdb/demo/config.sql");
+        // "company.sql" and then every "company_<topic>.sql", in name order.
+        for (const QString &script : scripts(QStringLiteral("demo"))) {
+            if (QFileInfo(script).fileName().startsWith(QStringLiteral("company")))
+                demoCompany << script;
+        }
+    }
     createWith(QDir(folder).filePath(QStringLiteral("System/Config.fdb")), QStringLiteral("config"),
                demoConfig);
     for (const QString &company : options.companies) {

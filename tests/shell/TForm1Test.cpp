@@ -102,7 +102,9 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
     ASSERT_NE(form->accion(QStringLiteral("Reportes/Comparativo de precios")), nullptr);
     EXPECT_FALSE(form->accion(QStringLiteral("Reportes/Comparativo de precios"))->isEnabled());
     for (const char *built : {"Herramientas/Cambiar de  empresa", "Herramientas/Configurar impresora",
-                              "Herramientas/Inicializar módulo", "Información", "ToolBar2/Cambiar período"}) {
+                              "Herramientas/Inicializar módulo", "Información", "ToolBar2/Cambiar período",
+                              "Herramientas/Datos particulares", "Listas/Prioridades",
+                              "Listas/Clasificación documentos", "Listas/Clasificación detalle documentos"}) {
         SCOPED_TRACE(built);
         EXPECT_TRUE(form->accion(QString::fromUtf8(built))->isEnabled());
     }

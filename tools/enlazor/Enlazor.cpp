@@ -76,7 +76,8 @@ Conversion convertirVersiones(Database &database)
     return Conversion::Converted;
 }
 
-void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOptions &options)
+void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOptions &options,
+                           ModuleDemoRows moduleDemoRows)
 {
     hostdb::buildDataFolder(folder, options);
     for (const QString &company : options.companies) {
@@ -87,6 +88,11 @@ void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOption
             schema::createSchema(transaction);
         }
         convertirVersiones(database);
+        if (moduleDemoRows == ModuleDemoRows::Yes) {
+            const QDir demo(QStringLiteral(":/enlazor/demo"));
+            for (const QString &name : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+                hostdb::runScriptFile(database, demo.filePath(name));
+        }
         database.detach();
     }
 }

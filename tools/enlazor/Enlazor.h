@@ -27,8 +27,13 @@ QStringList conversionScripts();
 // module schema or a step fails. Needs the schema's owner or SYSDBA.
 Conversion convertirVersiones(Database &database);
 
+// Whether the companies of a module data folder also get the module's demo rows
+// (":/enlazor/demo/*.sql": departments, requesters, priorities, ...). Tests start without them.
+enum class ModuleDemoRows { No, Yes };
+
 // A host data folder (see rq::hostdb::buildDataFolder) whose companies carry the module schema
 // as the module creates it, converted to the required version: the module opens on them.
-void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOptions &options = {});
+void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOptions &options = {},
+                           ModuleDemoRows moduleDemoRows = ModuleDemoRows::No);
 
 } // namespace rq::enlazor

@@ -30,7 +30,9 @@ int main(int argc, char **argv)
             }
             rq::hostdb::DataFolderOptions options;
             options.demoRows = !args.contains(QStringLiteral("--empty"));
-            rq::enlazor::buildModuleDataFolder(args.at(1), options);
+            rq::enlazor::buildModuleDataFolder(args.at(1), options,
+                                               options.demoRows ? rq::enlazor::ModuleDemoRows::Yes
+                                                                : rq::enlazor::ModuleDemoRows::No);
             return 0;
         }
         for (const QString &path : args) {

@@ -8,6 +8,10 @@
 #include "session/Sesion.h"
 #include "session/TfmConfigConexion.h"
 #include "shell/Modulo.h"
+#include "shell/catalogosui/TfmCatalogoSimple.h"
+#include "shell/catalogosui/TfmDepartamentos.h"
+#include "shell/catalogosui/TfmLibres.h"
+#include "shell/catalogosui/TfmRequisitantes.h"
 #include "shell/dialogosui/TForm2.h"
 #include "shell/dialogosui/TfmCambioPerCap.h"
 #include "shell/dialogosui/TfmImpresoras.h"
@@ -57,6 +61,15 @@ const ItemVista kItemsVista[] = {
     {"Catálogos/Requisitantes", 1, false},
     {"Catálogos/Departamentos", 0, false},
 };
+
+// The window's one instance, made on first use.
+template <typename Ventana>
+Ventana &unaVez(Ventana *&instancia, QWidget *padre)
+{
+    if (!instancia)
+        instancia = new Ventana(padre);
+    return *instancia;
+}
 
 } // namespace
 
@@ -189,6 +202,7 @@ void TForm1::construirMenu()
         });
     });
     setAccion(QStringLiteral("Información"), [this] { m_form2->exec(); });
+    setAccion(h + QStringLiteral("Datos particulares"), [this] { unaVez(m_fmLibres, this).exec(); });
 }
 
 void TForm1::construirBarra()
@@ -276,6 +290,20 @@ void TForm1::construirOutlook()
             {"Artículos por departamento", "", ""},
             {"Presupuestos por unidades", "", ""}});
     elemento(QStringLiteral("Listas/Artículos por departamento"))->setHidden(true);
+    setAccion(QStringLiteral("Listas/Prioridades"), [this] { unaVez(m_fmPrioridades, this).exec(); });
+    setAccion(QStringLiteral("Listas/Clasificación documentos"), [this] { unaVez(m_fmClasif1, this).exec(); });
+    setAccion(QStringLiteral("Listas/Clasificación detalle documentos"),
+              [this] { unaVez(m_fmClasif2Det, this).exec(); });
+}
+
+TfmDepartamentos &TForm1::fmDepartamentos()
+{
+    return unaVez(m_fmDepartamentos, this);
+}
+
+TfmRequisitantes &TForm1::fmRequisitantes()
+{
+    return unaVez(m_fmRequisitantes, this);
 }
 
 QAction *TForm1::accion(const QString &ruta) const

@@ -24,6 +24,12 @@ class TForm2;
 class TfmCambioPerCap;
 class TfmConfigConexion;
 class TfmImpresoras;
+class TfmDepartamentos;
+class TfmRequisitantes;
+class TfmPrioridades;
+class TfmClasif1;
+class TfmClasif2Det;
+class TfmLibres;
 class TfmPassSysdba;
 
 // The module window: menus, tool bar, outlook bar and status bar over the company session that
@@ -67,6 +73,11 @@ public:
     QListWidgetItem *elemento(const QString &ruta) const;
     QString panel(int i) const;
     QToolBar *ToolBar2() const { return m_toolBar; }
+
+    // The catalogue editors, one instance each, made on first use (they read the module state
+    // when they are made).
+    TfmDepartamentos &fmDepartamentos();
+    TfmRequisitantes &fmRequisitantes();
 
     // The central list (set by whoever builds it) and what the module window asks of it.
     void setListaCentral(QWidget *lista);
@@ -119,6 +130,12 @@ private:
     TfmPassSysdba *m_fmPassSysdba = nullptr;
     TfmCambioPerCap *m_fmCambioPerCap = nullptr;
     TForm2 *m_form2 = nullptr;
+    TfmDepartamentos *m_fmDepartamentos = nullptr;
+    TfmRequisitantes *m_fmRequisitantes = nullptr;
+    TfmPrioridades *m_fmPrioridades = nullptr;
+    TfmClasif1 *m_fmClasif1 = nullptr;
+    TfmClasif2Det *m_fmClasif2Det = nullptr;
+    TfmLibres *m_fmLibres = nullptr;
     bool m_sesionIniciada = false;
     bool m_cerrando = false;
 };

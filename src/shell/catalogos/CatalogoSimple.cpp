@@ -1,0 +1,216 @@
+#include "shell/catalogos/CatalogoSimple.h"
+
+#include "db/Query.h"
+#include "platform/DialogService.h"
+#include "shell/Modulo.h"
+#include "shell/catalogos/ServiciosHost.h"
+
+namespace rq::catalogos {
+
+const QString CatalogoSimple::kSinPermisoModificar =
+    QStringLiteral("Necesita tener permisos para modificar las prioridades.");
+const QString CatalogoSimple::kSinPermisoEliminar =
+    QStringLiteral("Necesita tener permisos para eliminar una prioridad.");
+const QString CatalogoSimple::kPreguntaEliminar =
+    QStringLiteral("¿Desea eliminar permanentemente esta prioridad?");
+const QString CatalogoSimple::kRelacionado = QStringLiteral(
+    "No es posible eliminar la prioridad porque está relacionada a otro registro.");
+const QString CatalogoSimple::kFaltanDatos =
+    QStringLiteral("Necesita ingresar todos los datos para poder guardar el registro.");
+
+const DefinicionCatalogo &prioridades()
+{
+    static const DefinicionCatalogo d{
+        QStringLiteral("PRIORIDAD_ID"),
+        false,
+        20,
+        QStringLiteral("302"),
+        QStringLiteral("303"),
+        QStringLiteral("SELECT PRIORIDAD_ID, NOMBRE FROM QZRQ_PRIORIDADES ORDER BY NOMBRE"),
+        QStringLiteral("INSERT INTO QZRQ_PRIORIDADES (PRIORIDAD_ID, NOMBRE) VALUES (:PRIORIDAD_ID, :NOMBRE)"),
+        QStringLiteral("UPDATE QZRQ_PRIORIDADES SET NOMBRE = :NOMBRE WHERE PRIORIDAD_ID = :PRIORIDAD_ID"),
+        QStringLiteral("DELETE FROM QZRQ_PRIORIDADES WHERE PRIORIDAD_ID = :PRIORIDAD_ID"),
+        QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ\n"
+                       "WHERE PRIORIDAD_ID =:PRIORIDAD_ID"),
+    };
+    return d;
+}
+
+const DefinicionCatalogo &clasificaciones()
+{
+    static const DefinicionCatalogo d{
+        QStringLiteral("CLASIF1_ENC_ID"),
+        true,
+        50,
+        QStringLiteral("312"),
+        QStringLiteral("313"),
+        QStringLiteral("SELECT CLASIF1_ENC_ID, NOMBRE, ACTIVO FROM QZRQ_CLASIF1_ENC ORDER BY NOMBRE"),
+        QStringLiteral("INSERT INTO QZRQ_CLASIF1_ENC (CLASIF1_ENC_ID, NOMBRE, ACTIVO) "
+                       "VALUES (:CLASIF1_ENC_ID, :NOMBRE, :ACTIVO)"),
+        QStringLiteral("UPDATE QZRQ_CLASIF1_ENC SET NOMBRE = :NOMBRE, ACTIVO = :ACTIVO "
+                       "WHERE CLASIF1_ENC_ID = :CLASIF1_ENC_ID"),
+        QStringLiteral("DELETE FROM QZRQ_CLASIF1_ENC WHERE CLASIF1_ENC_ID = :CLASIF1_ENC_ID"),
+        QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ\n"
+                       "WHERE CLASIF1_ENC_ID =:CLASIF1_ENC_ID"),
+    };
+    return d;
+}
+
+const DefinicionCatalogo &clasificacionesDetalle()
+{
+    static const DefinicionCatalogo d{
+        QStringLiteral("CLASIF1_DET_ID"),
+        true,
+        50,
+        QStringLiteral("322"),
+        QStringLiteral("323"),
+        QStringLiteral("SELECT CLASIF1_DET_ID, NOMBRE, ACTIVO FROM QZRQ_CLASIF1_DET ORDER BY NOMBRE"),
+        QStringLiteral("INSERT INTO QZRQ_CLASIF1_DET (CLASIF1_DET_ID, NOMBRE, ACTIVO) "
+                       "VALUES (:CLASIF1_DET_ID, :NOMBRE, :ACTIVO)"),
+        QStringLiteral("UPDATE QZRQ_CLASIF1_DET SET NOMBRE = :NOMBRE, ACTIVO = :ACTIVO "
+                       "WHERE CLASIF1_DET_ID = :CLASIF1_DET_ID"),
+        QStringLiteral("DELETE FROM QZRQ_CLASIF1_DET WHERE CLASIF1_DET_ID = :CLASIF1_DET_ID"),
+        // Line classifications are counted on the document lines.
+        QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ_DET\n"
+                       "WHERE CLASIF1_DET_ID =:CLASIF1_DET_ID"),
+    };
+    return d;
+}
+
+namespace {
+
+QList<Columna> columnasDe(const DefinicionCatalogo &d)
+{
+    Columna nombre;
+    nombre.campo = QStringLiteral("NOMBRE");
+    nombre.titulo = QStringLiteral("Nombre");
+    nombre.ancho = d.largoNombre;
+    nombre.largoMaximo = d.largoNombre;
+    QList<Columna> columnas{nombre};
+    if (d.conActivo) {
+        Columna activo;
+        activo.campo = QStringLiteral("ACTIVO");
+        activo.titulo = QStringLiteral("Activo");
+        activo.tipo = Columna::Tipo::Casilla;
+        activo.ancho = 6;
+        columnas << activo;
+    }
+    return columnas;
+}
+
+} // namespace
+
+CatalogoSimple::CatalogoSimple(Modulo &modulo, const DefinicionCatalogo &definicion)
+    : m_modulo(modulo), m_definicion(definicion), trTrans(modulo.IBDatabase1),
+      m_tabla(columnasDe(definicion))
+{
+    m_tabla.valoresIniciales = [this] {
+        Registro r;
+        if (m_definicion.conActivo)
+            r.insert(QStringLiteral("ACTIVO"), QStringLiteral("S"));
+        return r;
+    };
+    m_tabla.antesDePost = [this](Registro &r, bool nuevo) { return AntesDePost(r, nuevo); };
+}
+
+bool CatalogoSimple::Abrir()
+{
+    return mostrandoErrores([&] {
+        if (trTrans.active())
+            trTrans.rollback();
+        trTrans.start();
+        m_tabla.permitir(false, false, false);
+        RefrescarCatalogo(-1);
+        return true;
+    });
+}
+
+int CatalogoSimple::RefrescarCatalogo(int idActual)
+{
+    Query q(trTrans, m_definicion.select);
+    q.execute();
+    m_tabla.cargar(q);
+    return idActual > 0 ? m_tabla.buscar(m_definicion.campoId, idActual) : -1;
+}
+
+bool CatalogoSimple::Actualizar()
+{
+    return mostrandoErrores([&] {
+        if (m_modulo.TienePermiso(m_definicion.claveModificar) < 1) {
+            dialogs().information(kSinPermisoModificar);
+            return false;
+        }
+        m_tabla.permitir(true, true, false);
+        return true;
+    });
+}
+
+bool CatalogoSimple::AntesDePost(Registro &registro, bool nuevo)
+{
+    if (registro.value(QStringLiteral("NOMBRE")).asString().trimmed().isEmpty()) {
+        dialogs().information(kFaltanDatos);
+        return false;
+    }
+    if (registro.value(m_definicion.campoId).asInt() <= 0)
+        registro.insert(m_definicion.campoId, NuevoDoctoId(trTrans));
+    Query q(trTrans, nuevo ? m_definicion.insert : m_definicion.update);
+    q.bind(m_definicion.campoId, registro.value(m_definicion.campoId))
+        .bind(QStringLiteral("NOMBRE"), registro.value(QStringLiteral("NOMBRE")));
+    if (m_definicion.conActivo) {
+        const bool activo = registro.value(QStringLiteral("ACTIVO")).asString() != QStringLiteral("N");
+        q.bind(QStringLiteral("ACTIVO"), activo ? QStringLiteral("S") : QStringLiteral("N"));
+    }
+    q.execute();
+    return true;
+}
+
+bool CatalogoSimple::Eliminar(int fila, int *filaActual)
+{
+    if (!m_tabla.post())
+        return false;
+    return mostrandoErrores([&] {
+        if (m_modulo.TienePermiso(m_definicion.claveEliminar) < 1) {
+            dialogs().information(kSinPermisoEliminar);
+            return false;
+        }
+        if (fila < 0 || fila >= m_tabla.filas())
+            return false;
+        if (!dialogs().question(kPreguntaEliminar))
+            return false;
+        const Value id = m_tabla.valor(fila, m_definicion.campoId);
+        Query usos(trTrans, m_definicion.usos);
+        usos.bind(m_definicion.campoId, id).execute();
+        if (usos.field(QStringLiteral("NOREGS")).asInt() > 0) {
+            dialogs().error(kRelacionado);
+            return false;
+        }
+        Query borrar(trTrans, m_definicion.remove);
+        borrar.bind(m_definicion.campoId, id).execute();
+        trTrans.commit();
+        m_tabla.permitir(true, true, false);
+        // The row that followed the deleted one keeps the cursor, as a data set leaves it.
+        const int siguiente = fila + 1 < m_tabla.filas() ? fila + 1 : fila - 1;
+        const int idSiguiente = siguiente >= 0 ? m_tabla.valor(siguiente, m_definicion.campoId).asInt() : -1;
+        const int nueva = RefrescarCatalogo(idSiguiente);
+        if (filaActual)
+            *filaActual = nueva;
+        return true;
+    });
+}
+
+bool CatalogoSimple::Guardar()
+{
+    return m_tabla.post() && mostrandoErrores([&] {
+        trTrans.commit();
+        return true;
+    });
+}
+
+void CatalogoSimple::Cerrar()
+{
+    m_tabla.cancelar();
+    if (trTrans.active())
+        trTrans.rollback();
+}
+
+} // namespace rq::catalogos

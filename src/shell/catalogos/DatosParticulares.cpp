@@ -1,0 +1,114 @@
+#include "shell/catalogos/DatosParticulares.h"
+
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+namespace rq::catalogos {
+namespace {
+
+// The statements of the value table of each document type.
+struct SentenciasDP
+{
+    QString idCampo;
+    QString select;
+    QString update;
+    QString requeridos;
+};
+
+const SentenciasDP &sentencias(const QString &tipoDocto)
+{
+    static const SentenciasDP req{
+        QStringLiteral("DP_REQ_ID"),
+        QStringLiteral("SELECT * FROM QZRQ_DP_REQ WHERE DOCTO_ID = :DOCTO_ID "),
+        QStringLiteral("UPDATE QZRQ_DP_REQ SET NOMBRE = :NOMBRE, VALOR = :VALOR "
+                       "WHERE DP_REQ_ID = :OLD_DP_REQ_ID "),
+        QStringLiteral("SELECT A.DP_REQ_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO \n"
+                       "FROM QZRQ_DP_REQ A \n"
+                       "INNER JOIN QZRQ_LIBRES_REQ B ON (A.NOMBRE = B.NOMBRE) \n"
+                       "WHERE DOCTO_ID = :DOCTO_ID \n"
+                       "AND REQUERIDO = 'S' "),
+    };
+    static const SentenciasDP cot{
+        QStringLiteral("DP_COT_ID"),
+        QStringLiteral("SELECT * FROM QZRQ_DP_COT WHERE DOCTO_ID = :DOCTO_ID "),
+        QStringLiteral("UPDATE QZRQ_DP_COT SET NOMBRE = :NOMBRE, VALOR = :VALOR "
+                       "WHERE DP_COT_ID = :OLD_DP_COT_ID "),
+        QStringLiteral("SELECT A.DP_COT_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO "
+                       "FROM QZRQ_DP_COT A INNER JOIN QZRQ_LIBRES_COT B ON (A.NOMBRE = B.NOMBRE) "
+                       "WHERE DOCTO_ID = :DOCTO_ID AND REQUERIDO = 'S' "),
+    };
+    return tipoDocto == QStringLiteral("C") ? cot : req;
+}
+
+QList<Columna> columnas()
+{
+    Columna nombre;
+    nombre.campo = QStringLiteral("NOMBRE");
+    nombre.titulo = QStringLiteral("Nombre");
+    nombre.ancho = 40;
+    nombre.soloLectura = true;
+    Columna valor;
+    valor.campo = QStringLiteral("VALOR");
+    valor.titulo = QStringLiteral("Valor");
+    valor.ancho = 60;
+    valor.largoMaximo = 200;
+    return {nombre, valor};
+}
+
+} // namespace
+
+DatosParticulares::DatosParticulares(Transaction &transaction)
+    : m_transaction(transaction), m_dsDP(columnas())
+{
+    m_dsDP.antesDePost = [this](Registro &r, bool) {
+        const SentenciasDP &s = sentencias(m_tipoDocto);
+        Query q(m_transaction, s.update);
+        q.bind(QStringLiteral("NOMBRE"), r.value(QStringLiteral("NOMBRE")))
+            .bind(QStringLiteral("VALOR"), r.value(QStringLiteral("VALOR")))
+            .bind(QStringLiteral("OLD_") + s.idCampo, r.value(s.idCampo))
+            .execute();
+        return true;
+    };
+}
+
+void DatosParticulares::Cargar(int doctoId, const QString &tipoDocto)
+{
+    m_dsDP.cancelar();
+    m_doctoId = doctoId;
+    m_tipoDocto = tipoDocto;
+    Query spCargaDP(m_transaction, QStringLiteral("EXECUTE PROCEDURE QZRQ_CARGA_DP (:DOCTO_ID,:TIPO_DOCTO)"));
+    spCargaDP.bind(QStringLiteral("DOCTO_ID"), doctoId)
+        .bind(QStringLiteral("TIPO_DOCTO"), tipoDocto)
+        .execute();
+    Query q(m_transaction, sentencias(tipoDocto).select);
+    q.bind(QStringLiteral("DOCTO_ID"), doctoId).execute();
+    m_dsDP.cargar(q);
+}
+
+void DatosParticulares::setSoloLectura(bool soloLectura)
+{
+    if (soloLectura)
+        m_dsDP.cancelar();
+    m_dsDP.permitir(false, !soloLectura, false);
+}
+
+bool DatosParticulares::Guardar()
+{
+    return m_dsDP.post();
+}
+
+QString DatosParticulares::RequeridoFaltante()
+{
+    Query q(m_transaction, sentencias(m_tipoDocto).requeridos);
+    q.bind(QStringLiteral("DOCTO_ID"), m_doctoId).execute();
+    for (; !q.eof(); q.next()) {
+        if (q.field(QStringLiteral("VALOR")).asString().trimmed().isEmpty()) {
+            return QStringLiteral("El dato particular “") + q.field(QStringLiteral("CAMPO")).asString()
+                + QStringLiteral("” no ha sido indicado.") + QStringLiteral("\r")
+                + QStringLiteral("Indíquelo antes de continuar. ");
+        }
+    }
+    return {};
+}
+
+} // namespace rq::catalogos

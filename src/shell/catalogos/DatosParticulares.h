@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/catalogos/TablaEditable.h"
+
+#include <QString>
+
+namespace rq {
+class Transaction;
+}
+
+namespace rq::catalogos {
+
+// The custom-field values of one document, as the custom-field frame shows them: one row per
+// definition of the document's type (requisitions "R", requests for quotation "C"), whose
+// value may be changed but not added or removed. Works on its host's transaction: the host
+// posts and commits with its document.
+//
+//   DatosParticulares dp(trTrans);
+//   dp.Cargar(doctoRqId, "R");           // creates missing value rows (QZRQ_CARGA_DP)
+//   dp.setSoloLectura(false);
+//   ... dp.Guardar(); QString falta = dp.RequeridoFaltante(); ...
+class DatosParticulares
+{
+public:
+    explicit DatosParticulares(Transaction &transaction);
+
+    // Runs QZRQ_CARGA_DP for the document and reads its values. Throws DbError.
+    void Cargar(int doctoId, const QString &tipoDocto);
+
+    TablaEditable &dsDP() { return m_dsDP; }
+    int doctoId() const { return m_doctoId; }
+    const QString &tipoDocto() const { return m_tipoDocto; }
+
+    void setSoloLectura(bool soloLectura);
+    bool soloLectura() const { return !m_dsDP.puedeModificar(); }
+
+    // Posts a pending value; false when the server refused it (after its message).
+    bool Guardar();
+    // The message for the first required field of the document whose value is blank; empty
+    // when every required field has a value. Throws DbError.
+    QString RequeridoFaltante();
+
+private:
+    Transaction &m_transaction;
+    TablaEditable m_dsDP;
+    int m_doctoId = 0;
+    QString m_tipoDocto;
+};
+
+} // namespace rq::catalogos

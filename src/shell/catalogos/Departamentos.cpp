@@ -1,0 +1,657 @@
+#include "shell/catalogos/Departamentos.h"
+
+#include "db/DbError.h"
+#include "db/Formats.h"
+#include "db/Query.h"
+#include "platform/DialogService.h"
+#include "shell/Modulo.h"
+#include "shell/catalogos/ServiciosHost.h"
+
+namespace rq::catalogos {
+
+const QString Departamentos::kSinPermisoModificar =
+    QStringLiteral("Necesita tener permisos para modificar un departamento.");
+const QString Departamentos::kSinPermisoEliminar =
+    QStringLiteral("Necesita tener permisos para eliminar un departamento.");
+const QString Departamentos::kPreguntaEliminar =
+    QStringLiteral("¿Desea eliminar permanentemente este departamento?");
+const QString Departamentos::kRelacionado = QStringLiteral(
+    "No es posible eliminar este departamento porque está relacionado a otro registro.");
+const QString Departamentos::kFaltanDatos = QStringLiteral(
+    "Necesita ingresar todos los datos para poder guardar el registro del departamento.");
+const QString Departamentos::kFaltaSerieReq =
+    QStringLiteral("Necesita ingresar una serie para requisiciones.");
+const QString Departamentos::kFaltaSerieCot =
+    QStringLiteral("Necesita ingresar una serie para cotizaciones.");
+const QString Departamentos::kFaltaConsecReq =
+    QStringLiteral("Necesita ingresar un consecutivo para requisiciones.");
+const QString Departamentos::kFaltaConsecCot =
+    QStringLiteral("Necesita ingresar una consecutivo para cotizaciones.");
+const QString Departamentos::kSerieReqUsada = QStringLiteral(
+    "La serie indicada para requisiciones, ya está asiganada a otro departamento.");
+const QString Departamentos::kSerieCotUsada = QStringLiteral(
+    "La serie indicada para cotizaciones, ya está asiganada a otro departamento.");
+const QString Departamentos::kIndiqueArticulo =
+    QStringLiteral("Indique el artículo antes de continuar.");
+const QString Departamentos::kIndiqueLinea =
+    QStringLiteral("Indique la línea de artículo antes de continuar.");
+const QString Departamentos::kGuardarSiguiente =
+    QStringLiteral("Para guardar presupuesto de clic en icono guardar y salir. ");
+const QString Departamentos::kGuardarAnterior =
+    QStringLiteral("Dar clic en botón guardar para guardar presupuesto. ");
+const QString Departamentos::kErrorConsulta = QStringLiteral("Error al consultar presupuesto.\r");
+
+namespace {
+
+// The statements of one grid of authorised rows (articles or article lines).
+struct SentenciasDetalle
+{
+    QString idCampo;
+    QString campo; // the article or line chosen
+    QString select;
+    QString insert;
+    QString update;
+    QString remove;
+};
+
+const SentenciasDetalle &sentenciasArticulos()
+{
+    static const SentenciasDetalle s{
+        QStringLiteral("DEPTO_ARTICULO_ID"),
+        QStringLiteral("ARTICULO_ID"),
+        QStringLiteral("SELECT A.DEPTO_ARTICULO_ID, A.DEPARTAMENTO_ID, A.ARTICULO_ID, A.PCTJE_AVISO "
+                       "FROM QZRQ_DEPTOS_ARTICULOS A WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
+                       "ORDER BY A.DEPTO_ARTICULO_ID"),
+        QStringLiteral("INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, "
+                       "ARTICULO_ID, PCTJE_AVISO) VALUES (:DEPTO_ARTICULO_ID, :DEPARTAMENTO_ID, "
+                       ":ARTICULO_ID, :PCTJE_AVISO)"),
+        QStringLiteral("UPDATE QZRQ_DEPTOS_ARTICULOS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, "
+                       "ARTICULO_ID = :ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO "
+                       "WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID"),
+        QStringLiteral("DELETE FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID"),
+    };
+    return s;
+}
+
+const SentenciasDetalle &sentenciasLineas()
+{
+    static const SentenciasDetalle s{
+        QStringLiteral("DEPTO_LINEA_ID"),
+        QStringLiteral("LINEA_ARTICULO_ID"),
+        QStringLiteral("SELECT A.DEPTO_LINEA_ID, A.DEPARTAMENTO_ID, A.LINEA_ARTICULO_ID, A.PCTJE_AVISO "
+                       "FROM QZRQ_DEPTOS_LINEAS A WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
+                       "ORDER BY A.DEPTO_LINEA_ID"),
+        QStringLiteral("INSERT INTO QZRQ_DEPTOS_LINEAS (DEPTO_LINEA_ID, DEPARTAMENTO_ID, "
+                       "LINEA_ARTICULO_ID, PCTJE_AVISO) VALUES (:DEPTO_LINEA_ID, :DEPARTAMENTO_ID, "
+                       ":LINEA_ARTICULO_ID, :PCTJE_AVISO)"),
+        QStringLiteral("UPDATE QZRQ_DEPTOS_LINEAS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, "
+                       "LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO "
+                       "WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID"),
+        QStringLiteral("DELETE FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID"),
+    };
+    return s;
+}
+
+const SentenciasDetalle &sentenciasDe(const TablaEditable &tabla, const TablaEditable &articulos)
+{
+    return &tabla == &articulos ? sentenciasArticulos() : sentenciasLineas();
+}
+
+QList<Columna> columnasDetalle(const QString &campo, const QString &titulo)
+{
+    Columna nombre;
+    nombre.campo = campo;
+    nombre.titulo = titulo;
+    nombre.tipo = Columna::Tipo::Busqueda;
+    nombre.ancho = 50;
+    Columna aviso;
+    aviso.campo = QStringLiteral("PCTJE_AVISO");
+    aviso.titulo = QStringLiteral("Pctje Aviso");
+    aviso.tipo = Columna::Tipo::Entero;
+    aviso.ancho = 10;
+    return {nombre, aviso};
+}
+
+const QString kCamposPresupuesto = QStringLiteral(
+    "PPTO01, PPTO02, PPTO03, PPTO04, PPTO05, PPTO06, PPTO07, PPTO08, PPTO09, PPTO10, PPTO11, PPTO12");
+
+QString campoMes(int mes)
+{
+    return QStringLiteral("PPTO%1").arg(mes, 2, 10, QLatin1Char('0'));
+}
+
+void bindImportes(Query &q, const std::array<Decimal, 12> &importes)
+{
+    for (int mes = 1; mes <= 12; ++mes)
+        q.bind(campoMes(mes), importes[static_cast<size_t>(mes - 1)]);
+}
+
+} // namespace
+
+Departamentos::Departamentos(Modulo &modulo)
+    : m_modulo(modulo),
+      trTrans(modulo.IBDatabase1),
+      m_articulos(columnasDetalle(QStringLiteral("ARTICULO_ID"), QStringLiteral("Nombre Articulo"))),
+      m_lineas(columnasDetalle(QStringLiteral("LINEA_ARTICULO_ID"), QStringLiteral("Línea")))
+{
+    const auto nuevaFila = [](const QString &campo) {
+        return [campo] {
+            return Registro{{campo, 0}, {QStringLiteral("PCTJE_AVISO"), 0}};
+        };
+    };
+    m_articulos.valoresIniciales = nuevaFila(QStringLiteral("ARTICULO_ID"));
+    m_lineas.valoresIniciales = nuevaFila(QStringLiteral("LINEA_ARTICULO_ID"));
+    m_articulos.antesDePost = [this](Registro &r, bool) {
+        return AntesDePostDetalle(m_articulos, r, QStringLiteral("ARTICULO_ID"), kIndiqueArticulo);
+    };
+    m_lineas.antesDePost = [this](Registro &r, bool) {
+        return AntesDePostDetalle(m_lineas, r, QStringLiteral("LINEA_ARTICULO_ID"), kIndiqueLinea);
+    };
+    const auto borrar = [this](TablaEditable &tabla) {
+        return [this, &tabla](const Registro &r) {
+            const SentenciasDetalle &s = sentenciasDe(tabla, m_articulos);
+            const int id = r.value(s.idCampo).asInt();
+            // A row of a department not stored yet was never written.
+            if (id > 0) {
+                Query q(trTrans, s.remove);
+                q.bind(s.idCampo, id).execute();
+            }
+            return true;
+        };
+    };
+    m_articulos.alBorrar = borrar(m_articulos);
+    m_lineas.alBorrar = borrar(m_lineas);
+}
+
+Departamentos::~Departamentos() = default;
+
+bool Departamentos::Abrir()
+{
+    return mostrandoErrores([&] {
+        trTrans.ensureStarted();
+        m_actualizarHabilitado = true;
+        m_seriesVisibles = m_modulo.LeerPreferencia(QStringLiteral("ActivSerieDepto")) == QStringLiteral("S");
+        m_fechaServidor = FechaHoraServidor(trTrans).date();
+
+        Query articulos(trTrans, QStringLiteral("SELECT ARTICULO_ID, NOMBRE\n"
+                                                "FROM ARTICULOS\n"
+                                                "ORDER BY NOMBRE"));
+        m_articulos.setOpciones(QStringLiteral("ARTICULO_ID"), leerOpciones(articulos.execute()));
+        Query lineas(trTrans, QStringLiteral("SELECT LINEA_ARTICULO_ID, NOMBRE\n"
+                                             "FROM LINEAS_ARTICULOS\n"
+                                             "WHERE OCULTO <> 'S'\n"
+                                             "ORDER BY NOMBRE"));
+        m_lineas.setOpciones(QStringLiteral("LINEA_ARTICULO_ID"), leerOpciones(lineas.execute()));
+        Query almacenes(trTrans, QStringLiteral("SELECT ALMACEN_ID,NOMBRE\n"
+                                                "FROM ALMACENES\n"
+                                                "WHERE OCULTO <> 'S'\n"
+                                                "ORDER BY ES_PPAL DESC,NOMBRE"));
+        m_almacenes = leerOpciones(almacenes.execute());
+
+        datos = {};
+        Query depto(trTrans, QStringLiteral("SELECT * FROM QZRQ_DEPARTAMENTOS "
+                                            "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID"));
+        depto.bind(QStringLiteral("DEPARTAMENTO_ID"), m_parametroId).execute();
+        if (!depto.eof()) {
+            datos.DEPARTAMENTO_ID = depto.field(QStringLiteral("DEPARTAMENTO_ID")).asInt();
+            datos.NOMBRE = depto.field(QStringLiteral("NOMBRE")).asString();
+            datos.MAIL = depto.field(QStringLiteral("MAIL")).asString();
+            datos.CLAVE = depto.field(QStringLiteral("CLAVE")).asString();
+            datos.ACTIVO = depto.field(QStringLiteral("ACTIVO")).asString();
+            datos.SERIE_REQ = depto.field(QStringLiteral("SERIE_REQ")).asString().trimmed();
+            datos.SERIE_COT = depto.field(QStringLiteral("SERIE_COT")).asString().trimmed();
+            const Value consecReq = depto.field(QStringLiteral("CONSEC_REQ"));
+            const Value consecCot = depto.field(QStringLiteral("CONSEC_COT"));
+            if (!consecReq.isNull())
+                datos.CONSEC_REQ = consecReq.asInt();
+            if (!consecCot.isNull())
+                datos.CONSEC_COT = consecCot.asInt();
+            datos.ALMACEN_ID = depto.field(QStringLiteral("ALMACEN_ID")).asInt();
+        }
+        // A new department is being inserted from the start; an existing one is read-only
+        // until "Actualizar".
+        m_editando = esNuevo();
+        m_articulos.permitir(m_editando, m_editando, m_editando);
+        m_lineas.permitir(m_editando, m_editando, m_editando);
+        CargarDetalles();
+
+        int ejercicio = 0;
+        if (!esNuevo()) {
+            Query ultimo(trTrans, QStringLiteral("SELECT A.EJERCICIO\n"
+                                                 "FROM QZRQ_DEPTOS_PRESUPUESTOS A\n"
+                                                 "WHERE A.DEPARTAMENTO_ID=:DEPARTAMENTO_ID\n"
+                                                 "ORDER BY A.EJERCICIO DESC"));
+            ultimo.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
+            ejercicio = ultimo.field(QStringLiteral("EJERCICIO")).asInt();
+        } else {
+            // What a new department's budget tab receives is stored for the server's year
+            // when the department is saved.
+            ejercicio = m_fechaServidor.year();
+        }
+        CargarPresupuesto(ejercicio);
+        EjercicioNuevo = QStringLiteral("N");
+        NombreDepartamento = datos.NOMBRE;
+        return true;
+    });
+}
+
+void Departamentos::CargarDetalles()
+{
+    for (TablaEditable *tabla : {&m_articulos, &m_lineas}) {
+        Query q(trTrans, sentenciasDe(*tabla, m_articulos).select);
+        q.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
+        tabla->cargar(q);
+    }
+}
+
+QString Departamentos::nombreAlmacen() const
+{
+    return nombreDe(m_almacenes, datos.ALMACEN_ID);
+}
+
+void Departamentos::ponerImporteMes(int mes, const Decimal &importe)
+{
+    if (mes < 1 || mes > 12 || !presupuestoEditable())
+        return;
+    m_presupuesto.PPTO[static_cast<size_t>(mes - 1)] = importe.rounded(2);
+    m_presupuesto.modificado = true;
+}
+
+bool Departamentos::Actualizar()
+{
+    return mostrandoErrores([&] {
+        if (m_modulo.TienePermiso(QStringLiteral("143")) < 1) {
+            dialogs().information(kSinPermisoModificar);
+            return false;
+        }
+        m_actualizarHabilitado = false;
+        m_editando = true;
+        m_articulos.permitir(true, true, true);
+        m_lineas.permitir(true, true, true);
+        if (m_presupuesto.EJERCICIO == 0) {
+            EjercicioNuevo = QStringLiteral("S");
+            CambiarEjercicio(m_fechaServidor.year());
+        }
+        return true;
+    });
+}
+
+bool Departamentos::AntesDePostDetalle(TablaEditable &tabla, Registro &registro,
+                                       const QString &campo, const QString &mensaje)
+{
+    if (registro.value(campo).asInt() == 0) {
+        dialogs().information(mensaje);
+        return false;
+    }
+    registro.insert(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID);
+    // The rows of a department not stored yet are written once it has its id.
+    if (!esNuevo())
+        EscribirDetalle(tabla, registro);
+    return true;
+}
+
+void Departamentos::EscribirDetalle(const TablaEditable &tabla, Registro &registro)
+{
+    const SentenciasDetalle &s = sentenciasDe(tabla, m_articulos);
+    const bool nuevo = registro.value(s.idCampo).asInt() <= 0;
+    if (nuevo)
+        registro.insert(s.idCampo, NuevoDoctoId(trTrans));
+    Query q(trTrans, nuevo ? s.insert : s.update);
+    q.bind(s.idCampo, registro.value(s.idCampo))
+        .bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
+        .bind(s.campo, registro.value(s.campo))
+        .bind(QStringLiteral("PCTJE_AVISO"), registro.value(QStringLiteral("PCTJE_AVISO")).asInt())
+        .execute();
+}
+
+void Departamentos::GuardarDetallesNuevos()
+{
+    // The rows held while the department had no id; reading them back gives them theirs.
+    bool escritos = false;
+    for (TablaEditable *tabla : {&m_articulos, &m_lineas}) {
+        const SentenciasDetalle &s = sentenciasDe(*tabla, m_articulos);
+        for (int fila = 0; fila < tabla->filas(); ++fila) {
+            Registro r = tabla->registro(fila);
+            if (r.value(s.idCampo).asInt() <= 0) {
+                EscribirDetalle(*tabla, r);
+                escritos = true;
+            }
+        }
+    }
+    if (escritos)
+        CargarDetalles();
+}
+
+bool Departamentos::PostDepartamento()
+{
+    if (datos.NOMBRE.trimmed().isEmpty()) {
+        dialogs().information(kFaltanDatos);
+        return false;
+    }
+    const int id = esNuevo() ? -1 : datos.DEPARTAMENTO_ID;
+    if (m_seriesVisibles) {
+        const struct {
+            bool vacio;
+            const QString &mensaje;
+        } obligatorios[] = {
+            {datos.SERIE_REQ.trimmed().isEmpty(), kFaltaSerieReq},
+            {datos.SERIE_COT.trimmed().isEmpty(), kFaltaSerieCot},
+            {!datos.CONSEC_REQ.has_value(), kFaltaConsecReq},
+            {!datos.CONSEC_COT.has_value(), kFaltaConsecCot},
+        };
+        for (const auto &o : obligatorios) {
+            if (o.vacio) {
+                dialogs().information(o.mensaje);
+                return false;
+            }
+        }
+        Query serieReq(trTrans, QStringLiteral(
+            "SELECT A.DEPARTAMENTO_ID FROM QZRQ_DEPARTAMENTOS A "
+            "WHERE A.DEPARTAMENTO_ID <> :DEPARTAMENTO_ID AND A.SERIE_REQ = :SERIE_REQ "));
+        serieReq.bind(QStringLiteral("DEPARTAMENTO_ID"), id)
+            .bind(QStringLiteral("SERIE_REQ"), datos.SERIE_REQ)
+            .execute();
+        if (!serieReq.eof()) {
+            dialogs().information(kSerieReqUsada);
+            return false;
+        }
+        Query serieCot(trTrans, QStringLiteral(
+            "SELECT A.DEPARTAMENTO_ID FROM QZRQ_DEPARTAMENTOS A "
+            "WHERE A.DEPARTAMENTO_ID <> :DEPARTAMENTO_ID AND A.SERIE_COT = :SERIE_COT "));
+        serieCot.bind(QStringLiteral("DEPARTAMENTO_ID"), id)
+            .bind(QStringLiteral("SERIE_COT"), datos.SERIE_COT)
+            .execute();
+        if (!serieCot.eof()) {
+            dialogs().information(kSerieCotUsada);
+            return false;
+        }
+    }
+    const QString insert = QStringLiteral(
+        "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, MAIL, CLAVE, ACTIVO, SERIE_REQ, "
+        "SERIE_COT, CONSEC_REQ, CONSEC_COT, ALMACEN_ID) VALUES (:DEPARTAMENTO_ID, :NOMBRE, :MAIL, "
+        ":CLAVE, :ACTIVO, :SERIE_REQ, :SERIE_COT, :CONSEC_REQ, :CONSEC_COT, :ALMACEN_ID) "
+        "RETURNING DEPARTAMENTO_ID");
+    const QString update = QStringLiteral(
+        "UPDATE QZRQ_DEPARTAMENTOS SET NOMBRE = :NOMBRE, MAIL = :MAIL, CLAVE = :CLAVE, "
+        "ACTIVO = :ACTIVO, SERIE_REQ = :SERIE_REQ, SERIE_COT = :SERIE_COT, "
+        "CONSEC_REQ = :CONSEC_REQ, CONSEC_COT = :CONSEC_COT, ALMACEN_ID = :ALMACEN_ID "
+        "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID");
+    const auto consecutivo = [](const std::optional<int> &v) { return v ? Value(*v) : Value(); };
+    Query q(trTrans, esNuevo() ? insert : update);
+    q.bind(QStringLiteral("DEPARTAMENTO_ID"), id)
+        .bind(QStringLiteral("NOMBRE"), datos.NOMBRE)
+        .bind(QStringLiteral("MAIL"), textoONulo(datos.MAIL))
+        .bind(QStringLiteral("CLAVE"), textoONulo(datos.CLAVE))
+        .bind(QStringLiteral("ACTIVO"), datos.ACTIVO == QStringLiteral("N") ? QStringLiteral("N")
+                                                                            : QStringLiteral("S"))
+        .bind(QStringLiteral("SERIE_REQ"), textoONulo(datos.SERIE_REQ))
+        .bind(QStringLiteral("SERIE_COT"), textoONulo(datos.SERIE_COT))
+        .bind(QStringLiteral("CONSEC_REQ"), consecutivo(datos.CONSEC_REQ))
+        .bind(QStringLiteral("CONSEC_COT"), consecutivo(datos.CONSEC_COT))
+        .bind(QStringLiteral("ALMACEN_ID"), idONulo(datos.ALMACEN_ID))
+        .execute();
+    if (esNuevo())
+        datos.DEPARTAMENTO_ID = q.field(QStringLiteral("DEPARTAMENTO_ID")).asInt();
+    return true;
+}
+
+bool Departamentos::Guardar(const QString &almacen)
+{
+    return mostrandoErrores([&] {
+        // A change being typed into a grid is part of what is saved.
+        if (!m_articulos.post() || !m_lineas.post())
+            return false;
+        if (m_editando && !almacen.isEmpty()) {
+            Query q(trTrans, QStringLiteral("SELECT A.ALMACEN_ID \n"
+                                            "FROM ALMACENES A \n"
+                                            "WHERE A.NOMBRE = :NOMBRE "));
+            q.bind(QStringLiteral("NOMBRE"), almacen).execute();
+            datos.ALMACEN_ID = q.field(QStringLiteral("ALMACEN_ID")).asInt();
+        }
+        const bool existia = !esNuevo();
+        if (m_editando && !PostDepartamento())
+            return false;
+        NombreDepartamento = datos.NOMBRE;
+        if (m_modulo.LeerPreferencia(QStringLiteral("HAB_PRESUPUESTOS")) == QStringLiteral("N")
+            && m_modulo.LeerPreferencia(QStringLiteral("ActPreDep")) == QStringLiteral("S")
+            && existia) {
+            // As the edits show them ("#,##0"): whole numbers.
+            bool todosCero = true;
+            for (const Decimal &importe : m_presupuesto.PPTO)
+                todosCero = todosCero && importe.toInt64() == 0;
+            if (todosCero) {
+                dialogs().information(QStringLiteral("Los importes del presupuesto del departamento ")
+                                      + datos.NOMBRE + QStringLiteral(" no han sido indicados.")
+                                      + QStringLiteral("\r") + QStringLiteral("Indíquelo antes de continuar."));
+                return false;
+            }
+        }
+        if (!existia && m_presupuesto.EJERCICIO <= 0)
+            m_presupuesto.EJERCICIO = m_fechaServidor.year();
+        PostPresupuesto();
+        GuardarDetallesNuevos();
+        EjercicioNuevo = QStringLiteral("N");
+        trTrans.commit();
+        return true;
+    });
+}
+
+bool Departamentos::Eliminar()
+{
+    return mostrandoErrores([&] {
+        if (m_modulo.TienePermiso(QStringLiteral("144")) < 1) {
+            dialogs().information(kSinPermisoEliminar);
+            return false;
+        }
+        if (!dialogs().question(kPreguntaEliminar))
+            return false;
+        Query cuenta(trTrans, QStringLiteral("SELECT COUNT(REQUISITANTE_ID) AS NOREGS FROM QZRQ_REQUISITANTES\n"
+                                             "WHERE DEPARTAMENTO_ID =:DEPARTAMENTO_ID"));
+        cuenta.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
+        if (cuenta.field(QStringLiteral("NOREGS")).asInt() > 0) {
+            dialogs().error(kRelacionado);
+            return false;
+        }
+        m_articulos.cancelar();
+        m_lineas.cancelar();
+        if (!esNuevo()) {
+            Query borrar(trTrans, QStringLiteral("DELETE FROM QZRQ_DEPARTAMENTOS "
+                                                 "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID"));
+            borrar.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
+        }
+        trTrans.commit();
+        return true;
+    });
+}
+
+void Departamentos::Cerrar()
+{
+    m_articulos.cancelar();
+    m_lineas.cancelar();
+    if (trTrans.active())
+        trTrans.rollback();
+}
+
+void Departamentos::CargarPresupuesto(int ejercicio)
+{
+    m_presupuesto = {};
+    m_presupuesto.EJERCICIO = ejercicio;
+    if (esNuevo())
+        return;
+    Query q(trTrans, QStringLiteral("SELECT A.DEPTO_PRESUPUESTO_ID, A.EJERCICIO, ") + kCamposPresupuesto
+                         + QStringLiteral(" FROM QZRQ_DEPTOS_PRESUPUESTOS A "
+                                          "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
+                                          "AND A.EJERCICIO = :EJERCICIO"));
+    q.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
+        .bind(QStringLiteral("EJERCICIO"), ejercicio)
+        .execute();
+    if (q.eof())
+        return;
+    m_presupuesto.DEPTO_PRESUPUESTO_ID = q.field(QStringLiteral("DEPTO_PRESUPUESTO_ID")).asInt();
+    for (int mes = 1; mes <= 12; ++mes)
+        m_presupuesto.PPTO[static_cast<size_t>(mes - 1)] = q.field(campoMes(mes)).asDecimal();
+}
+
+void Departamentos::InsertarPresupuesto(int ejercicio, const std::array<Decimal, 12> &importes)
+{
+    const QDateTime ahora = FechaHoraServidor(trTrans);
+    const QString usuario = m_modulo.usuarioNombre();
+    Query q(trTrans, QStringLiteral(
+        "INSERT INTO QZRQ_DEPTOS_PRESUPUESTOS (DEPTO_PRESUPUESTO_ID, EJERCICIO, DEPARTAMENTO_ID, "
+        "PPTO01, PPTO02, PPTO03, PPTO04, PPTO05, PPTO06, PPTO07, PPTO08, PPTO09, PPTO10, PPTO11, "
+        "PPTO12, USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF) "
+        "VALUES (:DEPTO_PRESUPUESTO_ID, :EJERCICIO, :DEPARTAMENTO_ID, :PPTO01, :PPTO02, :PPTO03, "
+        ":PPTO04, :PPTO05, :PPTO06, :PPTO07, :PPTO08, :PPTO09, :PPTO10, :PPTO11, :PPTO12, "
+        ":USUARIO_CREADOR, :FECHA_HORA_CREACION, :USUARIO_ULT_MODIF, :FECHA_HORA_ULT_MODIF)"));
+    q.bind(QStringLiteral("DEPTO_PRESUPUESTO_ID"), NuevoCatalogoId(trTrans))
+        .bind(QStringLiteral("EJERCICIO"), ejercicio)
+        .bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
+        .bind(QStringLiteral("USUARIO_CREADOR"), usuario)
+        .bind(QStringLiteral("FECHA_HORA_CREACION"), ahora)
+        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
+        .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora);
+    bindImportes(q, importes);
+    q.execute();
+}
+
+void Departamentos::PostPresupuesto()
+{
+    if (!m_presupuesto.modificado || esNuevo())
+        return;
+    if (m_presupuesto.DEPTO_PRESUPUESTO_ID <= 0) {
+        InsertarPresupuesto(m_presupuesto.EJERCICIO, m_presupuesto.PPTO);
+    } else {
+        const QDateTime ahora = FechaHoraServidor(trTrans);
+        Query q(trTrans, QStringLiteral(
+            "UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET EJERCICIO = :EJERCICIO, PPTO01 = :PPTO01, "
+            "PPTO02 = :PPTO02, PPTO03 = :PPTO03, PPTO04 = :PPTO04, PPTO05 = :PPTO05, "
+            "PPTO06 = :PPTO06, PPTO07 = :PPTO07, PPTO08 = :PPTO08, PPTO09 = :PPTO09, "
+            "PPTO10 = :PPTO10, PPTO11 = :PPTO11, PPTO12 = :PPTO12, "
+            "USUARIO_ULT_MODIF = :USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF = :FECHA_HORA_ULT_MODIF "
+            "WHERE DEPTO_PRESUPUESTO_ID = :DEPTO_PRESUPUESTO_ID"));
+        q.bind(QStringLiteral("EJERCICIO"), m_presupuesto.EJERCICIO)
+            .bind(QStringLiteral("USUARIO_ULT_MODIF"), m_modulo.usuarioNombre())
+            .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora)
+            .bind(QStringLiteral("DEPTO_PRESUPUESTO_ID"), m_presupuesto.DEPTO_PRESUPUESTO_ID);
+        bindImportes(q, m_presupuesto.PPTO);
+        q.execute();
+    }
+    m_presupuesto.modificado = false;
+}
+
+void Departamentos::CambiarEjercicio(int ejercicio)
+{
+    mostrandoErrores([&] {
+        if (esNuevo()) {
+            // Kept with the amounts typed, and stored with the department.
+            m_presupuesto.EJERCICIO = ejercicio;
+            return true;
+        }
+        // Amounts typed for the year shown are not lost by showing another.
+        PostPresupuesto();
+        Query q(trTrans, QStringLiteral("SELECT A.DEPTO_PRESUPUESTO_ID\n"
+                                        "FROM QZRQ_DEPTOS_PRESUPUESTOS A\n"
+                                        "WHERE A.EJERCICIO=:EJERCICIO\n"
+                                        "AND A.DEPARTAMENTO_ID=:DEPARTAMENTO_ID"));
+        q.bind(QStringLiteral("EJERCICIO"), ejercicio)
+            .bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
+            .execute();
+        if (q.eof()) {
+            InsertarPresupuesto(ejercicio, {});
+        } else {
+            CargarPresupuesto(ejercicio);
+            m_presupuesto.modificado = true;
+            PostPresupuesto();
+        }
+        CargarPresupuesto(ejercicio);
+        return true;
+    });
+}
+
+void Departamentos::EjercicioSiguiente()
+{
+    if (!presupuestoEditable())
+        return;
+    if (EjercicioNuevo == QStringLiteral("N")) {
+        CambiarEjercicio(m_presupuesto.EJERCICIO + 1);
+        EjercicioNuevo = QStringLiteral("S");
+    } else {
+        dialogs().information(kGuardarSiguiente);
+    }
+}
+
+void Departamentos::EjercicioAnterior()
+{
+    if (!presupuestoEditable())
+        return;
+    if (EjercicioNuevo == QStringLiteral("N")) {
+        CambiarEjercicio(m_presupuesto.EJERCICIO - 1);
+        EjercicioNuevo = QStringLiteral("S");
+    } else {
+        dialogs().information(kGuardarAnterior);
+    }
+}
+
+QString Departamentos::ValidarEjercicio(const QString &texto)
+{
+    bool entero = false;
+    int ejercicio = texto.trimmed().toInt(&entero);
+    if (!entero)
+        ejercicio = m_fechaServidor.year();
+    if (ejercicio < 1900)
+        ejercicio = 1900;
+    if (presupuestoEditable())
+        CambiarEjercicio(ejercicio);
+    return QString::number(ejercicio);
+}
+
+bool Departamentos::consultaDisponible()
+{
+    try {
+        Query q(trTrans, QStringLiteral("SELECT COUNT(*) AS N FROM RDB$PROCEDURES "
+                                        "WHERE RDB$PROCEDURE_NAME = 'QZRQ_CALC_PRESUPUESTO'"));
+        q.execute();
+        return q.field(QStringLiteral("N")).asInt() > 0;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+std::optional<ConsultaPresupuesto> Departamentos::Mostrar(int mes, const QString &ejercicio)
+{
+    Savepoint savepoint(trTrans, QStringLiteral("CALCULAR_PRESUPUESTO"));
+    try {
+        const int anio = ejercicio.trimmed().toInt();
+        if (anio <= 0) {
+            savepoint.release();
+            return std::nullopt;
+        }
+        Query q(trTrans, QStringLiteral("SELECT A.EJERCIDO, A.PRESUPUESTO, A.VARIACION\n"
+                                        "FROM QZRQ_CALC_PRESUPUESTO(:V_DEPARTAMENTO_ID, :V_MES, :V_EJERCICIO)A;"));
+        q.bind(QStringLiteral("V_DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
+            .bind(QStringLiteral("V_MES"), mes)
+            .bind(QStringLiteral("V_EJERCICIO"), anio)
+            .execute();
+        ConsultaPresupuesto c{
+            formats::groupedNumber(q.field(QStringLiteral("EJERCIDO")).asDecimal(), 2),
+            formats::groupedNumber(q.field(QStringLiteral("PRESUPUESTO")).asDecimal(), 2),
+            formats::groupedNumber(q.field(QStringLiteral("VARIACION")).asDecimal(), 2),
+        };
+        savepoint.release();
+        return c;
+    } catch (const DbError &e) {
+        savepoint.rollback();
+        dialogs().information(kErrorConsulta + e.message());
+        return std::nullopt;
+    }
+}
+
+QStringList Departamentos::meses()
+{
+    return {QStringLiteral("Enero"),      QStringLiteral("Febreo"),    QStringLiteral("Marzo"),
+            QStringLiteral("Abril"),      QStringLiteral("Mayo"),      QStringLiteral("Junio"),
+            QStringLiteral("Julio"),      QStringLiteral("Agosto"),    QStringLiteral("Septiembre"),
+            QStringLiteral("Octubre"),    QStringLiteral("Noviembre"), QStringLiteral("Diciembre")};
+}
+
+} // namespace rq::catalogos
