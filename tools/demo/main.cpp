@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     const QString reportes = QDir(args.at(2)).absolutePath();
     try {
         rq::hostdb::DataFolderOptions options;
-        rq::enlazor::buildModuleDataFolder(datos, options);
+        rq::enlazor::buildModuleDataFolder(datos, options, rq::enlazor::ModuleDemoRows::Yes);
         for (const QString &company : options.companies) {
             rq::Database database;
             database.attach(rq::hostdb::embeddedAdmin(QDir(datos).filePath(company + QStringLiteral(".fdb"))));
