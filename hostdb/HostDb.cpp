@@ -50,7 +50,7 @@ void runScriptFile(Database &database, const QString &path)
 
 namespace {
 
-void createWith(const QString &path, const QString &kind, const QString &demoScript)
+void createWith(const QString &path, const QString &kind, const QStringList &demoScripts)
 {
     QFile::remove(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -58,8 +58,9 @@ void createWith(const QString &path, const QString &kind, const QString &demoScr
     database.create(embeddedAdmin(path));
     for (const QString &script : scripts(kind))
         runScriptFile(database, script);
-    if (!demoScript.isEmpty()) {
-        runScriptFile(database, demoScript);
+    if (!demoScripts.isEmpty()) {
+        for (const QString &script : demoScripts)
+            runScriptFile(database, script);
         grantRoleToUsers(database);
     }
     database.detach();
@@ -93,8 +94,15 @@ void grantRoleToUsers(Database &database)
 void buildDataFolder(const QString &folder, const DataFolderOptions &options)
 {
     QDir().mkpath(folder);
-    const QString demoConfig = options.demoRows ? QStringLiteral(":/hostdb/demo/config.sql") : QString();
-    const QString demoCompany = options.demoRows ? QStringLiteral(":/hostdb/demo/company.sql") : QString();
+    const QStringList demoConfig = options.demoRows ? QStringList{QStringLiteral(":/hostdb/demo/config.sql")}
+                                                    : QStringList();
+    // company.sql, then every company_*.sql in name order.
+    QStringList demoCompany;
+    if (options.demoRows) {
+        const QDir demo(QStringLiteral(":/hostdb/demo"));
+        for (const QString &name : demo.entryList({QStringLiteral("company*.sql")}, QDir::Files, QDir::Name))
+            demoCompany << demo.filePath(name);
+    }
     createWith(QDir(folder).filePath(QStringLiteral("System/Config.fdb")), QStringLiteral("config"),
                demoConfig);
     for (const QString &company : options.companies) {

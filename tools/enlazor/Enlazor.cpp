@@ -91,4 +91,17 @@ void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOption
     }
 }
 
+void addModuleDemoRows(const QString &folder, const hostdb::DataFolderOptions &options)
+{
+    const QDir demo(QStringLiteral(":/hostdb/demo"));
+    const QStringList scripts = demo.entryList({QStringLiteral("modulo*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &company : options.companies) {
+        Database database;
+        database.attach(hostdb::embeddedAdmin(QDir(folder).filePath(company + QStringLiteral(".fdb"))));
+        for (const QString &script : scripts)
+            hostdb::runScriptFile(database, demo.filePath(script));
+        database.detach();
+    }
+}
+
 } // namespace rq::enlazor

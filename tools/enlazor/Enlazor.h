@@ -31,4 +31,9 @@ Conversion convertirVersiones(Database &database);
 // as the module creates it, converted to the required version: the module opens on them.
 void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOptions &options = {});
 
+// Adds the demo rows of the module's own tables (":/hostdb/demo/modulo*.sql", in name order)
+// to each company of a folder made by buildModuleDataFolder. Only the demo uses them; tests
+// start from the module schema alone.
+void addModuleDemoRows(const QString &folder, const hostdb::DataFolderOptions &options = {});
+
 } // namespace rq::enlazor

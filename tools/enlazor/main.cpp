@@ -31,6 +31,8 @@ int main(int argc, char **argv)
             rq::hostdb::DataFolderOptions options;
             options.demoRows = !args.contains(QStringLiteral("--empty"));
             rq::enlazor::buildModuleDataFolder(args.at(1), options);
+            if (options.demoRows)
+                rq::enlazor::addModuleDemoRows(args.at(1), options);
             return 0;
         }
         for (const QString &path : args) {
