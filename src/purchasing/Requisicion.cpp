@@ -544,29 +544,27 @@ bool Requisicion::guardar()
 bool Requisicion::AsignarFolioDepto()
 {
     FoliosDocumento folios(m_trTrans, documento::kRequisicion);
-    const QString candidato = folios.FolioDepto(departamentoCabecera());
-    if (candidato.isEmpty()) {
-        dialogs().error(QStringLiteral("No es posible formar un folio de nueve caracteres con la "
+    return AsignarFolio(folios, folios.FolioDepto(departamentoCabecera()),
+                        QStringLiteral("No es posible formar un folio de nueve caracteres con la "
                                        "serie y el consecutivo del departamento."));
-        return false;
-    }
-    if (!folios.FolioDisponible(candidato)) {
-        dialogs().error(folios.MensajeFolioRepetido(candidato));
-        return false;
-    }
-    m_cabecera.insert(QStringLiteral("FOLIO"), candidato);
-    PostCabecera();
-    return true;
 }
 
 bool Requisicion::AsignarFolioSerie()
 {
     const QString serie = idDe(m_series, m_serie, QStringLiteral("SERIE")).asString();
     FoliosDocumento folios(m_trTrans, documento::kRequisicion);
-    const QString candidato = serie.isEmpty() ? QString() : folios.FolioSerie(serie);
-    if (candidato.isEmpty()) {
-        dialogs().error(QStringLiteral("No es posible formar un folio de nueve caracteres con la "
+    return AsignarFolio(folios, serie.isEmpty() ? QString() : folios.FolioSerie(serie),
+                        QStringLiteral("No es posible formar un folio de nueve caracteres con la "
                                        "serie y el consecutivo elegidos."));
+}
+
+bool Requisicion::AsignarFolio(FoliosDocumento &folios, const QString &candidato,
+                               const QString &sinFolio)
+{
+    // A series and number that do not fit in nine characters give no folio: never store an
+    // empty one.
+    if (candidato.isEmpty()) {
+        dialogs().error(sinFolio);
         return false;
     }
     if (!folios.FolioDisponible(candidato)) {

@@ -15,6 +15,7 @@
 namespace rq {
 
 class Modulo;
+class FoliosDocumento;
 class LineasRequisicionSql;
 class ReportRunner;
 
@@ -193,6 +194,7 @@ private:
     void AbrirNotificaciones();
     bool AsignarFolioDepto();
     bool AsignarFolioSerie();
+    bool AsignarFolio(FoliosDocumento &folios, const QString &candidato, const QString &sinFolio);
     bool NivelBloqueado(int nivel) const;
     bool ExigirGuardado();
     void MostrarNotificacion(const QString &clave);

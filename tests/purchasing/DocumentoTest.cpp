@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace rq;
 using test::RequisicionTest;
 
@@ -87,12 +89,19 @@ TEST_F(FoliosTest, ASeriesHeldByAnotherWorkstationIsALockConflict)
     Transaction primera(modulo.IBDatabase1);
     Transaction segunda(otra);
     FoliosDocumento(primera, QStringLiteral("R")).FolioDepto(kCompras);
-    try {
-        FoliosDocumento(segunda, QStringLiteral("R")).FolioDepto(kCompras);
-        ADD_FAILURE() << "the second workstation was not stopped";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
-        EXPECT_EQ(documento::MensajeError(e), documento::kMensajeBloqueo);
+    FoliosDocumento(primera, QStringLiteral("R")).FolioSerie(QStringLiteral("GEN"));
+    const std::function<void()> intentos[] = {
+        [&] { FoliosDocumento(segunda, QStringLiteral("R")).FolioDepto(kCompras); },
+        [&] { FoliosDocumento(segunda, QStringLiteral("R")).FolioSerie(QStringLiteral("GEN")); },
+    };
+    for (const auto &intento : intentos) {
+        try {
+            intento();
+            ADD_FAILURE() << "the second workstation was not stopped";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+            EXPECT_EQ(documento::MensajeError(e), documento::kMensajeBloqueo);
+        }
     }
     // Another department's series is free.
     EXPECT_EQ(FoliosDocumento(segunda, QStringLiteral("R")).FolioDepto(kSistemas), QStringLiteral("SIS000001"));

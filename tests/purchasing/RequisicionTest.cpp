@@ -189,17 +189,33 @@ TEST_F(RequisicionDocTest, TheFolioComesFromTheHeadersDepartment)
     EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 15);
 }
 
-TEST_F(RequisicionDocTest, ADepartmentWithoutSeriesStopsTheSave)
+TEST_F(RequisicionDocTest, ADepartmentSeriesThatGivesNoFolioStopsTheSave)
 {
-    exec("UPDATE QZRQ_DEPARTAMENTOS SET SERIE_REQ = NULL WHERE DEPARTAMENTO_ID = 10");
-    Requisicion r(modulo);
-    nueva(r);
-    const QString temporal = r.Folio();
-    EXPECT_FALSE(r.GuardarRequisicion());
-    EXPECT_EQ(dialogos->lastText(), kSinSerie);
-    EXPECT_EQ(r.Folio(), temporal);
-    EXPECT_EQ(r.DocumentoGuardado, QStringLiteral("N"));
-    EXPECT_EQ(contarCabeceras(r.DoctoRqId), 0);
+    struct Caso
+    {
+        const char *cambio;
+        QString mensaje;
+    } casos[] = {
+        {"UPDATE QZRQ_DEPARTAMENTOS SET SERIE_REQ = NULL WHERE DEPARTAMENTO_ID = 10", kSinSerie},
+        // REQ and seven digits do not fit in nine characters.
+        {"UPDATE QZRQ_DEPARTAMENTOS SET SERIE_REQ = 'REQ', CONSEC_REQ = 1000000 WHERE DEPARTAMENTO_ID = 10",
+         QStringLiteral("No es posible formar un folio de nueve caracteres con la serie y el consecutivo "
+                        "del departamento.")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cambio);
+        exec(c.cambio);
+        Requisicion r(modulo);
+        nueva(r);
+        const QString temporal = r.Folio();
+        EXPECT_FALSE(r.GuardarRequisicion());
+        EXPECT_EQ(dialogos->lastText(), c.mensaje);
+        EXPECT_EQ(r.Folio(), temporal);
+        EXPECT_EQ(r.DocumentoGuardado, QStringLiteral("N"));
+        EXPECT_EQ(contarCabeceras(r.DoctoRqId), 0);
+        r.FormClose();
+    }
+    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 1000000);
 }
 
 TEST_F(RequisicionDocTest, AFolioAlreadyOnAnotherRequisitionStopsTheSaveButNotOnARequest)

@@ -121,6 +121,10 @@ TEST_F(TfmRequisicionesTest, ClosingANewRequisitionAsksWhetherToDiscardIt)
     dialogos->answerNo();
     w.close();
     EXPECT_TRUE(w.isVisible());
+    dialogos->answerNo();
+    w.reject(); // Escape
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(dialogos->texts().count(QStringLiteral("¿Desea ignorar el nuevo documento?")), 2);
     EXPECT_TRUE(refrescos.isEmpty());
 
     dialogos->answerYes();

@@ -449,7 +449,6 @@ void TfmRequisiciones::showEvent(QShowEvent *event)
 
 void TfmRequisiciones::FormShow()
 {
-    m_cerrando = false;
     m_tabs->setCurrentIndex(0);
     {
         const QSignalBlocker bloqueo(m_cbCotizarParcial);
@@ -577,18 +576,20 @@ bool TfmRequisiciones::eventFilter(QObject *watched, QEvent *event)
 
 void TfmRequisiciones::closeEvent(QCloseEvent *event)
 {
-    if (m_cerrando) {
-        event->accept();
-        return;
-    }
     if (!m_documento.FormCloseQuery()) {
         event->ignore();
         return;
     }
-    m_cerrando = true;
     m_documento.FormClose();
     event->accept();
-    QDialog::closeEvent(event);
+    // Ends a modal run without passing through reject() again.
+    QDialog::done(QDialog::Rejected);
+}
+
+void TfmRequisiciones::reject()
+{
+    // Escape and the window's close box take the same way as "Salir".
+    close();
 }
 
 // ---------------------------------------------------------------- opening from the list

@@ -97,6 +97,9 @@ public:
     QList<QPushButton *> botonesInventario() const { return m_botonesInventario; }
     QStringList lineasDeAyuda() const;
 
+public Q_SLOTS:
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -115,7 +118,6 @@ private:
     void llenarNotificaciones();
 
     Requisicion m_documento;
-    bool m_cerrando = false;
 
     QToolBar *m_tbBotonera = nullptr;
     QHash<QString, QAction *> m_botones;
