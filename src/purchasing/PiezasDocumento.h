@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+
+namespace rq {
+
+class Transaction;
+
+// The line grid of a document window, as the document's load and save see it. The window
+// lends the grid its transaction: lines are posted in it and committed with the header.
+class LineasDocumento
+{
+public:
+    virtual ~LineasDocumento() = default;
+
+    // (Re)reads the lines of the document inside the window's transaction.
+    virtual void Abrir(int doctoRqId) = 0;
+    virtual void Cerrar() = 0;
+    // Lines the document has, stored or being entered.
+    virtual int Renglones() = 0;
+    // A line being inserted that has neither an article nor a description is dropped.
+    virtual void CancelarRenglonVacio() = 0;
+    // Posts a pending line edit. False when the line's own checks refused it (they told the
+    // user why); a database error propagates.
+    virtual bool PublicarPendientes() = 0;
+    virtual void CancelarPendientes() = 0;
+    // With `activo` the lines refuse every change.
+    virtual void SoloLectura(bool activo) = 0;
+    // The layout preferences, read again at every load.
+    virtual void ConfigurarPantalla() = 0;
+};
+
+// The custom-field frame of a document ("Datos particulares"): its values live in their own
+// transaction, committed after the document.
+class DatosParticulares
+{
+public:
+    virtual ~DatosParticulares() = default;
+
+    // Builds the frame again for the document: the missing value rows are created and the
+    // values shown, editable or read-only.
+    virtual void Recrear(int doctoId, bool editable) = 0;
+    // Posts a pending edit of a value.
+    virtual void PublicarPendiente() = 0;
+    // The frame's transaction, where its values are read before they are committed; null when
+    // the frame has none (the document's transaction is used).
+    virtual Transaction *Transaccion() = 0;
+    virtual void Confirmar() = 0;
+    // The document is being discarded or the window closes: drops what was not committed.
+    virtual void Descartar() = 0;
+};
+
+// What a document window hands the notification window (a mail about the document).
+struct SolicitudNotificacion
+{
+    int DoctoId = 0;
+    int DepartamentoId = 0;
+    QString NivelAut;
+    QString TipoEvento;
+    QString TipoDocumento;
+    QString CC;
+    QString HoraCreacion;
+};
+
+// Turning a requisition into a request for quotation: the conversion dialogs and the request
+// window, which live elsewhere.
+class ConversionCotizacion
+{
+public:
+    virtual ~ConversionCotizacion() = default;
+
+    // The dialog that chooses lines and units (`conControl`: the unit-controlled one, which has
+    // no mode; the simple one gets `modo` "P" partial or "T" total), writing the chosen units
+    // through the requisition window's transaction. True when accepted; `proveedorId` is the
+    // supplier chosen there.
+    virtual bool MostrarDialogo(bool conControl, const QString &modo, int doctoRqId,
+                                int *proveedorId) = 0;
+    // Copies the requisition into a new request and shows the request window. True when the
+    // user saved the new request there.
+    virtual bool CrearCotizacion(bool conControl, int doctoRqId, int proveedorId) = 0;
+};
+
+} // namespace rq
