@@ -8,6 +8,8 @@
 #include "session/Sesion.h"
 #include "session/TfmConfigConexion.h"
 #include "shell/Modulo.h"
+#include "purchasing/ui/MarcoDatosParticulares.h"
+#include "purchasing/ui/TfmRequisiciones.h"
 #include "shell/catalogosui/TfmCatalogoSimple.h"
 #include "shell/catalogosui/TfmDepartamentos.h"
 #include "shell/catalogosui/TfmLibres.h"
@@ -107,7 +109,12 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     connect(&m_modulo, &Modulo::cierreAutomatico, this, &TForm1::cierreAutomatico);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The requisition window uses the custom-field frame's adapter until it goes.
+    delete m_fmRequisiciones;
+    m_fmRequisiciones = nullptr;
+}
 
 QAction *TForm1::comando(QMenu *menu, const QString &ruta, const QString &texto,
                          const QString &clave, const QString &mensaje)
@@ -304,6 +311,18 @@ TfmDepartamentos &TForm1::fmDepartamentos()
 TfmRequisitantes &TForm1::fmRequisitantes()
 {
     return unaVez(m_fmRequisitantes, this);
+}
+
+TfmRequisiciones &TForm1::fmRequisiciones()
+{
+    if (!m_fmRequisiciones) {
+        m_fmRequisiciones = new TfmRequisiciones(m_modulo, this);
+        m_datosRequisicion = std::make_unique<MarcoDatosParticulares>(
+            m_modulo.IBDatabase1, QStringLiteral("R"), m_fmRequisiciones->sbDatosParticulares());
+        m_fmRequisiciones->documento().setDatosParticulares(m_datosRequisicion.get());
+        m_fmRequisiciones->documento().setReportRunner(reportRunner());
+    }
+    return *m_fmRequisiciones;
 }
 
 QAction *TForm1::accion(const QString &ruta) const

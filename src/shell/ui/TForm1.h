@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCloseEvent;
@@ -30,6 +31,8 @@ class TfmPrioridades;
 class TfmClasif1;
 class TfmClasif2Det;
 class TfmLibres;
+class TfmRequisiciones;
+class MarcoDatosParticulares;
 class TfmPassSysdba;
 
 // The module window: menus, tool bar, outlook bar and status bar over the company session that
@@ -78,6 +81,8 @@ public:
     // when they are made).
     TfmDepartamentos &fmDepartamentos();
     TfmRequisitantes &fmRequisitantes();
+    // The requisition window with its custom-field frame and the shared report component.
+    TfmRequisiciones &fmRequisiciones();
 
     // The central list (set by whoever builds it) and what the module window asks of it.
     void setListaCentral(QWidget *lista);
@@ -136,6 +141,8 @@ private:
     TfmClasif1 *m_fmClasif1 = nullptr;
     TfmClasif2Det *m_fmClasif2Det = nullptr;
     TfmLibres *m_fmLibres = nullptr;
+    TfmRequisiciones *m_fmRequisiciones = nullptr;
+    std::unique_ptr<MarcoDatosParticulares> m_datosRequisicion;
     bool m_sesionIniciada = false;
     bool m_cerrando = false;
 };

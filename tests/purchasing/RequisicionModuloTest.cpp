@@ -1,0 +1,66 @@
+// The requisition window as the module window opens it: with the custom-field frame.
+#include "purchasing/ui/MarcoDatosParticulares.h"
+#include "purchasing/ui/TfmRequisiciones.h"
+#include "shell/catalogosui/TfrDinamico.h"
+#include "shell/ui/TForm1.h"
+#include "tests/purchasing/RequisicionFixture.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace rq;
+
+class RequisicionModuloTest : public test::RequisicionTest
+{
+protected:
+    void TearDown() override
+    {
+        form.reset();
+        RequisicionTest::TearDown();
+    }
+
+    int contar(const QString &sql)
+    {
+        Transaction tr(modulo.IBDatabase1);
+        Query q(tr, sql);
+        q.execute();
+        return q.field(0).asInt();
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(RequisicionModuloTest, RequiredCustomFieldIsAskedForBeforeTheSave)
+{
+    exec("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (-1, 'Proyecto', 'S')");
+    form = std::make_unique<TForm1>(modulo, nullptr);
+    TfmRequisiciones &w = form->fmRequisiciones();
+    w.documento().DoctoRqId = 0;
+    w.show();
+    linea(w.documento().trTrans(), w.documento().DoctoRqId, QStringLiteral("Tóner"), 2);
+    w.ToolButton1Click();
+    EXPECT_EQ(dialogos->lastText(), QStringLiteral("El dato particular “Proyecto” no ha sido indicado.\r"
+                                                   "Indíquelo antes de continuar. "));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE FOLIO NOT STARTING WITH '@'")), 0);
+
+    // The value typed in the frame is saved with the requisition.
+    auto *grid = w.sbDatosParticulares()->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    QAbstractItemModel *model = grid->model();
+    int valor = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString().contains(QStringLiteral("Valor"), Qt::CaseInsensitive))
+            valor = c;
+    }
+    ASSERT_GE(valor, 0);
+    ASSERT_TRUE(model->setData(model->index(0, valor), QStringLiteral("Escuelas 2026")));
+    dialogos->clear();
+    w.ToolButton1Click();
+    EXPECT_EQ(w.documento().ModoDocumento, QStringLiteral("E")) << dialogos->lastText().toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DP_REQ WHERE VALOR = 'Escuelas 2026'")), 1);
+}
