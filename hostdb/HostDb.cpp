@@ -50,7 +50,20 @@ void runScriptFile(Database &database, const QString &path)
 
 namespace {
 
-void createWith(const QString &path, const QString &kind, const QString &demoScript)
+// The demo scripts of one kind of database: "<kind>.sql" and every "<kind>_*.sql" beside it,
+// in file-name order, so that each part of the stand-in can bring its own rows.
+QStringList demoScripts(const QString &kind)
+{
+    const QDir dir(QStringLiteral(":/hostdb/demo"));
+    QStringList out;
+    const QStringList patterns{kind + QStringLiteral(".sql"), kind + QStringLiteral("_*.sql")};
+    const QStringList names = dir.entryList(patterns, QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        out << dir.filePath(name);
+    return out;
+}
+
+void createWith(const QString &path, const QString &kind, const QStringList &demo)
 {
     QFile::remove(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -58,8 +71,9 @@ void createWith(const QString &path, const QString &kind, const QString &demoScr
     database.create(embeddedAdmin(path));
     for (const QString &script : scripts(kind))
         runScriptFile(database, script);
-    if (!demoScript.isEmpty()) {
-        runScriptFile(database, demoScript);
+    if (!demo.isEmpty()) {
+        for (const QString &script : demo)
+            runScriptFile(database, script);
         grantRoleToUsers(database);
     }
     database.detach();
@@ -93,8 +107,10 @@ void grantRoleToUsers(Database &database)
 void buildDataFolder(const QString &folder, const DataFolderOptions &options)
 {
     QDir().mkpath(folder);
-    const QString demoConfig = options.demoRows ? QStringLiteral(":/hostdb/demo/config.sql") : QString();
-    const QString demoCompany = options.demoRows ? QStringLiteral(":/hostdb/demo/company.sql") : QString();
+    const QStringList demoConfig =
+        options.demoRows ? demoScripts(QStringLiteral("config")) : QStringList();
+    const QStringList demoCompany =
+        options.demoRows ? demoScripts(QStringLiteral("company")) : QStringList();
     createWith(QDir(folder).filePath(QStringLiteral("System/Config.fdb")), QStringLiteral("config"),
                demoConfig);
     for (const QString &company : options.companies) {
