@@ -825,7 +825,7 @@ TEST(DemoRequisiciones, ANewcomerCanSaveARequisitionOnTheDemoCompany)
         Query(r.trTrans(), QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
                                           "ARTICULO_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, "
                                           "FECHA_SOLICITADA, PROVEEDOR_ID) VALUES (GEN_ID(ID_DOCTOS, 1), :D, 102, "
-                                          "'TON-001', 'Tóner láser negro', 2, CURRENT_DATE, 401)"))
+                                          "'TON-001', 'Tóner láser negro', 2, CURRENT_DATE, 101)"))
             .bind("D", r.DoctoRqId)
             .execute();
         ASSERT_TRUE(r.GuardarRequisicion()) << dialogos->lastText().toStdString();

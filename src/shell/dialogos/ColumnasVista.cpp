@@ -66,7 +66,7 @@ void ColumnasVista::CargarVista(const DescripcionVista &descripcion)
     Limpiar();
     m_vista = descripcion.titulo;
     for (int i = 0; i < descripcion.columnas.size(); ++i) {
-        const ColumnaVista &columna = descripcion.columnas.at(i);
+        const ColumnaElegible &columna = descripcion.columnas.at(i);
         AgregarColumna(descripcion.titulo, columna.caption(), QStringLiteral("L"),
                        columna.fija ? kS : kN, i);
     }

@@ -6,7 +6,7 @@
 namespace rq {
 
 // One column of a view of the central list, in the view's field order.
-struct ColumnaVista
+struct ColumnaElegible
 {
     QString campo;    // field of the list's data set
     QString titulo;   // column title; "~" is a line break
@@ -24,7 +24,7 @@ struct DescripcionVista
 {
     int numero = -1;  // the view number of the list
     QString titulo;   // the view's title, also the key of its stored columns
-    QList<ColumnaVista> columnas;
+    QList<ColumnaElegible> columnas;
 };
 
 // Key of the stored column choice of a view, as it is written.

@@ -10,6 +10,7 @@ namespace rq {
 void enlazarInicio(Modulo &modulo, LoginService &login, TfmConfigConexion &fmConfigConexion,
                    TForm1 &form1)
 {
+    login.beforeCompanyDetach = [&form1] { form1.antesDeDesconectar(); };
     login.companyConnected = [&modulo, &form1](const CompanyStatus &status) {
         form1.mostrarConexion(status.panel0, status.panel1, status.hint);
         modulo.trTrans.ensureStarted();

@@ -15,6 +15,12 @@
 #include "shell/catalogosui/TfmLibres.h"
 #include "shell/catalogosui/TfmRequisitantes.h"
 #include "shell/dialogosui/TForm2.h"
+#include "shell/dialogosui/TfmFiltroDepartamento.h"
+#include "shell/dialogosui/TfmFiltros.h"
+#include "shell/dialogosui/TfmPersonalizarVista.h"
+#include "shell/views/AjustesLista.h"
+#include "shell/views/ControlLista.h"
+#include "shell/viewsui/ListaRegistros.h"
 #include "shell/dialogosui/TfmCambioPerCap.h"
 #include "shell/dialogosui/TfmImpresoras.h"
 #include "shell/dialogosui/TfmPassSysdba.h"
@@ -96,9 +102,16 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     m_fmCambioPerCap = new TfmCambioPerCap(this);
     m_form2 = new TForm2(this);
 
+    m_fmFiltros = new TfmFiltros(this);
+    m_fmFiltroDepartamento = new TfmFiltroDepartamento(this);
+    m_fmPersonalizarVista = new TfmPersonalizarVista(this);
+
     construirMenu();
     construirBarra();
     construirOutlook();
+    m_lista = new ListaRegistros(m_modulo, central);
+    setListaCentral(m_lista);
+    enlazarLista();
 
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(this);
@@ -368,6 +381,102 @@ void TForm1::setListaCentral(QWidget *lista)
     layout->addWidget(lista, 1);
 }
 
+void TForm1::enlazarLista()
+{
+    ListaRegistros *lista = m_lista;
+    CambiarVista = [lista](int vista) { lista->CambiarVista(vista); };
+    ConfigurarListaCentral = [lista] {
+        lista->ConfigurarMenusLista();
+        lista->CargarFiltros();
+    };
+    GuardarFiltros = [lista] { lista->GuardarFiltros(); };
+    vistaActual = [lista] { return lista->control().vistaActual(); };
+    connect(lista, &ListaRegistros::vistaCambiada, this, [this](int vista, const QString &) { vistaCambiada(vista); });
+
+    setAccion(QStringLiteral("ToolBar2/Nuevo"), [lista] { lista->ToolButton1Click(); });
+    setAccion(QStringLiteral("ToolBar2/Abrir"), [lista] { lista->AbrirRegistro(); });
+    setAccion(QStringLiteral("ToolBar2/Periodo de la vista"), [this, lista] {
+        FiltroVista &filtro = lista->control().filtro();
+        PeriodoVista periodo{filtro.TipoFiltro, filtro.FechaIniFiltro, filtro.FechaFinFiltro};
+        if (m_fmFiltros->Editar(periodo)) {
+            filtro.TipoFiltro = periodo.TipoFiltro;
+            filtro.FechaIniFiltro = periodo.FechaIniFiltro;
+            filtro.FechaFinFiltro = periodo.FechaFinFiltro;
+            lista->CambiarVista(lista->control().vistaActual());
+        }
+    });
+
+    AccionesLista &a = lista->acciones();
+    auto refrescar = [lista](const QString &campo, const Value &valor) {
+        lista->control().RefrescarLista();
+        lista->control().localizar(campo, valor);
+    };
+    a.abrirDepartamento = [this](std::optional<int> id) {
+        fmDepartamentos().AbrirDepartamento(id.value_or(0));
+        fmDepartamentos().exec();
+    };
+    a.abrirRequisitante = [this](std::optional<int> id) {
+        fmRequisitantes().AbrirRequisitante(id.value_or(0));
+        fmRequisitantes().exec();
+    };
+    connect(&fmDepartamentos(), &TfmDepartamentos::refrescarDepartamentos, this,
+            [refrescar](const QString &nombre) { refrescar(QStringLiteral("NOMBRE"), nombre); });
+    connect(&fmRequisitantes(), &TfmRequisitantes::refrescarRequisitantes, this,
+            [refrescar](const QString &usuario) { refrescar(QStringLiteral("USUARIO"), usuario); });
+    a.abrirRequisicion = [this, refrescar](int id) {
+        TfmRequisiciones &ventana = fmRequisiciones();
+        ventana.documento().AlCerrar = [refrescar](int doctoRqId) {
+            refrescar(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
+        };
+        if (id == 0)
+            NuevaRequisicion(ventana);
+        else
+            AbrirRequisicion(ventana, id);
+    };
+    a.abrirPrioridades = [this] { unaVez(m_fmPrioridades, this).exec(); };
+    a.abrirClasif1 = [this] { unaVez(m_fmClasif1, this).exec(); };
+    a.abrirClasif2Det = [this] { unaVez(m_fmClasif2Det, this).exec(); };
+    a.personalizarVista = [this, lista](const QString &titulo, QList<ColumnaItem> &items) {
+        DescripcionVista descripcion;
+        descripcion.numero = lista->control().vistaActual();
+        descripcion.titulo = titulo;
+        for (const ColumnaItem &item : items) {
+            ColumnaElegible columna;
+            columna.campo = item.caption;
+            columna.titulo = item.caption;
+            columna.fija = item.fija;
+            descripcion.columnas << columna;
+        }
+        m_fmPersonalizarVista->CargarVista(descripcion);
+        m_fmPersonalizarVista->exec();
+        if (!m_fmPersonalizarVista->Aceptado)
+            return false;
+        const auto &elementos = m_fmPersonalizarVista->columnas().elementos();
+        for (int i = 0; i < items.size() && i < elementos.size(); ++i)
+            items[i].visible = items[i].fija || elementos[i].marcado;
+        return true;
+    };
+    a.filtrarDepartamento = [this](const QString &actual) -> std::optional<QString> {
+        QString filtro = actual;
+        if (m_fmFiltroDepartamento->Editar(filtro))
+            return filtro;
+        return std::nullopt;
+    };
+}
+
+void TForm1::vistaCambiada(int vista)
+{
+    const bool documentos = vista == 2 || vista == 3;
+    accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(documentos);
+    accion(QStringLiteral("ToolBar2/Nuevo"))->setEnabled(m_lista->control().nuevoDisponible());
+    accion(QStringLiteral("ToolBar2/Abrir"))->setEnabled(m_lista->control().abrirDisponible());
+}
+
+void TForm1::antesDeDesconectar()
+{
+    m_lista->control().CerrarLista();
+}
+
 void TForm1::mostrarConexion(const QString &panel0, const QString &panel1, const QString &hint)
 {
     m_panels[0]->setText(panel0);
@@ -407,9 +516,7 @@ void TForm1::elementoActivado(QListWidgetItem *item)
 
 void TForm1::mostrarVista(int vista, bool periodo)
 {
-    accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(periodo && m_comandos.value(QStringLiteral("ToolBar2/Periodo de la vista")).trabajo != nullptr);
-    if (vista >= 11 && vista <= 13)
-        accion(QStringLiteral("ToolBar2/Nuevo"))->setEnabled(m_comandos.value(QStringLiteral("ToolBar2/Nuevo")).trabajo != nullptr);
+    accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(periodo);
     m_modulo.ReiniciarCierreAut();
     if (CambiarVista)
         CambiarVista(vista);

@@ -33,6 +33,10 @@ class TfmClasif2Det;
 class TfmLibres;
 class TfmRequisiciones;
 class MarcoDatosParticulares;
+class ListaRegistros;
+class TfmFiltros;
+class TfmFiltroDepartamento;
+class TfmPersonalizarVista;
 class TfmPassSysdba;
 
 // The module window: menus, tool bar, outlook bar and status bar over the company session that
@@ -84,12 +88,16 @@ public:
     // The requisition window with its custom-field frame and the shared report component.
     TfmRequisiciones &fmRequisiciones();
 
-    // The central list (set by whoever builds it) and what the module window asks of it.
+    // The central list and what the module window asks of it (tests may replace the hooks).
+    ListaRegistros &lista() { return *m_lista; }
     void setListaCentral(QWidget *lista);
     std::function<void(int vista)> CambiarVista;
     std::function<void()> ConfigurarListaCentral; // status menu, filters from the settings file
     std::function<void()> GuardarFiltros;
     std::function<int()> vistaActual;
+    // The company database is about to be detached (change of company): the list lets go of
+    // its rows.
+    void antesDeDesconectar();
     // Status texts of the company connection (the login sets them).
     void mostrarConexion(const QString &panel0, const QString &panel1, const QString &hint);
 
@@ -114,6 +122,8 @@ private:
     void construirMenu();
     void construirBarra();
     void construirOutlook();
+    void enlazarLista();
+    void vistaCambiada(int vista);
     void ejecutar(const QString &ruta);
     void elementoActivado(QListWidgetItem *item);
     void mostrarVista(int vista, bool periodo);
@@ -142,6 +152,10 @@ private:
     TfmClasif2Det *m_fmClasif2Det = nullptr;
     TfmLibres *m_fmLibres = nullptr;
     TfmRequisiciones *m_fmRequisiciones = nullptr;
+    ListaRegistros *m_lista = nullptr;
+    TfmFiltros *m_fmFiltros = nullptr;
+    TfmFiltroDepartamento *m_fmFiltroDepartamento = nullptr;
+    TfmPersonalizarVista *m_fmPersonalizarVista = nullptr;
     std::unique_ptr<MarcoDatosParticulares> m_datosRequisicion;
     bool m_sesionIniciada = false;
     bool m_cerrando = false;
