@@ -50,7 +50,19 @@ void runScriptFile(Database &database, const QString &path)
 
 namespace {
 
-void createWith(const QString &path, const QString &kind, const QString &demoScript)
+// The demo files of a kind of database: "company.sql" and every "company_*.sql" beside it, in
+// name order, so that each part of the module adds its demo rows in a file of its own.
+QStringList demoScripts(const QString &kind)
+{
+    QDir dir(QStringLiteral(":/hostdb/demo"));
+    QStringList out;
+    const QStringList names = dir.entryList({kind + QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        out << dir.filePath(name);
+    return out;
+}
+
+void createWith(const QString &path, const QString &kind, const QStringList &demo)
 {
     QFile::remove(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -58,10 +70,10 @@ void createWith(const QString &path, const QString &kind, const QString &demoScr
     database.create(embeddedAdmin(path));
     for (const QString &script : scripts(kind))
         runScriptFile(database, script);
-    if (!demoScript.isEmpty()) {
-        runScriptFile(database, demoScript);
+    for (const QString &script : demo)
+        runScriptFile(database, script);
+    if (!demo.isEmpty())
         grantRoleToUsers(database);
-    }
     database.detach();
 }
 
@@ -93,8 +105,8 @@ void grantRoleToUsers(Database &database)
 void buildDataFolder(const QString &folder, const DataFolderOptions &options)
 {
     QDir().mkpath(folder);
-    const QString demoConfig = options.demoRows ? QStringLiteral(":/hostdb/demo/config.sql") : QString();
-    const QString demoCompany = options.demoRows ? QStringLiteral(":/hostdb/demo/company.sql") : QString();
+    const QStringList demoConfig = options.demoRows ? demoScripts(QStringLiteral("config")) : QStringList();
+    const QStringList demoCompany = options.demoRows ? demoScripts(QStringLiteral("company")) : QStringList();
     createWith(QDir(folder).filePath(QStringLiteral("System/Config.fdb")), QStringLiteral("config"),
                demoConfig);
     for (const QString &company : options.companies) {

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "tests/support/ModuleFixtures.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+#include <optional>
+
+namespace rq::test {
+
+// A passphrase of the form the setting must have; made up for the tests.
+inline const QString kClavePrueba = QStringLiteral("PRUEBASX2024");
+
+// A company with the module schema, with helpers that read and write QZRQ_PREFER_MOD from
+// outside the code under test (each in its own committed transaction).
+class PreferenciasDatabaseTest : public ModuleDatabaseTest
+{
+protected:
+    Database &db() { return companyDatabase(); }
+
+    void exec(const QString &sql, const QList<QPair<QString, Value>> &params = {})
+    {
+        Transaction tr(db());
+        Query q(tr, sql);
+        for (const auto &p : params)
+            q.bind(p.first, p.second);
+        q.execute();
+        tr.commit();
+    }
+
+    int contar(const QString &sql)
+    {
+        Transaction tr(db());
+        Query q(tr, sql);
+        q.execute();
+        return q.field(0).asInt();
+    }
+
+    void fijar(const QString &nombre, const QString &valor)
+    {
+        exec(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = :N"), {{"N", nombre}});
+        exec(QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, :N, :V)"),
+             {{"N", nombre}, {"V", valor}});
+    }
+
+    // The stored value; nullopt when the key has no row, "<null>" for a null value.
+    std::optional<QString> valor(const QString &nombre)
+    {
+        Transaction tr(db());
+        Query q(tr, QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD WHERE NOMBRE = :N"));
+        q.bind("N", nombre).execute();
+        if (q.eof())
+            return std::nullopt;
+        return q.field("VALOR").isNull() ? QStringLiteral("<null>") : q.field("VALOR").asString();
+    }
+
+    int filas() { return contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_PREFER_MOD")); }
+};
+
+} // namespace rq::test
