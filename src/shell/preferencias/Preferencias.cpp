@@ -152,25 +152,18 @@ const std::vector<Opcion> &opcionesEjercido()
     return o;
 }
 
-const std::vector<Opcion> &opcionesTraspasoCentros()
+namespace {
+
+// The three transfer rules, between cost centres or between fund types.
+std::vector<Opcion> opcionesTraspaso(const QString &entre)
 {
-    static const std::vector<Opcion> o{
-        {S, QStringLiteral("Permitir traspasos sólo entre centros de costos diferentes")},
-        {N, QStringLiteral("Permitir traspasos sólo entre centros de costos iguales")},
-        {QStringLiteral("G"), QStringLiteral("Permitir traspasos sin restricciones entre centros de costos")}};
-    return o;
+    return {{S, QStringLiteral("Permitir traspasos sólo entre %1 diferentes").arg(entre)},
+            {N, QStringLiteral("Permitir traspasos sólo entre %1 iguales").arg(entre)},
+            {QStringLiteral("G"), QStringLiteral("Permitir traspasos sin restricciones entre %1").arg(entre)}};
 }
 
-const std::vector<Opcion> &opcionesTraspasoFondos()
-{
-    static const std::vector<Opcion> o{
-        {S, QStringLiteral("Permitir traspasos sólo entre tipos de fondos diferentes")},
-        {N, QStringLiteral("Permitir traspasos sólo entre tipos de fondos iguales")},
-        {QStringLiteral("G"), QStringLiteral("Permitir traspasos sin restricciones entre tipos de fondos")}};
-    return o;
-}
-
-QString LeerOCrearPreferencia(Transaction &transaction, const QString &nombre, const QString &defecto)
+// VALOR of the key's row, nullopt when it has none.
+std::optional<QString> leerSiExiste(Transaction &transaction, const QString &nombre)
 {
     transaction.ensureStarted();
     Query q(transaction, QStringLiteral("SELECT ELEMENTO_ID,VALOR, NOMBRE FROM QZRQ_PREFER_MOD\n"
@@ -178,7 +171,27 @@ QString LeerOCrearPreferencia(Transaction &transaction, const QString &nombre, c
     q.bind(QStringLiteral("NOMBRE"), nombre).execute();
     if (q.field(QStringLiteral("ELEMENTO_ID")).asInt() != 0)
         return q.field(QStringLiteral("VALOR")).asString();
-    q.close();
+    return std::nullopt;
+}
+
+} // namespace
+
+const std::vector<Opcion> &opcionesTraspasoCentros()
+{
+    static const std::vector<Opcion> o = opcionesTraspaso(QStringLiteral("centros de costos"));
+    return o;
+}
+
+const std::vector<Opcion> &opcionesTraspasoFondos()
+{
+    static const std::vector<Opcion> o = opcionesTraspaso(QStringLiteral("tipos de fondos"));
+    return o;
+}
+
+QString LeerOCrearPreferencia(Transaction &transaction, const QString &nombre, const QString &defecto)
+{
+    if (const auto valor = leerSiExiste(transaction, nombre))
+        return *valor;
     Query insert(transaction, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID,NOMBRE,VALOR)\n"
                                              "VALUES(-1,:NOMBRE,:VALOR)"));
     insert.bind(QStringLiteral("NOMBRE"), nombre).bind(QStringLiteral("VALOR"), defecto).execute();
@@ -191,12 +204,8 @@ namespace {
 // The opening's own lookup: the new row takes its id from the host's catalogue generator.
 QString leerOCrearConId(Transaction &transaction, const QString &nombre, const QString &defecto)
 {
-    Query q(transaction, QStringLiteral("SELECT ELEMENTO_ID,VALOR, NOMBRE FROM QZRQ_PREFER_MOD\n"
-                                        "WHERE NOMBRE = :NOMBRE"));
-    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
-    if (q.field(QStringLiteral("ELEMENTO_ID")).asInt() != 0)
-        return q.field(QStringLiteral("VALOR")).asString();
-    q.close();
+    if (const auto valor = leerSiExiste(transaction, nombre))
+        return *valor;
     Query spGenId(transaction, QStringLiteral("EXECUTE PROCEDURE GEN_CATALOGO_ID"));
     spGenId.execute();
     Query insert(transaction, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD(ELEMENTO_ID,NOMBRE,VALOR)\n"

@@ -44,25 +44,20 @@ std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila)
     if (auto refusal = ValidarSerie(fila))
         return refusal;
     transaction.ensureStarted();
-    if (fila.folioId == -1) {
-        Query insert(transaction, QStringLiteral(
-            "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) "
-            "VALUES (-1, :SERIE, :CONSECUTIVO, :TIPO_DOCTO) RETURNING FOLIO_ID"));
-        insert.bind(QStringLiteral("SERIE"), fila.serie)
-            .bind(QStringLiteral("CONSECUTIVO"), *fila.consecutivo)
-            .bind(QStringLiteral("TIPO_DOCTO"), fila.tipoDocto)
-            .execute();
-        fila.folioId = insert.field(QStringLiteral("FOLIO_ID")).asInt();
-    } else {
-        Query update(transaction, QStringLiteral(
-            "UPDATE QZRQ_FOLIOS SET SERIE = :SERIE, CONSECUTIVO = :CONSECUTIVO, "
-            "TIPO_DOCTO = :TIPO_DOCTO WHERE FOLIO_ID = :FOLIO_ID"));
-        update.bind(QStringLiteral("SERIE"), fila.serie)
-            .bind(QStringLiteral("CONSECUTIVO"), *fila.consecutivo)
-            .bind(QStringLiteral("TIPO_DOCTO"), fila.tipoDocto)
-            .bind(QStringLiteral("FOLIO_ID"), fila.folioId)
-            .execute();
-    }
+    const bool nueva = fila.folioId == -1;
+    // A new row gets its id from the table's trigger.
+    Query q(transaction, nueva ? QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) "
+                                                "VALUES (:FOLIO_ID, :SERIE, :CONSECUTIVO, :TIPO_DOCTO) "
+                                                "RETURNING FOLIO_ID")
+                               : QStringLiteral("UPDATE QZRQ_FOLIOS SET SERIE = :SERIE, CONSECUTIVO = :CONSECUTIVO, "
+                                                "TIPO_DOCTO = :TIPO_DOCTO WHERE FOLIO_ID = :FOLIO_ID"));
+    q.bind(QStringLiteral("FOLIO_ID"), fila.folioId)
+        .bind(QStringLiteral("SERIE"), fila.serie)
+        .bind(QStringLiteral("CONSECUTIVO"), *fila.consecutivo)
+        .bind(QStringLiteral("TIPO_DOCTO"), fila.tipoDocto)
+        .execute();
+    if (nueva)
+        fila.folioId = q.field(QStringLiteral("FOLIO_ID")).asInt();
     return std::nullopt;
 }
 

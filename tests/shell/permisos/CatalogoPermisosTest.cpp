@@ -95,8 +95,9 @@ protected:
     {
         Transaction tr(db());
         const bool reconstruido = ActualizarCatalogoPermisos(tr);
-        if (reconstruido)
+        if (reconstruido) {
             EXPECT_FALSE(tr.active()) << "a rebuild is committed";
+        }
         return reconstruido;
     }
 

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "db/Query.h"
-#include "db/Transaction.h"
 #include "tests/support/ModuleFixtures.h"
+#include "tests/support/SqlTestHelpers.h"
 
-#include <QList>
-#include <QPair>
 #include <QStringList>
 
 namespace rq::test {
@@ -17,25 +14,8 @@ class PermisosDatabaseTest : public ModuleDatabaseTest
 protected:
     Database &db() { return companyDatabase(); }
 
-    void exec(const QString &sql, const QList<QPair<QString, Value>> &params = {})
-    {
-        Transaction tr(db());
-        Query q(tr, sql);
-        for (const auto &p : params)
-            q.bind(p.first, p.second);
-        q.execute();
-        tr.commit();
-    }
-
-    int contar(const QString &sql, const QList<QPair<QString, Value>> &params = {})
-    {
-        Transaction tr(db());
-        Query q(tr, sql);
-        for (const auto &p : params)
-            q.bind(p.first, p.second);
-        q.execute();
-        return q.field(0).asInt();
-    }
+    void exec(const QString &sql, const SqlParams &params = {}) { execCommitted(db(), sql, params); }
+    int contar(const QString &sql, const SqlParams &params = {}) { return firstValue(db(), sql, params).asInt(); }
 
     void conceder(int usuarioId, const QString &clave)
     {

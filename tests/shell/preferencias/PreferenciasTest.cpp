@@ -110,7 +110,7 @@ TEST_F(PreferenciasTest, WithBudgetsOnTheFourBudgetKeysAreCreatedToo)
     EXPECT_EQ(valores.value("TIPO_POLIZA"), "");
     QStringList creadas = tabla(tr);
     QStringList todas = esperadas(true);
-    for (const QString &k : {"HAB_PRESUPUESTOS", "OC1", "RUTA"}) {
+    for (const char *k : {"HAB_PRESUPUESTOS", "OC1", "RUTA"}) {
         creadas.removeIf([&](const QString &e) { return e.startsWith(QString(k) + u'='); });
         todas.removeIf([&](const QString &e) { return e.startsWith(QString(k) + u'='); });
     }
@@ -191,8 +191,9 @@ TEST_F(PreferenciasTest, HoursOfAReminder)
         const auto aviso = ValidarHoras(horas);
         EXPECT_EQ(horas, c.queda);
         EXPECT_EQ(aviso.has_value(), c.aviso);
-        if (aviso)
+        if (aviso) {
             EXPECT_EQ(*aviso, "Debe indicar un número mayor a 1");
+        }
     }
 }
 
@@ -213,8 +214,9 @@ TEST_F(PreferenciasTest, SeriesChecksTheirMessagesAndPosting)
         SCOPED_TRACE((c.tipo + u'/' + c.serie).toStdString());
         SerieFolio f{-1, c.tipo, c.serie, c.consecutivo};
         EXPECT_EQ(ValidarSerie(f), c.mensaje);
-        if (!c.mensaje || *c.mensaje == kFolioLargo)
+        if (!c.mensaje || *c.mensaje == kFolioLargo) {
             EXPECT_EQ(f.consecutivo, c.queda);
+        }
     }
 
     Transaction tr(db());

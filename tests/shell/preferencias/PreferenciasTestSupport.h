@@ -1,11 +1,8 @@
 #pragma once
 
-#include "db/Query.h"
-#include "db/Transaction.h"
 #include "tests/support/ModuleFixtures.h"
+#include "tests/support/SqlTestHelpers.h"
 
-#include <QList>
-#include <QPair>
 #include <QStringList>
 
 #include <optional>
@@ -22,23 +19,8 @@ class PreferenciasDatabaseTest : public ModuleDatabaseTest
 protected:
     Database &db() { return companyDatabase(); }
 
-    void exec(const QString &sql, const QList<QPair<QString, Value>> &params = {})
-    {
-        Transaction tr(db());
-        Query q(tr, sql);
-        for (const auto &p : params)
-            q.bind(p.first, p.second);
-        q.execute();
-        tr.commit();
-    }
-
-    int contar(const QString &sql)
-    {
-        Transaction tr(db());
-        Query q(tr, sql);
-        q.execute();
-        return q.field(0).asInt();
-    }
+    void exec(const QString &sql, const SqlParams &params = {}) { execCommitted(db(), sql, params); }
+    int contar(const QString &sql) { return firstValue(db(), sql).asInt(); }
 
     void fijar(const QString &nombre, const QString &valor)
     {
