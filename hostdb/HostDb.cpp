@@ -51,7 +51,7 @@ void runScriptFile(Database &database, const QString &path)
 namespace {
 
 // The demo files of a kind of database: "company.sql" and every "company_*.sql" beside it, in
-// name order, so that each part of the module adds its demo rows in a file of its own.
+// name order, so that each area of the module adds its demo rows in a file of its own.
 QStringList demoScripts(const QString &kind)
 {
     QDir dir(QStringLiteral(":/hostdb/demo"));

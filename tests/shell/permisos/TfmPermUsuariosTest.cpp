@@ -190,3 +190,36 @@ TEST_F(TfmPermUsuariosTest, DatabaseRightsForTheUserOfTheList)
               1);
     EXPECT_EQ(form->GroupBox1->title(), QStringLiteral("Permisos <<AUTORIZADOR>>")) << "back to the first user";
 }
+
+TEST_F(TfmPermUsuariosTest, AFailedCopyLeavesNothingPendingForTheNextSave)
+{
+    // A grant the database refuses, so the copy fails after the target's grants were deleted.
+    exec(QStringLiteral("CREATE EXCEPTION PRUEBA_RECHAZO 'rechazado'"));
+    exec(QStringLiteral("CREATE TRIGGER PRUEBA_RECHAZO_BI FOR QZRQ_DERECHOS_USUARIOS BEFORE INSERT AS "
+                        "BEGIN IF (NEW.CLAVE_OBJETO = '999') THEN EXCEPTION PRUEBA_RECHAZO; END"));
+    conceder(3, QStringLiteral("110"));
+    conceder(3, QStringLiteral("111"));
+    exec(QStringLiteral("ALTER TRIGGER PRUEBA_RECHAZO_BI INACTIVE"));
+    conceder(1, QStringLiteral("501"));
+    conceder(1, QStringLiteral("999"));
+    exec(QStringLiteral("ALTER TRIGGER PRUEBA_RECHAZO_BI ACTIVE"));
+
+    form->show();
+    QTimer::singleShot(0, form.get(), [&] {
+        TfmCopiaDerechos *d = form->fmCopiaDerechos;
+        d->dbLUsuarios->setCurrentIndex(d->dbLUsuarios->findText(QStringLiteral("COMPRADOR")));
+        dialogos->answerYes();
+        d->Button1Click();
+        EXPECT_TRUE(d->isVisible()) << "the dialog stays open after the error";
+        EXPECT_FALSE(form->trTrans.active()) << "the half-done copy is rolled back";
+        d->Button2Click();
+    });
+    form->Button1Click();
+    ASSERT_EQ(dialogos->shown().size(), 2);
+    EXPECT_EQ(dialogos->shown()[1].kind, ScriptedDialogService::Kind::Error);
+    EXPECT_TRUE(dialogos->shown()[1].text.contains(QStringLiteral("rechazado")));
+
+    // Saving the window now keeps the target's grants as they were.
+    form->tbGuardarClick();
+    EXPECT_EQ(derechos(3), (QStringList{"110", "111"}));
+}
