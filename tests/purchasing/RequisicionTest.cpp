@@ -641,6 +641,7 @@ TEST_F(RequisicionDocTest, ConversionChecksComeBeforeItsDialog)
 TEST_F(RequisicionDocTest, RelatedHostDocumentsShowTheirCancelledState)
 {
     const int id = requisicionGuardada(QStringLiteral("REQ000099"));
+    exec("INSERT INTO CONCEPTOS_IN (CONCEPTO_IN_ID, NOMBRE, NATURALEZA, FOLIO_AUTOM) VALUES (37, 'Salida por consumo', 'S', 'N')");
     exec("INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) VALUES (1, 37, 'IN0000001', '2024-03-05', 'S')");
     exec("INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) VALUES (2, 36, 'IN0000002', '2024-03-06', NULL)");
     exec("INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) VALUES (3, 37, 'IN0000003', '2024-03-07', 'X')");
@@ -663,7 +664,7 @@ TEST_F(RequisicionDocTest, RelatedHostDocumentsShowTheirCancelledState)
     r.FormShow();
     const auto &docs = r.DocumentosRelacionados();
     ASSERT_EQ(docs.size(), 5u);
-    const QStringList esperado{"Salida por consumo IN0000001 SI", "Traspaso IN0000002 NO",
+    const QStringList esperado{"Salida por consumo IN0000001 SI", "Traspaso entre almacenes IN0000002 NO",
                                "Salida por consumo IN0000003 NORMAL", "Orden de compra OC0000001 SI",
                                "Orden de compra OC0000002 NO"};
     for (size_t i = 0; i < docs.size(); ++i) {

@@ -104,7 +104,9 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
     for (const char *built : {"Herramientas/Cambiar de  empresa", "Herramientas/Configurar impresora",
                               "Herramientas/Inicializar módulo", "Información", "ToolBar2/Cambiar período",
                               "Herramientas/Datos particulares", "Listas/Prioridades",
-                              "Listas/Clasificación documentos", "Listas/Clasificación detalle documentos"}) {
+                              "Listas/Clasificación documentos", "Listas/Clasificación detalle documentos",
+                              "Herramientas/Permisos de usuarios", "Herramientas/Preferencias del módulo",
+                              "ToolBar2/Nuevo", "ToolBar2/Abrir"}) {
         SCOPED_TRACE(built);
         EXPECT_TRUE(form->accion(QString::fromUtf8(built))->isEnabled());
     }

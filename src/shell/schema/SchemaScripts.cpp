@@ -116,6 +116,12 @@ const QStringList &procedureOrder()
     return order;
 }
 
+const QStringList &proceduresWithoutRoleGrant()
+{
+    static const QStringList names{QStringLiteral("QZRQ_UPDATE_DERECHOS_USUARIOS")};
+    return names;
+}
+
 QString closingTrigger()
 {
     return QStringLiteral("QZRQ_IMP_DOCTOS_CP_AI0");
@@ -144,7 +150,8 @@ QStringList spDBNueva2()
         if (!QFile::exists(proceduresFolder + name + QStringLiteral(".sql")))
             continue;
         statements << objectStatement(QStringLiteral("PROCEDURE"), name);
-        statements << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO USUARIO_CORVANTA").arg(name);
+        if (!proceduresWithoutRoleGrant().contains(name))
+            statements << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO USUARIO_CORVANTA").arg(name);
     }
     if (QFile::exists(proceduresFolder + closingTrigger() + QStringLiteral(".sql")))
         statements << objectStatement(QStringLiteral("TRIGGER"), closingTrigger());

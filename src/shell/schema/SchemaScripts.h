@@ -22,6 +22,11 @@ inline constexpr int requiredVersion = 1420;
 // Stored procedures of the second script, in the order they are created: a procedure may call
 // only those before it.
 const QStringList &procedureOrder();
+// Procedures of the second script that are not granted to the host role: only SYSDBA runs
+// them. QZRQ_UPDATE_DERECHOS_USUARIOS writes a permission key for every user who holds any
+// grant; the module never calls it, and any user who could would be able to give everybody
+// the administrator's key.
+const QStringList &proceduresWithoutRoleGrant();
 // The trigger on the host's payables amounts that closes the second script.
 QString closingTrigger();
 

@@ -15,6 +15,8 @@
 #include "shell/catalogosui/TfmLibres.h"
 #include "shell/catalogosui/TfmRequisitantes.h"
 #include "shell/dialogosui/TForm2.h"
+#include "shell/permisosui/TfmPermUsuarios.h"
+#include "shell/preferenciasui/TfmPreferencias.h"
 #include "shell/dialogosui/TfmFiltroDepartamento.h"
 #include "shell/dialogosui/TfmFiltros.h"
 #include "shell/dialogosui/TfmPersonalizarVista.h"
@@ -223,6 +225,21 @@ void TForm1::construirMenu()
     });
     setAccion(QStringLiteral("Información"), [this] { m_form2->exec(); });
     setAccion(h + QStringLiteral("Datos particulares"), [this] { unaVez(m_fmLibres, this).exec(); });
+    setAccion(h + QStringLiteral("Permisos de usuarios"), [this] {
+        // Host users are listed from the configuration database the login keeps open.
+        if (!m_fmPermUsuarios && loginService())
+            m_fmPermUsuarios = new TfmPermUsuarios(m_modulo, loginService()->IBDatabase2(), this);
+        if (m_fmPermUsuarios)
+            m_fmPermUsuarios->exec();
+    });
+    setAccion(h + QStringLiteral("Preferencias del módulo"), [this] {
+        if (!m_fmPreferencias) {
+            m_fmPreferencias = new TfmPreferencias(m_modulo, this);
+            m_fmPreferencias->ConfigurarListas = [this] { ConfigurarListas(); };
+            m_fmPreferencias->MostrarPresupuestos = [this](bool mostrar) { MostrarPresupuestos(mostrar); };
+        }
+        m_fmPreferencias->exec();
+    });
 }
 
 void TForm1::construirBarra()

@@ -37,6 +37,8 @@ class ListaRegistros;
 class TfmFiltros;
 class TfmFiltroDepartamento;
 class TfmPersonalizarVista;
+class TfmPermUsuarios;
+class TfmPreferencias;
 class TfmPassSysdba;
 
 // The module window: menus, tool bar, outlook bar and status bar over the company session that
@@ -156,6 +158,8 @@ private:
     TfmFiltros *m_fmFiltros = nullptr;
     TfmFiltroDepartamento *m_fmFiltroDepartamento = nullptr;
     TfmPersonalizarVista *m_fmPersonalizarVista = nullptr;
+    TfmPermUsuarios *m_fmPermUsuarios = nullptr;
+    TfmPreferencias *m_fmPreferencias = nullptr;
     std::unique_ptr<MarcoDatosParticulares> m_datosRequisicion;
     bool m_sesionIniciada = false;
     bool m_cerrando = false;

@@ -111,7 +111,7 @@ TEST_F(SchemaCreationTest, GrantsEveryTableAndProcedureToTheHostRole)
         rights.bind("T", table).execute();
         EXPECT_EQ(rights.field("P").asString(), QStringLiteral("DIRSU"));
     }
-    // The procedures written so far: each in its place, each granted.
+    // The procedures written so far: each in its place, each granted but the few kept from the role.
     QStringList written;
     for (const QString &name : schema::procedureOrder()) {
         if (QFile::exists(QStringLiteral(":/schema/spDBNueva2/") + name + QStringLiteral(".sql")))
@@ -128,7 +128,8 @@ TEST_F(SchemaCreationTest, GrantsEveryTableAndProcedureToTheHostRole)
             "SELECT COUNT(*) AS N FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'USUARIO_CORVANTA' "
             "AND RDB$USER_TYPE = 13 AND RDB$RELATION_NAME = :P AND RDB$PRIVILEGE = 'X'"));
         rights.bind("P", procedure).execute();
-        EXPECT_EQ(rights.field("N").asInt(), 1);
+        EXPECT_EQ(rights.field("N").asInt(),
+                  schema::proceduresWithoutRoleGrant().contains(procedure) ? 0 : 1);
     }
 }
 
@@ -138,6 +139,8 @@ TEST(SchemaScripts, SecondScriptCreatesAndGrantsEachProcedureInItsOrder)
     EXPECT_EQ(order.size(), 33);
     EXPECT_EQ(QSet<QString>(order.begin(), order.end()).size(), 33);
 
+    for (const QString &name : schema::proceduresWithoutRoleGrant())
+        EXPECT_TRUE(order.contains(name)) << name.toStdString();
     const QStringList statements = schema::spDBNueva2();
     int last = -1;
     for (int i = 0; i < statements.size(); ++i) {
@@ -160,9 +163,13 @@ TEST(SchemaScripts, SecondScriptCreatesAndGrantsEachProcedureInItsOrder)
         const int place = order.indexOf(name);
         EXPECT_GT(place, last) << name.toStdString() << " is out of order";
         last = place;
+        const QString grant = QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO USUARIO_CORVANTA").arg(name);
+        if (schema::proceduresWithoutRoleGrant().contains(name)) {
+            EXPECT_FALSE(statements.contains(grant)) << name.toStdString() << " must not be granted";
+            continue;
+        }
         ASSERT_LT(i + 1, statements.size());
-        EXPECT_EQ(statements[i + 1].toStdString(),
-                  QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO USUARIO_CORVANTA").arg(name).toStdString());
+        EXPECT_EQ(statements[i + 1].toStdString(), grant.toStdString());
     }
     // The scripts are resources of the program, so the test templates are rebuilt when they
     // change.

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace rq {
+class Transaction;
+}
+
+// The document series of QZRQ_FOLIOS the preferences window keeps: the requisition ("R") and
+// request-for-quotation ("C") rows of its grid, posted one at a time on the window's
+// transaction, and the single purchase-order ("O") row chosen among the host's series.
+namespace rq::preferencias {
+
+inline const QString kSerieIncompleta = QStringLiteral("Ingrese todos los datos antes de continuar.");
+inline const QString kFolioLargo = QStringLiteral(
+    "El folio esta incorrecto no debe ser mayor a 9 caracteres incluyendo la serie.");
+
+struct SerieFolio
+{
+    int folioId = -1; // -1 until posted
+    QString tipoDocto; // "R" / "C"
+    QString serie;
+    std::optional<int> consecutivo; // the next number to use
+};
+
+// The "R" and "C" rows by type, then series. Throws DbError.
+std::vector<SerieFolio> LeerSeriesDocumentos(Transaction &transaction);
+
+// The checks before a row is posted; nullopt when it may be. A row without series (or without
+// type) is incomplete; an empty consecutive becomes 1; series and consecutive together may
+// not pass the 9 characters of a folio.
+std::optional<QString> ValidarSerie(SerieFolio &fila);
+
+// Checks the row and, when it passes, inserts it (its new FOLIO_ID is stored back) or updates
+// it. Returns the refusal message, nullopt when posted. Throws DbError (a series repeated for
+// the same type, for one).
+std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila);
+void EliminarSerie(Transaction &transaction, int folioId);
+
+// The purchase-order series: the SERIE of the "O" row ("" when there is none), the row written
+// (inserted when missing), and the host's purchase-order series to choose from.
+QString LeerSerieOrdenCompra(Transaction &transaction);
+void GuardarSerieOrdenCompra(Transaction &transaction, const QString &serie);
+QStringList LeerSeriesCompras(Transaction &transaction);
+
+} // namespace rq::preferencias

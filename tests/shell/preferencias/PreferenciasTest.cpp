@@ -1,0 +1,459 @@
+#include "db/DbError.h"
+#include "shell/preferencias/Preferencias.h"
+#include "shell/preferencias/PreferenciasCorreo.h"
+#include "shell/preferencias/SeriesFolios.h"
+#include "tests/shell/preferencias/PreferenciasTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace rq;
+using namespace rq::preferencias;
+using test::kClavePrueba;
+
+namespace {
+
+// Every key with its default, in the order the window creates them ("*" for the
+// installation's defaults, which are checked apart). The four budget-only keys are marked "+".
+const char *const kClavesEsperadas =
+    "TIPO_FOLIO=M RUTA=* REN1=1 OC1=S OC2=S OC3=S ACEPTAR_SIN_EXIS=N A1=S A2=S A3=S A4=S A5=S "
+    "R1=S R2=S R3=S CL1=N CL2=N R4=N R5=N R6=N MOV_INV_TRASPASO=S MOV_INV_CONCEPTO_ID=0 "
+    "PROV_DETALLE=N COSTO_COMPRA=U CIERRE_AUT=N MIN_CIERRRE=0 DESC_SC= DESC_RQ= "
+    "ActNotifAutN1=N HrN1= MailsN1= MsjN1= ActNotifAutN1C=N "
+    "ActNotifAutN2=N HrN2= MailsN2= MsjN2= ActNotifAutN2C=N "
+    "ActivSerieDepto=N ActPreDep=S PreDepOpcEjercido=O ActPreUsu=S DecimalesUsar=3 RUTA_ARCHIVOS= "
+    "ActNotifIFRN1=N MailsIFRN1= MsjIFRN1= ActNotifIFRN2=N MailsIFRN2= MsjIFRN2= "
+    "HAB_PRESUPUESTOS=N SUBPROGRAMA= OFICIO= CLASE= INC_IMPUESTO=N +PERM_TRASP_CENTROS_COSTOS= "
+    "+PERM_TRASP_TIPO_FONDOS= ACTIVAR_AUT_PRESUP_AUTOM=N +CREAR_POL_FISCALES= +TIPO_POLIZA= "
+    "MAIL_SERVIDOR= MAIL_CORREOEMISOR= MAIL_USUARIO= MAIL_CONTRASENIA= MAIL_PUERTO= SSL=0 TLS=0 "
+    "nR1=N nR2=N nC1=N nC2=N nRC1=N enR1= enR2= enC1= enC2= enRC1= nR3=N enR3=* MensajeNReq=";
+
+// "NOMBRE=VALOR" of the expected keys, budget-only ones left out unless asked.
+QStringList esperadas(bool conPresupuestos)
+{
+    QStringList out;
+    for (QString e : QString::fromUtf8(kClavesEsperadas).split(u' ')) {
+        if (e.startsWith(u'+')) {
+            if (!conPresupuestos)
+                continue;
+            e.remove(0, 1);
+        }
+        if (e.startsWith(QStringLiteral("RUTA=*")))
+            e = QStringLiteral("RUTA=") + kRutaPorDefecto;
+        if (e.startsWith(QStringLiteral("enR3=*")))
+            e = QStringLiteral("enR3=") + kDireccionWebPorDefecto;
+        out << e;
+    }
+    return out;
+}
+
+class PreferenciasTest : public test::PreferenciasDatabaseTest
+{
+protected:
+    // The rows in the order they were created (ids come from one generator).
+    QStringList tabla(Transaction &tr)
+    {
+        Query q(tr, QStringLiteral("SELECT NOMBRE, VALOR FROM QZRQ_PREFER_MOD ORDER BY ELEMENTO_ID"));
+        q.execute();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.field(0).asString() + u'=' + q.field(1).asString();
+        return out;
+    }
+
+    FormularioPreferencias abrir(Transaction &tr, const QString &clave = kClavePrueba)
+    {
+        return CargarPreferencias(tr, clave);
+    }
+
+    // Opens, lets `cambiar` edit the form, saves; the result of the save.
+    ResultadoGuardar abrirYGuardar(const std::function<void(FormularioPreferencias &)> &cambiar,
+                                   const QString &clave = kClavePrueba)
+    {
+        Transaction tr(db());
+        FormularioPreferencias f = abrir(tr, clave);
+        cambiar(f);
+        return GuardarPreferencias(tr, f, clave);
+    }
+};
+
+} // namespace
+
+TEST_F(PreferenciasTest, OpeningAFreshCompanyCreatesEveryKeyWithItsDefault)
+{
+    ASSERT_EQ(filas(), 0);
+    Transaction tr(db());
+    const QHash<QString, QString> valores = AsegurarPreferencias(tr);
+    EXPECT_EQ(tabla(tr), esperadas(false)) << "the budget-only keys wait for budgets";
+    EXPECT_EQ(valores.size(), 76);
+    EXPECT_EQ(valores.value("TIPO_FOLIO"), "M");
+    EXPECT_EQ(valores.value("HAB_PRESUPUESTOS"), "N");
+    EXPECT_FALSE(valores.contains("TIPO_POLIZA"));
+    EXPECT_EQ(filas(), 0) << "nothing is seen outside the window's transaction";
+
+    // Opening again creates nothing more; cancelling drops them all.
+    AsegurarPreferencias(tr);
+    EXPECT_EQ(tabla(tr).size(), 76);
+    tr.rollback();
+    EXPECT_EQ(filas(), 0);
+}
+
+TEST_F(PreferenciasTest, WithBudgetsOnTheFourBudgetKeysAreCreatedToo)
+{
+    fijar("HAB_PRESUPUESTOS", "S");
+    fijar("OC1", "N");
+    fijar("RUTA", "");
+    Transaction tr(db());
+    const QHash<QString, QString> valores = AsegurarPreferencias(tr);
+    EXPECT_EQ(valores.size(), 80);
+    EXPECT_EQ(valores.value("OC1"), "N") << "stored values are kept";
+    EXPECT_EQ(valores.value("RUTA"), "") << "an empty value is a value";
+    EXPECT_EQ(valores.value("TIPO_POLIZA"), "");
+    QStringList creadas = tabla(tr);
+    QStringList todas = esperadas(true);
+    for (const char *k : {"HAB_PRESUPUESTOS", "OC1", "RUTA"}) {
+        creadas.removeIf([&](const QString &e) { return e.startsWith(QString(k) + u'='); });
+        todas.removeIf([&](const QString &e) { return e.startsWith(QString(k) + u'='); });
+    }
+    EXPECT_EQ(creadas, todas);
+}
+
+TEST_F(PreferenciasTest, LeerOCrearShowsTheDefaultItCreated)
+{
+    fijar("SUBPROGRAMA", "");
+    Transaction tr(db());
+    EXPECT_EQ(LeerOCrearPreferencia(tr, "INC_IMPUESTO", "N"), "N");
+    EXPECT_EQ(LeerOCrearPreferencia(tr, "INC_IMPUESTO", "S"), "N") << "created once";
+    EXPECT_EQ(LeerOCrearPreferencia(tr, "SUBPROGRAMA", "X"), "");
+    tr.commit();
+    EXPECT_EQ(valor("INC_IMPUESTO"), "N");
+}
+
+TEST_F(PreferenciasTest, TheFormShowsTheValuesByTheRulesOfEachControl)
+{
+    const std::vector<TipoPoliza> tipos{{3, "Diario", "D"}, {2, "Egresos", "E"}, {1, "Ingresos", "I"}};
+    auto nombreConcepto = [](int id) { return QStringLiteral("concepto %1").arg(id); };
+    auto formulario = [&](QHash<QString, QString> v) {
+        return formularioDesdeValores(v, tipos, nombreConcepto, kClavePrueba);
+    };
+
+    FormularioPreferencias f = formulario({{"TIPO_FOLIO", "M"}, {"PROV_DETALLE", "N"}, {"MOV_INV_TRASPASO", "S"},
+                                           {"MOV_INV_CONCEPTO_ID", "0"}, {"SSL", "0"}, {"TLS", "x"},
+                                           {"COSTO_COMPRA", "L"}, {"DecimalesUsar", "5"},
+                                           {"ActPreDep", "x"}, {"OC1", "x"}, {"nR3", "S"}});
+    EXPECT_EQ(f.tipoFolio, TipoFolio::Manual);
+    EXPECT_FALSE(f.provDetalle);
+    EXPECT_EQ(f.movimiento, MovimientoInventario::Traspaso);
+    EXPECT_EQ(f.conceptoSalidaId, 0);
+    EXPECT_FALSE(f.ssl);
+    EXPECT_TRUE(f.tls) << "ticked for any value but 0";
+    EXPECT_EQ(f.costoCompra, "L");
+    EXPECT_EQ(f.decimalesUsar, 5);
+    EXPECT_TRUE(f.actPreDep) << "ticked for any value but N";
+    EXPECT_FALSE(f.oc1) << "ticked only for S";
+    EXPECT_TRUE(f.notificaciones[5].activa);
+
+    f = formulario({{"TIPO_FOLIO", "M"}, {"PROV_DETALLE", "x"}, {"MOV_INV_TRASPASO", "S"},
+                    {"MOV_INV_CONCEPTO_ID", "41"}, {"COSTO_COMPRA", "?"}, {"DecimalesUsar", "tres"}});
+    EXPECT_TRUE(f.provDetalle);
+    EXPECT_EQ(f.tipoFolio, TipoFolio::Automatico) << "one supplier per line takes the automatic folio";
+    EXPECT_EQ(f.movimiento, MovimientoInventario::Salida);
+    EXPECT_EQ(f.conceptoSalidaId, 41);
+    EXPECT_EQ(f.conceptoSalidaNombre, "concepto 41");
+    EXPECT_EQ(f.costoCompra, "U");
+    EXPECT_EQ(f.decimalesUsar, 3);
+    EXPECT_EQ(formulario({{"DecimalesUsar", "9"}}).decimalesUsar, 3);
+    EXPECT_EQ(formulario({{"TIPO_FOLIO", "Q"}, {"PROV_DETALLE", "N"}}).tipoFolio, TipoFolio::Ninguno);
+
+    // Budget controls: unticked while budgets are off, whatever is stored.
+    f = formulario({{"HAB_PRESUPUESTOS", "N"}, {"INC_IMPUESTO", "S"}, {"ACTIVAR_AUT_PRESUP_AUTOM", "S"}});
+    EXPECT_FALSE(f.incImpuesto);
+    EXPECT_FALSE(f.activarAutPresupAutom);
+    struct Caso { QString poliza, crear, centros; QString tipo; bool crearPol; QString centrosMostrado; };
+    for (const Caso &c : {Caso{"", "", "", "Diario", true, "S"}, Caso{"I", "N", "G", "Ingresos", false, "G"},
+                          Caso{"Z", "S", "x", "Diario", true, "S"}}) {
+        SCOPED_TRACE(c.poliza.toStdString());
+        f = formulario({{"HAB_PRESUPUESTOS", "S"}, {"INC_IMPUESTO", "S"}, {"TIPO_POLIZA", c.poliza},
+                        {"CREAR_POL_FISCALES", c.crear}, {"PERM_TRASP_CENTROS_COSTOS", c.centros}});
+        EXPECT_TRUE(f.incImpuesto);
+        EXPECT_EQ(f.tipoPoliza, c.tipo);
+        EXPECT_EQ(f.crearPolFiscales, c.crearPol);
+        EXPECT_EQ(f.permTraspCentrosCostos, c.centrosMostrado);
+    }
+}
+
+TEST_F(PreferenciasTest, HoursOfAReminder)
+{
+    struct Caso { QString horas; QString queda; bool aviso; };
+    for (const Caso &c : {Caso{"", "0", true}, Caso{"1", "1", true}, Caso{"0", "0", true}, Caso{"2", "2", false},
+                          Caso{"24", "24", false}}) {
+        SCOPED_TRACE(c.horas.toStdString());
+        QString horas = c.horas;
+        const auto aviso = ValidarHoras(horas);
+        EXPECT_EQ(horas, c.queda);
+        EXPECT_EQ(aviso.has_value(), c.aviso);
+        if (aviso) {
+            EXPECT_EQ(*aviso, "Debe indicar un número mayor a 1");
+        }
+    }
+}
+
+TEST_F(PreferenciasTest, SeriesChecksTheirMessagesAndPosting)
+{
+    struct Caso { QString tipo, serie; std::optional<int> consecutivo; std::optional<QString> mensaje; int queda; };
+    const Caso casos[] = {
+        {"R", "AB", 1234567, std::nullopt, 1234567},  // 9 characters together
+        {"R", "AB", 12345678, kFolioLargo, 12345678}, // 10
+        {"C", "ABC", std::nullopt, std::nullopt, 1},  // an empty consecutive becomes 1
+        {"C", "ABC", 999999, std::nullopt, 999999},
+        {"C", "ABC", 1000000, kFolioLargo, 1000000},
+        {"R", "", 5, kSerieIncompleta, 5},
+        {"R", "  ", 5, kSerieIncompleta, 5},
+        {"", "X", 5, kSerieIncompleta, 5},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE((c.tipo + u'/' + c.serie).toStdString());
+        SerieFolio f{-1, c.tipo, c.serie, c.consecutivo};
+        EXPECT_EQ(ValidarSerie(f), c.mensaje);
+        if (!c.mensaje || *c.mensaje == kFolioLargo) {
+            EXPECT_EQ(f.consecutivo, c.queda);
+        }
+    }
+
+    Transaction tr(db());
+    SerieFolio nueva{-1, "R", "RQ", std::nullopt};
+    ASSERT_EQ(PublicarSerie(tr, nueva), std::nullopt);
+    EXPECT_GT(nueva.folioId, 0) << "the id the trigger gave";
+    SerieFolio rechazada{-1, "C", "LARGA", 123456};
+    EXPECT_EQ(PublicarSerie(tr, rechazada), kFolioLargo);
+    EXPECT_EQ(rechazada.folioId, -1);
+    nueva.consecutivo = 40;
+    ASSERT_EQ(PublicarSerie(tr, nueva), std::nullopt);
+    SerieFolio cotizacion{-1, "C", "RQ", 7};
+    ASSERT_EQ(PublicarSerie(tr, cotizacion), std::nullopt) << "the same series for another type";
+    SerieFolio repetida{-1, "R", "RQ", 1};
+    try {
+        PublicarSerie(tr, repetida);
+        ADD_FAILURE() << "a series repeated for one type was accepted";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+    }
+    const auto filas = LeerSeriesDocumentos(tr);
+    ASSERT_EQ(filas.size(), 2u);
+    EXPECT_EQ(filas[0].tipoDocto, "C");
+    EXPECT_EQ(filas[1].tipoDocto, "R");
+    EXPECT_EQ(filas[1].serie, "RQ");
+    EXPECT_EQ(filas[1].consecutivo, 40);
+    EliminarSerie(tr, cotizacion.folioId);
+    EXPECT_EQ(LeerSeriesDocumentos(tr).size(), 1u);
+
+    EXPECT_EQ(LeerSeriesCompras(tr), (QStringList{"OC", "OCA"}));
+    EXPECT_EQ(LeerSerieOrdenCompra(tr), "");
+    GuardarSerieOrdenCompra(tr, "OC");
+    GuardarSerieOrdenCompra(tr, "OCA");
+    EXPECT_EQ(LeerSerieOrdenCompra(tr), "OCA");
+    tr.commit();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'O'"), 1);
+}
+
+TEST_F(PreferenciasTest, HostCataloguesOffered)
+{
+    Transaction tr(db());
+    QStringList conceptos;
+    for (const ConceptoSalida &c : LeerConceptosSalida(tr))
+        conceptos << QStringLiteral("%1 %2").arg(c.conceptoInId).arg(c.nombre);
+    // Exits with automatic folio only, never the transfer (36).
+    EXPECT_EQ(conceptos, (QStringList{"42 Salida a producción", "41 Salida por consumo interno"}));
+    EXPECT_EQ(NombreConcepto(tr, 43), "Salida por merma");
+    EXPECT_EQ(LeerTiposPolizas(tr).front().nombre, "Diario");
+}
+
+TEST_F(PreferenciasTest, SaveGuardsWriteNothing)
+{
+    const QString largo = QString(101, u'x');
+    struct Caso
+    {
+        const char *nombre;
+        std::function<void(FormularioPreferencias &)> cambiar;
+        QString mensaje;
+        ResultadoGuardar::Foco foco;
+        QString clave = kClavePrueba;
+    };
+    const Caso casos[] = {
+        {"neither article nor description", [](FormularioPreferencias &f) { f.r1 = f.r2 = false; },
+         kFaltaArticuloODescripcion, ResultadoGuardar::Foco::R1},
+        {"automatic folio without purchase-order series",
+         [](FormularioPreferencias &f) { f.tipoFolio = TipoFolio::Automatico; f.serieOrdenCompra = " "; },
+         kFaltaSerieOrdenCompra, ResultadoGuardar::Foco::SerieOrdenCompra},
+        {"a new password and no passphrase",
+         [](FormularioPreferencias &f) { f.contraseniaCorreo = "secreta"; f.contraseniaModificada = true; },
+         kSinClaveCifrado, ResultadoGuardar::Foco::Contrasenia, QString()},
+        {"a new password and a malformed passphrase",
+         [](FormularioPreferencias &f) { f.contraseniaCorreo = "secreta"; f.contraseniaModificada = true; },
+         kSinClaveCifrado, ResultadoGuardar::Foco::Contrasenia, QStringLiteral("abc")},
+        {"a password too long to store",
+         [](FormularioPreferencias &f) { f.contraseniaCorreo = QString(62, u'p'); f.contraseniaModificada = true; },
+         kContraseniaLarga, ResultadoGuardar::Foco::Contrasenia},
+        {"a notification message over 100 characters",
+         [&](FormularioPreferencias &f) { f.mensajeNReq = largo; }, kMensajeNotificacionLargo,
+         ResultadoGuardar::Foco::MensajeNReq},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Transaction tr(db());
+        FormularioPreferencias f = abrir(tr, c.clave);
+        f.oc1 = false; // would be written first
+        c.cambiar(f);
+        const ResultadoGuardar r = GuardarPreferencias(tr, f, c.clave);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, c.mensaje);
+        EXPECT_EQ(r.foco, c.foco);
+        ASSERT_TRUE(tr.active()) << "nothing committed: cancel still drops the opening";
+        Query oc1(tr, "SELECT VALOR FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'OC1'");
+        oc1.execute();
+        EXPECT_EQ(oc1.field(0).asString(), "S");
+        tr.rollback();
+        EXPECT_EQ(filas(), 0);
+    }
+    // 100 characters are accepted.
+    EXPECT_TRUE(abrirYGuardar([](FormularioPreferencias &f) { f.mensajeNReq = QString(100, u'y'); }).ok);
+    EXPECT_EQ(valor("MensajeNReq"), QString(100, u'y'));
+}
+
+TEST_F(PreferenciasTest, SaveWritesEveryKeyAndReopensTheSame)
+{
+    FormularioPreferencias guardado;
+    const ResultadoGuardar r = abrirYGuardar([&](FormularioPreferencias &f) {
+        f.tipoFolio = TipoFolio::Automatico;
+        f.serieOrdenCompra = "OCA";
+        f.oc2 = false;
+        f.aceptarSinExis = true;
+        f.movimiento = MovimientoInventario::Salida;
+        f.conceptoSalidaId = 41;
+        f.ruta = "/srv/reportes";
+        f.ren1 = "2";
+        f.a4 = false;
+        f.r6 = true;
+        f.cl2 = true;
+        f.costoCompra = "L";
+        f.decimalesUsar = 2;
+        f.cierreAut = true;
+        f.minCierre = "15";
+        f.descRq = "Requisición de";
+        f.nivel1 = {true, "4", "ana@ejemplo.mx;luis@ejemplo.mx", "Falta autorizar", true};
+        f.actPreDep = false;
+        f.preDepOpcEjercido = "S";
+        f.fueraDeRango2 = {true, "jefe@ejemplo.mx", "Fuera de rango"};
+        f.subprograma = "0102";
+        f.mailServidor = "smtp.ejemplo.mx";
+        f.mailCorreoEmisor = "compras@ejemplo.mx";
+        f.mailPuerto = "587";
+        f.tls = true;
+        f.notificaciones[2] = {true, "C1"};
+        f.notificaciones[5] = {true, "https://aprobar.ejemplo.mx/"};
+        f.mensajeNReq = "Requisición [FOLIO]";
+        guardado = f;
+    });
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(valor("TIPO_FOLIO"), "A");
+    EXPECT_EQ(valor("MOV_INV_TRASPASO"), "N");
+    EXPECT_EQ(valor("MOV_INV_CONCEPTO_ID"), "41");
+    EXPECT_EQ(valor("MIN_CIERRRE"), "15");
+    EXPECT_EQ(valor("MAIL_USUARIO"), "compras@ejemplo.mx") << "always the sender address";
+    EXPECT_EQ(valor("TLS"), "1");
+    EXPECT_EQ(valor("SSL"), "0");
+    EXPECT_EQ(valor("ActNotifAutN1C"), "S");
+    EXPECT_EQ(valor("HrN2"), "<null>") << "an unticked reminder clears its values";
+    EXPECT_EQ(valor("MsjIFRN1"), "<null>");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'O' AND SERIE = 'OCA'"), 1);
+
+    Transaction tr(db());
+    const FormularioPreferencias f = abrir(tr);
+    EXPECT_EQ(f.tipoFolio, TipoFolio::Automatico);
+    EXPECT_EQ(f.serieOrdenCompra, "OCA");
+    EXPECT_FALSE(f.oc2);
+    EXPECT_TRUE(f.aceptarSinExis);
+    EXPECT_EQ(f.movimiento, MovimientoInventario::Salida);
+    EXPECT_EQ(f.conceptoSalidaNombre, "Salida por consumo interno");
+    EXPECT_EQ(f.ruta, guardado.ruta);
+    EXPECT_EQ(f.ren1, "2");
+    EXPECT_FALSE(f.a4);
+    EXPECT_TRUE(f.r6);
+    EXPECT_TRUE(f.cl2);
+    EXPECT_EQ(f.costoCompra, "L");
+    EXPECT_EQ(f.decimalesUsar, 2);
+    EXPECT_TRUE(f.cierreAut);
+    EXPECT_EQ(f.descRq, guardado.descRq);
+    EXPECT_EQ(f.nivel1.correos, guardado.nivel1.correos);
+    EXPECT_TRUE(f.nivel1.consolidar);
+    EXPECT_FALSE(f.nivel2.activo);
+    EXPECT_FALSE(f.actPreDep);
+    EXPECT_EQ(f.preDepOpcEjercido, "S");
+    EXPECT_EQ(f.fueraDeRango2.mensaje, "Fuera de rango");
+    EXPECT_EQ(f.subprograma, "0102");
+    EXPECT_EQ(f.mailPuerto, "587");
+    EXPECT_TRUE(f.notificaciones[2].activa);
+    EXPECT_EQ(f.notificaciones[5].texto, "https://aprobar.ejemplo.mx/");
+    EXPECT_EQ(f.mensajeNReq, guardado.mensajeNReq);
+    tr.rollback();
+
+    // Auto-close off: the minutes are left as they were.
+    ASSERT_TRUE(abrirYGuardar([](FormularioPreferencias &f) { f.cierreAut = false; f.minCierre = "0"; }).ok);
+    EXPECT_EQ(valor("CIERRE_AUT"), "N");
+    EXPECT_EQ(valor("MIN_CIERRRE"), "15");
+}
+
+TEST_F(PreferenciasTest, BudgetKeysAreNotLostWhenBudgetsAreSwitchedOnInTheSameSession)
+{
+    // Opened with budgets off: the four keys have no row yet.
+    ASSERT_TRUE(abrirYGuardar([](FormularioPreferencias &f) {
+        EXPECT_FALSE(f.habPresupuestos);
+        f.habPresupuestos = true;
+        f.permTraspCentrosCostos = "G";
+        f.permTraspTipoFondos = "S";
+        f.crearPolFiscales = false;
+        f.tipoPoliza = "Egresos";
+        f.incImpuesto = true;
+    }).ok);
+    EXPECT_EQ(valor("HAB_PRESUPUESTOS"), "S");
+    EXPECT_EQ(valor("PERM_TRASP_CENTROS_COSTOS"), "G");
+    EXPECT_EQ(valor("PERM_TRASP_TIPO_FONDOS"), "S");
+    EXPECT_EQ(valor("CREAR_POL_FISCALES"), "N");
+    EXPECT_EQ(valor("TIPO_POLIZA"), "E");
+    EXPECT_EQ(valor("INC_IMPUESTO"), "S");
+    EXPECT_EQ(filas(), 80);
+
+    Transaction tr(db());
+    const FormularioPreferencias f = abrir(tr);
+    EXPECT_EQ(f.permTraspCentrosCostos, "G");
+    EXPECT_EQ(f.tipoPoliza, "Egresos");
+    EXPECT_FALSE(f.crearPolFiscales);
+    EXPECT_EQ(filas(), 80);
+}
+
+TEST_F(PreferenciasTest, BudgetKeysNeverShownAreNeitherCreatedNorOverwritten)
+{
+    ASSERT_TRUE(abrirYGuardar([](FormularioPreferencias &) {}).ok);
+    EXPECT_EQ(valor("PERM_TRASP_CENTROS_COSTOS"), std::nullopt);
+    EXPECT_EQ(filas(), 76);
+
+    fijar("PERM_TRASP_CENTROS_COSTOS", "G");
+    fijar("TIPO_POLIZA", "I");
+    ASSERT_TRUE(abrirYGuardar([](FormularioPreferencias &f) { f.incImpuesto = false; }).ok);
+    EXPECT_EQ(valor("PERM_TRASP_CENTROS_COSTOS"), "G");
+    EXPECT_EQ(valor("TIPO_POLIZA"), "I");
+}
+
+TEST_F(PreferenciasTest, ADatabaseErrorUndoesOnlyThisSave)
+{
+    Transaction tr(db());
+    FormularioPreferencias f = abrir(tr);
+    f.oc1 = false;
+    f.nivel1 = {true, "3", QString(150, u'm'), "", false}; // longer than the column
+    EXPECT_THROW(GuardarPreferencias(tr, f, kClavePrueba), DbError);
+    ASSERT_TRUE(tr.active());
+    Query q(tr, "SELECT VALOR FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'OC1'");
+    q.execute();
+    EXPECT_EQ(q.field(0).asString(), "S") << "rolled back to where the save started";
+    q.close();
+    EXPECT_EQ(tabla(tr).size(), 76) << "the opening is still pending";
+}

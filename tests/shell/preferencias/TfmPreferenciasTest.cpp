@@ -1,0 +1,361 @@
+#include "platform/ScriptedDialogService.h"
+#include "shell/Modulo.h"
+#include "shell/preferencias/PreferenciasCorreo.h"
+#include "shell/preferencias/SeriesFolios.h"
+#include "shell/preferenciasui/TfmPreferencias.h"
+#include "tests/platform/SmtpTestServer.h"
+#include "tests/shell/preferencias/PreferenciasTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QValidator>
+#include <gtest/gtest.h>
+
+using namespace rq;
+using namespace rq::preferencias;
+using test::kClavePrueba;
+
+namespace {
+
+class TfmPreferenciasTest : public test::PreferenciasDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        PreferenciasDatabaseTest::SetUp();
+        modulo.IBDatabase1.attach(adminParams(companyPath()));
+        modulo.setUsuario(0, QStringLiteral("SYSDBA"));
+        Modulo::setInstance(&modulo);
+        form = std::make_unique<TfmPreferencias>(modulo);
+        form->claveCifrado = [this] { return clave; };
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        Modulo::setInstance(nullptr);
+    }
+
+    // Writes a row of the series grid as its editors would.
+    void escribirSerie(int fila, const QString &tipo, const QString &serie, const QString &consecutivo)
+    {
+        QTableWidget *g = form->dbgSeries;
+        g->item(fila, 0)->setData(TfmPreferencias::kRolTipo, tipo);
+        g->item(fila, 0)->setText(tipo == "R" ? "Requisición" : "Cotización");
+        g->item(fila, 1)->setText(serie);
+        g->item(fila, 2)->setText(consecutivo);
+    }
+
+    bool abierta() const { return form->isVisible(); }
+
+    ScopedScriptedDialogs dialogos;
+    Modulo modulo;
+    QString clave = kClavePrueba;
+    std::unique_ptr<TfmPreferencias> form;
+};
+
+} // namespace
+
+TEST_F(TfmPreferenciasTest, OpeningShowsTheDefaultsAndCancelDropsThem)
+{
+    fijar("CIERRE_AUT", "S");
+    fijar("MIN_CIERRRE", "5");
+    modulo.ConfigurarCierreAut();
+    exec("DELETE FROM QZRQ_PREFER_MOD");
+    ASSERT_TRUE(modulo.tmCerrarApp().isActive());
+
+    form->show();
+    EXPECT_FALSE(modulo.tmCerrarApp().isActive());
+    EXPECT_EQ(form->windowTitle(), "Preferencias del módulo");
+    EXPECT_EQ(form->pgPreferencias->currentIndex(), 0);
+    EXPECT_EQ(form->pgPreferencias->tabText(1), "Presupuestos gubernamentales");
+    EXPECT_EQ(filas(), 0) << "the defaults wait in the window's transaction";
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+
+    EXPECT_TRUE(form->rbFolioManual->isChecked());
+    EXPECT_FALSE(form->cbSerieOcm->isEnabled());
+    EXPECT_EQ(form->cbSerieOcm->count(), 2) << "the host's purchase-order series";
+    EXPECT_TRUE(form->cbOC1->isChecked());
+    EXPECT_FALSE(form->cbAceptarSinExis->isChecked());
+    EXPECT_TRUE(form->rbTraspaso->isChecked());
+    EXPECT_EQ(form->cbConceptoSalida->currentIndex(), -1);
+    EXPECT_EQ(form->cbConceptoSalida->count(), 2);
+    EXPECT_EQ(form->EditRuta->text(), kRutaPorDefecto);
+    EXPECT_TRUE(form->cbA5->isChecked());
+    EXPECT_EQ(form->EditRen1->text(), "1");
+    EXPECT_FALSE(form->cbR4->isChecked());
+    EXPECT_EQ(form->cbCostoCompra->currentText(), "Precio de última compra");
+    EXPECT_EQ(form->cbDecimalesUsar->currentText(), "3");
+    EXPECT_FALSE(form->EditMinCierre->isEnabled());
+    EXPECT_TRUE(form->cbActPreDep->isChecked());
+    EXPECT_EQ(form->cbPreDepOpcEjercido->currentText(), "Ordenes de compra");
+    EXPECT_FALSE(form->cbHabPresupuestos->isChecked());
+    EXPECT_FALSE(form->cbIncImpuesto->isEnabled());
+    EXPECT_FALSE(form->cbTipoPoliza->isEnabled());
+    EXPECT_EQ(form->EditContrasenia->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(form->cbSSL->isChecked());
+    EXPECT_EQ(form->EditNotificaciones[5]->text(), kDireccionWebPorDefecto);
+    EXPECT_FALSE(form->EditNotificaciones[5]->isEnabled());
+
+    form->tbCancelarClick();
+    EXPECT_FALSE(abierta());
+    EXPECT_EQ(filas(), 0);
+    EXPECT_TRUE(modulo.tmCerrarApp().isActive()) << "auto-close is on again";
+}
+
+TEST_F(TfmPreferenciasTest, SaveCommitsAndReconfiguresTheModuleWindowInOrder)
+{
+    QStringList llamadas;
+    form->ConfigurarListas = [&] { llamadas << "ConfigurarListas"; };
+    form->MostrarPresupuestos = [&](bool b) { llamadas << QStringLiteral("MostrarPresupuestos %1").arg(b); };
+    form->ConfigurarCierreAut = [&] { llamadas << "ConfigurarCierreAut"; };
+    form->ConfigurarNotificacionesAut = [&] { llamadas << "ConfigurarNotificacionesAut"; };
+    form->show();
+    form->cbCL1->click();
+    form->cbHabPresupuestos->click();
+    form->EditCorreo->setText("compras@ejemplo.mx");
+    form->tbGuardarClick();
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+    EXPECT_FALSE(abierta());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(llamadas, (QStringList{"ConfigurarListas", "MostrarPresupuestos 1", "ConfigurarCierreAut",
+                                     "ConfigurarNotificacionesAut"}));
+    EXPECT_EQ(valor("CL1"), "S");
+    EXPECT_EQ(valor("HAB_PRESUPUESTOS"), "S");
+    EXPECT_EQ(valor("MAIL_USUARIO"), "compras@ejemplo.mx");
+    // Budgets switched on in this session: their settings are written, not lost.
+    EXPECT_EQ(valor("PERM_TRASP_CENTROS_COSTOS"), "N");
+    EXPECT_EQ(valor("CREAR_POL_FISCALES"), "S");
+    EXPECT_EQ(valor("TIPO_POLIZA"), "D");
+    EXPECT_EQ(modulo.LeerPreferencia("CL1"), "S") << "the module's reader sees the commit";
+}
+
+TEST_F(TfmPreferenciasTest, RefusedSavesKeepTheWindowOpenAndWriteNothing)
+{
+    struct Caso
+    {
+        const char *nombre;
+        std::function<void(TfmPreferencias &)> cambiar;
+        QString mensaje;
+        std::function<QWidget *(TfmPreferencias &)> foco;
+        int pestania;
+    };
+    const Caso casos[] = {
+        {"neither article nor description",
+         [](TfmPreferencias &f) { f.cbR1->setChecked(false); f.cbR2->setChecked(false); },
+         kFaltaArticuloODescripcion, [](TfmPreferencias &f) -> QWidget * { return f.cbR1; }, 0},
+        {"automatic folio without series",
+         [](TfmPreferencias &f) { f.rbFolioAutomatico->setChecked(true); f.cbSerieOcm->setCurrentIndex(-1); },
+         kFaltaSerieOrdenCompra, [](TfmPreferencias &f) -> QWidget * { return f.cbSerieOcm; }, 0},
+        {"message too long", [](TfmPreferencias &f) { f.MemoMensajeNReq->setPlainText(QString(101, u'x')); },
+         kMensajeNotificacionLargo, [](TfmPreferencias &f) -> QWidget * { return f.MemoMensajeNReq; }, 2},
+    };
+    form->show();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        dialogos->clear();
+        form->FormShow();
+        c.cambiar(*form);
+        form->tbGuardarClick();
+        EXPECT_EQ(dialogos->texts(), QStringList{c.mensaje});
+        EXPECT_TRUE(abierta());
+        EXPECT_EQ(form->pgPreferencias->currentIndex(), c.pestania);
+        EXPECT_EQ(form->focusWidget(), c.foco(*form));
+        EXPECT_EQ(filas(), 0);
+        if (c.foco(*form) == form->cbR1) {
+            EXPECT_TRUE(form->cbR1->isChecked()) << "the article column is ticked again";
+        }
+    }
+}
+
+TEST_F(TfmPreferenciasTest, DependentControls)
+{
+    form->show();
+    form->cbCierreAut->click();
+    EXPECT_TRUE(form->EditMinCierre->isEnabled());
+    form->EditMinCierre->setText("30");
+    form->cbCierreAut->click();
+    EXPECT_FALSE(form->EditMinCierre->isEnabled());
+    EXPECT_EQ(form->EditMinCierre->text(), "0");
+
+    form->cbProvDetalle->click();
+    EXPECT_TRUE(form->rbFolioAutomatico->isChecked());
+    EXPECT_FALSE(form->rbFolioManual->isEnabled());
+    EXPECT_TRUE(form->cbSerieOcm->isEnabled());
+    form->cbProvDetalle->click();
+    EXPECT_TRUE(form->rbFolioManual->isEnabled());
+    form->rbFolioManual->click();
+    EXPECT_FALSE(form->cbSerieOcm->isEnabled());
+
+    form->cbA1->click();
+    EXPECT_FALSE(form->cbA2->isChecked());
+    EXPECT_FALSE(form->cbA2->isEnabled());
+    form->cbA1->click();
+    EXPECT_TRUE(form->cbA2->isEnabled());
+
+    // Budget per department and line authorisation exclude each other.
+    ASSERT_TRUE(form->cbActPreDep->isChecked());
+    form->cbA4->click(); // off
+    form->cbA4->click(); // on again: refused
+    EXPECT_FALSE(form->cbA4->isChecked());
+    form->cbActPreDep->click(); // off
+    form->cbA4->click();        // on
+    form->cbActPreDep->click(); // on: refused
+    EXPECT_FALSE(form->cbActPreDep->isChecked());
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{"No es posible activar autorización por renglón en cotización, la opción de activar "
+                           "presupuesto por departamento esta activada.",
+                           "No es posible activar presupuesto por departamento, la opción activar autorización "
+                           "por renglón en cotización esta activada."}));
+
+    form->cbActPreUsu->click();
+    EXPECT_FALSE(form->fueraDeRango[0].activo->isEnabled());
+    EXPECT_FALSE(form->fueraDeRango[1].mensaje->isEnabled());
+
+    form->cbActivSerieDepto->click();
+    EXPECT_FALSE(form->dbgSeries->isEnabled());
+    form->cbNotificaciones[5]->click();
+    EXPECT_TRUE(form->EditNotificaciones[5]->isEnabled());
+
+    form->cbHabPresupuestos->click();
+    EXPECT_TRUE(form->cbIncImpuesto->isEnabled());
+    EXPECT_EQ(form->cbPermTraspCentros->currentText(), "Permitir traspasos sólo entre centros de costos iguales");
+    EXPECT_FALSE(form->cbPermTraspFondos->isEnabled());
+    EXPECT_EQ(form->cbCrearPolFiscales->currentText(), "Si");
+    EXPECT_EQ(form->cbTipoPoliza->currentText(), "Diario");
+    form->cbPermTraspCentros->setCurrentIndex(2);
+    EXPECT_TRUE(form->cbPermTraspFondos->isEnabled());
+    form->cbHabPresupuestos->click();
+    EXPECT_FALSE(form->cbPermTraspCentros->isEnabled());
+    EXPECT_FALSE(form->cbPermTraspFondos->isEnabled());
+}
+
+TEST_F(TfmPreferenciasTest, HourEditsOfTheReminders)
+{
+    form->show();
+    QLineEdit *horas = form->recordatorios[0].horas;
+    int posicion = 0;
+    QString texto = "12a";
+    EXPECT_EQ(horas->validator()->validate(texto, posicion), QValidator::Invalid) << "digits only";
+    texto = "1";
+    EXPECT_EQ(form->EditRen1->validator()->validate(texto, posicion), QValidator::Acceptable);
+    EXPECT_EQ(form->EditRen1->maxLength(), 1);
+
+    form->EditHorasExit(0); // reminder off: nothing checked
+    EXPECT_TRUE(dialogos->shown().isEmpty());
+    form->recordatorios[0].activo->click();
+    form->EditHorasExit(0);
+    EXPECT_EQ(horas->text(), "0");
+    form->recordatorios[0].horas->setText("3");
+    form->EditHorasExit(0);
+    EXPECT_EQ(dialogos->texts(), QStringList{"Debe indicar un número mayor a 1"});
+
+    // Unticking a level clears its values when saved.
+    form->recordatorios[1].activo->click();
+    form->recordatorios[1].horas->setText("4");
+    form->recordatorios[1].correos->setPlainText("ana@ejemplo.mx");
+    form->recordatorios[1].activo->click();
+    form->tbGuardarClick();
+    EXPECT_EQ(valor("HrN1"), "3");
+    EXPECT_EQ(valor("HrN2"), "<null>");
+    EXPECT_EQ(valor("MailsN2"), "<null>");
+}
+
+TEST_F(TfmPreferenciasTest, SeriesGridPostsEachRowWithItsChecks)
+{
+    exec("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'REQ', 10, 'R')");
+    exec("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'OC', NULL, 'O')");
+    form->show();
+    QTableWidget *g = form->dbgSeries;
+    ASSERT_EQ(g->rowCount(), 1) << "the purchase-order row is not in the grid";
+    EXPECT_EQ(g->item(0, 0)->text(), "Requisición");
+    EXPECT_EQ(g->item(0, 2)->text(), "10");
+    EXPECT_EQ(form->cbSerieOcm->currentText(), "OC");
+
+    // A new row left untouched is dropped.
+    form->insertarSerie();
+    EXPECT_EQ(g->rowCount(), 2);
+    EXPECT_TRUE(form->publicarSerie());
+    EXPECT_EQ(g->rowCount(), 1);
+
+    form->insertarSerie();
+    escribirSerie(1, "C", "AB", "12345678");
+    EXPECT_FALSE(form->publicarSerie());
+    EXPECT_EQ(dialogos->lastText(), kFolioLargo);
+    // Moving to another row is refused while the row is wrong.
+    g->setCurrentCell(0, 1);
+    EXPECT_EQ(g->currentRow(), 1);
+    escribirSerie(1, "C", "AB", "");
+    EXPECT_TRUE(form->publicarSerie());
+    EXPECT_EQ(g->item(1, 2)->text(), "1") << "an empty consecutive becomes 1";
+    EXPECT_GT(g->item(1, 0)->data(TfmPreferencias::kRolFolioId).toInt(), 0);
+
+    form->insertarSerie();
+    escribirSerie(2, "R", "", "5");
+    EXPECT_FALSE(form->publicarSerie());
+    EXPECT_EQ(dialogos->lastText(), kSerieIncompleta);
+    form->eliminarSerie(); // the refused new row goes
+    g->setCurrentCell(0, 1);
+    form->eliminarSerie(); // and a stored one
+    EXPECT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE SERIE = 'REQ'"), 1) << "not yet committed";
+
+    escribirSerie(0, "C", "AB", "7");
+    form->tbGuardarClick(); // posts the pending change first
+    EXPECT_FALSE(abierta());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE SERIE = 'REQ'"), 0);
+    EXPECT_EQ(contar("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'AB' AND TIPO_DOCTO = 'C'"), 7);
+}
+
+TEST_F(TfmPreferenciasTest, ThePasswordIsMaskedAndStoredEnciphered)
+{
+    form->show();
+    QTest::keyClicks(form->EditContrasenia, "secreta-1");
+    clave.clear(); // a workstation without the passphrase
+    form->tbGuardarClick();
+    EXPECT_EQ(dialogos->texts(), QStringList{kSinClaveCifrado});
+    EXPECT_TRUE(abierta());
+    EXPECT_EQ(form->pgPreferencias->currentIndex(), 2);
+    EXPECT_EQ(filas(), 0);
+
+    clave = kClavePrueba;
+    dialogos->clear();
+    form->tbGuardarClick();
+    EXPECT_FALSE(abierta());
+    EXPECT_FALSE(valor("MAIL_CONTRASENIA")->contains("secreta"));
+    Transaction tr(db());
+    EXPECT_EQ(leerPreferenciasCorreo(tr, kClavePrueba).contrasenia, "secreta-1");
+    tr.rollback();
+
+    // Shown again (masked) when the window reopens.
+    form->show();
+    EXPECT_EQ(form->EditContrasenia->text(), "secreta-1");
+    form->tbCancelarClick();
+}
+
+TEST_F(TfmPreferenciasTest, ProbarConexionUsesTheSettingsOnScreen)
+{
+    test::SmtpTestServer::Options o;
+    o.user = "compras@ejemplo.mx";
+    o.password = "sin-guardar";
+    test::SmtpTestServer server(o);
+    form->show();
+    form->EditServidor->setText("127.0.0.1");
+    form->EditPuerto->setText(QString::number(server.port()));
+    form->EditCorreo->setText("compras@ejemplo.mx");
+    form->EditContrasenia->setText("sin-guardar");
+    dialogos->answerYes();
+    form->Button1Click();
+    EXPECT_EQ(dialogos->lastText(), "Conexión exitosa, se ha enviado un correo a la cuenta configurada.");
+    const auto sesiones = server.sessions(1);
+    ASSERT_EQ(sesiones.size(), 1u);
+    EXPECT_TRUE(sesiones[0].delivered);
+    EXPECT_EQ(sesiones[0].authPassword, "sin-guardar");
+    EXPECT_EQ(filas(), 0) << "testing saves nothing";
+}
