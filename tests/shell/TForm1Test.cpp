@@ -7,6 +7,8 @@
 #include "session/TfmEmpresas.h"
 #include "shell/ReportesModulo.h"
 #include "shell/ui/Arranque.h"
+#include "shell/views/ControlLista.h"
+#include "shell/viewsui/ListaRegistros.h"
 #include "tests/support/RecordingReportOutput.h"
 #include "platform/ScriptedDialogService.h"
 #include "session/Sesion.h"
@@ -364,4 +366,28 @@ TEST_F(TForm1Test, GovernmentReportsNeedAnInstalledPrinter)
     EXPECT_EQ(salida.calls, QStringList{QStringLiteral("V")});
     setReportRunner(nullptr);
     qunsetenv("RQ_PROGRAM_DIR");
+}
+
+TEST_F(ArranqueTest, OutlookItemsSwitchTheCentralList)
+{
+    {
+        Database db;
+        db.attach(adminParams(companyPath()));
+        Transaction tr(db);
+        Query(tr, QStringLiteral("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO) "
+                                 "VALUES (-1, 'Compras', 'S')")).execute();
+        tr.commit();
+    }
+    fm->EditUsuario->setText(QStringLiteral("SYSDBA"));
+    fm->EditContrasenia->setText(QStringLiteral("x"));
+    fm->btnAceptarClick();
+    EXPECT_EQ(form->lista().control().vistaActual(), 3); // requests for quotation first
+    EXPECT_TRUE(form->accion(QStringLiteral("ToolBar2/Periodo de la vista"))->isEnabled());
+
+    QListWidgetItem *departamentos = form->elemento(QStringLiteral("Catálogos/Departamentos"));
+    Q_EMIT departamentos->listWidget()->itemClicked(departamentos);
+    EXPECT_EQ(form->lista().control().vistaActual(), 0);
+    EXPECT_FALSE(form->accion(QStringLiteral("ToolBar2/Periodo de la vista"))->isEnabled());
+    EXPECT_EQ(form->lista().control().modelo().rowCount(), 1);
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
 }

@@ -333,14 +333,31 @@ void TForm1::construirOutlook()
               [this] { unaVez(m_fmClasif2Det, this).exec(); });
 }
 
+void TForm1::refrescarLista(const QString &campo, const Value &valor)
+{
+    m_lista->control().RefrescarLista();
+    m_lista->control().localizar(campo, valor);
+}
+
 TfmDepartamentos &TForm1::fmDepartamentos()
 {
-    return unaVez(m_fmDepartamentos, this);
+    if (!m_fmDepartamentos) {
+        m_fmDepartamentos = new TfmDepartamentos(this);
+        // Back on the list, positioned on the department edited.
+        connect(m_fmDepartamentos, &TfmDepartamentos::refrescarDepartamentos, this,
+                [this](const QString &nombre) { refrescarLista(QStringLiteral("NOMBRE"), nombre); });
+    }
+    return *m_fmDepartamentos;
 }
 
 TfmRequisitantes &TForm1::fmRequisitantes()
 {
-    return unaVez(m_fmRequisitantes, this);
+    if (!m_fmRequisitantes) {
+        m_fmRequisitantes = new TfmRequisitantes(this);
+        connect(m_fmRequisitantes, &TfmRequisitantes::refrescarRequisitantes, this,
+                [this](const QString &usuario) { refrescarLista(QStringLiteral("USUARIO"), usuario); });
+    }
+    return *m_fmRequisitantes;
 }
 
 TfmRequisiciones &TForm1::fmRequisiciones()
@@ -424,10 +441,6 @@ void TForm1::enlazarLista()
     });
 
     AccionesLista &a = lista->acciones();
-    auto refrescar = [lista](const QString &campo, const Value &valor) {
-        lista->control().RefrescarLista();
-        lista->control().localizar(campo, valor);
-    };
     a.abrirDepartamento = [this](std::optional<int> id) {
         fmDepartamentos().AbrirDepartamento(id.value_or(0));
         fmDepartamentos().exec();
@@ -436,14 +449,10 @@ void TForm1::enlazarLista()
         fmRequisitantes().AbrirRequisitante(id.value_or(0));
         fmRequisitantes().exec();
     };
-    connect(&fmDepartamentos(), &TfmDepartamentos::refrescarDepartamentos, this,
-            [refrescar](const QString &nombre) { refrescar(QStringLiteral("NOMBRE"), nombre); });
-    connect(&fmRequisitantes(), &TfmRequisitantes::refrescarRequisitantes, this,
-            [refrescar](const QString &usuario) { refrescar(QStringLiteral("USUARIO"), usuario); });
-    a.abrirRequisicion = [this, refrescar](int id) {
+    a.abrirRequisicion = [this](int id) {
         TfmRequisiciones &ventana = fmRequisiciones();
-        ventana.documento().AlCerrar = [refrescar](int doctoRqId) {
-            refrescar(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
+        ventana.documento().AlCerrar = [this](int doctoRqId) {
+            refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
         };
         if (id == 0)
             NuevaRequisicion(ventana);

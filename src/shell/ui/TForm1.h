@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/Value.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -126,6 +127,8 @@ private:
     void construirOutlook();
     void enlazarLista();
     void vistaCambiada(int vista);
+    // Reopens the list after an editor closed and puts it on the row edited.
+    void refrescarLista(const QString &campo, const Value &valor);
     void ejecutar(const QString &ruta);
     void elementoActivado(QListWidgetItem *item);
     void mostrarVista(int vista, bool periodo);
