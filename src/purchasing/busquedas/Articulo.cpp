@@ -92,44 +92,30 @@ void bindRegistro(Query &q, const Registro &registro)
         q.bind(nombre, registro.value(nombre));
 }
 
-Columna columnaClave()
-{
-    Columna c;
-    c.campo = QStringLiteral("CLAVE_ARTICULO");
-    c.titulo = QStringLiteral("Clave artículo");
-    c.ancho = 20;
-    c.largoMaximo = 20;
-    return c;
-}
-
-Columna columnaBusqueda(const QString &campo, const QString &titulo)
-{
-    Columna c;
-    c.campo = campo;
-    c.titulo = titulo;
-    c.tipo = Columna::Tipo::Busqueda;
-    c.ancho = 30;
-    return c;
-}
-
 } // namespace
 
 Articulo::Articulo(Database &database)
     : m_database(database),
       trTrans(database),
-      m_claves({columnaClave(), columnaBusqueda(QStringLiteral("ROL_CLAVE_ART_ID"), QStringLiteral("Rol"))}),
-      m_impuestos({columnaBusqueda(QStringLiteral("IMPUESTO_ID"), QStringLiteral("Impuesto"))})
+      m_claves({{.campo = QStringLiteral("CLAVE_ARTICULO"), .titulo = QStringLiteral("Clave artículo"),
+                 .ancho = 20, .largoMaximo = 20, .opciones = {}},
+                {.campo = QStringLiteral("ROL_CLAVE_ART_ID"), .titulo = QStringLiteral("Rol"),
+                 .tipo = Columna::Tipo::Busqueda, .ancho = 30, .opciones = {}}}),
+      m_impuestos({{.campo = QStringLiteral("IMPUESTO_ID"), .titulo = QStringLiteral("Impuesto"),
+                    .tipo = Columna::Tipo::Busqueda, .ancho = 30, .opciones = {}}})
 {
     m_claves.antesDePost = [this](Registro &r, bool nuevo) { return AntesDePostClave(r, nuevo); };
     m_claves.alBorrar = [this](const Registro &r) {
         Query q(trTrans, QStringLiteral("DELETE FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO_ID = :CLAVE_ARTICULO_ID"));
-        q.bind(QStringLiteral("CLAVE_ARTICULO_ID"), r.value(QStringLiteral("CLAVE_ARTICULO_ID"))).execute();
+        bindRegistro(q, r);
+        q.execute();
         return true;
     };
     m_impuestos.antesDePost = [this](Registro &r, bool nuevo) { return AntesDePostImpuesto(r, nuevo); };
     m_impuestos.alBorrar = [this](const Registro &r) {
         Query q(trTrans, QStringLiteral("DELETE FROM IMPUESTOS_ARTICULOS WHERE IMPUESTO_ART_ID = :IMPUESTO_ART_ID"));
-        q.bind(QStringLiteral("IMPUESTO_ART_ID"), r.value(QStringLiteral("IMPUESTO_ART_ID"))).execute();
+        bindRegistro(q, r);
+        q.execute();
         return true;
     };
 }
@@ -256,17 +242,24 @@ bool Articulo::PostArticulo()
     return true;
 }
 
-bool Articulo::AntesDePostClave(Registro &registro, bool nuevo)
+bool Articulo::PrepararDetalle(Registro &registro, bool nuevo, const QString &campoId)
 {
-    if (nuevo && registro.value(QStringLiteral("CLAVE_ARTICULO_ID")).asInt() <= 0)
-        registro.insert(QStringLiteral("CLAVE_ARTICULO_ID"), catalogos::NuevoCatalogoId(trTrans));
-    // A key belongs to an article that exists: the article row is written when its name is
-    // left, before the grids can be reached.
+    if (nuevo && registro.value(campoId).asInt() <= 0)
+        registro.insert(campoId, catalogos::NuevoCatalogoId(trTrans));
+    // A key or a tax belongs to an article that exists: the article row is written when its
+    // name is left, before the grids can be reached.
     if (ArticuloId <= 0 || !m_tieneFila) {
         dialogs().information(kNombreIncorrecto);
         return false;
     }
     registro.insert(QStringLiteral("ARTICULO_ID"), ArticuloId);
+    return true;
+}
+
+bool Articulo::AntesDePostClave(Registro &registro, bool nuevo)
+{
+    if (!PrepararDetalle(registro, nuevo, QStringLiteral("CLAVE_ARTICULO_ID")))
+        return false;
     registro.insert(QStringLiteral("CLAVE_ARTICULO"),
                     catalogos::textoONulo(registro.value(QStringLiteral("CLAVE_ARTICULO")).asString()));
     if (registro.value(QStringLiteral("ROL_CLAVE_ART_ID")).asInt() <= 0) {
@@ -297,13 +290,8 @@ bool Articulo::AntesDePostClave(Registro &registro, bool nuevo)
 
 bool Articulo::AntesDePostImpuesto(Registro &registro, bool nuevo)
 {
-    if (nuevo && registro.value(QStringLiteral("IMPUESTO_ART_ID")).asInt() <= 0)
-        registro.insert(QStringLiteral("IMPUESTO_ART_ID"), catalogos::NuevoCatalogoId(trTrans));
-    if (ArticuloId <= 0 || !m_tieneFila) {
-        dialogs().information(kNombreIncorrecto);
+    if (!PrepararDetalle(registro, nuevo, QStringLiteral("IMPUESTO_ART_ID")))
         return false;
-    }
-    registro.insert(QStringLiteral("ARTICULO_ID"), ArticuloId);
     if (registro.value(QStringLiteral("IMPUESTO_ID")).asInt() <= 0) {
         dialogs().information(kIndiqueImpuesto);
         return false;

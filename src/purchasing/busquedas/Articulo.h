@@ -82,6 +82,8 @@ public:
 private:
     bool PostArticulo();
     void LeerArticulo();
+    // What a key row and a tax row receive before their own rules: a new id, the article.
+    bool PrepararDetalle(catalogos::Registro &registro, bool nuevo, const QString &campoId);
     bool AntesDePostClave(catalogos::Registro &registro, bool nuevo);
     bool AntesDePostImpuesto(catalogos::Registro &registro, bool nuevo);
     void MostrarUltimaClave(const QString &clave);

@@ -158,50 +158,38 @@ QString SentenciaFiltro(TipoBusqueda tipo)
 
 std::optional<Destino> DestinoSeleccion(TipoBusqueda tipo, const QString &origen)
 {
-    static const QString requisicion = QStringLiteral("TfmRequisiciones");
-    static const QString cotizacion = QStringLiteral("TfmCotizaciones");
-    const QString nombre = QStringLiteral("NOMBRE");
-    switch (tipo) {
-    case TipoBusqueda::ProveedorPorNombre:
-        if (origen == QStringLiteral("1"))
-            return Destino{requisicion, QStringLiteral("dbNombreProv"), nombre};
-        if (origen == QStringLiteral("2"))
-            return Destino{cotizacion, QStringLiteral("dbNombreProv"), nombre};
-        if (origen == QStringLiteral("21") || origen == QStringLiteral("22")
-            || origen == QStringLiteral("23"))
-            return Destino{cotizacion, QStringLiteral("dbNombreProv") + origen.right(1), nombre};
-        if (origen == QStringLiteral("24"))
-            return Destino{cotizacion, QStringLiteral("dbNombreProvDet"), nombre};
-        if (origen == QStringLiteral("3"))
-            return Destino{QStringLiteral("TfmRelReqCot"), QStringLiteral("ProveedorId"),
-                           QStringLiteral("PROVEEDOR_ID")};
-        if (origen == QStringLiteral("4"))
-            return Destino{QStringLiteral("TfmReqCot"), QStringLiteral("ProveedorId"),
-                           QStringLiteral("PROVEEDOR_ID")};
-        if (origen == QStringLiteral("26"))
-            return Destino{QStringLiteral("TfmAgregarGasto"), QStringLiteral("ProveedorId"),
-                           QStringLiteral("PROVEEDOR_ID")};
-        return std::nullopt;
-    case TipoBusqueda::ProveedorPorClave:
-        if (origen == QStringLiteral("2"))
-            return Destino{cotizacion, QStringLiteral("dbClaveProv"), QStringLiteral("CLAVE_PROV")};
-        if (origen == QStringLiteral("21") || origen == QStringLiteral("22")
-            || origen == QStringLiteral("23"))
-            return Destino{cotizacion, QStringLiteral("dbClaveProv") + origen.right(1),
-                           QStringLiteral("CLAVE_PROV")};
-        return std::nullopt;
-    case TipoBusqueda::ArticuloPorNombre:
-        if (origen == QStringLiteral("1"))
-            return Destino{requisicion, QStringLiteral("dbNombreArt"), nombre};
-        if (origen == QStringLiteral("2"))
-            return Destino{cotizacion, QStringLiteral("dbNombreArt"), nombre};
-        return std::nullopt;
-    case TipoBusqueda::ArticuloPorClave:
-        if (origen == QStringLiteral("1"))
-            return Destino{requisicion, QStringLiteral("dbClaveArt"), QStringLiteral("CLAVE_ARTICULO")};
-        if (origen == QStringLiteral("2"))
-            return Destino{cotizacion, QStringLiteral("dbClaveArt"), QStringLiteral("CLAVE_ARTICULO")};
-        return std::nullopt;
+    struct Fila
+    {
+        TipoBusqueda tipo;
+        const char *origen;
+        const char *ventana;
+        const char *campo;
+        const char *columna;
+    };
+    using T = TipoBusqueda;
+    static const Fila tabla[] = {
+        {T::ProveedorPorNombre, "1", "TfmRequisiciones", "dbNombreProv", "NOMBRE"},
+        {T::ProveedorPorNombre, "2", "TfmCotizaciones", "dbNombreProv", "NOMBRE"},
+        {T::ProveedorPorNombre, "21", "TfmCotizaciones", "dbNombreProv1", "NOMBRE"},
+        {T::ProveedorPorNombre, "22", "TfmCotizaciones", "dbNombreProv2", "NOMBRE"},
+        {T::ProveedorPorNombre, "23", "TfmCotizaciones", "dbNombreProv3", "NOMBRE"},
+        {T::ProveedorPorNombre, "24", "TfmCotizaciones", "dbNombreProvDet", "NOMBRE"},
+        {T::ProveedorPorNombre, "3", "TfmRelReqCot", "ProveedorId", "PROVEEDOR_ID"},
+        {T::ProveedorPorNombre, "4", "TfmReqCot", "ProveedorId", "PROVEEDOR_ID"},
+        {T::ProveedorPorNombre, "26", "TfmAgregarGasto", "ProveedorId", "PROVEEDOR_ID"},
+        {T::ProveedorPorClave, "2", "TfmCotizaciones", "dbClaveProv", "CLAVE_PROV"},
+        {T::ProveedorPorClave, "21", "TfmCotizaciones", "dbClaveProv1", "CLAVE_PROV"},
+        {T::ProveedorPorClave, "22", "TfmCotizaciones", "dbClaveProv2", "CLAVE_PROV"},
+        {T::ProveedorPorClave, "23", "TfmCotizaciones", "dbClaveProv3", "CLAVE_PROV"},
+        {T::ArticuloPorNombre, "1", "TfmRequisiciones", "dbNombreArt", "NOMBRE"},
+        {T::ArticuloPorNombre, "2", "TfmCotizaciones", "dbNombreArt", "NOMBRE"},
+        {T::ArticuloPorClave, "1", "TfmRequisiciones", "dbClaveArt", "CLAVE_ARTICULO"},
+        {T::ArticuloPorClave, "2", "TfmCotizaciones", "dbClaveArt", "CLAVE_ARTICULO"},
+    };
+    for (const Fila &f : tabla) {
+        if (f.tipo == tipo && origen == QLatin1String(f.origen))
+            return Destino{QString::fromLatin1(f.ventana), QString::fromLatin1(f.campo),
+                           QString::fromLatin1(f.columna)};
     }
     return std::nullopt;
 }
@@ -210,12 +198,8 @@ namespace {
 
 catalogos::Columna columna(const char *campo, const char *titulo, int ancho)
 {
-    catalogos::Columna c;
-    c.campo = QString::fromUtf8(campo);
-    c.titulo = QString::fromUtf8(titulo);
-    c.ancho = ancho;
-    c.soloLectura = true;
-    return c;
+    return {.campo = QString::fromUtf8(campo), .titulo = QString::fromUtf8(titulo), .ancho = ancho,
+            .soloLectura = true, .opciones = {}};
 }
 
 QList<catalogos::Columna> columnasResultado(TipoBusqueda tipo)

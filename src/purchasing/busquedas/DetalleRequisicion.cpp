@@ -86,13 +86,8 @@ const QString kUpdateLinea = QStringLiteral(
 catalogos::Columna columna(const QString &campo, const QString &titulo, int ancho,
                            bool soloLectura = false, int largoMaximo = 0)
 {
-    catalogos::Columna c;
-    c.campo = campo;
-    c.titulo = titulo;
-    c.ancho = ancho;
-    c.soloLectura = soloLectura;
-    c.largoMaximo = largoMaximo;
-    return c;
+    return {.campo = campo, .titulo = titulo, .ancho = ancho, .largoMaximo = largoMaximo,
+            .soloLectura = soloLectura, .opciones = {}};
 }
 
 QList<catalogos::Columna> columnasLineas()
@@ -292,11 +287,28 @@ bool DetalleRequisicion::mostrarEstatus(const QString &estatus)
     return true;
 }
 
-DetalleRequisicion::Foco DetalleRequisicion::dbClaveArtExit(int fila, const QString &texto)
+DetalleRequisicion::Foco DetalleRequisicion::SalirDeEditor(int fila, Foco siFalla,
+                                                            const std::function<Foco()> &regla)
 {
     if (!m_editable || !m_trTrans || fila < 0 || fila >= filas())
         return Foco::Siguiente;
     try {
+        return regla();
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+        return siFalla;
+    }
+}
+
+void DetalleRequisicion::QuitarArticulo(int fila)
+{
+    cambiar(fila, kArticuloId, Value());
+    cambiar(fila, kClaveArticulo, Value());
+}
+
+DetalleRequisicion::Foco DetalleRequisicion::dbClaveArtExit(int fila, const QString &texto)
+{
+    return SalirDeEditor(fila, Foco::Clave, [&] {
         if (!texto.isEmpty()) {
             const ArticuloEncontrado articulo = ArticuloPorClave(texto);
             if (mostrarEstatus(EstatusArticulo(articulo.id)))
@@ -319,77 +331,60 @@ DetalleRequisicion::Foco DetalleRequisicion::dbClaveArtExit(int fila, const QStr
             }
             // The text no longer names an article the line may use: the line keeps it as its
             // description only.
-            if (articulo.id <= 0) {
-                cambiar(fila, kArticuloId, Value());
-                cambiar(fila, kClaveArticulo, Value());
-            }
+            if (articulo.id <= 0)
+                QuitarArticulo(fila);
             return Foco::Siguiente;
         }
-        cambiar(fila, kArticuloId, Value());
-        cambiar(fila, kClaveArticulo, Value());
+        QuitarArticulo(fila);
         return Foco::Siguiente;
-    } catch (const DbError &e) {
-        dialogs().error(e.message());
-        return Foco::Clave;
-    }
+    });
 }
 
 DetalleRequisicion::Foco DetalleRequisicion::dbNombreArtExit(int fila, const QString &texto)
 {
-    if (!m_editable || !m_trTrans || fila < 0 || fila >= filas())
-        return Foco::Siguiente;
-    try {
-        if (!texto.isEmpty()) {
-            const ArticuloEncontrado articulo = ArticuloPorNombre(texto);
-            if (mostrarEstatus(EstatusArticulo(articulo.id)))
-                return Foco::Nombre;
-            // The typed text stays as the line's description: a line may carry only that.
-            if (articulo.id <= 0) {
-                dialogs().information(kBuscarArticuloPorClave);
-                return Foco::Nombre;
-            }
-            if (!cambiar(fila, kArticuloId, articulo.id)
-                || !cambiar(fila, kClaveArticulo, catalogos::textoONulo(articulo.clave)))
-                return Foco::Nombre;
-            GuardarRenglon();
+    return SalirDeEditor(fila, Foco::Nombre, [&] {
+        if (texto.isEmpty()) {
+            QuitarArticulo(fila);
             return Foco::Siguiente;
         }
-        cambiar(fila, kArticuloId, Value());
-        cambiar(fila, kClaveArticulo, Value());
+        const ArticuloEncontrado articulo = ArticuloPorNombre(texto);
+        if (mostrarEstatus(EstatusArticulo(articulo.id)))
+            return Foco::Nombre;
+        // The typed text stays as the line's description: a line may carry only that.
+        if (articulo.id <= 0) {
+            dialogs().information(kBuscarArticuloPorClave);
+            return Foco::Nombre;
+        }
+        if (!cambiar(fila, kArticuloId, articulo.id)
+            || !cambiar(fila, kClaveArticulo, catalogos::textoONulo(articulo.clave)))
+            return Foco::Nombre;
+        GuardarRenglon();
         return Foco::Siguiente;
-    } catch (const DbError &e) {
-        dialogs().error(e.message());
-        return Foco::Nombre;
-    }
+    });
 }
 
 DetalleRequisicion::Foco DetalleRequisicion::dbNombreProvExit(int fila, const QString &texto)
 {
-    if (!m_editable || !m_trTrans || fila < 0 || fila >= filas())
-        return Foco::Siguiente;
-    try {
-        if (!texto.isEmpty()) {
-            const DatosProveedorLinea proveedor = DatosProveedor(texto);
-            if (proveedor.id <= 0) {
-                dialogs().information(kBuscarProveedor);
-                return Foco::Proveedor;
-            }
-            if (proveedor.estatus == QStringLiteral("B")) {
-                dialogs().information(kProveedorBaja);
-                return Foco::Proveedor;
-            }
-            if (!cambiar(fila, QStringLiteral("PROVEEDOR_ID"), proveedor.id))
-                return Foco::Proveedor;
-            GuardarRenglon();
+    return SalirDeEditor(fila, Foco::Proveedor, [&] {
+        if (texto.isEmpty()) {
+            cambiar(fila, QStringLiteral("PROVEEDOR_ID"), Value());
+            cambiar(fila, QStringLiteral("NOMBRE_PROVEEDOR"), Value());
             return Foco::Siguiente;
         }
-        cambiar(fila, QStringLiteral("PROVEEDOR_ID"), Value());
-        cambiar(fila, QStringLiteral("NOMBRE_PROVEEDOR"), Value());
+        const DatosProveedorLinea proveedor = DatosProveedor(texto);
+        if (proveedor.id <= 0) {
+            dialogs().information(kBuscarProveedor);
+            return Foco::Proveedor;
+        }
+        if (proveedor.estatus == QStringLiteral("B")) {
+            dialogs().information(kProveedorBaja);
+            return Foco::Proveedor;
+        }
+        if (!cambiar(fila, QStringLiteral("PROVEEDOR_ID"), proveedor.id))
+            return Foco::Proveedor;
+        GuardarRenglon();
         return Foco::Siguiente;
-    } catch (const DbError &e) {
-        dialogs().error(e.message());
-        return Foco::Proveedor;
-    }
+    });
 }
 
 bool DetalleRequisicion::GuardarRenglon()

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace rq {
@@ -179,6 +180,10 @@ private:
     // untouched line pending.
     bool cambiar(int fila, const QString &campo, const Value &valor);
     bool mostrarEstatus(const QString &estatus);
+    // Runs an editor's exit rule while the lines can be edited; a database error is shown and
+    // sends the focus back to the editor.
+    Foco SalirDeEditor(int fila, Foco siFalla, const std::function<Foco()> &regla);
+    void QuitarArticulo(int fila);
     Transaction &tr() const { return *m_trTrans; }
 
     Modulo &m_modulo;

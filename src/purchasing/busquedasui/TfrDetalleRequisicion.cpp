@@ -10,7 +10,6 @@
 #include "shell/Modulo.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -91,6 +90,13 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
     {
+        QWidget *editor = crearEditor(parent, option, index);
+        m_rejilla->m_editor = editor;
+        return editor;
+    }
+
+    QWidget *crearEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
         const int columna = index.column();
         if (conBusqueda(columna)) {
             auto *editor = new EditorBusqueda(parent);
@@ -146,6 +152,26 @@ public:
         });
     }
 
+protected:
+    // Enter in an editor hands its text over and moves to the next cell, unless the cell's
+    // exit rule sent the focus back to it.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            auto *editor = qobject_cast<QWidget *>(object);
+            if (editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                RejillaDetalle *rejilla = m_rejilla;
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (!rejilla->m_reabrir)
+                    rejilla->siguienteCelda();
+                return true;
+            }
+        }
+        return catalogos::DelegadoTabla::eventFilter(object, event);
+    }
+
 private:
     RejillaDetalle *m_rejilla;
     TfrDetalleRequisicion *m_marco;
@@ -171,21 +197,34 @@ void RejillaDetalle::editarCon(int fila, int columna, const QString &texto)
         m_filaSembrada = m_columnaSembrada = -1;
 }
 
-void RejillaDetalle::descartarEdicion()
+QLineEdit *RejillaDetalle::editorAbierto() const
 {
     if (state() != QAbstractItemView::EditingState)
+        return nullptr;
+    return qobject_cast<QLineEdit *>(m_editor.data());
+}
+
+void RejillaDetalle::aceptarEdicion()
+{
+    if (state() != QAbstractItemView::EditingState || !m_editor)
         return;
-    if (QWidget *editor = QApplication::focusWidget(); editor && isAncestorOf(editor))
-        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    QWidget *editor = m_editor;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void RejillaDetalle::descartarEdicion()
+{
+    if (state() != QAbstractItemView::EditingState || !m_editor)
+        return;
+    closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 QString RejillaDetalle::textoDe(int fila, int columna) const
 {
-    if (state() == QAbstractItemView::EditingState && currentIndex().row() == fila
-        && currentIndex().column() == columna) {
-        if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget()); editor && isAncestorOf(editor))
-            return editor->text();
-    }
+    if (QLineEdit *editor = editorAbierto();
+        editor && currentIndex().row() == fila && currentIndex().column() == columna)
+        return editor->text();
     if (!tabla())
         return {};
     return tabla()->index(fila, columna).data(Qt::EditRole).toString();
@@ -221,15 +260,6 @@ void RejillaDetalle::keyPressEvent(QKeyEvent *event)
         }
     }
     catalogos::RejillaEditable::keyPressEvent(event);
-}
-
-void RejillaDetalle::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    const bool siguiente = hint == QAbstractItemDelegate::SubmitModelCache;
-    catalogos::RejillaEditable::closeEditor(editor, siguiente ? QAbstractItemDelegate::NoHint : hint);
-    // Enter in an editor moves on, unless its exit rule sent the focus back.
-    if (siguiente && !m_reabrir)
-        siguienteCelda();
 }
 
 TfrDetalleRequisicion::TfrDetalleRequisicion(QWidget *parent) : QWidget(parent), m_detalle(Form1())
@@ -417,7 +447,7 @@ void TfrDetalleRequisicion::miModificarArticuloClick()
 
 void TfrDetalleRequisicion::btnNotasClick()
 {
-    dbgArticulos->terminarEdicion();
+    dbgArticulos->aceptarEdicion();
     m_detalle.setFilaActual(filaActual());
     TfmNotasArt &fm = fmNotasArt();
     fm.Origen = QStringLiteral("1");

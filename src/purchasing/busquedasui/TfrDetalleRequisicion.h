@@ -3,11 +3,13 @@
 #include "purchasing/busquedas/DetalleRequisicion.h"
 #include "shell/catalogosui/RejillaEditable.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QToolButton;
 
@@ -27,6 +29,10 @@ public:
 
     // Opens the editor of a cell holding `texto` instead of the cell's value.
     void editarCon(int fila, int columna, const QString &texto);
+    // The open editor of a cell, null when none.
+    QLineEdit *editorAbierto() const;
+    // Hands the open editor's text to the line (its exit rule runs) and closes it.
+    void aceptarEdicion();
     // Closes an open editor without handing its text to the line.
     void descartarEdicion();
     // The text of the open editor, or the cell's value.
@@ -35,12 +41,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class DelegadoDetalle;
     TfrDetalleRequisicion *m_marco;
     bool m_reabrir = false;
+    QPointer<QWidget> m_editor;
     int m_filaSembrada = -1;
     int m_columnaSembrada = -1;
     QString m_textoSembrado;
