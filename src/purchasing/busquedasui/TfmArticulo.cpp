@@ -9,7 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -310,7 +310,15 @@ void TfmArticulo::FormClose()
 
 bool TfmArticulo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && isVisible()) {
+    // Leaving a control is moving to another one of the window; a message box or another
+    // window taking the focus, or the window closing, is not.
+    const auto salir = [event] {
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason razon = static_cast<QFocusEvent *>(event)->reason();
+        return razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
+    };
+    if (isVisible() && salir()) {
         if (watched == EditNombre)
             EditNombreExit();
         else if (watched == EditUnidadMedida)

@@ -266,6 +266,9 @@ TfrDetalleRequisicion::TfrDetalleRequisicion(QWidget *parent) : QWidget(parent),
 {
     dbgArticulos = new RejillaDetalle(this);
     dbgArticulos->setTabla(&m_detalle);
+    // A line is posted when the cursor leaves it or the requisition is saved, not when a
+    // search or a message takes the focus (a new line still empty would be dropped).
+    dbgArticulos->setPostAlSalir(false);
     dbgArticulos->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_altoRenglon = dbgArticulos->verticalHeader()->defaultSectionSize();
     connect(dbgArticulos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -244,6 +244,31 @@ TEST_F(BusquedasWindowsTest, VentanaDeArticulo)
     fm.FormClose();
 }
 
+// Leaving the name for another control runs its rules; a message box taking the focus or the
+// window closing does not.
+TEST_F(BusquedasWindowsTest, SalirDelNombreConElFoco)
+{
+    TfmArticulo fm;
+    fm.ArticuloId = 0;
+    fm.show();
+    fm.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fm));
+    fm.EditNombre->setFocus(Qt::OtherFocusReason);
+    fm.EditUnidadMedida->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(dialogs->texts(), QStringList{busquedas::Articulo::kNombreIncorrecto});
+    dialogs->clear();
+    fm.EditNombre->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(fm.EditNombre, QStringLiteral("Escalera"));
+    fm.EditUnidadMedida->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    EXPECT_GT(fm.ArticuloId, 0);
+    fm.EditNombre->setFocus(Qt::OtherFocusReason);
+    fm.EditNombre->clear();
+    fm.tbSalirClick();
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE NOMBRE = 'Escalera'")), 0);
+}
+
 // The stock window.
 TEST_F(BusquedasWindowsTest, VentanaDeExistencia)
 {
@@ -341,8 +366,15 @@ TEST_F(DetalleWindowsTest, BotonesPantallaYTeclas)
 // editor is left.
 TEST_F(DetalleWindowsTest, BuscarClaveYResolverla)
 {
-    const int nueva = frame->detalle().insertar();
-    frame->dbgArticulos->setCurrentIndex(frame->detalle().index(nueva, DetalleRequisicion::colClave));
+    // Shown and active, so that the search really takes the focus from the grid.
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    frame->dbgArticulos->setFocus();
+    frame->dbgArticulos->setCurrentIndex(frame->detalle().index(0, DetalleRequisicion::colClave));
+    ASSERT_TRUE(frame->dbgArticulos->agregarFila());
+    const int nueva = frame->dbgArticulos->filaActual();
+    ASSERT_EQ(nueva, 1);
     int departamentoDeLaBusqueda = -1;
     alAbrir([&] {
         TfmBuscArtClave &fm = fmBuscArtClave();
