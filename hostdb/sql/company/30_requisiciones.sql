@@ -1,41 +1,6 @@
--- Host objects a requisition reads: the articles and suppliers its lines name, and the host
--- documents generated from it (inventory documents with their concepts, purchase orders)
--- that its related-documents list shows with their cancelled state.
-
--- ARTICULOS itself comes with the articles, lines and warehouses (20_articulos.sql).
-
-CREATE TABLE CLAVES_ARTICULOS (
-    CLAVE_ARTICULO_ID INTEGER NOT NULL,
-    CLAVE_ARTICULO    VARCHAR(20) NOT NULL,
-    ARTICULO_ID       INTEGER NOT NULL,
-    ROL_CLAVE_ART_ID  INTEGER,
-    CONSTRAINT PK_CLAVES_ARTICULOS PRIMARY KEY (CLAVE_ARTICULO_ID)
-);
-
-CREATE TABLE IMPUESTOS (
-    IMPUESTO_ID INTEGER NOT NULL,
-    NOMBRE      VARCHAR(50) NOT NULL,
-    CONSTRAINT PK_IMPUESTOS PRIMARY KEY (IMPUESTO_ID)
-);
-
-CREATE TABLE IMPUESTOS_ARTICULOS (
-    IMPUESTO_ART_ID INTEGER NOT NULL,
-    ARTICULO_ID     INTEGER NOT NULL,
-    IMPUESTO_ID     INTEGER NOT NULL,
-    CONSTRAINT PK_IMPUESTOS_ARTICULOS PRIMARY KEY (IMPUESTO_ART_ID)
-);
-
--- PROVEEDORES itself comes with the other host catalogues the lists read
--- (40_proveedores_monedas_contabilidad.sql).
-
-CREATE TABLE CLAVES_PROVEEDORES (
-    CLAVE_PROV_ID INTEGER NOT NULL,
-    CLAVE_PROV    VARCHAR(20) NOT NULL,
-    PROVEEDOR_ID  INTEGER NOT NULL,
-    CONSTRAINT PK_CLAVES_PROVEEDORES PRIMARY KEY (CLAVE_PROV_ID)
-);
-
--- CONCEPTOS_IN comes with the catalogues the preferences offer (40_inventario_compras_polizas.sql).
+-- Host documents generated from requisitions (inventory documents, purchase orders), which
+-- the related-documents list shows with their cancelled state. Articles, suppliers, their keys
+-- and taxes and the inventory concepts are in the files of the catalogues that own them.
 
 CREATE TABLE DOCTOS_IN (
     DOCTO_IN_ID    INTEGER NOT NULL,
@@ -62,9 +27,5 @@ CREATE TABLE DOCTOS_CM (
 );
 CREATE INDEX DOCTOS_CM_FOLIO ON DOCTOS_CM (FOLIO, TIPO_DOCTO);
 
-GRANT SELECT ON CLAVES_ARTICULOS TO ROLE USUARIO_CORVANTA;
-GRANT SELECT ON IMPUESTOS TO ROLE USUARIO_CORVANTA;
-GRANT SELECT ON IMPUESTOS_ARTICULOS TO ROLE USUARIO_CORVANTA;
-GRANT SELECT ON CLAVES_PROVEEDORES TO ROLE USUARIO_CORVANTA;
 GRANT SELECT, UPDATE ON DOCTOS_IN TO ROLE USUARIO_CORVANTA;
 GRANT SELECT, UPDATE ON DOCTOS_CM TO ROLE USUARIO_CORVANTA;

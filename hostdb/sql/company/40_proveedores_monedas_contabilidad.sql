@@ -1,5 +1,5 @@
--- Host catalogues the module's lists read: suppliers and currencies (request-for-quotation
--- list), accounting accounts and accounting departments (budget catalogue lists).
+-- Host catalogues the module's lists read: currencies (request-for-quotation list; the
+-- suppliers are in 40_articulos_proveedores.sql), accounting accounts and accounting departments (budget catalogue lists).
 
 CREATE TABLE MONEDAS (
     MONEDA_ID       INTEGER NOT NULL,
@@ -9,22 +9,6 @@ CREATE TABLE MONEDAS (
     ES_MONEDA_LOCAL CHAR(1) DEFAULT 'N',
     CONSTRAINT PK_MONEDAS PRIMARY KEY (MONEDA_ID)
 );
-
-CREATE TABLE PROVEEDORES (
-    PROVEEDOR_ID      INTEGER NOT NULL,
-    NOMBRE            VARCHAR(200) NOT NULL,
-    COND_PAGO_ID      INTEGER,
-    MONEDA_ID         INTEGER,
-    TIPO_PROV_ID      INTEGER,
-    VIA_EMBARQUE_ID   INTEGER,
-    ESTATUS           CHAR(1) DEFAULT 'A',
-    CARGA_IMPUESTOS   CHAR(1) DEFAULT 'S',
-    RETENER_IMPUESTOS CHAR(1) DEFAULT 'N',
-    EXTRANJERO        CHAR(1) DEFAULT 'N',
-    EMAIL             VARCHAR(200),
-    CONSTRAINT PK_PROVEEDORES PRIMARY KEY (PROVEEDOR_ID)
-);
-CREATE UNIQUE INDEX UQ_PROVEEDORES_NOMBRE ON PROVEEDORES (NOMBRE);
 
 -- TIPO "T" marks a title account (a heading of the chart, never posted to).
 CREATE TABLE CUENTAS_CO (
@@ -44,6 +28,5 @@ CREATE TABLE DEPTOS_CO (
 );
 
 GRANT SELECT ON MONEDAS TO ROLE USUARIO_CORVANTA;
-GRANT SELECT ON PROVEEDORES TO ROLE USUARIO_CORVANTA;
 GRANT SELECT ON CUENTAS_CO TO ROLE USUARIO_CORVANTA;
 GRANT SELECT ON DEPTOS_CO TO ROLE USUARIO_CORVANTA;
