@@ -8,6 +8,8 @@
 #include "session/Sesion.h"
 #include "session/TfmConfigConexion.h"
 #include "shell/Modulo.h"
+#include "purchasing/busquedasui/TfrDetalleRequisicion.h"
+#include "purchasing/ui/LineasRequisicionGrid.h"
 #include "purchasing/ui/MarcoDatosParticulares.h"
 #include "purchasing/ui/TfmRequisiciones.h"
 #include "shell/catalogosui/TfmCatalogoSimple.h"
@@ -368,6 +370,10 @@ TfmRequisiciones &TForm1::fmRequisiciones()
             m_modulo.IBDatabase1, QStringLiteral("R"), m_fmRequisiciones->sbDatosParticulares());
         m_fmRequisiciones->documento().setDatosParticulares(m_datosRequisicion.get());
         m_fmRequisiciones->documento().setReportRunner(reportRunner());
+        auto *grid = new TfrDetalleRequisicion(m_fmRequisiciones);
+        m_lineasRequisicion = std::make_unique<LineasRequisicionGrid>(m_fmRequisiciones->documento(), *grid);
+        m_fmRequisiciones->setPanelLineas(grid);
+        m_fmRequisiciones->documento().setLineas(m_lineasRequisicion.get());
     }
     return *m_fmRequisiciones;
 }

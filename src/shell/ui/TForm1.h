@@ -34,6 +34,8 @@ class TfmClasif2Det;
 class TfmLibres;
 class TfmRequisiciones;
 class MarcoDatosParticulares;
+class LineasRequisicionGrid;
+class TfrDetalleRequisicion;
 class ListaRegistros;
 class TfmFiltros;
 class TfmFiltroDepartamento;
@@ -164,6 +166,7 @@ private:
     TfmPermUsuarios *m_fmPermUsuarios = nullptr;
     TfmPreferencias *m_fmPreferencias = nullptr;
     std::unique_ptr<MarcoDatosParticulares> m_datosRequisicion;
+    std::unique_ptr<LineasRequisicionGrid> m_lineasRequisicion;
     bool m_sesionIniciada = false;
     bool m_cerrando = false;
 };
