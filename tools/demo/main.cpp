@@ -7,6 +7,7 @@
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
 #include "session/SettingsStore.h"
+#include "shell/preferencias/Preferencias.h"
 #include "session/StoredConnection.h"
 #include "tools/enlazor/Enlazor.h"
 
@@ -36,6 +37,9 @@ int main(int argc, char **argv)
             rq::Query ruta(tr, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) "
                                               "VALUES (-1, 'RUTA', :RUTA)"));
             ruta.bind("RUTA", reportes).execute();
+            // Every other preference with its default, as the preferences window makes them
+            // when the administrator first opens it.
+            rq::preferencias::AsegurarPreferencias(tr);
             tr.commit();
         }
     } catch (const rq::DbError &e) {

@@ -586,9 +586,12 @@ QVariant DetalleRequisicion::data(const QModelIndex &index, int role) const
     }
     switch (col) {
     case colNombre:
-        // The editor of the name column holds the line's description.
-        if (role == Qt::EditRole)
-            return valor(fila, kDescripcion).asString();
+        // The editor of the name column starts with what the cell shows: the article's name,
+        // or the line's description when it names no article.
+        if (role == Qt::EditRole) {
+            const QString nombre = valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString();
+            return nombre.isEmpty() ? valor(fila, kDescripcion).asString() : nombre;
+        }
         if (role == Qt::DisplayRole) {
             const QString nombre = valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString();
             return nombre.isEmpty() ? valor(fila, kDescripcion).asString() : nombre;
@@ -622,6 +625,13 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
         m_ultimaSalida = dbClaveArtExit(fila, texto);
         return true;
     case colNombre:
+        // Leaving the article's own name unchanged keeps the line as it is (its article, key
+        // and description).
+        if (!valor(fila, kArticuloId).isNull()
+            && texto == valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString()) {
+            m_ultimaSalida = Foco::Siguiente;
+            return true;
+        }
         if (!cambiar(fila, kDescripcion, catalogos::textoONulo(texto.left(200))))
             return false;
         m_ultimaSalida = dbNombreArtExit(fila, texto);

@@ -172,6 +172,24 @@ TEST_F(DetalleRequisicionTest, SalirDeLaClave)
     EXPECT_EQ(lineasGuardadas(), 3);
 }
 
+// The grid opens the name editor after a key was looked up: it holds the article's name, and
+// leaving it unchanged keeps the article and its key.
+TEST_F(DetalleRequisicionTest, NombreTrasLaClaveConservaElArticulo)
+{
+    DetalleRequisicion &d = abrir();
+    const int fila = d.insertar();
+    ASSERT_EQ(d.dbClaveArtExit(fila, QStringLiteral("TOR-1")), Foco::Siguiente);
+    const QModelIndex nombre = d.index(fila, DetalleRequisicion::colNombre);
+    ASSERT_TRUE(d.setData(d.index(fila, DetalleRequisicion::colDescripcion), QStringLiteral("Para el taller")));
+    const QString texto = d.data(nombre, Qt::EditRole).toString();
+    EXPECT_EQ(texto, QStringLiteral("Tornillo"));
+    ASSERT_TRUE(d.setData(nombre, texto)); // the editor closed unchanged
+    EXPECT_EQ(d.ultimaSalida(), Foco::Siguiente);
+    EXPECT_EQ(d.valor(fila, QStringLiteral("CLAVE_ARTICULO")).asString(), QStringLiteral("TOR-1"));
+    EXPECT_GT(d.valor(fila, QStringLiteral("ARTICULO_ID")).asInt(), 0);
+    EXPECT_EQ(d.valor(fila, QStringLiteral("DESCRIPCION_ARTICULO")).asString(), QStringLiteral("Para el taller"));
+}
+
 // Leaving the name editor: the same statuses; a name that is no article stays as the line's
 // description; an accepted name brings the article's main key.
 TEST_F(DetalleRequisicionTest, SalirDelNombre)
