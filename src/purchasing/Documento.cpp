@@ -17,14 +17,6 @@ QString TextoEstatus(const QString &estatus)
     return {};
 }
 
-int NuevoDoctoId(Transaction &tr)
-{
-    tr.ensureStarted();
-    Query q(tr, QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
-    q.execute();
-    return q.field(QStringLiteral("DOCTO_ID")).asInt();
-}
-
 QString FolioTemporal(int numero)
 {
     return QStringLiteral("@") + QString::number(numero).rightJustified(8, u'0');

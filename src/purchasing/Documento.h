@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ServiciosHost.h" // NuevoDoctoId
+
 #include <QString>
 
 namespace rq {
@@ -23,9 +25,6 @@ inline const QString kCancelado = QStringLiteral("C");
 // The label a document window shows for a status: "Cerrada", "Cancelada", or nothing.
 QString TextoEstatus(const QString &estatus);
 
-// A new document or line id from the host ("EXECUTE PROCEDURE GEN_DOCTO_ID"), on `tr`
-// (started when inactive).
-int NuevoDoctoId(Transaction &tr);
 
 // "@" followed by the number in eight digits: what a document carries until its first save.
 QString FolioTemporal(int numero);

@@ -225,7 +225,7 @@ void Requisicion::CargarRequisicion()
     } else {
         DocumentoGuardado = kNo;
         SoloLectura(false);
-        DoctoRqId = documento::NuevoDoctoId(m_trTrans);
+        DoctoRqId = NuevoDoctoId(m_trTrans);
         m_cabecera.clear();
         m_cabecera.insert(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId);
         m_cabecera.insert(QStringLiteral("DESCRIPCION"), m_descripcionDefault);

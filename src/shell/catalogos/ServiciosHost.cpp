@@ -7,28 +7,6 @@
 
 namespace rq::catalogos {
 
-int NuevoDoctoId(Transaction &transaction)
-{
-    Query q(transaction, QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
-    q.execute();
-    return q.field(QStringLiteral("DOCTO_ID")).asInt();
-}
-
-int NuevoCatalogoId(Transaction &transaction)
-{
-    Query q(transaction, QStringLiteral("EXECUTE PROCEDURE GEN_CATALOGO_ID"));
-    q.execute();
-    return q.field(QStringLiteral("CATALOGO_ID")).asInt();
-}
-
-QDateTime FechaHoraServidor(Transaction &transaction)
-{
-    Query q(transaction, QStringLiteral("SELECT * FROM FECHA_SERVIDOR"));
-    q.execute();
-    return QDateTime(q.field(QStringLiteral("FECHA")).asDate(),
-                     q.field(QStringLiteral("HORA")).asTime());
-}
-
 Value textoONulo(const QString &texto)
 {
     return texto.trimmed().isEmpty() ? Value() : Value(texto);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ServiciosHost.h"
 #include "db/Value.h"
 
 #include <QDateTime>
@@ -11,15 +12,12 @@ namespace rq {
 class Transaction;
 }
 
-// The host's services the catalogues use: new ids and the server's clock. Throw DbError.
+// Small helpers the catalogues share; the host's ids and clock come from common/ServiciosHost.h.
 namespace rq::catalogos {
 
-// "EXECUTE PROCEDURE GEN_DOCTO_ID": a new id, unique in the company database.
-int NuevoDoctoId(Transaction &transaction);
-// "EXECUTE PROCEDURE GEN_CATALOGO_ID": a new catalogue id.
-int NuevoCatalogoId(Transaction &transaction);
-// The server's date and time of day ("SELECT * FROM FECHA_SERVIDOR").
-QDateTime FechaHoraServidor(Transaction &transaction);
+using rq::FechaHoraServidor;
+using rq::NuevoCatalogoId;
+using rq::NuevoDoctoId;
 
 // An empty (or blank) text is stored as null, as a cleared edit leaves its column.
 Value textoONulo(const QString &texto);

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Formats.h"
+#include "common/ServiciosHost.h"
 #include "db/Query.h"
 
 namespace rq {
@@ -32,10 +33,8 @@ void rollbackQuietly(Transaction &transaction)
 
 void insertar(Transaction &transaction, const QString &nombre, const QString &valor)
 {
-    Query id(transaction, QStringLiteral("EXECUTE PROCEDURE GEN_CATALOGO_ID"));
-    id.execute();
     Query ins(transaction, kInsert);
-    ins.bind("ELEMENTO_ID", id.field("CATALOGO_ID").asInt())
+    ins.bind("ELEMENTO_ID", NuevoCatalogoId(transaction))
         .bind("NOMBRE", nombre)
         .bind("VALOR", valor)
         .execute();

@@ -1,5 +1,6 @@
 #include "shell/preferencias/Preferencias.h"
 
+#include "common/ServiciosHost.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "shell/preferencias/PreferenciasCorreo.h"
@@ -206,11 +207,10 @@ QString leerOCrearConId(Transaction &transaction, const QString &nombre, const Q
 {
     if (const auto valor = leerSiExiste(transaction, nombre))
         return *valor;
-    Query spGenId(transaction, QStringLiteral("EXECUTE PROCEDURE GEN_CATALOGO_ID"));
-    spGenId.execute();
+    const int elementoId = NuevoCatalogoId(transaction);
     Query insert(transaction, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD(ELEMENTO_ID,NOMBRE,VALOR)\n"
                                              "VALUES(:ELEMENTO_ID,:NOMBRE,:VALOR)"));
-    insert.bind(QStringLiteral("ELEMENTO_ID"), spGenId.field(QStringLiteral("CATALOGO_ID")))
+    insert.bind(QStringLiteral("ELEMENTO_ID"), elementoId)
         .bind(QStringLiteral("NOMBRE"), nombre)
         .bind(QStringLiteral("VALOR"), defecto)
         .execute();

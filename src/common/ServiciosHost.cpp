@@ -1,0 +1,32 @@
+#include "common/ServiciosHost.h"
+
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+namespace rq {
+
+int NuevoDoctoId(Transaction &transaction)
+{
+    transaction.ensureStarted();
+    Query q(transaction, QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
+    q.execute();
+    return q.field(QStringLiteral("DOCTO_ID")).asInt();
+}
+
+int NuevoCatalogoId(Transaction &transaction)
+{
+    transaction.ensureStarted();
+    Query q(transaction, QStringLiteral("EXECUTE PROCEDURE GEN_CATALOGO_ID"));
+    q.execute();
+    return q.field(QStringLiteral("CATALOGO_ID")).asInt();
+}
+
+QDateTime FechaHoraServidor(Transaction &transaction)
+{
+    transaction.ensureStarted();
+    Query q(transaction, QStringLiteral("SELECT * FROM FECHA_SERVIDOR"));
+    q.execute();
+    return QDateTime(q.field(QStringLiteral("FECHA")).asDate(), q.field(QStringLiteral("HORA")).asTime());
+}
+
+} // namespace rq
