@@ -391,3 +391,28 @@ TEST_F(ArranqueTest, OutlookItemsSwitchTheCentralList)
     EXPECT_EQ(form->lista().control().modelo().rowCount(), 1);
     EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
 }
+
+TEST_F(ArranqueTest, ACompanyThatCannotBeOpenedLeavesThePreviousOne)
+{
+    fm->EditUsuario->setText(QStringLiteral("COMPRADOR"));
+    fm->EditContrasenia->setText(QStringLiteral("x"));
+    fm->btnAceptarClick();
+    ASSERT_EQ(form->panel(0), QStringLiteral("Conectado a << DEMO >>"));
+
+    // The other company's file is gone.
+    ASSERT_TRUE(QFile::rename(companyPath(QStringLiteral("SUCURSAL")), companyPath(QStringLiteral("SUCURSAL")) + ".bak"));
+    empresa = QStringLiteral("SUCURSAL");
+    dialogos->clear();
+    form->CambiarDeEmpresa();
+    EXPECT_TRUE(modulo.IBDatabase1.connected());
+    EXPECT_EQ(modulo.IBDatabase1.params().path, companyPath(QStringLiteral("DEMO")));
+    EXPECT_TRUE(dialogos->texts().contains(QStringLiteral(
+        "No fue posible conectar a la empresa elegida; se continúa en la empresa anterior.")))
+        << dialogos->texts().join(u'|').toStdString();
+    // The start-up ran again on the company kept: a new usage session there.
+    modulo.IBDatabase1.detach();
+    EXPECT_EQ(contar(QStringLiteral("DEMO"), QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NULL")), 1);
+    EXPECT_EQ(contar(QStringLiteral("DEMO"), QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL")), 1);
+}
