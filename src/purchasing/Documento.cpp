@@ -34,16 +34,6 @@ bool EsFolioTemporal(const QString &folio)
     return folio.startsWith(u'@');
 }
 
-QString LeerPreferencia(Transaction &tr, const QString &nombre)
-{
-    Query q(tr, QStringLiteral("SELECT ELEMENTO_ID,NOMBRE,VALOR FROM QZRQ_PREFER_MOD "
-                               "WHERE NOMBRE =:NOMBRE"));
-    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
-    if (q.field(QStringLiteral("ELEMENTO_ID")).asInt() != 0)
-        return q.field(QStringLiteral("VALOR")).asString();
-    return QStringLiteral("N");
-}
-
 QString MensajeError(const DbError &error)
 {
     return error.isLockConflict() ? kMensajeBloqueo : error.message();

@@ -32,9 +32,6 @@ QString FolioTemporal(int numero);
 QString NuevoFolioTemporal(Transaction &tr);
 bool EsFolioTemporal(const QString &folio);
 
-// The module preference as the document windows read it on their own data set: its value, or
-// "N" when it has no row (an empty value stays empty).
-QString LeerPreferencia(Transaction &tr, const QString &nombre);
 
 // Our transactions do not wait: a row another workstation holds fails at once. What the
 // document windows then tell the user.

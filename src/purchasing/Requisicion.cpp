@@ -123,7 +123,7 @@ bool Requisicion::permiso(const QString &clave) const
 
 QString Requisicion::preferencia(const QString &nombre)
 {
-    return documento::LeerPreferencia(m_trTrans, nombre);
+    return rq::LeerPreferencia(m_trTrans, nombre);
 }
 
 std::vector<Row> Requisicion::leer(const QString &sql, const QString &parametro, const Value &valor)

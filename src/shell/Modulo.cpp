@@ -72,15 +72,20 @@ int Modulo::TienePermiso(const QString &clave)
     return q.field("NREG").asInt();
 }
 
-QString Modulo::LeerPreferencia(const QString &nombre)
+QString LeerPreferencia(Transaction &transaction, const QString &nombre)
 {
-    trTrans.ensureStarted();
-    Query q(trTrans, QStringLiteral("SELECT ELEMENTO_ID,NOMBRE,VALOR FROM QZRQ_PREFER_MOD "
-                                    "WHERE NOMBRE =:NOMBRE"));
+    transaction.ensureStarted();
+    Query q(transaction, QStringLiteral("SELECT ELEMENTO_ID,NOMBRE,VALOR FROM QZRQ_PREFER_MOD "
+                                        "WHERE NOMBRE =:NOMBRE"));
     q.bind("NOMBRE", nombre).execute();
     if (q.field("ELEMENTO_ID").asInt() != 0)
         return q.field("VALOR").asString();
     return QStringLiteral("N");
+}
+
+QString Modulo::LeerPreferencia(const QString &nombre)
+{
+    return rq::LeerPreferencia(trTrans, nombre);
 }
 
 void Modulo::ConfigurarCierreAut()

@@ -95,6 +95,11 @@ private:
     QTimer m_tmCerrarApp;
 };
 
+// The preference reader every window uses: the stored value of the preference, or "N" when it
+// has no row (an empty value stays empty). Never inserts. Runs on `transaction` (started if
+// needed), so a window reads through its own transaction. Throws DbError.
+QString LeerPreferencia(Transaction &transaction, const QString &nombre);
+
 // Shorthand for the running program's module state.
 inline Modulo &Form1()
 {
