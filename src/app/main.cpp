@@ -1,12 +1,12 @@
-#include "common/ReportPrinting.h"
-#include "platform/QtDialogService.h"
-#include "platform/report/QtReportOutput.h"
-#include "session/LoginService.h"
-#include "session/TfmConfigConexion.h"
-#include "shell/Modulo.h"
-#include "shell/ReportesModulo.h"
-#include "shell/ui/Arranque.h"
-#include "shell/ui/TForm1.h"
+#include "common/impresion/ReportPrinting.h"
+#include "platform/dialogs/ui/QtDialogService.h"
+#include "platform/report/ui/QtReportOutput.h"
+#include "session/login/LoginService.h"
+#include "session/login/ui/TfmConfigConexion.h"
+#include "common/modulo/Modulo.h"
+#include "shell/principal/ReportesModulo.h"
+#include "shell/principal/ui/Arranque.h"
+#include "shell/principal/ui/TForm1.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
-#include "session/SettingsStore.h"
+#include "session/settings/SettingsStore.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
-#include "session/SettingsStore.h"
+#include "session/settings/SettingsStore.h"
 #include "shell/preferencias/Preferencias.h"
-#include "session/StoredConnection.h"
+#include "session/settings/StoredConnection.h"
 #include "tools/enlazor/Enlazor.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Transaction.h"
-#include "shell/catalogos/TablaEditable.h"
+#include "common/tablas/TablaEditable.h"
 
 #include <QString>
 

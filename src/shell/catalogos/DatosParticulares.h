@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/catalogos/TablaEditable.h"
+#include "common/tablas/TablaEditable.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "db/Query.h"
-#include "platform/DialogService.h"
-#include "shell/Modulo.h"
-#include "shell/catalogos/ServiciosHost.h"
+#include "platform/dialogs/DialogService.h"
+#include "common/modulo/Modulo.h"
+#include "common/host/ServiciosHost.h"
 
 namespace rq::catalogos {
 

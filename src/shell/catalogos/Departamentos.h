@@ -2,7 +2,7 @@
 
 #include "db/Decimal.h"
 #include "db/Transaction.h"
-#include "shell/catalogos/TablaEditable.h"
+#include "common/tablas/TablaEditable.h"
 
 #include <QDate>
 #include <QString>

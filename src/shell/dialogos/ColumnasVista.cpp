@@ -1,6 +1,6 @@
 #include "shell/dialogos/ColumnasVista.h"
 
-#include "session/SettingsStore.h"
+#include "session/settings/SettingsStore.h"
 
 namespace rq {
 

@@ -2,7 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Formats.h"
-#include "common/ServiciosHost.h"
+#include "common/host/ServiciosHost.h"
 #include "db/Query.h"
 
 namespace rq {

@@ -3,7 +3,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "platform/DialogService.h"
+#include "platform/dialogs/DialogService.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "shell/preferencias/Preferencias.h"
 
-#include "common/ServiciosHost.h"
+#include "common/host/ServiciosHost.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "shell/preferencias/PreferenciasCorreo.h"

@@ -1,10 +1,10 @@
 #include "shell/preferencias/PreferenciasCorreo.h"
 
-#include "common/Encryption.h"
+#include "common/cifrado/Encryption.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "platform/DialogService.h"
-#include "session/SettingsStore.h"
+#include "platform/dialogs/DialogService.h"
+#include "session/settings/SettingsStore.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SendMail.h"
+#include "common/correo/SendMail.h"
 
 #include <QString>
 

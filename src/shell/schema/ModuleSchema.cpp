@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
-#include "platform/DialogService.h"
+#include "platform/dialogs/DialogService.h"
 #include "shell/schema/SchemaScripts.h"
 
 #include <QDebug>

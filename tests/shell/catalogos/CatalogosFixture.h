@@ -2,8 +2,8 @@
 
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "platform/ScriptedDialogService.h"
-#include "shell/Modulo.h"
+#include "platform/dialogs/ScriptedDialogService.h"
+#include "common/modulo/Modulo.h"
 #include "tests/support/ModuleFixtures.h"
 
 #include <QList>

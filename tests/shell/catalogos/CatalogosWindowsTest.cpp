@@ -1,9 +1,9 @@
-#include "shell/catalogosui/RejillaEditable.h"
-#include "shell/catalogosui/TfmCatalogoSimple.h"
-#include "shell/catalogosui/TfmDepartamentos.h"
-#include "shell/catalogosui/TfmLibres.h"
-#include "shell/catalogosui/TfmRequisitantes.h"
-#include "shell/catalogosui/TfrDinamico.h"
+#include "common/tablas/ui/RejillaEditable.h"
+#include "shell/catalogos/ui/TfmCatalogoSimple.h"
+#include "shell/catalogos/ui/TfmDepartamentos.h"
+#include "shell/catalogos/ui/TfmLibres.h"
+#include "shell/catalogos/ui/TfmRequisitantes.h"
+#include "shell/catalogos/ui/TfrDinamico.h"
 #include "tests/shell/catalogos/CatalogosFixture.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "session/SettingsStore.h"
+#include "session/settings/SettingsStore.h"
 #include "shell/dialogos/ColumnasVista.h"
 #include "shell/dialogos/FiltrosVista.h"
 #include "shell/dialogos/Impresoras.h"

@@ -1,5 +1,5 @@
 #include "db/DbError.h"
-#include "platform/DialogService.h"
+#include "platform/dialogs/DialogService.h"
 #include "shell/permisos/CatalogoPermisos.h"
 #include "shell/permisos/DerechosUsuarios.h"
 #include "shell/schema/SchemaScripts.h"

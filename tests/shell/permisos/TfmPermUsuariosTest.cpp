@@ -1,7 +1,7 @@
-#include "platform/ScriptedDialogService.h"
-#include "shell/Modulo.h"
-#include "shell/permisosui/TfmCopiaDerechos.h"
-#include "shell/permisosui/TfmPermUsuarios.h"
+#include "platform/dialogs/ScriptedDialogService.h"
+#include "common/modulo/Modulo.h"
+#include "shell/permisos/ui/TfmCopiaDerechos.h"
+#include "shell/permisos/ui/TfmPermUsuarios.h"
 #include "tests/shell/permisos/PermisosTestSupport.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "platform/ScriptedDialogService.h"
-#include "session/SettingsStore.h"
+#include "platform/dialogs/ScriptedDialogService.h"
+#include "session/settings/SettingsStore.h"
 #include "shell/preferencias/Preferencias.h"
 #include "shell/preferencias/PreferenciasCorreo.h"
-#include "tests/platform/SmtpTestServer.h"
+#include "tests/platform/mail/SmtpTestServer.h"
 #include "tests/session/SessionTestSupport.h"
 #include "tests/shell/preferencias/PreferenciasTestSupport.h"
 

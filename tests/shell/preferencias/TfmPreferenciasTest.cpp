@@ -1,9 +1,9 @@
-#include "platform/ScriptedDialogService.h"
-#include "shell/Modulo.h"
+#include "platform/dialogs/ScriptedDialogService.h"
+#include "common/modulo/Modulo.h"
 #include "shell/preferencias/PreferenciasCorreo.h"
 #include "shell/preferencias/SeriesFolios.h"
-#include "shell/preferenciasui/TfmPreferencias.h"
-#include "tests/platform/SmtpTestServer.h"
+#include "shell/preferencias/ui/TfmPreferencias.h"
+#include "tests/platform/mail/SmtpTestServer.h"
 #include "tests/shell/preferencias/PreferenciasTestSupport.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "platform/ScriptedDialogService.h"
+#include "platform/dialogs/ScriptedDialogService.h"
 #include "shell/schema/ModuleSchema.h"
 #include "shell/schema/SchemaScripts.h"
 #include "tests/shell/schema/SchemaCatalogue.h"

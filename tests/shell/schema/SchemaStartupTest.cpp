@@ -6,7 +6,7 @@
 #include "db/Script.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
-#include "platform/ScriptedDialogService.h"
+#include "platform/dialogs/ScriptedDialogService.h"
 #include "shell/schema/ModuleSchema.h"
 #include "shell/schema/SchemaScripts.h"
 #include "tests/support/ModuleFixtures.h"

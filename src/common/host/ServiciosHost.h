@@ -1,0 +1,43 @@
+#pragma once
+
+#include "db/Value.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace rq {
+
+class Transaction;
+
+// The host's services every part of the module uses: new ids and the server's clock. Each
+// starts the transaction when it is not active. Throw DbError.
+
+// "EXECUTE PROCEDURE GEN_DOCTO_ID": a new document, line or row id, unique in the company.
+int NuevoDoctoId(Transaction &transaction);
+// "EXECUTE PROCEDURE GEN_CATALOGO_ID": a new catalogue id.
+int NuevoCatalogoId(Transaction &transaction);
+// The server's date and time of day ("SELECT * FROM FECHA_SERVIDOR").
+QDateTime FechaHoraServidor(Transaction &transaction);
+
+} // namespace rq
+
+// Small helpers the catalogue tables share.
+namespace rq::catalogos {
+
+using rq::FechaHoraServidor;
+using rq::NuevoCatalogoId;
+using rq::NuevoDoctoId;
+
+// An empty (or blank) text is stored as null, as a cleared edit leaves its column.
+Value textoONulo(const QString &texto);
+// An id of 0 or less is stored as null.
+Value idONulo(int id);
+
+// Runs `trabajo` and returns its answer; a database error is shown with the server's text
+// (leaving the transaction as it is, for "Salir" to roll back) and gives false.
+bool mostrandoErrores(const std::function<bool()> &trabajo);
+
+} // namespace rq::catalogos

@@ -1,0 +1,106 @@
+#include "common/impresion/ReportPrinting.h"
+
+#include "db/DbError.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/program/ProgramFolder.h"
+
+#include <QFileInfo>
+
+namespace rq {
+namespace {
+
+QString errorMessage(const ReportCall &call, const QString &errorText)
+{
+    switch (call.onError) {
+    case ReportCall::OnError::PrinterMessage:
+        return kMensajeImpresora;
+    case ReportCall::OnError::PrinterMessageAndError:
+        return kMensajeImpresora + errorText;
+    case ReportCall::OnError::ReportErrorText:
+        return QStringLiteral("Error al imprimir el reporte.\rError: ") + errorText;
+    }
+    return kMensajeImpresora;
+}
+
+// The installed printer the settings name, as the system spells it.
+QString installedPrinter(const QStringList &installed, const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    for (const QString &printer : installed)
+        if (printer.compare(name, Qt::CaseInsensitive) == 0)
+            return printer;
+    return {};
+}
+
+} // namespace
+
+QString ReportRunner::templatePath(const QString &nombre, ReportCall::Folder folder)
+{
+    const QString directory = folder == ReportCall::Folder::Reports
+                                  ? m_settings.reportFolder()
+                                  : programFile(QStringLiteral("Reportes"));
+    return directory + u'/' + nombre + QStringLiteral(".fr3");
+}
+
+void ReportRunner::ImprimirReporte(const QString &nombre, const QString &modo, const ReportCall &call)
+{
+    try {
+        const QString printer = installedPrinter(m_output.installedPrinters(),
+                                                 m_settings.reportPrinter());
+        if (printer.isEmpty()) {
+            dialogs().information(kMensajeImpresora);
+            return;
+        }
+
+        const QString path = templatePath(nombre, call.folder);
+        if (!QFileInfo(path).isFile()) {
+            dialogs().information(
+                call.folder == ReportCall::Folder::Reports
+                    ? QStringLiteral("No existe la forma de impresión: ") + nombre
+                          + QStringLiteral(" verifique la Ruta de reportes en preferencias del módulo.")
+                    : QStringLiteral("No existe la forma de impresión: ") + nombre);
+            return;
+        }
+
+        m_report.load(path);
+        for (const auto &[name, value] : call.variables)
+            m_report.setVariable(name, value);
+
+        if (modo == QLatin1String("D")) {
+            m_output.design(path);
+        } else if (modo == QLatin1String("V")) {
+            m_report.prepare(m_transaction);
+            m_output.preview(m_report.document());
+        } else if (modo == QLatin1String("I")) {
+            m_report.prepare(m_transaction);
+            m_output.print(m_report.document(), printer);
+        }
+    } catch (const report::ReportError &e) {
+        dialogs().information(errorMessage(call, e.message()));
+    } catch (const DbError &e) {
+        dialogs().information(errorMessage(call, e.message()));
+    } catch (const std::exception &e) {
+        dialogs().information(errorMessage(call, QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace rq
+
+namespace rq {
+namespace {
+ReportRunner *g_reportRunner = nullptr;
+} // namespace
+
+ReportRunner *reportRunner()
+{
+    return g_reportRunner;
+}
+
+ReportRunner *setReportRunner(ReportRunner *runner)
+{
+    ReportRunner *previous = g_reportRunner;
+    g_reportRunner = runner;
+    return previous;
+}
+} // namespace rq

@@ -1,0 +1,194 @@
+#include "common/tablas/ui/RejillaEditable.h"
+
+#include "common/tablas/TablaEditable.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace rq::catalogos {
+
+RejillaEditable::RejillaEditable(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize() + 6);
+    setItemDelegate(new DelegadoTabla(this));
+}
+
+void RejillaEditable::setTabla(TablaEditable *tabla)
+{
+    m_tabla = tabla;
+    setModel(tabla);
+    ajustarColumnas();
+}
+
+void RejillaEditable::ajustarColumnas()
+{
+    if (!m_tabla)
+        return;
+    const int caracter = fontMetrics().averageCharWidth();
+    for (int c = 0; c < m_tabla->columnas().size(); ++c) {
+        const int ancho = m_tabla->columnas().at(c).ancho;
+        if (ancho > 0)
+            setColumnWidth(c, std::max(ancho, 6) * caracter + 12);
+    }
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+int RejillaEditable::filaActual() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void RejillaEditable::irAFila(int fila)
+{
+    if (!m_tabla || fila < 0 || fila >= m_tabla->filas())
+        return;
+    const int columna = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(m_tabla->index(fila, columna));
+}
+
+void RejillaEditable::terminarEdicion()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool RejillaEditable::postPendiente()
+{
+    if (!m_tabla)
+        return true;
+    terminarEdicion();
+    if (m_posteando)
+        return false;
+    m_posteando = true;
+    const int pendiente = m_tabla->pendiente();
+    const bool ok = m_tabla->post();
+    m_posteando = false;
+    if (!ok && pendiente >= 0)
+        irAFila(pendiente);
+    return ok;
+}
+
+bool RejillaEditable::agregarFila()
+{
+    if (!m_tabla || !m_tabla->puedeInsertar() || !postPendiente())
+        return false;
+    const int fila = m_tabla->insertar();
+    if (fila < 0)
+        return false;
+    setCurrentIndex(m_tabla->index(fila, 0));
+    return true;
+}
+
+bool RejillaEditable::borrarFilaActual()
+{
+    if (!m_tabla || !m_tabla->puedeBorrar())
+        return false;
+    const int fila = filaActual();
+    if (fila < 0)
+        return false;
+    return m_tabla->borrar(fila);
+}
+
+void RejillaEditable::keyPressEvent(QKeyEvent *event)
+{
+    if (m_tabla && state() != QAbstractItemView::EditingState) {
+        const bool ultima = filaActual() == m_tabla->filas() - 1 || m_tabla->filas() == 0;
+        if (event->key() == Qt::Key_Insert
+            || (event->key() == Qt::Key_Down && ultima && m_tabla->pendiente() != filaActual())) {
+            if (agregarFila()) {
+                event->accept();
+                return;
+            }
+        }
+        if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+            borrarFilaActual();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && m_tabla->pendiente() >= 0) {
+            m_tabla->cancelar();
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void RejillaEditable::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    QWidget *nuevo = QApplication::focusWidget();
+    // An editor opening inside the grid is not leaving it.
+    if (nuevo && isAncestorOf(nuevo))
+        return;
+    if (m_postAlSalir && m_tabla && m_tabla->pendiente() >= 0
+        && state() != QAbstractItemView::EditingState)
+        postPendiente();
+}
+
+void RejillaEditable::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (!m_tabla || m_posteando)
+        return;
+    const int pendiente = m_tabla->pendiente();
+    if (pendiente >= 0 && current.isValid() && current.row() != pendiente)
+        postPendiente();
+}
+
+QWidget *DelegadoTabla::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    const auto *tabla = qobject_cast<const TablaEditable *>(index.model());
+    if (!tabla)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    const Columna &columna = tabla->columnas().at(index.column());
+    if (columna.tipo == Columna::Tipo::Busqueda) {
+        auto *combo = new QComboBox(parent);
+        for (const Opcion &o : columna.opciones)
+            combo->addItem(o.nombre, o.id);
+        // Choosing an entry writes it at once, as the lookup combos of the grids do.
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            auto *self = const_cast<DelegadoTabla *>(this);
+            Q_EMIT self->commitData(combo);
+        });
+        return combo;
+    }
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && columna.largoMaximo > 0)
+        line->setMaxLength(columna.largoMaximo);
+    return editor;
+}
+
+void DelegadoTabla::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toInt()));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void DelegadoTabla::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                 const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        if (combo->currentIndex() >= 0)
+            model->setData(index, combo->currentData(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+} // namespace rq::catalogos

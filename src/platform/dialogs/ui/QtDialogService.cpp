@@ -1,0 +1,151 @@
+#include "platform/dialogs/ui/QtDialogService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+
+namespace rq {
+namespace {
+
+QWidget *parentWindow()
+{
+    return QApplication::activeWindow();
+}
+
+QString shown(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+QString titleOr(const QString &title)
+{
+    return title.isEmpty() ? QApplication::applicationName() : title;
+}
+
+// Message boxes with the program's own (Spanish) button texts, whatever the desktop's language.
+void tell(QMessageBox::Icon icon, const QString &text, const QString &title)
+{
+    QMessageBox box(icon, titleOr(title), shown(text), QMessageBox::NoButton, parentWindow());
+    box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+DialogService::Answer ask(QMessageBox::Icon icon, const QString &text, const QString &title,
+                          bool withCancel)
+{
+    QMessageBox box(icon, titleOr(title), shown(text), QMessageBox::NoButton, parentWindow());
+    QPushButton *yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    QPushButton *cancel = withCancel ? box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole)
+                                     : nullptr;
+    box.setDefaultButton(withCancel ? cancel : no);
+    box.setEscapeButton(withCancel ? cancel : no);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return DialogService::Answer::Yes;
+    if (box.clickedButton() == no || !withCancel)
+        return DialogService::Answer::No;
+    return DialogService::Answer::Cancel;
+}
+
+class QtProgress : public Progress
+{
+public:
+    QtProgress(const QString &title, int maximum)
+        : m_dialog(title, QStringLiteral("Cancelar"), 0, maximum, parentWindow())
+    {
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(300);
+        m_dialog.setValue(0);
+    }
+    void setMaximum(int maximum) override { m_dialog.setMaximum(maximum); }
+    void setValue(int value) override
+    {
+        m_dialog.setValue(value);
+        QApplication::processEvents();
+    }
+    void setText(const QString &text) override { m_dialog.setLabelText(text); }
+    bool cancelled() const override { return m_dialog.wasCanceled(); }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
+void QtDialogService::information(const QString &text, const QString &title)
+{
+    tell(QMessageBox::Information, text, title);
+}
+
+void QtDialogService::warning(const QString &text, const QString &title)
+{
+    tell(QMessageBox::Warning, text, title);
+}
+
+void QtDialogService::error(const QString &text, const QString &title)
+{
+    tell(QMessageBox::Critical, text, title);
+}
+
+bool QtDialogService::question(const QString &text, const QString &title)
+{
+    return ask(QMessageBox::Question, text, title, false) == Answer::Yes;
+}
+
+DialogService::Answer QtDialogService::questionWithCancel(const QString &text, const QString &title)
+{
+    return ask(QMessageBox::Question, text, title, true);
+}
+
+std::optional<QString> QtDialogService::textInput(const QString &title, const QString &label,
+                                                  const QString &initial, bool secret)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWindow(), titleOr(title), shown(label),
+                                               secret ? QLineEdit::Password : QLineEdit::Normal,
+                                               initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtDialogService::openFile(const QString &title, const QString &directory,
+                                  const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), title, directory, filter);
+}
+
+QString QtDialogService::saveFile(const QString &title, const QString &suggestedPath,
+                                  const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), title, suggestedPath, filter);
+}
+
+QString QtDialogService::chooseFolder(const QString &title, const QString &directory)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), title, directory);
+}
+
+void QtDialogService::beginWait()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtDialogService::endWait()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+std::unique_ptr<Progress> QtDialogService::progress(const QString &title, int maximum)
+{
+    return std::make_unique<QtProgress>(title, maximum);
+}
+
+} // namespace rq

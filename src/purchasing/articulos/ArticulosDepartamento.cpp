@@ -1,0 +1,66 @@
+#include "purchasing/articulos/ArticulosDepartamento.h"
+
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+namespace rq::busquedas {
+
+ListasDepartamento LeerListasDepartamento(Transaction &transaction, int departamentoId)
+{
+    ListasDepartamento listas;
+    if (departamentoId <= 0)
+        return listas;
+    // A list exists when its first row names an id above 0.
+    Query articulos(transaction, QStringLiteral("SELECT ARTICULO_ID FROM QZRQ_DEPTOS_ARTICULOS "
+                                                "WHERE DEPARTAMENTO_ID = :DEPTO_ID"));
+    articulos.bind(QStringLiteral("DEPTO_ID"), departamentoId).execute();
+    listas.articulos = articulos.field(QStringLiteral("ARTICULO_ID")).asInt() > 0;
+    Query lineas(transaction, QStringLiteral("SELECT LINEA_ARTICULO_ID FROM QZRQ_DEPTOS_LINEAS "
+                                             "WHERE DEPARTAMENTO_ID = :DEPTO_ID"));
+    lineas.bind(QStringLiteral("DEPTO_ID"), departamentoId).execute();
+    listas.lineas = lineas.field(QStringLiteral("LINEA_ARTICULO_ID")).asInt() > 0;
+    return listas;
+}
+
+namespace {
+
+bool enListaArticulos(Transaction &transaction, int articuloId, int departamentoId)
+{
+    Query q(transaction, QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DEPTOS_ARTICULOS "
+                                        "WHERE DEPARTAMENTO_ID = :DEPTO_ID AND ARTICULO_ID = :ARTICULO_ID"));
+    q.bind(QStringLiteral("DEPTO_ID"), departamentoId)
+        .bind(QStringLiteral("ARTICULO_ID"), articuloId)
+        .execute();
+    return q.field(QStringLiteral("NREG")).asInt() > 0;
+}
+
+bool enListaLineas(Transaction &transaction, int articuloId, int departamentoId)
+{
+    Query linea(transaction, QStringLiteral("SELECT LINEA_ARTICULO_ID FROM ARTICULOS "
+                                            "WHERE ARTICULO_ID = :ARTICULO_ID"));
+    linea.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
+    const int lineaId = linea.field(QStringLiteral("LINEA_ARTICULO_ID")).asInt();
+    if (lineaId <= 0)
+        return false;
+    Query q(transaction, QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DEPTOS_LINEAS "
+                                        "WHERE DEPARTAMENTO_ID = :DEPTO_ID "
+                                        "AND LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID"));
+    q.bind(QStringLiteral("DEPTO_ID"), departamentoId)
+        .bind(QStringLiteral("LINEA_ARTICULO_ID"), lineaId)
+        .execute();
+    return q.field(QStringLiteral("NREG")).asInt() > 0;
+}
+
+} // namespace
+
+bool ArticuloPermitido(Transaction &transaction, int articuloId, int departamentoId)
+{
+    const ListasDepartamento listas = LeerListasDepartamento(transaction, departamentoId);
+    if (!listas.restringe())
+        return true;
+    if (listas.articulos && enListaArticulos(transaction, articuloId, departamentoId))
+        return true;
+    return listas.lineas && enListaLineas(transaction, articuloId, departamentoId);
+}
+
+} // namespace rq::busquedas

@@ -1,0 +1,66 @@
+#include "purchasing/articulos/ui/Instancias.h"
+
+#include "purchasing/articulos/ui/TfmArticulo.h"
+#include "purchasing/articulos/ui/TfmBusqueda.h"
+#include "purchasing/articulos/ui/TfmExistenciaArts.h"
+#include "purchasing/articulos/ui/TfmNotasArt.h"
+
+#include <QCoreApplication>
+
+namespace rq {
+
+namespace {
+
+// Windows must go before the application object: they are deleted by its destructor.
+template <typename Ventana>
+Ventana &instancia()
+{
+    static Ventana *ventana = nullptr;
+    if (!ventana) {
+        ventana = new Ventana;
+        qAddPostRoutine([] {
+            delete ventana;
+            ventana = nullptr;
+        });
+    }
+    return *ventana;
+}
+
+} // namespace
+
+TfmBuscProvNom &fmBuscProvNom()
+{
+    return instancia<TfmBuscProvNom>();
+}
+
+TfmBuscProvClave &fmBuscProvClave()
+{
+    return instancia<TfmBuscProvClave>();
+}
+
+TfmBuscArtNom &fmBuscArtNom()
+{
+    return instancia<TfmBuscArtNom>();
+}
+
+TfmBuscArtClave &fmBuscArtClave()
+{
+    return instancia<TfmBuscArtClave>();
+}
+
+TfmArticulo &fmArticulo()
+{
+    return instancia<TfmArticulo>();
+}
+
+TfmExistenciaArts &fmExistenciaArts()
+{
+    return instancia<TfmExistenciaArts>();
+}
+
+TfmNotasArt &fmNotasArt()
+{
+    return instancia<TfmNotasArt>();
+}
+
+} // namespace rq

@@ -1,0 +1,158 @@
+#include "purchasing/documentos/Documento.h"
+
+#include "common/textos/TextRoutines.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+namespace rq {
+namespace documento {
+
+QString TextoEstatus(const QString &estatus)
+{
+    if (estatus == kCancelado)
+        return QStringLiteral("Cancelada");
+    if (estatus == kCerrado)
+        return QStringLiteral("Cerrada");
+    return {};
+}
+
+QString FolioTemporal(int numero)
+{
+    return QStringLiteral("@") + QString::number(numero).rightJustified(8, u'0');
+}
+
+QString NuevoFolioTemporal(Transaction &tr)
+{
+    Query q(tr, QStringLiteral("EXECUTE PROCEDURE GEN_FOLIO_TEMP"));
+    q.execute();
+    return FolioTemporal(q.field(QStringLiteral("FOLIO_TEMP")).asInt());
+}
+
+bool EsFolioTemporal(const QString &folio)
+{
+    return folio.startsWith(u'@');
+}
+
+QString MensajeError(const DbError &error)
+{
+    return error.isLockConflict() ? kMensajeBloqueo : error.message();
+}
+
+} // namespace documento
+
+namespace {
+
+bool esRequisicion(const QString &tipo)
+{
+    return tipo == documento::kRequisicion;
+}
+
+} // namespace
+
+FoliosDocumento::FoliosDocumento(Transaction &tr, const QString &tipoDocto)
+    : m_tr(tr), m_tipo(tipoDocto)
+{
+}
+
+QString FoliosDocumento::SerieDepto(int departamentoId)
+{
+    Query q(m_tr, esRequisicion(m_tipo)
+                      ? QStringLiteral("SELECT A.SERIE_REQ FROM QZRQ_DEPARTAMENTOS A "
+                                       "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID ")
+                      : QStringLiteral("SELECT A.SERIE_COT FROM QZRQ_DEPARTAMENTOS A "
+                                       "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
+    q.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
+    return q.field(0).asString().trimmed();
+}
+
+QString FoliosDocumento::FolioDepto(int departamentoId)
+{
+    // Held until the document's transaction ends: a second workstation fails here at once.
+    Query lock(m_tr, QStringLiteral("SELECT A.DEPARTAMENTO_ID FROM QZRQ_DEPARTAMENTOS A "
+                                    "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID WITH LOCK"));
+    lock.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
+    lock.close();
+
+    Query q(m_tr, esRequisicion(m_tipo)
+                      ? QStringLiteral("SELECT A.CONSEC_REQ,A.SERIE_REQ FROM QZRQ_DEPARTAMENTOS A "
+                                       "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID ")
+                      : QStringLiteral("SELECT A.CONSEC_COT,A.SERIE_COT FROM QZRQ_DEPARTAMENTOS A "
+                                       "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
+    q.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
+    const QString serie = q.field(1).asString().trimmed();
+    return FormatearFolio(serie + QString::number(q.field(0).asInt64()));
+}
+
+QString FoliosDocumento::FolioSerie(const QString &serie)
+{
+    Query lock(m_tr, QStringLiteral("SELECT FOLIO_ID FROM QZRQ_FOLIOS "
+                                    "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO WITH LOCK"));
+    lock.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("TIPO_DOCTO"), m_tipo).execute();
+    lock.close();
+
+    Query q(m_tr, esRequisicion(m_tipo)
+                      ? QStringLiteral("SELECT CONSECUTIVO FROM QZRQ_FOLIOS "
+                                       "WHERE SERIE =:SERIE AND TIPO_DOCTO ='R'")
+                      : QStringLiteral("SELECT CONSECUTIVO FROM QZRQ_FOLIOS "
+                                       "WHERE SERIE =:SERIE AND TIPO_DOCTO ='C'"));
+    q.bind(QStringLiteral("SERIE"), serie).execute();
+    return FormatearFolio(serie.trimmed() + QString::number(q.field(0).asInt64()));
+}
+
+bool FoliosDocumento::FolioDisponible(const QString &folio)
+{
+    Query q(m_tr, esRequisicion(m_tipo)
+                      ? QStringLiteral("SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ "
+                                       "WHERE FOLIO =:FOLIO AND TIPO_DOCTO ='R' ")
+                      : QStringLiteral("SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ "
+                                       "WHERE FOLIO =:FOLIO AND TIPO_DOCTO ='C' "));
+    q.bind(QStringLiteral("FOLIO"), folio).execute();
+    return q.eof();
+}
+
+QString FoliosDocumento::MensajeFolioRepetido(const QString &folio) const
+{
+    return QStringLiteral("El folio ") + folio
+           + (esRequisicion(m_tipo)
+                  ? QStringLiteral(" ya se encuentra registrado en otro documento de requisición.")
+                  : QStringLiteral(" ya se encuentra registrado en otro documento de solicitud de cotización."));
+}
+
+void FoliosDocumento::IncrementarConsecDepto(int departamentoId)
+{
+    const bool req = esRequisicion(m_tipo);
+    Query leer(m_tr, req ? QStringLiteral("SELECT A.CONSEC_REQ FROM QZRQ_DEPARTAMENTOS A "
+                                          "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID ")
+                         : QStringLiteral("SELECT A.CONSEC_COT FROM QZRQ_DEPARTAMENTOS A "
+                                          "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
+    leer.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
+    const qint64 consecutivo = leer.field(0).asInt64();
+    leer.close();
+    Query escribir(m_tr, req ? QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = :CONSEC_REQ "
+                                              "WHERE (DEPARTAMENTO_ID = :DEPARTAMENTO_ID); ")
+                             : QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_COT = :CONSEC_COT "
+                                              "WHERE (DEPARTAMENTO_ID = :DEPARTAMENTO_ID); "));
+    escribir.bind(req ? QStringLiteral("CONSEC_REQ") : QStringLiteral("CONSEC_COT"), consecutivo + 1)
+        .bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId)
+        .execute();
+}
+
+void FoliosDocumento::IncrementarConsecutivo(const QString &serie)
+{
+    Query leer(m_tr, QStringLiteral("SELECT CONSECUTIVO FROM QZRQ_FOLIOS "
+                                    "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO"));
+    leer.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("TIPO_DOCTO"), m_tipo).execute();
+    const qint64 consecutivo = leer.field(0).asInt64();
+    leer.close();
+    Query escribir(m_tr, esRequisicion(m_tipo)
+                             ? QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO =:NCONSECUTIVO "
+                                              "WHERE SERIE =:SERIE AND TIPO_DOCTO ='R'")
+                             : QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO =:NCONSECUTIVO "
+                                              "WHERE SERIE =:SERIE AND TIPO_DOCTO ='C'"));
+    escribir.bind(QStringLiteral("NCONSECUTIVO"), consecutivo + 1)
+        .bind(QStringLiteral("SERIE"), serie)
+        .execute();
+}
+
+} // namespace rq

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "common/host/ServiciosHost.h" // NuevoDoctoId
+
+#include <QString>
+
+namespace rq {
+
+class DbError;
+class Transaction;
+
+// What requisitions ("R") and requests for quotation ("C") share: one header row of
+// QZRQ_DOCTOS_RQ with its lines in QZRQ_DOCTOS_RQ_DET, the statuses, the temporary folio a
+// document carries until its first save and the real folio taken from a series.
+namespace documento {
+
+inline const QString kRequisicion = QStringLiteral("R");
+inline const QString kCotizacion = QStringLiteral("C");
+
+// ESTATUS: open, closed, cancelled. Nothing turns a document back to open; cancelled is final.
+inline const QString kNormal = QStringLiteral("N");
+inline const QString kCerrado = QStringLiteral("A");
+inline const QString kCancelado = QStringLiteral("C");
+
+// The label a document window shows for a status: "Cerrada", "Cancelada", or nothing.
+QString TextoEstatus(const QString &estatus);
+
+
+// "@" followed by the number in eight digits: what a document carries until its first save.
+QString FolioTemporal(int numero);
+// A fresh temporary folio from the host's GEN_FOLIO_TEMP.
+QString NuevoFolioTemporal(Transaction &tr);
+bool EsFolioTemporal(const QString &folio);
+
+
+// Our transactions do not wait: a row another workstation holds fails at once. What the
+// document windows then tell the user.
+inline const QString kMensajeBloqueo = QStringLiteral(
+    "Algún dato del programa está siendo utilizado por otro usuario, inténtelo más tarde.");
+// The message a document window shows for a database error: the lock message for a lock
+// conflict, the server's text otherwise.
+QString MensajeError(const DbError &error);
+
+} // namespace documento
+
+// The real folio of a document, from its department's series (preference ActivSerieDepto
+// "S") or from a QZRQ_FOLIOS series, for one document type. The consecutive is read, used
+// and incremented inside the caller's transaction and committed with the document.
+//
+// Two workstations saving documents of the same series at once: the series row is locked
+// (without waiting) before its consecutive is read, so the second one fails with a lock
+// conflict (DbError) instead of taking the same number; the caller rolls back what it did.
+class FoliosDocumento
+{
+public:
+    // `tipoDocto` "R" or "C".
+    FoliosDocumento(Transaction &tr, const QString &tipoDocto);
+
+    // SERIE_REQ (SERIE_COT) of the department; empty for no series or no department.
+    QString SerieDepto(int departamentoId);
+
+    // The candidate folio from the department's series and its current consecutive, after
+    // locking the department's row. Empty when no folio can be formed (the series and number
+    // do not fit in nine characters).
+    QString FolioDepto(int departamentoId);
+    // Likewise from the QZRQ_FOLIOS series `serie` of this document type.
+    QString FolioSerie(const QString &serie);
+
+    // True when no other document of this type carries `folio`. A request for quotation may
+    // repeat a requisition's folio and the other way round.
+    bool FolioDisponible(const QString &folio);
+    // "El folio X ya se encuentra registrado en otro documento de requisición." (or "de
+    // solicitud de cotización.").
+    QString MensajeFolioRepetido(const QString &folio) const;
+
+    // Consecutive + 1, read again inside the same transaction.
+    void IncrementarConsecDepto(int departamentoId);
+    void IncrementarConsecutivo(const QString &serie);
+
+private:
+    Transaction &m_tr;
+    QString m_tipo;
+};
+
+} // namespace rq

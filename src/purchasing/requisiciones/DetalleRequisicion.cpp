@@ -1,0 +1,679 @@
+#include "purchasing/requisiciones/DetalleRequisicion.h"
+
+#include "db/DbError.h"
+#include "db/Formats.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "platform/dialogs/DialogService.h"
+#include "purchasing/articulos/ArticulosDepartamento.h"
+#include "common/modulo/Modulo.h"
+#include "common/host/ServiciosHost.h"
+
+namespace rq::busquedas {
+
+using catalogos::Registro;
+
+const QString DetalleRequisicion::kDadoDeBaja = QStringLiteral("El artículo está dado de baja.");
+const QString DetalleRequisicion::kSuspensionCompras =
+    QStringLiteral("El estatus del artículo es suspensión de compras.");
+const QString DetalleRequisicion::kSuspensionComprasVentas =
+    QStringLiteral("El estatus del artículo es suspensión compras/ventas.");
+const QString DetalleRequisicion::kBuscarArticuloPorNombre =
+    QStringLiteral("Para buscar al artículo por medio del nombre oprima la tecla F4.");
+const QString DetalleRequisicion::kBuscarArticuloPorClave =
+    QStringLiteral("Para buscar al artículo por medio de la clave oprima la tecla F4.");
+const QString DetalleRequisicion::kBuscarProveedor =
+    QStringLiteral("Para buscar al proveedor por medio del nombre oprima la tecla F4.");
+const QString DetalleRequisicion::kProveedorBaja =
+    QStringLiteral("El estatus del proveedor no debe ser  baja.");
+const QString DetalleRequisicion::kFaltaArticulo =
+    QStringLiteral("Para continuar es necesario ingresar un artículo ó una descripción de este.");
+const QString DetalleRequisicion::kSinImpuestos =
+    QStringLiteral("El artículo no cuenta con impuestos gravables.\rIndique datos y vuelva a continuar.");
+const QString DetalleRequisicion::kFechaIncorrecta =
+    QStringLiteral("La fecha requerida es incorrecta.\rIndique dato y vuelva a continuar.");
+const QString DetalleRequisicion::kCostoUltimaCompra =
+    QStringLiteral("Ya no es posible registrar costo última compra en tabla Artículos.");
+const QString DetalleRequisicion::kPermisoNuevoArticulo =
+    QStringLiteral("Necesita tener permisos para crear un nuevo artículo.");
+const QString DetalleRequisicion::kPermisoModificarArticulo =
+    QStringLiteral("Necesita tener permisos para modificar un artículo.");
+const QString DetalleRequisicion::kIndiqueArticulo = QStringLiteral("Indique un artículo antes de continuar.");
+
+namespace {
+
+const QString kSelectLineas = QStringLiteral(
+    "SELECT A.*, B.NOMBRE NOMBRE_PROVEEDOR,\n"
+    "C.NOMBRE NOMBRE_ARTICULO,C.UNIDAD_COMPRA, D.NOMBRE CLASIF_DET, F.COSTO_ULTIMA_COMPRA\n"
+    "FROM QZRQ_DOCTOS_RQ_DET A\n"
+    "LEFT JOIN PROVEEDORES B ON (A.PROVEEDOR_ID = B.PROVEEDOR_ID)\n"
+    "LEFT JOIN ARTICULOS C ON (A.ARTICULO_ID = C.ARTICULO_ID)\n"
+    "LEFT JOIN QZRQ_CLASIF1_DET D ON (A.CLASIF1_DET_ID = D.CLASIF1_DET_ID)\n"
+    "LEFT JOIN GET_ULTCOM_ART(A.ARTICULO_ID) F ON (F.ARTICULO_ID = A.ARTICULO_ID)\n");
+const QString kWhereDocumento =
+    QStringLiteral("WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID\nORDER BY A.DOCTO_RQ_DET_ID");
+// Re-reading one line after its post.
+const QString kWhereLinea = QStringLiteral("WHERE A.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID");
+
+const QString kInsertLinea = QStringLiteral(
+    "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, PROVEEDOR_ID, FECHA_SOLICITADA, "
+    "FECHA_ENTREGA, ARTICULO_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, CANTIDAD_COT_DEV, "
+    "CANTIDAD_A_COT, PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, FECHA_AUT1, "
+    "NIVEL_AUT1, FECHA_AUT2, NIVEL_AUT2, FECHA_AUT3, NIVEL_AUT3, USUARIO_CREADOR, "
+    "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, DESCRIP_AUT1, CLASIF1_DET_ID, NOTAS) "
+    "VALUES (:DOCTO_RQ_DET_ID, :DOCTO_RQ_ID, :PROVEEDOR_ID, :FECHA_SOLICITADA, :FECHA_ENTREGA, "
+    ":ARTICULO_ID, :CLAVE_ARTICULO, :DESCRIPCION_ARTICULO, :CANTIDAD, :CANTIDAD_COT_DEV, "
+    ":CANTIDAD_A_COT, :PRECIO_UNITARIO, :PCTJE_DSCTO, :PRECIO_TOTAL_NETO, :IMPORTE_IMPUESTO, "
+    ":FECHA_AUT1, :NIVEL_AUT1, :FECHA_AUT2, :NIVEL_AUT2, :FECHA_AUT3, :NIVEL_AUT3, "
+    ":USUARIO_CREADOR, :FECHA_HORA_CREACION, :USUARIO_ULT_MODIF, :FECHA_HORA_ULT_MODIF, "
+    ":DESCRIP_AUT1, :CLASIF1_DET_ID, :NOTAS)");
+
+const QString kUpdateLinea = QStringLiteral(
+    "UPDATE QZRQ_DOCTOS_RQ_DET SET DOCTO_RQ_ID = :DOCTO_RQ_ID, PROVEEDOR_ID = :PROVEEDOR_ID, "
+    "FECHA_SOLICITADA = :FECHA_SOLICITADA, FECHA_ENTREGA = :FECHA_ENTREGA, "
+    "ARTICULO_ID = :ARTICULO_ID, CLAVE_ARTICULO = :CLAVE_ARTICULO, "
+    "DESCRIPCION_ARTICULO = :DESCRIPCION_ARTICULO, CANTIDAD = :CANTIDAD, "
+    "CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, CANTIDAD_A_COT = :CANTIDAD_A_COT, "
+    "PRECIO_UNITARIO = :PRECIO_UNITARIO, PCTJE_DSCTO = :PCTJE_DSCTO, "
+    "PRECIO_TOTAL_NETO = :PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO = :IMPORTE_IMPUESTO, "
+    "FECHA_AUT1 = :FECHA_AUT1, NIVEL_AUT1 = :NIVEL_AUT1, FECHA_AUT2 = :FECHA_AUT2, "
+    "NIVEL_AUT2 = :NIVEL_AUT2, FECHA_AUT3 = :FECHA_AUT3, NIVEL_AUT3 = :NIVEL_AUT3, "
+    "USUARIO_CREADOR = :USUARIO_CREADOR, FECHA_HORA_CREACION = :FECHA_HORA_CREACION, "
+    "USUARIO_ULT_MODIF = :USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF = :FECHA_HORA_ULT_MODIF, "
+    "DESCRIP_AUT1 = :DESCRIP_AUT1, CLASIF1_DET_ID = :CLASIF1_DET_ID, NOTAS = :NOTAS "
+    "WHERE DOCTO_RQ_DET_ID = :OLD_DOCTO_RQ_DET_ID");
+
+catalogos::Columna columna(const QString &campo, const QString &titulo, int ancho,
+                           bool soloLectura = false, int largoMaximo = 0)
+{
+    return {.campo = campo, .titulo = titulo, .ancho = ancho, .largoMaximo = largoMaximo,
+            .soloLectura = soloLectura, .opciones = {}};
+}
+
+QList<catalogos::Columna> columnasLineas()
+{
+    catalogos::Columna clasificacion =
+        columna(QStringLiteral("CLASIF1_DET_ID"), QStringLiteral("Clasificación"), 20);
+    clasificacion.tipo = catalogos::Columna::Tipo::Busqueda;
+    return {
+        columna(QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("Clave"), 12, false, 20),
+        columna(QStringLiteral("NOMBRE_ARTICULO"), QStringLiteral("Nombre"), 35, false, 200),
+        columna(QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Descripción del artículo"), 35,
+                false, 200),
+        columna(QStringLiteral("UNIDAD_COMPRA"), QStringLiteral("U. med."), 8, true),
+        columna(QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), 10),
+        columna(QStringLiteral("NOMBRE_PROVEEDOR"), QStringLiteral("Nombre de prov."), 25),
+        columna(QStringLiteral("FECHA_SOLICITADA"), QStringLiteral("Fecha~requerida"), 10),
+        columna(QStringLiteral("COSTO_ULTIMA_COMPRA"), QStringLiteral("Último~Costo"), 10, true),
+        columna(QStringLiteral("CANTIDAD_SURT"), QStringLiteral("Unidades~Surtidas"), 10, true),
+        columna(QStringLiteral("CANTIDAD_COT_DEV"), QStringLiteral("Unidades~Cotizadas"), 10, true),
+        clasificacion,
+    };
+}
+
+const QString kArticuloId = QStringLiteral("ARTICULO_ID");
+const QString kClaveArticulo = QStringLiteral("CLAVE_ARTICULO");
+const QString kDescripcion = QStringLiteral("DESCRIPCION_ARTICULO");
+const QString kLineaId = QStringLiteral("DOCTO_RQ_DET_ID");
+
+bool esNumerica(int columna)
+{
+    return columna == DetalleRequisicion::colCantidad || columna == DetalleRequisicion::colUltimoCosto
+           || columna == DetalleRequisicion::colSurtidas || columna == DetalleRequisicion::colCotizadas;
+}
+
+} // namespace
+
+DetalleRequisicion::DetalleRequisicion(Modulo &modulo, QObject *parent)
+    : TablaEditable(columnasLineas(), parent), m_modulo(modulo)
+{
+    // A new line starts with the table's own defaults: the amounts at 0 (a requisition line
+    // carries no prices) and no authorisation levels.
+    valoresIniciales = [this] {
+        Registro r;
+        r.insert(QStringLiteral("DOCTO_RQ_ID"), m_doctoRqId);
+        for (const char *campo : {"CANTIDAD", "CANTIDAD_COT_DEV", "CANTIDAD_A_COT", "PRECIO_UNITARIO",
+                                  "PCTJE_DSCTO", "PRECIO_TOTAL_NETO", "IMPORTE_IMPUESTO"})
+            r.insert(QString::fromLatin1(campo), Decimal(0));
+        for (const char *campo : {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3"})
+            r.insert(QString::fromLatin1(campo), QStringLiteral("N"));
+        return r;
+    };
+    antesDePost = [this](Registro &r, bool nuevo) { return AntesDePost(r, nuevo); };
+    alBorrar = [this](const Registro &r) { return Borrar(r); };
+}
+
+void DetalleRequisicion::Abrir(Transaction &trTrans, int doctoRqId)
+{
+    m_trTrans = &trTrans;
+    m_doctoRqId = doctoRqId;
+    trTrans.ensureStarted();
+    Query clasificaciones(trTrans, QStringLiteral("SELECT CLASIF1_DET_ID, NOMBRE FROM QZRQ_CLASIF1_DET "
+                                                  "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
+    clasificaciones.execute();
+    m_clasificaciones = catalogos::leerOpciones(clasificaciones);
+    setOpciones(QStringLiteral("CLASIF1_DET_ID"), m_clasificaciones);
+    Reabrir();
+}
+
+void DetalleRequisicion::Reabrir()
+{
+    if (!m_trTrans)
+        return;
+    Query q(tr(), kSelectLineas + kWhereDocumento);
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), m_doctoRqId).execute();
+    cargar(q);
+    permitir(m_editable, m_editable, m_editable);
+    m_filaActual = filas() > 0 ? 0 : -1;
+}
+
+void DetalleRequisicion::Cerrar()
+{
+    cancelar();
+    vaciar();
+    m_trTrans = nullptr;
+    m_filaActual = -1;
+}
+
+void DetalleRequisicion::setEditable(bool editable)
+{
+    if (!editable)
+        cancelar();
+    m_editable = editable;
+    permitir(editable, editable, editable);
+}
+
+PantallaRequisicion DetalleRequisicion::ConfigurarPantalla()
+{
+    const auto si = [this](const char *nombre) {
+        return m_modulo.LeerPreferencia(QString::fromLatin1(nombre)) == QStringLiteral("S");
+    };
+    PantallaRequisicion p;
+    bool entero = false;
+    const int renglones = m_modulo.LeerPreferencia(QStringLiteral("REN1")).trimmed().toInt(&entero);
+    // A height of 0 or less would hide every line.
+    p.porcentajeRenglon = entero && renglones > 0 ? renglones * 100 : 100;
+    p.clasificacionCabecera = si("CL1");
+    p.A1 = m_modulo.LeerPreferencia(QStringLiteral("A1"));
+    p.A2 = m_modulo.LeerPreferencia(QStringLiteral("A2"));
+    const bool r1 = si("R1");
+    p.columnas[colClave] = r1;
+    p.columnas[colNombre] = r1;
+    p.columnas[colUnidad] = r1;
+    p.columnas[colDescripcion] = si("R2");
+    p.columnas[colCantidad] = true;
+    p.columnas[colProveedor] = si("R3");
+    p.columnas[colFecha] = true;
+    p.columnas[colUltimoCosto] = si("R4");
+    p.columnas[colSurtidas] = si("R5");
+    p.columnas[colCotizadas] = si("R6");
+    p.columnas[colClasificacion] = si("CL2");
+    return p;
+}
+
+ArticuloEncontrado DetalleRequisicion::ArticuloPorClave(const QString &clave)
+{
+    ArticuloEncontrado articulo;
+    Query id(tr(), QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :CLAVE_ARTICULO"));
+    id.bind(QStringLiteral("CLAVE_ARTICULO"), clave).execute();
+    articulo.id = id.field(kArticuloId).asInt();
+    Query unidad(tr(), QStringLiteral("SELECT UNIDAD_VENTA FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID"));
+    unidad.bind(kArticuloId, articulo.id).execute();
+    articulo.unidad = unidad.field(QStringLiteral("UNIDAD_VENTA")).asString();
+    articulo.clave = articulo.id > 0 ? clave : QString();
+    if (articulo.id > 0 && !ArticuloPermitido(tr(), articulo.id, m_departamentoId))
+        return {};
+    return articulo;
+}
+
+ArticuloEncontrado DetalleRequisicion::ArticuloPorNombre(const QString &nombre)
+{
+    ArticuloEncontrado articulo;
+    Query q(tr(), QStringLiteral("SELECT UNIDAD_VENTA, ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = :NOMBRE"));
+    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
+    articulo.id = q.field(kArticuloId).asInt();
+    articulo.unidad = q.field(QStringLiteral("UNIDAD_VENTA")).asString();
+    Query clave(tr(), QStringLiteral("SELECT CLAVE_ARTICULO FROM GET_CLAVE_ART(:ARTICULO_ID)"));
+    clave.bind(kArticuloId, articulo.id).execute();
+    articulo.clave = clave.field(kClaveArticulo).asString();
+    if (articulo.id > 0 && !ArticuloPermitido(tr(), articulo.id, m_departamentoId))
+        return {};
+    return articulo;
+}
+
+QString DetalleRequisicion::EstatusArticulo(int articuloId)
+{
+    Query q(tr(), QStringLiteral("SELECT ESTATUS FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID "));
+    q.bind(kArticuloId, articuloId).execute();
+    return q.field(QStringLiteral("ESTATUS")).asString();
+}
+
+DatosProveedorLinea DetalleRequisicion::DatosProveedor(const QString &nombre)
+{
+    DatosProveedorLinea datos;
+    Query q(tr(), QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID, ESTATUS FROM PROVEEDORES "
+                                 "WHERE NOMBRE = :NOMBRE"));
+    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
+    datos.id = q.field(QStringLiteral("PROVEEDOR_ID")).asInt();
+    datos.monedaId = q.field(QStringLiteral("MONEDA_ID")).asInt();
+    datos.condPagoId = q.field(QStringLiteral("COND_PAGO_ID")).asInt();
+    datos.estatus = q.field(QStringLiteral("ESTATUS")).asString();
+    Query clave(tr(), QStringLiteral("SELECT CLAVE_PROV FROM GET_CLAVE_PROV(:PROVEEDOR_ID)"));
+    clave.bind(QStringLiteral("PROVEEDOR_ID"), datos.id).execute();
+    datos.clave = clave.field(QStringLiteral("CLAVE_PROV")).asString();
+    return datos;
+}
+
+bool DetalleRequisicion::cambiar(int fila, const QString &campo, const Value &nuevo)
+{
+    const Value actual = valor(fila, campo);
+    if (actual.isNull() && nuevo.isNull())
+        return true;
+    if (!actual.isNull() && !nuevo.isNull() && actual.asString() == nuevo.asString())
+        return true;
+    return ponerValor(fila, campo, nuevo);
+}
+
+bool DetalleRequisicion::mostrarEstatus(const QString &estatus)
+{
+    if (estatus == QStringLiteral("B"))
+        dialogs().information(kDadoDeBaja);
+    else if (estatus == QStringLiteral("C"))
+        dialogs().information(kSuspensionCompras);
+    else if (estatus == QStringLiteral("S"))
+        dialogs().information(kSuspensionComprasVentas);
+    else
+        return false;
+    return true;
+}
+
+DetalleRequisicion::Foco DetalleRequisicion::SalirDeEditor(int fila, Foco siFalla,
+                                                            const std::function<Foco()> &regla)
+{
+    if (!m_editable || !m_trTrans || fila < 0 || fila >= filas())
+        return Foco::Siguiente;
+    try {
+        return regla();
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+        return siFalla;
+    }
+}
+
+void DetalleRequisicion::QuitarArticulo(int fila)
+{
+    cambiar(fila, kArticuloId, Value());
+    cambiar(fila, kClaveArticulo, Value());
+}
+
+DetalleRequisicion::Foco DetalleRequisicion::dbClaveArtExit(int fila, const QString &texto)
+{
+    return SalirDeEditor(fila, Foco::Clave, [&] {
+        if (!texto.isEmpty()) {
+            const ArticuloEncontrado articulo = ArticuloPorClave(texto);
+            if (mostrarEstatus(EstatusArticulo(articulo.id)))
+                return Foco::Clave;
+            if (articulo.id <= 0) {
+                dialogs().information(kBuscarArticuloPorNombre);
+                return Foco::Clave;
+            }
+            if (!cambiar(fila, kArticuloId, articulo.id) || !cambiar(fila, kClaveArticulo, texto))
+                return Foco::Clave;
+            GuardarRenglon();
+            return Foco::Siguiente;
+        }
+        const QString nombre = valor(fila, kDescripcion).asString();
+        if (!nombre.isEmpty()) {
+            const ArticuloEncontrado articulo = ArticuloPorNombre(nombre);
+            if (EstatusArticulo(articulo.id) == QStringLiteral("B")) {
+                dialogs().information(kDadoDeBaja);
+                return Foco::Nombre;
+            }
+            // The text no longer names an article the line may use: the line keeps it as its
+            // description only.
+            if (articulo.id <= 0)
+                QuitarArticulo(fila);
+            return Foco::Siguiente;
+        }
+        QuitarArticulo(fila);
+        return Foco::Siguiente;
+    });
+}
+
+DetalleRequisicion::Foco DetalleRequisicion::dbNombreArtExit(int fila, const QString &texto)
+{
+    return SalirDeEditor(fila, Foco::Nombre, [&] {
+        if (texto.isEmpty()) {
+            QuitarArticulo(fila);
+            return Foco::Siguiente;
+        }
+        const ArticuloEncontrado articulo = ArticuloPorNombre(texto);
+        if (mostrarEstatus(EstatusArticulo(articulo.id)))
+            return Foco::Nombre;
+        // The typed text stays as the line's description: a line may carry only that.
+        if (articulo.id <= 0) {
+            dialogs().information(kBuscarArticuloPorClave);
+            return Foco::Nombre;
+        }
+        if (!cambiar(fila, kArticuloId, articulo.id)
+            || !cambiar(fila, kClaveArticulo, catalogos::textoONulo(articulo.clave)))
+            return Foco::Nombre;
+        GuardarRenglon();
+        return Foco::Siguiente;
+    });
+}
+
+DetalleRequisicion::Foco DetalleRequisicion::dbNombreProvExit(int fila, const QString &texto)
+{
+    return SalirDeEditor(fila, Foco::Proveedor, [&] {
+        if (texto.isEmpty()) {
+            cambiar(fila, QStringLiteral("PROVEEDOR_ID"), Value());
+            cambiar(fila, QStringLiteral("NOMBRE_PROVEEDOR"), Value());
+            return Foco::Siguiente;
+        }
+        const DatosProveedorLinea proveedor = DatosProveedor(texto);
+        if (proveedor.id <= 0) {
+            dialogs().information(kBuscarProveedor);
+            return Foco::Proveedor;
+        }
+        if (proveedor.estatus == QStringLiteral("B")) {
+            dialogs().information(kProveedorBaja);
+            return Foco::Proveedor;
+        }
+        if (!cambiar(fila, QStringLiteral("PROVEEDOR_ID"), proveedor.id))
+            return Foco::Proveedor;
+        GuardarRenglon();
+        return Foco::Siguiente;
+    });
+}
+
+bool DetalleRequisicion::GuardarRenglon()
+{
+    return post();
+}
+
+int DetalleRequisicion::NuevoDoctoId()
+{
+    return catalogos::NuevoDoctoId(tr());
+}
+
+bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
+{
+    if (!m_trTrans)
+        return false;
+    const int articuloId = registro.value(kArticuloId).asInt();
+    if (articuloId <= 0 && registro.value(kDescripcion).asString().trimmed().isEmpty()) {
+        dialogs().information(kFaltaArticulo);
+        return false;
+    }
+    if (articuloId > 0) {
+        Query impuestos(tr(), QStringLiteral("SELECT COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
+                                             "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
+        impuestos.bind(kArticuloId, articuloId).execute();
+        if (impuestos.field(QStringLiteral("NREG")).asInt() == 0) {
+            dialogs().information(kSinImpuestos);
+            return false;
+        }
+        if (registro.value(QStringLiteral("CANTIDAD")).asDecimal() > Decimal(0)
+            && !registro.value(QStringLiteral("FECHA_SOLICITADA")).asDate().isValid()) {
+            dialogs().information(kFechaIncorrecta);
+            return false;
+        }
+    }
+    registro.insert(QStringLiteral("DOCTO_RQ_ID"), m_doctoRqId);
+    registro.insert(QStringLiteral("CANTIDAD_COT_DEV"), CantidadCotizadaConservada(registro));
+    registro.insert(QStringLiteral("CANTIDAD_A_COT"), Decimal(0));
+    if (registro.value(kLineaId).asInt() <= 0)
+        registro.insert(kLineaId, NuevoDoctoId());
+    if (nuevo) {
+        // Writing every column explicitly would store nulls where the table has defaults.
+        const QString usuario = m_modulo.usuarioNombre().toUpper();
+        const QDateTime ahora = catalogos::FechaHoraServidor(tr());
+        for (const char *campo : {"USUARIO_CREADOR", "USUARIO_ULT_MODIF"}) {
+            if (registro.value(QString::fromLatin1(campo)).isNull())
+                registro.insert(QString::fromLatin1(campo), usuario);
+        }
+        for (const char *campo : {"FECHA_HORA_CREACION", "FECHA_HORA_ULT_MODIF"}) {
+            if (registro.value(QString::fromLatin1(campo)).isNull())
+                registro.insert(QString::fromLatin1(campo), ahora);
+        }
+    }
+    Query escribir(tr(), nuevo ? kInsertLinea : kUpdateLinea);
+    for (const QString &nombre : escribir.parameterNames()) {
+        const QString campo = nombre == QStringLiteral("OLD_DOCTO_RQ_DET_ID") ? kLineaId : nombre;
+        escribir.bind(nombre, registro.value(campo));
+    }
+    escribir.execute();
+    Releer(registro);
+    return true;
+}
+
+// The units already put into requests for quotation. Every stored change of a line used to set
+// them back to 0, which made a line that was already quoted look unquoted, so that its units
+// would be offered (and ordered) again. A line not linked to any request still starts again
+// from 0; a linked line keeps what the links stored.
+Decimal DetalleRequisicion::CantidadCotizadaConservada(const Registro &registro)
+{
+    const int lineaId = registro.value(kLineaId).asInt();
+    if (lineaId <= 0)
+        return Decimal(0);
+    Query ligas(tr(), QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DOCTOS_RQ_LIGAS_DET "
+                                     "WHERE DOCTO_RQ_DET_FTE_ID = :DOCTO_RQ_DET_ID"));
+    ligas.bind(kLineaId, lineaId).execute();
+    if (ligas.field(QStringLiteral("NREG")).asInt() == 0)
+        return Decimal(0);
+    Query guardada(tr(), QStringLiteral("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET "
+                                        "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    guardada.bind(kLineaId, lineaId).execute();
+    return guardada.field(QStringLiteral("CANTIDAD_COT_DEV")).asDecimal();
+}
+
+void DetalleRequisicion::Releer(Registro &registro)
+{
+    Query q(tr(), kSelectLineas + kWhereLinea);
+    q.bind(kLineaId, registro.value(kLineaId)).execute();
+    if (q.eof())
+        return;
+    const QStringList nombres = q.fieldNames();
+    for (int i = 0; i < nombres.size(); ++i)
+        registro.insert(nombres.at(i).toUpper(), q.field(i));
+}
+
+bool DetalleRequisicion::Borrar(const Registro &registro)
+{
+    Query q(tr(), QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :OLD_DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("OLD_DOCTO_RQ_DET_ID"), registro.value(kLineaId)).execute();
+    return true;
+}
+
+bool DetalleRequisicion::DescartarRenglonVacio()
+{
+    const int fila = pendiente();
+    if (fila < 0 || estado(fila) != Estado::Nuevo)
+        return false;
+    if (ArticuloDeFila(fila) > 0 || !valor(fila, kDescripcion).asString().trimmed().isEmpty())
+        return false;
+    cancelar();
+    return true;
+}
+
+int DetalleRequisicion::ArticuloDeFila(int fila) const
+{
+    return valor(fila, kArticuloId).asInt();
+}
+
+std::optional<ParametrosPresuUnids> DetalleRequisicion::TeclaF6(int fila) const
+{
+    const int articuloId = ArticuloDeFila(fila);
+    if (articuloId <= 0)
+        return std::nullopt;
+    ParametrosPresuUnids p;
+    p.ArticuloId = articuloId;
+    p.DepartamentoId = m_departamentoId;
+    p.Ano = m_fechaDocumento.year();
+    p.UnidSurtFuturas = Decimal(0);
+    return p;
+}
+
+void DetalleRequisicion::TeclaF2()
+{
+    dialogs().information(kCostoUltimaCompra);
+}
+
+bool DetalleRequisicion::PermisoNuevoArticulo()
+{
+    return catalogos::mostrandoErrores([this] {
+        if (m_modulo.TienePermiso(QStringLiteral("521")) < 1) {
+            dialogs().information(kPermisoNuevoArticulo);
+            return false;
+        }
+        return true;
+    });
+}
+
+int DetalleRequisicion::ArticuloAModificar(int fila)
+{
+    int articuloId = 0;
+    catalogos::mostrandoErrores([&] {
+        if (m_modulo.TienePermiso(QStringLiteral("522")) < 1) {
+            dialogs().information(kPermisoModificarArticulo);
+            return false;
+        }
+        if (ArticuloDeFila(fila) <= 0) {
+            dialogs().information(kIndiqueArticulo);
+            return false;
+        }
+        articuloId = ArticuloDeFila(fila);
+        return true;
+    });
+    return articuloId;
+}
+
+QString DetalleRequisicion::nombreArticuloActual() const
+{
+    return valor(m_filaActual, QStringLiteral("NOMBRE_ARTICULO")).asString();
+}
+
+QString DetalleRequisicion::notasActuales() const
+{
+    return valor(m_filaActual, QStringLiteral("NOTAS")).asString();
+}
+
+bool DetalleRequisicion::ponerNotasActuales(const QString &notas)
+{
+    if (!m_editable || m_filaActual < 0 || m_filaActual >= filas())
+        return false;
+    if (!cambiar(m_filaActual, QStringLiteral("NOTAS"), catalogos::textoONulo(notas)))
+        return false;
+    return post();
+}
+
+QVariant DetalleRequisicion::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= filas())
+        return {};
+    const int fila = index.row();
+    const int col = index.column();
+    if (esNumerica(col)) {
+        const Value v = valor(fila, columnas().at(col).campo);
+        if (role == Qt::DisplayRole)
+            return v.isNull() ? QString() : formats::groupedNumber(v.asDecimal(), 2);
+        if (role == Qt::EditRole)
+            return formats::number(v.asDecimal(), 2);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    switch (col) {
+    case colNombre:
+        // The editor of the name column starts with what the cell shows: the article's name,
+        // or the line's description when it names no article.
+        if (role == Qt::EditRole) {
+            const QString nombre = valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString();
+            return nombre.isEmpty() ? valor(fila, kDescripcion).asString() : nombre;
+        }
+        if (role == Qt::DisplayRole) {
+            const QString nombre = valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString();
+            return nombre.isEmpty() ? valor(fila, kDescripcion).asString() : nombre;
+        }
+        return {};
+    case colFecha:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return formats::date(valor(fila, QStringLiteral("FECHA_SOLICITADA")).asDate());
+        return {};
+    case colClasificacion:
+        if (role == Qt::DisplayRole) {
+            const QString nombre = catalogos::nombreDe(m_clasificaciones,
+                                                       valor(fila, QStringLiteral("CLASIF1_DET_ID")).asInt());
+            return nombre.isEmpty() ? valor(fila, QStringLiteral("CLASIF_DET")).asString() : nombre;
+        }
+        break;
+    default:
+        break;
+    }
+    return TablaEditable::data(index, role);
+}
+
+bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= filas())
+        return false;
+    const int fila = index.row();
+    const QString texto = value.toString();
+    switch (index.column()) {
+    case colClave:
+        m_ultimaSalida = dbClaveArtExit(fila, texto);
+        return true;
+    case colNombre:
+        // Leaving the article's own name unchanged keeps the line as it is (its article, key
+        // and description).
+        if (!valor(fila, kArticuloId).isNull()
+            && texto == valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString()) {
+            m_ultimaSalida = Foco::Siguiente;
+            return true;
+        }
+        if (!cambiar(fila, kDescripcion, catalogos::textoONulo(texto.left(200))))
+            return false;
+        m_ultimaSalida = dbNombreArtExit(fila, texto);
+        return true;
+    case colProveedor:
+        m_ultimaSalida = dbNombreProvExit(fila, texto);
+        return true;
+    case colDescripcion:
+        return cambiar(fila, kDescripcion, catalogos::textoONulo(texto.left(200)));
+    case colCantidad: {
+        Decimal cantidad;
+        if (texto.trimmed().isEmpty())
+            cantidad = Decimal(0);
+        else if (!formats::parseNumber(texto, &cantidad) || cantidad.isNegative())
+            return false;
+        return cambiar(fila, QStringLiteral("CANTIDAD"), cantidad.rounded(5));
+    }
+    case colFecha: {
+        if (texto.trimmed().isEmpty())
+            return cambiar(fila, QStringLiteral("FECHA_SOLICITADA"), Value());
+        const QDate fecha = formats::parseDate(texto.trimmed());
+        if (!fecha.isValid())
+            return false;
+        return cambiar(fila, QStringLiteral("FECHA_SOLICITADA"), fecha);
+    }
+    case colClasificacion: {
+        const int id = value.toInt();
+        if (!cambiar(fila, QStringLiteral("CLASIF1_DET_ID"), catalogos::idONulo(id)))
+            return false;
+        return cambiar(fila, QStringLiteral("CLASIF_DET"), catalogos::nombreDe(m_clasificaciones, id));
+    }
+    default:
+        return TablaEditable::setData(index, value, role);
+    }
+}
+
+QVariant DetalleRequisicion::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant titulo = TablaEditable::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return titulo.toString().replace(QLatin1Char('~'), QLatin1Char('\n'));
+    return titulo;
+}
+
+} // namespace rq::busquedas

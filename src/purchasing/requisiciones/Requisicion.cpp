@@ -1,0 +1,1084 @@
+#include "purchasing/requisiciones/Requisicion.h"
+
+#include "common/impresion/ReportPrinting.h"
+#include "db/DbError.h"
+#include "db/Formats.h"
+#include "platform/dialogs/DialogService.h"
+#include "purchasing/documentos/Documento.h"
+#include "purchasing/requisiciones/LineasRequisicion.h"
+#include "common/modulo/Modulo.h"
+
+#include <QDateTime>
+
+namespace rq {
+namespace {
+
+const QString kSi = QStringLiteral("S");
+const QString kNo = QStringLiteral("N");
+
+const QString kSelectCabecera = QStringLiteral(
+    "SELECT A.*, B.NOMBRE DEPARTAMENTO, C.NOMBRE REQUISITANTE, D.NOMBRE PRIORIDAD, "
+    "E.NOMBRE CLASIF1, BB.NOMBRE NOTIFICADO "
+    "FROM QZRQ_DOCTOS_RQ A "
+    "LEFT JOIN QZRQ_REQUISITANTES C ON (C.REQUISITANTE_ID = A.REQUISITANTE_ID) "
+    "LEFT JOIN QZRQ_DEPARTAMENTOS B ON (B.DEPARTAMENTO_ID = A.DEPARTAMENTO_ID) "
+    "LEFT JOIN QZRQ_PRIORIDADES D ON (D.PRIORIDAD_ID = A.PRIORIDAD_ID) "
+    "LEFT JOIN QZRQ_CLASIF1_ENC E ON (E.CLASIF1_ENC_ID = A.CLASIF1_ENC_ID) "
+    "LEFT JOIN QZRQ_DEPARTAMENTOS BB ON (BB.DEPARTAMENTO_ID = A.DEPARTAMENTO_NOTIFICADO_ID) "
+    "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID");
+
+// Every column of the header, in the order the window writes a new row.
+const QStringList kColumnasCabecera{
+    QStringLiteral("DOCTO_RQ_ID"), QStringLiteral("FOLIO"), QStringLiteral("FECHA"),
+    QStringLiteral("FECHA_ENTREGA"), QStringLiteral("DEPARTAMENTO_ID"),
+    QStringLiteral("REQUISITANTE_ID"), QStringLiteral("PROVEEDOR_ID"),
+    QStringLiteral("COND_PAGO_ID"), QStringLiteral("ALMACEN_ID"), QStringLiteral("DESCRIPCION"),
+    QStringLiteral("TIPO_DOCTO"), QStringLiteral("FECHA_AUT1"), QStringLiteral("NIVEL_AUT1"),
+    QStringLiteral("FECHA_AUT2"), QStringLiteral("NIVEL_AUT2"), QStringLiteral("FECHA_AUT3"),
+    QStringLiteral("NIVEL_AUT3"), QStringLiteral("DESCRIP_SOLICITADO"),
+    QStringLiteral("DESCRIP_AUTORIZADO"), QStringLiteral("TIPO_AUT"), QStringLiteral("ESTATUS"),
+    QStringLiteral("USUARIO_CREADOR"), QStringLiteral("FECHA_Y_HORA_CREACION"),
+    QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
+    QStringLiteral("NIVEL_AUT_COT"), QStringLiteral("DESCRIP_AUTORIZADO_COT"),
+    QStringLiteral("FECHA_AUT_COT"), QStringLiteral("NIVEL_AUT_COT2"),
+    QStringLiteral("FECHA_AUT_COT2"), QStringLiteral("DESCRIP_AUTORIZADO_COT2"),
+    QStringLiteral("CLAVE_PROV"), QStringLiteral("PRIORIDAD_ID"), QStringLiteral("CLASIF1_ENC_ID"),
+    QStringLiteral("DEPARTAMENTO_NOTIFICADO_ID")};
+
+// The columns the window itself edits. Levels, status and the request columns are written
+// only by direct statements (authorisation, close, cancel, other windows): writing back what
+// the window loaded would undo what another workstation committed meanwhile.
+const QStringList kColumnasEditables{
+    QStringLiteral("FOLIO"), QStringLiteral("FECHA"), QStringLiteral("DEPARTAMENTO_ID"),
+    QStringLiteral("REQUISITANTE_ID"), QStringLiteral("DESCRIPCION"), QStringLiteral("TIPO_DOCTO"),
+    QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
+    QStringLiteral("PRIORIDAD_ID"), QStringLiteral("CLASIF1_ENC_ID")};
+
+QString sqlInsertarCabecera()
+{
+    QStringList parametros;
+    for (const QString &c : kColumnasCabecera)
+        parametros << u':' + c;
+    return QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (") + kColumnasCabecera.join(u',')
+           + QStringLiteral(") VALUES (") + parametros.join(u',') + u')';
+}
+
+QString sqlActualizarCabecera()
+{
+    QStringList asignaciones;
+    for (const QString &c : kColumnasEditables)
+        asignaciones << c + QStringLiteral(" = :") + c;
+    return QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ") + asignaciones.join(u',')
+           + QStringLiteral(" WHERE DOCTO_RQ_ID = :OLD_DOCTO_RQ_ID");
+}
+
+int indicePorId(const std::vector<Row> &filas, const QString &columna, int id)
+{
+    for (size_t i = 0; i < filas.size(); ++i)
+        if (filas[i][columna].asInt() == id)
+            return int(i);
+    return -1;
+}
+
+Value idDe(const std::vector<Row> &filas, int indice, const QString &columna)
+{
+    if (indice < 0 || indice >= int(filas.size()))
+        return {};
+    return filas[size_t(indice)][columna];
+}
+
+int primeraFila(const std::vector<Row> &filas)
+{
+    return filas.empty() ? -1 : 0;
+}
+
+const QString kMensaje402 = QStringLiteral(
+    "Necesita tener permisos para modificar esta requisición\rcreada por otro usuario.");
+
+} // namespace
+
+Requisicion::Requisicion(Modulo &modulo)
+    : m_modulo(modulo), m_trTrans(modulo.IBDatabase1),
+      m_lineasPropias(std::make_unique<LineasRequisicionSql>(m_trTrans))
+{
+    m_lineas = m_lineasPropias.get();
+}
+
+void Requisicion::setLineas(LineasDocumento *lineas)
+{
+    m_lineas = lineas ? lineas : m_lineasPropias.get();
+}
+
+Requisicion::~Requisicion() = default;
+
+QString Requisicion::usuario() const
+{
+    return m_modulo.usuarioNombre().toUpper();
+}
+
+bool Requisicion::permiso(const QString &clave) const
+{
+    return m_modulo.TienePermiso(clave) > 0;
+}
+
+QString Requisicion::preferencia(const QString &nombre)
+{
+    return rq::LeerPreferencia(m_trTrans, nombre);
+}
+
+std::vector<Row> Requisicion::leer(const QString &sql, const QString &parametro, const Value &valor)
+{
+    Query q(m_trTrans, sql);
+    if (!parametro.isEmpty())
+        q.bind(parametro, valor);
+    q.execute();
+    return q.fetchAll();
+}
+
+bool Requisicion::Nivel(int nivel) const
+{
+    return campo(nivel == 1 ? QStringLiteral("NIVEL_AUT1") : QStringLiteral("NIVEL_AUT2")).asString()
+           == kSi;
+}
+
+// ---------------------------------------------------------------- opening and loading
+
+void Requisicion::FormShow()
+{
+    CerrarAlConvertir = false;
+    CargarRequisicion();
+    m_modulo.HabilitarCierreAut(false);
+
+    Query correo(m_trTrans, QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD "
+                                           "WHERE NOMBRE = 'nR3'"));
+    correo.execute();
+    AutorizacionPorCorreo = correo.field(0).asString();
+    if (AutorizacionPorCorreo.isEmpty())
+        AutorizacionPorCorreo = kNo;
+    if (AutorizacionPorCorreo == kNo)
+        m_enviarSolicitudVisible = false;
+    NotificacionPendiente.clear();
+
+    m_generarTraspaso = preferencia(QStringLiteral("MOV_INV_TRASPASO")) == kSi;
+}
+
+void Requisicion::CargarListas()
+{
+    m_requisitantes = leer(QStringLiteral(
+        "SELECT A.REQUISITANTE_ID,A.DEPARTAMENTO_ID,A.NOMBRE, B.NOMBRE DEPARTAMENTO "
+        "FROM QZRQ_REQUISITANTES A "
+        "INNER JOIN QZRQ_DEPARTAMENTOS B ON (A.DEPARTAMENTO_ID = B.DEPARTAMENTO_ID) "
+        "WHERE B.ACTIVO = 'S' "
+        "ORDER BY NOMBRE"));
+
+    const std::vector<Row> descripcion = leer(QStringLiteral(
+        "SELECT ELEMENTO_ID,VALOR, NOMBRE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'DESC_RQ' "));
+    m_descripcionDefault = descripcion.empty() ? QString()
+                                               : descripcion.front()[QStringLiteral("VALOR")].asString();
+
+    Query propio(m_trTrans, QStringLiteral("SELECT A.REQUISITANTE_ID FROM QZRQ_REQUISITANTES A "
+                                           "WHERE UPPER(A.USUARIO) = :USUARIO "));
+    propio.bind(QStringLiteral("USUARIO"), usuario()).execute();
+    m_requisitante = propio.eof() ? -1
+                                  : indicePorId(m_requisitantes, QStringLiteral("REQUISITANTE_ID"),
+                                                propio.field(0).asInt());
+    if (m_requisitante < 0)
+        m_requisitante = primeraFila(m_requisitantes);
+
+    m_series = leer(QStringLiteral("SELECT FOLIO_ID,SERIE,CONSECUTIVO FROM QZRQ_FOLIOS "
+                                   "WHERE TIPO_DOCTO = 'R' "
+                                   "ORDER BY TIPO_DOCTO,SERIE"));
+    m_serie = primeraFila(m_series);
+    m_prioridades = leer(QStringLiteral("SELECT PRIORIDAD_ID, NOMBRE FROM QZRQ_PRIORIDADES "
+                                        "ORDER BY NOMBRE"));
+    m_prioridad = primeraFila(m_prioridades);
+    m_clasificaciones = leer(QStringLiteral("SELECT CLASIF1_ENC_ID, NOMBRE FROM QZRQ_CLASIF1_ENC "
+                                            "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
+    m_clasificacion = primeraFila(m_clasificaciones);
+    m_clasificacionesDet = leer(QStringLiteral("SELECT CLASIF1_DET_ID, NOMBRE FROM QZRQ_CLASIF1_DET "
+                                               "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
+}
+
+void Requisicion::CargarRequisicion()
+{
+    // Every load discards what the window had not committed.
+    if (m_trTrans.active())
+        m_trTrans.rollback();
+    m_trTrans.start();
+
+    CargarListas();
+    AbrirNotificaciones();
+
+    if (DoctoRqId != 0) {
+        DocumentoGuardado = kSi;
+        SoloLectura(true);
+        LeerCabecera();
+        m_departamentoTexto = campo(QStringLiteral("DEPARTAMENTO")).asString();
+        if (m_lineas)
+            m_lineas->Abrir(DoctoRqId);
+        MostrarEstatus();
+        m_folioVisible = true;
+        m_serieVisible = false;
+        ModoDocumento = QStringLiteral("E");
+        if (m_datos)
+            m_datos->Recrear(DoctoRqId, false);
+    } else {
+        DocumentoGuardado = kNo;
+        SoloLectura(false);
+        DoctoRqId = NuevoDoctoId(m_trTrans);
+        m_cabecera.clear();
+        m_cabecera.insert(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId);
+        m_cabecera.insert(QStringLiteral("DESCRIPCION"), m_descripcionDefault);
+        // Levels start unset, as their columns' default says; the creator is the session's user.
+        for (const char *nivel : {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3", "NIVEL_AUT_COT",
+                                  "NIVEL_AUT_COT2"})
+            m_cabecera.insert(QString::fromLatin1(nivel), kNo);
+        m_cabecera.insert(QStringLiteral("USUARIO_CREADOR"), usuario());
+        m_cabecera.insert(QStringLiteral("FECHA_Y_HORA_CREACION"), QDateTime::currentDateTime());
+        m_departamentoTexto = idDe(m_requisitantes, m_requisitante, QStringLiteral("DEPARTAMENTO")).asString();
+        PostCabecera(true);
+        LeerCabecera();
+        if (m_lineas)
+            m_lineas->Abrir(DoctoRqId);
+
+        m_lblEstado.clear();
+        m_habilitados[int(Boton::Guardar)] = true;
+        m_habilitados[int(Boton::ToolButton1)] = true;
+        m_habilitados[int(Boton::Cerrar)] = true;
+        m_habilitados[int(Boton::Convertir)] = true;
+        m_habilitados[int(Boton::Actualizar)] = false;
+        m_activSerieDepto = preferencia(QStringLiteral("ActivSerieDepto"));
+        m_serieVisible = m_activSerieDepto != kSi;
+        m_folioVisible = false;
+        if (m_datos)
+            m_datos->Recrear(DoctoRqId, true);
+        ModoDocumento = QStringLiteral("I");
+    }
+
+    m_fechaEditable = !m_soloLectura;
+    const int requisitante = campo(QStringLiteral("REQUISITANTE_ID")).asInt();
+    if (requisitante > 0) {
+        const int i = indicePorId(m_requisitantes, QStringLiteral("REQUISITANTE_ID"), requisitante);
+        if (i >= 0)
+            m_requisitante = i;
+    }
+    const int prioridad = campo(QStringLiteral("PRIORIDAD_ID")).asInt();
+    if (prioridad > 0) {
+        const int i = indicePorId(m_prioridades, QStringLiteral("PRIORIDAD_ID"), prioridad);
+        if (i >= 0)
+            m_prioridad = i;
+    }
+    const int clasificacion = campo(QStringLiteral("CLASIF1_ENC_ID")).asInt();
+    if (clasificacion > 0) {
+        const int i = indicePorId(m_clasificaciones, QStringLiteral("CLASIF1_ENC_ID"), clasificacion);
+        if (i >= 0)
+            m_clasificacion = i;
+    }
+    MostrarDocumentosRelacionados();
+    ConfigurarPantalla();
+    m_departamentoEditable = permiso(QStringLiteral("555"));
+    m_departamentos = leer(QStringLiteral("SELECT DEPARTAMENTO_ID,NOMBRE FROM QZRQ_DEPARTAMENTOS"));
+}
+
+void Requisicion::LeerCabecera()
+{
+    Query q(m_trTrans, kSelectCabecera);
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId).execute();
+    m_cabecera.clear();
+    if (q.eof())
+        return;
+    const QStringList nombres = q.fieldNames();
+    for (int i = 0; i < nombres.size(); ++i)
+        m_cabecera.insert(nombres.at(i).toUpper(), q.field(i));
+}
+
+void Requisicion::ConfigurarPantalla()
+{
+    m_a1 = preferencia(QStringLiteral("A1"));
+    m_a2 = preferencia(QStringLiteral("A2"));
+    if (m_lineas)
+        m_lineas->ConfigurarPantalla();
+}
+
+void Requisicion::SoloLectura(bool activo)
+{
+    m_soloLectura = activo;
+    if (m_lineas)
+        m_lineas->SoloLectura(activo);
+    // Once taken away, the requester choice stays off for the rest of the run.
+    if (!permiso(QStringLiteral("407")))
+        m_requisitanteHabilitado = false;
+}
+
+void Requisicion::MostrarEstatus()
+{
+    const QString estatus = Estatus();
+    m_lblEstado = documento::TextoEstatus(estatus);
+    const bool abierta = estatus == documento::kNormal;
+    const bool vacia = estatus.isEmpty();
+    if (vacia)
+        SoloLectura(false);
+    for (Boton b : {Boton::Guardar, Boton::ToolButton1, Boton::CancelarMods, Boton::Actualizar,
+                    Boton::Cerrar})
+        m_habilitados[int(b)] = abierta;
+    if (vacia)
+        m_habilitados[int(Boton::Guardar)] = true;
+    m_habilitados[int(Boton::Convertir)] = abierta;
+    m_habilitados[int(Boton::CotizarParcial)] = abierta;
+}
+
+// ---------------------------------------------------------------- header edits
+
+int Requisicion::departamentoDelRequisitante() const
+{
+    return idDe(m_requisitantes, m_requisitante, QStringLiteral("DEPARTAMENTO_ID")).asInt();
+}
+
+int Requisicion::departamentoCabecera() const
+{
+    return campo(QStringLiteral("DEPARTAMENTO_ID")).asInt();
+}
+
+void Requisicion::setFecha(const QDate &fecha)
+{
+    if (!m_soloLectura && m_fechaEditable)
+        m_cabecera.insert(QStringLiteral("FECHA"), fecha);
+}
+
+void Requisicion::setDescripcion(const QString &descripcion)
+{
+    if (!m_soloLectura)
+        m_cabecera.insert(QStringLiteral("DESCRIPCION"), descripcion.left(200));
+}
+
+void Requisicion::setDepartamentoTexto(const QString &nombre)
+{
+    if (!m_soloLectura && m_departamentoEditable)
+        m_departamentoTexto = nombre;
+}
+
+void Requisicion::SalirRequisitante(int indice)
+{
+    if (m_soloLectura || !m_requisitanteHabilitado || indice < 0
+        || indice >= int(m_requisitantes.size()))
+        return;
+    m_requisitante = indice;
+    m_departamentoTexto = m_requisitantes[size_t(indice)][QStringLiteral("DEPARTAMENTO")].asString();
+    try {
+        PostCabecera();
+        if (ModoDocumento == QLatin1String("I") && m_activSerieDepto == kSi) {
+            // A preview of the series; the real folio replaces it on the first save.
+            m_cabecera.insert(QStringLiteral("FOLIO"),
+                              FoliosDocumento(m_trTrans, documento::kRequisicion)
+                                  .SerieDepto(departamentoCabecera()));
+            PostCabecera();
+        }
+        LeerCabecera();
+    } catch (const DbError &e) {
+        dialogs().error(documento::MensajeError(e));
+    }
+}
+
+void Requisicion::setPrioridad(int indice)
+{
+    if (!m_soloLectura && indice >= 0 && indice < int(m_prioridades.size()))
+        m_prioridad = indice;
+}
+
+void Requisicion::setClasificacion(int indice)
+{
+    if (!m_soloLectura && indice >= 0 && indice < int(m_clasificaciones.size()))
+        m_clasificacion = indice;
+}
+
+void Requisicion::setSerie(int indice)
+{
+    if (indice >= 0 && indice < int(m_series.size()))
+        m_serie = indice;
+}
+
+void Requisicion::AplicarDefaultsCabecera()
+{
+    m_cabecera.insert(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId);
+    m_cabecera.insert(QStringLiteral("REQUISITANTE_ID"),
+                      idDe(m_requisitantes, m_requisitante, QStringLiteral("REQUISITANTE_ID")));
+    m_cabecera.insert(QStringLiteral("PRIORIDAD_ID"),
+                      idDe(m_prioridades, m_prioridad, QStringLiteral("PRIORIDAD_ID")));
+    m_cabecera.insert(QStringLiteral("CLASIF1_ENC_ID"),
+                      idDe(m_clasificaciones, m_clasificacion, QStringLiteral("CLASIF1_ENC_ID")));
+
+    Query depto(m_trTrans, QStringLiteral("SELECT A.DEPARTAMENTO_ID FROM QZRQ_DEPARTAMENTOS A "
+                                          "WHERE A.NOMBRE = :NOMBRE "));
+    depto.bind(QStringLiteral("NOMBRE"), m_departamentoTexto).execute();
+    m_cabecera.insert(QStringLiteral("DEPARTAMENTO_ID"), depto.field(0).asInt());
+
+    if (campo(QStringLiteral("ESTATUS")).asString().isEmpty())
+        m_cabecera.insert(QStringLiteral("ESTATUS"), documento::kNormal);
+    if (campo(QStringLiteral("FOLIO")).asString().isEmpty())
+        m_cabecera.insert(QStringLiteral("FOLIO"), documento::NuevoFolioTemporal(m_trTrans));
+    if (campo(QStringLiteral("FECHA")).isNull())
+        m_cabecera.insert(QStringLiteral("FECHA"), QDate::currentDate());
+    if (campo(QStringLiteral("TIPO_DOCTO")).asString().isEmpty())
+        m_cabecera.insert(QStringLiteral("TIPO_DOCTO"), documento::kRequisicion);
+}
+
+void Requisicion::PostCabecera(bool insertar)
+{
+    AplicarDefaultsCabecera();
+    Query q(m_trTrans, insertar ? sqlInsertarCabecera() : sqlActualizarCabecera());
+    for (const QString &c : insertar ? kColumnasCabecera : kColumnasEditables)
+        q.bind(c, campo(c));
+    if (!insertar)
+        q.bind(QStringLiteral("OLD_DOCTO_RQ_ID"), DoctoRqId);
+    q.execute();
+}
+
+// ---------------------------------------------------------------- saving
+
+bool Requisicion::GuardarRequisicion()
+{
+    if (m_lineas->Renglones() == 0) {
+        dialogs().information(QStringLiteral(
+            "Para continuar necesita ingresar los artículos que tendrá la requisición."));
+        return false;
+    }
+    const QDate fecha = campo(QStringLiteral("FECHA")).asDate();
+    if (!(m_modulo.FechaIniCaptura <= fecha && fecha <= m_modulo.FechaFinCaptura)) {
+        dialogs().information(QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del "
+                                             "período de captura.\rPeríodo: ")
+                              + formats::date(m_modulo.FechaIniCaptura) + QStringLiteral(" al ")
+                              + formats::date(m_modulo.FechaFinCaptura) + u'.');
+        return false;
+    }
+    m_lineas->CancelarRenglonVacio();
+
+    // Everything from the folio on is undone together when a later step refuses or fails:
+    // no consecutive is spent and the document keeps its temporary folio.
+    const QMap<QString, Value> antes = m_cabecera;
+    bool guardado = false;
+    try {
+        Savepoint guardar(m_trTrans, QStringLiteral("GUARDAR"));
+        guardado = this->guardar();
+        if (guardado) {
+            guardar.release();
+            m_trTrans.commit();
+        }
+    } catch (const DbError &e) {
+        dialogs().error(documento::MensajeError(e));
+        guardado = false;
+    }
+    if (!guardado) {
+        m_cabecera = antes;
+        return false;
+    }
+
+    if (m_datos) {
+        try {
+            m_datos->PublicarPendiente();
+            m_datos->Confirmar();
+        } catch (const DbError &) {
+            // The values stay in the frame; the document itself is saved.
+        }
+    }
+    DocumentoGuardado = kSi;
+    return true;
+}
+
+bool Requisicion::guardar()
+{
+    if (ModoDocumento == QLatin1String("I")) {
+        if (m_activSerieDepto == kSi) {
+            AplicarDefaultsCabecera();
+            if (FoliosDocumento(m_trTrans, documento::kRequisicion)
+                    .SerieDepto(departamentoCabecera())
+                    .isEmpty()) {
+                dialogs().information(QStringLiteral("No ha configurado la serie en el departamento, "
+                                                     "debe indicarlos antes de continuar."));
+                return false;
+            }
+            if (!AsignarFolioDepto())
+                return false;
+            FoliosDocumento(m_trTrans, documento::kRequisicion)
+                .IncrementarConsecDepto(departamentoCabecera());
+        } else {
+            if (!AsignarFolioSerie())
+                return false;
+            FoliosDocumento(m_trTrans, documento::kRequisicion)
+                .IncrementarConsecutivo(idDe(m_series, m_serie, QStringLiteral("SERIE")).asString());
+        }
+    }
+    if (ModoDocumento == QLatin1String("U")) {
+        m_cabecera.insert(QStringLiteral("USUARIO_ULT_MODIF"), usuario());
+        m_cabecera.insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), QDateTime::currentDateTime());
+    }
+
+    if (m_datos) {
+        try {
+            m_datos->PublicarPendiente();
+        } catch (const DbError &) {
+        }
+    }
+    Transaction &trDatos = m_datos && m_datos->Transaccion() ? *m_datos->Transaccion() : m_trTrans;
+    Query requeridos(trDatos, QStringLiteral(
+        "SELECT A.DP_REQ_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO "
+        "FROM QZRQ_DP_REQ A "
+        "INNER JOIN QZRQ_LIBRES_REQ B ON (A.NOMBRE = B.NOMBRE) "
+        "WHERE DOCTO_ID = :DOCTO_ID "
+        "AND REQUERIDO = 'S' "));
+    requeridos.bind(QStringLiteral("DOCTO_ID"), DoctoRqId).execute();
+    for (; !requeridos.eof(); requeridos.next()) {
+        if (requeridos.field(QStringLiteral("VALOR")).asString().trimmed().isEmpty()) {
+            dialogs().information(QStringLiteral("El dato particular “")
+                                  + requeridos.field(QStringLiteral("CAMPO")).asString()
+                                  + QStringLiteral("” no ha sido indicado.") + u'\r'
+                                  + QStringLiteral("Indíquelo antes de continuar. "));
+            return false;
+        }
+    }
+
+    if (ModoDocumento == QLatin1String("I") || ModoDocumento == QLatin1String("U"))
+        PostCabecera();
+    return m_lineas->PublicarPendientes();
+}
+
+bool Requisicion::AsignarFolioDepto()
+{
+    FoliosDocumento folios(m_trTrans, documento::kRequisicion);
+    return AsignarFolio(folios, folios.FolioDepto(departamentoCabecera()),
+                        QStringLiteral("No es posible formar un folio de nueve caracteres con la "
+                                       "serie y el consecutivo del departamento."));
+}
+
+bool Requisicion::AsignarFolioSerie()
+{
+    const QString serie = idDe(m_series, m_serie, QStringLiteral("SERIE")).asString();
+    FoliosDocumento folios(m_trTrans, documento::kRequisicion);
+    return AsignarFolio(folios, serie.isEmpty() ? QString() : folios.FolioSerie(serie),
+                        QStringLiteral("No es posible formar un folio de nueve caracteres con la "
+                                       "serie y el consecutivo elegidos."));
+}
+
+bool Requisicion::AsignarFolio(FoliosDocumento &folios, const QString &candidato,
+                               const QString &sinFolio)
+{
+    // A series and number that do not fit in nine characters give no folio: never store an
+    // empty one.
+    if (candidato.isEmpty()) {
+        dialogs().error(sinFolio);
+        return false;
+    }
+    if (!folios.FolioDisponible(candidato)) {
+        dialogs().error(folios.MensajeFolioRepetido(candidato));
+        return false;
+    }
+    m_cabecera.insert(QStringLiteral("FOLIO"), candidato);
+    PostCabecera();
+    return true;
+}
+
+void Requisicion::ConfirmarRequisicion()
+{
+    if (ModoDocumento == QLatin1String("I") || ModoDocumento == QLatin1String("U"))
+        PostCabecera();
+    if (m_lineas)
+        m_lineas->PublicarPendientes();
+    m_trTrans.commit();
+    DocumentoGuardado = kSi;
+}
+
+// ---------------------------------------------------------------- leaving
+
+bool Requisicion::FormCloseQuery()
+{
+    if (DocumentoGuardado == kNo
+        && !dialogs().question(QStringLiteral("¿Desea ignorar el nuevo documento?")))
+        return false;
+    if (m_lineas) {
+        m_lineas->CancelarPendientes();
+        m_lineas->Cerrar();
+    }
+    if (m_datos)
+        m_datos->Descartar();
+    if (m_trTrans.active())
+        m_trTrans.rollback();
+    return true;
+}
+
+void Requisicion::FormClose()
+{
+    m_modulo.HabilitarCierreAut(true);
+    if (m_lineas) {
+        m_lineas->CancelarPendientes();
+        m_lineas->Cerrar();
+    }
+    if (m_trTrans.active())
+        m_trTrans.rollback();
+    if (AlCerrar)
+        AlCerrar(DoctoRqId);
+}
+
+void Requisicion::CancelarCambios()
+{
+    if (m_lineas)
+        m_lineas->CancelarPendientes();
+    if (m_datos)
+        m_datos->Descartar();
+    if (m_trTrans.active())
+        m_trTrans.rollback();
+    // Nothing of a new requisition is left to discard.
+    DocumentoGuardado = kSi;
+}
+
+// ---------------------------------------------------------------- modify, date
+
+bool Requisicion::Actualizar()
+{
+    if (!habilitado(Boton::Actualizar) || ModoDocumento != QLatin1String("E"))
+        return false;
+    const QDate fecha = campo(QStringLiteral("FECHA")).asDate();
+    if (!(m_modulo.FechaIniCaptura <= fecha && fecha <= m_modulo.FechaFinCaptura)) {
+        dialogs().information(QStringLiteral(
+            "No es posible modificar una requisición de un período distinto al de captura.\r"
+            "Para regresar a otros meses, cambie el período al mes correspondiente."));
+        return false;
+    }
+    const bool nivel1 = Nivel(1);
+    const bool nivel2 = Nivel(2);
+    if (!nivel1 && !nivel2 && !permiso(QStringLiteral("117"))) {
+        dialogs().information(QStringLiteral(
+            "Necesita tener permisos para modificar esta requisición sin niveles de autorización."));
+        return false;
+    }
+    if (nivel1 && !permiso(QStringLiteral("118"))) {
+        dialogs().information(QStringLiteral("Necesita tener permisos para modificar esta requisición "
+                                             "con nivel de autorización a nivel 1."));
+        return false;
+    }
+    if (nivel2 && !permiso(QStringLiteral("119"))) {
+        dialogs().information(QStringLiteral("Necesita tener permisos para modificar esta requisición "
+                                             "con nivel de autorización a nivel 2."));
+        return false;
+    }
+    if (campo(QStringLiteral("USUARIO_CREADOR")).asString().toUpper() != usuario()
+        && !permiso(QStringLiteral("402"))) {
+        dialogs().information(kMensaje402);
+        return false;
+    }
+    m_habilitados[int(Boton::Actualizar)] = false;
+    m_habilitados[int(Boton::Cerrar)] = false;
+    SoloLectura(false);
+    m_fechaEditable = true;
+    if (m_datos)
+        m_datos->Recrear(DoctoRqId, true);
+    ModoDocumento = QStringLiteral("U");
+    return true;
+}
+
+bool Requisicion::EntrarFecha()
+{
+    if (m_soloLectura)
+        return false;
+    if (permiso(QStringLiteral("404"))) {
+        m_fechaEditable = true;
+        return true;
+    }
+    m_fechaEditable = false;
+    dialogs().information(QStringLiteral("Necesita tener permisos para modificar la fecha."));
+    return false;
+}
+
+// ---------------------------------------------------------------- authorisation levels
+
+bool Requisicion::nivelHabilitado(int nivel) const
+{
+    return nivel == 1 ? !Nivel(2) : Nivel(1);
+}
+
+bool Requisicion::NivelBloqueado(int nivel) const
+{
+    if (nivel == 1)
+        return m_a2 == kSi && Nivel(2);
+    return m_a2 != kSi;
+}
+
+void Requisicion::ClicNivel(int nivel)
+{
+    if (PresionarNivel(nivel))
+        SoltarNivel(nivel);
+}
+
+bool Requisicion::PresionarNivel(int nivel)
+{
+    TieneDerechoNivel = kNo;
+    if (NivelBloqueado(nivel)) {
+        dialogs().information(QStringLiteral("No es posible desautorizar una requisición."));
+        return false;
+    }
+    if (permiso(nivel == 1 ? QStringLiteral("115") : QStringLiteral("116"))) {
+        TieneDerechoNivel = kSi;
+        return true;
+    }
+    if (AutorizacionPorCorreo == kNo) {
+        dialogs().information(nivel == 1
+                                  ? QStringLiteral("Necesita tener permisos para autorizar esta "
+                                                   "requisición a nivel 1.")
+                                  : QStringLiteral("Necesita tener permisos para autorizar esta "
+                                                   "requisición a nivel 2."));
+        return false;
+    }
+    return true;
+}
+
+bool Requisicion::ExigirGuardado()
+{
+    if (!habilitado(Boton::Actualizar)) {
+        dialogs().information(QStringLiteral("Antes de continuar, guarde el documento."));
+        return false;
+    }
+    return true;
+}
+
+bool Requisicion::EscribirDirecto(const QString &sql, const QString &nombreFecha, const Value &fecha,
+                                  const QString &nombreUsuario, const Value &usuarioAut)
+{
+    try {
+        m_trTrans.ensureStarted();
+        Query q(m_trTrans, sql);
+        if (!nombreFecha.isEmpty())
+            q.bind(nombreFecha, fecha).bind(nombreUsuario, usuarioAut);
+        q.bind(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId).execute();
+        m_trTrans.commit();
+        return true;
+    } catch (const DbError &e) {
+        if (m_trTrans.active())
+            m_trTrans.rollback();
+        dialogs().error(documento::MensajeError(e));
+        return false;
+    }
+}
+
+void Requisicion::SoltarNivel(int nivel)
+{
+    if (Estatus() != documento::kNormal) {
+        dialogs().information(QStringLiteral("No es posible autorizar un documento cancelado o cerrado. "));
+        return;
+    }
+    if (!ExigirGuardado())
+        return;
+
+    const QString clave = nivel == 1 ? QStringLiteral("nR1") : QStringLiteral("nR2");
+    const QString sqlQuitar = nivel == 1
+        ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT1 =:FECHA_AUT1, "
+                         "DESCRIP_SOLICITADO = :DESCRIP_SOLICITADO, NIVEL_AUT1 = 'N' "
+                         "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ")
+        : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT2 =:FECHA_AUT2, "
+                         "DESCRIP_AUTORIZADO = :DESCRIP_AUTORIZADO, NIVEL_AUT2 = 'N' "
+                         "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+    const QString sqlPoner = nivel == 1
+        ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT1 =:FECHA_AUT1, "
+                         "DESCRIP_SOLICITADO = :DESCRIP_SOLICITADO, NIVEL_AUT1 = 'S' "
+                         "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ")
+        : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT2 =:FECHA_AUT2, "
+                         "DESCRIP_AUTORIZADO = :DESCRIP_AUTORIZADO, NIVEL_AUT2 = 'S' "
+                         "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+    const QString fecha = nivel == 1 ? QStringLiteral("FECHA_AUT1") : QStringLiteral("FECHA_AUT2");
+    const QString nombre = nivel == 1 ? QStringLiteral("DESCRIP_SOLICITADO")
+                                      : QStringLiteral("DESCRIP_AUTORIZADO");
+
+    if (Nivel(nivel)) {
+        if (TieneDerechoNivel == kSi && EscribirDirecto(sqlQuitar, fecha, Value(), nombre, Value()))
+            CargarRequisicion();
+        return;
+    }
+
+    bool escrito = true;
+    if (AutorizacionPorCorreo == kNo || TieneDerechoNivel == kSi)
+        escrito = EscribirDirecto(sqlPoner, fecha, QDateTime::currentDateTime(), nombre, usuario());
+    else if (m_trTrans.active())
+        m_trTrans.commit();
+    CargarRequisicion();
+    if (!escrito)
+        return;
+
+    if (AutorizacionPorCorreo == kNo || TieneDerechoNivel == kNo) {
+        MostrarNotificacion(clave);
+    } else {
+        NotificacionPendiente = clave;
+        m_enviarSolicitudVisible = true;
+    }
+}
+
+void Requisicion::MostrarNotificacion(const QString &clave)
+{
+    if (preferencia(clave) != kSi || preferencia(QStringLiteral("e") + clave).isEmpty() || !AbrirNotificacion)
+        return;
+    SolicitudNotificacion s;
+    s.DoctoId = DoctoRqId;
+    s.DepartamentoId = departamentoDelRequisitante();
+    s.NivelAut = s.TipoEvento = clave == QLatin1String("nR1") ? QStringLiteral("A1")
+                                                              : QStringLiteral("A2");
+    s.TipoDocumento = QStringLiteral("Requisición");
+    s.HoraCreacion = campo(QStringLiteral("FECHA_Y_HORA_CREACION")).asString();
+    AbrirNotificacion(s);
+    AbrirNotificaciones();
+}
+
+void Requisicion::EnviarSolicitud()
+{
+    if (AutorizacionPorCorreo == kSi && TieneDerechoNivel == kSi)
+        MostrarNotificacion(NotificacionPendiente);
+    NotificacionPendiente.clear();
+    TieneDerechoNivel = kNo;
+    m_enviarSolicitudVisible = false;
+}
+
+void Requisicion::EnviarNotificacion()
+{
+    if (!dialogs().question(QStringLiteral("¿Desea enviar la notificación?")))
+        return;
+    if (ModoDocumento == QLatin1String("I")) {
+        dialogs().information(QStringLiteral("Es necesario guardar el documento."));
+        return;
+    }
+    if (!AbrirNotificacion)
+        return;
+    SolicitudNotificacion s;
+    s.DoctoId = DoctoRqId;
+    s.DepartamentoId = departamentoDelRequisitante();
+    s.TipoEvento = QStringLiteral("NOTI_RQ");
+    s.TipoDocumento = QStringLiteral("Requisición");
+    s.HoraCreacion = campo(QStringLiteral("FECHA_Y_HORA_CREACION")).asString();
+    AbrirNotificacion(s);
+    AbrirNotificaciones();
+}
+
+// ---------------------------------------------------------------- close, cancel, convert
+
+void Requisicion::CerrarRequisicion()
+{
+    if (!permiso(QStringLiteral("112"))) {
+        dialogs().information(QStringLiteral("Necesita tener permisos para cerrar una requisición."));
+        return;
+    }
+    if (ModoDocumento != QLatin1String("E")
+        || !dialogs().question(QStringLiteral("¿Desea cerrar permanentemente esta requisición?")))
+        return;
+    if (EscribirDirecto(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'A' "
+                                       "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ")))
+        CargarRequisicion();
+}
+
+void Requisicion::CancelarRequisicion()
+{
+    if (!permiso(QStringLiteral("113"))) {
+        dialogs().information(QStringLiteral("Necesita tener permisos para cancelar una requisición."));
+        return;
+    }
+    if (ModoDocumento != QLatin1String("E")
+        || !dialogs().question(QStringLiteral("¿Desea cancelar esta requisición?")))
+        return;
+    try {
+        Query vivas(m_trTrans, QStringLiteral(
+            "SELECT COUNT(C.DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ A "
+            "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS B ON(A.DOCTO_RQ_ID = B.DOCTO_RQ_FTE_ID) "
+            "INNER JOIN QZRQ_DOCTOS_RQ C ON(B.DOCTO_RQ_DEST_ID = C.DOCTO_RQ_ID) "
+            "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID AND C.TIPO_DOCTO = 'C' AND C.ESTATUS <> 'C'"));
+        vivas.bind(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId).execute();
+        if (vivas.field(QStringLiteral("NOREGS")).asInt() > 0) {
+            dialogs().information(QStringLiteral(
+                "No es posible cancelar una requisición que forma parte de solicitudes de cotización."));
+            return;
+        }
+    } catch (const DbError &e) {
+        dialogs().error(documento::MensajeError(e));
+        return;
+    }
+    if (EscribirDirecto(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'C' "
+                                       "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ")))
+        CargarRequisicion();
+}
+
+bool Requisicion::ConvertirACotizacion(bool parcial)
+{
+    if (ModoDocumento == QLatin1String("I") || ModoDocumento == QLatin1String("U")) {
+        dialogs().information(QStringLiteral("Es necesario guardar el documento."));
+        return false;
+    }
+    QString oc3 = preferencia(QStringLiteral("OC3"));
+    if (oc3.isEmpty())
+        oc3 = kNo;
+    if (leer(QStringLiteral("SELECT ELEMENTO_ID FROM QZRQ_PREFER_MOD "
+                            "WHERE NOMBRE = 'TIPO_FOLIO'"))
+            .empty()) {
+        dialogs().information(QStringLiteral(
+            "Para generar un documento de solicitud de cotización es necesario\rconfigurar si se "
+            "utilizará folio manual ó automático para ordenes de compra."));
+        return false;
+    }
+    const bool conControl = oc3 != kNo;
+    if (!permiso(QStringLiteral("114"))) {
+        dialogs().information(QStringLiteral("Necesita tener permisos para generar una solitud de cotización."));
+        return false;
+    }
+    const bool n1 = Nivel(1);
+    const bool n2 = Nivel(2);
+    const bool autorizada = (m_a1 == kSi && m_a2 == kSi && n1 && n2)
+                            || (m_a1 == kSi && m_a2 == kNo && n1 && !n2)
+                            || (m_a1 == kNo && m_a2 == kNo && !n1 && !n2);
+    if (!autorizada) {
+        dialogs().information(QStringLiteral("El documento de requisición necesita estar autorizado "
+                                             "para crear una cotización a partir de una requisición."));
+        return false;
+    }
+    CerrarAlConvertir = false;
+    if (dialogs().question(QStringLiteral("¿Desea cerrar documento de requisición? "))) {
+        if (permiso(QStringLiteral("112")))
+            CerrarAlConvertir = true;
+        else
+            dialogs().information(QStringLiteral("Necesita tener permisos para cerrar una requisición.\r"
+                                                 "No es posible cerrar el documento de requisición."));
+    }
+    if (!m_conversion)
+        return false;
+    int proveedorId = 0;
+    if (!m_conversion->MostrarDialogo(conControl, conControl ? QString()
+                                                             : (parcial ? QStringLiteral("P")
+                                                                        : QStringLiteral("T")),
+                                      campo(QStringLiteral("DOCTO_RQ_ID")).asInt(), &proveedorId))
+        return false;
+    try {
+        ConfirmarRequisicion();
+    } catch (const DbError &e) {
+        dialogs().error(documento::MensajeError(e));
+        return false;
+    }
+    CargarRequisicion();
+    CotizacionGuardada = kNo;
+    if (m_conversion->CrearCotizacion(conControl, DoctoRqId, proveedorId))
+        CotizacionGuardada = kSi;
+    if (CerrarAlConvertir) {
+        if (CotizacionGuardada == kSi)
+            EscribirDirecto(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'A' "
+                                           "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID "));
+        CargarRequisicion();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- lists
+
+void Requisicion::MostrarDocumentosRelacionados()
+{
+    m_cotizaciones = leer(QStringLiteral(
+                              "SELECT 'Solicitud de cotización' AS DOCUMENTO,B.DOCTO_RQ_ID,B.FOLIO,B.FECHA "
+                              "FROM QZRQ_DOCTOS_RQ_LIGAS A "
+                              "INNER JOIN QZRQ_DOCTOS_RQ B ON(B.DOCTO_RQ_ID = A.DOCTO_RQ_DEST_ID) "
+                              "WHERE DOCTO_RQ_FTE_ID =:DOCTO_RQ_FTE_ID"),
+                          QStringLiteral("DOCTO_RQ_FTE_ID"), campo(QStringLiteral("DOCTO_RQ_ID")));
+    // Inventory documents by folio and concept; purchase orders by folio among the orders.
+    m_documentos = leer(QStringLiteral(
+                            "SELECT B.DOCTO_REQ_LIGA_ID, "
+                            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN I.FOLIO ELSE O.FOLIO END AS FOLIO, "
+                            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CAST(I.FECHA AS DATE) ELSE O.FECHA END AS FECHA, "
+                            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CI.NOMBRE "
+                            "     ELSE 'Orden de compra' END AS DOCUMENTO, "
+                            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN "
+                            "       CASE WHEN I.CANCELADO = 'S' THEN 'SI' "
+                            "            WHEN I.CANCELADO IS NULL OR TRIM(I.CANCELADO) = '' "
+                            "                 OR I.CANCELADO = 'N' THEN 'NO' "
+                            "            ELSE 'NORMAL' END "
+                            "     ELSE CASE WHEN O.ESTATUS = 'C' THEN 'SI' ELSE 'NO' END "
+                            "END AS CANCELADO "
+                            "FROM QZRQ_DOCTOS_RQ A "
+                            "INNER JOIN QZRQ_DOCTOS_REQ_LIGAS B ON (B.FOLIO_REQ_FTE = A.FOLIO) "
+                            "LEFT JOIN DOCTOS_IN I ON (B.FOLIO_OCM_DEST IS NULL "
+                            "     AND I.FOLIO = B.FOLIO_IN_DEST AND I.CONCEPTO_IN_ID = B.CONCEPTO_IN_DEST) "
+                            "LEFT JOIN CONCEPTOS_IN CI ON (CI.CONCEPTO_IN_ID = I.CONCEPTO_IN_ID) "
+                            "LEFT JOIN DOCTOS_CM O ON (B.FOLIO_OCM_DEST IS NOT NULL "
+                            "     AND O.FOLIO = B.FOLIO_OCM_DEST AND O.TIPO_DOCTO = 'O') "
+                            "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID "
+                            "ORDER BY B.DOCTO_REQ_LIGA_ID"),
+                        QStringLiteral("DOCTO_RQ_ID"), DoctoRqId);
+}
+
+QString Requisicion::TituloCotizaciones() const
+{
+    return QString::number(m_cotizaciones.size()) + QStringLiteral(" documentos");
+}
+
+void Requisicion::AbrirNotificaciones()
+{
+    m_notificaciones = leer(QStringLiteral(
+                                "SELECT A.USUARIO,B.NOMBRE NOTIFICADO, C.NOMBRE DEPARTAMENTO, "
+                                "A.CORREO_ELECTRONICO, A.CC,A.MENSAJE,"
+                                "D.NOMBRE NOTIFICACION "
+                                "FROM QZRQ_NOTIFICACIONES A "
+                                "INNER JOIN QZRQ_REQUISITANTES B ON ( A.USUARIO_NOTIFICADO_ID = B.REQUISITANTE_ID ) "
+                                "INNER JOIN QZRQ_DEPARTAMENTOS C ON ( B.DEPARTAMENTO_ID = C.DEPARTAMENTO_ID ) "
+                                "INNER JOIN QZRQ_TIPOS_EVENTO D ON ( D.CLAVE = A.TIPO_EVENTO ) "
+                                "WHERE A.DOCTO_ID = :DOCTO_ID"),
+                            QStringLiteral("DOCTO_ID"), DoctoRqId);
+}
+
+void Requisicion::VerNotificacion(int indice)
+{
+    if (indice < 0 || indice >= int(m_notificaciones.size()))
+        return;
+    const QString mensaje = m_notificaciones[size_t(indice)][QStringLiteral("MENSAJE")].asString();
+    if (MostrarMensaje)
+        MostrarMensaje(mensaje);
+    else
+        dialogs().information(mensaje);
+}
+
+// ---------------------------------------------------------------- printing
+
+void Requisicion::Imprimir(const QString &modo)
+{
+    if (!GuardarRequisicion())
+        return;
+    CargarRequisicion();
+    if (!m_runner) {
+        dialogs().information(kMensajeImpresora);
+        return;
+    }
+    ReportCall call;
+    call.folder = ReportCall::Folder::Reports;
+    call.onError = ReportCall::OnError::PrinterMessage;
+    call.variables = {{QStringLiteral("DOCTORQID"), campo(QStringLiteral("DOCTO_RQ_ID"))}};
+    m_runner->ImprimirReporte(QStringLiteral("Requisicion"), modo, call);
+}
+
+// ---------------------------------------------------------------- opening from the list
+
+bool Requisicion::PermitirAbrir(Modulo &modulo)
+{
+    if (modulo.TienePermiso(QStringLiteral("110")) > 0)
+        return true;
+    dialogs().information(QStringLiteral(
+        "Necesita tener permisos para abrir/visualizar un documento de requisición."));
+    return false;
+}
+
+bool Requisicion::PermitirNueva(Modulo &modulo)
+{
+    if (modulo.TienePermiso(QStringLiteral("111")) <= 0) {
+        dialogs().information(QStringLiteral(
+            "Necesita tener permisos para generar un nuevo documento de requisición."));
+        return false;
+    }
+    if (modulo.LeerPreferencia(QStringLiteral("ActivSerieDepto")) != kNo)
+        return true;
+    Transaction tr(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+    Query series(tr, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS FROM QZRQ_FOLIOS "
+                                    "WHERE TIPO_DOCTO <> 'O'"));
+    series.execute();
+    if (series.field(QStringLiteral("NOREGS")).asInt() == 0) {
+        dialogs().warning(QStringLiteral("Para ingresar ó generar un documento de requisición es necesario\r"
+                                         "configurar series de documentos en preferencias del módulo."));
+        return false;
+    }
+    return true;
+}
+
+} // namespace rq

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "purchasing/requisiciones/DetalleRequisicion.h"
+#include "common/tablas/ui/RejillaEditable.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+namespace rq {
+
+class Transaction;
+class TfrDetalleRequisicion;
+
+// The requisition's line grid: a data grid whose key, name and supplier cells are edited with
+// a search button (or F4), whose editors' exit rules send the focus back to a refused cell,
+// and where Enter moves to the next cell.
+class RejillaDetalle : public catalogos::RejillaEditable
+{
+    Q_OBJECT
+public:
+    explicit RejillaDetalle(TfrDetalleRequisicion *marco);
+
+    // Opens the editor of a cell holding `texto` instead of the cell's value.
+    void editarCon(int fila, int columna, const QString &texto);
+    // The open editor of a cell, null when none.
+    QLineEdit *editorAbierto() const;
+    // Hands the open editor's text to the line (its exit rule runs) and closes it.
+    void aceptarEdicion();
+    // Closes an open editor without handing its text to the line.
+    void descartarEdicion();
+    // The text of the open editor, or the cell's value.
+    QString textoDe(int fila, int columna) const;
+    void siguienteCelda();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    friend class DelegadoDetalle;
+    TfrDetalleRequisicion *m_marco;
+    bool m_reabrir = false;
+    QPointer<QWidget> m_editor;
+    int m_filaSembrada = -1;
+    int m_columnaSembrada = -1;
+    QString m_textoSembrado;
+};
+
+// The lines of the requisition window's tab "General": the grid `dbgArticulos` over the
+// requisition's lines, the side buttons `bgDerecho` and the grid's pop-up menu. The requisition
+// window owns the transaction and the header: it opens the lines (Abrir), tells the header's
+// department and date (setCabecera), switches them read-only (SoloLectura) and applies the
+// layout (ConfigurarPantalla) at every load.
+class TfrDetalleRequisicion : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrDetalleRequisicion(QWidget *parent = nullptr);
+    ~TfrDetalleRequisicion() override;
+
+    RejillaDetalle *dbgArticulos;
+    QWidget *bgDerecho;
+    QToolButton *btnImportarExcel;
+    QToolButton *btnImportarRequisicion;
+    QToolButton *btnNotas;
+    QMenu *pmDetalle;
+    QAction *miNuevoArticulo;
+    QAction *miModificarArticulo;
+
+    busquedas::DetalleRequisicion &detalle() { return m_detalle; }
+
+    // Opens the lines of the requisition on the window's transaction. False after the
+    // server's message.
+    bool Abrir(Transaction &trTrans, int doctoRqId);
+    void Cerrar();
+    void setCabecera(int departamentoId, const QDate &fecha);
+    // The window's read-only switch for the lines.
+    void SoloLectura(bool activo);
+    // Reads the layout preferences, applies the grid's (row height, columns) and returns them
+    // for the header's (classification, authorisation levels).
+    busquedas::PantallaRequisicion ConfigurarPantalla();
+
+    // F6 opens the unit-budget window of the budget subsystem; until that window exists the
+    // key does nothing.
+    std::function<void(const busquedas::ParametrosPresuUnids &)> abrirResumenPresuUnids;
+
+    // Handlers, public so that tests drive them.
+    bool dbgArticulosKeyDown(int key);
+    // F4 or an editor's button: the search of the column (key, name or supplier) with the
+    // editor's text; the choice goes back into the editor.
+    void BuscarEnColumna(int columna);
+    void miNuevoArticuloClick();
+    void miModificarArticuloClick();
+    void btnNotasClick();
+
+private:
+    int filaActual() const;
+
+    busquedas::DetalleRequisicion m_detalle;
+    int m_altoRenglon = 0;
+};
+
+} // namespace rq

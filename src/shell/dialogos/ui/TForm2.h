@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/ui/VentanaModulo.h"
+
+class QLabel;
+
+namespace rq {
+
+// The about window: one picture; a click on it closes the window.
+class TForm2 : public VentanaModulo
+{
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+
+    QLabel *Image1;
+
+    void Image1Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace rq

@@ -1,0 +1,779 @@
+#include "shell/principal/ui/TForm1.h"
+
+#include "common/impresion/ReportPrinting.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/program/ProgramFolder.h"
+#include "session/login/Sesion.h"
+#include "session/login/ui/TfmConfigConexion.h"
+#include "common/modulo/Modulo.h"
+#include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
+#include "purchasing/requisiciones/ui/LineasRequisicionGrid.h"
+#include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
+#include "purchasing/requisiciones/ui/TfmRequisiciones.h"
+#include "shell/catalogos/ui/TfmCatalogoSimple.h"
+#include "shell/catalogos/ui/TfmDepartamentos.h"
+#include "shell/catalogos/ui/TfmLibres.h"
+#include "shell/catalogos/ui/TfmRequisitantes.h"
+#include "shell/dialogos/ui/TForm2.h"
+#include "shell/permisos/ui/TfmPermUsuarios.h"
+#include "shell/preferencias/ui/TfmPreferencias.h"
+#include "shell/dialogos/ui/TfmFiltroDepartamento.h"
+#include "shell/dialogos/ui/TfmFiltros.h"
+#include "shell/dialogos/ui/TfmPersonalizarVista.h"
+#include "shell/vistas/AjustesLista.h"
+#include "shell/vistas/ControlLista.h"
+#include "shell/vistas/ui/ListaRegistros.h"
+#include "shell/dialogos/ui/TfmCambioPerCap.h"
+#include "shell/dialogos/ui/TfmImpresoras.h"
+#include "shell/dialogos/ui/TfmPassSysdba.h"
+#include "shell/schema/ModuleSchema.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolBox>
+#include <QVBoxLayout>
+
+namespace rq {
+
+const QString TForm1::kCaption = QStringLiteral("Módulo de Requisiciones   V2.00.15");
+
+namespace {
+
+const QString kPaginaDocumentos = QStringLiteral("Documentos");
+const QString kPaginaPresupuestos = QStringLiteral("Presupuestos gubernamentales");
+const QString kPaginaCatalogos = QStringLiteral("Catálogos");
+const QString kPaginaListas = QStringLiteral("Listas");
+const QString kSalirPregunta = QStringLiteral("¿Desea salir completamente de la aplicación?");
+
+// Outlook items that switch the central list: their view, and whether "Periodo de la vista"
+// applies to it.
+struct ItemVista
+{
+    const char *ruta;
+    int vista;
+    bool periodo;
+};
+const ItemVista kItemsVista[] = {
+    {"Documentos/Solicitudes de cotización", 3, true},
+    {"Documentos/Requisiciones", 2, true},
+    {"Presupuestos gubernamentales/Cuentas contables", 11, false},
+    {"Presupuestos gubernamentales/Centros de costos", 12, false},
+    {"Presupuestos gubernamentales/Fondos", 13, false},
+    {"Presupuestos gubernamentales/Tipos de cuentas", 14, false},
+    {"Catálogos/Requisitantes", 1, false},
+    {"Catálogos/Departamentos", 0, false},
+};
+
+// The window's one instance, made on first use.
+template <typename Ventana>
+Ventana &unaVez(Ventana *&instancia, QWidget *padre)
+{
+    if (!instancia)
+        instancia = new Ventana(padre);
+    return *instancia;
+}
+
+} // namespace
+
+TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
+    : QMainWindow(parent), m_modulo(modulo), m_login(login)
+{
+    setWindowTitle(kCaption);
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    auto *cabecera = new QLabel(QStringLiteral("Módulo de Requisiciones"), central);
+    cabecera->setObjectName(QStringLiteral("lblCabecera"));
+    QFont font = cabecera->font();
+    font.setPointSize(font.pointSize() + 6);
+    font.setBold(true);
+    cabecera->setFont(font);
+    layout->addWidget(cabecera);
+    layout->addStretch(1); // the central list takes this place
+    setCentralWidget(central);
+
+    m_fmImpresoras = new TfmImpresoras(this);
+    m_fmPassSysdba = new TfmPassSysdba(this);
+    m_fmCambioPerCap = new TfmCambioPerCap(this);
+    m_form2 = new TForm2(this);
+
+    m_fmFiltros = new TfmFiltros(this);
+    m_fmFiltroDepartamento = new TfmFiltroDepartamento(this);
+    m_fmPersonalizarVista = new TfmPersonalizarVista(this);
+
+    construirMenu();
+    construirBarra();
+    construirOutlook();
+    m_lista = new ListaRegistros(m_modulo, central);
+    setListaCentral(m_lista);
+    enlazarLista();
+
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(this);
+        statusBar()->addWidget(m_panels[i], i == 2 ? 1 : 0);
+    }
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+
+    connect(&m_modulo, &Modulo::cierreAutomatico, this, &TForm1::cierreAutomatico);
+}
+
+TForm1::~TForm1()
+{
+    // The requisition window uses the custom-field frame's adapter until it goes.
+    delete m_fmRequisiciones;
+    m_fmRequisiciones = nullptr;
+}
+
+QAction *TForm1::comando(QMenu *menu, const QString &ruta, const QString &texto,
+                         const QString &clave, const QString &mensaje)
+{
+    QAction *action = menu ? menu->addAction(texto) : new QAction(texto, this);
+    action->setEnabled(false); // until its work is given
+    Comando c;
+    c.accion = action;
+    c.clave = clave;
+    c.mensaje = mensaje;
+    m_comandos.insert(ruta, c);
+    connect(action, &QAction::triggered, this, [this, ruta] { ejecutar(ruta); });
+    return action;
+}
+
+void TForm1::construirMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    comando(nullptr, QStringLiteral("Salir"), QStringLiteral("Salir"));
+    bar->addAction(m_comandos[QStringLiteral("Salir")].accion);
+
+    QMenu *herramientas = bar->addMenu(QStringLiteral("Herramientas"));
+    QMenu *presupuestos = herramientas->addMenu(QStringLiteral("Presupuestos gubernamentales"));
+    presupuestos->setObjectName(QStringLiteral("mnuPresupuestos"));
+    const QString pg = QStringLiteral("Herramientas/Presupuestos gubernamentales/");
+    QMenu *estado = presupuestos->addMenu(QStringLiteral("Reportes de estado del ejecicio"));
+    const QString re = pg + QStringLiteral("Reportes de estado del ejecicio/");
+    for (const char *texto : {"Presupuesto de egresos por capítulo de gasto",
+                              "Presupuesto de egresos por clasificación del objeto del gasto",
+                              "Presupuesto de egresos por programa"}) {
+        const QString t = QString::fromUtf8(texto);
+        comando(estado, re + t, t);
+    }
+    for (const char *texto : {"Recálculo de saldos de presupuestos",
+                              "Revisar documentos pendientes por ejercer a presupuesto",
+                              "Importación de cuentas contables vía excel",
+                              "Configuración de cuentas por línea", "Creación de pólizas contables",
+                              "Cálculo de acumulados por mes", "Registro y autorización de gastos"}) {
+        const QString t = QString::fromUtf8(texto);
+        comando(presupuestos, pg + t, t);
+    }
+    const QString h = QStringLiteral("Herramientas/");
+    comando(herramientas, h + QStringLiteral("Presupuestos por usuario"),
+            QStringLiteral("Presupuestos por usuario"), QStringLiteral("0"),
+            QStringLiteral("Para configurar presupuesto por usuario necesita tener derechos de administrador."));
+    comando(herramientas, h + QStringLiteral("Cambiar de  empresa"), QStringLiteral("Cambiar de  empresa"));
+    comando(herramientas, h + QStringLiteral("Datos particulares"), QStringLiteral("Datos particulares"));
+    comando(herramientas, h + QStringLiteral("Centro de reportes"), QStringLiteral("Centro de reportes"));
+    comando(herramientas, h + QStringLiteral("Configurar impresora"), QStringLiteral("Configurar impresora"));
+    comando(herramientas, h + QStringLiteral("Inicializar módulo"), QStringLiteral("Inicializar módulo"));
+    comando(herramientas, h + QStringLiteral("Permisos de usuarios"), QStringLiteral("Permisos de usuarios"),
+            QStringLiteral("0"),
+            QStringLiteral("Para configurar derechos a usuarios necesita tener derechos de administrador."));
+    comando(herramientas, h + QStringLiteral("Preferencias del módulo"),
+            QStringLiteral("Preferencias del módulo"), QStringLiteral("0"),
+            QStringLiteral("Para configurar preferencias del módulo necesita tener derechos de administrador."));
+
+    QMenu *funciones = bar->addMenu(QStringLiteral("Funciones"));
+    comando(funciones, QStringLiteral("Funciones/Cancelación y cierre masivo de solicitudes de cotización"),
+            QStringLiteral("Cancelación y cierre masivo de solicitudes de cotización"));
+
+    QMenu *reportes = bar->addMenu(QStringLiteral("Reportes"));
+    for (const char *texto : {"Comparativo de precios", "Comparativo de fechas",
+                              "Tiempo de uso del sistema", "Otros Reportes"}) {
+        const QString t = QString::fromUtf8(texto);
+        comando(reportes, QStringLiteral("Reportes/") + t, t);
+    }
+    comando(nullptr, QStringLiteral("Información"), QStringLiteral("Información"));
+    bar->addAction(m_comandos[QStringLiteral("Información")].accion);
+
+    setAccion(QStringLiteral("Salir"), [this] { Salir(); });
+    setAccion(h + QStringLiteral("Cambiar de  empresa"), [this] { CambiarDeEmpresa(); });
+    if (reportRunner()) {
+        const struct { const char *texto; const char *plantilla; } gobierno[] = {
+            {"Presupuesto de egresos por capítulo de gasto", "PptoEgresosxCapGto"},
+            {"Presupuesto de egresos por clasificación del objeto del gasto", "PptoEgresosxCOG"},
+            {"Presupuesto de egresos por programa", "PptoEgresosxPrograma"},
+        };
+        for (const auto &g : gobierno) {
+            const QString plantilla = QString::fromLatin1(g.plantilla);
+            setAccion(re + QString::fromUtf8(g.texto), [this, plantilla] { ImprimirReporte(plantilla, QStringLiteral("V")); });
+        }
+        setAccion(QStringLiteral("Reportes/Tiempo de uso del sistema"), [this] { ReporteUsoSistema(); });
+    }
+    setAccion(h + QStringLiteral("Centro de reportes"), [this] { AbrirCentroReportes(); });
+    setAccion(h + QStringLiteral("Configurar impresora"), [this] { m_fmImpresoras->exec(); });
+    setAccion(h + QStringLiteral("Inicializar módulo"), [this] {
+        Inicializar1Click(*m_fmPassSysdba, [this] {
+            if (vistaActual && CambiarVista && (vistaActual() == 2 || vistaActual() == 3))
+                CambiarVista(vistaActual());
+        });
+    });
+    setAccion(QStringLiteral("Información"), [this] { m_form2->exec(); });
+    setAccion(h + QStringLiteral("Datos particulares"), [this] { unaVez(m_fmLibres, this).exec(); });
+    setAccion(h + QStringLiteral("Permisos de usuarios"), [this] {
+        // Host users are listed from the configuration database the login keeps open.
+        if (!m_fmPermUsuarios && loginService())
+            m_fmPermUsuarios = new TfmPermUsuarios(m_modulo, loginService()->IBDatabase2(), this);
+        if (m_fmPermUsuarios)
+            m_fmPermUsuarios->exec();
+    });
+    setAccion(h + QStringLiteral("Preferencias del módulo"), [this] {
+        if (!m_fmPreferencias) {
+            m_fmPreferencias = new TfmPreferencias(m_modulo, this);
+            m_fmPreferencias->ConfigurarListas = [this] { ConfigurarListas(); };
+            m_fmPreferencias->MostrarPresupuestos = [this](bool mostrar) { MostrarPresupuestos(mostrar); };
+        }
+        m_fmPreferencias->exec();
+    });
+}
+
+void TForm1::construirBarra()
+{
+    m_toolBar = addToolBar(QStringLiteral("ToolBar2"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar2"));
+    struct Boton { const char *nombre; const char *texto; const char *clave; const char *mensaje; };
+    const Boton botones[] = {
+        {"ToolButton1", "Nuevo", "", ""},
+        {"ToolButton2", "Abrir", "", ""},
+        {"ToolButton5", "Periodo de la vista", "", ""},
+        // Its key (425) is tested by the capture-period routine itself.
+        {"ToolButton3", "Cambiar período", "", ""},
+        {"ToolButton4", "Salir", "", ""},
+    };
+    for (const Boton &b : botones) {
+        const QString texto = QString::fromUtf8(b.texto);
+        QAction *action = comando(nullptr, QStringLiteral("ToolBar2/") + texto, texto,
+                                  QString::fromUtf8(b.clave), QString::fromUtf8(b.mensaje));
+        action->setObjectName(QString::fromLatin1(b.nombre));
+        action->setToolTip(texto);
+        m_toolBar->addAction(action);
+    }
+    setAccion(QStringLiteral("ToolBar2/Salir"), [this] { Salir(); });
+    setAccion(QStringLiteral("ToolBar2/Cambiar período"),
+              [this] { CambiarPeriodoCaptura(*m_fmCambioPerCap); });
+}
+
+void TForm1::construirOutlook()
+{
+    auto *dock = new QToolBar(QStringLiteral("OutlookBar1"), this);
+    dock->setObjectName(QStringLiteral("OutlookBarDock"));
+    dock->setMovable(false);
+    m_outlook = new QToolBox(dock);
+    m_outlook->setObjectName(QStringLiteral("OutlookBar1"));
+    dock->addWidget(m_outlook);
+    addToolBar(Qt::LeftToolBarArea, dock);
+
+    struct Item { const char *texto; const char *clave; const char *mensaje; };
+    auto pagina = [&](const QString &titulo, std::initializer_list<Item> items) {
+        auto *lista = new QListWidget(m_outlook);
+        lista->setObjectName(titulo);
+        for (const Item &it : items) {
+            const QString texto = QString::fromUtf8(it.texto);
+            const QString ruta = titulo + u'/' + texto;
+            auto *item = new QListWidgetItem(texto, lista);
+            item->setData(Qt::UserRole, ruta);
+            m_elementos.insert(ruta, item);
+            bool esVista = false;
+            for (const ItemVista &v : kItemsVista)
+                esVista = esVista || ruta == QString::fromUtf8(v.ruta);
+            if (!esVista) {
+                comando(nullptr, ruta, texto, QString::fromUtf8(it.clave),
+                        QString::fromUtf8(it.mensaje));
+                item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+            }
+        }
+        connect(lista, &QListWidget::itemClicked, this, &TForm1::elementoActivado);
+        connect(lista, &QListWidget::itemActivated, this, &TForm1::elementoActivado);
+        m_outlook->addItem(lista, titulo);
+    };
+    pagina(kPaginaDocumentos,
+           {{"Solicitudes de cotización", "", ""},
+            {"Requisiciones", "", ""},
+            {"Seguimiento de requisiciones", "151",
+             "Necesita tener permisos para abrir seguimiento de requisiciones."},
+            {"Órdenes abiertas", "", ""},
+            {"Cubo de solicitudes de cotización", "332",
+             "Necesita tener permisos para ejecutar el Cubo de Solicitudes de Cotización."},
+            {"Cubo de requisiciones", "331",
+             "Necesita tener permisos para ejecutar el Cubo de Requisiciones."}});
+    pagina(kPaginaPresupuestos,
+           {{"Movimientos", "", ""},
+            {"Cuentas contables", "", ""},
+            {"Centros de costos", "", ""},
+            {"Fondos", "", ""},
+            {"Tipos de cuentas", "", ""}});
+    pagina(kPaginaCatalogos, {{"Requisitantes", "", ""}, {"Departamentos", "", ""}});
+    pagina(kPaginaListas,
+           {{"Prioridades", "301", "Necesita tener permisos para abrir/visualizar prioridades."},
+            {"Clasificación documentos", "311",
+             "Necesita tener permisos para abrir/visualizar clasificaciones de documento."},
+            {"Clasificación detalle documentos", "321",
+             "Necesita tener permisos para abrir/visualizar clasificación de detalle de documento."},
+            {"Artículos por departamento", "", ""},
+            {"Presupuestos por unidades", "", ""}});
+    elemento(QStringLiteral("Listas/Artículos por departamento"))->setHidden(true);
+    setAccion(QStringLiteral("Listas/Prioridades"), [this] { unaVez(m_fmPrioridades, this).exec(); });
+    setAccion(QStringLiteral("Listas/Clasificación documentos"), [this] { unaVez(m_fmClasif1, this).exec(); });
+    setAccion(QStringLiteral("Listas/Clasificación detalle documentos"),
+              [this] { unaVez(m_fmClasif2Det, this).exec(); });
+}
+
+void TForm1::refrescarLista(const QString &campo, const Value &valor)
+{
+    m_lista->control().RefrescarLista();
+    m_lista->control().localizar(campo, valor);
+}
+
+TfmDepartamentos &TForm1::fmDepartamentos()
+{
+    if (!m_fmDepartamentos) {
+        m_fmDepartamentos = new TfmDepartamentos(this);
+        // Back on the list, positioned on the department edited.
+        connect(m_fmDepartamentos, &TfmDepartamentos::refrescarDepartamentos, this,
+                [this](const QString &nombre) { refrescarLista(QStringLiteral("NOMBRE"), nombre); });
+    }
+    return *m_fmDepartamentos;
+}
+
+TfmRequisitantes &TForm1::fmRequisitantes()
+{
+    if (!m_fmRequisitantes) {
+        m_fmRequisitantes = new TfmRequisitantes(this);
+        connect(m_fmRequisitantes, &TfmRequisitantes::refrescarRequisitantes, this,
+                [this](const QString &usuario) { refrescarLista(QStringLiteral("USUARIO"), usuario); });
+    }
+    return *m_fmRequisitantes;
+}
+
+TfmRequisiciones &TForm1::fmRequisiciones()
+{
+    if (!m_fmRequisiciones) {
+        m_fmRequisiciones = new TfmRequisiciones(m_modulo, this);
+        m_datosRequisicion = std::make_unique<MarcoDatosParticulares>(
+            m_modulo.IBDatabase1, QStringLiteral("R"), m_fmRequisiciones->sbDatosParticulares());
+        m_fmRequisiciones->documento().setDatosParticulares(m_datosRequisicion.get());
+        m_fmRequisiciones->documento().setReportRunner(reportRunner());
+        auto *grid = new TfrDetalleRequisicion(m_fmRequisiciones);
+        m_lineasRequisicion = std::make_unique<LineasRequisicionGrid>(m_fmRequisiciones->documento(), *grid);
+        m_fmRequisiciones->setPanelLineas(grid);
+        m_fmRequisiciones->documento().setLineas(m_lineasRequisicion.get());
+    }
+    return *m_fmRequisiciones;
+}
+
+QAction *TForm1::accion(const QString &ruta) const
+{
+    auto it = m_comandos.constFind(ruta);
+    return it == m_comandos.constEnd() ? nullptr : it->accion;
+}
+
+void TForm1::setAccion(const QString &ruta, std::function<void()> trabajo)
+{
+    auto it = m_comandos.find(ruta);
+    if (it == m_comandos.end())
+        throw std::logic_error("unknown command: " + ruta.toStdString());
+    it->trabajo = std::move(trabajo);
+    it->accion->setEnabled(true);
+    if (QListWidgetItem *item = m_elementos.value(ruta))
+        item->setFlags(item->flags() | Qt::ItemIsEnabled);
+}
+
+QListWidget *TForm1::pagina(const QString &titulo) const
+{
+    for (int i = 0; i < m_outlook->count(); ++i) {
+        if (m_outlook->itemText(i) == titulo)
+            return qobject_cast<QListWidget *>(m_outlook->widget(i));
+    }
+    return nullptr;
+}
+
+QListWidgetItem *TForm1::elemento(const QString &ruta) const
+{
+    return m_elementos.value(ruta);
+}
+
+QString TForm1::panel(int i) const
+{
+    return m_panels[i]->text();
+}
+
+void TForm1::setListaCentral(QWidget *lista)
+{
+    auto *layout = static_cast<QVBoxLayout *>(centralWidget()->layout());
+    delete layout->takeAt(layout->count() - 1); // the stretch kept for the list
+    layout->addWidget(lista, 1);
+}
+
+void TForm1::enlazarLista()
+{
+    ListaRegistros *lista = m_lista;
+    CambiarVista = [lista](int vista) { lista->CambiarVista(vista); };
+    ConfigurarListaCentral = [lista] {
+        lista->ConfigurarMenusLista();
+        lista->CargarFiltros();
+    };
+    GuardarFiltros = [lista] { lista->GuardarFiltros(); };
+    vistaActual = [lista] { return lista->control().vistaActual(); };
+    connect(lista, &ListaRegistros::vistaCambiada, this, [this](int vista, const QString &) { vistaCambiada(vista); });
+
+    setAccion(QStringLiteral("ToolBar2/Nuevo"), [lista] { lista->ToolButton1Click(); });
+    setAccion(QStringLiteral("ToolBar2/Abrir"), [lista] { lista->AbrirRegistro(); });
+    setAccion(QStringLiteral("ToolBar2/Periodo de la vista"), [this, lista] {
+        FiltroVista &filtro = lista->control().filtro();
+        PeriodoVista periodo{filtro.TipoFiltro, filtro.FechaIniFiltro, filtro.FechaFinFiltro};
+        if (m_fmFiltros->Editar(periodo)) {
+            filtro.TipoFiltro = periodo.TipoFiltro;
+            filtro.FechaIniFiltro = periodo.FechaIniFiltro;
+            filtro.FechaFinFiltro = periodo.FechaFinFiltro;
+            lista->CambiarVista(lista->control().vistaActual());
+        }
+    });
+
+    AccionesLista &a = lista->acciones();
+    a.abrirDepartamento = [this](std::optional<int> id) {
+        fmDepartamentos().AbrirDepartamento(id.value_or(0));
+        fmDepartamentos().exec();
+    };
+    a.abrirRequisitante = [this](std::optional<int> id) {
+        fmRequisitantes().AbrirRequisitante(id.value_or(0));
+        fmRequisitantes().exec();
+    };
+    a.abrirRequisicion = [this](int id) {
+        TfmRequisiciones &ventana = fmRequisiciones();
+        ventana.documento().AlCerrar = [this](int doctoRqId) {
+            refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
+        };
+        if (id == 0)
+            NuevaRequisicion(ventana);
+        else
+            AbrirRequisicion(ventana, id);
+    };
+    a.abrirPrioridades = [this] { unaVez(m_fmPrioridades, this).exec(); };
+    a.abrirClasif1 = [this] { unaVez(m_fmClasif1, this).exec(); };
+    a.abrirClasif2Det = [this] { unaVez(m_fmClasif2Det, this).exec(); };
+    a.personalizarVista = [this, lista](const QString &titulo, QList<ColumnaItem> &items) {
+        DescripcionVista descripcion;
+        descripcion.numero = lista->control().vistaActual();
+        descripcion.titulo = titulo;
+        for (const ColumnaItem &item : items) {
+            ColumnaElegible columna;
+            columna.campo = item.caption;
+            columna.titulo = item.caption;
+            columna.fija = item.fija;
+            descripcion.columnas << columna;
+        }
+        m_fmPersonalizarVista->CargarVista(descripcion);
+        m_fmPersonalizarVista->exec();
+        if (!m_fmPersonalizarVista->Aceptado)
+            return false;
+        const auto &elementos = m_fmPersonalizarVista->columnas().elementos();
+        for (int i = 0; i < items.size() && i < elementos.size(); ++i)
+            items[i].visible = items[i].fija || elementos[i].marcado;
+        return true;
+    };
+    a.filtrarDepartamento = [this](const QString &actual) -> std::optional<QString> {
+        QString filtro = actual;
+        if (m_fmFiltroDepartamento->Editar(filtro))
+            return filtro;
+        return std::nullopt;
+    };
+}
+
+void TForm1::vistaCambiada(int vista)
+{
+    const bool documentos = vista == 2 || vista == 3;
+    accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(documentos);
+    accion(QStringLiteral("ToolBar2/Nuevo"))->setEnabled(m_lista->control().nuevoDisponible());
+    accion(QStringLiteral("ToolBar2/Abrir"))->setEnabled(m_lista->control().abrirDisponible());
+}
+
+void TForm1::antesDeDesconectar()
+{
+    m_lista->control().CerrarLista();
+}
+
+void TForm1::mostrarConexion(const QString &panel0, const QString &panel1, const QString &hint)
+{
+    m_panels[0]->setText(panel0);
+    m_panels[1]->setText(panel1);
+    statusBar()->setToolTip(hint);
+}
+
+void TForm1::ejecutar(const QString &ruta)
+{
+    const Comando c = m_comandos.value(ruta);
+    if (!c.trabajo)
+        return;
+    try {
+        if (!c.clave.isEmpty() && m_modulo.TienePermiso(c.clave) < 1) {
+            dialogs().information(c.mensaje);
+            return;
+        }
+        c.trabajo();
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+    }
+}
+
+void TForm1::elementoActivado(QListWidgetItem *item)
+{
+    if (!item || !(item->flags() & Qt::ItemIsEnabled))
+        return;
+    const QString ruta = item->data(Qt::UserRole).toString();
+    for (const ItemVista &v : kItemsVista) {
+        if (ruta == QString::fromUtf8(v.ruta)) {
+            mostrarVista(v.vista, v.periodo);
+            return;
+        }
+    }
+    ejecutar(ruta);
+}
+
+void TForm1::mostrarVista(int vista, bool periodo)
+{
+    accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(periodo);
+    m_modulo.ReiniciarCierreAut();
+    if (CambiarVista)
+        CambiarVista(vista);
+}
+
+bool TForm1::IniciarModulo()
+{
+    // Dates as "dd/mm/yyyy" and "." decimals come from one place (db/Formats.h) for the whole
+    // process; nothing to set here.
+    m_sesionIniciada = false;
+    {
+        ModuleSchema schema(m_modulo.IBDatabase1);
+        if (schema.checkAtStartup() != ModuleSchema::StartupCheck::Continue) {
+            // The program ends after the check's message. Nothing of a session was written, so
+            // nothing is closed and the saved list filter stays as it was.
+            m_cerrando = true;
+            Q_EMIT terminar();
+            return false;
+        }
+    }
+    try {
+        m_modulo.CargarPeriodoPresupuesto();
+        MostrarPeriodo();
+        m_modulo.CargarPeriodoCaptura();
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+    }
+    if (ConfigurarListaCentral)
+        ConfigurarListaCentral();
+    try {
+        ConfigurarListas();
+        ConfigurarPresupuestos();
+        m_modulo.ConfigurarCierreAut();
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+    }
+    m_outlook->setCurrentWidget(pagina(kPaginaDocumentos));
+    mostrarVista(3, true);
+    try {
+        m_modulo.RegistrarUsoSistema(QStringLiteral("ESS"));
+        m_sesionIniciada = true;
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+    }
+    if (m_modulo.HabPresupuestos) {
+        try {
+            if (m_modulo.RecepcionesPendientes() > 49) {
+                if (dialogs().question(QStringLiteral(
+                        "Existen más de 50 documentos pendientes por recalcular, este proceso puede "
+                        "ser tardado.\r¿Desea continuar con el proceso?"))) {
+                    m_modulo.RecalcularRecepcionesPend();
+                } else {
+                    dialogs().information(QStringLiteral(
+                        "Recomendación: Realizar un recálculo de saldos de cuentas contables en el "
+                        "menú Herramientas -> Presupuestos -> Recálculo de saldos de presupuestos."));
+                }
+            } else {
+                m_modulo.RecalcularRecepcionesPend();
+            }
+        } catch (const DbError &e) {
+            dialogs().error(e.message());
+        }
+    }
+    return true;
+}
+
+void TForm1::ImprimirReporte(const QString &nombre, const QString &modo)
+{
+    ReportCall call;
+    call.onError = ReportCall::OnError::ReportErrorText;
+    call.variables = {{QStringLiteral("FECHA_INICIAL"), m_modulo.FechaIniPeriodo},
+                      {QStringLiteral("FECHA_FINAL"), m_modulo.FechaFinPeriodo}};
+    reportRunner()->ImprimirReporte(nombre, modo, call);
+}
+
+void TForm1::ReporteUsoSistema()
+{
+    m_modulo.HabilitarCierreAut(false);
+    reportRunner()->ImprimirReporte(QStringLiteral("UsoSistema"), QStringLiteral("V"));
+    m_modulo.HabilitarCierreAut(true);
+}
+
+void TForm1::MostrarPeriodo()
+{
+    m_panels[2]->setText(m_modulo.MostrarPeriodo());
+}
+
+void TForm1::ConfigurarListas()
+{
+    elemento(QStringLiteral("Listas/Clasificación documentos"))
+        ->setHidden(m_modulo.LeerPreferencia(QStringLiteral("CL1")) != QStringLiteral("S"));
+    elemento(QStringLiteral("Listas/Clasificación detalle documentos"))
+        ->setHidden(m_modulo.LeerPreferencia(QStringLiteral("CL2")) != QStringLiteral("S"));
+    m_modulo.ProvDetalle = m_modulo.LeerPreferencia(QStringLiteral("PROV_DETALLE")) == QStringLiteral("S");
+}
+
+void TForm1::ConfigurarPresupuestos()
+{
+    MostrarPresupuestos(m_modulo.LeerPreferencia(QStringLiteral("HAB_PRESUPUESTOS")) == QStringLiteral("S"));
+}
+
+void TForm1::MostrarPresupuestos(bool mostrar)
+{
+    m_modulo.HabPresupuestos = mostrar;
+    // The page is taken out of the bar, not just disabled, when budgets are off.
+    if (!m_paginaPresupuestos)
+        m_paginaPresupuestos = pagina(kPaginaPresupuestos);
+    const int indice = m_outlook->indexOf(m_paginaPresupuestos);
+    if (!mostrar && indice >= 0)
+        m_outlook->removeItem(indice);
+    else if (mostrar && indice < 0)
+        m_outlook->insertItem(1, m_paginaPresupuestos, kPaginaPresupuestos);
+    m_paginaPresupuestos->setVisible(mostrar);
+    if (QMenu *menu = menuBar()->findChild<QMenu *>(QStringLiteral("mnuPresupuestos")))
+        menu->menuAction()->setVisible(mostrar);
+    m_outlook->setCurrentWidget(pagina(kPaginaListas));
+    if (QAction *nuevo = accion(QStringLiteral("ToolBar2/Nuevo")))
+        nuevo->setEnabled(m_comandos.value(QStringLiteral("ToolBar2/Nuevo")).trabajo != nullptr);
+    if (QAction *periodo = accion(QStringLiteral("ToolBar2/Periodo de la vista")))
+        periodo->setEnabled(false);
+    m_outlook->parentWidget()->setFixedWidth(mostrar ? 160 : 125);
+    if (vistaActual && CambiarVista) {
+        const int vista = vistaActual();
+        if (vista >= 11 && vista <= 13)
+            CambiarVista(0);
+    }
+}
+
+void TForm1::AbrirCentroReportes()
+{
+    const QString programa = programFile(QStringLiteral("Rendivor.exe"));
+    if (!QFileInfo::exists(programa)) {
+        dialogs().information(
+            QStringLiteral("No se encuentra el archivo Rendivor.exe. No es posible continuar."));
+        return;
+    }
+    // Three separate arguments: no shell ever parses the password or the path.
+    const Sesion &s = sesion();
+    QProcess proceso;
+    proceso.setProgram(programa);
+    proceso.setArguments({s.UsuarioNombre, s.Contrasenia, s.RutaBaseDatos});
+    if (!proceso.startDetached())
+        dialogs().error(proceso.errorString());
+}
+
+void TForm1::CambiarDeEmpresa()
+{
+    if (!m_login)
+        return;
+    if (m_login->EditUsuario->text().isEmpty() || m_login->EditContrasenia->text().isEmpty()) {
+        dialogs().information(QStringLiteral("Especifíque un usuario y una contraseña."));
+        return;
+    }
+    // The session of the company being left ends here, whichever company comes next.
+    finalizarSesion();
+    const ConnectParams anterior = m_modulo.IBDatabase1.params();
+    m_login->Conectar();
+    if (!m_modulo.IBDatabase1.connected()) {
+        // The chosen company could not be opened: go back to the one left, so the window is
+        // never left without a database.
+        try {
+            m_modulo.IBDatabase1.attach(anterior);
+            dialogs().information(QStringLiteral(
+                "No fue posible conectar a la empresa elegida; se continúa en la empresa anterior."));
+        } catch (const DbError &e) {
+            dialogs().error(e.message());
+            m_cerrando = true;
+            Q_EMIT terminar();
+            return;
+        }
+    }
+    const QString nombre = m_login->EditUsuario->text().toUpper();
+    if (nombre != QStringLiteral("SYSDBA") && loginService()) {
+        Transaction &tr = loginService()->IBTransaction2();
+        tr.ensureStarted();
+        Query q(tr, QStringLiteral("SELECT USUARIO_ID,NOMBRE FROM USUARIOS\nWHERE NOMBRE =:NOM"));
+        q.bind("NOM", nombre).execute();
+        if (q.field("USUARIO_ID").asInt() == 0) {
+            dialogs().information(QStringLiteral("El usuario ") + m_login->EditUsuario->text()
+                                  + QStringLiteral(" no existe en la base de datos Corvanta."));
+            return;
+        }
+    }
+    IniciarModulo();
+}
+
+void TForm1::Salir()
+{
+    if (dialogs().question(kSalirPregunta))
+        close();
+}
+
+void TForm1::finalizarSesion()
+{
+    if (!m_sesionIniciada)
+        return;
+    m_sesionIniciada = false;
+    try {
+        m_modulo.RegistrarUsoSistema(QStringLiteral("SSS"));
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (!m_cerrando) {
+        m_cerrando = true;
+        const bool guardar = m_sesionIniciada;
+        finalizarSesion();
+        if (guardar && GuardarFiltros)
+            GuardarFiltros();
+        Q_EMIT terminar();
+    }
+    event->accept();
+}
+
+void TForm1::cierreAutomatico()
+{
+    // Idle time ran out: end the usage session and the program, without asking and without
+    // saving the list filter.
+    m_cerrando = true;
+    finalizarSesion();
+    Q_EMIT terminar();
+    hide();
+}
+
+} // namespace rq

@@ -1,0 +1,682 @@
+#include "shell/vistas/ControlLista.h"
+
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/program/ProgramFolder.h"
+#include "common/modulo/Modulo.h"
+#include "shell/vistas/ExportarLibro.h"
+
+#include <QFileInfo>
+
+namespace rq {
+namespace {
+
+const QString kSaltoLinea = QStringLiteral("\r");
+
+QString sinComodinVacio(const QString &departamento)
+{
+    return departamento.isEmpty() ? QStringLiteral("%") : departamento;
+}
+
+} // namespace
+
+ControlLista::ControlLista(Modulo &modulo, QObject *parent)
+    : QObject(parent)
+    , m_modulo(modulo)
+{
+    // A failed read happens while the grid paints: the message waits for the event loop.
+    connect(
+        &m_modelo, &ModeloLista::errorLectura, this,
+        [](const QString &mensaje) { dialogs().error(mensaje); }, Qt::QueuedConnection);
+}
+
+ControlLista::~ControlLista() = default;
+
+QString ControlLista::titulo() const
+{
+    const DefinicionVista *v = definicion();
+    return v ? v->titulo : QString();
+}
+
+bool ControlLista::tienePermiso(const QString &clave)
+{
+    if (clave.isEmpty())
+        return true;
+    return m_modulo.TienePermiso(clave) >= 1;
+}
+
+bool ControlLista::permitido(const QString &clave, const QString &mensaje)
+{
+    if (tienePermiso(clave))
+        return true;
+    dialogs().information(mensaje);
+    return false;
+}
+
+bool ControlLista::soloDocumentosPropios(int vista)
+{
+    // Without the key only the user's own documents are listed, whatever is saved.
+    const QString clave = vista == 2 ? QStringLiteral("550") : QStringLiteral("551");
+    try {
+        if (!tienePermiso(clave))
+            return true;
+    } catch (const DbError &) {
+        return true;
+    }
+    return usuarioActivoGuardado(vista);
+}
+
+void ControlLista::setFilaActual(int fila)
+{
+    if (fila >= m_modelo.rowCount())
+        fila = m_modelo.rowCount() - 1;
+    if (fila == m_fila)
+        return;
+    m_fila = fila;
+    Q_EMIT filaActualCambiada(m_fila);
+}
+
+void ControlLista::abrirDatos()
+{
+    const DefinicionVista *v = definicion();
+    if (!v)
+        return;
+    ModeloLista::Parametros parametros;
+    if (v->esDocumentos()) {
+        // Computed for the view being opened, so that switching from the other document list
+        // never carries its own-documents choice over.
+        const bool propios = soloDocumentosPropios(v->numero);
+        parametros << qMakePair(QStringLiteral("DEPTO"),
+                                Value(sinComodinVacio(m_filtro.FiltroDepartamento)))
+                   << qMakePair(QStringLiteral("USUARIO"),
+                                Value(propios ? m_modulo.usuarioNombre() : QStringLiteral("%")))
+                   << qMakePair(QStringLiteral("FECHA_INICIAL"), Value(m_filtro.FechaIniFiltro))
+                   << qMakePair(QStringLiteral("ESTATUS"),
+                                Value(opcionesEstatus().value(estatusGuardado()).parametro))
+                   << qMakePair(QStringLiteral("FECHA_FINAL"), Value(m_filtro.FechaFinFiltro));
+    }
+    QList<ModeloLista::Columna> columnas;
+    for (const ColumnaVista &c : v->columnas)
+        columnas << ModeloLista::Columna{c.campo, c.titulo, c.casilla};
+    m_fila = -1;
+    try {
+        m_modelo.abrir(m_modulo.IBDatabase1, v->sql, parametros, columnas);
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+        Q_EMIT filaActualCambiada(m_fila);
+        return;
+    }
+    const QList<CondicionFiltro> filtro = m_filtrosRejilla.value(v->numero);
+    if (!filtro.isEmpty())
+        m_modelo.setFiltro(filtro);
+    setFilaActual(m_modelo.rowCount() > 0 ? 0 : -1);
+}
+
+void ControlLista::abrirCatalogo(int numero)
+{
+    const std::function<void()> &accion = numero == 4   ? m_acciones.abrirPrioridades
+                                          : numero == 5 ? m_acciones.abrirClasif1
+                                                        : m_acciones.abrirClasif2Det;
+    if (accion)
+        accion();
+}
+
+void ControlLista::CambiarVista(int numero)
+{
+    m_modulo.ReiniciarCierreAut();
+    if (abreCatalogo(numero)) {
+        // The catalogue windows leave the current view, its column items and its label as
+        // they are.
+        abrirCatalogo(numero);
+        return;
+    }
+    const DefinicionVista *v = definicionVista(numero);
+    if (!v)
+        return;
+    m_items.clear();
+    m_etiquetaSaldo = false;
+    if (numero != m_vista) {
+        m_filtrosRejilla.remove(m_vista);
+        CampoOrden.clear();
+    }
+    if (numero == 11)
+        m_modulo.RecalcularRecepcionesPend();
+    m_vista = numero;
+    abrirDatos();
+    m_items = leerColumnas(*v);
+    m_etiquetaSaldo = numero == 11;
+    AplicarColumnas();
+    Q_EMIT vistaCambiada(numero, v->titulo);
+    OrdenRegistros(v->titulo, QStringLiteral("L"), -1);
+    ConfigurarMenusLista();
+}
+
+void ControlLista::ConfigurarMenusLista()
+{
+    if (tieneMenuUsuarioActivo())
+        m_usuarioActivo = soloDocumentosPropios(m_vista);
+    m_estatus = estatusGuardado();
+    Q_EMIT menusCambiados();
+}
+
+void ControlLista::CargarFiltros()
+{
+    m_filtro = leerFiltros();
+}
+
+void ControlLista::GuardarFiltros()
+{
+    const DefinicionVista *v = definicion();
+    escribirFiltros(m_filtro, v ? v->dataSet : QString());
+}
+
+void ControlLista::OrdenRegistros(const QString &titulo, const QString &modo, int columna)
+{
+    if (modo == QStringLiteral("E")) {
+        guardarOrden(titulo, columna, TipoOrden);
+        return;
+    }
+    const OrdenGuardado orden = leerOrden(titulo);
+    TipoOrden = orden.tipoOrden;
+    if (orden.columna >= 0)
+        AplicarOrden(orden.columna);
+}
+
+void ControlLista::AplicarOrden(int columna)
+{
+    // A saved column beyond the view's fields (a layout saved by another version) is ignored.
+    if (!m_modelo.abierto() || columna < 0 || columna >= m_modelo.columnCount())
+        return;
+    CampoOrden = m_modelo.campo(columna);
+    m_modelo.sort(columna, TipoOrden == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_fila = -1;
+    setFilaActual(m_modelo.rowCount() > 0 ? 0 : -1);
+}
+
+void ControlLista::ClickTitulo(int columna)
+{
+    TipoOrden = TipoOrden == 0 ? 1 : 0;
+    OrdenRegistros(titulo(), QStringLiteral("E"), columna);
+    AplicarOrden(columna);
+}
+
+void ControlLista::ElegirEstatus(int indice)
+{
+    if (indice < 0 || indice >= opcionesEstatus().size())
+        return;
+    guardarEstatus(indice);
+    m_estatus = indice;
+    Q_EMIT menusCambiados();
+    if (tieneMenuUsuarioActivo())
+        CambiarVista(m_vista);
+}
+
+void ControlLista::DocumentosUsuarioActivo()
+{
+    if (!tieneMenuUsuarioActivo())
+        return;
+    const QString clave = m_vista == 3 ? QStringLiteral("551") : QStringLiteral("550");
+    try {
+        if (!tienePermiso(clave)) {
+            dialogs().information(
+                QStringLiteral("No tiene permiso para ver todos los documentos."));
+            m_usuarioActivo = true;
+            Q_EMIT menusCambiados();
+            return;
+        }
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+        return;
+    }
+    guardarUsuarioActivo(m_vista, !m_usuarioActivo);
+    CambiarVista(m_vista);
+}
+
+void ControlLista::Actualizar()
+{
+    if (tieneMenuUsuarioActivo())
+        CambiarVista(m_vista);
+}
+
+void ControlLista::Buscar()
+{
+    const std::function<void()> &accion
+        = m_vista == 2 ? m_acciones.buscarRequisicion : m_acciones.buscarCotizacion;
+    if (!tieneMenuUsuarioActivo() || !accion)
+        return;
+    accion();
+}
+
+void ControlLista::FiltrarDepartamentos()
+{
+    if (!m_acciones.filtrarDepartamento)
+        return;
+    try {
+        if (!permitido(QStringLiteral("531"), QStringLiteral("Necesita tener permisos para cambiar "
+                                                             "el filtro por departamento.")))
+            return;
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+        return;
+    }
+    const std::optional<QString> departamento
+        = m_acciones.filtrarDepartamento(m_filtro.FiltroDepartamento);
+    if (departamento)
+        m_filtro.FiltroDepartamento = *departamento;
+    RefrescarLista();
+}
+
+void ControlLista::RefrescarLista()
+{
+    abrirDatos();
+    OrdenRegistros(titulo(), QStringLiteral("L"), -1);
+}
+
+void ControlLista::CerrarLista()
+{
+    m_modelo.cerrar();
+    m_fila = -1;
+    Q_EMIT filaActualCambiada(m_fila);
+}
+
+void ControlLista::localizar(const QString &campo, const Value &valor)
+{
+    const int fila = m_modelo.buscar(campo, valor);
+    if (fila >= 0)
+        setFilaActual(fila);
+}
+
+void ControlLista::Filtrar(const QList<CondicionFiltro> &condiciones)
+{
+    if (!m_modelo.abierto())
+        return;
+    m_filtrosRejilla.insert(m_vista, condiciones);
+    m_modelo.setFiltro(condiciones);
+    m_fila = -1;
+    setFilaActual(m_modelo.rowCount() > 0 ? 0 : -1);
+}
+
+QStringList ControlLista::CamposFiltro()
+{
+    auto si = [this](const QString &preferencia) {
+        return m_modulo.LeerPreferencia(preferencia) == QStringLiteral("S");
+    };
+    QStringList campos;
+    switch (m_vista) {
+    case 0:
+        return {QStringLiteral("NOMBRE")};
+    case 1:
+        return {QStringLiteral("USUARIO"), QStringLiteral("NOMBRE"),
+                QStringLiteral("NOMBRE_DEPARTAMENTO")};
+    case 2:
+        campos = {QStringLiteral("FECHA"), QStringLiteral("FOLIO"), QStringLiteral("NOMBRE"),
+                  QStringLiteral("ESTATUS1")};
+        if (si(QStringLiteral("A1")))
+            campos << QStringLiteral("NIVEL_AUT1") << QStringLiteral("DESCRIP_SOLICITADO");
+        if (si(QStringLiteral("A2")))
+            campos << QStringLiteral("NIVEL_AUT2") << QStringLiteral("DESCRIP_AUTORIZADO");
+        campos << QStringLiteral("DESCRIPCION") << QStringLiteral("CLASIF1_ENC")
+               << QStringLiteral("PRIORIDAD") << QStringLiteral("USUARIO_CREADOR")
+               << QStringLiteral("DEPARTAMENTO");
+        return campos;
+    case 3:
+        campos = {QStringLiteral("FECHA"),
+                  QStringLiteral("NOM_PROVEEDOR"),
+                  QStringLiteral("FOLIO_COT"),
+                  QStringLiteral("REQ_FOLIO"),
+                  QStringLiteral("NOM_REQUISITANTE"),
+                  QStringLiteral("ESTATUS1")};
+        if (si(QStringLiteral("A1")))
+            campos << QStringLiteral("NIVEL_AUT1");
+        if (si(QStringLiteral("A2")))
+            campos << QStringLiteral("NIVEL_AUT2");
+        if (si(QStringLiteral("A3")))
+            campos << QStringLiteral("NIVEL_AUT_COT");
+        if (si(QStringLiteral("A5")))
+            campos << QStringLiteral("NIVEL_AUT_COT2");
+        campos << QStringLiteral("DESCRIPCION") << QStringLiteral("CLASIF1_ENC")
+               << QStringLiteral("PRIORIDAD") << QStringLiteral("USUARIO_CREADOR");
+        return campos;
+    case 11:
+        for (int c = 0; c < m_modelo.columnCount(); ++c) {
+            if (columnaVisible(c))
+                campos << m_modelo.campo(c);
+        }
+        return campos;
+    case 12:
+        return {QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE_FONDO"),
+                QStringLiteral("CLAVE_CENTRO")};
+    case 13:
+        return {QStringLiteral("NOMBRE"), QStringLiteral("CLAVE_FONDO")};
+    case 14:
+        return {QStringLiteral("NOMBRE"), QStringLiteral("CLAVE_TIPO_CUENTA"),
+                QStringLiteral("USUARIO_CREADOR")};
+    default:
+        return {};
+    }
+}
+
+int ControlLista::columnaDefinicion(int columnaModelo) const
+{
+    const DefinicionVista *v = definicion();
+    if (!v)
+        return -1;
+    const QString campo = m_modelo.campo(columnaModelo);
+    for (int i = 0; i < v->columnas.size(); ++i) {
+        if (v->columnas[i].campo == campo)
+            return i;
+    }
+    return -1;
+}
+
+bool ControlLista::columnaVisible(int columnaModelo) const
+{
+    const int i = columnaDefinicion(columnaModelo);
+    return i >= 0 && i < m_items.size() && m_items[i].visible;
+}
+
+int ControlLista::anchoColumna(int columnaModelo) const
+{
+    const int i = columnaDefinicion(columnaModelo);
+    return i >= 0 ? definicion()->columnas[i].ancho : 0;
+}
+
+void ControlLista::AplicarColumnas()
+{
+    for (ColumnaItem &item : m_items) {
+        if (item.fija)
+            item.visible = true;
+    }
+    guardarColumnas(titulo(), m_items);
+    Q_EMIT columnasCambiadas();
+}
+
+void ControlLista::PersonalizarVista()
+{
+    if (!m_acciones.personalizarVista || !definicion())
+        return;
+    const bool aceptado = m_acciones.personalizarVista(titulo(), m_items);
+    if (aceptado)
+        AplicarColumnas();
+}
+
+QList<BotonLista> ControlLista::botones() const
+{
+    const DefinicionVista *v = definicion();
+    return v ? v->botones : QList<BotonLista>();
+}
+
+bool ControlLista::botonHabilitado(BotonLista boton) const
+{
+    switch (boton) {
+    case BotonLista::PersonalizarVista:
+        return bool(m_acciones.personalizarVista);
+    case BotonLista::BuscarRequisicion:
+        return bool(m_acciones.buscarRequisicion);
+    case BotonLista::BuscarCotizacion:
+        return bool(m_acciones.buscarCotizacion);
+    case BotonLista::FiltrarDepartamento:
+        return bool(m_acciones.filtrarDepartamento);
+    default:
+        return true;
+    }
+}
+
+bool ControlLista::abrirDisponible() const
+{
+    switch (m_vista) {
+    case 0:
+        return bool(m_acciones.abrirDepartamento);
+    case 1:
+        return bool(m_acciones.abrirRequisitante);
+    case 2:
+        return bool(m_acciones.abrirRequisicion);
+    case 3:
+        return bool(m_acciones.abrirCotizacion);
+    case 11:
+        return bool(m_acciones.abrirCuentaCo);
+    case 12:
+        return bool(m_acciones.abrirCentroCostos);
+    case 13:
+        return bool(m_acciones.abrirTipoFondo);
+    case 14:
+        return bool(m_acciones.abrirTipoCuenta);
+    default:
+        return false;
+    }
+}
+
+bool ControlLista::nuevoDisponible() const
+{
+    return m_vista == 11 ? bool(m_acciones.asignarCentroCostos) : abrirDisponible();
+}
+
+void ControlLista::abrirCuentaCo(int fila)
+{
+    auto texto = [&](const char *campo) {
+        return m_modelo.valor(fila, QString::fromLatin1(campo)).asString();
+    };
+    auto entero = [&](const char *campo) {
+        return m_modelo.valor(fila, QString::fromLatin1(campo)).asInt();
+    };
+    if (texto("TIPO") == QStringLiteral("T")) {
+        dialogs().information(
+            QStringLiteral("Una cuenta de tipo título no puede ser visualizada ni modificada."));
+        return;
+    }
+    DatosCuentaCo datos;
+    datos.cuentaCoAfecId = entero("CUENTA_CO_AFEC_ID");
+    datos.cuentaId = entero("CUENTA_ID");
+    datos.centroCostoId = entero("CENTRO_COSTO_ID");
+    datos.fondoId = entero("FONDO_ID");
+    datos.tipoCuentaId = entero("TIPO_CUENTA_ID");
+    datos.cuentaPt = texto("CUENTA_PT");
+    datos.nombreCuenta = texto("NOMBRE_CUENTA");
+    datos.nombreFondo = texto("NOMBRE_FONDO");
+    datos.nombreCentroCostos = texto("NOMBRE_CENTRO_COSTOS");
+    datos.nombreTipoCuenta = texto("NOMBRE_TIPO_CTA");
+    datos.ctaPorEjercer = texto("CTA_POREJERCER");
+    datos.ctaComprometido = texto("CTA_COMPROMETIDO");
+    datos.ctaDevengado = texto("CTA_DEVENGADO");
+    datos.ctaEjercido = texto("CTA_EJERCIDO");
+    datos.ctaPagado = texto("CTA_PAGADO");
+    datos.ctaPresAprobado = texto("CTA_PRESAPROBADO");
+    datos.ctaPresModificado = texto("CTA_PRESMODIFICADO");
+    m_acciones.abrirCuentaCo(datos);
+    RefrescarLista();
+    localizar(QStringLiteral("CUENTA_CO_AFEC_ID"), datos.cuentaCoAfecId);
+}
+
+void ControlLista::AbrirRegistro()
+{
+    const DefinicionVista *v = definicion();
+    if (!v || !m_modelo.abierto() || !abrirDisponible() || m_fila < 0
+        || m_fila >= m_modelo.rowCount())
+        return;
+    const int id = m_modelo.valor(m_fila, v->campoId).asInt();
+    if (id == 0)
+        return;
+    try {
+        if (!permitido(v->claveAbrir, v->mensajeAbrir))
+            return;
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+        return;
+    }
+    if (v->numero == 11) {
+        abrirCuentaCo(m_fila);
+        return;
+    }
+    switch (v->numero) {
+    case 0:
+        m_acciones.abrirDepartamento(id);
+        break;
+    case 1:
+        m_acciones.abrirRequisitante(id);
+        break;
+    case 2:
+        m_acciones.abrirRequisicion(id);
+        break;
+    case 3:
+        m_acciones.abrirCotizacion(id);
+        break;
+    case 12:
+        m_acciones.abrirCentroCostos(id);
+        break;
+    case 13:
+        m_acciones.abrirTipoFondo(id);
+        break;
+    case 14:
+        m_acciones.abrirTipoCuenta(id);
+        break;
+    default:
+        break;
+    }
+    RefrescarLista();
+}
+
+void ControlLista::ToolButton1Click()
+{
+    const DefinicionVista *v = definicion();
+    if (!v || !nuevoDisponible())
+        return;
+    try {
+        if (!permitido(v->claveNuevo, v->mensajeNuevo))
+            return;
+        if (v->esDocumentos()
+            && m_modulo.LeerPreferencia(QStringLiteral("ActivSerieDepto")) == QStringLiteral("N")
+            && !ValidarSeriesFolios(v->numero == 2 ? QStringLiteral("R") : QStringLiteral("C")))
+            return;
+    } catch (const DbError &e) {
+        dialogs().error(e.message());
+        return;
+    }
+    switch (v->numero) {
+    case 0:
+        m_acciones.abrirDepartamento(std::nullopt);
+        break;
+    case 1:
+        m_acciones.abrirRequisitante(std::nullopt);
+        break;
+    case 2:
+        m_acciones.abrirRequisicion(0);
+        break;
+    case 3:
+        m_acciones.abrirCotizacion(0);
+        break;
+    case 11:
+        m_acciones.asignarCentroCostos();
+        break;
+    case 12:
+        m_acciones.abrirCentroCostos(std::nullopt);
+        break;
+    case 13:
+        m_acciones.abrirTipoFondo(std::nullopt);
+        break;
+    case 14:
+        m_acciones.abrirTipoCuenta(std::nullopt);
+        break;
+    default:
+        break;
+    }
+    RefrescarLista();
+}
+
+bool ControlLista::ValidarSeriesFolios(const QString &tipo)
+{
+    const QString palabra = tipo == QStringLiteral("R") ? QStringLiteral("requisición")
+                                                        : QStringLiteral("solicitud de cotización");
+    const QString inicio = QStringLiteral("Para ingresar ó generar un documento de ") + palabra
+                           + QStringLiteral(" es necesario") + kSaltoLinea;
+
+    Transaction transaccion(m_modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+    Query series(transaccion, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS"
+                                             " FROM QZRQ_FOLIOS"
+                                             " WHERE TIPO_DOCTO <> 'O'"));
+    series.execute();
+    if (series.field(QStringLiteral("NOREGS")).asInt() == 0) {
+        dialogs().warning(
+            inicio + QStringLiteral("configurar series de documentos en preferencias del módulo."));
+        return false;
+    }
+    if (tipo == QStringLiteral("R"))
+        return true;
+
+    Query tipoFolio(transaccion, QStringLiteral("SELECT ELEMENTO_ID, VALOR FROM QZRQ_PREFER_MOD"
+                                                " WHERE NOMBRE = 'TIPO_FOLIO'"));
+    tipoFolio.execute();
+    if (tipoFolio.eof()) {
+        dialogs().information(inicio
+                              + QStringLiteral("configurar si se utilizará folio manual ó "
+                                               "automático para ordenes de compra."));
+        return false;
+    }
+    if (tipoFolio.field(QStringLiteral("VALOR")).asString() == QStringLiteral("M"))
+        return true;
+    Query ordenes(transaccion, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS"
+                                              " FROM QZRQ_FOLIOS"
+                                              " WHERE TIPO_DOCTO = 'O'"));
+    ordenes.execute();
+    if (ordenes.field(QStringLiteral("NOREGS")).asInt() > 0)
+        return true;
+    dialogs().warning(
+        inicio
+        + QStringLiteral("configurar una serie de orden de compra en preferencias del módulo."));
+    return false;
+}
+
+void ControlLista::ExportarExcel()
+{
+    if (!m_modelo.abierto()) {
+        dialogs().information(QStringLiteral("No hay información para exportar."));
+        return;
+    }
+    QString archivo = dialogs().saveFile(QStringLiteral("Exportar visor a excel"), programFolder(),
+                                         QStringLiteral("Archivos de Excel 2007 (*.xlsx)"));
+    if (archivo.isEmpty()) {
+        dialogs().information(QStringLiteral("Se canceló el proceso."));
+        return;
+    }
+    if (QFileInfo(archivo).suffix().isEmpty())
+        archivo += QStringLiteral(".xlsx");
+    QList<ColumnaExportada> columnas;
+    for (int c = 0; c < m_modelo.columnCount(); ++c) {
+        if (columnaVisible(c))
+            columnas << ColumnaExportada{c, anchoColumna(c)};
+    }
+    QString error;
+    {
+        WaitCursor espera;
+        error = exportarLibro(m_modelo, columnas, archivo);
+    }
+    if (!error.isEmpty()) {
+        dialogs().error(error);
+        return;
+    }
+    dialogs().information(QStringLiteral("El archivo se generó correctamente."));
+}
+
+void ControlLista::RevisarPendientes()
+{
+    if (m_vista != 11)
+        return;
+    const bool conFila = m_fila >= 0 && m_fila < m_modelo.rowCount();
+    const int id
+        = conFila ? m_modelo.valor(m_fila, QStringLiteral("CUENTA_CO_AFEC_ID")).asInt() : 0;
+    const int cuenta = conFila ? m_modelo.valor(m_fila, QStringLiteral("CUENTA_ID")).asInt() : 0;
+    const int centro
+        = conFila ? m_modelo.valor(m_fila, QStringLiteral("CENTRO_COSTO_ID")).asInt() : 0;
+    {
+        WaitCursor espera;
+        m_modulo.RecalcularRecepcionesPend();
+        if (conFila && m_acciones.recalcularImportesCuenta)
+            m_acciones.recalcularImportesCuenta(cuenta, centro, QStringLiteral("N"));
+    }
+    CambiarVista(11);
+    if (conFila)
+        localizar(QStringLiteral("CUENTA_CO_AFEC_ID"), id);
+    dialogs().information(QStringLiteral("El proceso terminó correctamente"));
+}
+
+} // namespace rq

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "shell/vistas/AjustesLista.h"
+#include "shell/vistas/ModeloLista.h"
+#include "shell/vistas/VistasLista.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace rq {
+
+class Modulo;
+
+// The row of the accounting-account list handed to the account window when it opens it.
+struct DatosCuentaCo
+{
+    int cuentaCoAfecId = 0;
+    int cuentaId = 0;
+    int centroCostoId = 0;
+    int fondoId = 0;
+    int tipoCuentaId = 0;
+    QString cuentaPt;
+    QString nombreCuenta;
+    QString nombreFondo;
+    QString nombreCentroCostos;
+    QString nombreTipoCuenta;
+    // The seven budget-stage accounts.
+    QString ctaPorEjercer;
+    QString ctaComprometido;
+    QString ctaDevengado;
+    QString ctaEjercido;
+    QString ctaPagado;
+    QString ctaPresAprobado;
+    QString ctaPresModificado;
+};
+
+// What the list opens that belongs to other windows. The module window sets them; a command
+// whose hook is not set is disabled (its button too) and does nothing. Each hook shows its
+// window modally (the window switches the idle auto-close off and on itself); the list reloads
+// itself when an editor's hook returns.
+struct AccionesLista
+{
+    // Catalogue editors: the row's id, or no id for a new row (the editor's id parameter
+    // null). TfmDepartamentos (DEPARTAMENTO_ID), TfmRequisitantes (REQUISITANTE_ID),
+    // TfmCentrosCostos (CENTRO_COSTO_ID), TfmTiposFondos (FONDO_ID), TfmTiposCuentas
+    // (TIPO_CUENTA_ID).
+    std::function<void(std::optional<int>)> abrirDepartamento;
+    std::function<void(std::optional<int>)> abrirRequisitante;
+    std::function<void(std::optional<int>)> abrirCentroCostos;
+    std::function<void(std::optional<int>)> abrirTipoFondo;
+    std::function<void(std::optional<int>)> abrirTipoCuenta;
+    // TfmRequisiciones with DoctoRqId (0 for a new requisition).
+    std::function<void(int)> abrirRequisicion;
+    // TfmCotizaciones with DoctoRqId (0 for a new request) and DesdeRequisicion "N".
+    std::function<void(int)> abrirCotizacion;
+    // TfmCuentasCo with ModoApertura 2 and the row's values.
+    std::function<void(const DatosCuentaCo &)> abrirCuentaCo;
+    // TfmCuentasCo_Sel ("Nuevo" on the accounting-account list).
+    std::function<void()> asignarCentroCostos;
+    // Views 4, 5 and 6: TfmPrioridades, TfmClasif1, TfmClasif2Det.
+    std::function<void()> abrirPrioridades;
+    std::function<void()> abrirClasif1;
+    std::function<void()> abrirClasif2Det;
+    // TfmLocReq with Origen "PRINCIPAL"; TfmLocCot.
+    std::function<void()> buscarRequisicion;
+    std::function<void()> buscarCotizacion;
+    // TfmPersonalizarVista over the current view's items: the dialog may change `visible` of
+    // the items that are not fixed (its marks stay until the next switch even when cancelled)
+    // and returns true for "Aceptar", after which the list applies and stores them.
+    std::function<bool(const QString &titulo, QList<ColumnaItem> &items)> personalizarVista;
+    // TfmFiltroDepartamento: given the current department filter, the new one ("%" for all,
+    // possibly empty) for "Guardar", or nothing for "Salir".
+    std::function<std::optional<QString>(const QString &actual)> filtrarDepartamento;
+    // RecalcularImportesCuenta of the module window (account, cost centre, ES_SUSPEND).
+    std::function<bool(int cuentaId, int centroCostoId, const QString &esSuspend)>
+        recalcularImportesCuenta;
+};
+
+// The central list of the module window without its widgets: which view it shows, the
+// filters of the document lists and their persistence, sort, column choice, opening and
+// creating records with their permission keys, and the export. The widget ListaRegistros
+// shows it; tests drive it directly. Handlers report through rq::dialogs().
+class ControlLista : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ControlLista(Modulo &modulo, QObject *parent = nullptr);
+    ~ControlLista() override;
+
+    AccionesLista &acciones() { return m_acciones; }
+    ModeloLista &modelo() { return m_modelo; }
+    Modulo &modulo() { return m_modulo; }
+
+    // ---- Operations of the module window ----
+
+    // Switches the list to a view (0, 1, 2, 3, 11 to 14) and reopens it; 4, 5 and 6 open the
+    // priorities and classification windows and leave the list as it is.
+    void CambiarVista(int numero);
+    // The title's menus for the current view: the own-documents item and the status item.
+    void ConfigurarMenusLista();
+    void CargarFiltros();
+    // Saves the filter and the current view's data set name (the module window does it when it
+    // closes, not when the idle timer ends the program).
+    void GuardarFiltros();
+    // Mode "L" reads the view's saved sort and applies it; "E" saves `columna` with the current
+    // direction.
+    void OrdenRegistros(const QString &titulo, const QString &modo, int columna);
+    // Sorts the list on the column with the current direction and goes to the first row.
+    void AplicarOrden(int columna);
+    // "Abrir" and a double click: the current row in its editor.
+    void AbrirRegistro();
+    // "Nuevo".
+    void ToolButton1Click();
+    // Whether the folio series allow a new document of the type ("R" or "C").
+    bool ValidarSeriesFolios(const QString &tipo);
+    // Shows or hides the fields by the column items and stores every item.
+    void AplicarColumnas();
+
+    // ---- The list's own controls ----
+
+    // A click on a column title: the direction toggles, the sort is saved and applied.
+    void ClickTitulo(int columna);
+    // An item of the status menu (0 "Todos los documentos" ... 3 "Cancelados").
+    void ElegirEstatus(int indice);
+    // The pop-up item "Documentos del usuario activo".
+    void DocumentosUsuarioActivo();
+    // "Actualiza grid principal" and F5: the document view again.
+    void Actualizar();
+    // "Buscar Requisición" / "Buscar Solicitud de Cotización" and F3.
+    void Buscar();
+    void FiltrarDepartamentos();
+    void ExportarExcel();
+    // "Revisar documentos pendientes por ejercer a presupuesto".
+    void RevisarPendientes();
+    void PersonalizarVista();
+    // The grid filter dialog's result, kept with the view until it switches to another one.
+    void Filtrar(const QList<CondicionFiltro> &condiciones);
+    // Fields the grid filter dialog offers in the current view.
+    QStringList CamposFiltro();
+
+    // Reopens the current view's rows and reapplies its saved sort (after an editor closed,
+    // after the department filter, and for the module window's period dialog).
+    void RefrescarLista();
+    // Closes the rows and their transaction (before the company database is reconnected).
+    void CerrarLista();
+    // Puts the current row on the first row whose `campo` holds `valor` (after an editor closed).
+    void localizar(const QString &campo, const Value &valor);
+
+    // ---- State ----
+
+    int vistaActual() const { return m_vista; }
+    const DefinicionVista *definicion() const { return definicionVista(m_vista); }
+    // The title (`lblTitulo`), also the key of the view's saved sort and columns.
+    QString titulo() const;
+    FiltroVista &filtro() { return m_filtro; }
+    // 0 ascending, 1 descending: one value for all columns.
+    int TipoOrden = 0;
+    // Field the list was last sorted on.
+    QString CampoOrden;
+
+    int filaActual() const { return m_fila; }
+    void setFilaActual(int fila);
+    const QList<ColumnaItem> &columnasVista() const { return m_items; }
+    // Whether the model's column is shown (listed and chosen in the column dialog).
+    bool columnaVisible(int columnaModelo) const;
+    // Width in characters of the model's column (0 for the hidden fields).
+    int anchoColumna(int columnaModelo) const;
+    bool tieneMenuUsuarioActivo() const { return definicion() && definicion()->esDocumentos(); }
+    bool usuarioActivoMarcado() const { return m_usuarioActivo; }
+    int estatusMarcado() const { return m_estatus; }
+    // The label "Saldo Final = Modificado - Ejercido" of the accounting-account list.
+    bool etiquetaSaldoVisible() const { return m_etiquetaSaldo; }
+    QList<BotonLista> botones() const;
+    bool botonHabilitado(BotonLista boton) const;
+    // Whether "Abrir" and "Nuevo" have a window to open in the current view.
+    bool abrirDisponible() const;
+    bool nuevoDisponible() const;
+
+Q_SIGNALS:
+    // A view was switched to (title, buttons and columns are rebuilt).
+    void vistaCambiada(int numero, const QString &titulo);
+    void menusCambiados();
+    void columnasCambiadas();
+    void filaActualCambiada(int fila);
+
+private:
+    void abrirDatos();
+    bool soloDocumentosPropios(int vista);
+    bool tienePermiso(const QString &clave);
+    bool permitido(const QString &clave, const QString &mensaje);
+    void abrirCatalogo(int numero);
+    void abrirCuentaCo(int fila);
+    int columnaDefinicion(int columnaModelo) const;
+
+    Modulo &m_modulo;
+    AccionesLista m_acciones;
+    ModeloLista m_modelo;
+    FiltroVista m_filtro;
+    int m_vista = -1;
+    int m_fila = -1;
+    int m_estatus = 0;
+    bool m_usuarioActivo = true;
+    bool m_etiquetaSaldo = false;
+    QList<ColumnaItem> m_items;
+    QHash<int, QList<CondicionFiltro>> m_filtrosRejilla;
+};
+
+} // namespace rq

@@ -1,0 +1,178 @@
+#include "common/correo/SendMail.h"
+#include "platform/dialogs/ScriptedDialogService.h"
+#include "tests/platform/mail/SmtpTestServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace rq;
+using rq::test::SmtpTestServer;
+
+namespace {
+
+MailPreferences preferencesFor(const SmtpTestServer &server)
+{
+    MailPreferences p;
+    p.servidor = QStringLiteral("127.0.0.1");
+    p.puerto = QString::number(server.port());
+    p.correoEmisor = QStringLiteral("compras@ejemplo.mx");
+    p.contrasenia = QStringLiteral("clave-Ñ1");
+    p.ssl = QStringLiteral("0");
+    p.tls = QStringLiteral("0");
+    return p;
+}
+
+SmtpTestServer::Options requiring(const QString &user, const QString &password)
+{
+    SmtpTestServer::Options o;
+    o.user = user;
+    o.password = password;
+    return o;
+}
+
+} // namespace
+
+TEST(EnviarCorreo, SendsAsTheSenderToEveryCleanedRecipient)
+{
+    SmtpTestServer server(requiring(QStringLiteral("compras@ejemplo.mx"), QStringLiteral("clave-Ñ1")));
+    ScopedScriptedDialogs scripted;
+    const QString subject = QStringLiteral("Requisición A00000012 falta autorización nivel 1");
+    const QString body = QStringLiteral("La requisición A00000012 falta de autorización\rHoras transcurridas: 3");
+
+    EnviarCorreo(preferencesFor(server), subject, body,
+                 QStringLiteral("ana@ejemplo.mx;;\r\nluis@ejemplo.mx ;"));
+
+    EXPECT_EQ(scripted->texts(), QStringList{kMensajesEnviados});
+    EXPECT_EQ(scripted->shown().value(0).kind, ScriptedDialogService::Kind::Information);
+    const auto sessions = server.sessions(1);
+    ASSERT_EQ(sessions.size(), 1u);
+    const auto &s = sessions[0];
+    ASSERT_TRUE(s.delivered);
+    EXPECT_EQ(s.authUser, QStringLiteral("compras@ejemplo.mx"));
+    EXPECT_EQ(s.authPassword, QStringLiteral("clave-Ñ1"));
+    EXPECT_EQ(s.mailFrom, QStringLiteral("compras@ejemplo.mx"));
+    EXPECT_EQ(s.recipients, (QStringList{QStringLiteral("ana@ejemplo.mx"), QStringLiteral("luis@ejemplo.mx")}));
+
+    const auto parts = test::leafParts(s.data);
+    ASSERT_EQ(parts.size(), 1u);
+    const test::MimePart message = test::parseMime(s.data);
+    EXPECT_EQ(test::decodeHeader(message.header(QStringLiteral("subject"))), subject);
+    EXPECT_EQ(message.header(QStringLiteral("from")), QStringLiteral("compras@ejemplo.mx"));
+    EXPECT_EQ(message.header(QStringLiteral("to")), QStringLiteral("ana@ejemplo.mx, luis@ejemplo.mx"));
+    EXPECT_EQ(parts[0].contentType(), QStringLiteral("text/plain"));
+    EXPECT_EQ(QString::fromUtf8(parts[0].body),
+              QStringLiteral("La requisición A00000012 falta de autorización\r\nHoras transcurridas: 3"));
+}
+
+TEST(EnviarCorreo, ToldWhenTheServerRefuses)
+{
+    SmtpTestServer server(requiring(QStringLiteral("compras@ejemplo.mx"), QStringLiteral("otra")));
+    ScopedScriptedDialogs scripted;
+    EnviarCorreo(preferencesFor(server), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"),
+                 QStringLiteral("ana@ejemplo.mx"));
+    EXPECT_EQ(scripted->texts(), QStringList{kMensajesNoEnviados});
+    const auto sessions = server.sessions(1);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_FALSE(sessions[0].delivered);
+}
+
+TEST(EnviarCorreo, AnEmptyRecipientListSendsNothing)
+{
+    SmtpTestServer server;
+    ScopedScriptedDialogs scripted;
+    EnviarCorreo(preferencesFor(server), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"),
+                 QStringLiteral(" ;;\r\n;"));
+    EXPECT_EQ(scripted->texts(), QStringList{kMensajesNoEnviados});
+    EXPECT_TRUE(server.sessions(0, 300).empty());
+}
+
+TEST(EnviarCorreo, ANumberThatIsNotOneShowsItsErrorAndSendsNothing)
+{
+    SmtpTestServer server;
+    struct Case
+    {
+        const char *what;
+        QString MailPreferences::*field;
+        const char *value;
+    } const cases[] = {
+        {"port", &MailPreferences::puerto, "25a"},
+        {"ssl", &MailPreferences::ssl, ""},
+        {"tls", &MailPreferences::tls, "sí"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedScriptedDialogs scripted;
+        MailPreferences p = preferencesFor(server);
+        p.*c.field = QString::fromUtf8(c.value);
+        EnviarCorreo(p, QStringLiteral("Asunto"), QStringLiteral("Cuerpo"), QStringLiteral("ana@ejemplo.mx"));
+        EXPECT_EQ(scripted->texts(),
+                  QStringList{QStringLiteral("'%1' no es un valor entero válido.").arg(QString::fromUtf8(c.value))});
+    }
+    EXPECT_TRUE(server.sessions(0, 300).empty());
+}
+
+TEST(EnviarCorreo, TheQuietFormShowsNothingAndReportsTheOutcome)
+{
+    SmtpTestServer server(requiring(QStringLiteral("compras@ejemplo.mx"), QStringLiteral("clave-Ñ1")));
+    ScopedScriptedDialogs scripted;
+    const MailPreferences good = preferencesFor(server);
+    EXPECT_TRUE(EnviarCorreoSinAviso(good, QStringLiteral("Recordatorio"), QStringLiteral("Texto"),
+                                     QStringLiteral("ana@ejemplo.mx")));
+
+    MailPreferences badPassword = good;
+    badPassword.contrasenia = QStringLiteral("mala");
+    QString error;
+    EXPECT_FALSE(EnviarCorreoSinAviso(badPassword, QStringLiteral("Recordatorio"), QStringLiteral("Texto"),
+                                      QStringLiteral("ana@ejemplo.mx"), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    MailPreferences badPort = good;
+    badPort.puerto = QStringLiteral("x");
+    EXPECT_FALSE(EnviarCorreoSinAviso(badPort, QStringLiteral("Recordatorio"), QStringLiteral("Texto"),
+                                      QStringLiteral("ana@ejemplo.mx"), &error));
+    EXPECT_EQ(error, QStringLiteral("'x' no es un valor entero válido."));
+
+    EXPECT_TRUE(scripted->shown().isEmpty());
+    const auto sessions = server.sessions(2);
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_TRUE(sessions[0].delivered);
+    EXPECT_FALSE(sessions[1].delivered);
+}
+
+TEST(EnviarCorreo, RecipientsAreSplitAndCleaned)
+{
+    struct Case
+    {
+        const char *text;
+        QStringList recipients;
+    } const cases[] = {
+        {"", {}},
+        {"a@x.mx", {"a@x.mx"}},
+        {"a@x.mx;;b@y.mx;", {"a@x.mx", "b@y.mx"}},
+        {"a@x.mx\r\n;\bb@y.mx", {"a@x.mx", "b@y.mx"}},
+        {" a@x.mx ; b@y.mx ", {"a@x.mx", "b@y.mx"}},
+        {";;;", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(splitRecipients(QString::fromUtf8(c.text)), c.recipients);
+    }
+}
+
+TEST(EnviarCorreo, SettingsTakeTheSenderAsUserAndTheFlags)
+{
+    MailPreferences p;
+    p.servidor = QStringLiteral("smtp.ejemplo.mx");
+    p.puerto = QStringLiteral(" 587 ");
+    p.correoEmisor = QStringLiteral("compras@ejemplo.mx");
+    p.contrasenia = QStringLiteral("secreta");
+    p.ssl = QStringLiteral("0");
+    p.tls = QStringLiteral("1");
+    const auto s = smtpSettings(p);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->host, QStringLiteral("smtp.ejemplo.mx"));
+    EXPECT_EQ(s->port, 587);
+    EXPECT_EQ(s->username, QStringLiteral("compras@ejemplo.mx"));
+    EXPECT_EQ(s->password, QStringLiteral("secreta"));
+    EXPECT_TRUE(s->startTls);
+    EXPECT_FALSE(s->ssl);
+}

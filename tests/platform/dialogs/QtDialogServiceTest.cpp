@@ -1,0 +1,52 @@
+#include "platform/dialogs/ui/QtDialogService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace rq;
+
+namespace {
+
+// Answers the next message box with the button whose text is `boton`, recording every button
+// text and the message shown.
+void responder(const QString &boton, QStringList *botones, QString *texto)
+{
+    QTimer::singleShot(0, [=] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        *texto = box->text();
+        for (QAbstractButton *b : box->buttons())
+            *botones << b->text();
+        botones->sort(); // the box orders them by the platform's button layout
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == boton)
+                b->click();
+        }
+    });
+}
+
+} // namespace
+
+TEST(QtDialogService, QuestionsAnswerInSpanishWhateverTheDesktopLanguage)
+{
+    QtDialogService service;
+    QStringList botones;
+    QString texto;
+    responder(QStringLiteral("Sí"), &botones, &texto);
+    EXPECT_TRUE(service.question(QStringLiteral("¿Desea salir?\rSe cerrará todo.")));
+    EXPECT_EQ(botones, (QStringList{QStringLiteral("No"), QStringLiteral("Sí")}));
+    EXPECT_EQ(texto, QStringLiteral("¿Desea salir?\nSe cerrará todo.")); // "\r" shown as a line break
+
+    botones.clear();
+    responder(QStringLiteral("Cancelar"), &botones, &texto);
+    EXPECT_EQ(service.questionWithCancel(QStringLiteral("¿Guardar?")), DialogService::Answer::Cancel);
+    EXPECT_EQ(botones, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("No"), QStringLiteral("Sí")}));
+
+    botones.clear();
+    responder(QStringLiteral("Aceptar"), &botones, &texto);
+    service.information(QStringLiteral("Mensajes enviados!"));
+    EXPECT_EQ(botones, QStringList{QStringLiteral("Aceptar")});
+}

@@ -1,0 +1,77 @@
+// The requisition window as the module window opens it: with the custom-field frame.
+#include "purchasing/requisiciones/DetalleRequisicion.h"
+#include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
+#include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
+#include "purchasing/requisiciones/ui/TfmRequisiciones.h"
+#include "shell/catalogos/ui/TfrDinamico.h"
+#include "shell/principal/ui/TForm1.h"
+#include "tests/purchasing/requisiciones/RequisicionFixture.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace rq;
+
+class RequisicionModuloTest : public test::RequisicionTest
+{
+protected:
+    void TearDown() override
+    {
+        form.reset();
+        RequisicionTest::TearDown();
+    }
+
+    int contar(const QString &sql)
+    {
+        Transaction tr(modulo.IBDatabase1);
+        Query q(tr, sql);
+        q.execute();
+        return q.field(0).asInt();
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
+{
+    exec("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (-1, 'Proyecto', 'S')");
+    form = std::make_unique<TForm1>(modulo, nullptr);
+    TfmRequisiciones &w = form->fmRequisiciones();
+    w.documento().DoctoRqId = 0;
+    w.show();
+    // A line typed in the grid the module window put in the window.
+    auto *grid = w.findChild<TfrDetalleRequisicion *>();
+    ASSERT_NE(grid, nullptr);
+    busquedas::DetalleRequisicion &lineas = grid->detalle();
+    const int fila = lineas.insertar();
+    ASSERT_GE(fila, 0);
+    lineas.ponerValor(fila, QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Tóner"));
+    lineas.ponerValor(fila, QStringLiteral("CANTIDAD"), Decimal(2));
+    lineas.ponerValor(fila, QStringLiteral("FECHA_SOLICITADA"), QDate::currentDate());
+    w.ToolButton1Click();
+    EXPECT_EQ(dialogos->lastText(), QStringLiteral("El dato particular “Proyecto” no ha sido indicado.\r"
+                                                   "Indíquelo antes de continuar. "));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE FOLIO NOT STARTING WITH '@'")), 0);
+
+    // The value typed in the frame is saved with the requisition.
+    auto *marco = w.sbDatosParticulares()->findChild<QTableView *>();
+    ASSERT_NE(marco, nullptr);
+    QAbstractItemModel *model = marco->model();
+    int valor = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString().contains(QStringLiteral("Valor"), Qt::CaseInsensitive))
+            valor = c;
+    }
+    ASSERT_GE(valor, 0);
+    ASSERT_TRUE(model->setData(model->index(0, valor), QStringLiteral("Escuelas 2026")));
+    dialogos->clear();
+    w.ToolButton1Click();
+    EXPECT_EQ(w.documento().ModoDocumento, QStringLiteral("E")) << dialogos->lastText().toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DP_REQ WHERE VALOR = 'Escuelas 2026'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DESCRIPCION_ARTICULO = 'Tóner'")), 1);
+}
