@@ -393,7 +393,10 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
             registro.insert(QString::fromLatin1(c), usuario);
         for (const char *c : {"FECHA_HORA_CREACION", "FECHA_HORA_ULT_MODIF"})
             registro.insert(QString::fromLatin1(c), ahora);
-        tabla.Insertar(registro);
+        Campos linea;
+        for (auto it = registro.cbegin(); it != registro.cend(); ++it)
+            linea.insert(it.key(), it.value());
+        tabla.Insertar(linea);
     } else {
         const Registro leido = m_leidos.value(lineaId);
         const std::optional<Campos> guardado = tabla.Bloquear(lineaId);

@@ -53,7 +53,7 @@ TEST_F(CotizacionTest, FolioDeLaSerieDelDepartamento)
     const Resultado r = c.GuardarCotizacion();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId).asString().trimmed(),
-              QStringLiteral("COT1"));
+              QStringLiteral("COT000001"));
     EXPECT_EQ(leer("SELECT CONSEC_COT FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 2);
     EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId).asInt(), 1);
 }
@@ -96,7 +96,7 @@ TEST_F(CotizacionTest, FolioDeSerieYRechazoPosteriorNoGastaConsecutivo)
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     // The refused attempt spent nothing: the request takes the series' number 5.
     EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId).asString().trimmed(),
-              QStringLiteral("SC5"));
+              QStringLiteral("SC0000005"));
     EXPECT_EQ(leer("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'SC' AND TIPO_DOCTO = 'C'").asInt(), 6);
 }
 
@@ -160,7 +160,7 @@ TEST_F(CotizacionTest, ProveedorDeLaCabeceraPasaALasLineas)
         const Resultado r = c.dbClaveProvExit(QStringLiteral("S-01"), {});
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         EXPECT_EQ(c.proveedorCabecera(), kServicios);
-        EXPECT_EQ(c.campo("COND_PAGO_ID").asInt(), 41);
+        EXPECT_EQ(c.campo("COND_PAGO_ID").asInt(), 941);
         EXPECT_EQ(c.campo("MONEDA_ID").asInt(), 2);
         EXPECT_EQ(c.campo("TIPO_CAMBIO").asDecimal(), Decimal::parse(QStringLiteral("17.25")));
         Query q(c.trTrans(), QStringLiteral("SELECT PROVEEDOR_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :D"));
@@ -177,7 +177,7 @@ TEST_F(CotizacionTest, ProveedorDeLaCabeceraPasaALasLineas)
 
 TEST_F(CotizacionTest, PrecioPropuestoSegunCostoCompra)
 {
-    exec("INSERT INTO PRECIOS_ARTICULOS_PROV (PROVEEDOR_ID, ARTICULO_ID, PRECIO_UVEN) VALUES (103, 501, 0)");
+    exec("INSERT INTO PRECIOS_ARTICULOS_PROV (PROVEEDOR_ID, ARTICULO_ID, PRECIO_UVEN) VALUES (913, 951, 0)");
     struct Caso
     {
         cotizaciones::FuenteCosto fuente;
