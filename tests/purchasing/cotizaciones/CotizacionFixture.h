@@ -24,7 +24,7 @@ protected:
         RequisicionTest::SetUp();
         exec("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'SC', 5, 'C')");
         // The host stand-in has currency 1 (local, default) and 2.
-        exec("INSERT INTO TIPOS_CAMBIO (MONEDA_ID, FECHA, TIPO_CAMBIO) VALUES (2, '2000-01-01', 17.25)");
+        exec("INSERT INTO TIPOS_CAMBIO (MONEDA_ID, FECHA, TIPO_CAMBIO) VALUES (2, CURRENT_DATE - 1, 17.25)");
         exec("INSERT INTO CONDICIONES_PAGO_CP (COND_PAGO_ID, NOMBRE) VALUES (941, 'Contado')");
         exec("INSERT INTO CONDICIONES_PAGO_CP (COND_PAGO_ID, NOMBRE) VALUES (942, 'Crédito 30 días')");
         exec("INSERT INTO ALMACENES (ALMACEN_ID, NOMBRE, ES_PPAL) VALUES (951, 'General', 'S')");
