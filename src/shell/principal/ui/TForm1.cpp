@@ -28,6 +28,7 @@
 #include "shell/dialogos/ui/TfmCambioPerCap.h"
 #include "shell/dialogos/ui/TfmImpresoras.h"
 #include "shell/dialogos/ui/TfmPassSysdba.h"
+#include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 #include "shell/schema/ModuleSchema.h"
 
 #include <QAction>
@@ -131,6 +132,9 @@ TForm1::~TForm1()
     // The requisition window uses the custom-field frame's adapter until it goes.
     delete m_fmRequisiciones;
     m_fmRequisiciones = nullptr;
+    // The request window's transactions belong to the company connection: they go first.
+    delete m_fmCotizaciones;
+    m_fmCotizaciones = nullptr;
 }
 
 QAction *TForm1::comando(QMenu *menu, const QString &ruta, const QString &texto,
@@ -464,6 +468,16 @@ void TForm1::enlazarLista()
             NuevaRequisicion(ventana);
         else
             AbrirRequisicion(ventana, id);
+    };
+    a.abrirCotizacion = [this](int id) {
+        if (!m_fmCotizaciones) {
+            m_fmCotizaciones = new cotizaciones::TfmCotizaciones(m_modulo, this);
+            m_fmCotizaciones->setReportRunner(reportRunner());
+            m_fmCotizaciones->AlCerrar = [this](int doctoRqId) {
+                refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
+            };
+        }
+        m_fmCotizaciones->Abrir(id);
     };
     a.abrirPrioridades = [this] { unaVez(m_fmPrioridades, this).exec(); };
     a.abrirClasif1 = [this] { unaVez(m_fmClasif1, this).exec(); };

@@ -33,6 +33,9 @@ class TfmClasif1;
 class TfmClasif2Det;
 class TfmLibres;
 class TfmRequisiciones;
+namespace cotizaciones {
+class TfmCotizaciones;
+}
 class MarcoDatosParticulares;
 class LineasRequisicionGrid;
 class TfrDetalleRequisicion;
@@ -159,6 +162,7 @@ private:
     TfmClasif2Det *m_fmClasif2Det = nullptr;
     TfmLibres *m_fmLibres = nullptr;
     TfmRequisiciones *m_fmRequisiciones = nullptr;
+    cotizaciones::TfmCotizaciones *m_fmCotizaciones = nullptr;
     ListaRegistros *m_lista = nullptr;
     TfmFiltros *m_fmFiltros = nullptr;
     TfmFiltroDepartamento *m_fmFiltroDepartamento = nullptr;

@@ -1,0 +1,927 @@
+#include "purchasing/cotizaciones/Cotizacion.h"
+
+#include "common/host/ServiciosHost.h"
+#include "db/DbError.h"
+#include "db/Formats.h"
+#include "purchasing/documentos/Documento.h"
+#include "purchasing/documentos/PiezasDocumento.h"
+#include "purchasing/cotizaciones/CuentasLinea.h"
+#include "purchasing/cotizaciones/DetalleCotizacion.h"
+#include "purchasing/cotizaciones/DoctosRqDet.h"
+#include "common/modulo/Modulo.h"
+
+namespace rq::cotizaciones {
+
+namespace {
+
+const QString kSi = QStringLiteral("S");
+const QString kNo = QStringLiteral("N");
+
+// What the window relied on when it read the header: when any of these changed in the stored
+// row, another workstation got there first.
+const QStringList kColumnasVigilancia{
+    QStringLiteral("ESTATUS"), QStringLiteral("NIVEL_AUT_COT"), QStringLiteral("NIVEL_AUT_COT2"),
+    QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF")};
+
+int indicePorId(const std::vector<Row> &filas, const QString &columna, int id)
+{
+    for (size_t i = 0; i < filas.size(); ++i)
+        if (filas[i][columna].asInt() == id)
+            return int(i);
+    return -1;
+}
+
+Value idDe(const std::vector<Row> &filas, int indice, const QString &columna)
+{
+    if (indice < 0 || indice >= int(filas.size()))
+        return {};
+    return filas[size_t(indice)][columna];
+}
+
+int primera(const std::vector<Row> &filas)
+{
+    return filas.empty() ? -1 : 0;
+}
+
+bool iguales(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.asString() == b.asString();
+}
+
+Resultado desdeError(const DbError &e)
+{
+    return Resultado::Falla(documento::MensajeError(e));
+}
+
+} // namespace
+
+const QString Cotizacion::kModificadoPorOtro = QStringLiteral(
+    "El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
+
+Cotizacion::Cotizacion(Modulo &modulo)
+    : m_modulo(modulo), m_trTrans(modulo.IBDatabase1), m_trTrans2(modulo.IBDatabase1),
+      m_lineas(std::make_unique<DetalleCotizacion>(*this))
+{
+}
+
+Cotizacion::~Cotizacion() = default;
+
+QString Cotizacion::usuario() const
+{
+    return m_modulo.usuarioNombre().toUpper();
+}
+
+bool Cotizacion::permiso(const QString &clave)
+{
+    return m_modulo.TienePermiso(clave) > 0;
+}
+
+QString Cotizacion::preferencia(const QString &nombre)
+{
+    return rq::LeerPreferencia(m_trTrans, nombre);
+}
+
+std::vector<Row> Cotizacion::leer(const QString &sql)
+{
+    Query q(m_trTrans, sql);
+    q.execute();
+    return q.fetchAll();
+}
+
+bool Cotizacion::fechaEnCaptura(const QDate &fecha) const
+{
+    return m_modulo.FechaIniCaptura <= fecha && fecha <= m_modulo.FechaFinCaptura;
+}
+
+// ---------------------------------------------------------------- opening and loading
+
+void Cotizacion::FormShow()
+{
+    RequisicionAgregada = false;
+    DocumentoGuardado = false;
+    m_tabPrecios = permiso(QStringLiteral("235"));
+    m_tabPresupuesto = m_modulo.HabPresupuestos && permiso(QStringLiteral("341"));
+    CargarCotizacion();
+
+    // The variation test is off when the host does not say how.
+    try {
+        Query rechazar(m_trTrans, QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = 'RECHAZAR_VAR_COSTO'"));
+        rechazar.execute();
+        m_rechazarVarCosto = rechazar.field(0).asString();
+        rechazar.close();
+        Query pctje(m_trTrans, QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = 'PCTJE_VAR_COSTO'"));
+        pctje.execute();
+        if (!Decimal::tryParse(pctje.field(0).asString().trimmed(), &m_pctjeVarCosto))
+            throw DbError(QStringLiteral("PCTJE_VAR_COSTO"));
+    } catch (const DbError &) {
+        m_rechazarVarCosto = kNo;
+        m_pctjeVarCosto = Decimal(0);
+    }
+
+    m_modulo.HabilitarCierreAut(false);
+    IncImpuesto = preferencia(QStringLiteral("INC_IMPUESTO"));
+    Query correo(m_trTrans, QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'nR3'"));
+    correo.execute();
+    AutorizacionPorCorreo = correo.field(0).asString();
+    if (AutorizacionPorCorreo.isEmpty())
+        AutorizacionPorCorreo = kNo;
+}
+
+void Cotizacion::CargarListas()
+{
+    m_requisitantes = leer(QStringLiteral(
+        "SELECT A.REQUISITANTE_ID,A.DEPARTAMENTO_ID,A.NOMBRE FROM QZRQ_REQUISITANTES A "
+        "INNER JOIN QZRQ_DEPARTAMENTOS B ON ( A.DEPARTAMENTO_ID = B.DEPARTAMENTO_ID ) "
+        "WHERE B.ACTIVO = 'S' ORDER BY NOMBRE"));
+    const std::vector<Row> desc = leer(QStringLiteral(
+        "SELECT ELEMENTO_ID,VALOR, NOMBRE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'DESC_SC' "));
+    m_descripcionDefault = desc.empty() ? QString() : desc.front()[QStringLiteral("VALOR")].asString();
+    const std::vector<Row> costo = leer(QStringLiteral(
+        "SELECT ELEMENTO_ID,VALOR, NOMBRE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'COSTO_COMPRA' "));
+    m_fuenteCosto = FuenteCostoDe(costo.empty() ? QStringLiteral("U")
+                                                : costo.front()[QStringLiteral("VALOR")].asString());
+    m_series = leer(QStringLiteral("SELECT FOLIO_ID,SERIE,CONSECUTIVO FROM QZRQ_FOLIOS "
+                                   "WHERE TIPO_DOCTO = 'C' ORDER BY TIPO_DOCTO,SERIE"));
+    m_condPago = leer(QStringLiteral("SELECT COND_PAGO_ID,NOMBRE FROM CONDICIONES_PAGO_CP "
+                                     "WHERE OCULTO <> 'S' ORDER BY NOMBRE"));
+    m_almacenes = leer(QStringLiteral("SELECT ALMACEN_ID,NOMBRE FROM ALMACENES "
+                                      "WHERE OCULTO <> 'S' ORDER BY ES_PPAL DESC,NOMBRE"));
+    m_monedas = leer(QStringLiteral("SELECT MONEDA_ID,NOMBRE FROM MONEDAS"));
+    m_prioridades = leer(QStringLiteral("SELECT PRIORIDAD_ID, NOMBRE FROM QZRQ_PRIORIDADES ORDER BY NOMBRE"));
+    m_clasificaciones = leer(QStringLiteral("SELECT CLASIF1_ENC_ID, NOMBRE FROM QZRQ_CLASIF1_ENC "
+                                            "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
+    m_requisitante = primera(m_requisitantes);
+    m_serie = primera(m_series);
+    m_condPago_i = primera(m_condPago);
+    m_almacen = primera(m_almacenes);
+    m_prioridad = primera(m_prioridades);
+    m_clasificacion = primera(m_clasificaciones);
+    m_provDetalle = preferencia(QStringLiteral("PROV_DETALLE")) == kSi;
+}
+
+void Cotizacion::posicionarListas()
+{
+    const auto posicionar = [this](const std::vector<Row> &filas, const char *columna, int *indice) {
+        const int id = campo(QString::fromLatin1(columna)).asInt();
+        const int i = indicePorId(filas, QString::fromLatin1(columna), id);
+        if (id > 0 && i >= 0)
+            *indice = i;
+    };
+    posicionar(m_requisitantes, "REQUISITANTE_ID", &m_requisitante);
+    posicionar(m_condPago, "COND_PAGO_ID", &m_condPago_i);
+    posicionar(m_almacenes, "ALMACEN_ID", &m_almacen);
+    posicionar(m_prioridades, "PRIORIDAD_ID", &m_prioridad);
+    posicionar(m_clasificaciones, "CLASIF1_ENC_ID", &m_clasificacion);
+    m_monedaTexto = campo(QStringLiteral("MONEDA")).asString();
+}
+
+void Cotizacion::CargarCotizacion()
+{
+    // Each load reads committed data, unless the caller's uncommitted request is in trTrans.
+    if (!DesdeRequisicion) {
+        if (m_trTrans.active())
+            m_trTrans.rollback();
+        m_trTrans.start();
+    }
+    m_trTrans.ensureStarted();
+    m_monedaRecordada = 0;
+    CargarListas();
+
+    if (DoctoRqId != 0) {
+        SoloLectura(true);
+        LeerCabecera();
+        m_lineas->Abrir(DoctoRqId);
+        posicionarListas();
+        if (m_datos)
+            m_datos->Recrear(DoctoRqId, false);
+        MostrarEstatus();
+        m_folioVisible = true;
+        m_serieVisible = false;
+        ModoDocumento = Modo::Existente;
+    } else {
+        SoloLectura(false);
+        DoctoRqId = NuevoDoctoId(m_trTrans);
+        m_cabecera.clear();
+        m_leida.clear();
+        m_cabecera.insert(QStringLiteral("DESCRIPCION"), m_descripcionDefault);
+        int requisitanteId = 0;
+        if (usuario() == QLatin1String("SYSDBA")) {
+            const std::vector<Row> r = leer(QStringLiteral(
+                "SELECT REQUISITANTE_ID FROM QZRQ_REQUISITANTES ORDER BY NOMBRE "));
+            requisitanteId = r.empty() ? 0 : r.front()[QStringLiteral("REQUISITANTE_ID")].asInt();
+        } else {
+            Query propio(m_trTrans, QStringLiteral("SELECT A.REQUISITANTE_ID FROM QZRQ_REQUISITANTES A "
+                                                   "WHERE UPPER(A.USUARIO) = :USUARIO "));
+            propio.bind(QStringLiteral("USUARIO"), usuario()).execute();
+            requisitanteId = propio.field(0).asInt();
+        }
+        const int i = indicePorId(m_requisitantes, QStringLiteral("REQUISITANTE_ID"), requisitanteId);
+        m_requisitante = requisitanteId > 0 ? i : -1;
+        if (m_requisitante >= 0) {
+            m_cabecera.insert(QStringLiteral("REQUISITANTE_ID"), requisitanteId);
+            m_cabecera.insert(QStringLiteral("DEPARTAMENTO_ID"), DepartamentoRequisitante());
+        }
+        const std::vector<Row> moneda = leer(QStringLiteral(
+            "SELECT FIRST 1 A.MONEDA_ID FROM MONEDAS A WHERE A.ES_PREDET = 'S' "));
+        if (!moneda.empty()) {
+            const int monedaId = moneda.front()[QStringLiteral("MONEDA_ID")].asInt();
+            m_cabecera.insert(QStringLiteral("MONEDA_ID"), monedaId);
+            const int m = indicePorId(m_monedas, QStringLiteral("MONEDA_ID"), monedaId);
+            m_monedaTexto = idDe(m_monedas, m, QStringLiteral("NOMBRE")).asString();
+        }
+        for (const char *nivel : {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3", "NIVEL_AUT_COT",
+                                  "NIVEL_AUT_COT2"})
+            m_cabecera.insert(QString::fromLatin1(nivel), kNo);
+        m_cabecera.insert(QStringLiteral("USUARIO_CREADOR"), usuario());
+        m_cabecera.insert(QStringLiteral("USUARIO_ULT_MODIF"), usuario());
+        const QDateTime ahora = FechaHoraServidor(m_trTrans);
+        m_cabecera.insert(QStringLiteral("FECHA_Y_HORA_CREACION"), ahora);
+        m_cabecera.insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora);
+        m_cabecera.insert(QStringLiteral("FECHA"), ahora.date());
+        PostCabecera(true);
+        LeerCabecera();
+        m_lineas->Abrir(DoctoRqId);
+        m_lblEstado.clear();
+        m_habilitados[int(Boton::Guardar)] = true;
+        m_habilitados[int(Boton::ToolButton1)] = true;
+        m_habilitados[int(Boton::Cerrar)] = true;
+        m_habilitados[int(Boton::Actualizar)] = false;
+        m_activSerieDepto = preferencia(QStringLiteral("ActivSerieDepto"));
+        m_serieVisible = m_activSerieDepto != kSi;
+        m_folioVisible = false;
+        ModoDocumento = Modo::Nuevo;
+        if (m_datos)
+            m_datos->Recrear(DoctoRqId, true);
+    }
+
+    if (DesdeRequisicion) {
+        m_habilitados[int(Boton::Actualizar)] = false;
+        SoloLectura(false);
+        if (m_datos)
+            m_datos->Recrear(DoctoRqId, true);
+        m_activSerieDepto = preferencia(QStringLiteral("ActivSerieDepto"));
+        m_serieVisible = m_activSerieDepto != kSi;
+        m_serie = primera(m_series);
+        m_folioVisible = false;
+    }
+    m_fechaEditable = !m_soloLectura;
+    ConfigurarPantalla();
+}
+
+void Cotizacion::LeerCabecera()
+{
+    std::optional<Campos> fila = DoctosRq(m_trTrans).Leer(DoctoRqId);
+    m_cabecera = fila.value_or(Campos());
+    m_leida = m_cabecera;
+}
+
+void Cotizacion::ConfigurarPantalla()
+{
+    const auto valor = [this](const char *nombre) { return preferencia(QString::fromLatin1(nombre)); };
+    Pantalla p;
+    p.clasificacionCabecera = valor("CL1") == kSi;
+    p.columnaClasificacion = valor("CL2") == kSi;
+    p.nivelesRequisicion = valor("A1") != kNo;
+    p.nivel2Requisicion = valor("A2") != kNo;
+    p.nivelCot1 = valor("A3") != kNo;
+    p.nivelCot2 = valor("A5") != kNo;
+    if (p.nivelCot1)
+        p.UltimoNivelCot = QStringLiteral("Cot");
+    if (p.nivelCot2)
+        p.UltimoNivelCot = QStringLiteral("Cot2");
+    p.nivelesCotizacion = p.nivelCot1 || p.nivelCot2;
+    p.autorizacionRenglon = valor("A4") != kNo;
+    p.proveedorPorLinea = m_provDetalle;
+    m_pantalla = p;
+}
+
+std::vector<bool> Cotizacion::ColumnasVisibles() const
+{
+    std::vector<bool> v(DetalleCotizacion::kColumnas, true);
+    v[DetalleCotizacion::colAutorizado] = m_pantalla.autorizacionRenglon;
+    v[DetalleCotizacion::colProveedor] = m_pantalla.proveedorPorLinea;
+    v[DetalleCotizacion::colClasificacion] = m_pantalla.columnaClasificacion;
+    return v;
+}
+
+void Cotizacion::SoloLectura(bool activo)
+{
+    m_soloLectura = activo;
+    m_lineas->setEditable(!activo);
+    m_folioOcmVisible = preferencia(QStringLiteral("TIPO_FOLIO")) != QLatin1String("A");
+    if (!permiso(QStringLiteral("408")))
+        m_requisitanteHabilitado = false;
+}
+
+void Cotizacion::MostrarEstatus()
+{
+    const QString estatus = Estatus();
+    m_lblEstado = documento::TextoEstatus(estatus);
+    bool habilitar = false;
+    if (estatus == documento::kCancelado || estatus == documento::kCerrado) {
+        SoloLectura(true);
+    } else if (estatus == documento::kNormal) {
+        SoloLectura(!DesdeRequisicion);
+        habilitar = true;
+    } else {
+        SoloLectura(false);
+    }
+    for (Boton b : {Boton::Guardar, Boton::ToolButton1, Boton::Actualizar, Boton::Cerrar})
+        m_habilitados[int(b)] = habilitar;
+    if (estatus.isEmpty())
+        m_habilitados[int(Boton::Guardar)] = true;
+}
+
+// ---------------------------------------------------------------- header
+
+int Cotizacion::DepartamentoRequisitante()
+{
+    Query q(m_trTrans, QStringLiteral("SELECT A.DEPARTAMENTO_ID FROM QZRQ_REQUISITANTES A "
+                                      "WHERE A.NOMBRE = :NOMBRE"));
+    q.bind(QStringLiteral("NOMBRE"), idDe(m_requisitantes, m_requisitante, QStringLiteral("NOMBRE")))
+        .execute();
+    return q.field(0).asInt();
+}
+
+void Cotizacion::setFecha(const QDate &fecha)
+{
+    if (!m_soloLectura && m_fechaEditable && fecha.isValid())
+        m_cabecera.insert(QStringLiteral("FECHA"), fecha);
+}
+
+void Cotizacion::setFechaEntrega(const QDate &fecha)
+{
+    if (!m_soloLectura)
+        m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"), fecha.isValid() ? Value(fecha) : Value());
+}
+
+void Cotizacion::setDescripcion(const QString &texto)
+{
+    if (!m_soloLectura)
+        m_cabecera.insert(QStringLiteral("DESCRIPCION"), texto.left(200));
+}
+
+void Cotizacion::setAlmacen(int i)
+{
+    if (!m_soloLectura && i >= 0 && i < int(m_almacenes.size()))
+        m_almacen = i;
+}
+
+void Cotizacion::setCondPago(int i)
+{
+    if (!m_soloLectura && i >= 0 && i < int(m_condPago.size()))
+        m_condPago_i = i;
+}
+
+void Cotizacion::setPrioridad(int i)
+{
+    if (!m_soloLectura && i >= 0 && i < int(m_prioridades.size()))
+        m_prioridad = i;
+}
+
+void Cotizacion::setClasificacion(int i)
+{
+    if (!m_soloLectura && i >= 0 && i < int(m_clasificaciones.size()))
+        m_clasificacion = i;
+}
+
+void Cotizacion::setSerie(int i)
+{
+    if (i >= 0 && i < int(m_series.size()))
+        m_serie = i;
+}
+
+Resultado Cotizacion::SalirMoneda(const QString &nombre)
+{
+    if (m_soloLectura)
+        return Resultado::Bien();
+    m_monedaTexto = nombre;
+    return GuardarCabecera();
+}
+
+Resultado Cotizacion::SalirRequisitante(int indice)
+{
+    if (m_soloLectura || !m_requisitanteHabilitado || indice < 0
+        || indice >= int(m_requisitantes.size()))
+        return Resultado::Bien();
+    if (ModoDocumento != Modo::Nuevo && !DesdeRequisicion)
+        return Resultado::Bien();
+    m_requisitante = indice;
+    try {
+        m_cabecera.insert(QStringLiteral("DEPARTAMENTO_ID"), DepartamentoRequisitante());
+        m_cabecera.insert(QStringLiteral("REQUISITANTE_ID"),
+                          idDe(m_requisitantes, indice, QStringLiteral("REQUISITANTE_ID")));
+        if (m_activSerieDepto == kSi) {
+            // A preview of the series; the real folio replaces it on the first save.
+            m_cabecera.insert(QStringLiteral("FOLIO"),
+                              FoliosDocumento(m_trTrans, documento::kCotizacion)
+                                  .SerieDepto(campo(QStringLiteral("DEPARTAMENTO_ID")).asInt()));
+        }
+        PostCabecera();
+        LeerCabecera();
+    } catch (const DbError &e) {
+        return desdeError(e);
+    }
+    return Resultado::Bien();
+}
+
+Resultado Cotizacion::EntrarFecha()
+{
+    if (m_soloLectura)
+        return Resultado::Bien();
+    if (permiso(QStringLiteral("405"))) {
+        m_fechaEditable = true;
+        return Resultado::Bien();
+    }
+    m_fechaEditable = false;
+    return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para modificar la fecha."),
+                              QStringLiteral("dblcRequisitante"));
+}
+
+Resultado Cotizacion::dbClaveProvExit(const QString &clave, const QString &nombre)
+{
+    if (m_soloLectura)
+        return Resultado::Bien();
+    try {
+        if (clave.trimmed().isEmpty()) {
+            if (!nombre.trimmed().isEmpty())
+                return dbNombreProvExit(nombre);
+            m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"), Value());
+            m_cabecera.insert(QStringLiteral("CLAVE_PROV"), Value());
+            return GuardarCabecera();
+        }
+        Query id(m_trTrans, QStringLiteral("SELECT PROVEEDOR_ID FROM CLAVES_PROVEEDORES "
+                                           "WHERE CLAVE_PROV = :CLAVE_PROV"));
+        id.bind(QStringLiteral("CLAVE_PROV"), clave).execute();
+        const int proveedorId = id.field(0).asInt();
+        id.close();
+        if (proveedorId <= 0)
+            return Resultado::Rechazo(QStringLiteral("Para buscar al proveedor por medio de la "
+                                                     "clave oprima la tecla F4."),
+                                      QStringLiteral("dbClaveProv"));
+        Query datos(m_trTrans, QStringLiteral("SELECT MONEDA_ID, COND_PAGO_ID FROM PROVEEDORES "
+                                              "WHERE PROVEEDOR_ID = :PROVEEDOR_ID"));
+        datos.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+        const int monedaId = datos.field(0).asInt();
+        const int condPagoId = datos.field(1).asInt();
+        datos.close();
+        m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"), proveedorId);
+        m_cabecera.insert(QStringLiteral("CLAVE_PROV"), clave);
+        if (monedaId > 0)
+            m_monedaRecordada = monedaId;
+        if (proveedorId != m_proveedorRecordado && condPagoId != 0) {
+            const int i = indicePorId(m_condPago, QStringLiteral("COND_PAGO_ID"), condPagoId);
+            if (i >= 0)
+                m_condPago_i = i;
+        }
+        m_proveedorRecordado = proveedorId;
+        return GuardarCabecera();
+    } catch (const DbError &e) {
+        return desdeError(e);
+    }
+}
+
+Resultado Cotizacion::dbNombreProvExit(const QString &nombre)
+{
+    if (m_soloLectura)
+        return Resultado::Bien();
+    try {
+        if (nombre.trimmed().isEmpty()) {
+            m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"), Value());
+            m_cabecera.insert(QStringLiteral("CLAVE_PROV"), Value());
+            return GuardarCabecera();
+        }
+        Query q(m_trTrans, QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID FROM PROVEEDORES "
+                                          "WHERE NOMBRE = :NOMBRE"));
+        q.bind(QStringLiteral("NOMBRE"), nombre).execute();
+        const int proveedorId = q.field(0).asInt();
+        const int monedaId = q.field(1).asInt();
+        const int condPagoId = q.field(2).asInt();
+        q.close();
+        if (proveedorId <= 0)
+            return Resultado::Rechazo(QStringLiteral("Para buscar al proveedor por medio del "
+                                                     "nombre oprima la tecla F4."),
+                                      QStringLiteral("dbNombreProv"));
+        Query clave(m_trTrans, QStringLiteral("SELECT CLAVE_PROV FROM GET_CLAVE_PROV(:PROVEEDOR_ID)"));
+        clave.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+        m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"), proveedorId);
+        m_cabecera.insert(QStringLiteral("CLAVE_PROV"), clave.field(0));
+        clave.close();
+        if (monedaId > 0)
+            m_monedaRecordada = monedaId;
+        if (proveedorId != m_proveedorRecordado && condPagoId != 0) {
+            const int i = indicePorId(m_condPago, QStringLiteral("COND_PAGO_ID"), condPagoId);
+            if (i >= 0)
+                m_condPago_i = i;
+        }
+        m_proveedorRecordado = proveedorId;
+        return GuardarCabecera();
+    } catch (const DbError &e) {
+        return desdeError(e);
+    }
+}
+
+Resultado Cotizacion::MonedaDeProveedorLinea(int monedaId)
+{
+    if (m_soloLectura || monedaId <= 0)
+        return Resultado::Bien();
+    m_monedaRecordada = monedaId;
+    return GuardarCabecera();
+}
+
+void Cotizacion::AplicarDefaultsCabecera()
+{
+    if (campo(QStringLiteral("ESTATUS")).asString().isEmpty())
+        m_cabecera.insert(QStringLiteral("ESTATUS"), documento::kNormal);
+    m_cabecera.insert(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId);
+    m_cabecera.insert(QStringLiteral("ALMACEN_ID"), idDe(m_almacenes, m_almacen, QStringLiteral("ALMACEN_ID")));
+    m_cabecera.insert(QStringLiteral("COND_PAGO_ID"), idDe(m_condPago, m_condPago_i, QStringLiteral("COND_PAGO_ID")));
+    m_cabecera.insert(QStringLiteral("PRIORIDAD_ID"), idDe(m_prioridades, m_prioridad, QStringLiteral("PRIORIDAD_ID")));
+    m_cabecera.insert(QStringLiteral("CLASIF1_ENC_ID"),
+                      idDe(m_clasificaciones, m_clasificacion, QStringLiteral("CLASIF1_ENC_ID")));
+    if (campo(QStringLiteral("FOLIO")).asString().isEmpty())
+        m_cabecera.insert(QStringLiteral("FOLIO"), documento::NuevoFolioTemporal(m_trTrans));
+    if (campo(QStringLiteral("FECHA")).isNull())
+        m_cabecera.insert(QStringLiteral("FECHA"), FechaHoraServidor(m_trTrans).date());
+    if (campo(QStringLiteral("TIPO_DOCTO")).asString().isEmpty())
+        m_cabecera.insert(QStringLiteral("TIPO_DOCTO"), documento::kCotizacion);
+    if (!m_provDetalle)
+        DoctosRqDet(m_trTrans).CopiarProveedor(DoctoRqId, campo(QStringLiteral("PROVEEDOR_ID")));
+
+    if (m_monedaRecordada > 0) {
+        Query nombre(m_trTrans, QStringLiteral("SELECT A.NOMBRE FROM MONEDAS A WHERE A.MONEDA_ID = :MONEDA_ID"));
+        nombre.bind(QStringLiteral("MONEDA_ID"), m_monedaRecordada).execute();
+        m_monedaTexto = nombre.field(0).asString();
+        m_monedaRecordada = 0;
+    }
+    if (m_monedaTexto.isEmpty())
+        return;
+    Query moneda(m_trTrans, QStringLiteral("SELECT A.MONEDA_ID FROM MONEDAS A WHERE A.NOMBRE = :NOMBRE"));
+    moneda.bind(QStringLiteral("NOMBRE"), m_monedaTexto).execute();
+    const Value monedaId = moneda.field(0);
+    moneda.close();
+    m_cabecera.insert(QStringLiteral("MONEDA_ID"), monedaId);
+    Query cambio(m_trTrans, QStringLiteral("SELECT TIPO_CAMBIO FROM GET_TIPO_CAMBIO_S(:MONEDA_ID, :FECHA)"));
+    cambio.bind(QStringLiteral("MONEDA_ID"), monedaId)
+        .bind(QStringLiteral("FECHA"), campo(QStringLiteral("FECHA")).asDate())
+        .execute();
+    m_cabecera.insert(QStringLiteral("TIPO_CAMBIO"), cambio.field(0));
+}
+
+void Cotizacion::PostCabecera(bool insertar)
+{
+    AplicarDefaultsCabecera();
+    DoctosRq tabla(m_trTrans);
+    if (insertar) {
+        tabla.Insertar(m_cabecera);
+        m_leida = m_cabecera;
+        return;
+    }
+    // Only what the window changed: a stale copy of the other columns never goes back.
+    Campos cambios;
+    for (const QString &c : DoctosRq::ColumnasEditables()) {
+        if (m_cabecera.contains(c) && !iguales(m_cabecera.value(c), m_leida.value(c)))
+            cambios.insert(c, m_cabecera.value(c));
+    }
+    tabla.Actualizar(DoctoRqId, cambios);
+    for (auto it = cambios.cbegin(); it != cambios.cend(); ++it)
+        m_leida.insert(it.key(), it.value());
+}
+
+Resultado Cotizacion::GuardarCabecera()
+{
+    if (m_soloLectura)
+        return Resultado::Bien();
+    try {
+        Savepoint sp(m_trTrans, QStringLiteral("CABECERA"));
+        PostCabecera();
+        sp.release();
+        LeerCabecera();
+        posicionarListas();
+    } catch (const DbError &e) {
+        return desdeError(e);
+    }
+    return Resultado::Bien();
+}
+
+// ---------------------------------------------------------------- saving
+
+Resultado Cotizacion::VerificarFilaVigente(bool exigirAbierta)
+{
+    const std::optional<Campos> fila = DoctosRq(m_trTrans).Bloquear(DoctoRqId);
+    if (!fila)
+        return Resultado::Rechazo(kModificadoPorOtro);
+    for (const QString &c : kColumnasVigilancia) {
+        if (!iguales(fila->value(c), m_leida.value(c)))
+            return Resultado::Rechazo(kModificadoPorOtro);
+    }
+    if (exigirAbierta && fila->value(QStringLiteral("ESTATUS")).asString() != documento::kNormal)
+        return Resultado::Rechazo(kModificadoPorOtro);
+    return Resultado::Bien();
+}
+
+Resultado Cotizacion::GuardarCotizacion()
+{
+    const Campos antes = m_cabecera;
+    const Campos leidaAntes = m_leida;
+    try {
+        if (m_lineas->Renglones() == 0)
+            return Resultado::Rechazo(QStringLiteral("Para continuar necesita ingresar los artículos "
+                                                     "que tendrá la solicitud de cotización."));
+        const QDate fecha = campo(QStringLiteral("FECHA")).asDate();
+        if (!fechaEnCaptura(fecha))
+            return Resultado::Rechazo(QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del "
+                                                     "período de captura.\rPeríodo: ")
+                                          + formats::date(m_modulo.FechaIniCaptura)
+                                          + QStringLiteral(" al ")
+                                          + formats::date(m_modulo.FechaFinCaptura) + u'.',
+                                      QStringLiteral("dbFecha"));
+        m_lineas->DescartarRenglonVacio();
+
+        // Everything from the folio on is undone together when a later step refuses or fails:
+        // no consecutive is spent and the request keeps its temporary folio.
+        Resultado r;
+        {
+            Savepoint guardar(m_trTrans, QStringLiteral("GUARDAR"));
+            r = this->guardar();
+            if (r.ok) {
+                guardar.release();
+                m_trTrans.commit();
+            }
+        }
+        if (!r.ok) {
+            m_cabecera = antes;
+            m_leida = leidaAntes;
+            return r;
+        }
+    } catch (const DbError &e) {
+        m_cabecera = antes;
+        m_leida = leidaAntes;
+        return desdeError(e);
+    }
+    if (m_datos) {
+        try {
+            m_datos->PublicarPendiente();
+            m_datos->Confirmar();
+        } catch (const DbError &) {
+            // The values stay in the frame; the request itself is saved.
+        }
+    }
+    DocumentoGuardado = true;
+    DesdeRequisicion = false;
+    m_trTrans.start();
+    LeerCabecera();
+    m_lineas->Abrir(DoctoRqId);
+    return Resultado::Bien();
+}
+
+Resultado Cotizacion::guardar()
+{
+    if (ModoDocumento == Modo::Nuevo || DesdeRequisicion) {
+        FoliosDocumento folios(m_trTrans, documento::kCotizacion);
+        if (m_activSerieDepto == kSi) {
+            AplicarDefaultsCabecera();
+            const int depto = DepartamentoRequisitante();
+            if (folios.SerieDepto(depto).isEmpty())
+                return Resultado::Rechazo(QStringLiteral("No ha configurado la serie en el departamento, "
+                                                         "debe indicarlos antes de continuar."));
+            const Resultado r = AsignarFolio(folios.FolioDepto(depto),
+                                             QStringLiteral("No es posible formar un folio de nueve "
+                                                            "caracteres con la serie y el consecutivo "
+                                                            "del departamento."),
+                                             true);
+            if (!r.ok)
+                return r;
+            folios.IncrementarConsecDepto(depto);
+        } else {
+            const QString serie = idDe(m_series, m_serie, QStringLiteral("SERIE")).asString();
+            const Resultado r = AsignarFolio(serie.isEmpty() ? QString() : folios.FolioSerie(serie),
+                                             QStringLiteral("No es posible formar un folio de nueve "
+                                                            "caracteres con la serie y el consecutivo "
+                                                            "elegidos."),
+                                             false);
+            if (!r.ok)
+                return r;
+            folios.IncrementarConsecutivo(serie);
+        }
+    } else {
+        const Resultado vigente = VerificarFilaVigente(!m_soloLectura);
+        if (!vigente.ok)
+            return vigente;
+        const QDateTime ahora = FechaHoraServidor(m_trTrans);
+        DoctosRq(m_trTrans).MarcarModificacion(DoctoRqId, usuario(), ahora);
+        for (Campos *c : {&m_cabecera, &m_leida}) {
+            c->insert(QStringLiteral("USUARIO_ULT_MODIF"), usuario());
+            c->insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora);
+        }
+    }
+
+    if (m_datos) {
+        try {
+            m_datos->PublicarPendiente();
+        } catch (const DbError &) {
+        }
+    }
+    Transaction &trDatos = m_datos && m_datos->Transaccion() ? *m_datos->Transaccion() : m_trTrans;
+    Query requeridos(trDatos, QStringLiteral(
+        "SELECT A.DP_COT_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO FROM QZRQ_DP_COT A "
+        "INNER JOIN QZRQ_LIBRES_COT B ON (A.NOMBRE = B.NOMBRE) "
+        "WHERE DOCTO_ID = :DOCTO_ID AND REQUERIDO = 'S' "));
+    requeridos.bind(QStringLiteral("DOCTO_ID"), DoctoRqId).execute();
+    for (; !requeridos.eof(); requeridos.next()) {
+        if (requeridos.field(QStringLiteral("VALOR")).asString().trimmed().isEmpty())
+            return Resultado::Rechazo(QStringLiteral("El dato particular “")
+                                      + requeridos.field(QStringLiteral("CAMPO")).asString()
+                                      + QStringLiteral("” no ha sido indicado.") + u'\r'
+                                      + QStringLiteral("Indíquelo antes de continuar. "));
+    }
+    requeridos.close();
+
+    if (!m_soloLectura)
+        PostCabecera();
+    if (!m_lineas->post())
+        return Resultado::Rechazo(QString()); // the line's own check told the user why
+    return Resultado::Bien();
+}
+
+Resultado Cotizacion::AsignarFolio(const QString &candidato, const QString &sinFolio, bool depto)
+{
+    // A series and number that do not fit in nine characters give no folio: never store an
+    // empty one.
+    if (candidato.isEmpty())
+        return Resultado::Rechazo(sinFolio, {}, TipoMensaje::Error);
+    if (DoctosRq(m_trTrans).FolioRegistrado(candidato))
+        return Resultado::Rechazo(
+            QStringLiteral("El folio ") + candidato
+                + (depto ? QStringLiteral(" ya se encuentra registrado en otro documento de cotización.")
+                         : QStringLiteral(" ya se encuentra registrado en otra solicitud de cotización.")),
+            {}, TipoMensaje::Error);
+    m_cabecera.insert(QStringLiteral("FOLIO"), candidato);
+    PostCabecera();
+    return Resultado::Bien();
+}
+
+// ---------------------------------------------------------------- modify, close, cancel
+
+Resultado Cotizacion::Actualizar()
+{
+    if (ModoDocumento != Modo::Existente)
+        return Resultado::Bien();
+    try {
+        if (!fechaEnCaptura(campo(QStringLiteral("FECHA")).asDate()))
+            return Resultado::Rechazo(QStringLiteral(
+                "No es posible modificar una cotización de un período distinto al de captura.\r"
+                "Para regresar a otros meses, cambie el período al mes correspondiente."));
+        const DoctosRq::Ordenes ordenes = DoctosRq(m_trTrans).ContarOrdenes(DoctoRqId);
+        if (ordenes.canceladas > 0 && !permiso(QStringLiteral("128")))
+            return Resultado::Rechazo(QStringLiteral(
+                "Necesita tener permisos para modificar esta solicitud de cotización\rrelacionada "
+                "con orden(es) de compra Corvanta en estatus cancelada. "));
+        if (ordenes.canceladas == 0 && ordenes.vivas > 0 && !permiso(QStringLiteral("127")))
+            return Resultado::Rechazo(QStringLiteral(
+                "Necesita tener permisos para modificar esta solicitud de cotización\rrelacionada "
+                "con orden(es) de compra Corvanta. "));
+        if (ordenes.canceladas == 0 && ordenes.vivas == 0 && !permiso(QStringLiteral("126")))
+            return Resultado::Rechazo(QStringLiteral(
+                "Necesita tener permisos para modificar esta solicitud de cotización\rsin tener "
+                "relacionada orden(es) de compra Corvanta. "));
+        if (campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == kSi) {
+            if (!permiso(QStringLiteral("233")))
+                return Resultado::Rechazo(QStringLiteral(
+                    "Necesita tener permisos para modificar esta solicitud con nivel de "
+                    "autorización a nivel 2."));
+        } else if (campo(QStringLiteral("NIVEL_AUT_COT")).asString() == kSi
+                   && !permiso(QStringLiteral("129"))) {
+            return Resultado::Rechazo(QStringLiteral(
+                "Necesita tener permisos para modificar esta solicitud con nivel de autorización "
+                "a nivel 1."));
+        }
+        if (campo(QStringLiteral("USUARIO_CREADOR")).asString().toUpper() != usuario()
+            && !permiso(QStringLiteral("403")))
+            return Resultado::Rechazo(QStringLiteral(
+                "Necesita tener permisos para modificar esta solicitud de cotización\rcreado por "
+                "otro usuario. "));
+        if (DoctosRqDet(m_trTrans).SurtidaTotal(DoctoRqId))
+            return Resultado::Rechazo(QStringLiteral(
+                "No es posible modificar una solicitud de cotización ya surtida en su totalidad."));
+        // Held until the save or the window's rollback: a second workstation gets the lock
+        // message here instead of overwriting this one's work.
+        const Resultado vigente = VerificarFilaVigente();
+        if (!vigente.ok)
+            return vigente;
+    } catch (const DbError &e) {
+        return desdeError(e);
+    }
+    m_habilitados[int(Boton::Actualizar)] = false;
+    m_habilitados[int(Boton::Cerrar)] = false;
+    SoloLectura(false);
+    m_fechaEditable = true;
+    if (m_datos)
+        m_datos->Recrear(DoctoRqId, true);
+    return Resultado{true, {}, TipoMensaje::Informacion, QStringLiteral("dblcRequisitante")};
+}
+
+Resultado Cotizacion::PermitirCerrar()
+{
+    if (!permiso(QStringLiteral("123")))
+        return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para cerrar una solitud de cotización."));
+    return Resultado::Bien();
+}
+
+Resultado Cotizacion::CerrarCotizacion()
+{
+    if (ModoDocumento != Modo::Existente)
+        return Resultado::Bien();
+    try {
+        {
+            Savepoint sp(m_trTrans, QStringLiteral("CERRAR"));
+            const Resultado vigente = VerificarFilaVigente();
+            if (!vigente.ok)
+                return vigente;
+            DoctosRq(m_trTrans).PonerEstatus(DoctoRqId, documento::kCerrado);
+            sp.release();
+        }
+        m_trTrans.commit();
+    } catch (const DbError &e) {
+        return desdeError(e);
+    }
+    CargarCotizacion();
+    return Resultado::Bien();
+}
+
+Resultado Cotizacion::PermitirCancelar()
+{
+    if (Estatus() == documento::kCancelado)
+        return Resultado::Rechazo(QStringLiteral("El documento ya se encuentra cancelado."));
+    if (!permiso(QStringLiteral("124")))
+        return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para cancelar una solitud de cotización."));
+    return Resultado::Bien();
+}
+
+Resultado Cotizacion::CancelarCotizacion()
+{
+    if (ModoDocumento != Modo::Existente)
+        return Resultado::Bien();
+    try {
+        {
+            // The cancel and the units given back to the requisitions are one step.
+            Savepoint sp(m_trTrans, QStringLiteral("CANCELAR"));
+            const Resultado vigente = VerificarFilaVigente(false);
+            if (!vigente.ok)
+                return vigente;
+            if (DoctosRq(m_trTrans).ContarOrdenes(DoctoRqId).vivas != 0)
+                return Resultado::Rechazo(QStringLiteral(
+                    "No es posible cancelar una solicitud de cotización que forma parte de una "
+                    "orden de compra."));
+            DoctosRq(m_trTrans).PonerEstatus(DoctoRqId, documento::kCancelado);
+            DevolverCantidadesRequisicion(m_trTrans, m_trTrans, DoctoRqId);
+            sp.release();
+        }
+        m_trTrans.commit();
+    } catch (const DbError &e) {
+        if (m_trTrans.active())
+            m_trTrans.rollback();
+        return desdeError(e);
+    }
+    CargarCotizacion();
+    return Resultado::Bien();
+}
+
+// ---------------------------------------------------------------- leaving
+
+void Cotizacion::Salir()
+{
+    const bool nuevo = ModoDocumento == Modo::Nuevo || DesdeRequisicion;
+    const bool devolver = (nuevo && !RequisicionAgregada)
+                          || (!nuevo && RequisicionAgregada && !DocumentoGuardado);
+    if (devolver) {
+        try {
+            if (m_trTrans2.active())
+                m_trTrans2.rollback();
+            DevolverCantidadesRequisicion(m_trTrans, m_trTrans2, DoctoRqId);
+            m_trTrans2.commit();
+        } catch (const DbError &) {
+            if (m_trTrans2.active())
+                m_trTrans2.rollback();
+        }
+    }
+    m_lineas->cancelar();
+    if (m_datos)
+        m_datos->Descartar();
+    if (m_trTrans.active())
+        m_trTrans.rollback();
+}
+
+void Cotizacion::FormClose()
+{
+    DesdeRequisicion = false;
+    m_lineas->cancelar();
+    m_lineas->Cerrar();
+    if (m_trTrans.active())
+        m_trTrans.rollback();
+    m_modulo.HabilitarCierreAut(true);
+}
+
+} // namespace rq::cotizaciones

@@ -1,0 +1,225 @@
+#pragma once
+
+#include "db/Decimal.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "purchasing/cotizaciones/DoctosRq.h"
+#include "purchasing/cotizaciones/PreciosRenglon.h"
+#include "purchasing/cotizaciones/Resultado.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace rq {
+class Modulo;
+class DatosParticulares;
+}
+
+namespace rq::cotizaciones {
+
+class DetalleCotizacion;
+
+// One request for quotation as its window edits it: the header with its lookups, the window's
+// modes, the load, the header defaults, the save with the first-save folio, and the rules of
+// modifying, closing, cancelling and leaving. No widgets and no questions: every rule answers
+// with a Resultado that the window shows; a step that needs a yes/no is split in a check and
+// an action the window calls after asking.
+//
+// All work runs in the document's own transaction `trTrans()` until a save, close or cancel
+// commits it. The header of a new request is inserted when it is prepared (with a temporary
+// folio) and exists only inside that uncommitted transaction; leaving without saving rolls it
+// back.
+class Cotizacion
+{
+public:
+    enum class Modo { Nuevo, Existente };
+    // The tool bar commands whose state follows the document.
+    enum class Boton { Guardar, ToolButton1, Actualizar, Cerrar };
+
+    explicit Cotizacion(Modulo &modulo);
+    ~Cotizacion();
+    Cotizacion(const Cotizacion &) = delete;
+    Cotizacion &operator=(const Cotizacion &) = delete;
+
+    Transaction &trTrans() { return m_trTrans; }
+    Transaction &trTrans2() { return m_trTrans2; }
+    Modulo &modulo() { return m_modulo; }
+    DetalleCotizacion &lineas() { return *m_lineas; }
+    void setDatosParticulares(DatosParticulares *datos) { m_datos = datos; }
+
+    // ---- Window state ----
+    int DoctoRqId = 0;            // 0 asks for a new request
+    bool DesdeRequisicion = false; // the caller created the request in trTrans, uncommitted
+    Modo ModoDocumento = Modo::Nuevo;
+    bool RequisicionAgregada = false;
+    bool DocumentoGuardado = false;
+    QString AutorizacionPorCorreo = QStringLiteral("N");
+    QString IncImpuesto;
+
+    FuenteCosto fuenteCosto() const { return m_fuenteCosto; }
+    bool rechazarVariacion() const { return m_rechazarVarCosto == QLatin1String("S"); }
+    Decimal pctjeVariacion() const { return m_pctjeVarCosto; }
+    bool ProvDetalle() const { return m_provDetalle; }
+    QString usuario() const;
+
+    // ---- Opening, loading, saving, leaving ----
+    void FormShow();
+    void CargarCotizacion();
+    // Validates and stores; on a refusal nothing of the save stays in the transaction (no
+    // consecutive is spent). Throws nothing: a database error comes back as a refusal.
+    Resultado GuardarCotizacion();
+    // Posts the header (defaults first) and re-reads it.
+    Resultado GuardarCabecera();
+    // "Salir": quantities back where due, then everything uncommitted is rolled back.
+    void Salir();
+    void FormClose();
+
+    // ---- Header ----
+    Value campo(const QString &nombre) const { return m_cabecera.value(nombre.toUpper()); }
+    QString Estatus() const { return campo(QStringLiteral("ESTATUS")).asString(); }
+    QString Folio() const { return campo(QStringLiteral("FOLIO")).asString(); }
+    int proveedorCabecera() const { return campo(QStringLiteral("PROVEEDOR_ID")).asInt(); }
+    void setFecha(const QDate &fecha);
+    void setDescripcion(const QString &texto);
+    void setFechaEntrega(const QDate &fecha);
+    // Lookup choices (index into the lists below).
+    void setAlmacen(int indice);
+    void setCondPago(int indice);
+    void setPrioridad(int indice);
+    void setClasificacion(int indice);
+    void setSerie(int indice);
+    // Leaving the currency combo with its text.
+    Resultado SalirMoneda(const QString &nombre);
+    // Picking or leaving the requester combo.
+    Resultado SalirRequisitante(int indice);
+    Resultado EntrarFecha();
+    // Leaving the supplier key edit (with the name edit's text) and the supplier name edit.
+    Resultado dbClaveProvExit(const QString &clave, const QString &nombre);
+    Resultado dbNombreProvExit(const QString &nombre);
+    void dbClaveProvEnter() { m_proveedorRecordado = proveedorCabecera(); }
+    // A line supplier's currency becomes the header's (while the header is editable).
+    Resultado MonedaDeProveedorLinea(int monedaId);
+
+    const std::vector<Row> &Requisitantes() const { return m_requisitantes; }
+    const std::vector<Row> &Series() const { return m_series; }
+    const std::vector<Row> &CondicionesPago() const { return m_condPago; }
+    const std::vector<Row> &Almacenes() const { return m_almacenes; }
+    const std::vector<Row> &Monedas() const { return m_monedas; }
+    const std::vector<Row> &Prioridades() const { return m_prioridades; }
+    const std::vector<Row> &Clasificaciones() const { return m_clasificaciones; }
+    int requisitanteActual() const { return m_requisitante; }
+    int serieActual() const { return m_serie; }
+    int condPagoActual() const { return m_condPago_i; }
+    int almacenActual() const { return m_almacen; }
+    int prioridadActual() const { return m_prioridad; }
+    int clasificacionActual() const { return m_clasificacion; }
+    QString monedaTexto() const { return m_monedaTexto; }
+
+    // ---- What the window shows ----
+    bool habilitado(Boton b) const { return m_habilitados.value(int(b)); }
+    bool soloLectura() const { return m_soloLectura; }
+    QString lblEstado() const { return m_lblEstado; }
+    bool serieVisible() const { return m_serieVisible; }
+    bool folioVisible() const { return m_folioVisible; }
+    bool fechaEditable() const { return m_fechaEditable; }
+    bool requisitanteHabilitado() const { return m_requisitanteHabilitado; }
+    bool folioOcmVisible() const { return m_folioOcmVisible; }
+    bool enviarSolicitudVisible() const { return AutorizacionPorCorreo != QLatin1String("N"); }
+    bool tabPreciosVisible() const { return m_tabPrecios; }
+    bool tabPresupuestoVisible() const { return m_tabPresupuesto; }
+    bool cotizarParcialHabilitado() const { return !m_soloLectura; }
+
+    // Layout by preferences (ConfigurarPantalla).
+    struct Pantalla
+    {
+        bool clasificacionCabecera = false; // CL1
+        bool columnaClasificacion = false;  // CL2
+        bool nivelesRequisicion = true;     // A1
+        bool nivel2Requisicion = true;      // A2
+        bool nivelCot1 = true;              // A3
+        bool nivelCot2 = true;              // A5
+        bool nivelesCotizacion = true;      // A3 or A5
+        bool autorizacionRenglon = true;    // A4
+        QString UltimoNivelCot;
+        bool proveedorPorLinea = false;     // PROV_DETALLE
+    };
+    const Pantalla &pantalla() const { return m_pantalla; }
+    void ConfigurarPantalla();
+    // Which grid columns show (ConfigurarColumnasDetalle), by DetalleCotizacion::Columna.
+    std::vector<bool> ColumnasVisibles() const;
+
+    // ---- Tool bar rules ----
+    // "Modificar": refusals in their order; on success the request is editable.
+    Resultado Actualizar();
+    // "Cerrar": the permission check, then (after the window's yes) the close.
+    Resultado PermitirCerrar();
+    bool PreguntarAlCerrar() const { return ModoDocumento == Modo::Existente; }
+    Resultado CerrarCotizacion();
+    // "Cancelar": the checks before the question, then the cancel.
+    Resultado PermitirCancelar();
+    bool PreguntarAlCancelar() const { return ModoDocumento == Modo::Existente; }
+    Resultado CancelarCotizacion();
+
+    // Another workstation changed the request since this window read it.
+    static const QString kModificadoPorOtro;
+
+private:
+    bool permiso(const QString &clave);
+    QString preferencia(const QString &nombre);
+    void SoloLectura(bool activo);
+    void MostrarEstatus();
+    void LeerCabecera();
+    void AplicarDefaultsCabecera();
+    void PostCabecera(bool insertar = false);
+    void CargarListas();
+    void posicionarListas();
+    int DepartamentoRequisitante();
+    bool fechaEnCaptura(const QDate &fecha) const;
+    Resultado guardar();
+    Resultado AsignarFolio(const QString &candidato, const QString &sinFolio, bool depto);
+    // The stored row under lock; refuses when it is gone, no longer open, or changed by
+    // another workstation since it was read.
+    Resultado VerificarFilaVigente(bool exigirAbierta = true);
+    std::vector<Row> leer(const QString &sql);
+
+    Modulo &m_modulo;
+    Transaction m_trTrans;
+    Transaction m_trTrans2;
+    std::unique_ptr<DetalleCotizacion> m_lineas;
+    DatosParticulares *m_datos = nullptr;
+
+    Campos m_cabecera;
+    // The header as last read or written: what an update compares with.
+    Campos m_leida;
+    QString m_descripcionDefault;
+    QString m_activSerieDepto;
+    QString m_rechazarVarCosto = QStringLiteral("N");
+    Decimal m_pctjeVarCosto;
+    FuenteCosto m_fuenteCosto = FuenteCosto::UltimaCompra;
+    bool m_provDetalle = false;
+    int m_proveedorRecordado = 0;
+    int m_monedaRecordada = 0;
+    QString m_monedaTexto;
+    QString m_lblEstado;
+    QHash<int, bool> m_habilitados;
+    bool m_soloLectura = true;
+    bool m_serieVisible = false;
+    bool m_folioVisible = true;
+    bool m_fechaEditable = true;
+    bool m_requisitanteHabilitado = true;
+    bool m_folioOcmVisible = true;
+    bool m_tabPrecios = false;
+    bool m_tabPresupuesto = false;
+    Pantalla m_pantalla;
+
+    std::vector<Row> m_requisitantes, m_series, m_condPago, m_almacenes, m_monedas,
+        m_prioridades, m_clasificaciones;
+    int m_requisitante = -1, m_serie = -1, m_condPago_i = -1, m_almacen = -1, m_prioridad = -1,
+        m_clasificacion = -1;
+};
+
+} // namespace rq::cotizaciones

@@ -1,0 +1,91 @@
+#include "purchasing/cotizaciones/CuentasLinea.h"
+
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "purchasing/cotizaciones/DoctosRqDet.h"
+
+namespace rq::cotizaciones {
+
+void AsignarCuentaLinea(Transaction &tr, int articuloId, int doctoRqDetId, int departamentoId,
+                        bool asignar)
+{
+    if (!asignar)
+        return;
+    Query linea(tr, QStringLiteral("SELECT A.LINEA_ARTICULO_ID FROM ARTICULOS A "
+                                   "WHERE A.ARTICULO_ID = :ARTICULO_ID "));
+    linea.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
+    const int lineaArticuloId = linea.field(0).asInt();
+    linea.close();
+
+    Query centro(tr, QStringLiteral("SELECT A.CENTRO_COSTO_ID FROM QZRQ_CUENTAS_LINEAS A "
+                                    "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID AND A.TIPO = '1' "));
+    centro.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
+    const int centroCostoId = centro.field(0).asInt();
+    centro.close();
+
+    Query cuenta(tr, QStringLiteral(
+        "SELECT A.CUENTA_ID FROM QZRQ_CUENTAS_LINEAS A "
+        "INNER JOIN LINEAS_ARTICULOS B ON ( A.LINEA_ARTICULO_ID = B.LINEA_ARTICULO_ID ) "
+        "WHERE B.LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID AND A.TIPO = '2' "));
+    cuenta.bind(QStringLiteral("LINEA_ARTICULO_ID"), lineaArticuloId).execute();
+    const int cuentaId = cuenta.field(0).asInt();
+    cuenta.close();
+
+    Query afectable(tr, QStringLiteral(
+        "SELECT A.CUENTA_CO_AFEC_ID,A.CUENTA_ID,A.CENTRO_COSTO_ID FROM QZRQ_CUENTAS_CO_AFEC A "
+        "WHERE A.CUENTA_ID = :CUENTA_ID AND A.CENTRO_COSTO_ID = :CENTRO_COSTO_ID "));
+    afectable.bind(QStringLiteral("CUENTA_ID"), cuentaId)
+        .bind(QStringLiteral("CENTRO_COSTO_ID"), centroCostoId)
+        .execute();
+    const bool existe = !afectable.eof();
+    afectable.close();
+
+    DoctosRqDet lineas(tr);
+    if (existe)
+        lineas.PonerCuenta(doctoRqDetId, cuentaId, centroCostoId);
+    else
+        lineas.PonerCuenta(doctoRqDetId, Value(), Value());
+}
+
+void AsignarCuentasDocumento(Transaction &tr, int doctoRqId, bool asignar)
+{
+    DoctosRqDet lineas(tr);
+    if (!asignar) {
+        lineas.QuitarCuentas(doctoRqId);
+        return;
+    }
+    for (const DoctosRqDet::LineaCuenta &l : lineas.LineasParaCuentas(doctoRqId))
+        AsignarCuentaLinea(tr, l.articuloId, l.doctoRqDetId, l.departamentoId, true);
+}
+
+void DevolverCantidadesRequisicion(Transaction &lectura, Transaction &tr, int doctoRqId)
+{
+    for (const auto &[lineaId, cantidad] : DoctosRqDet(lectura).Cantidades(doctoRqId)) {
+        Query fuente(lectura, QStringLiteral("SELECT L.DOCTO_RQ_DET_FTE_ID FROM QZRQ_DOCTOS_RQ_LIGAS_DET L "
+                                        "WHERE L.DOCTO_RQ_DET_DEST_ID = :DOCTO_RQ_DET_DEST_ID"));
+        fuente.bind(QStringLiteral("DOCTO_RQ_DET_DEST_ID"), lineaId).execute();
+        if (fuente.eof())
+            continue;
+        const int origenId = fuente.field(0).asInt();
+        fuente.close();
+        Query cotizada(tr, QStringLiteral("SELECT L.CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET L "
+                                          "WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID WITH LOCK"));
+        cotizada.bind(QStringLiteral("DOCTO_RQ_DET_ID"), origenId).execute();
+        const Decimal q = cotizada.field(0).asDecimal();
+        cotizada.close();
+        if (q - cantidad >= Decimal(0)) {
+            Query u(tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET L SET L.CANTIDAD_COT_DEV = "
+                                       "L.CANTIDAD_COT_DEV - :UNIDADES, L.CANTIDAD_A_COT = 0 "
+                                       "WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+            u.bind(QStringLiteral("UNIDADES"), cantidad)
+                .bind(QStringLiteral("DOCTO_RQ_DET_ID"), origenId)
+                .execute();
+        } else {
+            Query u(tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET L SET L.CANTIDAD_COT_DEV = 0, "
+                                       "L.CANTIDAD_A_COT = 0 WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+            u.bind(QStringLiteral("DOCTO_RQ_DET_ID"), origenId).execute();
+        }
+    }
+}
+
+} // namespace rq::cotizaciones

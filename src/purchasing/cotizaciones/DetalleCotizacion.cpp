@@ -1,0 +1,573 @@
+#include "purchasing/cotizaciones/DetalleCotizacion.h"
+
+#include "common/host/ServiciosHost.h"
+#include "db/DbError.h"
+#include "db/Formats.h"
+#include "purchasing/documentos/Documento.h"
+#include "purchasing/cotizaciones/Cotizacion.h"
+#include "purchasing/cotizaciones/DoctosRqDet.h"
+#include "purchasing/cotizaciones/PreciosRenglon.h"
+
+namespace rq::cotizaciones {
+
+using catalogos::Registro;
+
+const QString DetalleCotizacion::kFaltaArticulo =
+    QStringLiteral("Para continuar es necesario ingresar un artículo o una descripción de este.");
+const QString DetalleCotizacion::kSinImpuestos =
+    QStringLiteral("El artículo no cuenta con impuestos gravables.\rIndique datos y vuelva a continuar.");
+
+namespace {
+
+const QString kLineaId = QStringLiteral("DOCTO_RQ_DET_ID");
+const QString kArticuloId = QStringLiteral("ARTICULO_ID");
+const QString kClave = QStringLiteral("CLAVE_ARTICULO");
+const QString kDescripcion = QStringLiteral("DESCRIPCION_ARTICULO");
+
+catalogos::Columna columna(const char *campo, const char *titulo, int ancho, bool soloLectura = false)
+{
+    catalogos::Columna c;
+    c.campo = QString::fromLatin1(campo);
+    c.titulo = QString::fromUtf8(titulo);
+    c.ancho = ancho;
+    c.soloLectura = soloLectura;
+    return c;
+}
+
+QList<catalogos::Columna> columnasLineas()
+{
+    catalogos::Columna autorizado = columna("NIVEL_AUT1", "Autorizado", 1, true);
+    autorizado.tipo = catalogos::Columna::Tipo::Casilla;
+    return {
+        columna("CLAVE_ARTICULO", "Clave", 12),
+        columna("NOMBRE_ARTICULO", "Nombre", 14),
+        columna("DESCRIPCION_ARTICULO", "Descripción", 14),
+        columna("UNIDAD_COMPRA", "U. med.", 4, true),
+        columna("CANTIDAD", "Cantidad", 8),
+        columna("PRECIO_UNITARIO", "Precio unit.", 10),
+        columna("PCTJE_DSCTO", "Descto", 7),
+        columna("PRECIO_TOTAL_NETO", "Importe", 12, true),
+        columna("FECHA_SOLICITADA", "Fecha~requerida", 12),
+        columna("FECHA_ENTREGA", "Fecha~de entrega", 12),
+        autorizado,
+        columna("NOMBRE_PROVEEDOR", "Nombre del~proveedor", 14),
+        columna("CANTIDAD_COT_DEV", "Unidades~Ordenadas", 8, true),
+        columna("CANTIDAD_SURT", "Unidades~Surtidas", 8, true),
+        columna("CLASIF_DET", "Clasificación", 14, true),
+    };
+}
+
+bool iguales(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.asString() == b.asString();
+}
+
+} // namespace
+
+DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
+    : TablaEditable(columnasLineas(), parent), m_documento(documento)
+{
+    valoresIniciales = [this] {
+        Registro r;
+        r.insert(QStringLiteral("DOCTO_RQ_ID"), m_doctoRqId);
+        for (const char *c : {"CANTIDAD", "CANTIDAD_COT_DEV", "CANTIDAD_A_COT", "PRECIO_UNITARIO",
+                              "PCTJE_DSCTO", "PRECIO_TOTAL_NETO", "IMPORTE_IMPUESTO", "IMPORTE_RETENCION"})
+            r.insert(QString::fromLatin1(c), Decimal(0));
+        for (const char *c : {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3", "VAL_VS_PPTOS"})
+            r.insert(QString::fromLatin1(c), QStringLiteral("N"));
+        return r;
+    };
+    antesDePost = [this](Registro &r, bool nuevo) { return AntesDePost(r, nuevo); };
+    alBorrar = [this](const Registro &r) {
+        DoctosRqDet(tr()).Borrar(r.value(kLineaId).asInt());
+        m_leidos.remove(r.value(kLineaId).asInt());
+        return true;
+    };
+}
+
+Transaction &DetalleCotizacion::tr() const
+{
+    return m_documento.trTrans();
+}
+
+void DetalleCotizacion::avisar(const Resultado &r)
+{
+    if (!r.ok && !r.mensaje.isEmpty() && Avisar)
+        Avisar(r);
+}
+
+void DetalleCotizacion::Abrir(int doctoRqId)
+{
+    m_doctoRqId = doctoRqId;
+    DoctosRqDet tabla(tr());
+    cargar(*tabla.AbrirLineas(doctoRqId));
+    m_leidos.clear();
+    for (int i = 0; i < filas(); ++i)
+        m_leidos.insert(valor(i, kLineaId).asInt(), registro(i));
+    permitir(m_editable, m_editable, m_editable);
+    m_filaActual = filas() > 0 ? 0 : -1;
+}
+
+void DetalleCotizacion::Cerrar()
+{
+    cancelar();
+    vaciar();
+    m_leidos.clear();
+    m_filaActual = -1;
+}
+
+void DetalleCotizacion::setEditable(bool editable)
+{
+    if (!editable)
+        cancelar();
+    m_editable = editable;
+    permitir(editable, editable, editable);
+}
+
+DetalleCotizacion::Articulo DetalleCotizacion::ArticuloPorClave(const QString &clave)
+{
+    Articulo a;
+    Query id(tr(), QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :CLAVE_ARTICULO"));
+    id.bind(kClave, clave).execute();
+    a.id = id.field(0).asInt();
+    id.close();
+    Query unidad(tr(), QStringLiteral("SELECT UNIDAD_VENTA FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID"));
+    unidad.bind(kArticuloId, a.id).execute();
+    a.unidad = unidad.field(0).asString();
+    a.clave = a.id > 0 ? clave : QString();
+    return a;
+}
+
+DetalleCotizacion::Articulo DetalleCotizacion::ArticuloPorNombre(const QString &nombre)
+{
+    Articulo a;
+    Query q(tr(), QStringLiteral("SELECT UNIDAD_VENTA, ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = :NOMBRE"));
+    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
+    a.unidad = q.field(0).asString();
+    a.id = q.field(1).asInt();
+    q.close();
+    Query clave(tr(), QStringLiteral("SELECT CLAVE_ARTICULO FROM GET_CLAVE_ART(:ARTICULO_ID)"));
+    clave.bind(kArticuloId, a.id).execute();
+    a.clave = clave.field(kClave).asString();
+    return a;
+}
+
+QString DetalleCotizacion::EstatusArticulo(int articuloId)
+{
+    Query q(tr(), QStringLiteral("SELECT ESTATUS FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID "));
+    q.bind(kArticuloId, articuloId).execute();
+    return q.field(0).asString();
+}
+
+std::optional<Resultado> DetalleCotizacion::EstatusNoValido(const QString &estatus) const
+{
+    if (estatus == QLatin1String("B"))
+        return Resultado::Rechazo(QStringLiteral("El artículo está dado de baja."));
+    if (estatus == QLatin1String("C"))
+        return Resultado::Rechazo(QStringLiteral("El estatus del artículo es suspensión de compras."));
+    if (estatus == QLatin1String("S"))
+        return Resultado::Rechazo(QStringLiteral("El estatus del artículo es suspensión compras/ventas."));
+    return std::nullopt;
+}
+
+bool DetalleCotizacion::cambiar(int fila, const QString &campo, const Value &nuevo)
+{
+    if (iguales(valor(fila, campo), nuevo))
+        return true;
+    return ponerValor(fila, campo, nuevo);
+}
+
+Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
+{
+    if (!m_editable || fila < 0 || fila >= filas())
+        return Resultado::Bien();
+    try {
+        if (!texto.isEmpty()) {
+            const Articulo a = ArticuloPorClave(texto);
+            if (auto r = EstatusNoValido(EstatusArticulo(a.id))) {
+                r->foco = QStringLiteral("dbClaveArt");
+                return *r;
+            }
+            if (a.id < 1)
+                return Resultado::Rechazo(QStringLiteral("Para buscar al artículo por medio del nombre "
+                                                         "oprima la tecla F4."),
+                                          QStringLiteral("dbClaveArt"));
+            cambiar(fila, kArticuloId, a.id);
+            cambiar(fila, kClave, texto);
+            cambiar(fila, QStringLiteral("CANTIDAD"), Decimal(1));
+            if (valor(fila, QStringLiteral("PRECIO_UNITARIO")).asDecimal().isZero())
+                cambiar(fila, QStringLiteral("PRECIO_UNITARIO"),
+                        PrecioCompra(tr(), m_documento.fuenteCosto(), a.id,
+                                     valor(fila, QStringLiteral("PROVEEDOR_ID")).asInt() > 0
+                                         ? valor(fila, QStringLiteral("PROVEEDOR_ID")).asInt()
+                                         : m_documento.proveedorCabecera()));
+            CalcularImportesRenglon(fila);
+            GuardarRenglon();
+            return Resultado::Bien();
+        }
+        const QString nombre = valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString();
+        if (!nombre.isEmpty()) {
+            const Articulo a = ArticuloPorNombre(nombre);
+            if (EstatusArticulo(a.id) == QLatin1String("B"))
+                return Resultado::Rechazo(QStringLiteral("El artículo está dado de baja."));
+            if (a.id <= 0) {
+                cambiar(fila, kArticuloId, Value());
+                cambiar(fila, kClave, Value());
+                cambiar(fila, QStringLiteral("NOMBRE_ARTICULO"), Value());
+            }
+            return Resultado::Bien();
+        }
+        cambiar(fila, kArticuloId, Value());
+        cambiar(fila, kClave, Value());
+        return Resultado::Bien();
+    } catch (const DbError &e) {
+        return Resultado::Falla(documento::MensajeError(e));
+    }
+}
+
+Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
+{
+    if (!m_editable || fila < 0 || fila >= filas())
+        return Resultado::Bien();
+    try {
+        if (texto.isEmpty()) {
+            cambiar(fila, kArticuloId, Value());
+            cambiar(fila, kClave, Value());
+            return Resultado::Bien();
+        }
+        const Articulo a = ArticuloPorNombre(texto);
+        if (auto r = EstatusNoValido(EstatusArticulo(a.id))) {
+            r->foco = QStringLiteral("dbNombreArt");
+            return *r;
+        }
+        if (a.id < 1)
+            return Resultado::Rechazo(QStringLiteral("Para buscar al artículo por medio de la clave "
+                                                     "oprima la tecla F4."),
+                                      QStringLiteral("dbNombreArt"));
+        cambiar(fila, kArticuloId, a.id);
+        cambiar(fila, kClave, a.clave.isEmpty() ? Value() : Value(a.clave));
+        cambiar(fila, QStringLiteral("NOMBRE_ARTICULO"), texto);
+        cambiar(fila, QStringLiteral("CANTIDAD"), Decimal(1));
+        if (valor(fila, QStringLiteral("PRECIO_UNITARIO")).asDecimal().isZero())
+            cambiar(fila, QStringLiteral("PRECIO_UNITARIO"),
+                    PrecioCompra(tr(), m_documento.fuenteCosto(), a.id,
+                                 valor(fila, QStringLiteral("PROVEEDOR_ID")).asInt() > 0
+                                     ? valor(fila, QStringLiteral("PROVEEDOR_ID")).asInt()
+                                     : m_documento.proveedorCabecera()));
+        CalcularImportesRenglon(fila);
+        GuardarRenglon();
+        return Resultado::Bien();
+    } catch (const DbError &e) {
+        return Resultado::Falla(documento::MensajeError(e));
+    }
+}
+
+Resultado DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
+{
+    if (!m_editable || fila < 0 || fila >= filas())
+        return Resultado::Bien();
+    try {
+        if (texto.isEmpty()) {
+            cambiar(fila, QStringLiteral("PROVEEDOR_ID"), Value());
+            return Resultado::Bien();
+        }
+        Query q(tr(), QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID FROM PROVEEDORES "
+                                     "WHERE NOMBRE = :NOMBRE"));
+        q.bind(QStringLiteral("NOMBRE"), texto).execute();
+        const int proveedorId = q.field(0).asInt();
+        const int monedaId = q.field(1).asInt();
+        q.close();
+        if (proveedorId <= 0)
+            return Resultado::Rechazo(QStringLiteral("Para buscar al proveedor por medio del nombre "
+                                                     "oprima la tecla F4."),
+                                      QStringLiteral("dbNombreProvDet"));
+        cambiar(fila, QStringLiteral("PROVEEDOR_ID"), proveedorId);
+        cambiar(fila, QStringLiteral("NOMBRE_PROVEEDOR"), texto);
+        if (valor(fila, QStringLiteral("PRECIO_UNITARIO")).asDecimal().isZero() && ArticuloDeFila(fila) > 0)
+            cambiar(fila, QStringLiteral("PRECIO_UNITARIO"),
+                    PrecioCompra(tr(), m_documento.fuenteCosto(), ArticuloDeFila(fila), proveedorId));
+        CalcularImportesRenglon(fila);
+        const Resultado moneda = m_documento.MonedaDeProveedorLinea(monedaId);
+        if (!moneda.ok)
+            return moneda;
+        GuardarRenglon();
+        return Resultado::Bien();
+    } catch (const DbError &e) {
+        return Resultado::Falla(documento::MensajeError(e));
+    }
+}
+
+void DetalleCotizacion::dsDetalleDESCRIPCION_ARTICULOChange(int fila)
+{
+    if (fila < 0 || fila >= filas() || valor(fila, kLineaId).asInt() > 0)
+        return;
+    if (valor(fila, QStringLiteral("CANTIDAD")).asDecimal().isZero())
+        cambiar(fila, QStringLiteral("CANTIDAD"), Decimal(1));
+    const QDate hoy = FechaHoraServidor(tr()).date();
+    for (const char *c : {"FECHA_SOLICITADA", "FECHA_ENTREGA"})
+        if (valor(fila, QString::fromLatin1(c)).isNull())
+            cambiar(fila, QString::fromLatin1(c), hoy);
+}
+
+void DetalleCotizacion::CalcularImportesRenglon(int fila)
+{
+    if (fila < 0 || fila >= filas())
+        return;
+    const int articuloId = ArticuloDeFila(fila);
+    // The header's supplier decides, also when suppliers are kept per line.
+    const ImpuestosDeProveedor proveedor = ImpuestosProveedor(tr(), m_documento.proveedorCabecera());
+    const Decimal fImpuesto = proveedor.cargaImpuestos && articuloId > 0
+                                  ? FactorImpuestos(tr(), articuloId, QStringLiteral("I"))
+                                  : Decimal(0);
+    const Decimal fRetencion = proveedor.retenerImpuestos && articuloId > 0
+                                   ? FactorImpuestos(tr(), articuloId, QStringLiteral("R"))
+                                   : Decimal(0);
+    const ImportesRenglon r = CalcularImportes(valor(fila, QStringLiteral("CANTIDAD")).asDecimal(),
+                                               valor(fila, QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
+                                               valor(fila, QStringLiteral("PCTJE_DSCTO")).asDecimal(),
+                                               proveedor, fImpuesto, fRetencion);
+    if (!iguales(valor(fila, QStringLiteral("PRECIO_TOTAL_NETO")), r.neto))
+        cambiar(fila, QStringLiteral("VAL_VS_PPTOS"), QStringLiteral("N"));
+    cambiar(fila, QStringLiteral("PRECIO_TOTAL_NETO"), r.neto);
+    cambiar(fila, QStringLiteral("IMPORTE_IMPUESTO"), r.impuesto);
+    cambiar(fila, QStringLiteral("IMPORTE_RETENCION"), r.retencion);
+}
+
+Resultado DetalleCotizacion::ValidarRenglon(Registro &r, bool nuevo, QString *pregunta)
+{
+    if (r.value(kClave).asString().isEmpty() && r.value(QStringLiteral("NOMBRE_ARTICULO")).asString().isEmpty()
+        && r.value(kDescripcion).asString().isEmpty())
+        return Resultado::Rechazo(kFaltaArticulo);
+    if (r.value(kLineaId).asInt() <= 0) {
+        r.insert(kLineaId, NuevoDoctoId(tr()));
+        r.insert(QStringLiteral("DOCTO_RQ_ID"),
+                 m_documento.ModoDocumento == Cotizacion::Modo::Nuevo
+                     ? m_documento.DoctoRqId
+                     : m_documento.campo(QStringLiteral("DOCTO_RQ_ID")).asInt());
+        const QDate hoy = FechaHoraServidor(tr()).date();
+        r.insert(QStringLiteral("FECHA_ENTREGA"), hoy);
+        r.insert(QStringLiteral("FECHA_SOLICITADA"), hoy);
+    }
+    if (!m_documento.ProvDetalle()) {
+        const int p = m_documento.proveedorCabecera();
+        r.insert(QStringLiteral("PROVEEDOR_ID"), p > 0 ? Value(p) : Value());
+    }
+    const int articuloId = r.value(kArticuloId).asInt();
+    const int proveedorId = r.value(QStringLiteral("PROVEEDOR_ID")).asInt();
+    if (pregunta)
+        pregunta->clear();
+    if (m_documento.rechazarVariacion() && articuloId > 0 && proveedorId > 0) {
+        const Decimal ultimo = PrecioUltimaCompra(tr(), articuloId, proveedorId);
+        const Decimal precio = r.value(QStringLiteral("PRECIO_UNITARIO")).asDecimal();
+        if (VariacionExcede(precio, ultimo, m_documento.pctjeVariacion()) && pregunta)
+            *pregunta = PreguntaVariacion(VariacionPrecio(precio, ultimo));
+    }
+    if (articuloId > 0 && RenglonesImpuestos(tr(), articuloId) == 0)
+        return Resultado::Rechazo(kSinImpuestos);
+    (void)nuevo;
+    return Resultado::Bien();
+}
+
+bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
+{
+    QString pregunta;
+    // The checks work on a copy: a refused post leaves the line as the user left it.
+    Registro copia = registro;
+    const Resultado r = ValidarRenglon(copia, nuevo, &pregunta);
+    if (!r.ok) {
+        avisar(r);
+        return false;
+    }
+    if (!pregunta.isEmpty() && !(Confirmar && Confirmar(pregunta)))
+        return false;
+    registro = copia;
+
+    DoctosRqDet tabla(tr());
+    const int lineaId = registro.value(kLineaId).asInt();
+    const QString usuario = m_documento.usuario();
+    const QDateTime ahora = FechaHoraServidor(tr());
+    if (nuevo) {
+        for (const char *c : {"USUARIO_CREADOR", "USUARIO_ULT_MODIF"})
+            registro.insert(QString::fromLatin1(c), usuario);
+        for (const char *c : {"FECHA_HORA_CREACION", "FECHA_HORA_ULT_MODIF"})
+            registro.insert(QString::fromLatin1(c), ahora);
+        Campos linea;
+        for (auto it = registro.cbegin(); it != registro.cend(); ++it)
+            linea.insert(it.key(), it.value());
+        tabla.Insertar(linea);
+    } else {
+        const Registro leido = m_leidos.value(lineaId);
+        const std::optional<Campos> guardado = tabla.Bloquear(lineaId);
+        if (!guardado) {
+            avisar(Resultado::Rechazo(Cotizacion::kModificadoPorOtro));
+            return false;
+        }
+        Campos cambios;
+        for (const QString &c : DoctosRqDet::ColumnasEditables()) {
+            if (!registro.contains(c) || iguales(registro.value(c), leido.value(c)))
+                continue;
+            // What this window relied on was changed by another workstation meanwhile.
+            if (!iguales(guardado->value(c), leido.value(c))) {
+                avisar(Resultado::Rechazo(Cotizacion::kModificadoPorOtro));
+                return false;
+            }
+            cambios.insert(c, registro.value(c));
+        }
+        if (!cambios.isEmpty()) {
+            cambios.insert(QStringLiteral("USUARIO_ULT_MODIF"), usuario);
+            cambios.insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora);
+        }
+        tabla.Actualizar(lineaId, cambios);
+    }
+    if (const std::optional<Campos> fila = tabla.LeerLinea(lineaId)) {
+        for (auto it = fila->cbegin(); it != fila->cend(); ++it)
+            registro.insert(it.key(), it.value());
+    }
+    m_leidos.insert(lineaId, registro);
+    return true;
+}
+
+bool DetalleCotizacion::DescartarRenglonVacio()
+{
+    const int fila = pendiente();
+    if (fila < 0 || estado(fila) != Estado::Nuevo)
+        return false;
+    if (ArticuloDeFila(fila) > 0 || !valor(fila, kDescripcion).asString().trimmed().isEmpty())
+        return false;
+    cancelar();
+    return true;
+}
+
+bool DetalleCotizacion::Negrita(int fila) const
+{
+    return valor(fila, QStringLiteral("TIPO_AUT")).asString() == QLatin1String("A");
+}
+
+int DetalleCotizacion::ArticuloDeFila(int fila) const
+{
+    return valor(fila, kArticuloId).asInt();
+}
+
+QString DetalleCotizacion::nombreArticuloActual() const
+{
+    return valor(m_filaActual, QStringLiteral("NOMBRE_ARTICULO")).asString();
+}
+
+QString DetalleCotizacion::notasActuales() const
+{
+    return valor(m_filaActual, QStringLiteral("NOTAS")).asString();
+}
+
+bool DetalleCotizacion::ponerNotasActuales(const QString &notas)
+{
+    if (!m_editable || m_filaActual < 0 || m_filaActual >= filas())
+        return false;
+    if (!cambiar(m_filaActual, QStringLiteral("NOTAS"), notas.isEmpty() ? Value() : Value(notas)))
+        return false;
+    return post();
+}
+
+QVariant DetalleCotizacion::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= filas())
+        return {};
+    const int fila = index.row();
+    const int col = index.column();
+    const QString campo = columnas().at(col).campo;
+    switch (col) {
+    case colCantidad:
+    case colPrecio:
+    case colDescuento:
+    case colImporte:
+    case colOrdenadas:
+    case colSurtidas: {
+        const Value v = valor(fila, campo);
+        if (role == Qt::DisplayRole)
+            return v.isNull() ? QString()
+                              : (col == colDescuento ? formats::number(v.asDecimal(), 2)
+                                                     : formats::groupedNumber(v.asDecimal(), 2));
+        if (role == Qt::EditRole)
+            return formats::number(v.asDecimal(), 2);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    case colFechaRequerida:
+    case colFechaEntrega:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return formats::date(valor(fila, campo).asDate());
+        return {};
+    default:
+        break;
+    }
+    return TablaEditable::data(index, role);
+}
+
+bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= filas() || !m_editable)
+        return false;
+    const int fila = index.row();
+    const QString texto = value.toString();
+    const auto numero = [&](const char *campo, int decimales) {
+        Decimal d;
+        if (texto.trimmed().isEmpty())
+            d = Decimal(0);
+        else if (!formats::parseNumber(texto, &d) || d.isNegative())
+            return false;
+        if (!cambiar(fila, QString::fromLatin1(campo), d.rounded(decimales)))
+            return false;
+        try {
+            CalcularImportesRenglon(fila);
+        } catch (const DbError &e) {
+            avisar(Resultado::Falla(documento::MensajeError(e)));
+        }
+        return true;
+    };
+    switch (index.column()) {
+    case colClave:
+        avisar(dbClaveArtExit(fila, texto));
+        return true;
+    case colNombre:
+        if (texto == valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString())
+            return true;
+        avisar(dbNombreArtExit(fila, texto));
+        return true;
+    case colProveedor:
+        avisar(dbNombreProvDetExit(fila, texto));
+        return true;
+    case colDescripcion:
+        if (!cambiar(fila, kDescripcion, texto.isEmpty() ? Value() : Value(texto.left(200))))
+            return false;
+        dsDetalleDESCRIPCION_ARTICULOChange(fila);
+        return true;
+    case colCantidad:
+        return numero("CANTIDAD", 5);
+    case colPrecio:
+        return numero("PRECIO_UNITARIO", 6);
+    case colDescuento:
+        return numero("PCTJE_DSCTO", 6);
+    case colFechaRequerida:
+    case colFechaEntrega: {
+        const QString campo = columnas().at(index.column()).campo;
+        if (texto.trimmed().isEmpty())
+            return cambiar(fila, campo, Value());
+        const QDate fecha = formats::parseDate(texto.trimmed());
+        return fecha.isValid() && cambiar(fila, campo, fecha);
+    }
+    default:
+        return TablaEditable::setData(index, value, role);
+    }
+}
+
+QVariant DetalleCotizacion::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant titulo = TablaEditable::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return titulo.toString().replace(QLatin1Char('~'), QLatin1Char('\n'));
+    return titulo;
+}
+
+} // namespace rq::cotizaciones

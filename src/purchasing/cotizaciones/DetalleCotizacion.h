@@ -1,0 +1,125 @@
+#pragma once
+
+#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/requisiciones/LineasConNotas.h"
+#include "common/tablas/TablaEditable.h"
+
+#include <QHash>
+
+#include <functional>
+#include <optional>
+
+namespace rq {
+class Transaction;
+}
+
+namespace rq::cotizaciones {
+
+class Cotizacion;
+
+// The lines of one request for quotation as its grid edits them (dsDetalle), on the request
+// window's transaction: the article and supplier lookups, the proposed price, the amounts
+// with taxes and retentions, and the checks of every post. A post writes the line inside that
+// transaction (only the columns that changed, after re-reading the stored line under lock); the
+// request's save commits it.
+//
+// Rules answer with a Resultado; the model hands refusals to `Avisar` and the price-variation
+// question to `Confirmar`, which the window connects to its dialogs.
+class DetalleCotizacion : public catalogos::TablaEditable, public busquedas::LineasConNotas
+{
+    Q_OBJECT
+public:
+    enum Columna {
+        colClave,
+        colNombre,
+        colDescripcion,
+        colUnidad,
+        colCantidad,
+        colPrecio,
+        colDescuento,
+        colImporte,
+        colFechaRequerida,
+        colFechaEntrega,
+        colAutorizado,
+        colProveedor,
+        colOrdenadas,
+        colSurtidas,
+        colClasificacion,
+        kColumnas
+    };
+
+    static const QString kFaltaArticulo;
+    static const QString kSinImpuestos;
+
+    explicit DetalleCotizacion(Cotizacion &documento, QObject *parent = nullptr);
+
+    std::function<void(const Resultado &)> Avisar;
+    // Yes/No; without it the question is answered "No".
+    std::function<bool(const QString &)> Confirmar;
+
+    void Abrir(int doctoRqId);
+    void Cerrar();
+    void setEditable(bool editable);
+    bool editable() const { return m_editable; }
+
+    // ---- Lookups (throw DbError) ----
+    struct Articulo
+    {
+        int id = 0;
+        QString clave;
+        QString unidad;
+    };
+    Articulo ArticuloPorClave(const QString &clave);
+    Articulo ArticuloPorNombre(const QString &nombre);
+    QString EstatusArticulo(int articuloId);
+
+    // ---- Editors' exit rules ----
+    Resultado dbClaveArtExit(int fila, const QString &texto);
+    Resultado dbNombreArtExit(int fila, const QString &texto);
+    Resultado dbNombreProvDetExit(int fila, const QString &texto);
+    // Typing a description into a line not yet stored.
+    void dsDetalleDESCRIPCION_ARTICULOChange(int fila);
+    // Amounts of the line from its quantity, price and discount (CalcularImportesRenglon).
+    void CalcularImportesRenglon(int fila);
+
+    // The checks of a post, in their order; `registro` gets the id and defaults. A variation
+    // to confirm comes back in `pregunta`.
+    Resultado ValidarRenglon(catalogos::Registro &registro, bool nuevo, QString *pregunta);
+
+    bool GuardarRenglon() { return post(); }
+    int Renglones() const { return filas(); }
+    bool DescartarRenglonVacio();
+
+    int ArticuloDeFila(int fila) const;
+    // Lines of an open order (TIPO_AUT "A") are drawn in bold.
+    bool Negrita(int fila) const;
+
+    // ---- Notes ----
+    void setFilaActual(int fila) { m_filaActual = fila; }
+    QString nombreArticuloActual() const override;
+    QString notasActuales() const override;
+    bool lineasEditables() const override { return m_editable; }
+    bool ponerNotasActuales(const QString &notas) override;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    bool AntesDePost(catalogos::Registro &registro, bool nuevo);
+    bool cambiar(int fila, const QString &campo, const Value &valor);
+    std::optional<Resultado> EstatusNoValido(const QString &estatus) const;
+    void avisar(const Resultado &r);
+    Transaction &tr() const;
+
+    Cotizacion &m_documento;
+    int m_doctoRqId = 0;
+    bool m_editable = false;
+    int m_filaActual = -1;
+    // The stored values of each line as last read: an update writes what differs from them and
+    // refuses when another workstation changed them meanwhile.
+    QHash<int, catalogos::Registro> m_leidos;
+};
+
+} // namespace rq::cotizaciones

@@ -1,0 +1,206 @@
+#include "purchasing/cotizaciones/DoctosRqDet.h"
+
+#include "db/Transaction.h"
+
+namespace rq::cotizaciones {
+
+namespace {
+
+const QString kSelectLineas = QStringLiteral(
+    "SELECT A.*, B.NOMBRE AS NOMBRE_PROVEEDOR, C.NOMBRE AS NOMBRE_ARTICULO, C.UNIDAD_COMPRA, "
+    "C.CONTENIDO_UNIDAD_COMPRA, D.NOMBRE CLASIF_DET, A.POSICION "
+    "FROM QZRQ_DOCTOS_RQ_DET A "
+    "LEFT JOIN PROVEEDORES B ON (B.PROVEEDOR_ID = A.PROVEEDOR_ID) "
+    "LEFT JOIN ARTICULOS C ON (C.ARTICULO_ID = A.ARTICULO_ID) "
+    "LEFT JOIN QZRQ_CLASIF1_DET D ON (D.CLASIF1_DET_ID = A.CLASIF1_DET_ID) ");
+
+Campos campos(const Query &q)
+{
+    Campos c;
+    const QStringList nombres = q.fieldNames();
+    for (int i = 0; i < nombres.size(); ++i)
+        c.insert(nombres.at(i).toUpper(), q.field(i));
+    return c;
+}
+
+} // namespace
+
+const QStringList &DoctosRqDet::ColumnasInsert()
+{
+    static const QStringList columnas{
+        QStringLiteral("DOCTO_RQ_DET_ID"), QStringLiteral("DOCTO_RQ_ID"),
+        QStringLiteral("PROVEEDOR_ID"), QStringLiteral("FECHA_SOLICITADA"),
+        QStringLiteral("FECHA_ENTREGA"), QStringLiteral("ARTICULO_ID"),
+        QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("DESCRIPCION_ARTICULO"),
+        QStringLiteral("CANTIDAD"), QStringLiteral("CANTIDAD_COT_DEV"),
+        QStringLiteral("CANTIDAD_A_COT"), QStringLiteral("PRECIO_UNITARIO"),
+        QStringLiteral("PCTJE_DSCTO"), QStringLiteral("PRECIO_TOTAL_NETO"),
+        QStringLiteral("IMPORTE_IMPUESTO"), QStringLiteral("FECHA_AUT1"),
+        QStringLiteral("NIVEL_AUT1"), QStringLiteral("FECHA_AUT2"), QStringLiteral("NIVEL_AUT2"),
+        QStringLiteral("FECHA_AUT3"), QStringLiteral("NIVEL_AUT3"),
+        QStringLiteral("USUARIO_CREADOR"), QStringLiteral("FECHA_HORA_CREACION"),
+        QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
+        QStringLiteral("DESCRIP_AUT1"), QStringLiteral("CLASIF1_DET_ID"),
+        QStringLiteral("VAL_VS_PPTOS"), QStringLiteral("IMPORTE_RETENCION"), QStringLiteral("NOTAS")};
+    return columnas;
+}
+
+const QStringList &DoctosRqDet::ColumnasEditables()
+{
+    static const QStringList columnas{
+        QStringLiteral("PROVEEDOR_ID"), QStringLiteral("FECHA_SOLICITADA"),
+        QStringLiteral("FECHA_ENTREGA"), QStringLiteral("ARTICULO_ID"),
+        QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("DESCRIPCION_ARTICULO"),
+        QStringLiteral("CANTIDAD"), QStringLiteral("PRECIO_UNITARIO"), QStringLiteral("PCTJE_DSCTO"),
+        QStringLiteral("PRECIO_TOTAL_NETO"), QStringLiteral("IMPORTE_IMPUESTO"),
+        QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
+        QStringLiteral("CLASIF1_DET_ID"), QStringLiteral("VAL_VS_PPTOS"),
+        QStringLiteral("IMPORTE_RETENCION"), QStringLiteral("NOTAS")};
+    return columnas;
+}
+
+Query *DoctosRqDet::AbrirLineas(int doctoRqId)
+{
+    m_lineas = std::make_unique<Query>(
+        m_tr, kSelectLineas + QStringLiteral("WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID ORDER BY A.DOCTO_RQ_DET_ID"));
+    m_lineas->bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return m_lineas.get();
+}
+
+std::optional<Campos> DoctosRqDet::LeerLinea(int doctoRqDetId)
+{
+    Query q(m_tr, kSelectLineas + QStringLiteral("WHERE A.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return campos(q);
+}
+
+void DoctosRqDet::Insertar(const Campos &linea)
+{
+    QStringList parametros;
+    for (const QString &c : ColumnasInsert())
+        parametros << u':' + c;
+    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (") + ColumnasInsert().join(u',')
+                      + QStringLiteral(") VALUES (") + parametros.join(u',') + u')');
+    for (const QString &c : ColumnasInsert())
+        q.bind(c, c == QLatin1String("VAL_VS_PPTOS") ? Value(QStringLiteral("N")) : linea.value(c));
+    q.execute();
+}
+
+void DoctosRqDet::Actualizar(int doctoRqDetId, const Campos &cambios)
+{
+    QStringList asignaciones;
+    QStringList usadas;
+    for (const QString &c : ColumnasEditables()) {
+        if (cambios.contains(c)) {
+            asignaciones << c + QStringLiteral(" = :") + c;
+            usadas << c;
+        }
+    }
+    if (asignaciones.isEmpty())
+        return;
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET ") + asignaciones.join(u',')
+                      + QStringLiteral(" WHERE DOCTO_RQ_DET_ID = :OLD_DOCTO_RQ_DET_ID"));
+    for (const QString &c : usadas)
+        q.bind(c, cambios.value(c));
+    q.bind(QStringLiteral("OLD_DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+}
+
+void DoctosRqDet::Borrar(int doctoRqDetId)
+{
+    Query q(m_tr, QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :OLD_DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("OLD_DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+}
+
+std::optional<Campos> DoctosRqDet::Bloquear(int doctoRqDetId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.* FROM QZRQ_DOCTOS_RQ_DET A "
+                                 "WHERE A.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID WITH LOCK"));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return campos(q);
+}
+
+int DoctosRqDet::Contar(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DOCTOS_RQ_DET A "
+                                 "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.field(QStringLiteral("NREG")).asInt();
+}
+
+void DoctosRqDet::CopiarProveedor(int doctoRqId, const Value &proveedorId)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET PROVEEDOR_ID = :PROVEEDOR_ID "
+                                 "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId)
+        .bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .execute();
+}
+
+bool DoctosRqDet::SurtidaTotal(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral(
+        "SELECT A.ARTICULO_ID,SUM( A.CANTIDAD) CANTIDAD,SUM(A.CANTIDAD_COT_DEV) CANTIDAD_COT_DEV "
+        "FROM QZRQ_DOCTOS_RQ_DET A WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID "
+        "GROUP BY A.ARTICULO_ID,A.CANTIDAD "));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    for (; !q.eof(); q.next()) {
+        if (q.field(QStringLiteral("CANTIDAD_COT_DEV")).asDecimal()
+            < q.field(QStringLiteral("CANTIDAD")).asDecimal())
+            return false;
+    }
+    return true;
+}
+
+void DoctosRqDet::PonerCuenta(int doctoRqDetId, const Value &cuentaId, const Value &centroCostoId)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CUENTA_ID = :CUENTA_ID, "
+                                 "CENTRO_COSTO_ID = :CENTRO_COSTO_ID "
+                                 "WHERE (DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID ); "));
+    q.bind(QStringLiteral("CUENTA_ID"), cuentaId)
+        .bind(QStringLiteral("CENTRO_COSTO_ID"), centroCostoId)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+void DoctosRqDet::QuitarCuentas(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CUENTA_ID = :CUENTA_ID, "
+                                 "CENTRO_COSTO_ID = :CENTRO_COSTO_ID "
+                                 "WHERE (DOCTO_RQ_ID = :DOCTO_RQ_ID ); "));
+    q.bind(QStringLiteral("CUENTA_ID"), Value())
+        .bind(QStringLiteral("CENTRO_COSTO_ID"), Value())
+        .bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .execute();
+}
+
+std::vector<DoctosRqDet::LineaCuenta> DoctosRqDet::LineasParaCuentas(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral(
+        "SELECT A.DOCTO_RQ_DET_ID,A.ARTICULO_ID,C.REQUISITANTE_ID,C.DEPARTAMENTO_ID "
+        "FROM QZRQ_DOCTOS_RQ_DET A "
+        "INNER JOIN QZRQ_DOCTOS_RQ B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "
+        "INNER JOIN QZRQ_REQUISITANTES C ON ( C.REQUISITANTE_ID = B.REQUISITANTE_ID ) "
+        "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID "));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    std::vector<LineaCuenta> r;
+    for (; !q.eof(); q.next())
+        r.push_back({q.field(0).asInt(), q.field(1).asInt(), q.field(3).asInt()});
+    return r;
+}
+
+std::vector<std::pair<int, Decimal>> DoctosRqDet::Cantidades(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT * FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    std::vector<std::pair<int, Decimal>> r;
+    for (; !q.eof(); q.next())
+        r.emplace_back(q.field(QStringLiteral("DOCTO_RQ_DET_ID")).asInt(),
+                       q.field(QStringLiteral("CANTIDAD")).asDecimal());
+    return r;
+}
+
+} // namespace rq::cotizaciones

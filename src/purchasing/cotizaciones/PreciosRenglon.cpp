@@ -1,0 +1,153 @@
+#include "purchasing/cotizaciones/PreciosRenglon.h"
+
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+namespace rq::cotizaciones {
+
+namespace {
+
+const Decimal kCien(100);
+const Decimal kUno(1);
+
+// What the amount columns hold.
+constexpr int kDecimalesImporte = 2;
+// Enough digits for a percentage shown to the user; the decision never uses it.
+constexpr int kDecimalesVariacion = 12;
+
+} // namespace
+
+FuenteCosto FuenteCostoDe(const QString &valor)
+{
+    if (valor == QLatin1String("U"))
+        return FuenteCosto::UltimaCompra;
+    if (valor == QLatin1String("L"))
+        return FuenteCosto::ListaProveedor;
+    return FuenteCosto::Ninguna;
+}
+
+ImportesRenglon CalcularImportes(const Decimal &cantidad, const Decimal &precioUnitario,
+                                 const Decimal &pctjeDescuento, const ImpuestosDeProveedor &proveedor,
+                                 const Decimal &factorImpuesto, const Decimal &factorRetencion)
+{
+    ImportesRenglon r;
+    const Decimal bruto = cantidad * precioUnitario;
+    const Decimal neto = bruto - (bruto * pctjeDescuento).divided(kCien, Decimal::kMaxScale);
+    r.neto = neto.rounded(kDecimalesImporte);
+    const Decimal f = proveedor.cargaImpuestos ? factorImpuesto : Decimal(0);
+    if (f > Decimal(0))
+        r.impuesto = (f * r.neto - r.neto).rounded(kDecimalesImporte);
+    else
+        r.impuesto = Decimal(0).rounded(kDecimalesImporte);
+    const Decimal ret = proveedor.retenerImpuestos ? factorRetencion : Decimal(0);
+    if (ret > Decimal(0))
+        r.retencion = (r.neto * ret - r.neto).rounded(kDecimalesImporte);
+    else
+        r.retencion = Decimal(0).rounded(kDecimalesImporte);
+    return r;
+}
+
+Decimal VariacionPrecio(const Decimal &precio, const Decimal &ultimo)
+{
+    if (!(ultimo > Decimal(0)))
+        return Decimal(0);
+    return ((precio.divided(ultimo, kDecimalesVariacion + 2) - kUno) * kCien)
+        .rounded(kDecimalesVariacion)
+        .normalized();
+}
+
+bool VariacionExcede(const Decimal &precio, const Decimal &ultimo, const Decimal &limite)
+{
+    if (!(ultimo > Decimal(0)))
+        return false;
+    // (precio / ultimo - 1) * 100 > max(limite, 0)  <=>  precio * 100 > ultimo * (100 + limite)
+    const Decimal cota = limite > Decimal(0) ? limite : Decimal(0);
+    return precio * kCien > ultimo * (kCien + cota);
+}
+
+QString PreguntaVariacion(const Decimal &variacion)
+{
+    return QStringLiteral("El precio de compra cambia en un ") + variacion.normalized().toString()
+           + QStringLiteral("% con respecto de la última compra del proveedor.") + u'\r'
+           + QStringLiteral("¿Está correcto el precio de compra indicado?");
+}
+
+Decimal PrecioCompra(Transaction &tr, FuenteCosto fuente, int articuloId, int proveedorId)
+{
+    const auto ultimoCosto = [&] {
+        Query q(tr, QStringLiteral("SELECT COSTO_ULTIMA_COMPRA FROM GET_ULTCOM_ART(:ARTICULO_ID)"));
+        q.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
+        return q.field(QStringLiteral("COSTO_ULTIMA_COMPRA")).asDecimal();
+    };
+    try {
+        switch (fuente) {
+        case FuenteCosto::UltimaCompra:
+            return ultimoCosto();
+        case FuenteCosto::ListaProveedor: {
+            Query ahora(tr, QStringLiteral("SELECT CAST('NOW' AS TIMESTAMP) from RDB$DATABASE"));
+            ahora.execute();
+            const Value fecha = ahora.field(0);
+            ahora.close();
+            Query lista(tr, QStringLiteral(
+                "EXECUTE PROCEDURE GET_PRECIO_ARTPRO_COMP( :PROVEEDOR_ID , :ARTICULO_ID , :FECHA )"));
+            lista.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId)
+                .bind(QStringLiteral("ARTICULO_ID"), articuloId)
+                .bind(QStringLiteral("FECHA"), fecha)
+                .execute();
+            const Decimal precio = lista.field(QStringLiteral("PRECIO_UVEN_MN")).asDecimal();
+            if (precio > Decimal(0))
+                return precio;
+            return ultimoCosto();
+        }
+        case FuenteCosto::Ninguna:
+            break;
+        }
+    } catch (const DbError &) {
+        // A price that cannot be read is proposed as 0; the user types it.
+    }
+    return Decimal(0);
+}
+
+ImpuestosDeProveedor ImpuestosProveedor(Transaction &tr, int proveedorId)
+{
+    Query q(tr, QStringLiteral("SELECT A.CARGA_IMPUESTOS, A.RETENER_IMPUESTOS FROM PROVEEDORES A "
+                               "WHERE A.PROVEEDOR_ID = :PROVEEDOR_ID"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    ImpuestosDeProveedor r;
+    r.cargaImpuestos = q.field(QStringLiteral("CARGA_IMPUESTOS")).asString() == QLatin1String("S");
+    r.retenerImpuestos = q.field(QStringLiteral("RETENER_IMPUESTOS")).asString() == QLatin1String("S");
+    return r;
+}
+
+Decimal FactorImpuestos(Transaction &tr, int articuloId, const QString &tipo)
+{
+    Query q(tr, tipo == QLatin1String("R")
+                    ? QStringLiteral("SELECT (1+SUM(FACTOR_PCTJE)) AS FACT_IMPTO "
+                                     "FROM FACTORES_IMPTO_ART_SI_IR(:ARTICULO_ID,'N',0,0,0,'N') "
+                                     "WHERE TIPO_IMPUESTO='R'")
+                    : QStringLiteral("SELECT (1+SUM(FACTOR_PCTJE)) AS FACT_IMPTO "
+                                     "FROM FACTORES_IMPTO_ART_SI_IR(:ARTICULO_ID,'N',0,0,0,'N') "
+                                     "WHERE TIPO_IMPUESTO='I'"));
+    q.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
+    return q.field(QStringLiteral("FACT_IMPTO")).asDecimal();
+}
+
+Decimal PrecioUltimaCompra(Transaction &tr, int articuloId, int proveedorId)
+{
+    Query q(tr, QStringLiteral("SELECT PRECIO_UVEN FROM GET_PRECIO_ULTCOM(:ARTICULO_ID, :PROVEEDOR_ID) A"));
+    q.bind(QStringLiteral("ARTICULO_ID"), articuloId)
+        .bind(QStringLiteral("PROVEEDOR_ID"), proveedorId)
+        .execute();
+    return q.field(QStringLiteral("PRECIO_UVEN")).asDecimal();
+}
+
+int RenglonesImpuestos(Transaction &tr, int articuloId)
+{
+    Query q(tr, QStringLiteral("SELECT COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
+                               "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
+    q.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
+    return q.field(QStringLiteral("NREG")).asInt();
+}
+
+} // namespace rq::cotizaciones

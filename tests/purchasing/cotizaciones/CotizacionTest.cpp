@@ -1,0 +1,381 @@
+#include "tests/purchasing/cotizaciones/CotizacionFixture.h"
+
+#include "db/DbError.h"
+#include "purchasing/documentos/Documento.h"
+#include "purchasing/cotizaciones/PreciosRenglon.h"
+
+#include <gtest/gtest.h>
+
+namespace rq::test {
+namespace {
+
+using cotizaciones::Cotizacion;
+using cotizaciones::Resultado;
+
+// ---------------------------------------------------------------- save rules and folios
+
+TEST_F(CotizacionTest, NuevaTomaRequisitanteMonedaYTipoDeCambio)
+{
+    Cotizacion c(modulo);
+    c.FormShow();
+    EXPECT_EQ(c.ModoDocumento, Cotizacion::Modo::Nuevo);
+    EXPECT_EQ(c.campo("REQUISITANTE_ID").asInt(), kSolicitante);
+    EXPECT_EQ(c.campo("DEPARTAMENTO_ID").asInt(), kCompras);
+    EXPECT_EQ(c.campo("MONEDA_ID").asInt(), 1);
+    EXPECT_EQ(c.campo("TIPO_DOCTO").asString(), QStringLiteral("C"));
+    EXPECT_TRUE(documento::EsFolioTemporal(c.Folio()));
+    EXPECT_EQ(c.campo("USUARIO_CREADOR").asString(), QStringLiteral("SOLICITANTE"));
+}
+
+TEST_F(CotizacionTest, ReglasDelGuardado)
+{
+    Cotizacion c(modulo);
+    c.FormShow();
+    Resultado r = c.GuardarCotizacion();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, QStringLiteral("Para continuar necesita ingresar los artículos que tendrá la "
+                                        "solicitud de cotización."));
+
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+    modulo.FechaIniCaptura = QDate::currentDate().addDays(5);
+    modulo.FechaFinCaptura = QDate::currentDate().addDays(10);
+    r = c.GuardarCotizacion();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del "
+                                                    "período de captura.\rPeríodo: ")));
+}
+
+TEST_F(CotizacionTest, FolioDeLaSerieDelDepartamento)
+{
+    Cotizacion c(modulo);
+    c.FormShow();
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+    const Resultado r = c.GuardarCotizacion();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId).asString().trimmed(),
+              QStringLiteral("COT000001"));
+    EXPECT_EQ(leer("SELECT CONSEC_COT FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 2);
+    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId).asInt(), 1);
+}
+
+TEST_F(CotizacionTest, DepartamentoSinSerieNoTomaFolio)
+{
+    modulo.setUsuario(3, QStringLiteral("COMPRADOR")); // requester in Sistemas, no SERIE_COT
+    Cotizacion c(modulo);
+    c.FormShow();
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+    const Resultado r = c.GuardarCotizacion();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, QStringLiteral("No ha configurado la serie en el departamento, debe indicarlos "
+                                        "antes de continuar."));
+}
+
+TEST_F(CotizacionTest, FolioDeSerieYRechazoPosteriorNoGastaConsecutivo)
+{
+    preferencia("ActivSerieDepto", "N");
+    exec("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (1, 'Contrato', 'S')");
+    Cotizacion c(modulo);
+    c.FormShow();
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+    {
+        Query(c.trTrans(), QStringLiteral("INSERT INTO QZRQ_DP_COT (DP_COT_ID, DOCTO_ID, NOMBRE, VALOR) "
+                                          "VALUES (1, :D, 'Contrato', '')"))
+            .bind("D", c.DoctoRqId)
+            .execute();
+    }
+    Resultado r = c.GuardarCotizacion();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, QStringLiteral("El dato particular “Contrato” no ha sido indicado.\rIndíquelo "
+                                        "antes de continuar. "));
+    EXPECT_TRUE(documento::EsFolioTemporal(c.Folio()));
+
+    Query(c.trTrans(), QStringLiteral("UPDATE QZRQ_DP_COT SET VALOR = 'C-1' WHERE DOCTO_ID = :D"))
+        .bind("D", c.DoctoRqId)
+        .execute();
+    r = c.GuardarCotizacion();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    // The refused attempt spent nothing: the request takes the series' number 5.
+    EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId).asString().trimmed(),
+              QStringLiteral("SC0000005"));
+    EXPECT_EQ(leer("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'SC' AND TIPO_DOCTO = 'C'").asInt(), 6);
+}
+
+TEST_F(CotizacionTest, DosEstacionesGuardanConLaMismaSerie)
+{
+    for (const char *modo : {"N", "S"}) {
+        SCOPED_TRACE(modo);
+        preferencia("ActivSerieDepto", modo);
+        Modulo otro;
+        otro.IBDatabase1.attach(adminParams(companyPath()));
+        otro.setUsuario(2, QStringLiteral("SOLICITANTE"));
+        otro.FechaIniCaptura = modulo.FechaIniCaptura;
+        otro.FechaFinCaptura = modulo.FechaFinCaptura;
+
+        Cotizacion a(modulo);
+        Cotizacion b(otro);
+        a.FormShow();
+        b.FormShow();
+        ASSERT_TRUE(lineaNueva(a, QStringLiteral("Uno")));
+        ASSERT_TRUE(lineaNueva(b, QStringLiteral("Dos")));
+        ASSERT_TRUE(a.GuardarCotizacion().ok);
+        // The first has committed: the second takes the next number.
+        const Resultado r = b.GuardarCotizacion();
+        ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+        EXPECT_NE(a.Folio(), b.Folio());
+
+        // While one holds the series uncommitted, the other is refused at once.
+        Cotizacion c1(modulo);
+        Cotizacion c2(otro);
+        c1.FormShow();
+        c2.FormShow();
+        ASSERT_TRUE(lineaNueva(c1, QStringLiteral("Tres")));
+        ASSERT_TRUE(lineaNueva(c2, QStringLiteral("Cuatro")));
+        {
+            FoliosDocumento f(c1.trTrans(), documento::kCotizacion);
+            if (QLatin1String(modo) == QLatin1String("S"))
+                f.FolioDepto(kCompras);
+            else
+                f.FolioSerie(QStringLiteral("SC"));
+        }
+        const Resultado rechazo = c2.GuardarCotizacion();
+        EXPECT_FALSE(rechazo.ok);
+        EXPECT_EQ(rechazo.mensaje, documento::kMensajeBloqueo);
+        EXPECT_TRUE(documento::EsFolioTemporal(c2.Folio()));
+        c1.Salir();
+        c2.Salir();
+    }
+}
+
+// ---------------------------------------------------------------- supplier and prices
+
+TEST_F(CotizacionTest, ProveedorDeLaCabeceraPasaALasLineas)
+{
+    for (const char *porLinea : {"N", "S"}) {
+        SCOPED_TRACE(porLinea);
+        preferencia("PROV_DETALLE", porLinea);
+        Cotizacion c(modulo);
+        c.FormShow();
+        ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+        c.dbClaveProvEnter();
+        const Resultado r = c.dbClaveProvExit(QStringLiteral("S-01"), {});
+        ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+        EXPECT_EQ(c.proveedorCabecera(), kServicios);
+        EXPECT_EQ(c.campo("COND_PAGO_ID").asInt(), 941);
+        EXPECT_EQ(c.campo("MONEDA_ID").asInt(), 2);
+        EXPECT_EQ(c.campo("TIPO_CAMBIO").asDecimal(), Decimal::parse(QStringLiteral("17.25")));
+        Query q(c.trTrans(), QStringLiteral("SELECT PROVEEDOR_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :D"));
+        q.bind("D", c.DoctoRqId).execute();
+        EXPECT_EQ(q.field(0).asInt(), QLatin1String(porLinea) == QLatin1String("S") ? 0 : kServicios);
+        q.close();
+        c.Salir();
+    }
+    Cotizacion c(modulo);
+    c.FormShow();
+    const Resultado r = c.dbClaveProvExit(QStringLiteral("NO-EXISTE"), {});
+    EXPECT_EQ(r.mensaje, QStringLiteral("Para buscar al proveedor por medio de la clave oprima la tecla F4."));
+}
+
+TEST_F(CotizacionTest, PrecioPropuestoSegunCostoCompra)
+{
+    exec("INSERT INTO PRECIOS_ARTICULOS_PROV (PROVEEDOR_ID, ARTICULO_ID, PRECIO_UVEN) VALUES (913, 951, 0)");
+    struct Caso
+    {
+        cotizaciones::FuenteCosto fuente;
+        int proveedor;
+        const char *precio;
+    } casos[] = {
+        {cotizaciones::FuenteCosto::UltimaCompra, kPapeleria, "100"},
+        {cotizaciones::FuenteCosto::ListaProveedor, kPapeleria, "95"},
+        {cotizaciones::FuenteCosto::ListaProveedor, kExento, "100"},  // list price 0
+        {cotizaciones::FuenteCosto::ListaProveedor, kServicios, "100"}, // no list price
+        {cotizaciones::FuenteCosto::Ninguna, kPapeleria, "0"},
+    };
+    Transaction tr(modulo.IBDatabase1);
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.precio);
+        EXPECT_EQ(cotizaciones::PrecioCompra(tr, caso.fuente, kHojas, caso.proveedor),
+                  Decimal::parse(QString::fromLatin1(caso.precio)));
+    }
+}
+
+TEST_F(CotizacionTest, AdvertenciaDeVariacionAlGuardarElRenglon)
+{
+    preferencia("PROV_DETALLE", "N");
+    Cotizacion c(modulo);
+    c.FormShow();
+    ASSERT_TRUE(c.dbClaveProvExit(QStringLiteral("P-01"), {}).ok);
+    QStringList preguntas;
+    bool respuesta = false;
+    c.lineas().Confirmar = [&](const QString &p) {
+        preguntas << p;
+        return respuesta;
+    };
+    struct Caso
+    {
+        const char *precio;
+        bool pregunta;
+    } casos[] = {{"105", false}, {"110", false}, {"110.5", true}};
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.precio);
+        preguntas.clear();
+        const bool guardada = lineaNueva(c, QStringLiteral("Hojas"), kHojas, Decimal(1),
+                                         Decimal::parse(QString::fromLatin1(caso.precio)));
+        EXPECT_EQ(preguntas.size(), caso.pregunta ? 1 : 0);
+        EXPECT_EQ(guardada, !caso.pregunta); // answered "No"
+        if (!guardada)
+            c.lineas().cancelar();
+    }
+    EXPECT_EQ(preguntas.value(0),
+              cotizaciones::PreguntaVariacion(Decimal::parse(QStringLiteral("10.5"))));
+    c.Salir();
+}
+
+TEST_F(CotizacionTest, ImpuestosYRetencionesPorProveedorEnLaLinea)
+{
+    struct Caso
+    {
+        const char *clave;
+        const char *impuesto, *retencion;
+    } casos[] = {{"P-01", "16.00", "0.00"}, {"S-01", "16.00", "10.67"}};
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.clave);
+        Cotizacion c(modulo);
+        c.FormShow();
+        ASSERT_TRUE(c.dbClaveProvExit(QString::fromLatin1(caso.clave), {}).ok);
+        ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), kHojas, Decimal(1), Decimal(100)));
+        EXPECT_EQ(c.lineas().valor(0, "PRECIO_TOTAL_NETO").asDecimal().toString(2), QStringLiteral("100.00"));
+        EXPECT_EQ(c.lineas().valor(0, "IMPORTE_IMPUESTO").asDecimal().toString(2), QString::fromLatin1(caso.impuesto));
+        EXPECT_EQ(c.lineas().valor(0, "IMPORTE_RETENCION").asDecimal().toString(2), QString::fromLatin1(caso.retencion));
+        c.Salir();
+    }
+    Cotizacion c(modulo);
+    c.FormShow();
+    Resultado aviso;
+    c.lineas().Avisar = [&](const Resultado &r) { aviso = r; };
+    EXPECT_FALSE(lineaNueva(c, QStringLiteral("Sin"), kSinImpuestos));
+    EXPECT_EQ(aviso.mensaje, cotizaciones::DetalleCotizacion::kSinImpuestos);
+    c.Salir();
+}
+
+// ---------------------------------------------------------------- modify, cancel, two workstations
+
+int guardada(CotizacionTest *, Cotizacion &c)
+{
+    c.FormShow();
+    EXPECT_TRUE(c.lineas().insertar() >= 0);
+    c.lineas().ponerValor(0, QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Hojas"));
+    c.lineas().ponerValor(0, QStringLiteral("CANTIDAD"), Decimal(2));
+    EXPECT_TRUE(c.GuardarCotizacion().ok);
+    return c.DoctoRqId;
+}
+
+TEST_F(CotizacionTest, CancelarConYSinOrdenViva)
+{
+    permisos({"124", "126"});
+    // A requisition line whose 2 units went into the request.
+    const int req = requisicionGuardada(QStringLiteral("REQ1"));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = 2 WHERE DOCTO_RQ_ID = %1").arg(req));
+    const int lineaReq = leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", req).asInt();
+
+    Cotizacion c(modulo);
+    const int id = guardada(this, c);
+    const int lineaCot = leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id).asInt();
+    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) "
+                        "VALUES (900, %1, %2)").arg(req).arg(id));
+    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, DOCTO_RQ_DET_FTE_ID, "
+                        "DOCTO_RQ_DET_DEST_ID) VALUES (900, %1, %2)").arg(lineaReq).arg(lineaCot));
+    const QString folio = c.Folio().trimmed();
+    exec(QStringLiteral("INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, ESTATUS) VALUES (77, 'O', 'OC1', 'P')"));
+    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) "
+                        "VALUES (-1, '%1', 'OC1')").arg(folio));
+    c.CargarCotizacion();
+
+    ASSERT_TRUE(c.PermitirCancelar().ok);
+    Resultado r = c.CancelarCotizacion();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, QStringLiteral("No es posible cancelar una solicitud de cotización que forma "
+                                        "parte de una orden de compra."));
+    EXPECT_EQ(leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(), QStringLiteral("N"));
+
+    exec("UPDATE DOCTOS_CM SET ESTATUS = 'C' WHERE DOCTO_CM_ID = 77");
+    c.CargarCotizacion();
+    r = c.CancelarCotizacion();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(), QStringLiteral("C"));
+    EXPECT_EQ(leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", lineaReq)
+                  .asDecimal(),
+              Decimal(0));
+    EXPECT_EQ(c.lblEstado(), QStringLiteral("Cancelada"));
+    EXPECT_EQ(c.PermitirCancelar().mensaje, QStringLiteral("El documento ya se encuentra cancelado."));
+}
+
+TEST_F(CotizacionTest, ModificarEnDosEstacionesYSoloColumnasCambiadas)
+{
+    permisos({"126"});
+    Cotizacion a(modulo);
+    const int id = guardada(this, a);
+
+    Modulo otro;
+    otro.IBDatabase1.attach(adminParams(companyPath()));
+    otro.setUsuario(2, QStringLiteral("SOLICITANTE"));
+    otro.FechaIniCaptura = modulo.FechaIniCaptura;
+    otro.FechaFinCaptura = modulo.FechaFinCaptura;
+    Cotizacion b(otro);
+    b.DoctoRqId = id;
+    b.FormShow();
+
+    a.DoctoRqId = id;
+    a.CargarCotizacion();
+    ASSERT_TRUE(a.Actualizar().ok);
+    const Resultado r = b.Actualizar();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, documento::kMensajeBloqueo);
+
+    // Another window changes the authorisation while `a` edits: `a` writes only its own column.
+    a.setDescripcion(QStringLiteral("Nueva descripción"));
+    ASSERT_TRUE(a.GuardarCotizacion().ok);
+    EXPECT_EQ(leer("SELECT DESCRIPCION FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
+              QStringLiteral("Nueva descripción"));
+    EXPECT_EQ(leer("SELECT USUARIO_ULT_MODIF FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
+              QStringLiteral("SOLICITANTE"));
+
+    // b read the row before a's save: its stale copy is refused, not written.
+    b.CargarCotizacion();
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT_COT = 'S' WHERE DOCTO_RQ_ID = %1").arg(id));
+    permiso("129");
+    const Resultado stale = b.Actualizar();
+    EXPECT_FALSE(stale.ok);
+    EXPECT_EQ(stale.mensaje, Cotizacion::kModificadoPorOtro);
+    b.Salir();
+}
+
+TEST_F(CotizacionTest, ReglasDeModificarEnOrden)
+{
+    Cotizacion c(modulo);
+    const int id = guardada(this, c);
+    c.DoctoRqId = id;
+    c.CargarCotizacion();
+    Resultado r = c.Actualizar();
+    EXPECT_EQ(r.mensaje, QStringLiteral("Necesita tener permisos para modificar esta solicitud de "
+                                        "cotización\rsin tener relacionada orden(es) de compra Corvanta. "));
+    permiso("126");
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET USUARIO_CREADOR = 'OTRO' WHERE DOCTO_RQ_ID = %1").arg(id));
+    c.CargarCotizacion();
+    r = c.Actualizar();
+    EXPECT_EQ(r.mensaje, QStringLiteral("Necesita tener permisos para modificar esta solicitud de "
+                                        "cotización\rcreado por otro usuario. "));
+    permiso("403");
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = CANTIDAD WHERE DOCTO_RQ_ID = %1").arg(id));
+    c.CargarCotizacion();
+    r = c.Actualizar();
+    EXPECT_EQ(r.mensaje, QStringLiteral("No es posible modificar una solicitud de cotización ya surtida "
+                                        "en su totalidad."));
+    EXPECT_EQ(c.PermitirCerrar().mensaje,
+              QStringLiteral("Necesita tener permisos para cerrar una solitud de cotización."));
+    permiso("123");
+    ASSERT_TRUE(c.CerrarCotizacion().ok);
+    EXPECT_EQ(c.lblEstado(), QStringLiteral("Cerrada"));
+}
+
+} // namespace
+} // namespace rq::test
