@@ -71,15 +71,17 @@ protected:
 // The figures in the order a budget statement reads them.
 QString tabla(const FigurasCuenta &f)
 {
-    return QStringList{
-        u"aprobado=" + f.egresosAprobado.toString(), u"ampliaciones=" + f.ampliaciones.toString(),
-        u"reducciones=" + f.reducciones.toString(), u"modificado=" + f.modificado.toString(),
-        u"comprometido=" + f.comprometido.toString(), u"devengado=" + f.devengado.toString(),
-        u"ejercido=" + f.ejercido.toString(), u"pagado=" + f.pagado.toString(),
-        u"disp_comprometer=" + f.creditoComprometer.toString(),
-        u"disponible=" + f.creditoDisponible.toString(), u"saldo_final=" + f.saldoFinal.toString(),
-        u"presupuesto=" + f.presupuesto.toString()}
-        .join(u' ');
+    const QList<QPair<const char *, Decimal>> figuras{
+        {"aprobado", f.egresosAprobado}, {"ampliaciones", f.ampliaciones},
+        {"reducciones", f.reducciones}, {"modificado", f.modificado},
+        {"comprometido", f.comprometido}, {"devengado", f.devengado},
+        {"ejercido", f.ejercido}, {"pagado", f.pagado},
+        {"disp_comprometer", f.creditoComprometer}, {"disponible", f.creditoDisponible},
+        {"saldo_final", f.saldoFinal}, {"presupuesto", f.presupuesto}};
+    QStringList out;
+    for (const auto &[nombre, valor] : figuras)
+        out << QString::fromUtf8(nombre) + u'=' + valor.toString();
+    return out.join(u' ');
 }
 
 // Worked by hand from the fixture (opening row of February: committed 50, accrued 40,

@@ -22,6 +22,7 @@ BEGIN
         DO
         BEGIN
             IF (TIPO = 'R') THEN
+            BEGIN
                 FOR SELECT L.DOCTO_CM_FTE_ID, D.TIPO_DOCTO FROM DOCTOS_CM_LIGAS L
                     JOIN DOCTOS_CM D ON (D.DOCTO_CM_ID = L.DOCTO_CM_FTE_ID)
                     WHERE L.DOCTO_CM_DEST_ID = :FUENTE_ID AND D.TIPO_DOCTO = 'O'
@@ -30,6 +31,7 @@ BEGIN
                     IF (NOT EXISTS (SELECT 1 FROM QZRQ_RECEPCIONES_PENDIENTES P
                                     WHERE P.DOCTO_CM_ID = :ORDEN_ID)) THEN
                         INSERT INTO QZRQ_RECEPCIONES_PENDIENTES (DOCTO_CM_ID) VALUES (:ORDEN_ID);
+            END
             ELSE IF (TIPO = 'O') THEN
                 IF (NOT EXISTS (SELECT 1 FROM QZRQ_RECEPCIONES_PENDIENTES P
                                 WHERE P.DOCTO_CM_ID = :FUENTE_ID)) THEN
