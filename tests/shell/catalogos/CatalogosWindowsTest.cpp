@@ -105,9 +105,9 @@ TEST_F(CatalogosWindowsTest, DepartamentoExistente)
     fm.PageControl1->setCurrentIndex(4);
     EXPECT_EQ(fm.mDepartamento->toPlainText(), QStringLiteral("Compras"));
     EXPECT_EQ(fm.EditEjercido->text(), QStringLiteral("0.00"));
-    EXPECT_FALSE(fm.btnMostrar->isEnabled());
-    EXPECT_FALSE(fm.lblConsultaNoDisponible->isHidden());
-    EXPECT_FALSE(fm.lblConsultaNoDisponible->text().isEmpty());
+    // The budget engine's procedure is in the schema: the consultation is offered.
+    EXPECT_TRUE(fm.btnMostrar->isEnabled());
+    EXPECT_TRUE(fm.lblConsultaNoDisponible->isHidden());
     EXPECT_EQ(fm.cbMes->itemText(1), QStringLiteral("Febreo"));
     EXPECT_EQ(fm.cbMes->count(), 12);
 

@@ -387,22 +387,22 @@ TEST_F(DepartamentosTest, DeleteAsksAndIsRefusedWhileRequestersUseTheDepartment)
     EXPECT_EQ(departamentos(), 0);
 }
 
-// The consultation tab needs the budget engine's procedure: without it the tab knows; with it
-// the figures are shown formatted, and a failure rolls back to its savepoint only.
+// The consultation tab reads the budget engine's procedure: the figures are shown formatted,
+// and a failure rolls back to its savepoint only.
 TEST_F(DepartamentosTest, BudgetConsultation)
 {
     const int id = departamento(QStringLiteral("Compras"));
     auto d = abrir(id);
-    EXPECT_FALSE(d->consultaDisponible());
+    EXPECT_TRUE(d->consultaDisponible());
     EXPECT_EQ(Departamentos::meses().at(1), QStringLiteral("Febreo"));
     EXPECT_EQ(Departamentos::meses().size(), 12);
     d->Cerrar();
 
-    // A stand-in with the engine's signature: figures from the inputs, or a failure for
+    // The engine's procedure replaced by one giving figures from the inputs, or a failure for
     // month 13.
     exec(QStringLiteral("CREATE EXCEPTION QZRQ_PRUEBA 'sin datos del mes'"));
     exec(QStringLiteral(
-        "CREATE PROCEDURE QZRQ_CALC_PRESUPUESTO (V_DEPARTAMENTO_ID INTEGER, V_MES INTEGER, "
+        "ALTER PROCEDURE QZRQ_CALC_PRESUPUESTO (V_DEPARTAMENTO_ID INTEGER, V_MES INTEGER, "
         "V_EJERCICIO INTEGER) RETURNS (EJERCIDO NUMERIC(15,2), PRESUPUESTO NUMERIC(15,2), "
         "VARIACION NUMERIC(15,2)) AS BEGIN "
         "IF (V_MES = 13) THEN EXCEPTION QZRQ_PRUEBA; "

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "db/Decimal.h"
+
+#include <QDate>
+#include <QString>
+
+namespace rq {
+class Database;
+class DbError;
+class Transaction;
+} // namespace rq
+
+namespace rq::presupuesto {
+
+// The stages of one budget account over a range, as the engine computes them.
+struct FigurasCuenta
+{
+    Decimal presupuesto; // every live movement touching the account, signed; never stored
+    Decimal devengado;
+    Decimal ejercido;
+    Decimal saldoFinal;
+    Decimal comprometido;
+    Decimal ampliaciones;
+    Decimal reducciones;
+    Decimal modificado;
+    Decimal creditoComprometer; // modified - committed
+    Decimal creditoDisponible;  // modified - accrued
+    Decimal egresosAprobado;
+    Decimal pagado;
+};
+
+// What a recalculation tells its caller: done, or the message to show.
+struct ResultadoRecalculo
+{
+    bool ok = true;
+    QString mensaje;
+};
+
+// The message for a failed recalculation of a budget account: another workstation holding
+// the account's row gets the lock message, anything else the server's text.
+inline constexpr const char *kMensajeCuentaBloqueada =
+    "Esta cuenta está siendo utilizado por otro usuario, inténtelo más tarde.";
+QString MensajeRecalculo(const DbError &error);
+
+// The figures of one pair over [inicio, fin], computed on `transaction` without storing.
+// Throws DbError.
+FigurasCuenta CalcularCuenta(Transaction &transaction, int cuentaId, int centroCostoId,
+                             const QDate &inicio, const QDate &fin);
+
+// The module window's one-account recalculation: computes and stores the pair's figures in
+// a transaction of its own and commits. A failure stores nothing and gives its message.
+ResultadoRecalculo RecalcularImportesCuenta(Database &database, int cuentaId, int centroCostoId,
+                                            const QDate &inicio, const QDate &fin);
+
+// Every budget account recomputed and stored in one transaction; the pending orders queue is
+// emptied. All or nothing: a lock on any account's row leaves every stored figure as it was.
+ResultadoRecalculo RecalcularTodasLasCuentas(Database &database, const QDate &inicio,
+                                             const QDate &fin);
+
+// The budget accounts of one change, recomputed and stored on the caller's transaction: "M"
+// a movement, "R" a request for quotation, "C" a host purchase order. Throws DbError.
+void RecalcularDocumento(Transaction &transaction, int documentoId, QChar tipo,
+                         const QDate &inicio, const QDate &fin);
+
+// Monthly snapshot (replacing the month's earlier one) and closing snapshot under the month
+// of `fecha`, on the caller's transaction. Throw DbError.
+void AcumularMes(Transaction &transaction, int mes, int anno);
+void CalcularAcumulados(Transaction &transaction, const QDate &fecha);
+
+// The credit available of a pair over a range, read without storing (period start in
+// transfer mode). Throws DbError.
+Decimal CreditoDisponible(Transaction &transaction, int cuentaId, int centroCostoId,
+                          const QDate &inicio, const QDate &fin);
+
+} // namespace rq::presupuesto

@@ -1,0 +1,70 @@
+-- Spending behaviour by month: for each calendar month of the range and each budget
+-- account, the sums of the account's closing snapshots filed in that month, with the
+-- business unit that the first two characters of the cost centre's name (a code "01" to
+-- "05" or "99") stand for.
+CREATE PROCEDURE QZRQ_COMPOR_GASTO (
+    V_FECHA_INI DATE,
+    V_FECHA_FIN DATE)
+RETURNS (
+    FECHA                   DATE,
+    UNIDAD_NEGOCIO          VARCHAR(50),
+    CENTRO_COSTO            VARCHAR(50),
+    FONDO                   VARCHAR(50),
+    NOMBRE_CUENTA           VARCHAR(100),
+    CUENTA                  VARCHAR(30),
+    IMPTE_PRESUPUESTO       NUMERIC(15,2),
+    IMPTE_COMPROMETIDO      NUMERIC(15,2),
+    IMPTE_EJERCIDO          NUMERIC(15,2),
+    IMPTE_SALDO_FINAL       NUMERIC(15,2),
+    IMPTE_EGRESOS_APROBADO  NUMERIC(15,2),
+    IMPTE_AMPLIACIONES      NUMERIC(15,2),
+    IMPTE_REDUCCIONES       NUMERIC(15,2),
+    IMPTE_MODIFICADO        NUMERIC(15,2),
+    IMPTE_DEVENGADO         NUMERIC(15,2),
+    IMPTE_PAGADO            NUMERIC(15,2),
+    IMPTE_CRED_COMPROMETIDO NUMERIC(15,2),
+    IMPTE_CRED_DISPONIBLE   NUMERIC(15,2))
+AS
+DECLARE VARIABLE INI_MES         DATE;
+DECLARE VARIABLE FIN_MES         DATE;
+DECLARE VARIABLE CUENTA_ID       INTEGER;
+DECLARE VARIABLE CENTRO_COSTO_ID INTEGER;
+BEGIN
+    IMPTE_PRESUPUESTO = NULL;
+    FOR SELECT M.FECHA_INI_MES, M.FECHA_FIN_MES FROM MESES_PERIODO(:V_FECHA_INI, :V_FECHA_FIN) M
+        INTO :INI_MES, :FIN_MES
+    DO
+        FOR SELECT A.CUENTA_ID, A.CENTRO_COSTO_ID, C.NOMBRE, F.NOMBRE, B.NOMBRE, B.CUENTA_PT,
+                   CASE SUBSTRING(C.NOMBRE FROM 1 FOR 2)
+                       WHEN '01' THEN 'Administración'
+                       WHEN '02' THEN 'Operaciones'
+                       WHEN '03' THEN 'Finanzas'
+                       WHEN '04' THEN 'Educación'
+                       WHEN '05' THEN 'Salud'
+                       WHEN '99' THEN 'Obras públicas'
+                       ELSE '' END
+            FROM QZRQ_CUENTAS_CO_AFEC A
+            LEFT JOIN CUENTAS_CO B ON (B.CUENTA_ID = A.CUENTA_ID)
+            LEFT JOIN QZRQ_CENTROS_COSTOS C ON (C.CENTRO_COSTO_ID = A.CENTRO_COSTO_ID)
+            LEFT JOIN QZRQ_FONDOS F ON (F.FONDO_ID = C.FONDO_ID)
+            ORDER BY C.NOMBRE, B.CUENTA_PT
+            INTO :CUENTA_ID, :CENTRO_COSTO_ID, :CENTRO_COSTO, :FONDO, :NOMBRE_CUENTA, :CUENTA,
+                 :UNIDAD_NEGOCIO
+        DO
+        BEGIN
+            FECHA = FIN_MES;
+            SELECT SUM(P.COMPROMETIDO), SUM(P.EJERCIDO), SUM(P.SALDO_FINAL),
+                   SUM(P.EGRESOS_APROBADO), SUM(P.AMPLIACIONES), SUM(P.REDUCCIONES),
+                   SUM(P.MODIFICADO), SUM(P.DEVENGADO), SUM(P.PAGADO),
+                   SUM(P.C_DISPONIBLE_COMPROMETER), SUM(P.C_DISPONIBLE)
+            FROM QZRQ_CUENTAS_CO_INI_PER P
+            WHERE P.CUENTA_ID = :CUENTA_ID AND P.CENTRO_COSTO_ID = :CENTRO_COSTO_ID
+              AND P.MES BETWEEN EXTRACT(MONTH FROM :INI_MES) AND EXTRACT(MONTH FROM :FIN_MES)
+              AND P.ANNO BETWEEN EXTRACT(YEAR FROM :INI_MES) AND EXTRACT(YEAR FROM :FIN_MES)
+            INTO :IMPTE_COMPROMETIDO, :IMPTE_EJERCIDO, :IMPTE_SALDO_FINAL,
+                 :IMPTE_EGRESOS_APROBADO, :IMPTE_AMPLIACIONES, :IMPTE_REDUCCIONES,
+                 :IMPTE_MODIFICADO, :IMPTE_DEVENGADO, :IMPTE_PAGADO,
+                 :IMPTE_CRED_COMPROMETIDO, :IMPTE_CRED_DISPONIBLE;
+            SUSPEND;
+        END
+END

@@ -1,0 +1,51 @@
+-- Budget situation by programme: the stored figures of every budget account, by cost-centre
+-- name, with the business unit that the first three letters of the cost centre's name stand
+-- for. The dates are the report's heading only.
+CREATE PROCEDURE QZRQ_SIT_PRESUP (
+    FECHA_INI DATE,
+    FECHA_FIN DATE)
+RETURNS (
+    UNIDAD_NEGOCIO          VARCHAR(50),
+    CENTRO_COSTO            VARCHAR(50),
+    FONDO                   VARCHAR(50),
+    NOMBRE_CUENTA           VARCHAR(100),
+    CUENTA                  VARCHAR(30),
+    IMPTE_PRESUPUESTO       NUMERIC(15,2),
+    IMPTE_COMPROMETIDO      NUMERIC(15,2),
+    IMPTE_EJERCIDO          NUMERIC(15,2),
+    IMPTE_SALDO_FINAL       NUMERIC(15,2),
+    IMPTE_EGRESOS_APROBADO  NUMERIC(15,2),
+    IMPTE_AMPLIACIONES      NUMERIC(15,2),
+    IMPTE_REDUCCIONES       NUMERIC(15,2),
+    IMPTE_MODIFICADO        NUMERIC(15,2),
+    IMPTE_DEVENGADO         NUMERIC(15,2),
+    IMPTE_PAGADO            NUMERIC(15,2),
+    IMPTE_CRED_COMPROMETIDO NUMERIC(15,2),
+    IMPTE_CRED_DISPONIBLE   NUMERIC(15,2))
+AS
+BEGIN
+    IMPTE_PRESUPUESTO = NULL;
+    FOR SELECT C.NOMBRE, F.NOMBRE, B.NOMBRE, B.CUENTA_PT,
+               A.COMPROMETIDO, A.EJERCIDO, A.SALDO_FINAL, A.EGRESOS_APROBADO, A.AMPLIACIONES,
+               A.REDUCCIONES, A.MODIFICADO, A.DEVENGADO, A.PAGADO,
+               A.C_DISPONIBLE_COMPROMETER, A.C_DISPONIBLE,
+               CASE UPPER(SUBSTRING(C.NOMBRE FROM 1 FOR 3))
+                   WHEN 'ADM' THEN 'Administración'
+                   WHEN 'OPE' THEN 'Operaciones'
+                   WHEN 'FIN' THEN 'Finanzas'
+                   WHEN 'EDU' THEN 'Educación'
+                   WHEN 'SAL' THEN 'Salud'
+                   WHEN 'OBR' THEN 'Obras públicas'
+                   ELSE '' END
+        FROM QZRQ_CUENTAS_CO_AFEC A
+        LEFT JOIN CUENTAS_CO B ON (B.CUENTA_ID = A.CUENTA_ID)
+        LEFT JOIN QZRQ_CENTROS_COSTOS C ON (C.CENTRO_COSTO_ID = A.CENTRO_COSTO_ID)
+        LEFT JOIN QZRQ_FONDOS F ON (F.FONDO_ID = C.FONDO_ID)
+        ORDER BY C.NOMBRE, B.CUENTA_PT
+        INTO :CENTRO_COSTO, :FONDO, :NOMBRE_CUENTA, :CUENTA,
+             :IMPTE_COMPROMETIDO, :IMPTE_EJERCIDO, :IMPTE_SALDO_FINAL, :IMPTE_EGRESOS_APROBADO,
+             :IMPTE_AMPLIACIONES, :IMPTE_REDUCCIONES, :IMPTE_MODIFICADO, :IMPTE_DEVENGADO,
+             :IMPTE_PAGADO, :IMPTE_CRED_COMPROMETIDO, :IMPTE_CRED_DISPONIBLE, :UNIDAD_NEGOCIO
+    DO
+        SUSPEND;
+END

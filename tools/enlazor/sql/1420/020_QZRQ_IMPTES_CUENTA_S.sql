@@ -1,0 +1,23 @@
+SET TERM ^ ;
+-- The credit available of one budget account over a range, read without storing anything:
+-- what a period start carries over into the next period's initial budget.
+CREATE PROCEDURE QZRQ_IMPTES_CUENTA_S (
+    CUENTA_ID       INTEGER,
+    CENTRO_COSTO_ID INTEGER,
+    FECHA_INICIAL   DATE,
+    FECHA_FINAL     DATE)
+RETURNS (
+    IMPTE_CRED_DISPONIBLE NUMERIC(15,2))
+AS
+DECLARE VARIABLE DESCARTE NUMERIC(15,2);
+BEGIN
+    EXECUTE PROCEDURE QZRQ_IMPTES_CUENTA(:CUENTA_ID, :CENTRO_COSTO_ID, 'N',
+                                         :FECHA_INICIAL, :FECHA_FINAL, 'N')
+    RETURNING_VALUES :DESCARTE, :DESCARTE, :DESCARTE, :DESCARTE, :DESCARTE, :DESCARTE,
+                     :DESCARTE, :DESCARTE, :DESCARTE, :IMPTE_CRED_DISPONIBLE, :DESCARTE,
+                     :DESCARTE;
+    SUSPEND;
+END^
+SET TERM ; ^
+
+GRANT EXECUTE ON PROCEDURE QZRQ_IMPTES_CUENTA_S TO USUARIO_CORVANTA;
