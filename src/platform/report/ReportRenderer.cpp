@@ -1,44 +1,103 @@
 #include "platform/report/ReportRenderer.h"
 
+#include "platform/report/ReportFont.h"
+
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
 
 #include <cmath>
+#include <map>
 
 namespace rq::report {
 namespace {
 
 constexpr double kPdfResolution = 300.0;
 constexpr double kMillimetresPerInch = 25.4;
-// Room between a framed field's border and its text.
-constexpr double kPaddingMillimetres = 0.8;
-
-int alignmentFlags(const PlacedText &t)
-{
-    int flags = Qt::AlignVCenter;
-    switch (t.align) {
-    case Align::Left:
-        flags |= Qt::AlignLeft;
-        break;
-    case Align::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case Align::Right:
-        flags |= Qt::AlignRight;
-        break;
-    }
-    if (t.wrap)
-        flags |= Qt::TextWordWrap;
-    return flags;
-}
+// How far italic text leans: the face drawn slanted, its widths unchanged.
+constexpr double kItalicSlant = 0.2;
 
 QRectF scaled(const QRectF &r, double k)
 {
     return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+}
+
+// The report faces at the sizes one page draws them, made once per size.
+class Faces
+{
+public:
+    const QRawFont &at(bool bold, double pixelSize)
+    {
+        const auto key = std::make_pair(bold, qRound64(pixelSize * 1000));
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end())
+            it = m_fonts.emplace(key, QRawFont(Typeface::face(bold).data(), pixelSize,
+                                               QFont::PreferNoHinting))
+                     .first;
+        return it->second;
+    }
+
+private:
+    std::map<std::pair<bool, qint64>, QRawFont> m_fonts;
+};
+
+// Draws one line glyph by glyph, each where layout measured it.
+void drawLine(QPainter &painter, Faces &faces, const PlacedText &t, const QString &line,
+              QPointF baseline, double k)
+{
+    const Typeface &face = Typeface::face(t.bold);
+    const double pixelSize = pointsToMillimetres(t.fontSize) * k;
+    const std::vector<quint32> glyphs = face.glyphs(line);
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(static_cast<qsizetype>(glyphs.size()));
+    positions.reserve(static_cast<qsizetype>(glyphs.size()));
+    double x = 0.0;
+    for (quint32 g : glyphs) {
+        indexes.append(g);
+        positions.append(QPointF(x, 0.0));
+        x += face.advance(g) * pixelSize;
+    }
+    QGlyphRun run;
+    run.setRawFont(faces.at(t.bold, pixelSize));
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    painter.save();
+    painter.translate(baseline);
+    if (t.italic)
+        painter.setTransform(QTransform(1, 0, -kItalicSlant, 1, 0, 0), true);
+    painter.drawGlyphRun(QPointF(0.0, 0.0), run);
+    painter.restore();
+}
+
+void drawText(QPainter &painter, Faces &faces, PlacedText t, double k)
+{
+    // A text placed by hand is fitted here; a prepared report's texts come fitted.
+    if (t.lines.empty() && !t.text.isEmpty())
+        fitText(t);
+    if (t.lines.empty())
+        return;
+    const Typeface &face = Typeface::face(t.bold);
+    const double size = pointsToMillimetres(t.fontSize);
+    const double line = face.lineSpacing() * size;
+    const double block = line * static_cast<double>(t.lines.size());
+    // The lines, vertically centred in the box.
+    double top = t.rect.top() + (t.rect.height() - block) / 2.0;
+    for (const QString &text : t.lines) {
+        const double width = face.width(text) * size;
+        double x = t.rect.left() + kTextPaddingMillimetres;
+        if (t.align == Align::Right)
+            x = t.rect.right() - kTextPaddingMillimetres - width;
+        else if (t.align == Align::Center)
+            x = t.rect.left() + (t.rect.width() - width) / 2.0;
+        drawLine(painter, faces, t, text, QPointF(x * k, (top + face.ascent() * size) * k), k);
+        top += line;
+    }
 }
 
 } // namespace
@@ -46,6 +105,7 @@ QRectF scaled(const QRectF &r, double k)
 void renderPage(QPainter &painter, const Page &page, double dotsPerMillimetre)
 {
     const double k = dotsPerMillimetre;
+    Faces faces;
     painter.save();
     for (const PlacedLine &l : page.lines) {
         QPen pen(Qt::black);
@@ -59,27 +119,14 @@ void renderPage(QPainter &painter, const Page &page, double dotsPerMillimetre)
             QPen pen(Qt::black);
             pen.setWidthF(qMax(1.0, 0.2 * k));
             painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
             painter.drawRect(box);
         }
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setStyleHint(QFont::SansSerif);
-        // Points to device pixels: the painter's device may not report the resolution we draw at.
-        font.setPixelSize(qMax(1, static_cast<int>(std::lround(t.fontSize / 72.0 * kMillimetresPerInch * k))));
-        font.setBold(t.bold);
-        font.setItalic(t.italic);
-        painter.setFont(font);
         painter.setPen(Qt::black);
-        const double padding = kPaddingMillimetres * k;
-        const QRectF inner = box.adjusted(padding, 0, -padding, 0);
         painter.save();
+        // Fitted text stays inside its box; the clip only guards a box too low for one line.
         painter.setClipRect(box);
-        QString text = t.text;
-        if (!t.wrap) {
-            text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-            text.replace(u'\r', u' ');
-            text.replace(u'\n', u' ');
-        }
-        painter.drawText(inner, alignmentFlags(t), text);
+        drawText(painter, faces, t, k);
         painter.restore();
     }
     painter.restore();

@@ -8,6 +8,7 @@
 #include "session/Sesion.h"
 #include "session/TfmConfigConexion.h"
 #include "shell/Modulo.h"
+#include "shell/ReportesModulo.h"
 #include "purchasing/busquedasui/TfrDetalleRequisicion.h"
 #include "purchasing/ui/LineasRequisicionGrid.h"
 #include "purchasing/ui/MarcoDatosParticulares.h"
@@ -617,11 +618,8 @@ bool TForm1::IniciarModulo()
 
 void TForm1::ImprimirReporte(const QString &nombre, const QString &modo)
 {
-    ReportCall call;
-    call.onError = ReportCall::OnError::ReportErrorText;
-    call.variables = {{QStringLiteral("FECHA_INICIAL"), m_modulo.FechaIniPeriodo},
-                      {QStringLiteral("FECHA_FINAL"), m_modulo.FechaFinPeriodo}};
-    reportRunner()->ImprimirReporte(nombre, modo, call);
+    reportRunner()->ImprimirReporte(
+        nombre, modo, llamadaReportePresupuesto(nombre, m_modulo.FechaIniPeriodo, m_modulo.FechaFinPeriodo));
 }
 
 void TForm1::ReporteUsoSistema()
