@@ -3,16 +3,14 @@
 #include "platform/report/ReportFont.h"
 
 #include <QFileInfo>
-#include <QGlyphRun>
+#include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRawFont>
 #include <QSaveFile>
 
 #include <cmath>
-#include <map>
 
 namespace rq::report {
 namespace {
@@ -27,55 +25,55 @@ QRectF scaled(const QRectF &r, double k)
     return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
 }
 
-// The report faces at the sizes one page draws them, made once per size.
-class Faces
+// The family of the built-in faces, registered with Qt once. Qt draws a text as text (a PDF
+// keeps it searchable) only through a font it knows by name.
+QString reportFamily()
 {
-public:
-    const QRawFont &at(bool bold, double pixelSize)
-    {
-        const auto key = std::make_pair(bold, qRound64(pixelSize * 1000));
-        auto it = m_fonts.find(key);
-        if (it == m_fonts.end())
-            it = m_fonts.emplace(key, QRawFont(Typeface::face(bold).data(), pixelSize,
-                                               QFont::PreferNoHinting))
-                     .first;
-        return it->second;
-    }
+    static const QString family = [] {
+        QString name;
+        for (bool bold : {false, true}) {
+            const int id = QFontDatabase::addApplicationFontFromData(Typeface::face(bold).data());
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty())
+                name = families.first();
+        }
+        return name.isEmpty() ? QStringLiteral("DejaVu Sans") : name;
+    }();
+    return family;
+}
 
-private:
-    std::map<std::pair<bool, qint64>, QRawFont> m_fonts;
-};
+} // namespace
 
-// Draws one line glyph by glyph, each where layout measured it.
-void drawLine(QPainter &painter, Faces &faces, const PlacedText &t, const QString &line,
-              QPointF baseline, double k)
+QFont reportFont(bool bold, double pointSize)
 {
-    const Typeface &face = Typeface::face(t.bold);
-    const double pixelSize = pointsToMillimetres(t.fontSize) * k;
-    const std::vector<quint32> glyphs = face.glyphs(line);
-    QList<quint32> indexes;
-    QList<QPointF> positions;
-    indexes.reserve(static_cast<qsizetype>(glyphs.size()));
-    positions.reserve(static_cast<qsizetype>(glyphs.size()));
-    double x = 0.0;
-    for (quint32 g : glyphs) {
-        indexes.append(g);
-        positions.append(QPointF(x, 0.0));
-        x += face.advance(g) * pixelSize;
-    }
-    QGlyphRun run;
-    run.setRawFont(faces.at(t.bold, pixelSize));
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
+    QFont font(reportFamily());
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    font.setBold(bold);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+namespace {
+
+// One line at its baseline, in the report face at the size layout measured it with.
+void drawLine(QPainter &painter, const PlacedText &t, const QString &line, QPointF baseline,
+              double k)
+{
+    // Points as the device counts them, so that the size in device pixels is exactly the one
+    // layout measured (the painter's device may not report the resolution we draw at).
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 72.0;
     painter.save();
+    painter.setFont(reportFont(t.bold, t.fontSize * kMillimetresPerInch * k / (dpi > 0 ? dpi : 72.0)));
     painter.translate(baseline);
     if (t.italic)
         painter.setTransform(QTransform(1, 0, -kItalicSlant, 1, 0, 0), true);
-    painter.drawGlyphRun(QPointF(0.0, 0.0), run);
+    painter.drawText(QPointF(0.0, 0.0), line);
     painter.restore();
 }
 
-void drawText(QPainter &painter, Faces &faces, PlacedText t, double k)
+void drawText(QPainter &painter, PlacedText t, double k)
 {
     // A text placed by hand is fitted here; a prepared report's texts come fitted.
     if (t.lines.empty() && !t.text.isEmpty())
@@ -95,7 +93,7 @@ void drawText(QPainter &painter, Faces &faces, PlacedText t, double k)
             x = t.rect.right() - kTextPaddingMillimetres - width;
         else if (t.align == Align::Center)
             x = t.rect.left() + (t.rect.width() - width) / 2.0;
-        drawLine(painter, faces, t, text, QPointF(x * k, (top + face.ascent() * size) * k), k);
+        drawLine(painter, t, text, QPointF(x * k, (top + face.ascent() * size) * k), k);
         top += line;
     }
 }
@@ -105,7 +103,6 @@ void drawText(QPainter &painter, Faces &faces, PlacedText t, double k)
 void renderPage(QPainter &painter, const Page &page, double dotsPerMillimetre)
 {
     const double k = dotsPerMillimetre;
-    Faces faces;
     painter.save();
     for (const PlacedLine &l : page.lines) {
         QPen pen(Qt::black);
@@ -126,7 +123,7 @@ void renderPage(QPainter &painter, const Page &page, double dotsPerMillimetre)
         painter.save();
         // Fitted text stays inside its box; the clip only guards a box too low for one line.
         painter.setClipRect(box);
-        drawText(painter, faces, t, k);
+        drawText(painter, t, k);
         painter.restore();
     }
     painter.restore();
