@@ -5,11 +5,13 @@
 
 namespace rq {
 
-ReportCall llamadaReportePresupuesto(const QString &plantilla, const QDate &inicio, const QDate &fin)
+ReportCall llamadaReportePresupuesto(const QString &plantilla, const QDate &inicio,
+                                     const QDate &fin)
 {
     ReportCall call;
     call.onError = ReportCall::OnError::ReportErrorText;
-    call.variables = {{QStringLiteral("FECHA_INICIAL"), inicio}, {QStringLiteral("FECHA_FINAL"), fin}};
+    call.variables = {{QStringLiteral("FECHA_INICIAL"), inicio},
+                      {QStringLiteral("FECHA_FINAL"), fin}};
     if (plantilla.compare(QLatin1String("PptoEgresosxPrograma"), Qt::CaseInsensitive) == 0)
         call.procedures = {QStringLiteral("QZRQ_SIT_PRESUP")};
     else

@@ -18,7 +18,8 @@ inline const QString kMensajeSinPresupuesto = QStringLiteral(
 // as FECHA_INICIAL and FECHA_FINAL, "Error al imprimir el reporte." on an unexpected error,
 // and kMensajeSinPresupuesto when the report procedure its template reads is missing
 // (QZRQ_REP_EGRESOS by chapter and by object of expense, QZRQ_SIT_PRESUP by programme).
-ReportCall llamadaReportePresupuesto(const QString &plantilla, const QDate &inicio, const QDate &fin);
+ReportCall llamadaReportePresupuesto(const QString &plantilla, const QDate &inicio,
+                                     const QDate &fin);
 
 // Where printing finds its templates and printer: the preference RUTA of the company and the
 // workstation's "Impresora" setting, read again on every print.

@@ -113,15 +113,16 @@ void expectBoxesReadAsPrinted(const report::Document &document, const QString &p
                 read += words[i].text;
                 used[i] = true;
             }
-            const QString printed = withoutBlanks(QStringList(t.lines.begin(), t.lines.end()).join(u' '));
-            EXPECT_EQ(read, printed) << "page " << p + 1 << ", box holding \"" << t.text.toStdString() << "\"";
+            const QStringList lines(t.lines.begin(), t.lines.end());
+            EXPECT_EQ(read, withoutBlanks(lines.join(u' ')))
+                << "page " << p + 1 << ", box holding \"" << t.text.toStdString() << "\"";
             EXPECT_EQ(read, withoutBlanks(t.text))
                 << "page " << p + 1 << ": the box does not show its whole value";
         }
     }
     for (size_t i = 0; i < words.size(); ++i)
-        EXPECT_TRUE(used[i]) << "\"" << words[i].text.toStdString() << "\" on page " << words[i].page
-                             << " is outside every box";
+        EXPECT_TRUE(used[i]) << "\"" << words[i].text.toStdString() << "\" on page "
+                             << words[i].page << " is outside every box";
 }
 
 bool hasLigature(const QString &text)

@@ -201,8 +201,10 @@ QByteArray fileNameParameter(const QString &name)
     // Pieces on lines of their own (" filename*12*=…;"), split at character boundaries so
     // that each stays whole UTF-8.
     auto room = [](qsizetype piece) {
-        return kHeaderLine - (QByteArrayLiteral(" filename*").size() + QByteArray::number(piece).size()
-                              + QByteArrayLiteral("*=").size() + (piece == 0 ? 7 : 0) + 1);
+        const qsizetype prefix = QByteArrayLiteral(" filename*").size()
+                                 + QByteArray::number(piece).size() + QByteArrayLiteral("*=").size()
+                                 + (piece == 0 ? QByteArrayLiteral("UTF-8''").size() : 0);
+        return kHeaderLine - prefix - 1; // and the ";" that ends the line
     };
     QList<QByteArray> pieces{QByteArray()};
     for (qsizetype i = 0; i < line.size(); ++i) {

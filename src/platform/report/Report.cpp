@@ -35,7 +35,8 @@ bool isNumeric(const Value &v)
 bool isWhole(const Value &v)
 {
     return isNumeric(v) || std::holds_alternative<QDate>(v.data())
-           || std::holds_alternative<QTime>(v.data()) || std::holds_alternative<QDateTime>(v.data());
+           || std::holds_alternative<QTime>(v.data())
+           || std::holds_alternative<QDateTime>(v.data());
 }
 
 QString formatNumber(const Decimal &d, const NumberFormat &f)
@@ -215,7 +216,8 @@ private:
             double grow = 0.0;
             if (placed.wrap) {
                 const double line = lineHeight(placed.fontSize, placed.bold);
-                const double room = mayGrow ? pageRoom - (band.height - t.rect.height()) : t.rect.height();
+                const double room = mayGrow ? pageRoom - (band.height - t.rect.height())
+                                            : t.rect.height();
                 const int maximum = std::max(1, static_cast<int>(std::floor(room / line + eps)));
                 placed.lines = wrapLines(forMeasuring(placed.text), innerWidth(t.rect),
                                          placed.fontSize, placed.bold, maximum);

@@ -346,7 +346,8 @@ bool fitText(PlacedText &text)
     }
     if (text.wrap) {
         const double line = lineHeight(text.fontSize, text.bold);
-        const int lines = std::max(1, static_cast<int>(std::floor(text.rect.height() / line + 1e-6)));
+        const int lines =
+            std::max(1, static_cast<int>(std::floor(text.rect.height() / line + 1e-6)));
         text.lines = wrapLines(text.text, width, text.fontSize, text.bold, lines);
         return true;
     }

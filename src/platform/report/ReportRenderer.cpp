@@ -65,7 +65,8 @@ void drawLine(QPainter &painter, const PlacedText &t, const QString &line, QPoin
     // layout measured (the painter's device may not report the resolution we draw at).
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 72.0;
     painter.save();
-    painter.setFont(reportFont(t.bold, t.fontSize * kMillimetresPerInch * k / (dpi > 0 ? dpi : 72.0)));
+    const double devicePoints = t.fontSize * kMillimetresPerInch * k / (dpi > 0 ? dpi : 72.0);
+    painter.setFont(reportFont(t.bold, devicePoints));
     painter.translate(baseline);
     if (t.italic)
         painter.setTransform(QTransform(1, 0, -kItalicSlant, 1, 0, 0), true);
