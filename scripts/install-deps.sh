@@ -9,6 +9,8 @@ packages=(
     libssl-dev libcurl4-openssl-dev libxlsxwriter-dev libfreexl-dev libzip-dev
     libgtest-dev googletest
     fonts-dejavu-core
+    # The tests read PDFs and mail as their readers do: poppler's tools and Python's email package.
+    poppler-utils python3
 )
 
 missing=()

@@ -50,6 +50,7 @@ std::optional<mail::SmtpSettings> smtpSettings(const MailPreferences &preference
     s.host = preferences.servidor;
     s.username = preferences.correoEmisor;
     s.password = preferences.contrasenia;
+    s.caFile = preferences.archivoCertificados;
     const auto startTls = wholeNumber(preferences.tls, error);
     if (!startTls)
         return std::nullopt;

@@ -22,10 +22,15 @@ struct MailPreferences
     QString contrasenia;  // MAIL_CONTRASENIA
     QString ssl;          // SSL: "1" TLS from the first byte, "0" not
     QString tls;          // TLS: "1" STARTTLS required, "0" not
+    // The workstation's file of certificate authorities to trust (PEM) for a server whose
+    // certificate the system's authorities do not vouch for; empty: the system's.
+    QString archivoCertificados;
 };
 
-// The mail component's settings from the preferences. nullopt when SSL, TLS or the port is not
-// a whole number; `error` then holds the text the user sees ("'abc' no es un valor entero
+// The mail component's settings from the preferences: the one place every sender (the
+// message sender, the quiet one of the reminders, the connection test) gets its server,
+// credentials, encryption and trusted authorities from. nullopt when SSL, TLS or the port is
+// not a whole number; `error` then holds the text the user sees ("'abc' no es un valor entero
 // válido.").
 std::optional<mail::SmtpSettings> smtpSettings(const MailPreferences &preferences,
                                                QString *error = nullptr);

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/program/ProgramFolder.h"
+#include "db/Query.h"
 
 #include <QFileInfo>
 
@@ -43,6 +44,22 @@ QString ReportRunner::templatePath(const QString &nombre, ReportCall::Folder fol
     return directory + u'/' + nombre + QStringLiteral(".fr3");
 }
 
+bool ReportRunner::proceduresPresent(const QStringList &procedures)
+{
+    if (procedures.isEmpty())
+        return true;
+    Query q(m_transaction, QStringLiteral("SELECT COUNT(*) AS N FROM RDB$PROCEDURES "
+                                          "WHERE RDB$PROCEDURE_NAME = :NOMBRE"));
+    for (const QString &procedure : procedures) {
+        q.bind(QStringLiteral("NOMBRE"), procedure.toUpper()).execute();
+        const bool present = q.field(QStringLiteral("N")).asInt() > 0;
+        q.close();
+        if (!present)
+            return false;
+    }
+    return true;
+}
+
 void ReportRunner::ImprimirReporte(const QString &nombre, const QString &modo, const ReportCall &call)
 {
     try {
@@ -66,6 +83,12 @@ void ReportRunner::ImprimirReporte(const QString &nombre, const QString &modo, c
         m_report.load(path);
         for (const auto &[name, value] : call.variables)
             m_report.setVariable(name, value);
+
+        const bool prepares = modo == QLatin1String("V") || modo == QLatin1String("I");
+        if (prepares && !proceduresPresent(call.procedures)) {
+            dialogs().information(call.missingProcedureMessage);
+            return;
+        }
 
         if (modo == QLatin1String("D")) {
             m_output.design(path);

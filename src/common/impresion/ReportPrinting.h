@@ -5,6 +5,7 @@
 #include "platform/report/ReportOutput.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -55,6 +56,11 @@ struct ReportCall
     Folder folder = Folder::Reports;
     OnError onError = OnError::PrinterMessage;
     std::vector<std::pair<QString, Value>> variables;
+    // Stored procedures the template's datasets read that a company may not have yet (those of
+    // the budget engine), and what the user is told (information) when one is missing instead
+    // of the server's error. Checked after the printer and the template, before preparing.
+    QStringList procedures;
+    QString missingProcedureMessage;
 };
 
 // Report printing with the one report component the windows share.
@@ -73,8 +79,8 @@ public:
     //
     // Nothing happens but a message (information) when the report printer is empty or is not
     // one of the installed printers (every mode, preview and design included), when the
-    // template file does not exist, or when anything else fails (the caller's message). No
-    // error escapes.
+    // template file does not exist, when a procedure the call names is missing (preview and
+    // print), or when anything else fails (the caller's message). No error escapes.
     void ImprimirReporte(const QString &nombre, const QString &modo, const ReportCall &call = {});
 
     // The shared report component, holding what was last loaded (other routines load, prepare
@@ -83,6 +89,8 @@ public:
     QString templatePath(const QString &nombre, ReportCall::Folder folder);
 
 private:
+    bool proceduresPresent(const QStringList &procedures);
+
     ReportSettings &m_settings;
     report::ReportOutput &m_output;
     Transaction &m_transaction;

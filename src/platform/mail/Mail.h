@@ -6,8 +6,10 @@
 
 // Our mail component: a message object (sender, subject, plain and HTML bodies, To and CC
 // recipients, file attachments) and a sender that hands it to an SMTP server through libcurl.
-// Texts go out as UTF-8: the subject and display names as RFC 2047 encoded words, bodies and
-// attachments in base64.
+// Texts go out as UTF-8: the subject and display names as RFC 2047 encoded words (plain ASCII
+// as it is), attachment names in the RFC 2231 form with a plain ASCII name beside for older
+// readers, bodies and attachments in base64. Every header is folded onto lines of at most 78
+// characters.
 namespace rq::mail {
 
 struct Address

@@ -14,6 +14,11 @@ const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 // RFC 2047 allows 75 characters per encoded word.
 constexpr int kEncodedWordBytes = 39; // 39 bytes of UTF-8 make 52 base64 characters
 constexpr int kBase64Line = 76;
+// Header lines are folded to this length (the recommended one; 998 is the hard limit).
+constexpr int kHeaderLine = 78;
+// A run of text without blanks longer than this cannot be folded onto lines of kHeaderLine: it
+// goes as encoded words, which can.
+constexpr int kLongestWord = 70;
 
 bool isAscii(const QString &text)
 {
@@ -33,7 +38,69 @@ QString singleLine(const QString &text)
     return out;
 }
 
-// Encoded words of whole UTF-8 characters, folded onto continuation lines.
+bool hasLongWord(const QString &text)
+{
+    int run = 0;
+    for (QChar c : text) {
+        run = (c == u' ' || c == u'\t') ? 0 : run + 1;
+        if (run > kLongestWord)
+            return true;
+    }
+    return false;
+}
+
+// Plain ASCII a reader shows as it is: no long runs to fold, nothing that reads as an
+// encoded word.
+bool isPlainHeaderText(const QString &text)
+{
+    return isAscii(text) && !hasLongWord(text) && !text.contains(QStringLiteral("=?"));
+}
+
+// Folds one physical header line: a line break goes in front of a blank wherever the line
+// would pass kHeaderLine, so that unfolding (removing the line breaks) gives the text back
+// exactly. Never folds in front of a blank that has nothing after it on the line.
+QByteArray foldLine(const QByteArray &line)
+{
+    QList<QByteArray> chunks; // each but the first starts with its blank
+    qsizetype from = 0;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        if ((line[i] == ' ' || line[i] == '\t') && i + 1 < line.size() && line[i + 1] != ' '
+            && line[i + 1] != '\t') {
+            chunks.append(line.mid(from, i - from));
+            from = i;
+        }
+    }
+    chunks.append(line.mid(from));
+
+    QByteArray out;
+    QByteArray current;
+    for (const QByteArray &chunk : chunks) {
+        if (!current.isEmpty() && current.size() + chunk.size() > kHeaderLine) {
+            out += current + kCrLf;
+            current = chunk;
+        } else {
+            current += chunk;
+        }
+    }
+    return out + current;
+}
+
+// A whole header ("Name: value", possibly already folded in places), folded.
+QByteArray folded(const QByteArray &header)
+{
+    QByteArray out;
+    for (const QByteArray &line : header.split('\n')) {
+        QByteArray l = line;
+        if (l.endsWith('\r'))
+            l.chop(1);
+        if (!out.isEmpty())
+            out += kCrLf;
+        out += foldLine(l);
+    }
+    return out + kCrLf;
+}
+
+// Encoded words of whole UTF-8 characters, separated by blanks (where they may be folded).
 QByteArray encodedWords(const QString &text)
 {
     QByteArray out;
@@ -42,7 +109,7 @@ QByteArray encodedWords(const QString &text)
         if (chunk.isEmpty())
             return;
         if (!out.isEmpty())
-            out += kCrLf + ' ';
+            out += ' ';
         out += "=?UTF-8?B?" + chunk.toBase64() + "?=";
         chunk.clear();
     };
@@ -61,27 +128,100 @@ QByteArray encodedWords(const QString &text)
 QByteArray headerText(const QString &text)
 {
     const QString line = singleLine(text);
-    return isAscii(line) ? line.toLatin1() : encodedWords(line);
+    return isPlainHeaderText(line) ? line.toLatin1() : encodedWords(line);
 }
 
-QByteArray quotedOrEncoded(const QString &text)
+QByteArray quotedString(const QString &asciiText)
 {
-    const QString line = singleLine(text);
-    if (!isAscii(line))
-        return encodedWords(line);
-    QString escaped = line;
+    QString escaped = asciiText;
     escaped.replace(u'\\', QStringLiteral("\\\\"));
     escaped.replace(u'"', QStringLiteral("\\\""));
     return '"' + escaped.toLatin1() + '"';
 }
 
-// A MIME parameter (a file name): one quoted value, never folded.
-QByteArray parameterValue(const QString &text)
+QByteArray quotedOrEncoded(const QString &text)
 {
     const QString line = singleLine(text);
-    if (!isAscii(line))
-        return "\"=?UTF-8?B?" + line.toUtf8().toBase64() + "?=\"";
-    return quotedOrEncoded(line);
+    return isPlainHeaderText(line) ? quotedString(line) : encodedWords(line);
+}
+
+// The longest quoted plain name of an attachment: ` name="…"` stays within one header line.
+constexpr qsizetype kLongestQuotedName = kHeaderLine - 6;
+
+// A file name in plain ASCII for readers that know nothing else: accents dropped ("Cotización"
+// gives "Cotizacion"), any other character that is not printable ASCII replaced by "_", and
+// shortened (its extension kept) to fit one header line.
+QString asciiFileName(const QString &name)
+{
+    QString out;
+    for (QChar c : singleLine(name).normalized(QString::NormalizationForm_D)) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        out += (c.unicode() >= 0x20 && c.unicode() <= 0x7e) ? c : QChar(u'_');
+    }
+    const qsizetype dot = out.lastIndexOf(u'.');
+    const QString extension = dot > 0 && out.size() - dot <= 10 ? out.mid(dot) : QString();
+    QString stem = out.left(out.size() - extension.size());
+    while (!stem.isEmpty() && quotedString(stem + extension).size() > kLongestQuotedName)
+        stem.chop(1);
+    return stem + extension;
+}
+
+// RFC 2231 percent-encoding of UTF-8 bytes: everything but letters, digits and "!#$&+-.^_`|~".
+QByteArray percentEncoded(const QByteArray &bytes)
+{
+    static const QByteArray keep = QByteArrayLiteral("!#$&+-.^_`|~");
+    QByteArray out;
+    for (char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || keep.contains(byte))
+            out += byte;
+        else
+            out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+    }
+    return out;
+}
+
+// The file name parameter of an attachment: `filename="…"` when the name is printable ASCII
+// that fits a header line; otherwise the RFC 2231 form `filename*=UTF-8''…` (split into
+// `filename*0*=`, `filename*1*=`, … when long), which readers decode exactly. Never an encoded
+// word inside quotes: the standards forbid it and strict readers show it raw. One form only:
+// a reader that meets `filename` and `filename*` together may take either.
+QByteArray fileNameParameter(const QString &name)
+{
+    const QString line = singleLine(name);
+    const QByteArray plain = "filename=" + quotedString(line);
+    if (isAscii(line) && 1 + plain.size() <= kHeaderLine)
+        return plain;
+
+    const QByteArray whole = "filename*=UTF-8''" + percentEncoded(line.toUtf8());
+    if (1 + whole.size() <= kHeaderLine)
+        return whole;
+    // Pieces on lines of their own (" filename*12*=…;"), split at character boundaries so
+    // that each stays whole UTF-8.
+    auto room = [](qsizetype piece) {
+        const qsizetype prefix = QByteArrayLiteral(" filename*").size()
+                                 + QByteArray::number(piece).size() + QByteArrayLiteral("*=").size()
+                                 + (piece == 0 ? QByteArrayLiteral("UTF-8''").size() : 0);
+        return kHeaderLine - prefix - 1; // and the ";" that ends the line
+    };
+    QList<QByteArray> pieces{QByteArray()};
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+        const QByteArray encoded = percentEncoded(line.mid(i, length).toUtf8());
+        i += length - 1;
+        if (pieces.last().size() + encoded.size() > room(pieces.size() - 1))
+            pieces.append(QByteArray());
+        pieces.last() += encoded;
+    }
+    QByteArray out;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            out += ";" + kCrLf + ' ';
+        out += "filename*" + QByteArray::number(i) + "*=" + (i == 0 ? "UTF-8''" : "") + pieces[i];
+    }
+    return out;
 }
 
 QByteArray mailbox(const Address &a)
@@ -97,7 +237,7 @@ QByteArray mailboxList(const QList<Address> &list)
     QByteArray out;
     for (const Address &a : list) {
         if (!out.isEmpty())
-            out += ',' + kCrLf + ' ';
+            out += ", ";
         out += mailbox(a);
     }
     return out;
@@ -189,18 +329,18 @@ QString Message::addFileAttachment(const QString &path)
 QByteArray Message::toMime() const
 {
     QByteArray headers;
-    headers += "Date: " + offsetDate() + kCrLf;
-    headers += "From: " + mailbox({QString(), m_from}) + kCrLf;
+    headers += folded("Date: " + offsetDate());
+    headers += folded("From: " + mailbox({QString(), m_from}));
     if (!m_to.isEmpty())
-        headers += "To: " + mailboxList(m_to) + kCrLf;
+        headers += folded("To: " + mailboxList(m_to));
     if (!m_cc.isEmpty())
-        headers += "Cc: " + mailboxList(m_cc) + kCrLf;
-    headers += "Subject: " + headerText(m_subject) + kCrLf;
+        headers += folded("Cc: " + mailboxList(m_cc));
+    headers += folded("Subject: " + headerText(m_subject));
     const qsizetype at = m_from.indexOf(u'@');
     const QByteArray domain = at >= 0 ? singleLine(m_from.mid(at + 1)).toUtf8()
                                       : QByteArrayLiteral("localhost");
-    headers += "Message-ID: <" + newBoundary().mid(5) + '@' + domain + '>' + kCrLf;
-    headers += "MIME-Version: 1.0" + kCrLf;
+    headers += folded("Message-ID: <" + newBoundary().mid(5) + '@' + domain + '>');
+    headers += folded("MIME-Version: 1.0");
 
     QByteArray content;
     if (!m_body.isEmpty() && !m_htmlBody.isEmpty())
@@ -213,9 +353,12 @@ QByteArray Message::toMime() const
     if (!m_attachments.isEmpty()) {
         QList<QByteArray> parts{content};
         for (const Attachment &a : m_attachments) {
-            const QByteArray name = parameterValue(a.fileName);
-            parts.append("Content-Type: " + a.contentType.toLatin1() + "; name=" + name + kCrLf
-                         + "Content-Disposition: attachment; filename=" + name + kCrLf
+            // The plain name in the content type is what readers that know nothing of RFC 2231
+            // show; the disposition carries the exact one.
+            parts.append(folded("Content-Type: " + a.contentType.toLatin1() + ";\r\n name="
+                                + quotedString(asciiFileName(a.fileName)))
+                         + folded("Content-Disposition: attachment;\r\n "
+                                  + fileNameParameter(a.fileName))
                          + "Content-Transfer-Encoding: base64" + kCrLf + kCrLf
                          + base64Lines(a.bytes));
         }

@@ -16,12 +16,19 @@ namespace rq::report {
 struct PlacedText
 {
     QRectF rect;
+    // The whole value, as the template's field gives it.
     QString text;
-    double fontSize = 9.0;
+    // What prints, one entry per line: the text wrapped or ended in "…", a number at the size
+    // it fits (fontSize), or the overflow mark. Empty for a text placed by hand: the renderer
+    // then fits `text` on one line (or wraps it) itself.
+    std::vector<QString> lines;
+    double fontSize = 9.0; // points, as printed
     bool bold = false;
     bool italic = false;
     bool frame = false;
     bool wrap = false;
+    // Holds a number or a date: shrunk to fit its box, never cut, never wrapped.
+    bool number = false;
     Align align = Align::Left;
 };
 
@@ -38,11 +45,21 @@ struct Page
     std::vector<PlacedLine> lines;
 };
 
+// A number or date that did not fit its box even at the smallest size: it prints as "###".
+struct Overflow
+{
+    int page = 0; // from 1
+    QRectF rect;  // the box, on its page
+    QString text; // the value that did not fit
+};
+
 struct Document
 {
     QString title; // the template's description
     QSizeF pageSize{215.9, 279.4};
     std::vector<Page> pages;
+    // Every box whose number or date printed as the overflow mark; empty when all fit.
+    std::vector<Overflow> overflows;
 };
 
 } // namespace rq::report

@@ -1,6 +1,9 @@
 #include "platform/report/ReportRenderer.h"
 
+#include "platform/report/ReportFont.h"
+
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -14,31 +17,86 @@ namespace {
 
 constexpr double kPdfResolution = 300.0;
 constexpr double kMillimetresPerInch = 25.4;
-// Room between a framed field's border and its text.
-constexpr double kPaddingMillimetres = 0.8;
-
-int alignmentFlags(const PlacedText &t)
-{
-    int flags = Qt::AlignVCenter;
-    switch (t.align) {
-    case Align::Left:
-        flags |= Qt::AlignLeft;
-        break;
-    case Align::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case Align::Right:
-        flags |= Qt::AlignRight;
-        break;
-    }
-    if (t.wrap)
-        flags |= Qt::TextWordWrap;
-    return flags;
-}
+// How far italic text leans: the face drawn slanted, its widths unchanged.
+constexpr double kItalicSlant = 0.2;
 
 QRectF scaled(const QRectF &r, double k)
 {
     return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+}
+
+// The family of the built-in faces, registered with Qt once. Qt draws a text as text (a PDF
+// keeps it searchable) only through a font it knows by name.
+QString reportFamily()
+{
+    static const QString family = [] {
+        QString name;
+        for (bool bold : {false, true}) {
+            const int id = QFontDatabase::addApplicationFontFromData(Typeface::face(bold).data());
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty())
+                name = families.first();
+        }
+        return name.isEmpty() ? QStringLiteral("DejaVu Sans") : name;
+    }();
+    return family;
+}
+
+} // namespace
+
+QFont reportFont(bool bold, double pointSize)
+{
+    QFont font(reportFamily());
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    font.setBold(bold);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+namespace {
+
+// One line at its baseline, in the report face at the size layout measured it with.
+void drawLine(QPainter &painter, const PlacedText &t, const QString &line, QPointF baseline,
+              double k)
+{
+    // Points as the device counts them, so that the size in device pixels is exactly the one
+    // layout measured (the painter's device may not report the resolution we draw at).
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 72.0;
+    painter.save();
+    const double devicePoints = t.fontSize * kMillimetresPerInch * k / (dpi > 0 ? dpi : 72.0);
+    painter.setFont(reportFont(t.bold, devicePoints));
+    painter.translate(baseline);
+    if (t.italic)
+        painter.setTransform(QTransform(1, 0, -kItalicSlant, 1, 0, 0), true);
+    painter.drawText(QPointF(0.0, 0.0), line);
+    painter.restore();
+}
+
+void drawText(QPainter &painter, PlacedText t, double k)
+{
+    // A text placed by hand is fitted here; a prepared report's texts come fitted.
+    if (t.lines.empty() && !t.text.isEmpty())
+        fitText(t);
+    if (t.lines.empty())
+        return;
+    const Typeface &face = Typeface::face(t.bold);
+    const double size = pointsToMillimetres(t.fontSize);
+    const double line = face.lineSpacing() * size;
+    const double block = line * static_cast<double>(t.lines.size());
+    // The lines, vertically centred in the box.
+    double top = t.rect.top() + (t.rect.height() - block) / 2.0;
+    for (const QString &text : t.lines) {
+        const double width = face.width(text) * size;
+        double x = t.rect.left() + kTextPaddingMillimetres;
+        if (t.align == Align::Right)
+            x = t.rect.right() - kTextPaddingMillimetres - width;
+        else if (t.align == Align::Center)
+            x = t.rect.left() + (t.rect.width() - width) / 2.0;
+        drawLine(painter, t, text, QPointF(x * k, (top + face.ascent() * size) * k), k);
+        top += line;
+    }
 }
 
 } // namespace
@@ -59,27 +117,14 @@ void renderPage(QPainter &painter, const Page &page, double dotsPerMillimetre)
             QPen pen(Qt::black);
             pen.setWidthF(qMax(1.0, 0.2 * k));
             painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
             painter.drawRect(box);
         }
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setStyleHint(QFont::SansSerif);
-        // Points to device pixels: the painter's device may not report the resolution we draw at.
-        font.setPixelSize(qMax(1, static_cast<int>(std::lround(t.fontSize / 72.0 * kMillimetresPerInch * k))));
-        font.setBold(t.bold);
-        font.setItalic(t.italic);
-        painter.setFont(font);
         painter.setPen(Qt::black);
-        const double padding = kPaddingMillimetres * k;
-        const QRectF inner = box.adjusted(padding, 0, -padding, 0);
         painter.save();
+        // Fitted text stays inside its box; the clip only guards a box too low for one line.
         painter.setClipRect(box);
-        QString text = t.text;
-        if (!t.wrap) {
-            text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-            text.replace(u'\r', u' ');
-            text.replace(u'\n', u' ');
-        }
-        painter.drawText(inner, alignmentFlags(t), text);
+        drawText(painter, t, k);
         painter.restore();
     }
     painter.restore();

@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportDocument.h"
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -9,6 +10,11 @@ class QPainter;
 class QPagedPaintDevice;
 
 namespace rq::report {
+
+// The font report text is drawn in: the built-in face (Typeface), with no shaping (so no
+// ligatures), no kerning, no hinting and no other font for a character it lacks, so that
+// glyphs advance exactly as layout measured them.
+QFont reportFont(bool bold, double pointSize);
 
 // Draws one page on a painter whose device measures `dotsPerMillimetre` in both directions.
 void renderPage(QPainter &painter, const Page &page, double dotsPerMillimetre);

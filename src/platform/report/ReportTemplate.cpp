@@ -381,16 +381,20 @@ std::vector<Segment> parseSegments(const QString &text)
 
 NumberFormat parseNumberFormat(const QString &format)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(#,##)?0(\\.(0+))?$"));
+    static const QRegularExpression pattern(QStringLiteral("^(#,##)?0(\\.(0*)(#*))?$"));
     const auto m = pattern.match(format);
-    if (!m.hasMatch())
+    const int decimals = static_cast<int>(m.captured(3).size());
+    const int optional = static_cast<int>(m.captured(4).size());
+    if (!m.hasMatch() || (m.hasCaptured(2) && decimals + optional == 0)
+        || decimals + optional > Decimal::kMaxScale)
         throw ReportError(QStringLiteral("formato de número no válido: \"%1\" (se admite "
-                                         "\"#,##0.00\", \"0.00\" o \"0\")")
+                                         "\"#,##0.00\", \"0.00\", \"0\" o \"#,##0.00###\")")
                               .arg(format));
     NumberFormat f;
     f.set = true;
     f.grouped = !m.captured(1).isEmpty();
-    f.decimals = static_cast<int>(m.captured(3).size());
+    f.decimals = decimals;
+    f.maxDecimals = decimals + optional;
     return f;
 }
 

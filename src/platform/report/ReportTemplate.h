@@ -35,11 +35,14 @@ private:
 };
 
 // "#,##0.00" (grouped thousands, two decimals), "0.00", "0": how numbers show in a field.
+// "#" after the zeros are decimals shown only when the value has them: "#,##0.00###" prints a
+// quantity of five decimals as 0.125, 2.50 or 2,500,000.00 (trailing zeros trimmed down to two).
 struct NumberFormat
 {
     bool set = false;
     bool grouped = false;
-    int decimals = 0;
+    int decimals = 0;    // always shown
+    int maxDecimals = 0; // at most; rounded (half away from zero) beyond
 };
 
 // One piece of a text field: literal text or a bracketed value.

@@ -22,6 +22,11 @@ QByteArray frase(const QString &clave)
 
 } // namespace
 
+QString archivoCertificadosCorreo()
+{
+    return LeerValor(kRutaClaveCifrado, kNombreCertificadosCorreo);
+}
+
 QString claveCifradoCorreo()
 {
     return LeerValor(kRutaClaveCifrado, kNombreClaveCifrado);
@@ -90,6 +95,7 @@ MailPreferences leerPreferenciasCorreo(Transaction &transaction, const QString &
     p.correoEmisor = leer(QStringLiteral("MAIL_CORREOEMISOR"), n);
     p.ssl = leer(QStringLiteral("SSL"), n);
     p.tls = leer(QStringLiteral("TLS"), n);
+    p.archivoCertificados = archivoCertificadosCorreo();
     const auto contrasenia = descifrarContraseniaCorreo(leer(QStringLiteral("MAIL_CONTRASENIA"), {}), clave);
     if (contrasenia) {
         p.contrasenia = *contrasenia;

@@ -32,6 +32,11 @@ inline const QString kContraseniaIlegible = QStringLiteral(
 inline const QString kContraseniaLarga = QStringLiteral(
     "La contraseña del correo no debe ser mayor a 61 caracteres.");
 
+// Where a workstation names its file of trusted mail authorities (PEM), for a mail server
+// whose certificate the system's authorities do not vouch for.
+inline const QString kNombreCertificadosCorreo = QStringLiteral("CertificadosCorreo");
+QString archivoCertificadosCorreo();
+
 // The passphrase setting as stored (empty when missing), and whether it can encipher: the
 // form the approval endpoint shares (eight capital letters and four digits).
 QString claveCifradoCorreo();
@@ -48,7 +53,7 @@ std::optional<QString> descifrarContraseniaCorreo(const QString &guardada, const
 
 // The mail preferences every sender uses, read on `transaction` (a missing key reads as the
 // module's preference reader gives it, "N"; a missing password as empty), with the password
-// deciphered. When it cannot be deciphered the password comes back empty and `aviso` (when
+// deciphered and the workstation's trusted authorities. When it cannot be deciphered the password comes back empty and `aviso` (when
 // given) receives kContraseniaIlegible. Throws DbError.
 MailPreferences leerPreferenciasCorreo(Transaction &transaction, QString *aviso = nullptr);
 // The same with the passphrase given (the other form reads the workstation's setting).

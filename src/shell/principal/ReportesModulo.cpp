@@ -5,6 +5,21 @@
 
 namespace rq {
 
+ReportCall llamadaReportePresupuesto(const QString &plantilla, const QDate &inicio,
+                                     const QDate &fin)
+{
+    ReportCall call;
+    call.onError = ReportCall::OnError::ReportErrorText;
+    call.variables = {{QStringLiteral("FECHA_INICIAL"), inicio},
+                      {QStringLiteral("FECHA_FINAL"), fin}};
+    if (plantilla.compare(QLatin1String("PptoEgresosxPrograma"), Qt::CaseInsensitive) == 0)
+        call.procedures = {QStringLiteral("QZRQ_SIT_PRESUP")};
+    else
+        call.procedures = {QStringLiteral("QZRQ_REP_EGRESOS")};
+    call.missingProcedureMessage = kMensajeSinPresupuesto;
+    return call;
+}
+
 QString ReportesModulo::reportFolder()
 {
     return m_modulo.LeerPreferencia(QStringLiteral("RUTA"));

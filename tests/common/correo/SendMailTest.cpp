@@ -1,6 +1,7 @@
 #include "common/correo/SendMail.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "tests/platform/mail/SmtpTestServer.h"
+#include "tests/platform/mail/StrictMime.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,61 @@ TEST(EnviarCorreo, TheQuietFormShowsNothingAndReportsTheOutcome)
     EXPECT_FALSE(sessions[1].delivered);
 }
 
+TEST(EnviarCorreo, BothSendersTrustTheAuthorityTheSettingsName)
+{
+    // A server whose certificate only the company's own authority vouches for, reached by
+    // STARTTLS and by TLS from the first byte, by the sender that tells the user and by the
+    // quiet one of the reminders.
+    struct Case
+    {
+        const char *what;
+        bool quiet;
+        bool implicitTls;
+        bool trusted;
+    } const cases[] = {
+        {"told, STARTTLS", false, false, true},  {"quiet, STARTTLS", true, false, true},
+        {"told, TLS", false, true, true},        {"quiet, TLS", true, true, true},
+        {"told, no authority", false, false, false}, {"quiet, no authority", true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpTestServer::Options options = requiring(QStringLiteral("compras@ejemplo.mx"),
+                                                    QStringLiteral("clave-Ñ1"));
+        options.offerStartTls = !c.implicitTls;
+        options.implicitTls = c.implicitTls;
+        SmtpTestServer server(options);
+        MailPreferences p = preferencesFor(server);
+        p.ssl = c.implicitTls ? QStringLiteral("1") : QStringLiteral("0");
+        p.tls = c.implicitTls ? QStringLiteral("0") : QStringLiteral("1");
+        if (c.trusted)
+            p.archivoCertificados = server.certificateFile();
+
+        ScopedScriptedDialogs scripted;
+        bool sent = false;
+        if (c.quiet) {
+            QString error;
+            sent = EnviarCorreoSinAviso(p, QStringLiteral("Recordatorio"), QStringLiteral("Texto"),
+                                        QStringLiteral("ana@ejemplo.mx"), &error);
+            EXPECT_TRUE(scripted->shown().isEmpty());
+            EXPECT_EQ(error.isEmpty(), c.trusted) << error.toStdString();
+        } else {
+            EnviarCorreo(p, QStringLiteral("Recordatorio"), QStringLiteral("Texto"),
+                         QStringLiteral("ana@ejemplo.mx"));
+            sent = scripted->texts() == QStringList{kMensajesEnviados};
+        }
+        EXPECT_EQ(sent, c.trusted);
+        const auto sessions = server.sessions(1);
+        ASSERT_EQ(sessions.size(), 1u);
+        EXPECT_EQ(sessions[0].delivered, c.trusted);
+        // An unknown certificate never gets the credentials.
+        EXPECT_EQ(sessions[0].authUser.isEmpty(), !c.trusted);
+        if (c.trusted) {
+            EXPECT_TRUE(sessions[0].tls);
+            EXPECT_TRUE(test::readStrictly(sessions[0].data).defects.isEmpty());
+        }
+    }
+}
+
 TEST(EnviarCorreo, RecipientsAreSplitAndCleaned)
 {
     struct Case
@@ -167,8 +223,10 @@ TEST(EnviarCorreo, SettingsTakeTheSenderAsUserAndTheFlags)
     p.contrasenia = QStringLiteral("secreta");
     p.ssl = QStringLiteral("0");
     p.tls = QStringLiteral("1");
+    p.archivoCertificados = QStringLiteral("/etc/empresa/autoridades.pem");
     const auto s = smtpSettings(p);
     ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->caFile, QStringLiteral("/etc/empresa/autoridades.pem"));
     EXPECT_EQ(s->host, QStringLiteral("smtp.ejemplo.mx"));
     EXPECT_EQ(s->port, 587);
     EXPECT_EQ(s->username, QStringLiteral("compras@ejemplo.mx"));

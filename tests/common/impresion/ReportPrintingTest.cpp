@@ -201,6 +201,40 @@ TEST_F(ImprimirReporteTest, OtherFailuresShowTheCallersMessage)
     EXPECT_TRUE(output.calls.isEmpty());
 }
 
+TEST_F(ImprimirReporteTest, AMissingProcedureIsSaidPlainlyBeforePreparing)
+{
+    Transaction tr(db);
+    ReportRunner runner(settings, output, tr);
+    ReportCall call = documentCall(2);
+    call.procedures = {QStringLiteral("get_clave_art"), QStringLiteral("QZRQ_NO_EXISTE")};
+    call.missingProcedureMessage = QStringLiteral("Faltan las tablas de presupuesto.");
+    for (const char *mode : {"V", "I"}) {
+        SCOPED_TRACE(mode);
+        scripted->clear();
+        runner.ImprimirReporte(QStringLiteral("Requisicion"), QString::fromLatin1(mode), call);
+        EXPECT_EQ(scripted->texts(), QStringList{call.missingProcedureMessage});
+        EXPECT_EQ(scripted->shown().value(0).kind, ScriptedDialogService::Kind::Information);
+    }
+    EXPECT_TRUE(output.calls.isEmpty());
+
+    // The printer comes first; the designer needs no data.
+    settings.printer = QStringLiteral("Retirada");
+    scripted->clear();
+    runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("V"), call);
+    EXPECT_EQ(scripted->texts(), QStringList{kMensajeImpresora});
+    settings.printer = QStringLiteral("oficina_laser");
+    scripted->clear();
+    runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("D"), call);
+    EXPECT_TRUE(scripted->shown().isEmpty());
+    EXPECT_EQ(output.calls.size(), 1);
+
+    // Procedures the company has (any letter case): the report prints.
+    call.procedures = {QStringLiteral("get_clave_art"), QStringLiteral("GET_CLAVE_PROV")};
+    runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("V"), call);
+    EXPECT_TRUE(scripted->shown().isEmpty()) << scripted->lastText().toStdString();
+    EXPECT_EQ(output.calls.last(), QStringLiteral("V"));
+}
+
 // The shipped templates, prepared against stand-ins of the module objects they read (with the
 // columns those objects give).
 class ShippedTemplatesTest : public ImprimirReporteTest

@@ -1,5 +1,6 @@
 #include "platform/mail/Mail.h"
 #include "tests/platform/mail/SmtpTestServer.h"
+#include "tests/platform/mail/StrictMime.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,11 +106,92 @@ TEST(Mail, DeliversHtmlPlainCopiesAndAttachmentsIntact)
     EXPECT_EQ(parts[1].contentType(), QStringLiteral("text/html"));
     EXPECT_EQ(QString::fromUtf8(parts[1].body), QStringLiteral("<p>Aprobación pendiente: <b>año</b></p>"));
     EXPECT_EQ(parts[2].contentType(), QStringLiteral("application/pdf"));
-    EXPECT_EQ(rq::test::decodeHeader(parts[2].parameter(QStringLiteral("content-disposition"),
-                                                        QStringLiteral("filename"))),
-              QStringLiteral("Cotización_A00000007.pdf"));
     EXPECT_EQ(parts[2].body, allBytes());
     EXPECT_EQ(parts[3].body, allBytes());
+
+    // A strict reader finds nothing wrong and names the files as they were.
+    const rq::test::StrictMessage strict = rq::test::readStrictly(s.data);
+    ASSERT_TRUE(strict.parsed);
+    EXPECT_TRUE(strict.defects.isEmpty()) << strict.defects.join(u'\n').toStdString();
+    EXPECT_EQ(strict.subject, subject);
+    EXPECT_EQ(strict.to, QStringLiteral("ana@ejemplo.mx, José Pérez <jose@ejemplo.mx>"));
+    ASSERT_EQ(strict.parts.size(), 4u);
+    EXPECT_EQ(strict.parts[2].fileName, QStringLiteral("Cotización_A00000007.pdf"));
+    EXPECT_EQ(strict.parts[2].disposition, QStringLiteral("attachment"));
+    EXPECT_EQ(strict.parts[3].fileName, QStringLiteral("datos.bin"));
+    EXPECT_EQ(strict.parts[3].size, allBytes().size());
+}
+
+// How attachment names and long headers go on the wire, read back by a strict reader.
+TEST(Mail, AttachmentNamesAndLongHeadersReadBackExactly)
+{
+    QTemporaryDir dir;
+    const QString longAscii = QString(QStringLiteral("Reporte-de-compras-")).repeated(6)
+                              + QStringLiteral("2025.pdf"); // 122 characters, no blank
+    struct Case
+    {
+        QString fileName;
+        QString plainName;   // Content-Type's name, for readers that know no better
+        const char *wireForm; // how the disposition carries it
+    } const cases[] = {
+        {QStringLiteral("Cotización ñ año 2025.pdf"), QStringLiteral("Cotizacion n ano 2025.pdf"),
+         "filename*=UTF-8''Cotizaci%C3%B3n%20%C3%B1%20a%C3%B1o%202025.pdf"},
+        {QStringLiteral("Requisicion_A00000012.pdf"), QStringLiteral("Requisicion_A00000012.pdf"),
+         "filename=\"Requisicion_A00000012.pdf\""},
+        {QStringLiteral("Precios \"2025\" (copia).xlsx"), QStringLiteral("Precios \"2025\" (copia).xlsx"),
+         "filename=\"Precios \\\"2025\\\" (copia).xlsx\""},
+        // A long plain name keeps its extension and fits one line.
+        {longAscii, longAscii.left(66) + QStringLiteral(".pdf"), "filename*0*=UTF-8''Reporte-de-compras-"},
+        {QStringLiteral("Órdenes de compra pendientes de recepción del almacén general — año 2025 "
+                        "(revisión final).pdf"),
+         QStringLiteral("Ordenes de compra pendientes de recepcion del almacen general _ an.pdf"),
+         "filename*0*=UTF-8''%C3%93rdenes"},
+    };
+    // Plain ASCII past 998 characters: folded at its blanks, sent as it is. With a run too
+    // long for one line: encoded words, which fold anywhere.
+    const QString longSubject = QString(QStringLiteral("Aviso de compras pendientes ")).repeated(40).trimmed();
+    const QString longWord = longSubject.left(100) + u' ' + QString(u'x').repeated(120);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        const bool plainSubject = (&c - cases) % 2 == 0;
+        const QString subject = plainSubject ? longSubject : longWord;
+        const QString path = dir.filePath(c.fileName);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("contenido");
+        }
+        SmtpTestServer server;
+        Message m = simpleMessage();
+        m.setSubject(subject);
+        ASSERT_FALSE(m.addFileAttachment(path).isEmpty());
+        Mailer mailer(settingsFor(server));
+        ASSERT_TRUE(mailer.sendEmail(m)) << mailer.lastErrorText().toStdString();
+        const auto sessions = server.sessions(1);
+        ASSERT_EQ(sessions.size(), 1u);
+        const QByteArray &raw = sessions[0].data;
+
+        EXPECT_TRUE(raw.contains(c.wireForm)) << raw.constData();
+        EXPECT_EQ(raw.contains("Subject: Aviso de compras pendientes Aviso"), plainSubject);
+        // Never an encoded word in a quoted file name.
+        EXPECT_FALSE(raw.contains("\"=?")) << raw.constData();
+        // Every line (headers folded, bodies in base64) within the recommended length, in ASCII.
+        for (const QByteArray &line : raw.split('\n')) {
+            EXPECT_LE(line.size(), 78 + 1) << line.constData();
+            for (char ch : line)
+                EXPECT_GT(ch, 0) << line.constData();
+        }
+        const rq::test::StrictMessage strict = rq::test::readStrictly(raw);
+        ASSERT_TRUE(strict.parsed);
+        EXPECT_TRUE(strict.defects.isEmpty()) << strict.defects.join(u'\n').toStdString();
+        EXPECT_EQ(strict.subject, subject);
+        EXPECT_LE(strict.longestHeaderLine, 78);
+        ASSERT_EQ(strict.parts.size(), 2u);
+        EXPECT_EQ(strict.parts[1].fileName, c.fileName);
+        EXPECT_EQ(strict.parts[1].size, 9);
+        const rq::test::MimePart attachment = rq::test::leafParts(raw).at(1);
+        EXPECT_EQ(attachment.parameter(QStringLiteral("content-type"), QStringLiteral("name")), c.plainName);
+    }
 }
 
 TEST(Mail, ARefusedAttachmentReturnsNoContentType)

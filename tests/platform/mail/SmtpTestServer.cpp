@@ -370,12 +370,20 @@ QString MimePart::contentType() const
 
 QString MimePart::parameter(const QString &headerName, const QString &name) const
 {
-    const QRegularExpression pattern(QStringLiteral(";\\s*%1=(\"([^\"]*)\"|[^;\\s]+)").arg(name),
-                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pattern(
+        QStringLiteral(";\\s*%1=(\"((?:[^\"\\\\]|\\\\.)*)\"|[^;\\s]+)").arg(name),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = pattern.match(header(headerName));
     if (!m.hasMatch())
         return {};
-    return m.captured(2).isEmpty() ? m.captured(1) : m.captured(2);
+    if (!m.captured(1).startsWith(u'"'))
+        return m.captured(1);
+    // A quoted string: a backslash stands before the character it keeps.
+    QString value;
+    const QString quoted = m.captured(2);
+    for (qsizetype i = 0; i < quoted.size(); ++i)
+        value += quoted[i] == u'\\' && i + 1 < quoted.size() ? quoted[++i] : quoted[i];
+    return value;
 }
 
 MimePart parseMime(const QByteArray &message)

@@ -142,6 +142,32 @@ TEST(ReportTemplate, RefusesWhatItCannotUseNamingTheLine)
     }
 }
 
+TEST(ReportTemplate, NumberFormatsGiveTheDecimalsShownAndTheMost)
+{
+    struct Case
+    {
+        const char *format;
+        bool grouped;
+        int decimals;
+        int maxDecimals;
+    } const cases[] = {
+        {"0", false, 0, 0},           {"0.00", false, 2, 2},      {"#,##0.00", true, 2, 2},
+        {"#,##0.00###", true, 2, 5},  {"0.###", false, 0, 3},     {"#,##0.000", true, 3, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        const NumberFormat f = parseNumberFormat(QString::fromLatin1(c.format));
+        EXPECT_TRUE(f.set);
+        EXPECT_EQ(f.grouped, c.grouped);
+        EXPECT_EQ(f.decimals, c.decimals);
+        EXPECT_EQ(f.maxDecimals, c.maxDecimals);
+    }
+    for (const char *bad : {"0.", "0.0#0", "#0.00", "0.0000000000000000000", "#,##0.00 ", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(parseNumberFormat(QString::fromLatin1(bad)), ReportError);
+    }
+}
+
 TEST(ReportTemplate, VariableExpressionsAreQuotedTextsOrNumbers)
 {
     EXPECT_EQ(evaluateExpression(QStringLiteral("'O'")), Value(QStringLiteral("O")));

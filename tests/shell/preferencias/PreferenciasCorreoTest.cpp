@@ -131,6 +131,15 @@ TEST_F(PreferenciasCorreoTest, TheAccessorReadsThePassphraseFromTheSettingsFile)
     EXPECT_EQ(leerPreferenciasCorreo(tr).contrasenia, "secreta");
 }
 
+TEST_F(PreferenciasCorreoTest, TheWorkstationsTrustedAuthoritiesComeWithThePreferences)
+{
+    test::ScopedProgramFolder programa;
+    EXPECT_TRUE(leer(kClavePrueba).archivoCertificados.isEmpty());
+    ASSERT_TRUE(EscribirValor(kRutaClaveCifrado.chopped(1), kNombreCertificadosCorreo,
+                              QStringLiteral("/etc/empresa/autoridades.pem")));
+    EXPECT_EQ(leer(kClavePrueba).archivoCertificados, "/etc/empresa/autoridades.pem");
+}
+
 TEST_F(PreferenciasCorreoTest, MissingKeysReadAsThePreferenceReaderGivesThem)
 {
     const MailPreferences p = leer(kClavePrueba);

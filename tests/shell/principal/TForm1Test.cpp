@@ -368,6 +368,51 @@ TEST_F(TForm1Test, GovernmentReportsNeedAnInstalledPrinter)
     qunsetenv("RQ_PROGRAM_DIR");
 }
 
+TEST_F(TForm1Test, GovernmentReportsSayPlainlyWhenTheBudgetProceduresAreMissing)
+{
+    QTemporaryDir programa;
+    qputenv("RQ_PROGRAM_DIR", programa.path().toUtf8());
+    preferencia(QStringLiteral("RUTA"), QStringLiteral(RQ_SOURCE_DIR "/reportes"));
+    EscribirValor(QStringLiteral("\\Software\\Delvorain"), QStringLiteral("Impresora"), QStringLiteral("pdf"));
+    ReportesModulo ajustes(modulo);
+    test::RecordingReportOutput salida;
+    ReportRunner runner(ajustes, salida, modulo.trTrans);
+    setReportRunner(&runner);
+    form = std::make_unique<TForm1>(modulo, nullptr);
+    ASSERT_TRUE(form->IniciarModulo());
+    // A company whose schema has no budget engine yet.
+    for (const char *procedimiento : {"QZRQ_SIT_PRESUP", "QZRQ_REP_EGRESOS"})
+        exec(QStringLiteral("EXECUTE BLOCK AS BEGIN IF (EXISTS (SELECT 1 FROM RDB$PROCEDURES WHERE "
+                            "RDB$PROCEDURE_NAME = '%1')) THEN EXECUTE STATEMENT 'DROP PROCEDURE %1'; END")
+                 .arg(QLatin1String(procedimiento)));
+
+    const QString estado = QStringLiteral("Herramientas/Presupuestos gubernamentales/Reportes de estado del ejecicio/");
+    for (const char *reporte : {"Presupuesto de egresos por capítulo de gasto",
+                                "Presupuesto de egresos por clasificación del objeto del gasto",
+                                "Presupuesto de egresos por programa"}) {
+        SCOPED_TRACE(reporte);
+        dialogos->clear();
+        form->accion(estado + QString::fromUtf8(reporte))->trigger();
+        EXPECT_EQ(dialogos->texts(), QStringList{kMensajeSinPresupuesto});
+        EXPECT_EQ(dialogos->shown().value(0).kind, ScriptedDialogService::Kind::Information);
+    }
+    EXPECT_TRUE(salida.calls.isEmpty());
+
+    // As soon as the procedure is there, the report prints.
+    exec(QStringLiteral(
+        "CREATE OR ALTER PROCEDURE QZRQ_SIT_PRESUP (FECHA_INI DATE, FECHA_FIN DATE) RETURNS ("
+        "CENTRO_COSTO VARCHAR(50), FONDO VARCHAR(50), IMPTE_EGRESOS_APROBADO NUMERIC(15,2), "
+        "IMPTE_AMPLIACIONES NUMERIC(15,2), IMPTE_REDUCCIONES NUMERIC(15,2), IMPTE_MODIFICADO NUMERIC(15,2), "
+        "IMPTE_COMPROMETIDO NUMERIC(15,2), IMPTE_DEVENGADO NUMERIC(15,2), IMPTE_EJERCIDO NUMERIC(15,2), "
+        "IMPTE_PAGADO NUMERIC(15,2)) AS BEGIN IF (FECHA_INI > FECHA_FIN) THEN SUSPEND; END"));
+    dialogos->clear();
+    form->accion(estado + QStringLiteral("Presupuesto de egresos por programa"))->trigger();
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+    EXPECT_EQ(salida.calls, QStringList{QStringLiteral("V")});
+    setReportRunner(nullptr);
+    qunsetenv("RQ_PROGRAM_DIR");
+}
+
 TEST_F(ArranqueTest, OutlookItemsSwitchTheCentralList)
 {
     {

@@ -1006,6 +1006,7 @@ void TfmPreferencias::Button1Click()
     p.puerto = EditPuerto->text();
     p.ssl = cbSSL->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     p.tls = cbTLS->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    p.archivoCertificados = archivoCertificadosCorreo();
     ProbarConexionCorreo(p);
 }
 

@@ -29,6 +29,7 @@
 #include "shell/dialogos/ui/TfmImpresoras.h"
 #include "shell/dialogos/ui/TfmPassSysdba.h"
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
+#include "shell/principal/ReportesModulo.h"
 #include "shell/schema/ModuleSchema.h"
 
 #include <QAction>
@@ -631,11 +632,8 @@ bool TForm1::IniciarModulo()
 
 void TForm1::ImprimirReporte(const QString &nombre, const QString &modo)
 {
-    ReportCall call;
-    call.onError = ReportCall::OnError::ReportErrorText;
-    call.variables = {{QStringLiteral("FECHA_INICIAL"), m_modulo.FechaIniPeriodo},
-                      {QStringLiteral("FECHA_FINAL"), m_modulo.FechaFinPeriodo}};
-    reportRunner()->ImprimirReporte(nombre, modo, call);
+    reportRunner()->ImprimirReporte(
+        nombre, modo, llamadaReportePresupuesto(nombre, m_modulo.FechaIniPeriodo, m_modulo.FechaFinPeriodo));
 }
 
 void TForm1::ReporteUsoSistema()
