@@ -9,6 +9,7 @@
 #include "purchasing/requisiciones/LineasRequisicion.h"
 #include "purchasing/requisiciones/ReglasRequisicion.h"
 #include "common/modulo/Modulo.h"
+#include "common/preferencias/PreferenciasModulo.h"
 
 #include <QDateTime>
 
@@ -92,10 +93,7 @@ void Requisicion::FormShow()
     CargarRequisicion();
     m_modulo.HabilitarCierreAut(false);
 
-    Query correo(m_trTrans, QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD "
-                                           "WHERE NOMBRE = 'nR3'"));
-    correo.execute();
-    AutorizacionPorCorreo = correo.field(0).asString();
+    AutorizacionPorCorreo = PreferenciasModulo(m_trTrans).Leer(QStringLiteral("nR3")).value_or(QString());
     if (AutorizacionPorCorreo.isEmpty())
         AutorizacionPorCorreo = kNo;
     if (AutorizacionPorCorreo == kNo)
@@ -114,10 +112,8 @@ void Requisicion::CargarListas()
         "WHERE B.ACTIVO = 'S' "
         "ORDER BY NOMBRE"));
 
-    const std::vector<Row> descripcion = leer(QStringLiteral(
-        "SELECT ELEMENTO_ID,VALOR, NOMBRE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'DESC_RQ' "));
-    m_descripcionDefault = descripcion.empty() ? QString()
-                                               : descripcion.front()[QStringLiteral("VALOR")].asString();
+    m_descripcionDefault =
+        PreferenciasModulo(m_trTrans).Leer(QStringLiteral("DESC_RQ")).value_or(QString());
 
     Query propio(m_trTrans, QStringLiteral("SELECT A.REQUISITANTE_ID FROM QZRQ_REQUISITANTES A "
                                            "WHERE UPPER(A.USUARIO) = :USUARIO "));
@@ -868,9 +864,7 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
     QString oc3 = preferencia(QStringLiteral("OC3"));
     if (oc3.isEmpty())
         oc3 = kNo;
-    if (leer(QStringLiteral("SELECT ELEMENTO_ID FROM QZRQ_PREFER_MOD "
-                            "WHERE NOMBRE = 'TIPO_FOLIO'"))
-            .empty()) {
+    if (!PreferenciasModulo(m_trTrans).Leer(QStringLiteral("TIPO_FOLIO"))) {
         dialogs().information(QStringLiteral(
             "Para generar un documento de solicitud de cotización es necesario\rconfigurar si se "
             "utilizará folio manual ó automático para ordenes de compra."));
