@@ -64,6 +64,9 @@ class DetalleRequisicion : public catalogos::TablaEditable, public LineasConNota
 {
     Q_OBJECT
 public:
+    // The lines of a requisition with their article, supplier, classification and last cost:
+    // the one statement that reads them, for the grid and for the read-only lines.
+    static const QString kSelectLineasDocumento;
     static const QString kDadoDeBaja;
     static const QString kSuspensionCompras;
     static const QString kSuspensionComprasVentas;
