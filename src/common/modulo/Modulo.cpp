@@ -1,5 +1,7 @@
 #include "common/modulo/Modulo.h"
 
+#include "common/preferencias/PreferenciasModulo.h"
+
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "db/Query.h"
@@ -74,13 +76,7 @@ int Modulo::TienePermiso(const QString &clave)
 
 QString LeerPreferencia(Transaction &transaction, const QString &nombre)
 {
-    transaction.ensureStarted();
-    Query q(transaction, QStringLiteral("SELECT ELEMENTO_ID,NOMBRE,VALOR FROM QZRQ_PREFER_MOD "
-                                        "WHERE NOMBRE =:NOMBRE"));
-    q.bind("NOMBRE", nombre).execute();
-    if (q.field("ELEMENTO_ID").asInt() != 0)
-        return q.field("VALOR").asString();
-    return QStringLiteral("N");
+    return PreferenciasModulo(transaction).LeerONo(nombre);
 }
 
 QString Modulo::LeerPreferencia(const QString &nombre)
@@ -125,15 +121,12 @@ void Modulo::ReiniciarCierreAut()
 void Modulo::CargarPeriodoPresupuesto()
 {
     reiniciar(trTiposMovtos);
-    Query q(trTiposMovtos, QStringLiteral("SELECT ELEMENTO_ID, VALOR FROM QZRQ_PREFER_MOD A "
-                                          "WHERE A.NOMBRE = 'FECHA_INI_PERIODO'"));
-    q.execute();
-    if (!q.eof()) {
-        const QDate inicio = formats::parseDate(q.field("VALOR").asString());
-        Query fin(trTiposMovtos, QStringLiteral("SELECT ELEMENTO_ID, VALOR FROM QZRQ_PREFER_MOD A "
-                                                "WHERE A.NOMBRE = 'FECHA_FIN_PERIODO'"));
-        fin.execute();
-        const QDate final_ = formats::parseDate(fin.field("VALOR").asString());
+    PreferenciasModulo preferencias(trTiposMovtos);
+    const std::optional<QString> guardado = preferencias.Leer(QStringLiteral("FECHA_INI_PERIODO"));
+    if (guardado) {
+        const QDate inicio = formats::parseDate(*guardado);
+        const QDate final_ = formats::parseDate(
+            preferencias.Leer(QStringLiteral("FECHA_FIN_PERIODO")).value_or(QString()));
         if (inicio.isValid() && final_.isValid()) {
             FechaIniPeriodo = inicio;
             FechaFinPeriodo = final_;
@@ -148,10 +141,9 @@ void Modulo::CargarPeriodoPresupuesto()
     FechaIniPeriodo = CalcularInicioPeriodo();
     FechaFinPeriodo = CalcularFinPeriodo();
     reiniciar(trTiposMovtos);
-    Query ins(trTiposMovtos, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD(ELEMENTO_ID,NOMBRE,VALOR) "
-                                            "VALUES(-1,:NOMBRE,:VALOR) "));
-    ins.bind("NOMBRE", "FECHA_INI_PERIODO").bind("VALOR", formats::date(FechaIniPeriodo)).execute();
-    ins.bind("NOMBRE", "FECHA_FIN_PERIODO").bind("VALOR", formats::date(FechaFinPeriodo)).execute();
+    PreferenciasModulo nuevas(trTiposMovtos);
+    nuevas.Escribir(QStringLiteral("FECHA_INI_PERIODO"), formats::date(FechaIniPeriodo));
+    nuevas.Escribir(QStringLiteral("FECHA_FIN_PERIODO"), formats::date(FechaFinPeriodo));
     trTiposMovtos.commit();
 }
 

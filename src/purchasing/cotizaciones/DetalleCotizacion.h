@@ -1,7 +1,7 @@
 #pragma once
 
 #include "purchasing/cotizaciones/Resultado.h"
-#include "purchasing/requisiciones/LineasConNotas.h"
+#include "purchasing/articulos/LineasConNotas.h"
 #include "common/tablas/TablaEditable.h"
 
 #include <QHash>

@@ -52,6 +52,12 @@ const QString kSelectLineas = QStringLiteral(
     "LEFT JOIN GET_ULTCOM_ART(A.ARTICULO_ID) F ON (F.ARTICULO_ID = A.ARTICULO_ID)\n");
 const QString kWhereDocumento =
     QStringLiteral("WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID\nORDER BY A.DOCTO_RQ_DET_ID");
+} // namespace
+
+const QString DetalleRequisicion::kSelectLineasDocumento = kSelectLineas + kWhereDocumento;
+
+namespace {
+
 // Re-reading one line after its post.
 const QString kWhereLinea = QStringLiteral("WHERE A.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID");
 
@@ -160,7 +166,7 @@ void DetalleRequisicion::Reabrir()
 {
     if (!m_trTrans)
         return;
-    Query q(tr(), kSelectLineas + kWhereDocumento);
+    Query q(tr(), kSelectLineasDocumento);
     q.bind(QStringLiteral("DOCTO_RQ_ID"), m_doctoRqId).execute();
     cargar(q);
     permitir(m_editable, m_editable, m_editable);

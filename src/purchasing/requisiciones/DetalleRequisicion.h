@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Decimal.h"
-#include "purchasing/requisiciones/LineasConNotas.h"
+#include "purchasing/articulos/LineasConNotas.h"
 #include "common/tablas/TablaEditable.h"
 
 #include <QDate>
@@ -64,6 +64,9 @@ class DetalleRequisicion : public catalogos::TablaEditable, public LineasConNota
 {
     Q_OBJECT
 public:
+    // The lines of a requisition with their article, supplier, classification and last cost:
+    // the one statement that reads them, for the grid and for the read-only lines.
+    static const QString kSelectLineasDocumento;
     static const QString kDadoDeBaja;
     static const QString kSuspensionCompras;
     static const QString kSuspensionComprasVentas;

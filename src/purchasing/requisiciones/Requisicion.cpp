@@ -5,8 +5,11 @@
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
+#include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/requisiciones/LineasRequisicion.h"
+#include "purchasing/requisiciones/ReglasRequisicion.h"
 #include "common/modulo/Modulo.h"
+#include "common/preferencias/PreferenciasModulo.h"
 
 #include <QDateTime>
 
@@ -15,62 +18,6 @@ namespace {
 
 const QString kSi = QStringLiteral("S");
 const QString kNo = QStringLiteral("N");
-
-const QString kSelectCabecera = QStringLiteral(
-    "SELECT A.*, B.NOMBRE DEPARTAMENTO, C.NOMBRE REQUISITANTE, D.NOMBRE PRIORIDAD, "
-    "E.NOMBRE CLASIF1, BB.NOMBRE NOTIFICADO "
-    "FROM QZRQ_DOCTOS_RQ A "
-    "LEFT JOIN QZRQ_REQUISITANTES C ON (C.REQUISITANTE_ID = A.REQUISITANTE_ID) "
-    "LEFT JOIN QZRQ_DEPARTAMENTOS B ON (B.DEPARTAMENTO_ID = A.DEPARTAMENTO_ID) "
-    "LEFT JOIN QZRQ_PRIORIDADES D ON (D.PRIORIDAD_ID = A.PRIORIDAD_ID) "
-    "LEFT JOIN QZRQ_CLASIF1_ENC E ON (E.CLASIF1_ENC_ID = A.CLASIF1_ENC_ID) "
-    "LEFT JOIN QZRQ_DEPARTAMENTOS BB ON (BB.DEPARTAMENTO_ID = A.DEPARTAMENTO_NOTIFICADO_ID) "
-    "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID");
-
-// Every column of the header, in the order the window writes a new row.
-const QStringList kColumnasCabecera{
-    QStringLiteral("DOCTO_RQ_ID"), QStringLiteral("FOLIO"), QStringLiteral("FECHA"),
-    QStringLiteral("FECHA_ENTREGA"), QStringLiteral("DEPARTAMENTO_ID"),
-    QStringLiteral("REQUISITANTE_ID"), QStringLiteral("PROVEEDOR_ID"),
-    QStringLiteral("COND_PAGO_ID"), QStringLiteral("ALMACEN_ID"), QStringLiteral("DESCRIPCION"),
-    QStringLiteral("TIPO_DOCTO"), QStringLiteral("FECHA_AUT1"), QStringLiteral("NIVEL_AUT1"),
-    QStringLiteral("FECHA_AUT2"), QStringLiteral("NIVEL_AUT2"), QStringLiteral("FECHA_AUT3"),
-    QStringLiteral("NIVEL_AUT3"), QStringLiteral("DESCRIP_SOLICITADO"),
-    QStringLiteral("DESCRIP_AUTORIZADO"), QStringLiteral("TIPO_AUT"), QStringLiteral("ESTATUS"),
-    QStringLiteral("USUARIO_CREADOR"), QStringLiteral("FECHA_Y_HORA_CREACION"),
-    QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
-    QStringLiteral("NIVEL_AUT_COT"), QStringLiteral("DESCRIP_AUTORIZADO_COT"),
-    QStringLiteral("FECHA_AUT_COT"), QStringLiteral("NIVEL_AUT_COT2"),
-    QStringLiteral("FECHA_AUT_COT2"), QStringLiteral("DESCRIP_AUTORIZADO_COT2"),
-    QStringLiteral("CLAVE_PROV"), QStringLiteral("PRIORIDAD_ID"), QStringLiteral("CLASIF1_ENC_ID"),
-    QStringLiteral("DEPARTAMENTO_NOTIFICADO_ID")};
-
-// The columns the window itself edits. Levels, status and the request columns are written
-// only by direct statements (authorisation, close, cancel, other windows): writing back what
-// the window loaded would undo what another workstation committed meanwhile.
-const QStringList kColumnasEditables{
-    QStringLiteral("FOLIO"), QStringLiteral("FECHA"), QStringLiteral("DEPARTAMENTO_ID"),
-    QStringLiteral("REQUISITANTE_ID"), QStringLiteral("DESCRIPCION"), QStringLiteral("TIPO_DOCTO"),
-    QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
-    QStringLiteral("PRIORIDAD_ID"), QStringLiteral("CLASIF1_ENC_ID")};
-
-QString sqlInsertarCabecera()
-{
-    QStringList parametros;
-    for (const QString &c : kColumnasCabecera)
-        parametros << u':' + c;
-    return QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (") + kColumnasCabecera.join(u',')
-           + QStringLiteral(") VALUES (") + parametros.join(u',') + u')';
-}
-
-QString sqlActualizarCabecera()
-{
-    QStringList asignaciones;
-    for (const QString &c : kColumnasEditables)
-        asignaciones << c + QStringLiteral(" = :") + c;
-    return QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ") + asignaciones.join(u',')
-           + QStringLiteral(" WHERE DOCTO_RQ_ID = :OLD_DOCTO_RQ_ID");
-}
 
 int indicePorId(const std::vector<Row> &filas, const QString &columna, int id)
 {
@@ -91,9 +38,6 @@ int primeraFila(const std::vector<Row> &filas)
 {
     return filas.empty() ? -1 : 0;
 }
-
-const QString kMensaje402 = QStringLiteral(
-    "Necesita tener permisos para modificar esta requisición\rcreada por otro usuario.");
 
 } // namespace
 
@@ -149,10 +93,7 @@ void Requisicion::FormShow()
     CargarRequisicion();
     m_modulo.HabilitarCierreAut(false);
 
-    Query correo(m_trTrans, QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD "
-                                           "WHERE NOMBRE = 'nR3'"));
-    correo.execute();
-    AutorizacionPorCorreo = correo.field(0).asString();
+    AutorizacionPorCorreo = PreferenciasModulo(m_trTrans).Leer(QStringLiteral("nR3")).value_or(QString());
     if (AutorizacionPorCorreo.isEmpty())
         AutorizacionPorCorreo = kNo;
     if (AutorizacionPorCorreo == kNo)
@@ -171,10 +112,8 @@ void Requisicion::CargarListas()
         "WHERE B.ACTIVO = 'S' "
         "ORDER BY NOMBRE"));
 
-    const std::vector<Row> descripcion = leer(QStringLiteral(
-        "SELECT ELEMENTO_ID,VALOR, NOMBRE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'DESC_RQ' "));
-    m_descripcionDefault = descripcion.empty() ? QString()
-                                               : descripcion.front()[QStringLiteral("VALOR")].asString();
+    m_descripcionDefault =
+        PreferenciasModulo(m_trTrans).Leer(QStringLiteral("DESC_RQ")).value_or(QString());
 
     Query propio(m_trTrans, QStringLiteral("SELECT A.REQUISITANTE_ID FROM QZRQ_REQUISITANTES A "
                                            "WHERE UPPER(A.USUARIO) = :USUARIO "));
@@ -282,14 +221,9 @@ void Requisicion::CargarRequisicion()
 
 void Requisicion::LeerCabecera()
 {
-    Query q(m_trTrans, kSelectCabecera);
-    q.bind(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId).execute();
-    m_cabecera.clear();
-    if (q.eof())
-        return;
-    const QStringList nombres = q.fieldNames();
-    for (int i = 0; i < nombres.size(); ++i)
-        m_cabecera.insert(nombres.at(i).toUpper(), q.field(i));
+    m_cabecera = DoctosRq(m_trTrans).LeerCabeceraRequisicion(DoctoRqId);
+    // What this window shows is what it relies on when it writes the row again.
+    m_base = m_cabecera;
 }
 
 void Requisicion::ConfigurarPantalla()
@@ -365,7 +299,8 @@ void Requisicion::SalirRequisitante(int indice)
     m_requisitante = indice;
     m_departamentoTexto = m_requisitantes[size_t(indice)][QStringLiteral("DEPARTAMENTO")].asString();
     try {
-        PostCabecera();
+        if (!Mostrar(PostCabecera()))
+            return;
         if (ModoDocumento == QLatin1String("I") && m_activSerieDepto == kSi) {
             // A preview of the series; the real folio replaces it on the first save.
             m_cabecera.insert(QStringLiteral("FOLIO"),
@@ -422,39 +357,88 @@ void Requisicion::AplicarDefaultsCabecera()
         m_cabecera.insert(QStringLiteral("TIPO_DOCTO"), documento::kRequisicion);
 }
 
-void Requisicion::PostCabecera(bool insertar)
+ResultadoRegla Requisicion::PostCabecera(bool insertar)
 {
     AplicarDefaultsCabecera();
-    Query q(m_trTrans, insertar ? sqlInsertarCabecera() : sqlActualizarCabecera());
-    for (const QString &c : insertar ? kColumnasCabecera : kColumnasEditables)
-        q.bind(c, campo(c));
-    if (!insertar)
-        q.bind(QStringLiteral("OLD_DOCTO_RQ_ID"), DoctoRqId);
-    q.execute();
+    DoctosRq doctos(m_trTrans);
+    if (insertar) {
+        doctos.Insertar(m_cabecera);
+        m_base = m_cabecera;
+        return ResultadoRegla::Permitido();
+    }
+    // A row being modified may have been changed by another workstation since it was shown.
+    if (ModoDocumento == QLatin1String("U")) {
+        const ResultadoRegla fresca = VerificarFila([this](const EstadoRequisicion &e) {
+            return reglas().DerechosDeModificacion(e);
+        });
+        if (!fresca)
+            return fresca;
+    }
+    QMap<QString, Value> cambios;
+    for (const QString &c : DoctosRq::kColumnasEditables)
+        if (!DoctosRq::Iguales(campo(c), m_base.value(c)))
+            cambios.insert(c, campo(c));
+    doctos.ActualizarColumnas(DoctoRqId, cambios);
+    for (auto it = cambios.cbegin(); it != cambios.cend(); ++it)
+        m_base.insert(it.key(), it.value());
+    return ResultadoRegla::Permitido();
+}
+
+ResultadoRegla Requisicion::VerificarFila(
+    const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla)
+{
+    // Taken without waiting: another workstation's uncommitted change fails here with a lock
+    // conflict, and the row stays ours until this transaction ends.
+    const std::optional<Row> fresca = DoctosRq(m_trTrans).LeerConBloqueo(DoctoRqId);
+    if (!fresca)
+        return ResultadoRegla::Rechazo(DoctosRq::kMensajeModificado);
+    if (regla) {
+        const ResultadoRegla r = regla(EstadoRequisicion::De(*fresca));
+        if (!r)
+            return r;
+    }
+    if (!DoctosRq::Diferencias(*fresca, m_base, DoctosRq::kColumnasVigiladas).isEmpty())
+        return ResultadoRegla::Rechazo(DoctosRq::kMensajeModificado);
+    return ResultadoRegla::Permitido();
+}
+
+bool Requisicion::Mostrar(const ResultadoRegla &resultado)
+{
+    if (!resultado)
+        dialogs().information(resultado.mensaje);
+    return resultado.ok;
+}
+
+ReglasRequisicion Requisicion::reglas() const
+{
+    ReglasRequisicion::Contexto c;
+    c.permiso = [this](const QString &clave) { return permiso(clave); };
+    c.usuario = usuario();
+    c.inicioCaptura = m_modulo.FechaIniCaptura;
+    c.finCaptura = m_modulo.FechaFinCaptura;
+    c.usaNivel1 = m_a1 == kSi;
+    c.usaNivel2 = m_a2 == kSi;
+    return ReglasRequisicion(c);
+}
+
+EstadoRequisicion Requisicion::estado() const
+{
+    return EstadoRequisicion::De(m_cabecera);
 }
 
 // ---------------------------------------------------------------- saving
 
 bool Requisicion::GuardarRequisicion()
 {
-    if (m_lineas->Renglones() == 0) {
-        dialogs().information(QStringLiteral(
-            "Para continuar necesita ingresar los artículos que tendrá la requisición."));
+    if (!Mostrar(reglas().PuedeGuardar(m_lineas->Renglones(),
+                                       campo(QStringLiteral("FECHA")).asDate())))
         return false;
-    }
-    const QDate fecha = campo(QStringLiteral("FECHA")).asDate();
-    if (!(m_modulo.FechaIniCaptura <= fecha && fecha <= m_modulo.FechaFinCaptura)) {
-        dialogs().information(QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del "
-                                             "período de captura.\rPeríodo: ")
-                              + formats::date(m_modulo.FechaIniCaptura) + QStringLiteral(" al ")
-                              + formats::date(m_modulo.FechaFinCaptura) + u'.');
-        return false;
-    }
     m_lineas->CancelarRenglonVacio();
 
     // Everything from the folio on is undone together when a later step refuses or fails:
     // no consecutive is spent and the document keeps its temporary folio.
     const QMap<QString, Value> antes = m_cabecera;
+    const QMap<QString, Value> baseAntes = m_base;
     bool guardado = false;
     try {
         Savepoint guardar(m_trTrans, QStringLiteral("GUARDAR"));
@@ -468,7 +452,9 @@ bool Requisicion::GuardarRequisicion()
         guardado = false;
     }
     if (!guardado) {
+        // The savepoint took back what this save wrote, so the row is again as before it.
         m_cabecera = antes;
+        m_base = baseAntes;
         return false;
     }
 
@@ -476,8 +462,9 @@ bool Requisicion::GuardarRequisicion()
         try {
             m_datos->PublicarPendiente();
             m_datos->Confirmar();
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
             // The values stay in the frame; the document itself is saved.
+            dialogs().error(documento::MensajeError(e));
         }
     }
     DocumentoGuardado = kSi;
@@ -512,12 +499,10 @@ bool Requisicion::guardar()
         m_cabecera.insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), QDateTime::currentDateTime());
     }
 
-    if (m_datos) {
-        try {
-            m_datos->PublicarPendiente();
-        } catch (const DbError &) {
-        }
-    }
+    // A custom-field value that cannot be posted fails the save (its DbError reaches the
+    // caller's handler): the required-field check below must see what the user typed.
+    if (m_datos)
+        m_datos->PublicarPendiente();
     Transaction &trDatos = m_datos && m_datos->Transaccion() ? *m_datos->Transaccion() : m_trTrans;
     Query requeridos(trDatos, QStringLiteral(
         "SELECT A.DP_REQ_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO "
@@ -536,8 +521,9 @@ bool Requisicion::guardar()
         }
     }
 
-    if (ModoDocumento == QLatin1String("I") || ModoDocumento == QLatin1String("U"))
-        PostCabecera();
+    if ((ModoDocumento == QLatin1String("I") || ModoDocumento == QLatin1String("U"))
+        && !Mostrar(PostCabecera()))
+        return false;
     return m_lineas->PublicarPendientes();
 }
 
@@ -572,18 +558,19 @@ bool Requisicion::AsignarFolio(FoliosDocumento &folios, const QString &candidato
         return false;
     }
     m_cabecera.insert(QStringLiteral("FOLIO"), candidato);
-    PostCabecera();
-    return true;
+    return Mostrar(PostCabecera());
 }
 
-void Requisicion::ConfirmarRequisicion()
+bool Requisicion::ConfirmarRequisicion()
 {
-    if (ModoDocumento == QLatin1String("I") || ModoDocumento == QLatin1String("U"))
-        PostCabecera();
-    if (m_lineas)
-        m_lineas->PublicarPendientes();
+    if ((ModoDocumento == QLatin1String("I") || ModoDocumento == QLatin1String("U"))
+        && !Mostrar(PostCabecera()))
+        return false;
+    if (m_lineas && !m_lineas->PublicarPendientes())
+        return false;
     m_trTrans.commit();
     DocumentoGuardado = kSi;
+    return true;
 }
 
 // ---------------------------------------------------------------- leaving
@@ -635,35 +622,8 @@ bool Requisicion::Actualizar()
 {
     if (!habilitado(Boton::Actualizar) || ModoDocumento != QLatin1String("E"))
         return false;
-    const QDate fecha = campo(QStringLiteral("FECHA")).asDate();
-    if (!(m_modulo.FechaIniCaptura <= fecha && fecha <= m_modulo.FechaFinCaptura)) {
-        dialogs().information(QStringLiteral(
-            "No es posible modificar una requisición de un período distinto al de captura.\r"
-            "Para regresar a otros meses, cambie el período al mes correspondiente."));
+    if (!Mostrar(reglas().PuedeModificar(estado())))
         return false;
-    }
-    const bool nivel1 = Nivel(1);
-    const bool nivel2 = Nivel(2);
-    if (!nivel1 && !nivel2 && !permiso(QStringLiteral("117"))) {
-        dialogs().information(QStringLiteral(
-            "Necesita tener permisos para modificar esta requisición sin niveles de autorización."));
-        return false;
-    }
-    if (nivel1 && !permiso(QStringLiteral("118"))) {
-        dialogs().information(QStringLiteral("Necesita tener permisos para modificar esta requisición "
-                                             "con nivel de autorización a nivel 1."));
-        return false;
-    }
-    if (nivel2 && !permiso(QStringLiteral("119"))) {
-        dialogs().information(QStringLiteral("Necesita tener permisos para modificar esta requisición "
-                                             "con nivel de autorización a nivel 2."));
-        return false;
-    }
-    if (campo(QStringLiteral("USUARIO_CREADOR")).asString().toUpper() != usuario()
-        && !permiso(QStringLiteral("402"))) {
-        dialogs().information(kMensaje402);
-        return false;
-    }
     m_habilitados[int(Boton::Actualizar)] = false;
     m_habilitados[int(Boton::Cerrar)] = false;
     SoloLectura(false);
@@ -694,13 +654,6 @@ bool Requisicion::nivelHabilitado(int nivel) const
     return nivel == 1 ? !Nivel(2) : Nivel(1);
 }
 
-bool Requisicion::NivelBloqueado(int nivel) const
-{
-    if (nivel == 1)
-        return m_a2 == kSi && Nivel(2);
-    return m_a2 != kSi;
-}
-
 void Requisicion::ClicNivel(int nivel)
 {
     if (PresionarNivel(nivel))
@@ -710,11 +663,12 @@ void Requisicion::ClicNivel(int nivel)
 bool Requisicion::PresionarNivel(int nivel)
 {
     TieneDerechoNivel = kNo;
-    if (NivelBloqueado(nivel)) {
+    const ReglasRequisicion r = reglas();
+    if (r.NivelBloqueado(nivel, estado())) {
         dialogs().information(QStringLiteral("No es posible desautorizar una requisición."));
         return false;
     }
-    if (permiso(nivel == 1 ? QStringLiteral("115") : QStringLiteral("116"))) {
+    if (r.TieneDerechoNivel(nivel)) {
         TieneDerechoNivel = kSi;
         return true;
     }
@@ -738,15 +692,23 @@ bool Requisicion::ExigirGuardado()
     return true;
 }
 
-bool Requisicion::EscribirDirecto(const QString &sql, const QString &nombreFecha, const Value &fecha,
-                                  const QString &nombreUsuario, const Value &usuarioAut)
+bool Requisicion::EscribirDirecto(
+    const QString &savepoint, const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla,
+    const std::function<void(DoctosRq &)> &escribir)
 {
     try {
         m_trTrans.ensureStarted();
-        Query q(m_trTrans, sql);
-        if (!nombreFecha.isEmpty())
-            q.bind(nombreFecha, fecha).bind(nombreUsuario, usuarioAut);
-        q.bind(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId).execute();
+        Savepoint paso(m_trTrans, savepoint);
+        const ResultadoRegla fresca = VerificarFila(regla);
+        if (!fresca) {
+            paso.rollback();
+            m_trTrans.rollback();
+            Mostrar(fresca);
+            return false;
+        }
+        DoctosRq doctos(m_trTrans);
+        escribir(doctos);
+        paso.release();
         m_trTrans.commit();
         return true;
     } catch (const DbError &e) {
@@ -767,33 +729,36 @@ void Requisicion::SoltarNivel(int nivel)
         return;
 
     const QString clave = nivel == 1 ? QStringLiteral("nR1") : QStringLiteral("nR2");
-    const QString sqlQuitar = nivel == 1
-        ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT1 =:FECHA_AUT1, "
-                         "DESCRIP_SOLICITADO = :DESCRIP_SOLICITADO, NIVEL_AUT1 = 'N' "
-                         "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ")
-        : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT2 =:FECHA_AUT2, "
-                         "DESCRIP_AUTORIZADO = :DESCRIP_AUTORIZADO, NIVEL_AUT2 = 'N' "
-                         "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
-    const QString sqlPoner = nivel == 1
-        ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT1 =:FECHA_AUT1, "
-                         "DESCRIP_SOLICITADO = :DESCRIP_SOLICITADO, NIVEL_AUT1 = 'S' "
-                         "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ")
-        : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT2 =:FECHA_AUT2, "
-                         "DESCRIP_AUTORIZADO = :DESCRIP_AUTORIZADO, NIVEL_AUT2 = 'S' "
-                         "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
-    const QString fecha = nivel == 1 ? QStringLiteral("FECHA_AUT1") : QStringLiteral("FECHA_AUT2");
-    const QString nombre = nivel == 1 ? QStringLiteral("DESCRIP_SOLICITADO")
-                                      : QStringLiteral("DESCRIP_AUTORIZADO");
+    // The level rules and the key are asked again of the row as it is now.
+    const bool conDerecho = TieneDerechoNivel == kSi;
+    const auto regla = [this, nivel, conDerecho](const EstadoRequisicion &e) {
+        const ReglasRequisicion r = reglas();
+        ResultadoRegla resultado = r.PuedeCambiarNivel(nivel, e);
+        if (resultado && conDerecho && !r.TieneDerechoNivel(nivel))
+            resultado = ResultadoRegla::Rechazo(
+                nivel == 1 ? QStringLiteral("Necesita tener permisos para autorizar esta "
+                                            "requisición a nivel 1.")
+                           : QStringLiteral("Necesita tener permisos para autorizar esta "
+                                            "requisición a nivel 2."));
+        return resultado;
+    };
+    const auto poner = [this, nivel](bool autorizado) {
+        return [this, nivel, autorizado](DoctosRq &doctos) {
+            doctos.PonerNivelRequisicion(DoctoRqId, nivel, autorizado,
+                                         autorizado ? Value(QDateTime::currentDateTime()) : Value(),
+                                         autorizado ? Value(usuario()) : Value());
+        };
+    };
 
     if (Nivel(nivel)) {
-        if (TieneDerechoNivel == kSi && EscribirDirecto(sqlQuitar, fecha, Value(), nombre, Value()))
+        if (conDerecho && EscribirDirecto(QStringLiteral("AUTORIZAR"), regla, poner(false)))
             CargarRequisicion();
         return;
     }
 
     bool escrito = true;
-    if (AutorizacionPorCorreo == kNo || TieneDerechoNivel == kSi)
-        escrito = EscribirDirecto(sqlPoner, fecha, QDateTime::currentDateTime(), nombre, usuario());
+    if (AutorizacionPorCorreo == kNo || conDerecho)
+        escrito = EscribirDirecto(QStringLiteral("AUTORIZAR"), regla, poner(true));
     else if (m_trTrans.active())
         m_trTrans.commit();
     CargarRequisicion();
@@ -856,46 +821,38 @@ void Requisicion::EnviarNotificacion()
 
 void Requisicion::CerrarRequisicion()
 {
-    if (!permiso(QStringLiteral("112"))) {
-        dialogs().information(QStringLiteral("Necesita tener permisos para cerrar una requisición."));
+    if (!Mostrar(reglas().PuedeCerrar(estado())))
         return;
-    }
     if (ModoDocumento != QLatin1String("E")
         || !dialogs().question(QStringLiteral("¿Desea cerrar permanentemente esta requisición?")))
         return;
-    if (EscribirDirecto(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'A' "
-                                       "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ")))
+    if (EscribirEstatus(documento::kCerrado))
         CargarRequisicion();
 }
 
 void Requisicion::CancelarRequisicion()
 {
     if (!permiso(QStringLiteral("113"))) {
-        dialogs().information(QStringLiteral("Necesita tener permisos para cancelar una requisición."));
+        Mostrar(reglas().PuedeCancelar(estado(), 0));
         return;
     }
     if (ModoDocumento != QLatin1String("E")
         || !dialogs().question(QStringLiteral("¿Desea cancelar esta requisición?")))
         return;
-    try {
-        Query vivas(m_trTrans, QStringLiteral(
-            "SELECT COUNT(C.DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ A "
-            "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS B ON(A.DOCTO_RQ_ID = B.DOCTO_RQ_FTE_ID) "
-            "INNER JOIN QZRQ_DOCTOS_RQ C ON(B.DOCTO_RQ_DEST_ID = C.DOCTO_RQ_ID) "
-            "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID AND C.TIPO_DOCTO = 'C' AND C.ESTATUS <> 'C'"));
-        vivas.bind(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId).execute();
-        if (vivas.field(QStringLiteral("NOREGS")).asInt() > 0) {
-            dialogs().information(QStringLiteral(
-                "No es posible cancelar una requisición que forma parte de solicitudes de cotización."));
-            return;
-        }
-    } catch (const DbError &e) {
-        dialogs().error(documento::MensajeError(e));
-        return;
-    }
-    if (EscribirDirecto(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'C' "
-                                       "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ")))
+    if (EscribirEstatus(documento::kCancelado))
         CargarRequisicion();
+}
+
+bool Requisicion::EscribirEstatus(const QString &estatus)
+{
+    const auto regla = [this, estatus](const EstadoRequisicion &e) {
+        if (estatus == documento::kCancelado)
+            return reglas().PuedeCancelar(e, DoctosRq(m_trTrans).CotizacionesVivas(DoctoRqId));
+        return reglas().PuedeCerrar(e);
+    };
+    return EscribirDirecto(QStringLiteral("CANCELAR"), regla, [this, estatus](DoctosRq &doctos) {
+        doctos.PonerEstatus(DoctoRqId, estatus);
+    });
 }
 
 bool Requisicion::ConvertirACotizacion(bool parcial)
@@ -907,29 +864,15 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
     QString oc3 = preferencia(QStringLiteral("OC3"));
     if (oc3.isEmpty())
         oc3 = kNo;
-    if (leer(QStringLiteral("SELECT ELEMENTO_ID FROM QZRQ_PREFER_MOD "
-                            "WHERE NOMBRE = 'TIPO_FOLIO'"))
-            .empty()) {
+    if (!PreferenciasModulo(m_trTrans).Leer(QStringLiteral("TIPO_FOLIO"))) {
         dialogs().information(QStringLiteral(
             "Para generar un documento de solicitud de cotización es necesario\rconfigurar si se "
             "utilizará folio manual ó automático para ordenes de compra."));
         return false;
     }
     const bool conControl = oc3 != kNo;
-    if (!permiso(QStringLiteral("114"))) {
-        dialogs().information(QStringLiteral("Necesita tener permisos para generar una solitud de cotización."));
+    if (!Mostrar(reglas().PuedeCotizarse(estado())))
         return false;
-    }
-    const bool n1 = Nivel(1);
-    const bool n2 = Nivel(2);
-    const bool autorizada = (m_a1 == kSi && m_a2 == kSi && n1 && n2)
-                            || (m_a1 == kSi && m_a2 == kNo && n1 && !n2)
-                            || (m_a1 == kNo && m_a2 == kNo && !n1 && !n2);
-    if (!autorizada) {
-        dialogs().information(QStringLiteral("El documento de requisición necesita estar autorizado "
-                                             "para crear una cotización a partir de una requisición."));
-        return false;
-    }
     CerrarAlConvertir = false;
     if (dialogs().question(QStringLiteral("¿Desea cerrar documento de requisición? "))) {
         if (permiso(QStringLiteral("112")))
@@ -947,7 +890,8 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
                                       campo(QStringLiteral("DOCTO_RQ_ID")).asInt(), &proveedorId))
         return false;
     try {
-        ConfirmarRequisicion();
+        if (!ConfirmarRequisicion())
+            return false;
     } catch (const DbError &e) {
         dialogs().error(documento::MensajeError(e));
         return false;
@@ -958,8 +902,7 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
         CotizacionGuardada = kSi;
     if (CerrarAlConvertir) {
         if (CotizacionGuardada == kSi)
-            EscribirDirecto(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'A' "
-                                           "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID "));
+            EscribirEstatus(documento::kCerrado);
         CargarRequisicion();
     }
     return true;

@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "purchasing/documentos/PiezasDocumento.h"
+#include "purchasing/requisiciones/ReglasRequisicion.h"
 
 #include <QDate>
 #include <QMap>
@@ -16,6 +17,7 @@ namespace rq {
 
 class Modulo;
 class FoliosDocumento;
+class DoctosRq;
 class LineasRequisicionSql;
 class ReportRunner;
 
@@ -24,7 +26,13 @@ class ReportRunner;
 // save with the first-save folio, the rules for modifying, authorising, closing and
 // cancelling, the related documents, the notifications list and printing. No widgets: the
 // window shows what this holds and calls these routines from its handlers; every message goes
-// through the dialog service.
+// through the dialog service. The rules themselves live in ReglasRequisicion, which answers
+// without asking; this class asks and shows.
+//
+// Another workstation may change the requisition while this window shows it. Every write
+// (modification, levels, close, cancel) reads the row again under a no-wait lock in this
+// window's transaction, asks the rules again of that fresh row, and is refused when the row no
+// longer is what the window showed; a modification writes only the columns the window changed.
 //
 // All work runs in the window's own transaction `trTrans()` until a save commits it. The
 // header of a new requisition is inserted when the window opens (with a temporary folio) and
@@ -85,8 +93,9 @@ public:
     // False (after its message) when a validation refused the save or the database failed;
     // then nothing of the save stays in the transaction.
     bool GuardarRequisicion();
-    // Posts pending edits and commits, before a conversion.
-    void ConfirmarRequisicion();
+    // Posts pending edits and commits, before a conversion. False (after its message) when the
+    // header or the lines were refused.
+    bool ConfirmarRequisicion();
     // True when the window may close: a never-saved requisition asks first whether to discard
     // it, and then everything not committed is rolled back.
     bool FormCloseQuery();
@@ -186,7 +195,15 @@ private:
     void SoloLectura(bool activo);
     void MostrarEstatus();
     void LeerCabecera();
-    void PostCabecera(bool insertar = false);
+    // Inserts a new header, or writes the columns the window changed after checking the fresh
+    // row (mode "U").
+    ResultadoRegla PostCabecera(bool insertar = false);
+    ResultadoRegla VerificarFila(const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla);
+    // Shows a refusal; true when allowed.
+    bool Mostrar(const ResultadoRegla &resultado);
+    ReglasRequisicion reglas() const;
+    EstadoRequisicion estado() const;
+    bool EscribirEstatus(const QString &estatus);
     void AplicarDefaultsCabecera();
     void CargarListas();
     void ConfigurarPantalla();
@@ -195,12 +212,13 @@ private:
     bool AsignarFolioDepto();
     bool AsignarFolioSerie();
     bool AsignarFolio(FoliosDocumento &folios, const QString &candidato, const QString &sinFolio);
-    bool NivelBloqueado(int nivel) const;
     bool ExigirGuardado();
     void MostrarNotificacion(const QString &clave);
-    bool EscribirDirecto(const QString &sql, const QString &nombreFecha = {},
-                         const Value &fecha = {}, const QString &nombreUsuario = {},
-                         const Value &usuarioAut = {});
+    // One write of the stored requisition under `savepoint`, committed at once: the fresh row
+    // is checked first.
+    bool EscribirDirecto(const QString &savepoint,
+                         const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla,
+                         const std::function<void(DoctosRq &)> &escribir);
     bool guardar();
     int departamentoDelRequisitante() const;
     int departamentoCabecera() const;
@@ -215,6 +233,8 @@ private:
     ConversionCotizacion *m_conversion = nullptr;
 
     QMap<QString, Value> m_cabecera;
+    // The row as this window last read or wrote it: what a write compares the fresh row with.
+    QMap<QString, Value> m_base;
     QString m_departamentoTexto;
     QString m_descripcionDefault;
     QString m_activSerieDepto;

@@ -39,6 +39,8 @@ const QString Departamentos::kGuardarSiguiente =
     QStringLiteral("Para guardar presupuesto de clic en icono guardar y salir. ");
 const QString Departamentos::kGuardarAnterior =
     QStringLiteral("Dar clic en botón guardar para guardar presupuesto. ");
+const QString Departamentos::kModificadoPorOtro =
+    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
 const QString Departamentos::kErrorConsulta = QStringLiteral("Error al consultar presupuesto.\r");
 
 namespace {
@@ -120,6 +122,51 @@ QString campoMes(int mes)
     return QStringLiteral("PPTO%1").arg(mes, 2, 10, QLatin1Char('0'));
 }
 
+DatosDepartamento leerDatos(const Query &depto)
+{
+    DatosDepartamento d;
+    d.DEPARTAMENTO_ID = depto.field(QStringLiteral("DEPARTAMENTO_ID")).asInt();
+    d.NOMBRE = depto.field(QStringLiteral("NOMBRE")).asString();
+    d.MAIL = depto.field(QStringLiteral("MAIL")).asString();
+    d.CLAVE = depto.field(QStringLiteral("CLAVE")).asString();
+    d.ACTIVO = depto.field(QStringLiteral("ACTIVO")).asString();
+    d.SERIE_REQ = depto.field(QStringLiteral("SERIE_REQ")).asString().trimmed();
+    d.SERIE_COT = depto.field(QStringLiteral("SERIE_COT")).asString().trimmed();
+    const Value consecReq = depto.field(QStringLiteral("CONSEC_REQ"));
+    const Value consecCot = depto.field(QStringLiteral("CONSEC_COT"));
+    if (!consecReq.isNull())
+        d.CONSEC_REQ = consecReq.asInt();
+    if (!consecCot.isNull())
+        d.CONSEC_COT = consecCot.asInt();
+    d.ALMACEN_ID = depto.field(QStringLiteral("ALMACEN_ID")).asInt();
+    return d;
+}
+
+// The stored columns of the window's department row with the value the window gives each.
+QList<std::pair<QString, Value>> columnasDepartamento(const DatosDepartamento &d)
+{
+    const auto consecutivo = [](const std::optional<int> &v) { return v ? Value(*v) : Value(); };
+    return {
+        {QStringLiteral("NOMBRE"), d.NOMBRE},
+        {QStringLiteral("MAIL"), textoONulo(d.MAIL)},
+        {QStringLiteral("CLAVE"), textoONulo(d.CLAVE)},
+        {QStringLiteral("ACTIVO"), d.ACTIVO == QStringLiteral("N") ? QStringLiteral("N")
+                                                                   : QStringLiteral("S")},
+        {QStringLiteral("SERIE_REQ"), textoONulo(d.SERIE_REQ)},
+        {QStringLiteral("SERIE_COT"), textoONulo(d.SERIE_COT)},
+        {QStringLiteral("CONSEC_REQ"), consecutivo(d.CONSEC_REQ)},
+        {QStringLiteral("CONSEC_COT"), consecutivo(d.CONSEC_COT)},
+        {QStringLiteral("ALMACEN_ID"), idONulo(d.ALMACEN_ID)},
+    };
+}
+
+bool mismoValor(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.asString() == b.asString();
+}
+
 void bindImportes(Query &q, const std::array<Decimal, 12> &importes)
 {
     for (int mes = 1; mes <= 12; ++mes)
@@ -192,22 +239,9 @@ bool Departamentos::Abrir()
         Query depto(trTrans, QStringLiteral("SELECT * FROM QZRQ_DEPARTAMENTOS "
                                             "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID"));
         depto.bind(QStringLiteral("DEPARTAMENTO_ID"), m_parametroId).execute();
-        if (!depto.eof()) {
-            datos.DEPARTAMENTO_ID = depto.field(QStringLiteral("DEPARTAMENTO_ID")).asInt();
-            datos.NOMBRE = depto.field(QStringLiteral("NOMBRE")).asString();
-            datos.MAIL = depto.field(QStringLiteral("MAIL")).asString();
-            datos.CLAVE = depto.field(QStringLiteral("CLAVE")).asString();
-            datos.ACTIVO = depto.field(QStringLiteral("ACTIVO")).asString();
-            datos.SERIE_REQ = depto.field(QStringLiteral("SERIE_REQ")).asString().trimmed();
-            datos.SERIE_COT = depto.field(QStringLiteral("SERIE_COT")).asString().trimmed();
-            const Value consecReq = depto.field(QStringLiteral("CONSEC_REQ"));
-            const Value consecCot = depto.field(QStringLiteral("CONSEC_COT"));
-            if (!consecReq.isNull())
-                datos.CONSEC_REQ = consecReq.asInt();
-            if (!consecCot.isNull())
-                datos.CONSEC_COT = consecCot.asInt();
-            datos.ALMACEN_ID = depto.field(QStringLiteral("ALMACEN_ID")).asInt();
-        }
+        if (!depto.eof())
+            datos = leerDatos(depto);
+        m_cargado = datos;
         // A new department is being inserted from the start; an existing one is read-only
         // until "Actualizar".
         m_editando = esNuevo();
@@ -366,32 +400,59 @@ bool Departamentos::PostDepartamento()
             return false;
         }
     }
-    const QString insert = QStringLiteral(
-        "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, MAIL, CLAVE, ACTIVO, SERIE_REQ, "
-        "SERIE_COT, CONSEC_REQ, CONSEC_COT, ALMACEN_ID) VALUES (:DEPARTAMENTO_ID, :NOMBRE, :MAIL, "
-        ":CLAVE, :ACTIVO, :SERIE_REQ, :SERIE_COT, :CONSEC_REQ, :CONSEC_COT, :ALMACEN_ID) "
-        "RETURNING DEPARTAMENTO_ID");
-    const QString update = QStringLiteral(
-        "UPDATE QZRQ_DEPARTAMENTOS SET NOMBRE = :NOMBRE, MAIL = :MAIL, CLAVE = :CLAVE, "
-        "ACTIVO = :ACTIVO, SERIE_REQ = :SERIE_REQ, SERIE_COT = :SERIE_COT, "
-        "CONSEC_REQ = :CONSEC_REQ, CONSEC_COT = :CONSEC_COT, ALMACEN_ID = :ALMACEN_ID "
-        "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID");
-    const auto consecutivo = [](const std::optional<int> &v) { return v ? Value(*v) : Value(); };
-    Query q(trTrans, esNuevo() ? insert : update);
-    q.bind(QStringLiteral("DEPARTAMENTO_ID"), id)
-        .bind(QStringLiteral("NOMBRE"), datos.NOMBRE)
-        .bind(QStringLiteral("MAIL"), textoONulo(datos.MAIL))
-        .bind(QStringLiteral("CLAVE"), textoONulo(datos.CLAVE))
-        .bind(QStringLiteral("ACTIVO"), datos.ACTIVO == QStringLiteral("N") ? QStringLiteral("N")
-                                                                            : QStringLiteral("S"))
-        .bind(QStringLiteral("SERIE_REQ"), textoONulo(datos.SERIE_REQ))
-        .bind(QStringLiteral("SERIE_COT"), textoONulo(datos.SERIE_COT))
-        .bind(QStringLiteral("CONSEC_REQ"), consecutivo(datos.CONSEC_REQ))
-        .bind(QStringLiteral("CONSEC_COT"), consecutivo(datos.CONSEC_COT))
-        .bind(QStringLiteral("ALMACEN_ID"), idONulo(datos.ALMACEN_ID))
-        .execute();
-    if (esNuevo())
+    if (esNuevo()) {
+        Query q(trTrans, QStringLiteral(
+            "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, MAIL, CLAVE, ACTIVO, SERIE_REQ, "
+            "SERIE_COT, CONSEC_REQ, CONSEC_COT, ALMACEN_ID) VALUES (:DEPARTAMENTO_ID, :NOMBRE, :MAIL, "
+            ":CLAVE, :ACTIVO, :SERIE_REQ, :SERIE_COT, :CONSEC_REQ, :CONSEC_COT, :ALMACEN_ID) "
+            "RETURNING DEPARTAMENTO_ID"));
+        q.bind(QStringLiteral("DEPARTAMENTO_ID"), id);
+        for (const auto &[columna, valor] : columnasDepartamento(datos))
+            q.bind(columna, valor);
+        q.execute();
         datos.DEPARTAMENTO_ID = q.field(QStringLiteral("DEPARTAMENTO_ID")).asInt();
+        m_cargado = datos;
+        return true;
+    }
+    return ActualizarDepartamento();
+}
+
+bool Departamentos::ActualizarDepartamento()
+{
+    // Requisitions and requests take folios from this row while the editor is open, and
+    // another workstation may edit it too. The row is read again under a no-wait lock; only
+    // the columns this window changed are written (the consecutives above all: a copy loaded
+    // minutes ago would send the numbering back), and a column changed here and elsewhere
+    // refuses the save.
+    Query fresca(trTrans, QStringLiteral("SELECT * FROM QZRQ_DEPARTAMENTOS "
+                                         "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID WITH LOCK"));
+    fresca.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
+    if (fresca.eof()) {
+        dialogs().information(kModificadoPorOtro);
+        return false;
+    }
+    const auto ahora = columnasDepartamento(leerDatos(fresca));
+    fresca.close();
+    const auto antes = columnasDepartamento(m_cargado);
+    const auto nuevos = columnasDepartamento(datos);
+    QStringList asignaciones;
+    for (int i = 0; i < nuevos.size(); ++i) {
+        if (mismoValor(nuevos[i].second, antes[i].second))
+            continue;
+        if (!mismoValor(ahora[i].second, antes[i].second)) {
+            dialogs().information(kModificadoPorOtro);
+            return false;
+        }
+        asignaciones << nuevos[i].first + QStringLiteral(" = :") + nuevos[i].first;
+    }
+    if (!asignaciones.isEmpty()) {
+        Query q(trTrans, QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET ") + asignaciones.join(QStringLiteral(", "))
+                             + QStringLiteral(" WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID"));
+        for (const auto &[columna, valor] : nuevos)
+            if (q.parameterNames().contains(columna))
+                q.bind(columna, valor);
+        q.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
+    }
     return true;
 }
 
@@ -432,6 +493,7 @@ bool Departamentos::Guardar(const QString &almacen)
         GuardarDetallesNuevos();
         EjercicioNuevo = QStringLiteral("N");
         trTrans.commit();
+        m_cargado = datos;
         return true;
     });
 }

@@ -78,6 +78,8 @@ public:
     static const QString kGuardarSiguiente;
     static const QString kGuardarAnterior;
     static const QString kErrorConsulta;
+    // Another workstation changed a column this window changed too, or deleted the row.
+    static const QString kModificadoPorOtro;
 
     explicit Departamentos(Modulo &modulo);
     ~Departamentos();
@@ -146,6 +148,7 @@ public:
 
 private:
     bool PostDepartamento();
+    bool ActualizarDepartamento();
     bool AntesDePostDetalle(TablaEditable &tabla, Registro &registro, const QString &campo,
                             const QString &mensaje);
     void EscribirDetalle(const TablaEditable &tabla, Registro &registro);
@@ -157,6 +160,8 @@ private:
 
     Modulo &m_modulo;
     Transaction trTrans;
+    // The row as opened (or last written): what a save compares the fresh row with.
+    DatosDepartamento m_cargado;
     int m_parametroId = 0;
     bool m_editando = false;
     bool m_actualizarHabilitado = true;

@@ -1,5 +1,7 @@
 #include "shell/preferencias/Preferencias.h"
 
+#include "common/preferencias/PreferenciasModulo.h"
+
 #include "common/host/ServiciosHost.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -166,13 +168,7 @@ std::vector<Opcion> opcionesTraspaso(const QString &entre)
 // VALOR of the key's row, nullopt when it has none.
 std::optional<QString> leerSiExiste(Transaction &transaction, const QString &nombre)
 {
-    transaction.ensureStarted();
-    Query q(transaction, QStringLiteral("SELECT ELEMENTO_ID,VALOR, NOMBRE FROM QZRQ_PREFER_MOD\n"
-                                        "WHERE NOMBRE = :NOMBRE"));
-    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
-    if (q.field(QStringLiteral("ELEMENTO_ID")).asInt() != 0)
-        return q.field(QStringLiteral("VALOR")).asString();
-    return std::nullopt;
+    return PreferenciasModulo(transaction).Leer(nombre);
 }
 
 } // namespace
@@ -191,13 +187,8 @@ const std::vector<Opcion> &opcionesTraspasoFondos()
 
 QString LeerOCrearPreferencia(Transaction &transaction, const QString &nombre, const QString &defecto)
 {
-    if (const auto valor = leerSiExiste(transaction, nombre))
-        return *valor;
-    Query insert(transaction, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID,NOMBRE,VALOR)\n"
-                                             "VALUES(-1,:NOMBRE,:VALOR)"));
-    insert.bind(QStringLiteral("NOMBRE"), nombre).bind(QStringLiteral("VALOR"), defecto).execute();
     // What was just stored is what the control shows.
-    return defecto;
+    return PreferenciasModulo(transaction).LeerOCrear(nombre, defecto);
 }
 
 namespace {
@@ -205,16 +196,10 @@ namespace {
 // The opening's own lookup: the new row takes its id from the host's catalogue generator.
 QString leerOCrearConId(Transaction &transaction, const QString &nombre, const QString &defecto)
 {
-    if (const auto valor = leerSiExiste(transaction, nombre))
+    PreferenciasModulo preferencias(transaction);
+    if (const auto valor = preferencias.Leer(nombre))
         return *valor;
-    const int elementoId = NuevoCatalogoId(transaction);
-    Query insert(transaction, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD(ELEMENTO_ID,NOMBRE,VALOR)\n"
-                                             "VALUES(:ELEMENTO_ID,:NOMBRE,:VALOR)"));
-    insert.bind(QStringLiteral("ELEMENTO_ID"), elementoId)
-        .bind(QStringLiteral("NOMBRE"), nombre)
-        .bind(QStringLiteral("VALOR"), defecto)
-        .execute();
-    return defecto;
+    return preferencias.LeerOCrearConId(nombre, defecto, NuevoCatalogoId(transaction));
 }
 
 } // namespace
@@ -404,23 +389,15 @@ namespace {
 class Escritor
 {
 public:
-    explicit Escritor(Transaction &transaction)
-        : m_update(transaction, QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR =:VALOR WHERE NOMBRE = :NOMBRE")),
-          m_insert(transaction, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID,NOMBRE,VALOR) "
-                                               "VALUES(-1,:NOMBRE,:VALOR)"))
-    {
-    }
+    explicit Escritor(Transaction &transaction) : m_preferencias(transaction) {}
 
     void operator()(const QString &nombre, const Value &valor)
     {
-        m_update.bind(QStringLiteral("VALOR"), valor).bind(QStringLiteral("NOMBRE"), nombre).execute();
-        if (m_update.rowsAffected() == 0)
-            m_insert.bind(QStringLiteral("NOMBRE"), nombre).bind(QStringLiteral("VALOR"), valor).execute();
+        m_preferencias.Escribir(nombre, valor);
     }
 
 private:
-    Query m_update;
-    Query m_insert;
+    PreferenciasModulo m_preferencias;
 };
 
 // What MAIL_CONTRASENIA is to become: nullopt to keep what is stored, or the refusal.

@@ -470,9 +470,9 @@ TEST_F(RequisicionDocTest, AModifiedRequisitionRecordsWhoChangedItAndKeepsItsFol
     ASSERT_TRUE(r.Actualizar());
     r.setDescripcion(QStringLiteral("Papel y tóner"));
 
-    // Meanwhile another workstation authorises the requisition; saving the modification
-    // must not undo that.
-    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT1 = 'S', DESCRIP_SOLICITADO = 'AUTORIZADOR' "
+    // Meanwhile another workstation notifies a department about the requisition, which this
+    // window did not rely on; saving the modification must not undo that.
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET DEPARTAMENTO_NOTIFICADO_ID = 11 "
                         "WHERE DOCTO_RQ_ID = %1").arg(id));
     ASSERT_TRUE(r.GuardarRequisicion()) << dialogos->lastText().toStdString();
     r.CargarRequisicion();
@@ -480,7 +480,7 @@ TEST_F(RequisicionDocTest, AModifiedRequisitionRecordsWhoChangedItAndKeepsItsFol
     EXPECT_EQ(r.Folio(), QStringLiteral("REQ000015"));
     EXPECT_EQ(r.campo("DESCRIPCION").asString(), QStringLiteral("Papel y tóner"));
     EXPECT_EQ(r.campo("USUARIO_ULT_MODIF").asString(), QStringLiteral("SOLICITANTE"));
-    EXPECT_EQ(r.campo("NIVEL_AUT1").asString(), QStringLiteral("S"));
+    EXPECT_EQ(r.campo("DEPARTAMENTO_NOTIFICADO_ID").asInt(), 11);
     EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 16);
 }
 

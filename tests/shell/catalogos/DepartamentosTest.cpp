@@ -1,4 +1,7 @@
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
 #include "shell/catalogos/Departamentos.h"
 #include "tests/shell/catalogos/CatalogosFixture.h"
 
@@ -429,3 +432,59 @@ TEST_F(DepartamentosTest, BudgetConsultation)
 }
 
 } // namespace
+
+// The editor stays open while requisitions take folios from the department: its save leaves
+// the consecutives as they are now, unless the user typed new ones.
+TEST_F(DepartamentosTest, AnOpenEditorNeverSendsTheConsecutivesBack)
+{
+    setPreferencia(QStringLiteral("ActivSerieDepto"), QStringLiteral("S"));
+    const int id = departamento(QStringLiteral("Compras"), QStringLiteral("RCO"), QStringLiteral("CCO"));
+    exec(QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = 7, CONSEC_COT = 3 WHERE DEPARTAMENTO_ID = :D"),
+         {{QStringLiteral("D"), id}});
+    otorgar({QStringLiteral("143")});
+    auto d = abrir(id);
+    ASSERT_TRUE(d->Actualizar());
+    d->datos.MAIL = QStringLiteral("compras@empresa.mx");
+
+    // Another workstation saves three requisitions of the department meanwhile.
+    Database otra;
+    otra.attach(adminParams(companyPath()));
+    const auto folios = [&](int consecutivo) {
+        Transaction tr(otra);
+        Query(tr, QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = :C WHERE DEPARTAMENTO_ID = :D"))
+            .bind(QStringLiteral("C"), consecutivo)
+            .bind(QStringLiteral("D"), id)
+            .execute();
+        tr.commit();
+    };
+    folios(10);
+    ASSERT_TRUE(d->Guardar(QString())) << dialogs->lastText().toStdString();
+    const auto consecutivo = [&](const char *columna) {
+        return scalar(QStringLiteral("SELECT %1 FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = :D")
+                          .arg(QString::fromLatin1(columna)),
+                      {{QStringLiteral("D"), id}})
+            .asInt();
+    };
+    EXPECT_EQ(consecutivo("CONSEC_REQ"), 10);
+    EXPECT_EQ(consecutivo("CONSEC_COT"), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAIL FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = :D"),
+                     {{QStringLiteral("D"), id}})
+                  .asString(),
+              QStringLiteral("compras@empresa.mx"));
+
+    // A consecutive the user typed while another workstation moved it is refused, not
+    // written over the other's number.
+    d->datos.CONSEC_REQ = 20;
+    folios(11);
+    EXPECT_FALSE(d->Guardar(QString()));
+    EXPECT_EQ(dialogs->lastText(), Departamentos::kModificadoPorOtro);
+    d->Cerrar();
+    EXPECT_EQ(consecutivo("CONSEC_REQ"), 11);
+
+    // Typed on a row nobody moved, it is written.
+    auto nueva = abrir(id);
+    ASSERT_TRUE(nueva->Actualizar());
+    nueva->datos.CONSEC_REQ = 20;
+    ASSERT_TRUE(nueva->Guardar(QString())) << dialogs->lastText().toStdString();
+    EXPECT_EQ(consecutivo("CONSEC_REQ"), 20);
+}

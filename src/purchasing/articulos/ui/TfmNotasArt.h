@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/requisiciones/LineasConNotas.h"
+#include "purchasing/articulos/LineasConNotas.h"
 #include "common/ui/VentanaModulo.h"
 
 class QLineEdit;

@@ -1,0 +1,58 @@
+#include "common/preferencias/PreferenciasModulo.h"
+
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+namespace rq {
+
+std::optional<QString> PreferenciasModulo::Leer(const QString &nombre)
+{
+    m_tr.ensureStarted();
+    Query q(m_tr, QStringLiteral("SELECT ELEMENTO_ID,NOMBRE,VALOR FROM QZRQ_PREFER_MOD "
+                                 "WHERE NOMBRE =:NOMBRE"));
+    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(QStringLiteral("VALOR")).asString();
+}
+
+QString PreferenciasModulo::LeerONo(const QString &nombre)
+{
+    return Leer(nombre).value_or(QStringLiteral("N"));
+}
+
+QString PreferenciasModulo::LeerOCrear(const QString &nombre, const QString &defecto)
+{
+    if (const auto valor = Leer(nombre))
+        return *valor;
+    Escribir(nombre, defecto);
+    return defecto;
+}
+
+QString PreferenciasModulo::LeerOCrearConId(const QString &nombre, const QString &defecto,
+                                           int elementoId)
+{
+    if (const auto valor = Leer(nombre))
+        return *valor;
+    Query insert(m_tr, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD(ELEMENTO_ID,NOMBRE,VALOR)\n"
+                                      "VALUES(:ELEMENTO_ID,:NOMBRE,:VALOR)"));
+    insert.bind(QStringLiteral("ELEMENTO_ID"), elementoId)
+        .bind(QStringLiteral("NOMBRE"), nombre)
+        .bind(QStringLiteral("VALOR"), defecto)
+        .execute();
+    return defecto;
+}
+
+void PreferenciasModulo::Escribir(const QString &nombre, const Value &valor)
+{
+    m_tr.ensureStarted();
+    Query update(m_tr, QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR =:VALOR WHERE NOMBRE = :NOMBRE"));
+    update.bind(QStringLiteral("VALOR"), valor).bind(QStringLiteral("NOMBRE"), nombre).execute();
+    if (update.rowsAffected() == 0) {
+        Query insert(m_tr, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD(ELEMENTO_ID,NOMBRE,VALOR) "
+                                          "VALUES(-1,:NOMBRE,:VALOR) "));
+        insert.bind(QStringLiteral("NOMBRE"), nombre).bind(QStringLiteral("VALOR"), valor).execute();
+    }
+}
+
+} // namespace rq

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "db/Value.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace rq {
+
+class Transaction;
+
+// The module's per-company preferences, one row of QZRQ_PREFER_MOD per key (NOMBRE, VALOR).
+// Every statement on that table lives here; all run in the caller's transaction (started when
+// needed), so a write commits with whatever the caller saves.
+class PreferenciasModulo
+{
+public:
+    explicit PreferenciasModulo(Transaction &tr) : m_tr(tr) {}
+
+    // VALOR of the key's row; nullopt when the key has no row (an empty VALOR is "").
+    std::optional<QString> Leer(const QString &nombre);
+    // The module's reader: "N" when the key has no row.
+    QString LeerONo(const QString &nombre);
+    // The key's value, after creating its row with `defecto` when it has none.
+    QString LeerOCrear(const QString &nombre, const QString &defecto);
+    // Same, with the row's id taken from the host's catalogue generator instead of the trigger.
+    QString LeerOCrearConId(const QString &nombre, const QString &defecto, int elementoId);
+    // UPDATE of the key's row, and its INSERT (the table's trigger gives the id) when it has
+    // none.
+    void Escribir(const QString &nombre, const Value &valor);
+
+private:
+    Transaction &m_tr;
+};
+
+} // namespace rq

@@ -1,0 +1,183 @@
+#include "purchasing/documentos/DoctosRq.h"
+
+#include "db/Transaction.h"
+
+namespace rq {
+namespace {
+
+const QString kSelectCabeceraRequisicion = QStringLiteral(
+    "SELECT A.*, B.NOMBRE DEPARTAMENTO, C.NOMBRE REQUISITANTE, D.NOMBRE PRIORIDAD, "
+    "E.NOMBRE CLASIF1, BB.NOMBRE NOTIFICADO "
+    "FROM QZRQ_DOCTOS_RQ A "
+    "LEFT JOIN QZRQ_REQUISITANTES C ON (C.REQUISITANTE_ID = A.REQUISITANTE_ID) "
+    "LEFT JOIN QZRQ_DEPARTAMENTOS B ON (B.DEPARTAMENTO_ID = A.DEPARTAMENTO_ID) "
+    "LEFT JOIN QZRQ_PRIORIDADES D ON (D.PRIORIDAD_ID = A.PRIORIDAD_ID) "
+    "LEFT JOIN QZRQ_CLASIF1_ENC E ON (E.CLASIF1_ENC_ID = A.CLASIF1_ENC_ID) "
+    "LEFT JOIN QZRQ_DEPARTAMENTOS BB ON (BB.DEPARTAMENTO_ID = A.DEPARTAMENTO_NOTIFICADO_ID) "
+    "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID");
+
+const QString kSelectConBloqueo = QStringLiteral(
+    "SELECT * FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID WITH LOCK");
+
+// The authorisation statements, by level and by what they set.
+const QString kQuitarNivel1 = QStringLiteral(
+    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT1 =:FECHA_AUT1, "
+    "DESCRIP_SOLICITADO = :DESCRIP_SOLICITADO, NIVEL_AUT1 = 'N' "
+    "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+const QString kQuitarNivel2 = QStringLiteral(
+    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT2 =:FECHA_AUT2, "
+    "DESCRIP_AUTORIZADO = :DESCRIP_AUTORIZADO, NIVEL_AUT2 = 'N' "
+    "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+const QString kPonerNivel1 = QStringLiteral(
+    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT1 =:FECHA_AUT1, "
+    "DESCRIP_SOLICITADO = :DESCRIP_SOLICITADO, NIVEL_AUT1 = 'S' "
+    "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+const QString kPonerNivel2 = QStringLiteral(
+    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT2 =:FECHA_AUT2, "
+    "DESCRIP_AUTORIZADO = :DESCRIP_AUTORIZADO, NIVEL_AUT2 = 'S' "
+    "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+
+const QString kCerrar = QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'A' "
+                                       "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+const QString kCancelar = QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'C' "
+                                         "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+
+const QString kCotizacionesVivas = QStringLiteral(
+    "SELECT COUNT(C.DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ A "
+    "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS B ON(A.DOCTO_RQ_ID = B.DOCTO_RQ_FTE_ID) "
+    "INNER JOIN QZRQ_DOCTOS_RQ C ON(B.DOCTO_RQ_DEST_ID = C.DOCTO_RQ_ID) "
+    "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID AND C.TIPO_DOCTO = 'C' AND C.ESTATUS <> 'C'");
+
+std::optional<Row> unaFila(Query &q)
+{
+    q.execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
+} // namespace
+
+const QString DoctosRq::kMensajeModificado = QStringLiteral(
+    "El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
+
+const QStringList DoctosRq::kColumnas{
+    QStringLiteral("DOCTO_RQ_ID"), QStringLiteral("FOLIO"), QStringLiteral("FECHA"),
+    QStringLiteral("FECHA_ENTREGA"), QStringLiteral("DEPARTAMENTO_ID"),
+    QStringLiteral("REQUISITANTE_ID"), QStringLiteral("PROVEEDOR_ID"),
+    QStringLiteral("COND_PAGO_ID"), QStringLiteral("ALMACEN_ID"), QStringLiteral("DESCRIPCION"),
+    QStringLiteral("TIPO_DOCTO"), QStringLiteral("FECHA_AUT1"), QStringLiteral("NIVEL_AUT1"),
+    QStringLiteral("FECHA_AUT2"), QStringLiteral("NIVEL_AUT2"), QStringLiteral("FECHA_AUT3"),
+    QStringLiteral("NIVEL_AUT3"), QStringLiteral("DESCRIP_SOLICITADO"),
+    QStringLiteral("DESCRIP_AUTORIZADO"), QStringLiteral("TIPO_AUT"), QStringLiteral("ESTATUS"),
+    QStringLiteral("USUARIO_CREADOR"), QStringLiteral("FECHA_Y_HORA_CREACION"),
+    QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
+    QStringLiteral("NIVEL_AUT_COT"), QStringLiteral("DESCRIP_AUTORIZADO_COT"),
+    QStringLiteral("FECHA_AUT_COT"), QStringLiteral("NIVEL_AUT_COT2"),
+    QStringLiteral("FECHA_AUT_COT2"), QStringLiteral("DESCRIP_AUTORIZADO_COT2"),
+    QStringLiteral("CLAVE_PROV"), QStringLiteral("PRIORIDAD_ID"), QStringLiteral("CLASIF1_ENC_ID"),
+    QStringLiteral("DEPARTAMENTO_NOTIFICADO_ID")};
+
+const QStringList DoctosRq::kColumnasEditables{
+    QStringLiteral("FOLIO"), QStringLiteral("FECHA"), QStringLiteral("DEPARTAMENTO_ID"),
+    QStringLiteral("REQUISITANTE_ID"), QStringLiteral("DESCRIPCION"), QStringLiteral("TIPO_DOCTO"),
+    QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
+    QStringLiteral("PRIORIDAD_ID"), QStringLiteral("CLASIF1_ENC_ID")};
+
+const QStringList DoctosRq::kColumnasVigiladas = DoctosRq::kColumnasEditables + QStringList{
+    QStringLiteral("ESTATUS"), QStringLiteral("NIVEL_AUT1"), QStringLiteral("NIVEL_AUT2"),
+    QStringLiteral("NIVEL_AUT_COT"), QStringLiteral("NIVEL_AUT_COT2")};
+
+QMap<QString, Value> DoctosRq::LeerCabeceraRequisicion(int doctoRqId)
+{
+    Query q(m_tr, kSelectCabeceraRequisicion);
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    QMap<QString, Value> cabecera;
+    if (q.eof())
+        return cabecera;
+    const QStringList nombres = q.fieldNames();
+    for (int i = 0; i < nombres.size(); ++i)
+        cabecera.insert(nombres.at(i).toUpper(), q.field(i));
+    return cabecera;
+}
+
+std::optional<Row> DoctosRq::LeerConBloqueo(int doctoRqId)
+{
+    Query q(m_tr, kSelectConBloqueo);
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
+    return unaFila(q);
+}
+
+void DoctosRq::Insertar(const QMap<QString, Value> &valores)
+{
+    QStringList parametros;
+    for (const QString &c : kColumnas)
+        parametros << u':' + c;
+    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (") + kColumnas.join(u',')
+                      + QStringLiteral(") VALUES (") + parametros.join(u',') + u')');
+    for (const QString &c : kColumnas)
+        q.bind(c, valores.value(c));
+    q.execute();
+}
+
+void DoctosRq::ActualizarColumnas(int doctoRqId, const QMap<QString, Value> &cambios)
+{
+    // Column names come from our own list, never from the caller's keys as such.
+    QStringList asignaciones;
+    for (const QString &c : kColumnasEditables)
+        if (cambios.contains(c))
+            asignaciones << c + QStringLiteral(" = :") + c;
+    if (asignaciones.isEmpty())
+        return;
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ") + asignaciones.join(u',')
+                      + QStringLiteral(" WHERE DOCTO_RQ_ID = :OLD_DOCTO_RQ_ID"));
+    for (const QString &c : kColumnasEditables)
+        if (cambios.contains(c))
+            q.bind(c, cambios.value(c));
+    q.bind(QStringLiteral("OLD_DOCTO_RQ_ID"), doctoRqId).execute();
+}
+
+void DoctosRq::PonerNivelRequisicion(int doctoRqId, int nivel, bool autorizado,
+                                     const Value &fecha, const Value &usuario)
+{
+    const bool uno = nivel == 1;
+    Query q(m_tr, uno ? (autorizado ? kPonerNivel1 : kQuitarNivel1)
+                      : (autorizado ? kPonerNivel2 : kQuitarNivel2));
+    q.bind(uno ? QStringLiteral("FECHA_AUT1") : QStringLiteral("FECHA_AUT2"), fecha)
+        .bind(uno ? QStringLiteral("DESCRIP_SOLICITADO") : QStringLiteral("DESCRIP_AUTORIZADO"),
+              usuario)
+        .bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .execute();
+}
+
+void DoctosRq::PonerEstatus(int doctoRqId, const QString &estatus)
+{
+    Query q(m_tr, estatus == QLatin1String("C") ? kCancelar : kCerrar);
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+}
+
+int DoctosRq::CotizacionesVivas(int doctoRqId)
+{
+    Query q(m_tr, kCotizacionesVivas);
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.field(QStringLiteral("NOREGS")).asInt();
+}
+
+bool DoctosRq::Iguales(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.asString() == b.asString();
+}
+
+QStringList DoctosRq::Diferencias(const Row &fresca, const QMap<QString, Value> &base,
+                                  const QStringList &columnas)
+{
+    QStringList distintas;
+    for (const QString &c : columnas)
+        if (!Iguales(fresca[c], base.value(c)))
+            distintas << c;
+    return distintas;
+}
+
+} // namespace rq

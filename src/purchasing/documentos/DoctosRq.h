@@ -1,0 +1,74 @@
+#pragma once
+
+#include "db/Query.h"
+#include "db/Value.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace rq {
+
+class Transaction;
+
+// The one home of the statements on QZRQ_DOCTOS_RQ (the headers of requisitions and of
+// requests for quotation). Nobody else writes this table's SQL.
+//
+// Two workstations may hold the same document open. Every write therefore goes like this,
+// inside the writer's transaction: LeerConBloqueo takes the row without waiting (another
+// workstation's uncommitted change fails at once with a lock conflict), the caller checks
+// status, levels and rights on that fresh row and compares it with what its window loaded
+// (Diferencias), and only then writes the columns it changed (ActualizarColumnas). When the
+// fresh row differs in what the window relied on, the write is refused with
+// kMensajeModificado. Documents and catalogues to come follow the same rule.
+class DoctosRq
+{
+public:
+    explicit DoctosRq(Transaction &tr) : m_tr(tr) {}
+
+    // The requisition header with the names of its department, requester, priority,
+    // classification and notified department, by column name; empty when there is no such row.
+    QMap<QString, Value> LeerCabeceraRequisicion(int doctoRqId);
+
+    // The stored row, locked until the transaction ends; nullopt when it was deleted.
+    std::optional<Row> LeerConBloqueo(int doctoRqId);
+
+    // A new header with every column of `valores` (missing ones are stored as null).
+    void Insertar(const QMap<QString, Value> &valores);
+    // Writes only `cambios` (columns of kColumnasEditables) of the row.
+    void ActualizarColumnas(int doctoRqId, const QMap<QString, Value> &cambios);
+
+    // Level 1 or 2 set ("S") or taken away ("N") with its date and user.
+    void PonerNivelRequisicion(int doctoRqId, int nivel, bool autorizado, const Value &fecha,
+                               const Value &usuario);
+    // ESTATUS "A" (closed) or "C" (cancelled).
+    void PonerEstatus(int doctoRqId, const QString &estatus);
+    // Live requests for quotation made from the requisition.
+    int CotizacionesVivas(int doctoRqId);
+
+    // Every column of the header, in the order a new row is written.
+    static const QStringList kColumnas;
+    // The columns a document window itself edits. Levels, status and the request columns are
+    // written only by their own statements: writing back what a window loaded would undo what
+    // another workstation committed meanwhile.
+    static const QStringList kColumnasEditables;
+    // What a window relies on when it writes: its status, its levels, its folio, who changed it
+    // last and when, and the columns it edits.
+    static const QStringList kColumnasVigiladas;
+
+    // The columns of `columnas` whose value in `fresca` is not the one in `base`.
+    static QStringList Diferencias(const Row &fresca, const QMap<QString, Value> &base,
+                                   const QStringList &columnas);
+    // Two values as the database stores them: both null, or the same text.
+    static bool Iguales(const Value &a, const Value &b);
+
+    static const QString kMensajeModificado;
+
+private:
+    Transaction &m_tr;
+};
+
+} // namespace rq

@@ -1,0 +1,139 @@
+#include "purchasing/requisiciones/ReglasRequisicion.h"
+
+#include "db/Formats.h"
+#include "purchasing/documentos/Documento.h"
+
+namespace rq {
+namespace {
+
+const QString kSi = QStringLiteral("S");
+
+template<typename Fuente>
+EstadoRequisicion estadoDe(const Fuente &campo)
+{
+    EstadoRequisicion e;
+    e.estatus = campo(QStringLiteral("ESTATUS")).asString();
+    e.nivel1 = campo(QStringLiteral("NIVEL_AUT1")).asString() == kSi;
+    e.nivel2 = campo(QStringLiteral("NIVEL_AUT2")).asString() == kSi;
+    e.creador = campo(QStringLiteral("USUARIO_CREADOR")).asString();
+    e.fecha = campo(QStringLiteral("FECHA")).asDate();
+    return e;
+}
+
+} // namespace
+
+EstadoRequisicion EstadoRequisicion::De(const Row &fila)
+{
+    return estadoDe([&](const QString &c) { return fila[c]; });
+}
+
+EstadoRequisicion EstadoRequisicion::De(const QMap<QString, Value> &cabecera)
+{
+    return estadoDe([&](const QString &c) { return cabecera.value(c); });
+}
+
+ResultadoRegla ReglasRequisicion::PuedeGuardar(int renglones, const QDate &fecha) const
+{
+    if (renglones == 0)
+        return ResultadoRegla::Rechazo(QStringLiteral(
+            "Para continuar necesita ingresar los artículos que tendrá la requisición."),
+            QStringLiteral("Lineas"));
+    if (!(m_c.inicioCaptura <= fecha && fecha <= m_c.finCaptura))
+        return ResultadoRegla::Rechazo(
+            QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del período de "
+                           "captura.\rPeríodo: ")
+                + formats::date(m_c.inicioCaptura) + QStringLiteral(" al ")
+                + formats::date(m_c.finCaptura) + u'.',
+            QStringLiteral("Fecha"));
+    return ResultadoRegla::Permitido();
+}
+
+ResultadoRegla ReglasRequisicion::PuedeModificar(const EstadoRequisicion &estado) const
+{
+    if (!(m_c.inicioCaptura <= estado.fecha && estado.fecha <= m_c.finCaptura))
+        return ResultadoRegla::Rechazo(QStringLiteral(
+            "No es posible modificar una requisición de un período distinto al de captura.\r"
+            "Para regresar a otros meses, cambie el período al mes correspondiente."));
+    return DerechosDeModificacion(estado);
+}
+
+ResultadoRegla ReglasRequisicion::DerechosDeModificacion(const EstadoRequisicion &estado) const
+{
+    if (!estado.nivel1 && !estado.nivel2 && !permiso("117"))
+        return ResultadoRegla::Rechazo(QStringLiteral(
+            "Necesita tener permisos para modificar esta requisición sin niveles de autorización."));
+    if (estado.nivel1 && !permiso("118"))
+        return ResultadoRegla::Rechazo(QStringLiteral(
+            "Necesita tener permisos para modificar esta requisición con nivel de autorización a "
+            "nivel 1."));
+    if (estado.nivel2 && !permiso("119"))
+        return ResultadoRegla::Rechazo(QStringLiteral(
+            "Necesita tener permisos para modificar esta requisición con nivel de autorización a "
+            "nivel 2."));
+    if (estado.creador.toUpper() != m_c.usuario && !permiso("402"))
+        return ResultadoRegla::Rechazo(QStringLiteral(
+            "Necesita tener permisos para modificar esta requisición\rcreada por otro usuario."));
+    return ResultadoRegla::Permitido();
+}
+
+bool ReglasRequisicion::NivelBloqueado(int nivel, const EstadoRequisicion &estado) const
+{
+    if (nivel == 1)
+        return m_c.usaNivel2 && estado.nivel2;
+    return !m_c.usaNivel2;
+}
+
+ResultadoRegla ReglasRequisicion::PuedeCambiarNivel(int nivel, const EstadoRequisicion &estado) const
+{
+    if (estado.estatus != documento::kNormal)
+        return ResultadoRegla::Rechazo(
+            QStringLiteral("No es posible autorizar un documento cancelado o cerrado. "));
+    if (NivelBloqueado(nivel, estado))
+        return ResultadoRegla::Rechazo(QStringLiteral("No es posible desautorizar una requisición."));
+    return ResultadoRegla::Permitido();
+}
+
+bool ReglasRequisicion::TieneDerechoNivel(int nivel) const
+{
+    return permiso(nivel == 1 ? "115" : "116");
+}
+
+ResultadoRegla ReglasRequisicion::PuedeCerrar(const EstadoRequisicion &) const
+{
+    if (!permiso("112"))
+        return ResultadoRegla::Rechazo(
+            QStringLiteral("Necesita tener permisos para cerrar una requisición."));
+    return ResultadoRegla::Permitido();
+}
+
+ResultadoRegla ReglasRequisicion::PuedeCancelar(const EstadoRequisicion &, int cotizacionesVivas) const
+{
+    if (!permiso("113"))
+        return ResultadoRegla::Rechazo(
+            QStringLiteral("Necesita tener permisos para cancelar una requisición."));
+    if (cotizacionesVivas > 0)
+        return ResultadoRegla::Rechazo(QStringLiteral(
+            "No es posible cancelar una requisición que forma parte de solicitudes de cotización."));
+    return ResultadoRegla::Permitido();
+}
+
+bool ReglasRequisicion::Autorizada(const EstadoRequisicion &e) const
+{
+    return (m_c.usaNivel1 && m_c.usaNivel2 && e.nivel1 && e.nivel2)
+           || (m_c.usaNivel1 && !m_c.usaNivel2 && e.nivel1 && !e.nivel2)
+           || (!m_c.usaNivel1 && !m_c.usaNivel2 && !e.nivel1 && !e.nivel2);
+}
+
+ResultadoRegla ReglasRequisicion::PuedeCotizarse(const EstadoRequisicion &estado) const
+{
+    if (!permiso("114"))
+        return ResultadoRegla::Rechazo(
+            QStringLiteral("Necesita tener permisos para generar una solitud de cotización."));
+    if (!Autorizada(estado))
+        return ResultadoRegla::Rechazo(QStringLiteral(
+            "El documento de requisición necesita estar autorizado para crear una cotización a "
+            "partir de una requisición."));
+    return ResultadoRegla::Permitido();
+}
+
+} // namespace rq

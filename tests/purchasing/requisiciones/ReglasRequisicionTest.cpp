@@ -1,0 +1,101 @@
+#include "purchasing/requisiciones/ReglasRequisicion.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace rq;
+
+namespace {
+
+ReglasRequisicion reglas(const QSet<QString> &claves, bool a1 = true, bool a2 = true)
+{
+    ReglasRequisicion::Contexto c;
+    c.permiso = [claves](const QString &clave) { return claves.contains(clave); };
+    c.usuario = QStringLiteral("SOLICITANTE");
+    c.inicioCaptura = QDate(2024, 3, 1);
+    c.finCaptura = QDate(2024, 3, 31);
+    c.usaNivel1 = a1;
+    c.usaNivel2 = a2;
+    return ReglasRequisicion(c);
+}
+
+EstadoRequisicion estado(bool n1, bool n2, const QString &estatus = QStringLiteral("N"))
+{
+    EstadoRequisicion e;
+    e.estatus = estatus;
+    e.nivel1 = n1;
+    e.nivel2 = n2;
+    e.creador = QStringLiteral("solicitante");
+    e.fecha = QDate(2024, 3, 10);
+    return e;
+}
+
+} // namespace
+
+TEST(ReglasRequisicionTest, ARequisitionMayBeQuotedOnceTheLevelsInUseAreSet)
+{
+    const QString sinClave = QStringLiteral("Necesita tener permisos para generar una solitud de cotización.");
+    const QString sinAutorizar = QStringLiteral(
+        "El documento de requisición necesita estar autorizado para crear una cotización a partir "
+        "de una requisición.");
+    struct Caso
+    {
+        const char *nombre;
+        bool a1, a2, n1, n2, clave;
+        QString mensaje; // empty: allowed
+    } casos[] = {
+        {"both levels in use and set", true, true, true, true, true, {}},
+        {"both in use, only level 1", true, true, true, false, true, sinAutorizar},
+        {"level 1 in use and set", true, false, true, false, true, {}},
+        {"no levels in use", false, false, false, false, true, {}},
+        {"no levels in use but one set", false, false, true, false, true, sinAutorizar},
+        {"without key 114", true, true, true, true, false, sinClave},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const ResultadoRegla r = reglas(c.clave ? QSet<QString>{QStringLiteral("114")} : QSet<QString>{},
+                                        c.a1, c.a2)
+                                     .PuedeCotizarse(estado(c.n1, c.n2));
+        EXPECT_EQ(r.ok, c.mensaje.isEmpty());
+        EXPECT_EQ(r.mensaje, c.mensaje);
+    }
+}
+
+TEST(ReglasRequisicionTest, LevelChangesFollowStatusAndOrder)
+{
+    const QString cerrado = QStringLiteral("No es posible autorizar un documento cancelado o cerrado. ");
+    const QString bloqueado = QStringLiteral("No es posible desautorizar una requisición.");
+    struct Caso
+    {
+        const char *nombre;
+        int nivel;
+        EstadoRequisicion estado;
+        bool a2;
+        QString mensaje;
+    } casos[] = {
+        {"level 1 on an open requisition", 1, estado(false, false), true, {}},
+        {"level 1 under level 2", 1, estado(true, true), true, bloqueado},
+        {"level 2 over level 1", 2, estado(true, false), true, {}},
+        {"level 2 not in use", 2, estado(true, false), false, bloqueado},
+        {"closed", 1, estado(false, false, QStringLiteral("A")), true, cerrado},
+        {"cancelled", 2, estado(true, false, QStringLiteral("C")), true, cerrado},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const ResultadoRegla r = reglas({}, true, c.a2).PuedeCambiarNivel(c.nivel, c.estado);
+        EXPECT_EQ(r.mensaje, c.mensaje);
+    }
+}
+
+TEST(ReglasRequisicionTest, SavingNeedsLinesAndADateOfTheCapturePeriod)
+{
+    const ReglasRequisicion r = reglas({});
+    EXPECT_EQ(r.PuedeGuardar(0, QDate(2024, 3, 5)).foco, QStringLiteral("Lineas"));
+    const ResultadoRegla fuera = r.PuedeGuardar(2, QDate(2024, 4, 1));
+    EXPECT_FALSE(fuera.ok);
+    EXPECT_EQ(fuera.foco, QStringLiteral("Fecha"));
+    EXPECT_EQ(fuera.mensaje, QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del período de "
+                                            "captura.\rPeríodo: 01/03/2024 al 31/03/2024."));
+    EXPECT_TRUE(r.PuedeGuardar(2, QDate(2024, 3, 31)).ok);
+}
