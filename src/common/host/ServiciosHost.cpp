@@ -45,12 +45,12 @@ Value idONulo(int id)
     return id > 0 ? Value(id) : Value();
 }
 
-bool mostrandoErrores(const std::function<bool()> &trabajo)
+bool mostrandoErrores(const std::function<bool()> &trabajo, const LugarError &lugar)
 {
     try {
         return trabajo();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, lugar);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/errores/MensajeError.h"
 #include "db/Value.h"
 
 #include <QDate>
@@ -36,8 +37,13 @@ Value textoONulo(const QString &texto);
 // An id of 0 or less is stored as null.
 Value idONulo(int id);
 
-// Runs `trabajo` and returns its answer; a database error is shown with the server's text
-// (leaving the transaction as it is, for "Salir" to roll back) and gives false.
-bool mostrandoErrores(const std::function<bool()> &trabajo);
+// The catalogue windows' message for a database failure.
+inline const LugarError kErrorCatalogo{
+    QStringLiteral("Ocurrió un error al trabajar con el catálogo."), {}, true};
+
+// Runs `trabajo` and returns its answer; a database error is shown as the place's message (the
+// lock message for a lock conflict), leaving the transaction as it is for "Salir" to roll
+// back, and gives false.
+bool mostrandoErrores(const std::function<bool()> &trabajo, const LugarError &lugar = kErrorCatalogo);
 
 } // namespace rq::catalogos

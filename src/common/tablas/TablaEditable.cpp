@@ -1,5 +1,7 @@
 #include "common/tablas/TablaEditable.h"
 
+#include "common/errores/MensajeError.h"
+#include "common/textos/LimiteTexto.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "platform/dialogs/DialogService.h"
@@ -145,7 +147,7 @@ bool TablaEditable::post()
         try {
             aceptado = antesDePost(valores, f.estado == Estado::Nuevo);
         } catch (const DbError &e) {
-            dialogs().error(e.message());
+            avisarError(e, errorGuardar);
             aceptado = false;
         }
     }
@@ -199,7 +201,7 @@ bool TablaEditable::borrar(int fila)
             if (!alBorrar(registro(fila)))
                 return false;
         } catch (const DbError &e) {
-            dialogs().error(e.message());
+            avisarError(e, errorBorrar);
             return false;
         }
     }
@@ -282,8 +284,7 @@ bool TablaEditable::setData(const QModelIndex &index, const QVariant &value, int
         if (role != Qt::EditRole)
             return false;
         QString texto = value.toString();
-        if (columna.largoMaximo > 0)
-            texto.truncate(columna.largoMaximo);
+        texto = recortarCaracteres(texto, columna.largoMaximo);
         return ponerValor(index.row(), columna.campo, texto);
     }
     }

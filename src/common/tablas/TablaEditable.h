@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/errores/MensajeError.h"
 #include "db/Value.h"
 
 #include <QAbstractTableModel>
@@ -38,7 +39,7 @@ struct Columna
     QString titulo;
     Tipo tipo = Tipo::Texto;
     int ancho = 0;       // in characters; 0 lets the view decide
-    int largoMaximo = 0; // longest text accepted; 0 for no limit
+    int largoMaximo = 0; // most characters accepted (as the column counts them); 0 for no limit
     bool soloLectura = false;
     QList<Opcion> opciones;
 };
@@ -99,6 +100,10 @@ public:
     std::function<bool(Registro &registro, bool nuevo)> antesDePost;
     // Deletes a stored row; false to refuse. A DbError it throws is shown and refuses.
     std::function<bool(const Registro &registro)> alBorrar;
+    // What the user reads when a post or a delete fails in the database (a lock conflict
+    // reads as the lock message).
+    LugarError errorGuardar{QStringLiteral("No fue posible guardar el registro."), {}, true};
+    LugarError errorBorrar{QStringLiteral("No fue posible eliminar el registro."), {}, true};
 
     // QAbstractItemModel
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/permisos/ClavesPermiso.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,19 +15,6 @@ class Transaction;
 // grantable keys. Every window that guards an action tests one of these keys (or a key kept
 // outside the catalogue, such as "0", which only SYSDBA passes).
 namespace rq::permisos {
-
-struct PermisoCatalogo
-{
-    const char *clave;      // CLAVE_OBJETO
-    const char *nombre;     // NOMBRE, the caption of the tree
-    int posicion;           // POSICION
-    const char *tieneHijos; // TIENE_HIJOS "S"/"N"
-    const char *autorizable; // AUTORIZABLE "S"/"N"
-    const char *clavePadre; // CLAVE_PADRE: the group's key, "0" on group rows
-};
-
-// The 102 rows, in the order the rebuild inserts them.
-const std::vector<PermisoCatalogo> &catalogoPermisos();
 
 // True when the table holds every catalogue key exactly once and no other key. A count alone
 // would take a catalogue that lost one key and holds another twice for a complete one.

@@ -1,5 +1,6 @@
 #include "shell/vistas/ControlLista.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "platform/dialogs/DialogService.h"
@@ -13,6 +14,9 @@ namespace rq {
 namespace {
 
 const QString kSaltoLinea = QStringLiteral("\r");
+
+const LugarError kErrorLista{QStringLiteral("No fue posible leer la lista."), {}, true};
+const LugarError kErrorAbrir{QStringLiteral("No fue posible abrir el registro."), {}, true};
 
 QString sinComodinVacio(const QString &departamento)
 {
@@ -103,7 +107,7 @@ void ControlLista::abrirDatos()
     try {
         m_modelo.abrir(m_modulo.IBDatabase1, v->sql, parametros, columnas);
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, kErrorLista);
         Q_EMIT filaActualCambiada(m_fila);
         return;
     }
@@ -113,13 +117,18 @@ void ControlLista::abrirDatos()
     setFilaActual(m_modelo.rowCount() > 0 ? 0 : -1);
 }
 
+const AbridorVista *ControlLista::abridor(int numero) const
+{
+    const std::optional<Vista> vista = vistaDeNumero(numero);
+    return m_registro && vista ? m_registro->abridor(*vista) : nullptr;
+}
+
 void ControlLista::abrirCatalogo(int numero)
 {
-    const std::function<void()> &accion = numero == 4   ? m_acciones.abrirPrioridades
-                                          : numero == 5 ? m_acciones.abrirClasif1
-                                                        : m_acciones.abrirClasif2Det;
-    if (accion)
-        accion();
+    // The catalogue windows of views 4 to 6 are registered as their "Abrir".
+    const AbridorVista *a = abridor(numero);
+    if (a && a->abrir)
+        a->abrir(0);
 }
 
 void ControlLista::CambiarVista(int numero)
@@ -226,7 +235,7 @@ void ControlLista::DocumentosUsuarioActivo()
             return;
         }
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, kErrorLista);
         return;
     }
     guardarUsuarioActivo(m_vista, !m_usuarioActivo);
@@ -257,7 +266,7 @@ void ControlLista::FiltrarDepartamentos()
                                                              "el filtro por departamento.")))
             return;
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, kErrorLista);
         return;
     }
     const std::optional<QString> departamento
@@ -425,31 +434,20 @@ bool ControlLista::botonHabilitado(BotonLista boton) const
 
 bool ControlLista::abrirDisponible() const
 {
-    switch (m_vista) {
-    case 0:
-        return bool(m_acciones.abrirDepartamento);
-    case 1:
-        return bool(m_acciones.abrirRequisitante);
-    case 2:
-        return bool(m_acciones.abrirRequisicion);
-    case 3:
-        return bool(m_acciones.abrirCotizacion);
-    case 11:
+    if (m_vista == numeroVista(Vista::CuentasContables))
         return bool(m_acciones.abrirCuentaCo);
-    case 12:
-        return bool(m_acciones.abrirCentroCostos);
-    case 13:
-        return bool(m_acciones.abrirTipoFondo);
-    case 14:
-        return bool(m_acciones.abrirTipoCuenta);
-    default:
+    if (abreCatalogo(m_vista))
         return false;
-    }
+    const AbridorVista *a = abridor(m_vista);
+    return a && a->abrir;
 }
 
 bool ControlLista::nuevoDisponible() const
 {
-    return m_vista == 11 ? bool(m_acciones.asignarCentroCostos) : abrirDisponible();
+    if (abreCatalogo(m_vista))
+        return false;
+    const AbridorVista *a = abridor(m_vista);
+    return a && a->nuevo;
 }
 
 void ControlLista::abrirCuentaCo(int fila)
@@ -501,38 +499,14 @@ void ControlLista::AbrirRegistro()
         if (!permitido(v->claveAbrir, v->mensajeAbrir))
             return;
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, kErrorAbrir);
         return;
     }
-    if (v->numero == 11) {
+    if (v->numero == numeroVista(Vista::CuentasContables)) {
         abrirCuentaCo(m_fila);
         return;
     }
-    switch (v->numero) {
-    case 0:
-        m_acciones.abrirDepartamento(id);
-        break;
-    case 1:
-        m_acciones.abrirRequisitante(id);
-        break;
-    case 2:
-        m_acciones.abrirRequisicion(id);
-        break;
-    case 3:
-        m_acciones.abrirCotizacion(id);
-        break;
-    case 12:
-        m_acciones.abrirCentroCostos(id);
-        break;
-    case 13:
-        m_acciones.abrirTipoFondo(id);
-        break;
-    case 14:
-        m_acciones.abrirTipoCuenta(id);
-        break;
-    default:
-        break;
-    }
+    abridor(v->numero)->abrir(id);
     RefrescarLista();
 }
 
@@ -549,37 +523,10 @@ void ControlLista::ToolButton1Click()
             && !ValidarSeriesFolios(v->numero == 2 ? QStringLiteral("R") : QStringLiteral("C")))
             return;
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, kErrorAbrir);
         return;
     }
-    switch (v->numero) {
-    case 0:
-        m_acciones.abrirDepartamento(std::nullopt);
-        break;
-    case 1:
-        m_acciones.abrirRequisitante(std::nullopt);
-        break;
-    case 2:
-        m_acciones.abrirRequisicion(0);
-        break;
-    case 3:
-        m_acciones.abrirCotizacion(0);
-        break;
-    case 11:
-        m_acciones.asignarCentroCostos();
-        break;
-    case 12:
-        m_acciones.abrirCentroCostos(std::nullopt);
-        break;
-    case 13:
-        m_acciones.abrirTipoFondo(std::nullopt);
-        break;
-    case 14:
-        m_acciones.abrirTipoCuenta(std::nullopt);
-        break;
-    default:
-        break;
-    }
+    abridor(v->numero)->nuevo();
     RefrescarLista();
 }
 

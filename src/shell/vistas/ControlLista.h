@@ -3,6 +3,7 @@
 #include "shell/vistas/AjustesLista.h"
 #include "shell/vistas/ModeloLista.h"
 #include "shell/vistas/VistasLista.h"
+#include "common/comandos/RegistroComandos.h"
 
 #include <QHash>
 #include <QObject>
@@ -37,33 +38,15 @@ struct DatosCuentaCo
     QString ctaPresModificado;
 };
 
-// What the list opens that belongs to other windows. The module window sets them; a command
-// whose hook is not set is disabled (its button too) and does nothing. Each hook shows its
-// window modally (the window switches the idle auto-close off and on itself); the list reloads
-// itself when an editor's hook returns.
+// What the list's own buttons open that belongs to other windows. The module window sets them;
+// a command whose hook is not set is disabled (its button too) and does nothing. Each hook
+// shows its window modally (the window switches the idle auto-close off and on itself). The
+// editors of the views ("Nuevo"/"Abrir") are not here: features register them per view with
+// the module window (RegistroComandos), and the list reloads itself when one returns.
 struct AccionesLista
 {
-    // Catalogue editors: the row's id, or no id for a new row (the editor's id parameter
-    // null). TfmDepartamentos (DEPARTAMENTO_ID), TfmRequisitantes (REQUISITANTE_ID),
-    // TfmCentrosCostos (CENTRO_COSTO_ID), TfmTiposFondos (FONDO_ID), TfmTiposCuentas
-    // (TIPO_CUENTA_ID).
-    std::function<void(std::optional<int>)> abrirDepartamento;
-    std::function<void(std::optional<int>)> abrirRequisitante;
-    std::function<void(std::optional<int>)> abrirCentroCostos;
-    std::function<void(std::optional<int>)> abrirTipoFondo;
-    std::function<void(std::optional<int>)> abrirTipoCuenta;
-    // TfmRequisiciones with DoctoRqId (0 for a new requisition).
-    std::function<void(int)> abrirRequisicion;
-    // TfmCotizaciones with DoctoRqId (0 for a new request) and DesdeRequisicion "N".
-    std::function<void(int)> abrirCotizacion;
     // TfmCuentasCo with ModoApertura 2 and the row's values.
     std::function<void(const DatosCuentaCo &)> abrirCuentaCo;
-    // TfmCuentasCo_Sel ("Nuevo" on the accounting-account list).
-    std::function<void()> asignarCentroCostos;
-    // Views 4, 5 and 6: TfmPrioridades, TfmClasif1, TfmClasif2Det.
-    std::function<void()> abrirPrioridades;
-    std::function<void()> abrirClasif1;
-    std::function<void()> abrirClasif2Det;
     // TfmLocReq with Origen "PRINCIPAL"; TfmLocCot.
     std::function<void()> buscarRequisicion;
     std::function<void()> buscarCotizacion;
@@ -91,6 +74,8 @@ public:
     ~ControlLista() override;
 
     AccionesLista &acciones() { return m_acciones; }
+    // Where "Nuevo" and "Abrir" find each view's editor (not owned; may be null: nothing opens).
+    void setRegistro(const RegistroComandos *registro) { m_registro = registro; }
     ModeloLista &modelo() { return m_modelo; }
     Modulo &modulo() { return m_modulo; }
 
@@ -192,11 +177,13 @@ private:
     bool tienePermiso(const QString &clave);
     bool permitido(const QString &clave, const QString &mensaje);
     void abrirCatalogo(int numero);
+    const AbridorVista *abridor(int numero) const;
     void abrirCuentaCo(int fila);
     int columnaDefinicion(int columnaModelo) const;
 
     Modulo &m_modulo;
     AccionesLista m_acciones;
+    const RegistroComandos *m_registro = nullptr;
     ModeloLista m_modelo;
     FiltroVista m_filtro;
     int m_vista = -1;

@@ -1,5 +1,7 @@
 #include "shell/vistas/ModeloLista.h"
 
+#include "common/errores/MensajeError.h"
+
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "db/Query.h"
@@ -170,7 +172,8 @@ int ModeloLista::leerLote(int maximo)
         // A fetch runs inside the grid's painting: stop reading and report instead of
         // throwing through the event loop. The rows read so far stay.
         m_cursorAbierto = false;
-        Q_EMIT errorLectura(e.message());
+        Q_EMIT errorLectura(mensajeError(
+            e, LugarError{QStringLiteral("No fue posible leer la lista."), {}, true}));
     }
     return leidas;
 }

@@ -1,5 +1,7 @@
 #include "shell/catalogos/CatalogoSimple.h"
 #include "tests/shell/catalogos/CatalogosFixture.h"
+#include "common/errores/MensajeError.h"
+#include "db/Database.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,48 @@ TEST_P(CatalogoSimpleTest, SalirRollsBackAndRefreshKeepsTheRow)
     EXPECT_EQ(c.RefrescarCatalogo(b), 0); // "C" now sorts after "B"
     c.Cerrar();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOMBRE = 'A'").arg(tabla())), 1);
+}
+
+// Another workstation holds the row: the save is refused with the lock message, never the
+// server's own text, and the row stays pending.
+TEST_P(CatalogoSimpleTest, LockConflictShowsTheLockMessage)
+{
+    otorgar({QString::fromLatin1(GetParam().modificar)});
+    const int id = fila(QStringLiteral("A"));
+    CatalogoSimple c(modulo, definicion());
+    ASSERT_TRUE(c.Abrir());
+    ASSERT_TRUE(c.Actualizar());
+
+    Database otra;
+    otra.attach(adminParams(companyPath()));
+    Transaction tr(otra);
+    Query(tr, QStringLiteral("UPDATE %1 SET NOMBRE = 'B' WHERE %2 = %3").arg(tabla(), definicion().campoId).arg(id))
+        .execute();
+
+    dialogs->clear();
+    c.tabla().ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("C"));
+    EXPECT_FALSE(c.Guardar());
+    EXPECT_EQ(dialogs->texts(), QStringList{kMensajeBloqueo});
+    EXPECT_EQ(c.tabla().pendiente(), 0);
+    tr.rollback();
+}
+
+// A name is cut to what the column holds in characters, never between the halves of a
+// character outside the basic plane, and is stored whole.
+TEST_P(CatalogoSimpleTest, NamesAreCutToWholeCharacters)
+{
+    otorgar({QString::fromLatin1(GetParam().modificar)});
+    CatalogoSimple c(modulo, definicion());
+    ASSERT_TRUE(c.Abrir());
+    ASSERT_TRUE(c.Actualizar());
+    const int largo = definicion().largoNombre;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString nombre = QString(largo - 1, u'x') + emoji;
+    const int nueva = c.tabla().insertar();
+    ASSERT_TRUE(c.tabla().setData(c.tabla().index(nueva, 0), nombre + QStringLiteral("yyy")));
+    EXPECT_EQ(c.tabla().valor(nueva, QStringLiteral("NOMBRE")).asString(), nombre);
+    ASSERT_TRUE(c.Guardar()) << dialogs->lastText().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOMBRE FROM %1").arg(tabla())).asString(), nombre);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogos, CatalogoSimpleTest, ::testing::ValuesIn(catalogos_),

@@ -1,4 +1,6 @@
 #include "common/tablas/ui/RejillaEditable.h"
+#include "common/ui/LimiteCaracteres.h"
+#include <QLineEdit>
 #include "shell/catalogos/ui/TfmCatalogoSimple.h"
 #include "shell/catalogos/ui/TfmDepartamentos.h"
 #include "shell/catalogos/ui/TfmLibres.h"
@@ -318,3 +320,32 @@ TEST_F(CatalogosWindowsTest, AutoCloseIsOffWhileAWindowIsOpen)
 }
 
 } // namespace
+
+// An edit limited to 20 characters takes 19 and an emoji whole, and cuts a longer paste or
+// text between characters, never inside the emoji.
+TEST(LimiteCaracteresTest, EditsCountCharactersNotUnits)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Caso
+    {
+        const char *nombre;
+        QString texto;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"19 and an emoji", QString(19, u'x') + emoji, QString(19, u'x') + emoji},
+        {"longer", QString(19, u'x') + emoji + QStringLiteral("yy"), QString(19, u'x') + emoji},
+        {"emoji past the limit", QString(20, u'x') + emoji, QString(20, u'x')},
+        {"40000 characters", QString(40000, u'a'), QString(20, u'a')},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QLineEdit edit;
+        rq::limitarCaracteres(&edit, 20);
+        edit.setText(c.texto);
+        EXPECT_EQ(edit.text(), c.esperado);
+        edit.clear();
+        edit.insert(c.texto); // as a paste
+        EXPECT_EQ(edit.text(), c.esperado);
+    }
+}

@@ -212,7 +212,7 @@ TEST_F(TForm1Test, FailedVersionCheckWritesNothing)
 TEST_F(TForm1Test, GuardedCommandsTestTheirKey)
 {
     int abiertas = 0;
-    form->setAccion(QStringLiteral("Herramientas/Permisos de usuarios"), [&] { ++abiertas; });
+    form->setAccion(IdComando::PermisosUsuarios, [&] { ++abiertas; });
     form->accion(QStringLiteral("Herramientas/Permisos de usuarios"))->trigger();
     EXPECT_EQ(abiertas, 0);
     EXPECT_EQ(dialogos->lastText(),
@@ -222,7 +222,7 @@ TEST_F(TForm1Test, GuardedCommandsTestTheirKey)
     EXPECT_EQ(abiertas, 1);
 
     modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
-    form->setAccion(QStringLiteral("Listas/Prioridades"), [&] { ++abiertas; });
+    form->setAccion(IdComando::Prioridades, [&] { ++abiertas; });
     exec(QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, '301')"));
     modulo.trTrans2.rollback();
     QListWidgetItem *item = form->elemento(QStringLiteral("Listas/Prioridades"));

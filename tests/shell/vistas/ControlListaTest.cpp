@@ -105,9 +105,11 @@ TEST_F(ControlListaTest, CatalogueNumbersOpenTheirWindowAndKeepTheView)
 {
     ControlLista lista(modulo);
     QStringList abiertos;
-    lista.acciones().abrirPrioridades = [&] { abiertos << "prioridades"; };
-    lista.acciones().abrirClasif1 = [&] { abiertos << "clasif1"; };
-    lista.acciones().abrirClasif2Det = [&] { abiertos << "clasif2"; };
+    RegistroComandos registro;
+    registro.registrarVista(Vista::Prioridades, {[&](int) { abiertos << "prioridades"; }, {}});
+    registro.registrarVista(Vista::ClasificacionDocumentos, {[&](int) { abiertos << "clasif1"; }, {}});
+    registro.registrarVista(Vista::ClasificacionDetalle, {[&](int) { abiertos << "clasif2"; }, {}});
+    lista.setRegistro(&registro);
     lista.CambiarVista(11);
     for (int n : {4, 5, 6})
         lista.CambiarVista(n);
@@ -302,19 +304,25 @@ TEST_F(ControlListaTest, OpeningAndCreatingNeedTheirKeys)
     QStringList llamadas;
     ControlLista lista(modulo);
     AccionesLista &a = lista.acciones();
-    auto catalogo = [&](const char *nombre) {
-        return [&llamadas, nombre](std::optional<int> id) {
-            llamadas << QStringLiteral("%1 %2").arg(nombre, id ? QString::number(*id) : "nuevo");
-        };
+    RegistroComandos registro;
+    auto catalogo = [&](Vista vista, const char *nombre) {
+        registro.registrarVista(
+            vista, {[&llamadas, nombre](int id) { llamadas << QStringLiteral("%1 %2").arg(nombre).arg(id); },
+                    [&llamadas, nombre] { llamadas << QStringLiteral("%1 nuevo").arg(nombre); }});
     };
-    a.abrirDepartamento = catalogo("departamento");
-    a.abrirRequisitante = catalogo("requisitante");
-    a.abrirCentroCostos = catalogo("centro");
-    a.abrirTipoFondo = catalogo("fondo");
-    a.abrirTipoCuenta = catalogo("tipo");
-    a.abrirRequisicion = [&](int id) { llamadas << QStringLiteral("requisicion %1").arg(id); };
-    a.abrirCotizacion = [&](int id) { llamadas << QStringLiteral("cotizacion %1").arg(id); };
-    a.asignarCentroCostos = [&] { llamadas << "asignar"; };
+    catalogo(Vista::Departamentos, "departamento");
+    catalogo(Vista::Requisitantes, "requisitante");
+    catalogo(Vista::CentrosCostos, "centro");
+    catalogo(Vista::Fondos, "fondo");
+    catalogo(Vista::TiposCuentas, "tipo");
+    registro.registrarVista(Vista::Requisiciones,
+                            {[&](int id) { llamadas << QStringLiteral("requisicion %1").arg(id); },
+                             [&] { llamadas << QStringLiteral("requisicion 0"); }});
+    registro.registrarVista(Vista::Cotizaciones,
+                            {[&](int id) { llamadas << QStringLiteral("cotizacion %1").arg(id); },
+                             [&] { llamadas << QStringLiteral("cotizacion 0"); }});
+    registro.registrarVista(Vista::CuentasContables, {{}, [&] { llamadas << "asignar"; }});
+    lista.setRegistro(&registro);
 
     struct Caso
     {
@@ -396,7 +404,9 @@ TEST_F(ControlListaTest, CommandsWithoutTheirWindowAreDisabled)
     lista.Buscar();
     lista.FiltrarDepartamentos();
     EXPECT_TRUE(dialogos->shown().isEmpty());
-    lista.acciones().abrirRequisicion = [](int) {};
+    RegistroComandos registro;
+    registro.registrarVista(Vista::Requisiciones, {[](int) {}, [] {}});
+    lista.setRegistro(&registro);
     EXPECT_TRUE(lista.abrirDisponible());
     EXPECT_TRUE(lista.nuevoDisponible());
 }
@@ -406,7 +416,9 @@ TEST_F(ControlListaTest, NewDocumentsCheckTheFolioSeriesWhenDepartmentSeriesAreO
     preferencia("ActivSerieDepto", "N");
     ControlLista lista(modulo);
     int abiertos = 0;
-    lista.acciones().abrirRequisicion = [&](int) { ++abiertos; };
+    RegistroComandos registro;
+    registro.registrarVista(Vista::Requisiciones, {[&](int) { ++abiertos; }, [&] { ++abiertos; }});
+    lista.setRegistro(&registro);
     lista.CambiarVista(2);
     lista.ToolButton1Click();
     EXPECT_EQ(abiertos, 0);

@@ -141,7 +141,9 @@ TEST_F(ListaRegistrosTest, KeysAndDoubleClickActOnTheList)
     int buscados = 0;
     QList<int> abiertos;
     lista->acciones().buscarCotizacion = [&] { ++buscados; };
-    lista->acciones().abrirCotizacion = [&](int id) { abiertos << id; };
+    RegistroComandos registro;
+    registro.registrarVista(Vista::Cotizaciones, {[&](int id) { abiertos << id; }, [&] { abiertos << 0; }});
+    lista->control().setRegistro(&registro);
     lista->CambiarVista(3);
     const int antes = lista->control().modelo().ejecuciones();
     QTest::keyClick(lista->wwdbgRegistros, Qt::Key_F5);

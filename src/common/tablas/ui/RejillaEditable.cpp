@@ -1,6 +1,7 @@
 #include "common/tablas/ui/RejillaEditable.h"
 
 #include "common/tablas/TablaEditable.h"
+#include "common/ui/LimiteCaracteres.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -167,7 +168,7 @@ QWidget *DelegadoTabla::createEditor(QWidget *parent, const QStyleOptionViewItem
     }
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto *line = qobject_cast<QLineEdit *>(editor); line && columna.largoMaximo > 0)
-        line->setMaxLength(columna.largoMaximo);
+        limitarCaracteres(line, columna.largoMaximo);
     return editor;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/catalogos/ui/TfmDepartamentos.h"
 
+#include "common/ui/LimiteCaracteres.h"
 #include "db/Formats.h"
 #include "common/modulo/Modulo.h"
 #include "common/ui/Barra.h"
@@ -37,7 +38,7 @@ QLineEdit *soloDigitos(QLineEdit *edit)
 QLineEdit *editEjercicio(QWidget *parent)
 {
     QLineEdit *edit = soloDigitos(new QLineEdit(parent));
-    edit->setMaxLength(4);
+    limitarCaracteres(edit, 4);
     return edit;
 }
 
@@ -104,19 +105,19 @@ QWidget *TfmDepartamentos::crearGeneral()
 {
     auto *pagina = new QWidget(this);
     EditNombre = new QLineEdit(pagina);
-    EditNombre->setMaxLength(50);
+    limitarCaracteres(EditNombre, 50);
     EditMail = new QLineEdit(pagina);
-    EditMail->setMaxLength(200);
+    limitarCaracteres(EditMail, 200);
     EditClave = new QLineEdit(pagina);
-    EditClave->setMaxLength(20);
+    limitarCaracteres(EditClave, 20);
     cbActivo = new QCheckBox(QStringLiteral("Activo"), pagina);
     cbAlmacen = new QComboBox(pagina);
 
     gbSeries = new QGroupBox(QStringLiteral("Series: "), pagina);
     EditSerieReq = new QLineEdit(gbSeries);
-    EditSerieReq->setMaxLength(3);
+    limitarCaracteres(EditSerieReq, 3);
     EditSerieCot = new QLineEdit(gbSeries);
-    EditSerieCot->setMaxLength(3);
+    limitarCaracteres(EditSerieCot, 3);
     EditConsecReq = soloDigitos(new QLineEdit(gbSeries));
     EditConsecCot = soloDigitos(new QLineEdit(gbSeries));
     auto *series = new QGridLayout(gbSeries);

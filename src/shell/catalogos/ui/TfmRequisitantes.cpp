@@ -1,6 +1,7 @@
 #include "shell/catalogos/ui/TfmRequisitantes.h"
 
 #include "session/login/LoginService.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "common/modulo/Modulo.h"
 #include "common/ui/Barra.h"
 
@@ -45,9 +46,9 @@ TfmRequisitantes::TfmRequisitantes(catalogos::Requisitantes::FuenteUsuarios usua
 
     cbUsuario = new QComboBox(this);
     EditNombre = new QLineEdit(this);
-    EditNombre->setMaxLength(50);
+    limitarCaracteres(EditNombre, 50);
     EditMail = new QLineEdit(this);
-    EditMail->setMaxLength(50);
+    limitarCaracteres(EditMail, 50);
     cbDepartamento = new QComboBox(this);
 
     auto *form = new QFormLayout;

@@ -1,6 +1,9 @@
 #include "shell/principal/ui/TForm1.h"
+#include "shell/principal/ui/Funcionalidades.h"
 
+#include "common/errores/MensajeError.h"
 #include "common/impresion/ReportPrinting.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "platform/dialogs/DialogService.h"
@@ -56,6 +59,9 @@ const QString kPaginaPresupuestos = QStringLiteral("Presupuestos gubernamentales
 const QString kPaginaCatalogos = QStringLiteral("Catálogos");
 const QString kPaginaListas = QStringLiteral("Listas");
 const QString kSalirPregunta = QStringLiteral("¿Desea salir completamente de la aplicación?");
+const LugarError kErrorComando{QStringLiteral("No fue posible completar la operación."), {}, true};
+const LugarError kErrorInicio{QStringLiteral("Ocurrió un error al iniciar el módulo."), {}, true};
+const LugarError kErrorSesion{QStringLiteral("No fue posible registrar el uso del sistema."), {}, true};
 
 // Outlook items that switch the central list: their view, and whether "Periodo de la vista"
 // applies to it.
@@ -112,12 +118,20 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     m_fmFiltroDepartamento = new TfmFiltroDepartamento(this);
     m_fmPersonalizarVista = new TfmPersonalizarVista(this);
 
+    m_registro.alRegistrar = [this](const Comando &c) { comandoRegistrado(c); };
     construirMenu();
     construirBarra();
     construirOutlook();
     m_lista = new ListaRegistros(m_modulo, central);
+    m_lista->control().setRegistro(&m_registro);
     setListaCentral(m_lista);
     enlazarLista();
+    registrarPropios();
+    // Features landing beside the module window register here; a refused registration stops
+    // the program at start (ErrorRegistro).
+    ContextoModulo contexto{m_modulo, this,
+                            [this](const QString &campo, const Value &valor) { refrescarLista(campo, valor); }};
+    registrarFuncionalidades(m_registro, contexto);
 
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(this);
@@ -138,134 +152,161 @@ TForm1::~TForm1()
     m_fmCotizaciones = nullptr;
 }
 
-QAction *TForm1::comando(QMenu *menu, const QString &ruta, const QString &texto,
-                         const QString &clave, const QString &mensaje)
+QAction *TForm1::comando(QMenu *menu, const QString &ruta, const QString &texto)
 {
     QAction *action = menu ? menu->addAction(texto) : new QAction(texto, this);
     action->setEnabled(false); // until its work is given
-    Comando c;
+    Entrada c;
     c.accion = action;
-    c.clave = clave;
-    c.mensaje = mensaje;
     m_comandos.insert(ruta, c);
     connect(action, &QAction::triggered, this, [this, ruta] { ejecutar(ruta); });
     return action;
+}
+
+QAction *TForm1::lugar(QMenu *menu, IdComando id)
+{
+    const QString ruta = rutaComando(id);
+    return comando(menu, ruta, ruta.section(u'/', -1));
+}
+
+void TForm1::comandoRegistrado(const Comando &c)
+{
+    const QString ruta = rutaComando(c.id);
+    Entrada &e = m_comandos[ruta];
+    e.clave = c.clave;
+    e.mensaje = c.mensaje;
+    e.trabajo = c.trabajo;
+    e.accion->setEnabled(true);
+    if (QListWidgetItem *item = m_elementos.value(ruta))
+        item->setFlags(item->flags() | Qt::ItemIsEnabled);
 }
 
 void TForm1::construirMenu()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    comando(nullptr, QStringLiteral("Salir"), QStringLiteral("Salir"));
-    bar->addAction(m_comandos[QStringLiteral("Salir")].accion);
+    bar->addAction(lugar(nullptr, IdComando::Salir));
 
     QMenu *herramientas = bar->addMenu(QStringLiteral("Herramientas"));
     QMenu *presupuestos = herramientas->addMenu(QStringLiteral("Presupuestos gubernamentales"));
     presupuestos->setObjectName(QStringLiteral("mnuPresupuestos"));
-    const QString pg = QStringLiteral("Herramientas/Presupuestos gubernamentales/");
     QMenu *estado = presupuestos->addMenu(QStringLiteral("Reportes de estado del ejecicio"));
-    const QString re = pg + QStringLiteral("Reportes de estado del ejecicio/");
-    for (const char *texto : {"Presupuesto de egresos por capítulo de gasto",
-                              "Presupuesto de egresos por clasificación del objeto del gasto",
-                              "Presupuesto de egresos por programa"}) {
-        const QString t = QString::fromUtf8(texto);
-        comando(estado, re + t, t);
-    }
-    for (const char *texto : {"Recálculo de saldos de presupuestos",
-                              "Revisar documentos pendientes por ejercer a presupuesto",
-                              "Importación de cuentas contables vía excel",
-                              "Configuración de cuentas por línea", "Creación de pólizas contables",
-                              "Cálculo de acumulados por mes", "Registro y autorización de gastos"}) {
-        const QString t = QString::fromUtf8(texto);
-        comando(presupuestos, pg + t, t);
-    }
-    const QString h = QStringLiteral("Herramientas/");
-    comando(herramientas, h + QStringLiteral("Presupuestos por usuario"),
-            QStringLiteral("Presupuestos por usuario"), QStringLiteral("0"),
-            QStringLiteral("Para configurar presupuesto por usuario necesita tener derechos de administrador."));
-    comando(herramientas, h + QStringLiteral("Cambiar de  empresa"), QStringLiteral("Cambiar de  empresa"));
-    comando(herramientas, h + QStringLiteral("Datos particulares"), QStringLiteral("Datos particulares"));
-    comando(herramientas, h + QStringLiteral("Centro de reportes"), QStringLiteral("Centro de reportes"));
-    comando(herramientas, h + QStringLiteral("Configurar impresora"), QStringLiteral("Configurar impresora"));
-    comando(herramientas, h + QStringLiteral("Inicializar módulo"), QStringLiteral("Inicializar módulo"));
-    comando(herramientas, h + QStringLiteral("Permisos de usuarios"), QStringLiteral("Permisos de usuarios"),
-            QStringLiteral("0"),
-            QStringLiteral("Para configurar derechos a usuarios necesita tener derechos de administrador."));
-    comando(herramientas, h + QStringLiteral("Preferencias del módulo"),
-            QStringLiteral("Preferencias del módulo"), QStringLiteral("0"),
-            QStringLiteral("Para configurar preferencias del módulo necesita tener derechos de administrador."));
-
-    QMenu *funciones = bar->addMenu(QStringLiteral("Funciones"));
-    comando(funciones, QStringLiteral("Funciones/Cancelación y cierre masivo de solicitudes de cotización"),
-            QStringLiteral("Cancelación y cierre masivo de solicitudes de cotización"));
-
+    for (IdComando id : {IdComando::ReportePresupuestoCapitulo, IdComando::ReportePresupuestoObjetoGasto,
+                         IdComando::ReportePresupuestoPrograma})
+        lugar(estado, id);
+    for (IdComando id : {IdComando::RecalculoSaldos, IdComando::RevisarPendientes,
+                         IdComando::ImportarCuentasContables, IdComando::CuentasPorLinea,
+                         IdComando::CrearPolizas, IdComando::AcumuladosPorMes, IdComando::RegistroGastos})
+        lugar(presupuestos, id);
+    for (IdComando id : {IdComando::PresupuestosPorUsuario, IdComando::CambiarEmpresa,
+                         IdComando::DatosParticulares, IdComando::CentroReportes,
+                         IdComando::ConfigurarImpresora, IdComando::InicializarModulo,
+                         IdComando::PermisosUsuarios, IdComando::PreferenciasModulo})
+        lugar(herramientas, id);
+    lugar(bar->addMenu(QStringLiteral("Funciones")), IdComando::CancelacionMasiva);
     QMenu *reportes = bar->addMenu(QStringLiteral("Reportes"));
-    for (const char *texto : {"Comparativo de precios", "Comparativo de fechas",
-                              "Tiempo de uso del sistema", "Otros Reportes"}) {
-        const QString t = QString::fromUtf8(texto);
-        comando(reportes, QStringLiteral("Reportes/") + t, t);
-    }
-    comando(nullptr, QStringLiteral("Información"), QStringLiteral("Información"));
-    bar->addAction(m_comandos[QStringLiteral("Información")].accion);
+    for (IdComando id : {IdComando::ComparativoPrecios, IdComando::ComparativoFechas,
+                         IdComando::TiempoUsoSistema, IdComando::OtrosReportes})
+        lugar(reportes, id);
+    bar->addAction(lugar(nullptr, IdComando::Informacion));
+}
 
-    setAccion(QStringLiteral("Salir"), [this] { Salir(); });
-    setAccion(h + QStringLiteral("Cambiar de  empresa"), [this] { CambiarDeEmpresa(); });
+void TForm1::registrarPropios()
+{
+    auto registrar = [this](IdComando id, std::function<void()> trabajo, const char *clave = nullptr,
+                            const char *mensaje = nullptr) {
+        m_registro.registrar({id, clave ? QString::fromLatin1(clave) : QString(),
+                              mensaje ? QString::fromUtf8(mensaje) : QString(), std::move(trabajo)});
+    };
+    registrar(IdComando::Salir, [this] { Salir(); });
+    registrar(IdComando::CambiarEmpresa, [this] { CambiarDeEmpresa(); });
     if (reportRunner()) {
-        const struct { const char *texto; const char *plantilla; } gobierno[] = {
-            {"Presupuesto de egresos por capítulo de gasto", "PptoEgresosxCapGto"},
-            {"Presupuesto de egresos por clasificación del objeto del gasto", "PptoEgresosxCOG"},
-            {"Presupuesto de egresos por programa", "PptoEgresosxPrograma"},
+        const struct { IdComando id; const char *plantilla; } gobierno[] = {
+            {IdComando::ReportePresupuestoCapitulo, "PptoEgresosxCapGto"},
+            {IdComando::ReportePresupuestoObjetoGasto, "PptoEgresosxCOG"},
+            {IdComando::ReportePresupuestoPrograma, "PptoEgresosxPrograma"},
         };
         for (const auto &g : gobierno) {
             const QString plantilla = QString::fromLatin1(g.plantilla);
-            setAccion(re + QString::fromUtf8(g.texto), [this, plantilla] { ImprimirReporte(plantilla, QStringLiteral("V")); });
+            registrar(g.id, [this, plantilla] { ImprimirReporte(plantilla, QStringLiteral("V")); });
         }
-        setAccion(QStringLiteral("Reportes/Tiempo de uso del sistema"), [this] { ReporteUsoSistema(); });
+        registrar(IdComando::TiempoUsoSistema, [this] { ReporteUsoSistema(); });
     }
-    setAccion(h + QStringLiteral("Centro de reportes"), [this] { AbrirCentroReportes(); });
-    setAccion(h + QStringLiteral("Configurar impresora"), [this] { m_fmImpresoras->exec(); });
-    setAccion(h + QStringLiteral("Inicializar módulo"), [this] {
+    registrar(IdComando::CentroReportes, [this] { AbrirCentroReportes(); });
+    registrar(IdComando::ConfigurarImpresora, [this] { m_fmImpresoras->exec(); });
+    registrar(IdComando::InicializarModulo, [this] {
         Inicializar1Click(*m_fmPassSysdba, [this] {
             if (vistaActual && CambiarVista && (vistaActual() == 2 || vistaActual() == 3))
                 CambiarVista(vistaActual());
         });
     });
-    setAccion(QStringLiteral("Información"), [this] { m_form2->exec(); });
-    setAccion(h + QStringLiteral("Datos particulares"), [this] { unaVez(m_fmLibres, this).exec(); });
-    setAccion(h + QStringLiteral("Permisos de usuarios"), [this] {
-        // Host users are listed from the configuration database the login keeps open.
-        if (!m_fmPermUsuarios && loginService())
-            m_fmPermUsuarios = new TfmPermUsuarios(m_modulo, loginService()->IBDatabase2(), this);
-        if (m_fmPermUsuarios)
-            m_fmPermUsuarios->exec();
-    });
-    setAccion(h + QStringLiteral("Preferencias del módulo"), [this] {
-        if (!m_fmPreferencias) {
-            m_fmPreferencias = new TfmPreferencias(m_modulo, this);
-            m_fmPreferencias->ConfigurarListas = [this] { ConfigurarListas(); };
-            m_fmPreferencias->MostrarPresupuestos = [this](bool mostrar) { MostrarPresupuestos(mostrar); };
-        }
-        m_fmPreferencias->exec();
-    });
+    registrar(IdComando::Informacion, [this] { m_form2->exec(); });
+    registrar(IdComando::DatosParticulares, [this] { unaVez(m_fmLibres, this).exec(); });
+    registrar(
+        IdComando::PermisosUsuarios,
+        [this] {
+            // Host users are listed from the configuration database the login keeps open.
+            if (!m_fmPermUsuarios && loginService())
+                m_fmPermUsuarios = new TfmPermUsuarios(m_modulo, loginService()->IBDatabase2(), this);
+            if (m_fmPermUsuarios)
+                m_fmPermUsuarios->exec();
+        },
+        permisos::kAdministrador,
+        "Para configurar derechos a usuarios necesita tener derechos de administrador.");
+    registrar(
+        IdComando::PreferenciasModulo,
+        [this] {
+            if (!m_fmPreferencias) {
+                m_fmPreferencias = new TfmPreferencias(m_modulo, this);
+                m_fmPreferencias->ConfigurarListas = [this] { ConfigurarListas(); };
+                m_fmPreferencias->MostrarPresupuestos = [this](bool mostrar) { MostrarPresupuestos(mostrar); };
+            }
+            m_fmPreferencias->exec();
+        },
+        permisos::kAdministrador,
+        "Para configurar preferencias del módulo necesita tener derechos de administrador.");
+    registrar(IdComando::Prioridades, [this] { unaVez(m_fmPrioridades, this).exec(); },
+              permisos::kAbrirPrioridades, "Necesita tener permisos para abrir/visualizar prioridades.");
+    registrar(IdComando::ClasificacionDocumentos, [this] { unaVez(m_fmClasif1, this).exec(); },
+              permisos::kAbrirClasificacion,
+              "Necesita tener permisos para abrir/visualizar clasificaciones de documento.");
+    registrar(IdComando::ClasificacionDetalle, [this] { unaVez(m_fmClasif2Det, this).exec(); },
+              permisos::kAbrirClasificacionDetalle,
+              "Necesita tener permisos para abrir/visualizar clasificación de detalle de documento.");
+
+    // The editors of the central list's views.
+    m_registro.registrarVista(Vista::Departamentos,
+                              {[this](int id) { abrirDepartamento(id); }, [this] { abrirDepartamento(0); }});
+    m_registro.registrarVista(Vista::Requisitantes,
+                              {[this](int id) { abrirRequisitante(id); }, [this] { abrirRequisitante(0); }});
+    m_registro.registrarVista(Vista::Requisiciones,
+                              {[this](int id) { abrirRequisicion(id); }, [this] { abrirRequisicion(0); }});
+    m_registro.registrarVista(Vista::Cotizaciones,
+                              {[this](int id) { abrirCotizacion(id); }, [this] { abrirCotizacion(0); }});
+    m_registro.registrarVista(Vista::Prioridades, {[this](int) { unaVez(m_fmPrioridades, this).exec(); }, {}});
+    m_registro.registrarVista(Vista::ClasificacionDocumentos,
+                              {[this](int) { unaVez(m_fmClasif1, this).exec(); }, {}});
+    m_registro.registrarVista(Vista::ClasificacionDetalle,
+                              {[this](int) { unaVez(m_fmClasif2Det, this).exec(); }, {}});
 }
 
 void TForm1::construirBarra()
 {
     m_toolBar = addToolBar(QStringLiteral("ToolBar2"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar2"));
-    struct Boton { const char *nombre; const char *texto; const char *clave; const char *mensaje; };
+    struct Boton { const char *nombre; const char *texto; };
+    // The tool bar belongs to the module window itself. "Cambiar período"'s key (425) is
+    // tested by the capture-period routine.
     const Boton botones[] = {
-        {"ToolButton1", "Nuevo", "", ""},
-        {"ToolButton2", "Abrir", "", ""},
-        {"ToolButton5", "Periodo de la vista", "", ""},
-        // Its key (425) is tested by the capture-period routine itself.
-        {"ToolButton3", "Cambiar período", "", ""},
-        {"ToolButton4", "Salir", "", ""},
+        {"ToolButton1", "Nuevo"},
+        {"ToolButton2", "Abrir"},
+        {"ToolButton5", "Periodo de la vista"},
+        {"ToolButton3", "Cambiar período"},
+        {"ToolButton4", "Salir"},
     };
     for (const Boton &b : botones) {
         const QString texto = QString::fromUtf8(b.texto);
-        QAction *action = comando(nullptr, QStringLiteral("ToolBar2/") + texto, texto,
-                                  QString::fromUtf8(b.clave), QString::fromUtf8(b.mensaje));
+        QAction *action = comando(nullptr, QStringLiteral("ToolBar2/") + texto, texto);
         action->setObjectName(QString::fromLatin1(b.nombre));
         action->setToolTip(texto);
         m_toolBar->addAction(action);
@@ -285,59 +326,47 @@ void TForm1::construirOutlook()
     dock->addWidget(m_outlook);
     addToolBar(Qt::LeftToolBarArea, dock);
 
-    struct Item { const char *texto; const char *clave; const char *mensaje; };
-    auto pagina = [&](const QString &titulo, std::initializer_list<Item> items) {
+    // An item is a view of the central list (kItemsVista) or a command.
+    auto pagina = [&](const QString &titulo, std::initializer_list<const char *> vistas,
+                      std::initializer_list<IdComando> comandos) {
         auto *lista = new QListWidget(m_outlook);
         lista->setObjectName(titulo);
-        for (const Item &it : items) {
-            const QString texto = QString::fromUtf8(it.texto);
-            const QString ruta = titulo + u'/' + texto;
-            auto *item = new QListWidgetItem(texto, lista);
+        auto agregar = [&](const QString &ruta) {
+            auto *item = new QListWidgetItem(ruta.section(u'/', -1), lista);
             item->setData(Qt::UserRole, ruta);
             m_elementos.insert(ruta, item);
-            bool esVista = false;
-            for (const ItemVista &v : kItemsVista)
-                esVista = esVista || ruta == QString::fromUtf8(v.ruta);
-            if (!esVista) {
-                comando(nullptr, ruta, texto, QString::fromUtf8(it.clave),
-                        QString::fromUtf8(it.mensaje));
-                item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-            }
+            return item;
+        };
+        for (const char *texto : vistas)
+            agregar(titulo + u'/' + QString::fromUtf8(texto));
+        for (IdComando id : comandos) {
+            QListWidgetItem *item = agregar(rutaComando(id));
+            lugar(nullptr, id);
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         }
         connect(lista, &QListWidget::itemClicked, this, &TForm1::elementoActivado);
         connect(lista, &QListWidget::itemActivated, this, &TForm1::elementoActivado);
         m_outlook->addItem(lista, titulo);
     };
-    pagina(kPaginaDocumentos,
-           {{"Solicitudes de cotización", "", ""},
-            {"Requisiciones", "", ""},
-            {"Seguimiento de requisiciones", "151",
-             "Necesita tener permisos para abrir seguimiento de requisiciones."},
-            {"Órdenes abiertas", "", ""},
-            {"Cubo de solicitudes de cotización", "332",
-             "Necesita tener permisos para ejecutar el Cubo de Solicitudes de Cotización."},
-            {"Cubo de requisiciones", "331",
-             "Necesita tener permisos para ejecutar el Cubo de Requisiciones."}});
-    pagina(kPaginaPresupuestos,
-           {{"Movimientos", "", ""},
-            {"Cuentas contables", "", ""},
-            {"Centros de costos", "", ""},
-            {"Fondos", "", ""},
-            {"Tipos de cuentas", "", ""}});
-    pagina(kPaginaCatalogos, {{"Requisitantes", "", ""}, {"Departamentos", "", ""}});
-    pagina(kPaginaListas,
-           {{"Prioridades", "301", "Necesita tener permisos para abrir/visualizar prioridades."},
-            {"Clasificación documentos", "311",
-             "Necesita tener permisos para abrir/visualizar clasificaciones de documento."},
-            {"Clasificación detalle documentos", "321",
-             "Necesita tener permisos para abrir/visualizar clasificación de detalle de documento."},
-            {"Artículos por departamento", "", ""},
-            {"Presupuestos por unidades", "", ""}});
-    elemento(QStringLiteral("Listas/Artículos por departamento"))->setHidden(true);
-    setAccion(QStringLiteral("Listas/Prioridades"), [this] { unaVez(m_fmPrioridades, this).exec(); });
-    setAccion(QStringLiteral("Listas/Clasificación documentos"), [this] { unaVez(m_fmClasif1, this).exec(); });
-    setAccion(QStringLiteral("Listas/Clasificación detalle documentos"),
-              [this] { unaVez(m_fmClasif2Det, this).exec(); });
+    pagina(kPaginaDocumentos, {"Solicitudes de cotización", "Requisiciones"},
+           {IdComando::SeguimientoRequisiciones, IdComando::OrdenesAbiertas,
+            IdComando::CuboCotizaciones, IdComando::CuboRequisiciones});
+    // "Movimientos" comes first on its page.
+    {
+        pagina(kPaginaPresupuestos, {}, {IdComando::Movimientos});
+        QListWidget *lista = this->pagina(kPaginaPresupuestos);
+        for (const char *texto : {"Cuentas contables", "Centros de costos", "Fondos", "Tipos de cuentas"}) {
+            const QString ruta = kPaginaPresupuestos + u'/' + QString::fromUtf8(texto);
+            auto *item = new QListWidgetItem(QString::fromUtf8(texto), lista);
+            item->setData(Qt::UserRole, ruta);
+            m_elementos.insert(ruta, item);
+        }
+    }
+    pagina(kPaginaCatalogos, {"Requisitantes", "Departamentos"}, {});
+    pagina(kPaginaListas, {},
+           {IdComando::Prioridades, IdComando::ClasificacionDocumentos, IdComando::ClasificacionDetalle,
+            IdComando::ArticulosPorDepartamento, IdComando::PresupuestosPorUnidades});
+    elemento(rutaComando(IdComando::ArticulosPorDepartamento))->setHidden(true);
 }
 
 void TForm1::refrescarLista(const QString &campo, const Value &valor)
@@ -387,6 +416,18 @@ QAction *TForm1::accion(const QString &ruta) const
 {
     auto it = m_comandos.constFind(ruta);
     return it == m_comandos.constEnd() ? nullptr : it->accion;
+}
+
+QAction *TForm1::accion(IdComando id) const
+{
+    return accion(rutaComando(id));
+}
+
+void TForm1::setAccion(IdComando id, std::function<void()> trabajo)
+{
+    if (!m_registro.comando(id))
+        throw std::logic_error("command not registered: " + rutaComando(id).toStdString());
+    setAccion(rutaComando(id), std::move(trabajo));
 }
 
 void TForm1::setAccion(const QString &ruta, std::function<void()> trabajo)
@@ -452,37 +493,6 @@ void TForm1::enlazarLista()
     });
 
     AccionesLista &a = lista->acciones();
-    a.abrirDepartamento = [this](std::optional<int> id) {
-        fmDepartamentos().AbrirDepartamento(id.value_or(0));
-        fmDepartamentos().exec();
-    };
-    a.abrirRequisitante = [this](std::optional<int> id) {
-        fmRequisitantes().AbrirRequisitante(id.value_or(0));
-        fmRequisitantes().exec();
-    };
-    a.abrirRequisicion = [this](int id) {
-        TfmRequisiciones &ventana = fmRequisiciones();
-        ventana.documento().AlCerrar = [this](int doctoRqId) {
-            refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
-        };
-        if (id == 0)
-            NuevaRequisicion(ventana);
-        else
-            AbrirRequisicion(ventana, id);
-    };
-    a.abrirCotizacion = [this](int id) {
-        if (!m_fmCotizaciones) {
-            m_fmCotizaciones = new cotizaciones::TfmCotizaciones(m_modulo, this);
-            m_fmCotizaciones->setReportRunner(reportRunner());
-            m_fmCotizaciones->AlCerrar = [this](int doctoRqId) {
-                refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
-            };
-        }
-        m_fmCotizaciones->Abrir(id);
-    };
-    a.abrirPrioridades = [this] { unaVez(m_fmPrioridades, this).exec(); };
-    a.abrirClasif1 = [this] { unaVez(m_fmClasif1, this).exec(); };
-    a.abrirClasif2Det = [this] { unaVez(m_fmClasif2Det, this).exec(); };
     a.personalizarVista = [this, lista](const QString &titulo, QList<ColumnaItem> &items) {
         DescripcionVista descripcion;
         descripcion.numero = lista->control().vistaActual();
@@ -511,6 +521,42 @@ void TForm1::enlazarLista()
     };
 }
 
+void TForm1::abrirDepartamento(int id)
+{
+    fmDepartamentos().AbrirDepartamento(id);
+    fmDepartamentos().exec();
+}
+
+void TForm1::abrirRequisitante(int id)
+{
+    fmRequisitantes().AbrirRequisitante(id);
+    fmRequisitantes().exec();
+}
+
+void TForm1::abrirRequisicion(int id)
+{
+    TfmRequisiciones &ventana = fmRequisiciones();
+    ventana.documento().AlCerrar = [this](int doctoRqId) {
+        refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
+    };
+    if (id == 0)
+        NuevaRequisicion(ventana);
+    else
+        AbrirRequisicion(ventana, id);
+}
+
+void TForm1::abrirCotizacion(int id)
+{
+    if (!m_fmCotizaciones) {
+        m_fmCotizaciones = new cotizaciones::TfmCotizaciones(m_modulo, this);
+        m_fmCotizaciones->setReportRunner(reportRunner());
+        m_fmCotizaciones->AlCerrar = [this](int doctoRqId) {
+            refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
+        };
+    }
+    m_fmCotizaciones->Abrir(id);
+}
+
 void TForm1::vistaCambiada(int vista)
 {
     const bool documentos = vista == 2 || vista == 3;
@@ -533,7 +579,7 @@ void TForm1::mostrarConexion(const QString &panel0, const QString &panel1, const
 
 void TForm1::ejecutar(const QString &ruta)
 {
-    const Comando c = m_comandos.value(ruta);
+    const Entrada c = m_comandos.value(ruta);
     if (!c.trabajo)
         return;
     try {
@@ -543,7 +589,7 @@ void TForm1::ejecutar(const QString &ruta)
         }
         c.trabajo();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, kErrorComando);
     }
 }
 
@@ -589,7 +635,7 @@ bool TForm1::IniciarModulo()
         MostrarPeriodo();
         m_modulo.CargarPeriodoCaptura();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, kErrorInicio);
     }
     if (ConfigurarListaCentral)
         ConfigurarListaCentral();
@@ -598,7 +644,7 @@ bool TForm1::IniciarModulo()
         ConfigurarPresupuestos();
         m_modulo.ConfigurarCierreAut();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, kErrorInicio);
     }
     m_outlook->setCurrentWidget(pagina(kPaginaDocumentos));
     mostrarVista(3, true);
@@ -606,7 +652,7 @@ bool TForm1::IniciarModulo()
         m_modulo.RegistrarUsoSistema(QStringLiteral("ESS"));
         m_sesionIniciada = true;
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, kErrorSesion);
     }
     if (m_modulo.HabPresupuestos) {
         try {
@@ -624,7 +670,7 @@ bool TForm1::IniciarModulo()
                 m_modulo.RecalcularRecepcionesPend();
             }
         } catch (const DbError &e) {
-            dialogs().error(e.message());
+            avisarError(e, {QStringLiteral("No fue posible recalcular las recepciones pendientes."), {}, true});
         }
     }
     return true;
@@ -726,7 +772,7 @@ void TForm1::CambiarDeEmpresa()
             dialogs().information(QStringLiteral(
                 "No fue posible conectar a la empresa elegida; se continúa en la empresa anterior."));
         } catch (const DbError &e) {
-            dialogs().error(e.message());
+            avisarError(e, {QStringLiteral("No fue posible conectar de nuevo a la empresa anterior."), {}, true});
             m_cerrando = true;
             Q_EMIT terminar();
             return;
@@ -761,7 +807,7 @@ void TForm1::finalizarSesion()
     try {
         m_modulo.RegistrarUsoSistema(QStringLiteral("SSS"));
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, kErrorSesion);
     }
 }
 

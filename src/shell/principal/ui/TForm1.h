@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/comandos/RegistroComandos.h"
 #include "db/Database.h"
 #include "db/Value.h"
 
@@ -76,12 +77,15 @@ public:
     // "Salir" of the menu and the tool bar: asks, then closes through the close path.
     void Salir();
 
-    // A command of the menu ("Herramientas/Permisos de usuarios"), the tool bar
-    // ("ToolBar2/Nuevo") or the outlook bar ("Listas/Prioridades"). Null for an unknown path.
+    // The commands and view editors registered with the window (its own and the features').
+    const RegistroComandos &registro() const { return m_registro; }
+    // A command of the menu or the outlook bar, or of the tool bar by its path
+    // ("ToolBar2/Nuevo"). Null for an unknown path.
+    QAction *accion(IdComando id) const;
     QAction *accion(const QString &ruta) const;
-    // Gives a command its work and enables it. Commands with a permission key test it first
-    // and show their message to a user without it.
-    void setAccion(const QString &ruta, std::function<void()> trabajo);
+    // Replaces the work of a registered command, keeping its permission key (tests watch a
+    // command with it). Throws std::logic_error for a command never registered.
+    void setAccion(IdComando id, std::function<void()> trabajo);
 
     QToolBox *OutlookBar1() const { return m_outlook; }
     QListWidget *pagina(const QString &titulo) const;
@@ -117,7 +121,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct Comando
+    struct Entrada
     {
         QAction *accion = nullptr;
         QString clave;
@@ -125,8 +129,16 @@ private:
         std::function<void()> trabajo;
     };
 
-    QAction *comando(QMenu *menu, const QString &ruta, const QString &texto,
-                     const QString &clave = {}, const QString &mensaje = {});
+    QAction *comando(QMenu *menu, const QString &ruta, const QString &texto);
+    // The place of a registrable command, under `menu` (or for the outlook bar when null).
+    QAction *lugar(QMenu *menu, IdComando id);
+    void comandoRegistrado(const Comando &comando);
+    void registrarPropios();
+    void setAccion(const QString &ruta, std::function<void()> trabajo);
+    void abrirDepartamento(int id);
+    void abrirRequisitante(int id);
+    void abrirRequisicion(int id);
+    void abrirCotizacion(int id);
     void construirMenu();
     void construirBarra();
     void construirOutlook();
@@ -146,7 +158,8 @@ private:
     QToolBar *m_toolBar = nullptr;
     QListWidget *m_paginaPresupuestos = nullptr;
     QLabel *m_panels[3] = {};
-    QHash<QString, Comando> m_comandos;
+    RegistroComandos m_registro;
+    QHash<QString, Entrada> m_comandos;
     QHash<QString, QListWidgetItem *> m_elementos;
     // True once a session of this company was written to the usage log: only then is it ended
     // and the list filter saved when the window closes.

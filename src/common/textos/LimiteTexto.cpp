@@ -1,0 +1,31 @@
+#include "common/textos/LimiteTexto.h"
+
+namespace rq {
+
+qsizetype contarCaracteres(const QString &texto)
+{
+    qsizetype caracteres = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+            ++i;
+        ++caracteres;
+    }
+    return caracteres;
+}
+
+QString recortarCaracteres(const QString &texto, qsizetype maximo)
+{
+    if (maximo <= 0)
+        return texto;
+    qsizetype caracteres = 0;
+    qsizetype i = 0;
+    while (i < texto.size() && caracteres < maximo) {
+        const bool par = texto.at(i).isHighSurrogate() && i + 1 < texto.size()
+                         && texto.at(i + 1).isLowSurrogate();
+        i += par ? 2 : 1;
+        ++caracteres;
+    }
+    return texto.left(i);
+}
+
+} // namespace rq

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace rq {
+
+// Text columns hold characters (Unicode code points), while QString counts UTF-16 units: a
+// character outside the basic plane (an emoji) is two units. Limits of edits, grid cells and
+// search texts are counted and cut here, never between the two halves of such a character,
+// which the server would otherwise store as "?".
+
+// Number of characters of `texto` (a pair of surrogates is one).
+qsizetype contarCaracteres(const QString &texto);
+
+// `texto` cut to at most `maximo` characters, whole characters only; unchanged when `maximo`
+// is 0 or less (no limit).
+QString recortarCaracteres(const QString &texto, qsizetype maximo);
+
+} // namespace rq
