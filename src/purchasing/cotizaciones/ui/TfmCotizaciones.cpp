@@ -159,7 +159,15 @@ public:
         return editor;
     }
 
-    // The open editor's text, or empty when none is open.
+    // The font a cell of the grid is drawn with.
+    QFont fuente(const QModelIndex &index) const
+    {
+        QStyleOptionViewItem opcion;
+        initStyleOption(&opcion, index);
+        return opcion.font;
+    }
+
+    // The open editor, or null when none is open.
     QLineEdit *editorAbierto() const { return qobject_cast<QLineEdit *>(m_editor.data()); }
 
     // Closes the open editor without handing its text to the line.
@@ -730,6 +738,11 @@ bool TfmCotizaciones::dbgArticulosKeyDown(int key)
     default:
         return false;
     }
+}
+
+QFont TfmCotizaciones::fuenteRenglon(int fila)
+{
+    return m_delegado->fuente(m_documento.lineas().index(fila, DetalleCotizacion::colClave));
 }
 
 void TfmCotizaciones::dbgArticulosDblClick()

@@ -5,6 +5,7 @@
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QHash>
 
 #include <functional>
@@ -82,6 +83,8 @@ public:
     // F9, F6, F2 and F4 on the grid; true when the key was one of them.
     bool dbgArticulosKeyDown(int key);
     void dbgArticulosDblClick();
+    // The font a line is drawn with (bold for a line of an open order).
+    QFont fuenteRenglon(int fila);
     void Modificarartculo1Click();
     void Nuevoartculo1Click();
     // F6 opens the unit-budget window of the budget subsystem; until that window exists the
