@@ -4,6 +4,9 @@
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
+#include "tools/enlazor/Enlazor.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -503,6 +506,65 @@ TEST_F(CotizacionTest, CadaGuardadoExitosoAvisaAQuienLaCreo)
     ASSERT_TRUE(c.GuardarCotizacion().ok);
     EXPECT_EQ(avisos, 1);
     EXPECT_TRUE(c.DocumentoGuardado);
+}
+
+
+// ---------------------------------------------------------------- demo company
+
+TEST(DemoCotizaciones, LasSolicitudesDeDemostracionAbrenConSusEstadosYTotales)
+{
+    QTemporaryDir carpeta;
+    enlazor::buildModuleDataFolder(carpeta.path(), {}, enlazor::ModuleDemoRows::Yes);
+
+    ScopedScriptedDialogs dialogos;
+    Modulo modulo;
+    modulo.IBDatabase1.attach(hostdb::embeddedAdmin(carpeta.filePath(QStringLiteral("DEMO.fdb"))));
+    modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
+    modulo.FechaIniCaptura = QDate::currentDate().addDays(-1);
+    modulo.FechaFinCaptura = QDate::currentDate().addDays(1);
+    Modulo::setInstance(&modulo);
+    struct Caso
+    {
+        int id;
+        const char *folio;
+        const char *estado;
+        int lineas;
+        const char *total;
+    };
+    for (const Caso &caso : {Caso{8001, "CCO000001", "", 2, "4297.80"}, Caso{8002, "CCO000002", "", 1, "10904.00"},
+                             Caso{8003, "CMA000001", "Cerrada", 2, "6676.00"},
+                             Caso{8004, "CDG000001", "Cancelada", 1, "551.00"},
+                             Caso{8005, "CMA000002", "", 1, "0.00"}}) {
+        SCOPED_TRACE(caso.folio);
+        Cotizacion c(modulo);
+        c.DoctoRqId = caso.id;
+        c.FormShow();
+        EXPECT_EQ(c.Folio().trimmed(), QString::fromLatin1(caso.folio));
+        EXPECT_EQ(c.lblEstado(), QString::fromUtf8(caso.estado));
+        EXPECT_EQ(c.lineas().Renglones(), caso.lineas);
+        Query totales(c.trTrans(), QStringLiteral("SELECT TOTAL FROM QZRQ_CALC_TOTALES(:D)"));
+        totales.bind("D", caso.id).execute();
+        EXPECT_EQ(totales.field(0).asDecimal(), Decimal::parse(QString::fromLatin1(caso.total)));
+        totales.close();
+        c.FormClose();
+    }
+    {
+        // A new line of the open request gets the supplier's list price and its VAT.
+        Cotizacion c(modulo);
+        c.FormShow();
+        ASSERT_TRUE(c.dbClaveProvExit(QStringLiteral("PAPCEN"), {}).ok);
+        cotizaciones::DetalleCotizacion &l = c.lineas();
+        const int f = l.insertar();
+        ASSERT_GE(f, 0);
+        const Resultado r = l.dbClaveArtExit(f, QStringLiteral("PAP-101"));
+        ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+        EXPECT_EQ(l.valor(f, QStringLiteral("PRECIO_UNITARIO")).asDecimal(), Decimal(92) + Decimal::parse("0.5"));
+        EXPECT_EQ(l.valor(f, QStringLiteral("IMPORTE_IMPUESTO")).asDecimal(), Decimal::parse(QStringLiteral("14.80")));
+        ASSERT_TRUE(c.GuardarCotizacion().ok) << dialogos->lastText().toStdString();
+        EXPECT_EQ(c.Folio().trimmed(), QStringLiteral("CCO000003")); // after the demo's folios
+        c.FormClose();
+    }
+    Modulo::setInstance(nullptr);
 }
 
 } // namespace
