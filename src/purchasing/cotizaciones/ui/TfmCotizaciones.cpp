@@ -458,6 +458,9 @@ void TfmCotizaciones::Abrir(int doctoRqId)
 void TfmCotizaciones::FormShow()
 {
     m_documento.FormShow();
+    // The date purchase orders are generated with starts at today at every showing.
+    if (auto *fechaOC = findChild<QDateEdit *>(QStringLiteral("dbFechaOC")))
+        fechaOC->setDate(QDate::currentDate());
     m_tabs->setCurrentIndex(0);
     Refrescar();
 }
