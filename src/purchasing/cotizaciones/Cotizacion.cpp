@@ -73,9 +73,14 @@ QString Cotizacion::usuario() const
     return m_modulo.usuarioNombre().toUpper();
 }
 
-bool Cotizacion::permiso(const QString &clave)
+bool Cotizacion::TienePermiso(const QString &clave) const
 {
     return m_modulo.TienePermiso(clave) > 0;
+}
+
+bool Cotizacion::permiso(const QString &clave)
+{
+    return TienePermiso(clave);
 }
 
 QString Cotizacion::preferencia(const QString &nombre)
@@ -292,7 +297,9 @@ void Cotizacion::ConfigurarPantalla()
     if (p.nivelCot2)
         p.UltimoNivelCot = QStringLiteral("Cot2");
     p.nivelesCotizacion = p.nivelCot1 || p.nivelCot2;
-    p.autorizacionRenglon = valor("A4") != kNo;
+    const QString a4 = valor("A4");
+    p.autorizacionRenglon = a4 != kNo;
+    p.dobleClicAutorizacion = a4 == kSi;
     p.proveedorPorLinea = m_provDetalle;
     m_pantalla = p;
 }
@@ -670,6 +677,8 @@ Resultado Cotizacion::GuardarCotizacion()
         }
     }
     DocumentoGuardado = true;
+    if (AlGuardar)
+        AlGuardar();
     DesdeRequisicion = false;
     m_trTrans.start();
     LeerCabecera();

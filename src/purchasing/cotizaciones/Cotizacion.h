@@ -65,6 +65,11 @@ public:
     Decimal pctjeVariacion() const { return m_pctjeVarCosto; }
     bool ProvDetalle() const { return m_provDetalle; }
     QString usuario() const;
+    bool TienePermiso(const QString &clave) const;
+
+    // Runs after every successful save: a request made from a requisition tells the
+    // requisition window that it was saved (its CotizacionGuardada).
+    std::function<void()> AlGuardar;
 
     // ---- Opening, loading, saving, leaving ----
     void FormShow();
@@ -144,6 +149,7 @@ public:
         bool nivelCot2 = true;              // A5
         bool nivelesCotizacion = true;      // A3 or A5
         bool autorizacionRenglon = true;    // A4
+        bool dobleClicAutorizacion = false; // A4 "S": a double click shows the line's levels
         QString UltimoNivelCot;
         bool proveedorPorLinea = false;     // PROV_DETALLE
     };

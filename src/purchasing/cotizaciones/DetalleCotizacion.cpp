@@ -5,6 +5,7 @@
 #include "db/Formats.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
+#include "purchasing/cotizaciones/CuentasLinea.h"
 #include "purchasing/cotizaciones/DoctosRqDet.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
 
@@ -14,6 +15,10 @@ using catalogos::Registro;
 
 const QString DetalleCotizacion::kFaltaArticulo =
     QStringLiteral("Para continuar es necesario ingresar un artículo o una descripción de este.");
+const QString DetalleCotizacion::kSinCostoUltimaCompra =
+    QStringLiteral("Ya no es posible registrar costo última compra en tabla Artículos.");
+const QString DetalleCotizacion::kRenglonNoAutorizado = QStringLiteral("El renglón no ha sido autorizado.");
+const QString DetalleCotizacion::kFaltaProveedor = QStringLiteral("Necesita tener asignado un proveedor.");
 const QString DetalleCotizacion::kSinImpuestos =
     QStringLiteral("El artículo no cuenta con impuestos gravables.\rIndique datos y vuelva a continuar.");
 
@@ -443,6 +448,77 @@ bool DetalleCotizacion::DescartarRenglonVacio()
 bool DetalleCotizacion::Negrita(int fila) const
 {
     return valor(fila, QStringLiteral("TIPO_AUT")).asString() == QLatin1String("A");
+}
+
+std::optional<busquedas::ParametrosPresuUnids> DetalleCotizacion::TeclaF6(int fila) const
+{
+    const int articuloId = ArticuloDeFila(fila);
+    if (articuloId <= 0)
+        return std::nullopt;
+    busquedas::ParametrosPresuUnids p;
+    p.ArticuloId = articuloId;
+    p.DepartamentoId = m_documento.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt();
+    p.Ano = m_documento.campo(QStringLiteral("FECHA")).asDate().year();
+    p.UnidSurtFuturas = Decimal(0);
+    return p;
+}
+
+Resultado DetalleCotizacion::TeclaF2() const
+{
+    return Resultado::Rechazo(kSinCostoUltimaCompra);
+}
+
+Resultado DetalleCotizacion::dbgArticulosDblClick(int fila, bool *abrir) const
+{
+    if (abrir)
+        *abrir = false;
+    if (!m_documento.pantalla().dobleClicAutorizacion || fila < 0 || fila >= filas()
+        || valor(fila, kLineaId).asInt() <= 0)
+        return Resultado::Bien();
+    if (valor(fila, QStringLiteral("NIVEL_AUT1")).asString() != QLatin1String("S"))
+        return Resultado::Rechazo(kRenglonNoAutorizado);
+    if (abrir)
+        *abrir = true;
+    return Resultado::Bien();
+}
+
+Resultado DetalleCotizacion::PermisoNuevoArticulo() const
+{
+    if (!m_documento.TienePermiso(QStringLiteral("521")))
+        return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para crear un nuevo artículo."));
+    return Resultado::Bien();
+}
+
+Resultado DetalleCotizacion::ArticuloAModificar(int fila, int *articuloId) const
+{
+    if (articuloId)
+        *articuloId = 0;
+    if (!m_documento.TienePermiso(QStringLiteral("522")))
+        return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para modificar un artículo."));
+    const int id = fila >= 0 && fila < filas() ? ArticuloDeFila(fila) : 0;
+    if (id <= 0)
+        return Resultado::Rechazo(QStringLiteral("Indique un artículo antes de continuar."));
+    if (articuloId)
+        *articuloId = id;
+    return Resultado::Bien();
+}
+
+Resultado DetalleCotizacion::dsDetalleNIVEL_AUT1Change(int fila)
+{
+    if (fila < 0 || fila >= filas() || valor(fila, QStringLiteral("NIVEL_AUT1")).asString() != QLatin1String("S"))
+        return Resultado::Bien();
+    if (valor(fila, QStringLiteral("PROVEEDOR_ID")).asInt() <= 0) {
+        if (!m_documento.soloLectura())
+            cambiar(fila, QStringLiteral("NIVEL_AUT1"), QStringLiteral("N"));
+        return Resultado::Rechazo(kFaltaProveedor);
+    }
+    try {
+        AsignarCuentaLinea(tr(), ArticuloDeFila(fila), valor(fila, kLineaId).asInt(),
+                           m_documento.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(), true);
+    } catch (const DbError &e) {
+        return Resultado::Falla(documento::MensajeError(e));
+    }
+    return Resultado::Bien();
 }
 
 int DetalleCotizacion::ArticuloDeFila(int fila) const

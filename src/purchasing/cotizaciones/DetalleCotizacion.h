@@ -2,6 +2,7 @@
 
 #include "purchasing/cotizaciones/Resultado.h"
 #include "purchasing/articulos/LineasConNotas.h"
+#include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "common/tablas/TablaEditable.h"
 
 #include <QHash>
@@ -93,6 +94,28 @@ public:
     int ArticuloDeFila(int fila) const;
     // Lines of an open order (TIPO_AUT "A") are drawn in bold.
     bool Negrita(int fila) const;
+
+    // ---- Grid keys, double click and pop-up menu ----
+    static const QString kSinCostoUltimaCompra;
+    static const QString kRenglonNoAutorizado;
+    static const QString kFaltaProveedor;
+    // F9: the article whose stock to show; 0 for a line without one.
+    int TeclaF9(int fila) const { return ArticuloDeFila(fila); }
+    // F6: what the unit-budget window receives (the header's department and year); nullopt
+    // for a line without an article.
+    std::optional<busquedas::ParametrosPresuUnids> TeclaF6(int fila) const;
+    // F2: the last cost is no longer kept in the article; the answer only says so.
+    Resultado TeclaF2() const;
+    // Double click with A4 "S" on a stored line: refused while the line is not authorised;
+    // `abrir` tells whether the line-authorisation window is due.
+    Resultado dbgArticulosDblClick(int fila, bool *abrir) const;
+    // "Nuevo artículo": key 521.
+    Resultado PermisoNuevoArticulo() const;
+    // "Modificar artículo": key 522 and a line with an article, whose id comes back.
+    Resultado ArticuloAModificar(int fila, int *articuloId) const;
+    // The line's NIVEL_AUT1 became "S": a line without a supplier is refused (and, while the
+    // header is editable, the box returns to "N"); otherwise the line takes its budget account.
+    Resultado dsDetalleNIVEL_AUT1Change(int fila);
 
     // ---- Notes ----
     void setFilaActual(int fila) { m_filaActual = fila; }

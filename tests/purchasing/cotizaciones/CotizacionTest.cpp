@@ -2,7 +2,11 @@
 
 #include "db/DbError.h"
 #include "purchasing/documentos/Documento.h"
+#include "purchasing/cotizaciones/CuentasLinea.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
+#include "tools/enlazor/Enlazor.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -375,6 +379,192 @@ TEST_F(CotizacionTest, ReglasDeModificarEnOrden)
     permiso("123");
     ASSERT_TRUE(c.CerrarCotizacion().ok);
     EXPECT_EQ(c.lblEstado(), QStringLiteral("Cerrada"));
+}
+
+} // namespace
+} // namespace rq::test
+
+namespace rq::test {
+namespace {
+
+using cotizaciones::Cotizacion;
+using cotizaciones::DetalleCotizacion;
+using cotizaciones::Resultado;
+
+// ---------------------------------------------------------------- budget account of a line
+
+class CuentaLineaTest : public CotizacionTest
+{
+protected:
+    void SetUp() override
+    {
+        CotizacionTest::SetUp();
+        exec("INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE) VALUES (961, 'Papelería cot')");
+        exec("UPDATE ARTICULOS SET LINEA_ARTICULO_ID = 961 WHERE ARTICULO_ID = 951");
+        // The cost centre of "Compras" and the account of the stationery line.
+        exec("INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, DEPARTAMENTO_ID, TIPO, CENTRO_COSTO_ID) "
+             "VALUES (971, 10, '1', 301)");
+        exec("INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, LINEA_ARTICULO_ID, TIPO, CUENTA_ID) "
+             "VALUES (972, 961, '2', 202)");
+        // "Sistemas" has a cost centre whose pair with that account is no budget account.
+        exec("INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, DEPARTAMENTO_ID, TIPO, CENTRO_COSTO_ID) "
+             "VALUES (973, 11, '1', 302)");
+        exec("INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID) VALUES (981, 202, 301)");
+    }
+
+    static std::pair<Value, Value> cuenta(Cotizacion &c, int lineaId)
+    {
+        Query q(c.trTrans(), QStringLiteral("SELECT CUENTA_ID, CENTRO_COSTO_ID FROM QZRQ_DOCTOS_RQ_DET "
+                                            "WHERE DOCTO_RQ_DET_ID = :L"));
+        q.bind("L", lineaId).execute();
+        return {q.field(0), q.field(1)};
+    }
+};
+
+TEST_F(CuentaLineaTest, LaCuentaSaleDelCentroDelDepartamentoYDeLaLineaDelArticulo)
+{
+    struct Caso
+    {
+        const char *nombre;
+        int articuloId;
+        int departamentoId;
+        bool asignar;
+        int cuenta; // 0: null
+        int centro;
+    };
+    const Caso casos[] = {
+        {"budget account of the pair", kHojas, kCompras, true, 202, 301},
+        {"pair without budget account", kHojas, kSistemas, true, 0, 0},
+        {"article without line", kSinImpuestos, kCompras, true, 0, 0},
+        {"not asked: left as it was", kHojas, kSistemas, false, 555, 556},
+    };
+    Cotizacion c(modulo);
+    c.FormShow();
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), kHojas));
+    const int lineaId = c.lineas().valor(0, QStringLiteral("DOCTO_RQ_DET_ID")).asInt();
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Query(c.trTrans(), QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CUENTA_ID = 555, CENTRO_COSTO_ID = 556 "
+                                          "WHERE DOCTO_RQ_DET_ID = :L"))
+            .bind("L", lineaId)
+            .execute();
+        cotizaciones::AsignarCuentaLinea(c.trTrans(), caso.articuloId, lineaId, caso.departamentoId, caso.asignar);
+        const auto [cuentaId, centroId] = cuenta(c, lineaId);
+        EXPECT_EQ(cuentaId.isNull(), caso.cuenta == 0);
+        EXPECT_EQ(cuentaId.asInt(), caso.cuenta);
+        EXPECT_EQ(centroId.asInt(), caso.centro);
+    }
+
+    // The whole request: cleared, then assigned from its requester's department.
+    cotizaciones::AsignarCuentasDocumento(c.trTrans(), c.DoctoRqId, false);
+    EXPECT_TRUE(cuenta(c, lineaId).first.isNull());
+    EXPECT_TRUE(cuenta(c, lineaId).second.isNull());
+    cotizaciones::AsignarCuentasDocumento(c.trTrans(), c.DoctoRqId, true);
+    EXPECT_EQ(cuenta(c, lineaId).first.asInt(), 202);
+    EXPECT_EQ(cuenta(c, lineaId).second.asInt(), 301);
+    c.Salir();
+}
+
+TEST_F(CuentaLineaTest, AutorizarUnRenglonPideProveedorYLeAsignaSuCuenta)
+{
+    Cotizacion c(modulo);
+    c.FormShow();
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), kHojas));
+    DetalleCotizacion &l = c.lineas();
+    const int lineaId = l.valor(0, QStringLiteral("DOCTO_RQ_DET_ID")).asInt();
+
+    // No supplier: refused, and the box goes back while the request is editable.
+    l.ponerValor(0, QStringLiteral("NIVEL_AUT1"), QStringLiteral("S"));
+    Resultado r = l.dsDetalleNIVEL_AUT1Change(0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, QStringLiteral("Necesita tener asignado un proveedor."));
+    EXPECT_EQ(l.valor(0, QStringLiteral("NIVEL_AUT1")).asString(), QStringLiteral("N"));
+    EXPECT_TRUE(cuenta(c, lineaId).first.isNull());
+    l.cancelar();
+
+    // With the header's supplier on the line: the line takes its account.
+    ASSERT_TRUE(c.dbClaveProvExit(QStringLiteral("P-01"), {}).ok);
+    l.Abrir(c.DoctoRqId);
+    ASSERT_EQ(l.valor(0, QStringLiteral("PROVEEDOR_ID")).asInt(), kPapeleria);
+    l.ponerValor(0, QStringLiteral("NIVEL_AUT1"), QStringLiteral("S"));
+    r = l.dsDetalleNIVEL_AUT1Change(0);
+    EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(cuenta(c, lineaId).first.asInt(), 202);
+    EXPECT_EQ(cuenta(c, lineaId).second.asInt(), 301);
+    c.Salir();
+}
+
+TEST_F(CotizacionTest, CadaGuardadoExitosoAvisaAQuienLaCreo)
+{
+    Cotizacion c(modulo);
+    int avisos = 0;
+    c.AlGuardar = [&] { ++avisos; };
+    c.FormShow();
+    EXPECT_FALSE(c.GuardarCotizacion().ok);
+    EXPECT_EQ(avisos, 0);
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+    ASSERT_TRUE(c.GuardarCotizacion().ok);
+    EXPECT_EQ(avisos, 1);
+    EXPECT_TRUE(c.DocumentoGuardado);
+}
+
+
+// ---------------------------------------------------------------- demo company
+
+TEST(DemoCotizaciones, LasSolicitudesDeDemostracionAbrenConSusEstadosYTotales)
+{
+    QTemporaryDir carpeta;
+    enlazor::buildModuleDataFolder(carpeta.path(), {}, enlazor::ModuleDemoRows::Yes);
+
+    ScopedScriptedDialogs dialogos;
+    Modulo modulo;
+    modulo.IBDatabase1.attach(hostdb::embeddedAdmin(carpeta.filePath(QStringLiteral("DEMO.fdb"))));
+    modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
+    modulo.FechaIniCaptura = QDate::currentDate().addDays(-1);
+    modulo.FechaFinCaptura = QDate::currentDate().addDays(1);
+    Modulo::setInstance(&modulo);
+    struct Caso
+    {
+        int id;
+        const char *folio;
+        const char *estado;
+        int lineas;
+        const char *total;
+    };
+    for (const Caso &caso : {Caso{8001, "CCO000001", "", 2, "4297.80"}, Caso{8002, "CCO000002", "", 1, "10904.00"},
+                             Caso{8003, "CMA000001", "Cerrada", 2, "6676.00"},
+                             Caso{8004, "CDG000001", "Cancelada", 1, "551.00"},
+                             Caso{8005, "CMA000002", "", 1, "0.00"}}) {
+        SCOPED_TRACE(caso.folio);
+        Cotizacion c(modulo);
+        c.DoctoRqId = caso.id;
+        c.FormShow();
+        EXPECT_EQ(c.Folio().trimmed(), QString::fromLatin1(caso.folio));
+        EXPECT_EQ(c.lblEstado(), QString::fromUtf8(caso.estado));
+        EXPECT_EQ(c.lineas().Renglones(), caso.lineas);
+        Query totales(c.trTrans(), QStringLiteral("SELECT TOTAL FROM QZRQ_CALC_TOTALES(:D)"));
+        totales.bind("D", caso.id).execute();
+        EXPECT_EQ(totales.field(0).asDecimal(), Decimal::parse(QString::fromLatin1(caso.total)));
+        totales.close();
+        c.FormClose();
+    }
+    {
+        // A new line of the open request gets the supplier's list price and its VAT.
+        Cotizacion c(modulo);
+        c.FormShow();
+        ASSERT_TRUE(c.dbClaveProvExit(QStringLiteral("PAPCEN"), {}).ok);
+        cotizaciones::DetalleCotizacion &l = c.lineas();
+        const int f = l.insertar();
+        ASSERT_GE(f, 0);
+        const Resultado r = l.dbClaveArtExit(f, QStringLiteral("PAP-101"));
+        ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+        EXPECT_EQ(l.valor(f, QStringLiteral("PRECIO_UNITARIO")).asDecimal(), Decimal(92) + Decimal::parse("0.5"));
+        EXPECT_EQ(l.valor(f, QStringLiteral("IMPORTE_IMPUESTO")).asDecimal(), Decimal::parse(QStringLiteral("14.80")));
+        ASSERT_TRUE(c.GuardarCotizacion().ok) << dialogos->lastText().toStdString();
+        EXPECT_EQ(c.Folio().trimmed(), QStringLiteral("CCO000003")); // after the demo's folios
+        c.FormClose();
+    }
+    Modulo::setInstance(nullptr);
 }
 
 } // namespace

@@ -4,11 +4,16 @@
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
+#include "purchasing/articulos/ui/Instancias.h"
+#include "purchasing/articulos/ui/TfmArticulo.h"
+#include "purchasing/articulos/ui/TfmBusqueda.h"
+#include "purchasing/articulos/ui/TfmExistenciaArts.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 #include "purchasing/cotizaciones/ui/TfmTotales.h"
 #include "common/tablas/ui/RejillaEditable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,6 +23,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QStyle>
+#include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -63,90 +72,8 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);
 
-    auto *general = new QWidget;
-    auto *g = new QVBoxLayout(general);
-    auto *cabecera = new QFormLayout;
-    m_dbFolio = new QLineEdit;
-    m_dbFolio->setEnabled(false);
-    m_dblcdFolio = new QComboBox;
-    auto *folio = new QHBoxLayout;
-    folio->addWidget(m_dbFolio);
-    folio->addWidget(m_dblcdFolio);
-    cabecera->addRow(QStringLiteral("Folio:"), folio);
-    m_dbFecha = new QDateEdit;
-    m_dbFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_dbFecha->setCalendarPopup(true);
-    cabecera->addRow(QStringLiteral("Fecha:"), m_dbFecha);
-    m_dblcRequisitante = new QComboBox;
-    cabecera->addRow(QStringLiteral("Requisitante:"), m_dblcRequisitante);
-    auto *proveedor = new QHBoxLayout;
-    m_dbClaveProv = new QLineEdit;
-    m_dbNombreProv = new QLineEdit;
-    proveedor->addWidget(m_dbClaveProv, 1);
-    proveedor->addWidget(m_dbNombreProv, 3);
-    cabecera->addRow(QStringLiteral("Proveedor:"), proveedor);
-    m_dblcCondPago = new QComboBox;
-    cabecera->addRow(QStringLiteral("Condición de pago:"), m_dblcCondPago);
-    m_dblcAlmacen = new QComboBox;
-    cabecera->addRow(QStringLiteral("Almacén:"), m_dblcAlmacen);
-    m_dblcMoneda = new QComboBox;
-    cabecera->addRow(QStringLiteral("Moneda:"), m_dblcMoneda);
-    m_dbPrioridad = new QComboBox;
-    cabecera->addRow(QStringLiteral("Prioridad:"), m_dbPrioridad);
-    m_dbClasif = new QComboBox;
-    m_lblClasif = new QLabel(QStringLiteral("Clasificación:"));
-    cabecera->addRow(m_lblClasif, m_dbClasif);
-    m_dbDescripcion = new QPlainTextEdit;
-    m_dbDescripcion->setMaximumHeight(60);
-    cabecera->addRow(QStringLiteral("Descripción:"), m_dbDescripcion);
-    g->addLayout(cabecera);
-
-    // Authorisation and mail commands come with their own features.
-    m_gbNivelesReq = new QGroupBox(QStringLiteral("Niveles de autorización de Requisición"));
-    m_gbNivelesReq->setEnabled(false);
-    m_gbNivelesCot = new QGroupBox(QStringLiteral("Niveles de autorización de Cotización"));
-    auto *nivelesCot = new QHBoxLayout(m_gbNivelesCot);
-    nivelesCot->addWidget(new QCheckBox(QStringLiteral("Autorización Cot 1:")));
-    nivelesCot->addWidget(new QCheckBox(QStringLiteral("Autorización Cot 2:")));
-    m_gbNivelesCot->setEnabled(false);
-    g->addWidget(m_gbNivelesReq);
-    g->addWidget(m_gbNivelesCot);
-
-    m_dbgArticulos = new catalogos::RejillaEditable;
-    m_dbgArticulos->setTabla(&m_documento.lineas());
-    g->addWidget(m_dbgArticulos, 1);
-    auto *botones = new QHBoxLayout;
-    m_btnAutRenglon = new QPushButton(QStringLiteral("Cambiar Autorización del renglón"));
-    m_btnAutRenglon->setEnabled(false);
-    m_btnEnviarSolicitud = new QPushButton(QStringLiteral("Enviar solicitud"));
-    m_btnEnviarSolicitud->setEnabled(false);
-    botones->addWidget(m_btnAutRenglon);
-    botones->addWidget(m_btnEnviarSolicitud);
-    botones->addStretch();
-    g->addLayout(botones);
-    m_tabs->addTab(general, QStringLiteral("General"));
-
-    for (const char *titulo : {"Documentos relacionados", "Cotización a 3 proveedores",
-                               "Control Presupuestal", "Notificaciones", "Datos particulares",
-                               "Documentos ligados"}) {
-        auto *pagina = new QWidget;
-        auto *l = new QVBoxLayout(pagina);
-        if (QLatin1String(titulo) == QLatin1String("Documentos relacionados")) {
-            for (const char *b : {"Agregar a documento", "Quitar de documento"}) {
-                auto *boton = new QPushButton(QString::fromUtf8(b));
-                boton->setEnabled(false);
-                l->addWidget(boton);
-            }
-            for (const char *c : {"Cotizar en forma parcial", "Ordenar en forma parcial"}) {
-                auto *casilla = new QCheckBox(QString::fromUtf8(c));
-                casilla->setEnabled(false);
-                l->addWidget(casilla);
-            }
-        }
-        l->addStretch();
-        pagina->setEnabled(false);
-        m_tabs->addTab(pagina, QString::fromUtf8(titulo));
-    }
+    m_tabs->addTab(crearGeneral(), QStringLiteral("General"));
+    crearPaginasPendientes();
 
     m_fmTotales = new TfmTotales(this);
 
@@ -184,7 +111,297 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     resize(1000, 700);
 }
 
-TfmCotizaciones::~TfmCotizaciones() = default;
+namespace {
+
+bool conBusqueda(int columna)
+{
+    return columna == DetalleCotizacion::colClave || columna == DetalleCotizacion::colNombre
+           || columna == DetalleCotizacion::colProveedor;
+}
+
+// A search button at the right of an edit; F4 does the same (see the window's event filter).
+void botonBusqueda(QLineEdit *edit, const std::function<void()> &buscar)
+{
+    QAction *accion = edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                      QLineEdit::TrailingPosition);
+    QObject::connect(accion, &QAction::triggered, edit, buscar);
+}
+
+} // namespace
+
+// Editors of the line grid: the key, name and line-supplier cells carry a search (button or
+// F4), and lines of an open order are drawn in bold.
+class DelegadoLineas : public catalogos::DelegadoTabla
+{
+public:
+    DelegadoLineas(TfmCotizaciones *ventana, DetalleCotizacion &lineas, QObject *parent)
+        : catalogos::DelegadoTabla(parent), m_ventana(ventana), m_lineas(lineas)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = nullptr;
+        const int columna = index.column();
+        if (conBusqueda(columna)) {
+            auto *linea = new QLineEdit(parent);
+            linea->setMaxLength(columna == DetalleCotizacion::colClave ? 20 : 200);
+            TfmCotizaciones *ventana = m_ventana;
+            botonBusqueda(linea, [ventana, columna] { ventana->BuscarEnColumna(columna); });
+            linea->installEventFilter(ventana);
+            linea->setProperty("columnaBusqueda", columna);
+            editor = linea;
+        } else {
+            editor = catalogos::DelegadoTabla::createEditor(parent, option, index);
+        }
+        m_editor = editor;
+        return editor;
+    }
+
+    // The font a cell of the grid is drawn with.
+    QFont fuente(const QModelIndex &index) const
+    {
+        QStyleOptionViewItem opcion;
+        initStyleOption(&opcion, index);
+        return opcion.font;
+    }
+
+    // The open editor, or null when none is open.
+    QLineEdit *editorAbierto() const { return qobject_cast<QLineEdit *>(m_editor.data()); }
+
+    // Closes the open editor without handing its text to the line.
+    void descartar()
+    {
+        if (QWidget *editor = m_editor.data()) {
+            m_editor.clear();
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        }
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        catalogos::DelegadoTabla::initStyleOption(option, index);
+        if (m_lineas.Negrita(index.row()))
+            option->font.setBold(true);
+    }
+
+private:
+    TfmCotizaciones *m_ventana;
+    DetalleCotizacion &m_lineas;
+    mutable QPointer<QWidget> m_editor;
+};
+
+QWidget *TfmCotizaciones::crearGeneral()
+{
+    auto *general = new QWidget;
+    auto *g = new QVBoxLayout(general);
+    auto *cabecera = new QFormLayout;
+    m_dbFolio = new QLineEdit;
+    m_dbFolio->setEnabled(false);
+    m_dblcdFolio = new QComboBox;
+    auto *folio = new QHBoxLayout;
+    folio->addWidget(m_dbFolio);
+    folio->addWidget(m_dblcdFolio);
+    cabecera->addRow(QStringLiteral("Folio:"), folio);
+    m_dbFecha = new QDateEdit;
+    m_dbFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_dbFecha->setCalendarPopup(true);
+    cabecera->addRow(QStringLiteral("Fecha:"), m_dbFecha);
+    m_dblcRequisitante = new QComboBox;
+    cabecera->addRow(QStringLiteral("Requisitante:"), m_dblcRequisitante);
+    auto *proveedor = new QHBoxLayout;
+    m_dbClaveProv = new QLineEdit;
+    m_dbClaveProv->setObjectName(QStringLiteral("dbClaveProv"));
+    m_dbNombreProv = new QLineEdit;
+    m_dbNombreProv->setObjectName(QStringLiteral("dbNombreProv"));
+    botonBusqueda(m_dbClaveProv, [this] { dbClaveProvCustomDlg(); });
+    botonBusqueda(m_dbNombreProv, [this] { dbNombreProvCustomDlg(); });
+    m_dbClaveProv->installEventFilter(this);
+    m_dbNombreProv->installEventFilter(this);
+    proveedor->addWidget(m_dbClaveProv, 1);
+    proveedor->addWidget(m_dbNombreProv, 3);
+    cabecera->addRow(QStringLiteral("Proveedor:"), proveedor);
+    m_dblcCondPago = new QComboBox;
+    cabecera->addRow(QStringLiteral("Condición de pago:"), m_dblcCondPago);
+    m_dblcAlmacen = new QComboBox;
+    cabecera->addRow(QStringLiteral("Almacén:"), m_dblcAlmacen);
+    m_dblcMoneda = new QComboBox;
+    cabecera->addRow(QStringLiteral("Moneda:"), m_dblcMoneda);
+    m_dbPrioridad = new QComboBox;
+    cabecera->addRow(QStringLiteral("Prioridad:"), m_dbPrioridad);
+    m_dbClasif = new QComboBox;
+    m_lblClasif = new QLabel(QStringLiteral("Clasificación:"));
+    cabecera->addRow(m_lblClasif, m_dbClasif);
+    m_dbDescripcion = new QPlainTextEdit;
+    m_dbDescripcion->setMaximumHeight(60);
+    cabecera->addRow(QStringLiteral("Descripción:"), m_dbDescripcion);
+    g->addLayout(cabecera);
+
+    // The authorisation levels and the mail request come with their own features.
+    m_gbNivelesReq = new QGroupBox(QStringLiteral("Niveles de autorización de Requisición"));
+    auto *nivelesReq = new QHBoxLayout(m_gbNivelesReq);
+    for (const char *caja : {"Autorización 1:", "Autorización 2:"})
+        nivelesReq->addWidget(pendiente(new QCheckBox(QString::fromUtf8(caja))));
+    m_gbNivelesCot = new QGroupBox(QStringLiteral("Niveles de autorización de Cotización"));
+    auto *nivelesCot = new QHBoxLayout(m_gbNivelesCot);
+    for (const char *caja : {"Autorización Cot 1:", "Autorización Cot 2:"})
+        nivelesCot->addWidget(pendiente(new QCheckBox(QString::fromUtf8(caja))));
+    g->addWidget(m_gbNivelesReq);
+    g->addWidget(m_gbNivelesCot);
+
+    m_dbgArticulos = new catalogos::RejillaEditable;
+    m_dbgArticulos->setObjectName(QStringLiteral("dbgArticulos"));
+    m_delegado = new DelegadoLineas(this, m_documento.lineas(), m_dbgArticulos);
+    m_dbgArticulos->setItemDelegate(m_delegado);
+    m_dbgArticulos->setTabla(&m_documento.lineas());
+    m_dbgArticulos->installEventFilter(this);
+    // A line is posted when another control of this window takes the focus (or the request
+    // is saved), not when a search or a message does: a new line still empty would be refused.
+    m_dbgArticulos->setPostAlSalir(false);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
+        const auto enRejilla = [this](QWidget *w) {
+            return w && (w == m_dbgArticulos || m_dbgArticulos->isAncestorOf(w));
+        };
+        if (enRejilla(antes) && ahora && !enRejilla(ahora) && ahora->window() == this)
+            m_dbgArticulos->postPendiente();
+    });
+    connect(m_dbgArticulos, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &) { dbgArticulosDblClick(); });
+    m_pmArticulos = new QMenu(this);
+    connect(m_pmArticulos->addAction(QStringLiteral("Modificar artículo")), &QAction::triggered, this,
+            &TfmCotizaciones::Modificarartculo1Click);
+    connect(m_pmArticulos->addAction(QStringLiteral("Nuevo artículo")), &QAction::triggered, this,
+            &TfmCotizaciones::Nuevoartculo1Click);
+    m_dbgArticulos->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_dbgArticulos, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        m_pmArticulos->popup(m_dbgArticulos->viewport()->mapToGlobal(p));
+    });
+    g->addWidget(m_dbgArticulos, 1);
+    auto *botones = new QHBoxLayout;
+    m_btnAutRenglon = pendiente(new QPushButton(QStringLiteral("Cambiar Autorización del renglón")));
+    m_btnOrdenesAbiertas =
+        pendiente(new QPushButton(QStringLiteral("Autorizar artículos en órdenes abiertas")));
+    m_btnEnviarSolicitud = pendiente(new QPushButton(QStringLiteral("Enviar solicitud")));
+    botones->addWidget(m_btnAutRenglon);
+    botones->addWidget(m_btnOrdenesAbiertas);
+    botones->addWidget(m_btnEnviarSolicitud);
+    botones->addStretch();
+    g->addLayout(botones);
+    auto *ayuda = new QLabel(QStringLiteral(
+        " *  F6 Información de presupuesto de unidades por artículo.\n"
+        " *  F9 Existencia del artículo.\n"
+        " *  F4 Búsqueda de artículos y proveedores.\n"
+        " *  Ctrl+T Totales de la solicitud."));
+    g->addWidget(ayuda);
+    return general;
+}
+
+// Tabs whose features come later: their controls are there, disabled.
+void TfmCotizaciones::crearPaginasPendientes()
+{
+    const auto rejilla = [this](const QStringList &titulos) {
+        auto *tabla = new QTableWidget(0, int(titulos.size()));
+        tabla->setHorizontalHeaderLabels(titulos);
+        return pendiente(tabla);
+    };
+    const auto boton = [this](const char *texto) {
+        return pendiente(new QPushButton(QString::fromUtf8(texto)));
+    };
+
+    auto *relacionados = new QWidget;
+    auto *r = new QVBoxLayout(relacionados);
+    r->addWidget(new QLabel(QStringLiteral("Requisiciones")));
+    r->addWidget(rejilla({QStringLiteral("Folio"), QStringLiteral("Fecha"), QStringLiteral("Descripción")}));
+    auto *reqs = new QHBoxLayout;
+    reqs->addWidget(boton("Agregar a documento"));
+    reqs->addWidget(boton("Quitar de documento"));
+    reqs->addWidget(pendiente(new QCheckBox(QStringLiteral("Cotizar en forma parcial"))));
+    reqs->addStretch();
+    r->addLayout(reqs);
+    r->addWidget(new QLabel(QStringLiteral("Órdenes de compra")));
+    auto *orden = new QHBoxLayout;
+    orden->addWidget(new QLabel(QStringLiteral("Fecha del documento:")));
+    auto *fechaOC = pendiente(new QDateEdit(QDate::currentDate()));
+    fechaOC->setObjectName(QStringLiteral("dbFechaOC"));
+    fechaOC->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    orden->addWidget(fechaOC);
+    orden->addWidget(new QLabel(QStringLiteral("Folio:")));
+    auto *folioOcm = pendiente(new QLineEdit);
+    folioOcm->setObjectName(QStringLiteral("dbeFolioOcm"));
+    orden->addWidget(folioOcm);
+    orden->addWidget(pendiente(new QCheckBox(QStringLiteral("Ordenar en forma parcial"))));
+    orden->addWidget(boton("Generar orden de compra"));
+    orden->addStretch();
+    r->addLayout(orden);
+    r->addWidget(rejilla({QStringLiteral("Documento"), QStringLiteral("Folio"), QStringLiteral("Fecha")}));
+    auto *inventario = new QHBoxLayout;
+    inventario->addWidget(boton("Generar Movimiento de Inventarios"));
+    inventario->addWidget(boton("Imprimir documento"));
+    inventario->addWidget(boton("Cancelar documento"));
+    inventario->addStretch();
+    r->addLayout(inventario);
+    m_tabs->addTab(relacionados, QStringLiteral("Documentos relacionados"));
+
+    auto *precios = new QWidget;
+    auto *p = new QVBoxLayout(precios);
+    auto *proveedores = new QFormLayout;
+    for (int i = 1; i <= 3; ++i) {
+        auto *fila = new QHBoxLayout;
+        fila->addWidget(pendiente(new QLineEdit), 1);
+        fila->addWidget(pendiente(new QLineEdit), 3);
+        proveedores->addRow(QStringLiteral("Proveedor %1:").arg(i), fila);
+    }
+    p->addLayout(proveedores);
+    p->addWidget(rejilla({QStringLiteral("Clave"), QStringLiteral("Artículo"), QStringLiteral("Cantidad"),
+                          QStringLiteral("Precio 1"), QStringLiteral("Descto 1"), QStringLiteral("Precio 2"),
+                          QStringLiteral("Descto 2"), QStringLiteral("Precio 3"), QStringLiteral("Descto 3")}));
+    auto *libro = new QHBoxLayout;
+    for (int i = 1; i <= 3; ++i) {
+        libro->addWidget(pendiente(new QPushButton(QStringLiteral("Exportar %1").arg(i))));
+        libro->addWidget(pendiente(new QPushButton(QStringLiteral("Importar %1").arg(i))));
+        libro->addWidget(pendiente(new QPushButton(QStringLiteral("Enviar %1").arg(i))));
+    }
+    p->addLayout(libro);
+    m_tabs->addTab(precios, QStringLiteral("Cotización a 3 proveedores"));
+
+    auto *presupuesto = new QWidget;
+    auto *b = new QVBoxLayout(presupuesto);
+    auto *cuenta = pendiente(new QComboBox);
+    cuenta->setObjectName(QStringLiteral("dblcCuentaCo"));
+    b->addWidget(cuenta);
+    b->addWidget(rejilla({QStringLiteral("Clave"), QStringLiteral("Nombre"), QStringLiteral("Cantidad"),
+                          QStringLiteral("Precio unit."), QStringLiteral("Cuenta"),
+                          QStringLiteral("Centro de costos"), QStringLiteral("Fondo")}));
+    m_tabs->addTab(presupuesto, QStringLiteral("Control Presupuestal"));
+
+    auto *notificaciones = new QWidget;
+    auto *n = new QVBoxLayout(notificaciones);
+    n->addWidget(rejilla({QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Asunto")}));
+    m_tabs->addTab(notificaciones, QStringLiteral("Notificaciones"));
+
+    auto *particulares = new QWidget;
+    auto *d = new QVBoxLayout(particulares);
+    d->addWidget(rejilla({QStringLiteral("Dato"), QStringLiteral("Valor")}));
+    m_tabs->addTab(particulares, QStringLiteral("Datos particulares"));
+
+    auto *ligados = new QWidget;
+    auto *l = new QVBoxLayout(ligados);
+    l->addWidget(rejilla({QStringLiteral("Archivo"), QStringLiteral("Descripción")}));
+    auto *archivos = new QHBoxLayout;
+    archivos->addWidget(boton("Agregar archivo"));
+    archivos->addWidget(boton("Quitar archivo"));
+    archivos->addWidget(boton("Abrir archivo"));
+    archivos->addStretch();
+    l->addLayout(archivos);
+    m_tabs->addTab(ligados, QStringLiteral("Documentos ligados"));
+}
+
+TfmCotizaciones::~TfmCotizaciones()
+{
+    m_dbgArticulos->setTabla(nullptr);
+}
 
 QAction *TfmCotizaciones::accion(const QString &nombre, const QString &texto, const QString &ayuda,
                                  void (TfmCotizaciones::*manejador)())
@@ -241,6 +458,9 @@ void TfmCotizaciones::Abrir(int doctoRqId)
 void TfmCotizaciones::FormShow()
 {
     m_documento.FormShow();
+    // The date purchase orders are generated with starts at today at every showing.
+    if (auto *fechaOC = findChild<QDateEdit *>(QStringLiteral("dbFechaOC")))
+        fechaOC->setDate(QDate::currentDate());
     m_tabs->setCurrentIndex(0);
     Refrescar();
 }
@@ -309,6 +529,8 @@ void TfmCotizaciones::dblcRequisitanteExit()
 
 void TfmCotizaciones::dbClaveProvExit()
 {
+    if (m_buscando)
+        return;
     if (!mostrar(m_documento.dbClaveProvExit(m_dbClaveProv->text(), m_dbNombreProv->text()))) {
         m_dbClaveProv->setFocus();
         return;
@@ -318,6 +540,8 @@ void TfmCotizaciones::dbClaveProvExit()
 
 void TfmCotizaciones::dbNombreProvExit()
 {
+    if (m_buscando)
+        return;
     if (!mostrar(m_documento.dbNombreProvExit(m_dbNombreProv->text()))) {
         m_dbNombreProv->setFocus();
         return;
@@ -413,6 +637,169 @@ void TfmCotizaciones::MostrarTotales()
         return;
     }
     m_fmTotales->exec();
+}
+
+// ---------------------------------------------------------------- searches and grid commands
+
+void TfmCotizaciones::buscarProveedorCabecera(bool porClave)
+{
+    if (m_documento.soloLectura())
+        return;
+    QLineEdit *edit = porClave ? m_dbClaveProv : m_dbNombreProv;
+    TfmBusqueda *fm = porClave ? static_cast<TfmBusqueda *>(&fmBuscProvClave())
+                               : static_cast<TfmBusqueda *>(&fmBuscProvNom());
+    fm->Origen = QStringLiteral("2");
+    fm->DepartamentoId = 0;
+    fm->eClave->setText(edit->text());
+    fm->ArmarBusqueda();
+    m_buscando = true;
+    fm->exec();
+    m_buscando = false;
+    const busquedas::Seleccion &seleccion = fm->Seleccion();
+    if (!seleccion.para(QStringLiteral("TfmCotizaciones"), edit->objectName()))
+        return;
+    edit->setText(seleccion.valor.asString());
+    if (porClave)
+        dbClaveProvExit();
+    else
+        dbNombreProvExit();
+}
+
+void TfmCotizaciones::dbClaveProvCustomDlg()
+{
+    buscarProveedorCabecera(true);
+}
+
+void TfmCotizaciones::dbNombreProvCustomDlg()
+{
+    buscarProveedorCabecera(false);
+}
+
+void TfmCotizaciones::BuscarEnColumna(int columna)
+{
+    DetalleCotizacion &lineas = m_documento.lineas();
+    const QModelIndex actual = m_dbgArticulos->currentIndex();
+    if (!lineas.editable() || !actual.isValid() || !conBusqueda(columna))
+        return;
+    const int fila = actual.row();
+    const QLineEdit *editor = m_delegado->editorAbierto();
+    const QString texto = editor && actual.column() == columna
+                              ? editor->text()
+                              : lineas.index(fila, columna).data(Qt::EditRole).toString();
+    // The search is modal: the editor goes first, so that losing the focus does not hand the
+    // text not yet searched to the line.
+    m_delegado->descartar();
+    TfmBusqueda *fm = nullptr;
+    QString campo;
+    if (columna == DetalleCotizacion::colClave) {
+        fm = &fmBuscArtClave();
+        campo = QStringLiteral("dbClaveArt");
+    } else if (columna == DetalleCotizacion::colNombre) {
+        fm = &fmBuscArtNom();
+        campo = QStringLiteral("dbNombreArt");
+    } else {
+        fm = &fmBuscProvNom();
+        campo = QStringLiteral("dbNombreProvDet");
+    }
+    fm->Origen = columna == DetalleCotizacion::colProveedor ? QStringLiteral("24") : QStringLiteral("2");
+    fm->DepartamentoId = 0;
+    fm->eClave->setText(texto);
+    fm->ArmarBusqueda();
+    fm->exec();
+    const busquedas::Seleccion &seleccion = fm->Seleccion();
+    if (!seleccion.para(QStringLiteral("TfmCotizaciones"), campo))
+        return;
+    // As if typed into the cell and left: the cell's exit rule runs.
+    lineas.setData(lineas.index(fila, columna), seleccion.valor.asString(), Qt::EditRole);
+    m_dbgArticulos->setCurrentIndex(lineas.index(fila, columna));
+}
+
+bool TfmCotizaciones::dbgArticulosKeyDown(int key)
+{
+    DetalleCotizacion &lineas = m_documento.lineas();
+    const int fila = m_dbgArticulos->filaActual();
+    switch (key) {
+    case Qt::Key_F9:
+        if (const int articuloId = lineas.TeclaF9(fila); articuloId > 0) {
+            TfmExistenciaArts &fm = fmExistenciaArts();
+            fm.ArticuloId = articuloId;
+            fm.exec();
+        }
+        return true;
+    case Qt::Key_F6:
+        if (const auto parametros = lineas.TeclaF6(fila); parametros && abrirResumenPresuUnids)
+            abrirResumenPresuUnids(*parametros);
+        return true;
+    case Qt::Key_F2:
+        mostrar(lineas.TeclaF2());
+        return true;
+    case Qt::Key_F4:
+        if (!m_dbgArticulos->currentIndex().isValid() || !conBusqueda(m_dbgArticulos->currentIndex().column()))
+            return false;
+        BuscarEnColumna(m_dbgArticulos->currentIndex().column());
+        return true;
+    default:
+        return false;
+    }
+}
+
+QFont TfmCotizaciones::fuenteRenglon(int fila)
+{
+    return m_delegado->fuente(m_documento.lineas().index(fila, DetalleCotizacion::colClave));
+}
+
+void TfmCotizaciones::dbgArticulosDblClick()
+{
+    bool abrir = false;
+    mostrar(m_documento.lineas().dbgArticulosDblClick(m_dbgArticulos->filaActual(), &abrir));
+    // The line-authorisation window comes with the authorisation feature.
+}
+
+void TfmCotizaciones::Modificarartculo1Click()
+{
+    int articuloId = 0;
+    if (!mostrar(m_documento.lineas().ArticuloAModificar(m_dbgArticulos->filaActual(), &articuloId)))
+        return;
+    TfmArticulo &fm = fmArticulo();
+    fm.ArticuloId = articuloId;
+    fm.exec();
+}
+
+void TfmCotizaciones::Nuevoartculo1Click()
+{
+    if (!mostrar(m_documento.lineas().PermisoNuevoArticulo()))
+        return;
+    TfmArticulo &fm = fmArticulo();
+    fm.ArticuloId = 0;
+    fm.exec();
+}
+
+bool TfmCotizaciones::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == m_dbgArticulos && dbgArticulosKeyDown(key))
+            return true;
+        if (key == Qt::Key_F4) {
+            if (watched == m_dbClaveProv) {
+                dbClaveProvCustomDlg();
+                return true;
+            }
+            if (watched == m_dbNombreProv) {
+                dbNombreProvCustomDlg();
+                return true;
+            }
+            const QVariant columna = watched->property("columnaBusqueda");
+            if (columna.isValid()) {
+                BuscarEnColumna(columna.toInt());
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusIn && (watched == m_dbClaveProv || watched == m_dbNombreProv)) {
+        // Entering a supplier edit remembers the supplier it holds.
+        m_documento.dbClaveProvEnter();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfmCotizaciones::keyPressEvent(QKeyEvent *event)

@@ -2,8 +2,13 @@
 
 #include "purchasing/cotizaciones/Cotizacion.h"
 
+#include "purchasing/requisiciones/DetalleRequisicion.h"
+
 #include <QDialog>
+#include <QFont>
 #include <QHash>
+
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -12,6 +17,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -28,6 +34,7 @@ class RejillaEditable;
 namespace rq::cotizaciones {
 
 class TfmTotales;
+class DelegadoLineas;
 
 // "Solicitud de Cotización": shows and edits one request for quotation (`Cotizacion` holds the
 // document and its rules). Handlers read their widgets, call one rule and show what it answers
@@ -62,8 +69,38 @@ public:
     void dblcRequisitanteExit();
     void dbClaveProvExit();
     void dbNombreProvExit();
+    // F4 or the edit's button: the supplier search by key or by name with the edit's text;
+    // the choice goes into the edit and its exit rule runs.
+    void dbClaveProvCustomDlg();
+    void dbNombreProvCustomDlg();
     void MostrarTotales();
     void Refrescar();
+
+    // ---- The line grid ----
+    // F4 or a cell editor's button on the key, name or line-supplier column: the search with
+    // the cell's text; the choice is handed to the line as if typed (its exit rule runs).
+    void BuscarEnColumna(int columna);
+    // F9, F6, F2 and F4 on the grid; true when the key was one of them.
+    bool dbgArticulosKeyDown(int key);
+    void dbgArticulosDblClick();
+    // The font a line is drawn with (bold for a line of an open order).
+    QFont fuenteRenglon(int fila);
+    void Modificarartculo1Click();
+    void Nuevoartculo1Click();
+    // F6 opens the unit-budget window of the budget subsystem; until that window exists the
+    // key does nothing.
+    std::function<void(const busquedas::ParametrosPresuUnids &)> abrirResumenPresuUnids;
+
+    QLineEdit *dbClaveProv() const { return m_dbClaveProv; }
+    QLineEdit *dbNombreProv() const { return m_dbNombreProv; }
+    QComboBox *dblcRequisitante() const { return m_dblcRequisitante; }
+    QComboBox *dblcdFolio() const { return m_dblcdFolio; }
+    QLineEdit *dbFolio() const { return m_dbFolio; }
+    QDateEdit *dbFecha() const { return m_dbFecha; }
+    QPlainTextEdit *dbDescripcion() const { return m_dbDescripcion; }
+    QMenu *pmArticulos() const { return m_pmArticulos; }
+    // The controls of features still to come, which stay disabled.
+    const QList<QWidget *> &controlesPendientes() const { return m_pendientes; }
 
     QAction *boton(const QString &nombre) const { return m_botones.value(nombre); }
     QTabWidget *pcPrincipal() const { return m_tabs; }
@@ -75,6 +112,7 @@ public:
     std::function<void(int doctoRqId)> AlCerrar;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -85,10 +123,22 @@ private:
     void llenar(QComboBox *combo, const std::vector<Row> &filas, int actual);
     void guardarYRecargar(const QString &modoImpresion);
     void imprimir(const QString &modo);
+    void buscarProveedorCabecera(bool porClave);
+    QWidget *crearGeneral();
+    void crearPaginasPendientes();
+    template <typename W>
+    W *pendiente(W *control)
+    {
+        control->setEnabled(false);
+        m_pendientes << control;
+        return control;
+    }
 
     Cotizacion m_documento;
     ReportRunner *m_runner = nullptr;
     bool m_cerrando = false;
+    // While a search window is up, the edit that opened it does not run its exit rule.
+    bool m_buscando = false;
     QToolBar *m_tbBotonera = nullptr;
     QHash<QString, QAction *> m_botones;
     QTabWidget *m_tabs = nullptr;
@@ -110,8 +160,12 @@ private:
     QGroupBox *m_gbNivelesCot = nullptr;
     QPushButton *m_btnAutRenglon = nullptr;
     QPushButton *m_btnEnviarSolicitud = nullptr;
+    QPushButton *m_btnOrdenesAbiertas = nullptr;
     catalogos::RejillaEditable *m_dbgArticulos = nullptr;
+    DelegadoLineas *m_delegado = nullptr;
+    QMenu *m_pmArticulos = nullptr;
     TfmTotales *m_fmTotales = nullptr;
+    QList<QWidget *> m_pendientes;
 };
 
 } // namespace rq::cotizaciones
