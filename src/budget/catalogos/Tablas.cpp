@@ -477,22 +477,13 @@ void CuentasCo::Todas(TablaEditable &destino)
     destino.cargar(q.execute());
 }
 
-QList<CuentaPresupuesto> CuentasCo::Afectables(int cuentaId)
+void CuentasCo::Afectables(TablaEditable &destino, int cuentaId)
 {
     Query q(m_tr, QStringLiteral("SELECT B.CUENTA_ID, B.CUENTA_PT, B.NOMBRE, B.TIPO FROM "
                                  "GET_ARBOL_AFECTABLE(:CUENTA_ID, 'T') A INNER JOIN CUENTAS_CO B "
                                  "ON (B.CUENTA_ID = A.CUENTA_ID) ORDER BY B.CUENTA_PT"));
-    q.bind("CUENTA_ID", cuentaId).execute();
-    QList<CuentaPresupuesto> cuentas;
-    for (; !q.eof(); q.next()) {
-        CuentaPresupuesto c;
-        c.cuentaId = q.field("CUENTA_ID").asInt();
-        c.cuentaPt = q.field("CUENTA_PT").asString();
-        c.nombreCuenta = q.field("NOMBRE").asString();
-        c.tipo = q.field("TIPO").asString();
-        cuentas << c;
-    }
-    return cuentas;
+    q.bind("CUENTA_ID", cuentaId);
+    destino.cargar(q.execute());
 }
 
 void CuentasCo::Buscar(TablaEditable &destino, int cuentaId, const QString &orden,
@@ -518,6 +509,20 @@ QList<Opcion> DeptosCo::Lista()
 {
     Query q(m_tr, QStringLiteral("SELECT DEPTO_CO_ID,NOMBRE FROM DEPTOS_CO ORDER BY NOMBRE"));
     return rq::catalogos::leerOpciones(q.execute());
+}
+
+QList<CuentaPresupuesto> cuentasDe(const TablaEditable &tabla)
+{
+    QList<CuentaPresupuesto> cuentas;
+    for (int fila = 0; fila < tabla.filas(); ++fila) {
+        CuentaPresupuesto c;
+        c.cuentaId = tabla.valor(fila, QStringLiteral("CUENTA_ID")).asInt();
+        c.cuentaPt = tabla.valor(fila, QStringLiteral("CUENTA_PT")).asString();
+        c.nombreCuenta = tabla.valor(fila, QStringLiteral("NOMBRE")).asString();
+        c.tipo = tabla.valor(fila, QStringLiteral("TIPO")).asString();
+        cuentas << c;
+    }
+    return cuentas;
 }
 
 } // namespace rq::presupuesto::catalogos

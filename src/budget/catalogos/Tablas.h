@@ -184,8 +184,9 @@ public:
     std::optional<CuentaPresupuesto> Leer(int cuentaId);
     // Every account by number (CUENTA_ID, CUENTA_PT, NOMBRE_CUENTA, TIPO).
     void Todas(TablaEditable &destino);
-    // The affectable accounts of the account's sub-tree, in the tree's order.
-    QList<CuentaPresupuesto> Afectables(int cuentaId);
+    // The affectable accounts of the account's sub-tree by number (CUENTA_ID, CUENTA_PT,
+    // NOMBRE, TIPO).
+    void Afectables(TablaEditable &destino, int cuentaId);
     // The sub-tree of `cuentaId` (0 the whole chart) whose number is LIKE `patron`; `orden`
     // "A" by name, "N" by number.
     void Buscar(TablaEditable &destino, int cuentaId, const QString &orden, const QString &patron);
@@ -206,5 +207,8 @@ public:
 private:
     Transaction &m_tr;
 };
+
+// The accounts listed in a table of host accounts (CUENTA_ID, CUENTA_PT, NOMBRE), in order.
+QList<CuentaPresupuesto> cuentasDe(const TablaEditable &tabla);
 
 } // namespace rq::presupuesto::catalogos
