@@ -30,6 +30,11 @@
 #include "shell/dialogos/ui/TfmPassSysdba.h"
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 #include "shell/schema/ModuleSchema.h"
+#include "budget/catalogos/ui/Busquedas.h"
+#include "budget/catalogos/ui/TfmCentrosCostos.h"
+#include "budget/catalogos/ui/TfmCuentasCo.h"
+#include "budget/catalogos/ui/TfmTiposCuentas.h"
+#include "budget/catalogos/ui/TfmTiposFondos.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -479,6 +484,7 @@ void TForm1::enlazarLista()
         }
         m_fmCotizaciones->Abrir(id);
     };
+    enlazarPresupuestos();
     a.abrirPrioridades = [this] { unaVez(m_fmPrioridades, this).exec(); };
     a.abrirClasif1 = [this] { unaVez(m_fmClasif1, this).exec(); };
     a.abrirClasif2Det = [this] { unaVez(m_fmClasif2Det, this).exec(); };
@@ -507,6 +513,51 @@ void TForm1::enlazarLista()
         if (m_fmFiltroDepartamento->Editar(filtro))
             return filtro;
         return std::nullopt;
+    };
+}
+
+// Views 11 to 14 open the budget ledger's editors; back on the list, it is positioned on the
+// row edited.
+void TForm1::enlazarPresupuestos()
+{
+    using namespace presupuesto::catalogos;
+    AccionesLista &a = m_lista->acciones();
+    const auto alCerrar = [this](const QString &campo) {
+        return [this, campo](const QString &valor) { refrescarLista(campo, valor); };
+    };
+    a.abrirTipoCuenta = [this, alCerrar](std::optional<int> id) {
+        TfmTiposCuentas &fm = unaVez(m_fmTiposCuentas, this);
+        fm.AlCerrar = alCerrar(QStringLiteral("NOMBRE"));
+        fm.Abrir(id.value_or(0));
+        fm.exec();
+    };
+    a.abrirTipoFondo = [this, alCerrar](std::optional<int> id) {
+        TfmTiposFondos &fm = unaVez(m_fmTiposFondos, this);
+        fm.AlCerrar = alCerrar(QStringLiteral("NOMBRE"));
+        fm.Abrir(id.value_or(0));
+        fm.exec();
+    };
+    a.abrirCentroCostos = [this, alCerrar](std::optional<int> id) {
+        TfmCentrosCostos &fm = unaVez(m_fmCentrosCostos, this);
+        fm.AlCerrar = alCerrar(QStringLiteral("NOMBRE"));
+        fm.Abrir(id.value_or(0));
+        fm.exec();
+    };
+    const auto cuentasCo = [this, alCerrar]() -> TfmCuentasCo & {
+        TfmCuentasCo &fm = unaVez(m_fmCuentasCo, this);
+        fm.AlCerrar = alCerrar(QStringLiteral("CUENTA_PT"));
+        return fm;
+    };
+    a.abrirCuentaCo = [cuentasCo](const DatosCuentaCo &datos) {
+        // The window reads the row afresh: another workstation may have changed it.
+        TfmCuentasCo &fm = cuentasCo();
+        if (fm.AbrirCuenta(datos.cuentaCoAfecId))
+            fm.exec();
+    };
+    a.asignarCentroCostos = [this, cuentasCo] {
+        if (!m_fmCuentasCoSel)
+            m_fmCuentasCoSel = new TfmCuentasCo_Sel(cuentasCo(), this);
+        m_fmCuentasCoSel->exec();
     };
 }
 
