@@ -1,175 +1,363 @@
 #include "budget/catalogos/CatalogosPresupuesto.h"
 
-#include "db/Query.h"
+#include "common/modulo/Modulo.h"
+#include "db/DbError.h"
 #include "db/Transaction.h"
+
+#include <QHash>
+
+#include <functional>
 
 namespace rq::presupuesto::catalogos {
 
 namespace {
 
-Resultado rechazo(const char *mensaje, const char *foco = "")
+Resultado rechazo(const QString &mensaje, const QString &foco = {}, bool esError = false)
 {
-    return {false, QString::fromUtf8(mensaje), QString::fromUtf8(foco)};
+    return {false, mensaje, foco, esError};
 }
 
-// A count of other rows holding `valor` in a column; the statement names the row's own id.
-int cuenta(Transaction &tr, const QString &sql, const QString &campo, const Value &valor,
-           const QString &campoId, int id)
+Resultado rechazo(const char *mensaje, const char *foco = "", bool esError = false)
 {
-    Query q(tr, sql);
-    q.bind(campo, valor).bind(campoId, id).execute();
-    return q.field(0).asInt();
+    return rechazo(QString::fromUtf8(mensaje), QString::fromUtf8(foco), esError);
+}
+
+// Runs a rule; a database error becomes its message and the rule's partial work is undone by
+// the rule's own savepoint.
+Resultado protegido(const std::function<Resultado()> &regla,
+                    const QString &mensajeBloqueo = kMensajeBloqueo)
+{
+    try {
+        return regla();
+    } catch (const DbError &e) {
+        return rechazo(MensajeError(e, mensajeBloqueo), {}, true);
+    }
 }
 
 int idDeFila(int id)
 {
-    return id == 0 ? -1 : id;
+    return id <= 0 ? -1 : id;
 }
 
-Value textoONulo(const QString &texto)
+// `vacioEsNulo`: an empty text is stored as null (a cost centre's optional key).
+void agregarSiCambia(Cambios &cambios, const char *campo, const QString &nuevo,
+                     const QString &anterior, bool vacioEsNulo = false)
 {
-    return texto.trimmed().isEmpty() ? Value() : Value(texto);
+    if (nuevo == anterior)
+        return;
+    const bool nulo = vacioEsNulo && nuevo.trimmed().isEmpty();
+    cambios.append({QString::fromLatin1(campo), nulo ? Value() : Value(nuevo)});
 }
 
-int referencias(Transaction &tr, const QString &sql, const QString &campo, int id)
+void agregarIdSiCambia(Cambios &cambios, const char *campo, int nuevo, int anterior)
 {
-    Query q(tr, sql);
-    q.bind(campo, id).execute();
-    return q.field(0).asInt();
+    if (nuevo != anterior)
+        cambios.append({QString::fromLatin1(campo), nuevo > 0 ? Value(nuevo) : Value()});
+}
+
+const QHash<QString, QString> &mensajesPermiso()
+{
+    static const QHash<QString, QString> mensajes{
+        {permisos::kModificarCentro,
+         QStringLiteral("Necesita tener permisos para modificar un centro de costos.")},
+        {permisos::kEliminarCentro,
+         QStringLiteral("Necesita tener permisos para eliminar un centro de costos.")},
+        {permisos::kModificarFondo,
+         QStringLiteral("Necesita tener permisos para modificar un tipo de fondo.")},
+        {permisos::kEliminarFondo,
+         QStringLiteral("Necesita tener permisos para eliminar un tipo de fondo.")},
+        {permisos::kEliminarAsignacion,
+         QStringLiteral("Necesita tener permisos para eliminar el centro de costos de la(s) "
+                        "cuenta(s) contable(s).")},
+    };
+    return mensajes;
 }
 
 } // namespace
 
-Resultado GuardarTipoCuenta(Transaction &tr, const TipoCuenta &tipo)
+QString MensajeError(const DbError &error, const QString &mensajeBloqueo)
 {
-    const int id = idDeFila(tipo.id);
-    if (cuenta(tr, QStringLiteral(
-            "SELECT COUNT(A.TIPO_CUENTA_ID) REGISTROS FROM QZRQ_TIPOS_CUENTAS A WHERE A.NOMBRE = "
-            ":NOMBRE AND A.TIPO_CUENTA_ID <> :TIPO_CUENTA_ID"),
-            QStringLiteral("NOMBRE"), tipo.nombre, QStringLiteral("TIPO_CUENTA_ID"), id) > 0)
-        return rechazo("Ya se encuentra registrado este nombre para tipo de cuenta.", "NOMBRE");
-    if (cuenta(tr, QStringLiteral(
-            "SELECT COUNT(A.TIPO_CUENTA_ID) REGISTROS FROM QZRQ_TIPOS_CUENTAS A WHERE "
-            "A.CLAVE_TIPO_CUENTA = :CLAVE_TIPO_CUENTA AND A.TIPO_CUENTA_ID <> :TIPO_CUENTA_ID"),
-            QStringLiteral("CLAVE_TIPO_CUENTA"), tipo.clave, QStringLiteral("TIPO_CUENTA_ID"), id) > 0)
-        return rechazo("Ya se encuentra registrado esta clave para tipo de cuenta.", "CLAVE");
-    if (tipo.nombre.trimmed().isEmpty())
-        return rechazo("Debe indicar el nombre.", "NOMBRE");
-    if (tipo.clave.trimmed().isEmpty())
-        return rechazo("Debe indicar la clave.", "CLAVE");
-    Query q(tr, id == -1 ? QStringLiteral(
-                               "INSERT INTO QZRQ_TIPOS_CUENTAS (TIPO_CUENTA_ID, NOMBRE, "
-                               "CLAVE_TIPO_CUENTA) VALUES (:ID, :NOMBRE, :CLAVE)")
-                         : QStringLiteral(
-                               "UPDATE QZRQ_TIPOS_CUENTAS SET NOMBRE = :NOMBRE, "
-                               "CLAVE_TIPO_CUENTA = :CLAVE WHERE TIPO_CUENTA_ID = :ID"));
-    q.bind("ID", id).bind("NOMBRE", tipo.nombre).bind("CLAVE", tipo.clave).execute();
-    return {};
+    return error.isLockConflict() ? mensajeBloqueo : error.message();
 }
 
-Resultado GuardarFondo(Transaction &tr, const Fondo &fondo)
+Resultado RequierePermiso(Modulo &modulo, const QString &clave)
 {
-    const int id = idDeFila(fondo.id);
-    if (fondo.nombre.trimmed().isEmpty())
-        return rechazo("Indique un nombre para el fondo.", "NOMBRE");
-    if (fondo.clave.trimmed().isEmpty())
-        return rechazo("Indique una clave para el fondo.", "CLAVE");
-    if (cuenta(tr, QStringLiteral(
-            "SELECT COUNT(A.FONDO_ID) REGISTROS FROM QZRQ_FONDOS A WHERE ((A.NOMBRE = :NOMBRE) "
-            "AND (A.FONDO_ID <> :FONDO_ID))"),
-            QStringLiteral("NOMBRE"), fondo.nombre, QStringLiteral("FONDO_ID"), id) > 0)
-        return rechazo("Ya se encuentra registrado este nombre para un tipo de fondo.", "NOMBRE");
-    if (cuenta(tr, QStringLiteral(
-            "SELECT COUNT(A.FONDO_ID) REGISTROS FROM QZRQ_FONDOS A WHERE ((A.CLAVE_FONDO = "
-            ":CLAVE_FONDO) AND (A.FONDO_ID <> :FONDO_ID))"),
-            QStringLiteral("CLAVE_FONDO"), fondo.clave, QStringLiteral("FONDO_ID"), id) > 0)
-        return rechazo("Ya se encuentra registrada esta clave para un tipo de fondo.", "CLAVE");
-    Query q(tr, id == -1 ? QStringLiteral(
-                               "INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO, "
-                               "USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, "
-                               "FECHA_HORA_ULT_MODIF) VALUES (:ID, :NOMBRE, :CLAVE, "
-                               "CURRENT_USER, CURRENT_DATE, CURRENT_USER, CURRENT_DATE)")
-                         : QStringLiteral(
-                               "UPDATE QZRQ_FONDOS SET NOMBRE = :NOMBRE, CLAVE_FONDO = :CLAVE, "
-                               "USUARIO_ULT_MODIF = CURRENT_USER, FECHA_HORA_ULT_MODIF = "
-                               "CURRENT_DATE WHERE FONDO_ID = :ID"));
-    q.bind("ID", id).bind("NOMBRE", fondo.nombre).bind("CLAVE", fondo.clave).execute();
-    return {};
+    return protegido([&] {
+        if (modulo.TienePermiso(clave) < 1)
+            return rechazo(mensajesPermiso().value(clave));
+        return Resultado{};
+    });
 }
 
-Resultado GuardarCentroCosto(Transaction &tr, const CentroCosto &centro)
+// ---- Account types ----
+
+Resultado GuardarTipoCuenta(Transaction &tr, const TipoCuenta &tipo,
+                            const std::optional<TipoCuenta> &original)
 {
-    const int id = idDeFila(centro.id);
-    if (centro.nombre.trimmed().isEmpty())
-        return rechazo("Indique un nombre para el centro de costos.", "NOMBRE");
-    if (cuenta(tr, QStringLiteral(
-            "SELECT COUNT(A.CENTRO_COSTO_ID) REGISTROS FROM QZRQ_CENTROS_COSTOS A WHERE "
-            "((A.NOMBRE = :NOMBRE) AND (A.CENTRO_COSTO_ID <> :CENTRO_COSTO_ID))"),
-            QStringLiteral("NOMBRE"), centro.nombre, QStringLiteral("CENTRO_COSTO_ID"), id) > 0)
-        return rechazo("Ya se encuentra registrado este nombre para un centro de costos.",
-                       "NOMBRE");
-    const Value clave = textoONulo(centro.clave);
-    if (!clave.isNull()
-        && cuenta(tr, QStringLiteral(
-               "SELECT COUNT(A.CENTRO_COSTO_ID) REGISTROS FROM QZRQ_CENTROS_COSTOS A WHERE "
-               "((A.CLAVE_CENTRO = :CLAVE_CENTRO) AND (A.CENTRO_COSTO_ID <> :CENTRO_COSTO_ID))"),
-               QStringLiteral("CLAVE_CENTRO"), clave, QStringLiteral("CENTRO_COSTO_ID"), id) > 0)
-        return rechazo("Ya se encuentra registrada esta clave para un centro de costos.",
-                       "CLAVE");
-    Query q(tr, id == -1 ? QStringLiteral(
-                               "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, "
-                               "NOMBRE, CLAVE_CENTRO, DEPTO_CO_ID, USUARIO_CREADOR, "
-                               "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF) "
-                               "VALUES (:ID, :FONDO_ID, :NOMBRE, :CLAVE, :DEPTO_CO_ID, "
-                               "CURRENT_USER, CURRENT_DATE, CURRENT_USER, CURRENT_DATE)")
-                         : QStringLiteral(
-                               "UPDATE QZRQ_CENTROS_COSTOS SET FONDO_ID = :FONDO_ID, NOMBRE = "
-                               ":NOMBRE, CLAVE_CENTRO = :CLAVE, DEPTO_CO_ID = :DEPTO_CO_ID, "
-                               "USUARIO_ULT_MODIF = CURRENT_USER, FECHA_HORA_ULT_MODIF = "
-                               "CURRENT_DATE WHERE CENTRO_COSTO_ID = :ID"));
-    q.bind("ID", id)
-        .bind("FONDO_ID", centro.fondoId)
-        .bind("NOMBRE", centro.nombre)
-        .bind("CLAVE", clave)
-        .bind("DEPTO_CO_ID", centro.deptoCoId > 0 ? Value(centro.deptoCoId) : Value())
-        .execute();
-    return {};
+    return protegido([&] {
+        TiposCuentas tabla(tr);
+        const int id = idDeFila(tipo.id);
+        if (tabla.ContarNombre(tipo.nombre, id) > 0)
+            return rechazo("Ya se encuentra registrado este nombre para tipo de cuenta.", "NOMBRE");
+        if (tabla.ContarClave(tipo.clave, id) > 0)
+            return rechazo("Ya se encuentra registrado esta clave para tipo de cuenta.", "CLAVE");
+        if (tipo.nombre.trimmed().isEmpty())
+            return rechazo("Debe indicar el nombre.", "NOMBRE");
+        if (tipo.clave.trimmed().isEmpty())
+            return rechazo("Debe indicar la clave.", "CLAVE");
+        if (id == -1) {
+            tabla.Insertar(tipo);
+            return Resultado{};
+        }
+        const std::optional<TipoCuenta> actual = tabla.Bloquear(id);
+        if (!actual)
+            return rechazo(kMensajeModificado, {}, true);
+        const TipoCuenta base = original.value_or(*actual);
+        if (actual->nombre != base.nombre || actual->clave != base.clave)
+            return rechazo(kMensajeModificado, {}, true);
+        Cambios cambios;
+        agregarSiCambia(cambios, "NOMBRE", tipo.nombre, base.nombre);
+        agregarSiCambia(cambios, "CLAVE_TIPO_CUENTA", tipo.clave, base.clave);
+        tabla.Actualizar(id, cambios);
+        return Resultado{};
+    });
 }
 
 Resultado EliminarTipoCuenta(Transaction &tr, int tipoCuentaId)
 {
-    if (referencias(tr, QStringLiteral(
-            "SELECT COUNT( A.CUENTA_CO_AFEC_ID ) AS NOREGS FROM QZRQ_CUENTAS_CO_AFEC A WHERE "
-            "A.TIPO_CUENTA_ID = :TIPO_CUENTA_ID"), QStringLiteral("TIPO_CUENTA_ID"), tipoCuentaId))
-        return rechazo("No es posible eliminar este tipo de cuenta porque está relacionado a "
-                       "otro registro.");
-    Query q(tr, QStringLiteral("DELETE FROM QZRQ_TIPOS_CUENTAS WHERE TIPO_CUENTA_ID = :ID"));
-    q.bind("ID", tipoCuentaId).execute();
-    return {};
+    return protegido([&] {
+        TiposCuentas tabla(tr);
+        if (!tabla.Bloquear(tipoCuentaId))
+            return rechazo(kMensajeModificado, {}, true);
+        if (CuentasCoAfec(tr).ContarDeTipo(tipoCuentaId) != 0)
+            return rechazo("No es posible eliminar este tipo de cuenta porque está relacionado "
+                           "a otro registro.", "", true);
+        tabla.Eliminar(tipoCuentaId);
+        return Resultado{};
+    });
+}
+
+// ---- Funds ----
+
+Resultado GuardarFondo(Transaction &tr, const Fondo &fondo, const std::optional<Fondo> &original)
+{
+    return protegido([&] {
+        Fondos tabla(tr);
+        const int id = idDeFila(fondo.id);
+        if (fondo.nombre.trimmed().isEmpty())
+            return rechazo("Indique un nombre para el fondo.", "NOMBRE");
+        if (fondo.clave.trimmed().isEmpty())
+            return rechazo("Indique una clave para el fondo.", "CLAVE");
+        if (tabla.ContarNombre(fondo.nombre, id) > 0)
+            return rechazo("Ya se encuentra registrado este nombre para un tipo de fondo.",
+                           "NOMBRE");
+        if (tabla.ContarClave(fondo.clave, id) > 0)
+            return rechazo("Ya se encuentra registrada esta clave para un tipo de fondo.",
+                           "CLAVE");
+        if (id == -1) {
+            tabla.Insertar(fondo);
+            return Resultado{};
+        }
+        const std::optional<Fondo> actual = tabla.Bloquear(id);
+        if (!actual)
+            return rechazo(kMensajeModificado, {}, true);
+        const Fondo base = original.value_or(*actual);
+        if (actual->nombre != base.nombre || actual->clave != base.clave)
+            return rechazo(kMensajeModificado, {}, true);
+        Cambios cambios;
+        agregarSiCambia(cambios, "NOMBRE", fondo.nombre, base.nombre);
+        agregarSiCambia(cambios, "CLAVE_FONDO", fondo.clave, base.clave);
+        tabla.Actualizar(id, cambios);
+        return Resultado{};
+    });
 }
 
 Resultado EliminarFondo(Transaction &tr, int fondoId)
 {
-    if (referencias(tr, QStringLiteral(
-            "SELECT COUNT(CENTRO_COSTO_ID) AS NOREGS FROM QZRQ_CENTROS_COSTOS WHERE FONDO_ID "
-            "=:FONDO_ID"), QStringLiteral("FONDO_ID"), fondoId))
-        return rechazo("No es posible eliminar este tipo de fondo porque está relacionado a "
-                       "otro registro.");
-    Query q(tr, QStringLiteral("DELETE FROM QZRQ_FONDOS WHERE FONDO_ID = :ID"));
-    q.bind("ID", fondoId).execute();
-    return {};
+    return protegido([&] {
+        Fondos tabla(tr);
+        if (!tabla.Bloquear(fondoId))
+            return rechazo(kMensajeModificado, {}, true);
+        if (CentrosCostos(tr).ContarDeFondo(fondoId) != 0)
+            return rechazo("No es posible eliminar este tipo de fondo porque está relacionado a "
+                           "otro registro.", "", true);
+        tabla.Eliminar(fondoId);
+        return Resultado{};
+    });
+}
+
+// ---- Cost centres ----
+
+Resultado GuardarCentroCosto(Transaction &tr, const CentroCosto &centro,
+                             const std::optional<CentroCosto> &original)
+{
+    return protegido([&] {
+        CentrosCostos tabla(tr);
+        const int id = idDeFila(centro.id);
+        if (centro.nombre.trimmed().isEmpty())
+            return rechazo("Indique un nombre para el centro de costos.", "NOMBRE");
+        if (tabla.ContarNombre(centro.nombre, id) > 0)
+            return rechazo("Ya se encuentra registrado este nombre para un centro de costos.",
+                           "NOMBRE");
+        if (!centro.clave.trimmed().isEmpty() && tabla.ContarClave(centro.clave, id) > 0)
+            return rechazo("Ya se encuentra registrada esta clave para un centro de costos.",
+                           "CLAVE");
+        if (id == -1) {
+            tabla.Insertar(centro);
+            return Resultado{};
+        }
+        const std::optional<CentroCosto> actual = tabla.Bloquear(id);
+        if (!actual)
+            return rechazo(kMensajeModificado, {}, true);
+        const CentroCosto base = original.value_or(*actual);
+        if (actual->nombre != base.nombre || actual->clave != base.clave
+            || actual->fondoId != base.fondoId || actual->deptoCoId != base.deptoCoId)
+            return rechazo(kMensajeModificado, {}, true);
+        Cambios cambios;
+        agregarIdSiCambia(cambios, "FONDO_ID", centro.fondoId, base.fondoId);
+        agregarSiCambia(cambios, "NOMBRE", centro.nombre, base.nombre);
+        agregarSiCambia(cambios, "CLAVE_CENTRO", centro.clave, base.clave, true);
+        agregarIdSiCambia(cambios, "DEPTO_CO_ID", centro.deptoCoId, base.deptoCoId);
+        tabla.Actualizar(id, cambios);
+        return Resultado{};
+    });
 }
 
 Resultado EliminarCentroCosto(Transaction &tr, int centroCostoId)
 {
-    if (referencias(tr, QStringLiteral(
-            "SELECT COUNT(CUENTA_CO_AFEC_ID) AS NOREGS FROM QZRQ_CUENTAS_CO_AFEC WHERE "
-            "CENTRO_COSTO_ID =:CENTRO_COSTO_ID"), QStringLiteral("CENTRO_COSTO_ID"), centroCostoId))
-        return rechazo("No es posible eliminar este centro de costos porque está relacionado "
-                       "a otro registro.");
-    Query q(tr, QStringLiteral("DELETE FROM QZRQ_CENTROS_COSTOS WHERE CENTRO_COSTO_ID = :ID"));
-    q.bind("ID", centroCostoId).execute();
+    return protegido([&] {
+        CentrosCostos tabla(tr);
+        if (!tabla.Bloquear(centroCostoId))
+            return rechazo(kMensajeModificado, {}, true);
+        if (CuentasCoAfec(tr).ContarDeCentro(centroCostoId) != 0)
+            return rechazo("No es posible eliminar este centro de costos porque está "
+                           "relacionado a otro registro.", "", true);
+        tabla.Eliminar(centroCostoId);
+        return Resultado{};
+    });
+}
+
+// ---- Budget accounts ----
+
+Resultado ValidarCuentaElegida(const QString &tipo)
+{
+    if (tipo == QStringLiteral("T"))
+        return rechazo(kMensajeCuentaTitulo);
     return {};
+}
+
+namespace {
+
+// The stage-account and type columns whose value differs between two states.
+Cambios cambiosCuenta(const CuentasEtapa &e, int tipo, const CuentasEtapa &b, int tipoBase)
+{
+    Cambios c;
+    agregarSiCambia(c, "CTA_POREJERCER", e.porEjercer, b.porEjercer);
+    agregarSiCambia(c, "CTA_COMPROMETIDO", e.comprometido, b.comprometido);
+    agregarSiCambia(c, "CTA_DEVENGADO", e.devengado, b.devengado);
+    agregarSiCambia(c, "CTA_EJERCIDO", e.ejercido, b.ejercido);
+    agregarSiCambia(c, "CTA_PAGADO", e.pagado, b.pagado);
+    agregarSiCambia(c, "CTA_PRESMODIFICADO", e.presModificado, b.presModificado);
+    agregarSiCambia(c, "CTA_PRESAPROBADO", e.presAprobado, b.presAprobado);
+    agregarIdSiCambia(c, "TIPO_CUENTA_ID", tipo, tipoBase);
+    return c;
+}
+
+// Every column, as a new binding writes them over a row that exists.
+Cambios todasLasColumnas(const CuentasEtapa &e, int tipo)
+{
+    return {{QStringLiteral("CTA_POREJERCER"), e.porEjercer},
+            {QStringLiteral("CTA_COMPROMETIDO"), e.comprometido},
+            {QStringLiteral("CTA_DEVENGADO"), e.devengado},
+            {QStringLiteral("CTA_EJERCIDO"), e.ejercido},
+            {QStringLiteral("CTA_PAGADO"), e.pagado},
+            {QStringLiteral("CTA_PRESMODIFICADO"), e.presModificado},
+            {QStringLiteral("CTA_PRESAPROBADO"), e.presAprobado},
+            {QStringLiteral("TIPO_CUENTA_ID"), tipo > 0 ? Value(tipo) : Value()}};
+}
+
+} // namespace
+
+Resultado AsignarCentroCostos(Transaction &tr, const Asignacion &a)
+{
+    if (a.centroCostoId <= 0)
+        return rechazo("Para continuar es necesario indicar el centro de costos que se "
+                       "asignará a las cuentas contables.", "CENTRO_COSTOS");
+    return protegido([&] {
+        Savepoint guardar(tr, QStringLiteral("GUARDAR"));
+        CuentasCoAfec tabla(tr);
+        for (const int cuentaId : a.cuentas) {
+            // The row is locked before it is read: two workstations never interleave their
+            // writes of one pair.
+            const std::optional<CuentaPresupuesto> actual = tabla.Bloquear(cuentaId, a.centroCostoId);
+            const bool abierta = a.original && a.original->cuentaId == cuentaId
+                                 && a.original->centroCostoId == a.centroCostoId;
+            if (abierta) {
+                if (!actual || actual->etapas != a.original->etapas
+                    || actual->tipoCuentaId != a.original->tipoCuentaId)
+                    return rechazo(kMensajeModificado, {}, true); // the savepoint undoes all
+            }
+            if (!actual) {
+                tabla.Insertar(cuentaId, a.centroCostoId, a.etapas, a.tipoCuentaId);
+            } else if (a.original) {
+                // An existing binding: only what the user changed on screen is written.
+                tabla.Actualizar(cuentaId, a.centroCostoId,
+                                 cambiosCuenta(a.etapas, a.tipoCuentaId, a.original->etapas,
+                                               a.original->tipoCuentaId));
+            } else {
+                tabla.Actualizar(cuentaId, a.centroCostoId,
+                                 todasLasColumnas(a.etapas, a.tipoCuentaId));
+            }
+        }
+        guardar.release();
+        return Resultado{};
+    }, kMensajeCuentaEnUso);
+}
+
+ResultadoEliminacion EliminarAsignacion(Transaction &tr, int centroCostoId,
+                                        const QList<CuentaPresupuesto> &cuentas)
+{
+    ResultadoEliminacion r;
+    try {
+        Savepoint eliminar(tr, QStringLiteral("ELIMINAR"));
+        CuentasCoAfec tabla(tr);
+        MovimientosCuenta movimientos(tr);
+        for (const CuentaPresupuesto &cuenta : cuentas) {
+            // Locked first: a movement being saved elsewhere recomputes this row, so it
+            // cannot slip in between the check and the delete.
+            if (!tabla.Bloquear(cuenta.cuentaId, centroCostoId))
+                continue; // this account was never bound to the centre: nothing to remove
+            if (movimientos.TieneMovimientos(cuenta.cuentaId, centroCostoId)) {
+                r.avisos << QStringLiteral("La Cuenta Contable:  ") + cuenta.nombreCuenta
+                                + QStringLiteral(" tiene movimientos. No es posible eliminarla.");
+                continue;
+            }
+            tabla.Eliminar(cuenta.cuentaId, centroCostoId);
+            ++r.eliminadas;
+        }
+        eliminar.release();
+    } catch (const DbError &e) {
+        return {false, MensajeError(e, kMensajeCuentaEnUso), {}, 0, {}};
+    }
+    if (r.eliminadas > 0)
+        r.mensajeFinal = QStringLiteral("Se elimino: ") + QString::number(r.eliminadas)
+                         + QStringLiteral(" cuenta(s) contable(s) correctamente.");
+    return r;
+}
+
+// ---- Searches ----
+
+QString PatronCuentas(const QString &texto)
+{
+    return texto.isEmpty() ? QStringLiteral("%") : QStringLiteral("%") + texto + QStringLiteral("%");
+}
+
+Value PatronCuentasPresupuesto(const QString &texto, bool cualquierPosicion)
+{
+    if (texto.isEmpty())
+        return {};
+    return cualquierPosicion ? QStringLiteral("%") + texto + QStringLiteral("%")
+                             : texto + QStringLiteral("%");
 }
 
 } // namespace rq::presupuesto::catalogos

@@ -1,53 +1,117 @@
 #pragma once
 
+#include "budget/catalogos/Tablas.h"
+
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace rq {
+class DbError;
+class Modulo;
 class Transaction;
-}
+} // namespace rq
 
-// The rules of the budget ledger's catalogues: account types (QZRQ_TIPOS_CUENTAS), funds
-// (QZRQ_FONDOS) and cost centres (QZRQ_CENTROS_COSTOS). Each routine runs on the window's
-// transaction and leaves committing to it; a refusal changes nothing and says why.
+// The rules of the budget ledger's catalogues: account types, funds, cost centres and the
+// budget accounts (host accounts bound to cost centres). Each routine runs on the window's
+// transaction and leaves committing to it; a refusal says why and leaves the rows as they
+// were. Routines never ask the user: the window asks first and shows what they answer.
 namespace rq::presupuesto::catalogos {
 
 struct Resultado
 {
     bool ok = true;
     QString mensaje;
-    QString foco; // the field to focus: "NOMBRE", "CLAVE" or empty
+    QString foco;         // the field to focus: "NOMBRE", "CLAVE", "CENTRO_COSTOS" or empty
+    bool esError = false; // shown as an error box rather than an information box
 };
 
-// A new row has id 0 (or -1): the table's trigger gives it its id.
-struct TipoCuenta
-{
-    int id = 0;
-    QString nombre;
-    QString clave;
-};
-struct Fondo
-{
-    int id = 0;
-    QString nombre;
-    QString clave;
-};
-struct CentroCosto
-{
-    int id = 0;
-    int fondoId = 0;
-    QString nombre;
-    QString clave;       // optional; empty is stored as null and never collides
-    int deptoCoId = 0;   // the host accounting department, 0 for none
-};
+// Another workstation changed or removed the row since the window read it.
+inline const QString kMensajeModificado =
+    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
+// Another workstation holds a catalogue row (our transactions do not wait).
+inline const QString kMensajeBloqueo = QStringLiteral(
+    "Algún dato del programa está siendo utilizado por otro usuario, inténtelo más tarde.");
+// Another workstation holds a budget account's row.
+inline const QString kMensajeCuentaEnUso =
+    QStringLiteral("Esta cuenta está siendo utilizada por otro usuario, inténtelo más tarde.");
+inline const QString kMensajeCuentaTitulo =
+    QStringLiteral("Una cuenta de tipo título no puede ser visualizada ni modificada.");
 
-Resultado GuardarTipoCuenta(Transaction &transaction, const TipoCuenta &tipo);
-Resultado GuardarFondo(Transaction &transaction, const Fondo &fondo);
-Resultado GuardarCentroCosto(Transaction &transaction, const CentroCosto &centro);
+// What the user reads for a database error: `mensajeBloqueo` for a lock conflict, the
+// server's text otherwise.
+QString MensajeError(const DbError &error, const QString &mensajeBloqueo = kMensajeBloqueo);
+
+// Permission keys of the ledger catalogues and their messages.
+namespace permisos {
+inline const QString kModificarCentro = QStringLiteral("183");
+inline const QString kEliminarCentro = QStringLiteral("184");
+inline const QString kModificarFondo = QStringLiteral("193");
+inline const QString kEliminarFondo = QStringLiteral("194");
+inline const QString kEliminarAsignacion = QStringLiteral("424");
+} // namespace permisos
+// Refused with the key's message when the session user lacks it.
+Resultado RequierePermiso(Modulo &modulo, const QString &clave);
+
+// ---- Account types, funds, cost centres ----
+// `original` is the row as the window read it (nullopt for a new row): an update re-reads
+// the row under a lock, refuses when another workstation changed or removed it since, and
+// writes only the columns that differ from `original`.
+
+Resultado GuardarTipoCuenta(Transaction &transaction, const TipoCuenta &tipo,
+                            const std::optional<TipoCuenta> &original = std::nullopt);
+Resultado GuardarFondo(Transaction &transaction, const Fondo &fondo,
+                       const std::optional<Fondo> &original = std::nullopt);
+Resultado GuardarCentroCosto(Transaction &transaction, const CentroCosto &centro,
+                             const std::optional<CentroCosto> &original = std::nullopt);
 
 // Refused while another row refers to it (a budget account for a type or a cost centre, a
-// cost centre for a fund).
+// cost centre for a fund). The row is locked before the references are counted.
 Resultado EliminarTipoCuenta(Transaction &transaction, int tipoCuentaId);
 Resultado EliminarFondo(Transaction &transaction, int fondoId);
 Resultado EliminarCentroCosto(Transaction &transaction, int centroCostoId);
+
+// ---- Budget accounts ----
+
+// An account chosen for binding or opening: a title account is refused.
+Resultado ValidarCuentaElegida(const QString &tipo);
+
+// Binding the affectable accounts listed in the window to a cost centre.
+struct Asignacion
+{
+    int centroCostoId = 0; // 0: none chosen
+    int tipoCuentaId = 0;  // 0: none
+    CuentasEtapa etapas;
+    QList<int> cuentas;    // in list order
+    // An existing binding opened from the list: what the window showed of it. Its row must
+    // still hold that, and only what the user changed is written to the rows that exist.
+    std::optional<CuentaPresupuesto> original;
+};
+// One savepoint ("GUARDAR") for the whole set: every account is written or none. A lock
+// conflict on any account row gives kMensajeCuentaEnUso.
+Resultado AsignarCentroCostos(Transaction &transaction, const Asignacion &asignacion);
+
+struct ResultadoEliminacion
+{
+    bool ok = true;
+    QString mensaje;     // why nothing was removed
+    QStringList avisos;  // one per account kept because it has movements
+    int eliminadas = 0;  // budget accounts removed
+    QString mensajeFinal; // the closing message, empty when none went
+};
+// Removes the cost centre's budget account of each listed account that has no movement
+// (cancelled ones count). One savepoint for the set.
+ResultadoEliminacion EliminarAsignacion(Transaction &transaction, int centroCostoId,
+                                        const QList<CuentaPresupuesto> &cuentas);
+
+// ---- Searches ----
+
+// The account-number pattern of the host account search: "%" + text + "%", "%" alone for
+// an empty text.
+QString PatronCuentas(const QString &texto);
+// The pattern of the budget-account search: text + "%", or "%" + text + "%" in any
+// position; null (finds nothing) for an empty text.
+Value PatronCuentasPresupuesto(const QString &texto, bool cualquierPosicion);
 
 } // namespace rq::presupuesto::catalogos

@@ -1,4 +1,5 @@
 #include "budget/catalogos/CatalogosPresupuesto.h"
+#include "db/Query.h"
 #include "db/Transaction.h"
 #include "tests/support/ModuleFixtures.h"
 #include "tests/support/SqlTestHelpers.h"
@@ -114,6 +115,60 @@ TEST_F(CatalogosPresupuestoTest, ReglasDeGuardarYEliminar)
               1);
     EXPECT_EQ(test::firstValue(db(), QStringLiteral(
                   "SELECT COUNT(*) FROM QZRQ_TIPOS_CUENTAS")).asInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Two workstations: an update re-reads the row under a lock and refuses a row changed since
+// the window read it; only the columns the user changed are written; a row another
+// workstation holds gives the lock message.
+TEST_F(CatalogosPresupuestoTest, DosEstaciones)
+{
+    const std::optional<Fondo> leido = [&] {
+        Transaction tr(db());
+        return Fondos(tr).Leer(8202);
+    }();
+    ASSERT_TRUE(leido);
+    test::execCommitted(db(), QStringLiteral("UPDATE QZRQ_FONDOS SET CLAVE_FONDO = 'FX' WHERE FONDO_ID = 8202"));
+    Resultado r = correr([&](Transaction &t) { return GuardarFondo(t, {8202, "Federal 2", "FE"}, leido); });
+    EXPECT_EQ(r.mensaje, kMensajeModificado);
+    EXPECT_TRUE(r.esError);
+
+    // Read again: only the name changes; the other workstation's key stays.
+    const Fondo actual{8202, "Federal", "FX"};
+    r = correr([&](Transaction &t) { return GuardarFondo(t, {8202, "Federal 2", "FX"}, actual); });
+    EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(test::firstValue(db(), QStringLiteral(
+                  "SELECT NOMBRE || '/' || CLAVE_FONDO FROM QZRQ_FONDOS WHERE FONDO_ID = 8202"))
+                  .asString().toStdString(),
+              "Federal 2/FX");
+
+    Database otra;
+    otra.attach(adminParams(companyPath()));
+    Transaction bloqueo(otra);
+    Query q(bloqueo, QStringLiteral("UPDATE QZRQ_CENTROS_COSTOS SET NOMBRE = NOMBRE "
+                                    "WHERE CENTRO_COSTO_ID = 8301"));
+    q.execute();
+    const struct
+    {
+        const char *nombre;
+        std::function<Resultado(Transaction &)> regla;
+    } bloqueados[] = {
+        {"guardar", [](Transaction &t) { return GuardarCentroCosto(t, {8301, 8201, "Dir", "", 0}); }},
+        {"eliminar", [](Transaction &t) { return EliminarCentroCosto(t, 8301); }},
+    };
+    for (const auto &c : bloqueados) {
+        SCOPED_TRACE(c.nombre);
+        r = correr(c.regla);
+        EXPECT_EQ(r.mensaje, presupuesto::catalogos::kMensajeBloqueo);
+    }
+    bloqueo.rollback();
+    EXPECT_EQ(test::firstValue(db(), QStringLiteral(
+                  "SELECT NOMBRE FROM QZRQ_CENTROS_COSTOS WHERE CENTRO_COSTO_ID = 8301"))
+                  .asString().toStdString(),
+              "Dirección");
 }
 
 } // namespace

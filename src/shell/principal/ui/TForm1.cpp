@@ -34,6 +34,11 @@
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 #include "shell/principal/ReportesModulo.h"
 #include "shell/schema/ModuleSchema.h"
+#include "budget/catalogos/ui/Busquedas.h"
+#include "budget/catalogos/ui/TfmCentrosCostos.h"
+#include "budget/catalogos/ui/TfmCuentasCo.h"
+#include "budget/catalogos/ui/TfmTiposCuentas.h"
+#include "budget/catalogos/ui/TfmTiposFondos.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -288,6 +293,7 @@ void TForm1::registrarPropios()
                               {[this](int) { unaVez(m_fmClasif1, this).exec(); }, {}});
     m_registro.registrarVista(Vista::ClasificacionDetalle,
                               {[this](int) { unaVez(m_fmClasif2Det, this).exec(); }, {}});
+    enlazarPresupuestos();
 }
 
 void TForm1::construirBarra()
@@ -555,6 +561,48 @@ void TForm1::abrirCotizacion(int id)
         };
     }
     m_fmCotizaciones->Abrir(id);
+}
+
+// Views 11 to 14 open the budget ledger's editors; back on the list, it is positioned on the
+// row edited.
+void TForm1::enlazarPresupuestos()
+{
+    using namespace presupuesto::catalogos;
+    const auto alCerrar = [this](const QString &campo) {
+        return [this, campo](const QString &valor) { refrescarLista(campo, valor); };
+    };
+    const auto editor = [this, alCerrar](auto *&ventana) {
+        return [this, alCerrar, &ventana](int id) {
+            auto &fm = unaVez(ventana, this);
+            fm.AlCerrar = alCerrar(QStringLiteral("NOMBRE"));
+            fm.Abrir(id);
+            fm.exec();
+        };
+    };
+    const auto registrarEditor = [&](Vista vista, std::function<void(int)> abrir) {
+        m_registro.registrarVista(vista, {abrir, [abrir] { abrir(0); }});
+    };
+    registrarEditor(Vista::TiposCuentas, editor(m_fmTiposCuentas));
+    registrarEditor(Vista::Fondos, editor(m_fmTiposFondos));
+    registrarEditor(Vista::CentrosCostos, editor(m_fmCentrosCostos));
+    const auto cuentasCo = [this, alCerrar]() -> TfmCuentasCo & {
+        TfmCuentasCo &fm = unaVez(m_fmCuentasCo, this);
+        fm.AlCerrar = alCerrar(QStringLiteral("CUENTA_PT"));
+        return fm;
+    };
+    m_lista->acciones().abrirCuentaCo = [cuentasCo](const DatosCuentaCo &datos) {
+        // The window reads the row afresh: another workstation may have changed it.
+        TfmCuentasCo &fm = cuentasCo();
+        if (fm.AbrirCuenta(datos.cuentaCoAfecId))
+            fm.exec();
+    };
+    // "Nuevo" on the accounting-account list binds accounts to a cost centre; "Abrir" goes
+    // through the list's own hook, which needs the row's values.
+    m_registro.registrarVista(Vista::CuentasContables, {{}, [this, cuentasCo] {
+        if (!m_fmCuentasCoSel)
+            m_fmCuentasCoSel = new TfmCuentasCo_Sel(cuentasCo(), this);
+        m_fmCuentasCoSel->exec();
+    }});
 }
 
 void TForm1::vistaCambiada(int vista)

@@ -37,6 +37,13 @@ class TfmRequisiciones;
 namespace cotizaciones {
 class TfmCotizaciones;
 }
+namespace presupuesto::catalogos {
+class TfmTiposCuentas;
+class TfmTiposFondos;
+class TfmCentrosCostos;
+class TfmCuentasCo;
+class TfmCuentasCo_Sel;
+}
 class MarcoDatosParticulares;
 class LineasRequisicionGrid;
 class TfrDetalleRequisicion;
@@ -176,6 +183,13 @@ private:
     TfmLibres *m_fmLibres = nullptr;
     TfmRequisiciones *m_fmRequisiciones = nullptr;
     cotizaciones::TfmCotizaciones *m_fmCotizaciones = nullptr;
+    // The budget ledger's editors (views 11 to 14).
+    presupuesto::catalogos::TfmTiposCuentas *m_fmTiposCuentas = nullptr;
+    presupuesto::catalogos::TfmTiposFondos *m_fmTiposFondos = nullptr;
+    presupuesto::catalogos::TfmCentrosCostos *m_fmCentrosCostos = nullptr;
+    presupuesto::catalogos::TfmCuentasCo *m_fmCuentasCo = nullptr;
+    presupuesto::catalogos::TfmCuentasCo_Sel *m_fmCuentasCoSel = nullptr;
+    void enlazarPresupuestos();
     ListaRegistros *m_lista = nullptr;
     TfmFiltros *m_fmFiltros = nullptr;
     TfmFiltroDepartamento *m_fmFiltroDepartamento = nullptr;

@@ -1,0 +1,170 @@
+#include "budget/catalogos/ui/TfmCentrosCostos.h"
+
+#include "common/modulo/Modulo.h"
+#include "platform/dialogs/DialogService.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace rq::presupuesto::catalogos {
+
+TfmCentrosCostos::TfmCentrosCostos(QWidget *parent)
+    : VentanaModulo(parent), barra(nuevaBarraEditor(this)), m_tr(Form1().IBDatabase1)
+{
+    setWindowTitle(QStringLiteral("Centros de costos"));
+    eNombre = new QLineEdit(this);
+    eNombre->setMaxLength(50);
+    eClave = new QLineEdit(this);
+    eClave->setMaxLength(20);
+    dblcTipoFondo = new QComboBox(this);
+    lblDeptoCo = new QLabel(QStringLiteral(
+        "Indique el departamento de contabilidad que se asignará a este centro de costos. Esta "
+        "sección es utilizado al generar las polizas contables."), this);
+    lblDeptoCo->setWordWrap(true);
+    dbDeptoCo = new QComboBox(this);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Nombre:"), eNombre);
+    form->addRow(QStringLiteral("Clave:"), eClave);
+    form->addRow(QStringLiteral("Tipo de fondo:"), dblcTipoFondo);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(barra.barra);
+    layout->addLayout(form);
+    layout->addWidget(lblDeptoCo);
+    layout->addWidget(dbDeptoCo);
+    layout->addStretch();
+    resize(480, 230);
+    connect(barra.tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
+    connect(barra.tbActualizar, &QToolButton::clicked, this, [this] { tbActualizarClick(); });
+    connect(barra.tbEliminar, &QToolButton::clicked, this, [this] { tbEliminarClick(); });
+    connect(barra.tbSalir, &QToolButton::clicked, this, [this] { tbSalirClick(); });
+}
+
+void TfmCentrosCostos::Abrir(int centroCostoId)
+{
+    m_id = centroCostoId;
+}
+
+void TfmCentrosCostos::habilitar(bool editar)
+{
+    m_editando = editar;
+    for (QWidget *w : std::initializer_list<QWidget *>{eNombre, eClave, dblcTipoFondo, dbDeptoCo})
+        w->setEnabled(editar);
+}
+
+// The fund and department lists, set on the row's fund and department.
+void TfmCentrosCostos::cargarListas()
+{
+    QList<Opcion> fondos;
+    QList<Opcion> deptos;
+    conErrores([&] {
+        fondos = Fondos(m_tr).Lista();
+        deptos = DeptosCo(m_tr).Lista();
+    });
+    dblcTipoFondo->clear();
+    for (const Opcion &o : fondos)
+        dblcTipoFondo->addItem(o.nombre, o.id);
+    dbDeptoCo->clear();
+    dbDeptoCo->addItem(QString(), 0);
+    for (const Opcion &o : deptos)
+        dbDeptoCo->addItem(o.nombre, o.id);
+    const CentroCosto fila = m_original.value_or(CentroCosto{});
+    dblcTipoFondo->setCurrentIndex(m_original ? dblcTipoFondo->findData(fila.fondoId)
+                                              : (fondos.isEmpty() ? -1 : 0));
+    dbDeptoCo->setCurrentIndex(qMax(0, dbDeptoCo->findData(fila.deptoCoId)));
+}
+
+void TfmCentrosCostos::FormShow()
+{
+    m_original.reset();
+    eNombre->clear();
+    eClave->clear();
+    conErrores([&] {
+        if (m_tr.active())
+            m_tr.rollback();
+        m_tr.start();
+        if (m_id > 0)
+            m_original = CentrosCostos(m_tr).Leer(m_id);
+    });
+    if (m_original) {
+        eNombre->setText(m_original->nombre);
+        eClave->setText(m_original->clave);
+    }
+    cargarListas();
+    habilitar(!m_original);
+    barra.tbActualizar->setEnabled(m_original.has_value());
+    barra.tbEliminar->setEnabled(m_original.has_value());
+}
+
+void TfmCentrosCostos::tbActualizarClick()
+{
+    if (!m_original)
+        return;
+    const Resultado permiso = RequierePermiso(Form1(), permisos::kModificarCentro);
+    if (!permiso.ok) {
+        mostrarResultado(permiso);
+        return;
+    }
+    cargarListas();
+    habilitar(true);
+    barra.tbEliminar->setEnabled(false);
+    eNombre->setFocus();
+}
+
+void TfmCentrosCostos::tbGuardarClick()
+{
+    if (m_editando) {
+        CentroCosto centro;
+        centro.id = m_original ? m_original->id : 0;
+        centro.fondoId = dblcTipoFondo->currentData().toInt();
+        centro.nombre = eNombre->text();
+        centro.clave = eClave->text();
+        centro.deptoCoId = dbDeptoCo->currentData().toInt();
+        const Resultado r = GuardarCentroCosto(m_tr, centro, m_original);
+        if (!r.ok) {
+            mostrarResultado(r, r.foco == QStringLiteral("CLAVE") ? eClave : eNombre);
+            return;
+        }
+    }
+    if (conErrores([&] { m_tr.commit(); }))
+        accept();
+}
+
+void TfmCentrosCostos::tbEliminarClick()
+{
+    if (!m_original)
+        return;
+    const Resultado permiso = RequierePermiso(Form1(), permisos::kEliminarCentro);
+    if (!permiso.ok) {
+        mostrarResultado(permiso);
+        return;
+    }
+    if (!dialogs().question(QStringLiteral("¿Desea eliminar permanentemente este centro de costos?")))
+        return;
+    const Resultado r = EliminarCentroCosto(m_tr, m_original->id);
+    if (!r.ok) {
+        mostrarResultado(r);
+        return;
+    }
+    if (conErrores([&] { m_tr.commit(); }))
+        accept();
+}
+
+void TfmCentrosCostos::tbSalirClick()
+{
+    reject();
+}
+
+void TfmCentrosCostos::FormClose()
+{
+    if (m_tr.active())
+        conErrores([&] { m_tr.rollback(); });
+    if (AlCerrar)
+        AlCerrar(eNombre->text());
+}
+
+} // namespace rq::presupuesto::catalogos

@@ -1,0 +1,120 @@
+#include "budget/catalogos/ui/TfmTiposCuentas.h"
+
+#include "common/modulo/Modulo.h"
+#include "platform/dialogs/DialogService.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace rq::presupuesto::catalogos {
+
+TfmTiposCuentas::TfmTiposCuentas(QWidget *parent)
+    : QDialog(parent), barra(nuevaBarraEditor(this)), m_tr(Form1().IBDatabase1)
+{
+    setWindowTitle(QStringLiteral("Tipos de cuentas"));
+    eNombre = new QLineEdit(this);
+    eNombre->setMaxLength(50);
+    eClave = new QLineEdit(this);
+    eClave->setMaxLength(20);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Nombre:"), eNombre);
+    form->addRow(QStringLiteral("Clave:"), eClave);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(barra.barra);
+    layout->addLayout(form);
+    layout->addStretch();
+    resize(420, 140);
+    connect(barra.tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
+    connect(barra.tbActualizar, &QToolButton::clicked, this, [this] { tbActualizarClick(); });
+    connect(barra.tbEliminar, &QToolButton::clicked, this, [this] { tbEliminarClick(); });
+    connect(barra.tbSalir, &QToolButton::clicked, this, [this] { tbSalirClick(); });
+}
+
+void TfmTiposCuentas::Abrir(int tipoCuentaId)
+{
+    m_id = tipoCuentaId;
+}
+
+void TfmTiposCuentas::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfmTiposCuentas::FormShow()
+{
+    m_original.reset();
+    eNombre->clear();
+    eClave->clear();
+    conErrores([&] {
+        if (m_tr.active())
+            m_tr.rollback();
+        m_tr.start();
+        if (m_id > 0)
+            m_original = TiposCuentas(m_tr).Leer(m_id);
+    });
+    if (m_original) {
+        eNombre->setText(m_original->nombre);
+        eClave->setText(m_original->clave);
+    }
+    barra.tbEliminar->setEnabled(m_original.has_value());
+    barra.tbActualizar->setEnabled(m_original.has_value());
+}
+
+void TfmTiposCuentas::tbActualizarClick()
+{
+    // The edits are always enabled: the row is simply taken into edit.
+    eNombre->setFocus();
+}
+
+void TfmTiposCuentas::tbGuardarClick()
+{
+    const TipoCuenta tipo{m_original ? m_original->id : 0, eNombre->text(), eClave->text()};
+    const bool nuevoSinTexto = !m_original && tipo.nombre.isEmpty() && tipo.clave.isEmpty();
+    const bool sinCambios = m_original && tipo.nombre == m_original->nombre
+                            && tipo.clave == m_original->clave;
+    if (!nuevoSinTexto && !sinCambios) {
+        const Resultado r = GuardarTipoCuenta(m_tr, tipo, m_original);
+        if (!r.ok) {
+            mostrarResultado(r, r.foco == QStringLiteral("CLAVE") ? eClave : eNombre);
+            return;
+        }
+    }
+    if (conErrores([&] { m_tr.commit(); }))
+        accept();
+}
+
+void TfmTiposCuentas::tbEliminarClick()
+{
+    if (!m_original
+        || !dialogs().question(QStringLiteral("¿Desea eliminar permanentemente este tipo de cuenta?")))
+        return;
+    const Resultado r = EliminarTipoCuenta(m_tr, m_original->id);
+    if (!r.ok) {
+        mostrarResultado(r);
+        return;
+    }
+    if (conErrores([&] { m_tr.commit(); }))
+        accept();
+}
+
+void TfmTiposCuentas::tbSalirClick()
+{
+    reject();
+}
+
+void TfmTiposCuentas::done(int result)
+{
+    if (m_tr.active())
+        conErrores([&] { m_tr.rollback(); });
+    if (AlCerrar)
+        AlCerrar(eNombre->text());
+    QDialog::done(result);
+}
+
+} // namespace rq::presupuesto::catalogos
