@@ -1,0 +1,52 @@
+SET TERM ^ ;
+
+-- What turning a requisition into a request for quotation reads from the host: the exchange
+-- rate of a currency as a single value and the charged taxes of an article.
+
+-- The rate in force on a date (a divisor): 1 for the local currency, the latest rate from that
+-- date back otherwise; null when the currency is unknown or has no rate at all, so that the
+-- caller can tell a missing rate from a real one.
+CREATE PROCEDURE GET_TIPO_CAMBIO (V_MONEDA_ID INTEGER, V_FECHA DATE)
+RETURNS (TIPO_CAMBIO DOUBLE PRECISION)
+AS
+DECLARE VARIABLE LOCAL_ CHAR(1);
+BEGIN
+    TIPO_CAMBIO = NULL;
+    LOCAL_ = NULL;
+    SELECT M.ES_MONEDA_LOCAL FROM MONEDAS M WHERE M.MONEDA_ID = :V_MONEDA_ID INTO :LOCAL_;
+    IF (LOCAL_ = 'S') THEN
+        TIPO_CAMBIO = 1;
+    ELSE
+        SELECT FIRST 1 T.TIPO_CAMBIO FROM TIPOS_CAMBIO T
+        WHERE T.MONEDA_ID = :V_MONEDA_ID AND T.FECHA <= :V_FECHA
+        ORDER BY T.FECHA DESC
+        INTO :TIPO_CAMBIO;
+    SUSPEND;
+END^
+
+-- One row per tax charged on the article (retentions are not charges): its factor, the
+-- percentage over 100.
+CREATE PROCEDURE FACTORES_IMPTO_ART_SI (V_ARTICULO_ID INTEGER, V_ES_VENTA CHAR(1),
+                                        V_CLIENTE_ID INTEGER, V_PROVEEDOR_ID INTEGER,
+                                        V_ALMACEN_ID INTEGER, V_EXENTO CHAR(1))
+RETURNS (IMPUESTO_ID INTEGER, FACTOR_PCTJE NUMERIC(18,9))
+AS
+BEGIN
+    FOR SELECT I.IMPUESTO_ID, I.PCTJE_IMPUESTO / 100
+        FROM IMPUESTOS_ARTICULOS A
+        INNER JOIN IMPUESTOS I ON (I.IMPUESTO_ID = A.IMPUESTO_ID)
+        WHERE A.ARTICULO_ID = :V_ARTICULO_ID AND COALESCE(I.TIPO_IMPUESTO, 'I') = 'I'
+        INTO :IMPUESTO_ID, :FACTOR_PCTJE
+    DO
+        SUSPEND;
+END^
+
+SET TERM ; ^
+
+GRANT SELECT ON MONEDAS TO PROCEDURE GET_TIPO_CAMBIO;
+GRANT SELECT ON TIPOS_CAMBIO TO PROCEDURE GET_TIPO_CAMBIO;
+GRANT SELECT ON IMPUESTOS_ARTICULOS TO PROCEDURE FACTORES_IMPTO_ART_SI;
+GRANT SELECT ON IMPUESTOS TO PROCEDURE FACTORES_IMPTO_ART_SI;
+
+GRANT EXECUTE ON PROCEDURE GET_TIPO_CAMBIO TO ROLE USUARIO_CORVANTA;
+GRANT EXECUTE ON PROCEDURE FACTORES_IMPTO_ART_SI TO ROLE USUARIO_CORVANTA;

@@ -1,0 +1,272 @@
+#include "purchasing/conversion/Conversion.h"
+
+#include "db/DbError.h"
+#include "common/errores/MensajeError.h"
+
+namespace rq::conversion {
+
+const QString kUnidadesIncorrectas =
+    QStringLiteral("Las unidades están incorrectas, no es posible continuar.");
+const QString kSinSeleccion =
+    QStringLiteral("Seleccione por lo menos un artículo, no es posible continuar.");
+const QString kUnidadesMayores =
+    QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por cotizar.");
+const QString kErrorPartidas = QStringLiteral(
+    "Error al actualizar partidas del documento de requisición,\rCierre la aplicación y vuelva a "
+    "intentarlo.");
+
+namespace {
+
+const QString kModificado =
+    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
+const QString kSavepoint = QStringLiteral("CONVERSION");
+
+// The chosen rows must all carry units and there must be one; checked before any write so a
+// refusal leaves nothing behind.
+Resultado VerificarSeleccion(const std::vector<Renglon> &renglones, bool todos = false)
+{
+    int elegidos = 0;
+    for (size_t i = 0; i < renglones.size(); ++i) {
+        if (!todos && !renglones[i].elegido())
+            continue;
+        if (renglones[i].cantidadACot.isZero() || renglones[i].cantidadACot.isNegative())
+            return Resultado::Rechazo(kUnidadesIncorrectas, Resultado::Tipo::Error, int(i));
+        ++elegidos;
+    }
+    if (elegidos == 0)
+        return Resultado::Rechazo(kSinSeleccion);
+    return Resultado::Bien();
+}
+
+bool Elegida(const std::vector<Renglon> &renglones, int lineaId, bool todos)
+{
+    for (const Renglon &r : renglones)
+        if (r.doctoRqDetId == lineaId)
+            return todos || r.elegido();
+    return false;
+}
+
+} // namespace
+
+Resultado VerificarUnidades(const Renglon &renglon, const QString &oc3)
+{
+    if (oc3 == QLatin1String("S") && renglon.cantidadACot > renglon.cantidadXCot)
+        return Resultado::Rechazo(kUnidadesMayores, Resultado::Tipo::Informacion);
+    return Resultado::Bien();
+}
+
+Resultado VerificarTipoCambio(PartidasConversion &partidas, int doctoRqId, int proveedorId,
+                              bool soloSeleccionados)
+{
+    const PartidasConversion::Moneda moneda =
+        partidas.MonedaParaCopia(doctoRqId, proveedorId, soloSeleccionados);
+    if (!moneda.necesaria)
+        return Resultado::Bien();
+    if (moneda.tipoCambio.isNull() || moneda.tipoCambio.asDouble() <= 0)
+        return Resultado::Rechazo(
+            QStringLiteral("La moneda %1 del proveedor no tiene tipo de cambio; capture su tipo "
+                           "de cambio para poder calcular los precios de la solicitud de "
+                           "cotización.")
+                .arg(moneda.nombre));
+    return Resultado::Bien();
+}
+
+// ---------------------------------------------------------------- from a requisition
+
+std::vector<Renglon> ConversionRequisicion::Abrir(Via via, int doctoRqId, const QString &modo)
+{
+    if (m_abierta)
+        Descartar();
+    m_via = via;
+    m_doctoRqId = doctoRqId;
+    m_proveedorId = 0;
+    m_escritas.clear();
+    m_tr.ensureStarted();
+    m_tr.execute(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    m_abierta = true;
+    try {
+        PartidasConversion partidas(m_tr);
+        m_antes = partidas.LeerCantidades(doctoRqId);
+        return partidas.Listar(via == Via::Simple ? PartidasConversion::Listado::Simple
+                                                  : PartidasConversion::Listado::ControlUnidades,
+                               doctoRqId, via == Via::Simple ? modo : QString());
+    } catch (const DbError &) {
+        Descartar();
+        throw;
+    }
+}
+
+void ConversionRequisicion::Descartar()
+{
+    if (m_abierta && m_tr.active())
+        m_tr.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+    m_abierta = false;
+    m_escritas.clear();
+}
+
+Resultado ConversionRequisicion::Guardar(const std::vector<Renglon> &renglones, int proveedorId)
+{
+    const Resultado seleccion = VerificarSeleccion(renglones);
+    if (!seleccion.ok)
+        return seleccion;
+    const bool control = m_via == Via::ControlUnidades;
+    PartidasConversion partidas(m_tr);
+    Savepoint sp(m_tr, QStringLiteral("GUARDAR_CONVERSION"));
+    for (const Renglon &r : renglones) {
+        if (!r.elegido())
+            continue;
+        // The listing holds every line of the requisition locked in this transaction, so the
+        // listed quantities are the line's own.
+        if (control)
+            partidas.EscribirCantidades(r.doctoRqDetId, r.cantidadCotDev + r.cantidadACot,
+                                        r.cantidadACot, QStringLiteral("S"), m_usuario);
+        else
+            partidas.EscribirCantidades(r.doctoRqDetId, r.cantidadACot, r.cantidadACot, {},
+                                        m_usuario);
+    }
+    // Only what the user chose is copied: every other line leaves nothing to copy.
+    for (const Cantidades &c : m_antes) {
+        if (!Elegida(renglones, c.doctoRqDetId, false))
+            partidas.Desmarcar(c.doctoRqDetId, false);
+        if (control && !Elegida(renglones, c.doctoRqDetId, false))
+            partidas.Desmarcar(c.doctoRqDetId, true);
+    }
+    sp.release();
+    m_proveedorId = proveedorId;
+    m_escritas = partidas.LeerCantidades(m_doctoRqId);
+    return Resultado::Bien();
+}
+
+Resultado ConversionRequisicion::VerificarCopia()
+{
+    PartidasConversion partidas(m_tr);
+    return VerificarTipoCambio(partidas, m_doctoRqId, m_proveedorId,
+                               m_via == Via::ControlUnidades);
+}
+
+Resultado ConversionRequisicion::Crear(Transaction &trCotizacion, int *nuevoId)
+{
+    m_abierta = false; // the requisition window has committed
+    Resultado resultado;
+    try {
+        trCotizacion.ensureStarted();
+        Savepoint sp(trCotizacion, QStringLiteral("COPIA"));
+        PartidasConversion partidas(trCotizacion);
+        resultado = VerificarTipoCambio(partidas, m_doctoRqId, m_proveedorId,
+                                        m_via == Via::ControlUnidades);
+        if (resultado.ok) {
+            *nuevoId = partidas.Copiar(m_via == Via::ControlUnidades, m_doctoRqId,
+                                       m_proveedorId, 0, QStringLiteral("N"));
+            sp.release();
+            return resultado;
+        }
+    } catch (const DbError &e) {
+        resultado = Resultado::Rechazo(mensajeError(e));
+    }
+    const Resultado deshecho = Deshacer();
+    if (!deshecho.ok)
+        resultado.mensaje += QStringLiteral("\r") + deshecho.mensaje;
+    return resultado;
+}
+
+Resultado ConversionRequisicion::Deshacer()
+{
+    if (m_escritas.empty())
+        return Resultado::Bien();
+    Transaction tr(m_tr.database());
+    try {
+        tr.start();
+        PartidasConversion partidas(tr);
+        const std::vector<Cantidades> ahora = partidas.LeerCantidades(m_doctoRqId);
+        bool ajenas = false;
+        for (const Cantidades &escrita : m_escritas) {
+            const Cantidades *actual = nullptr;
+            for (const Cantidades &a : ahora)
+                if (a.doctoRqDetId == escrita.doctoRqDetId)
+                    actual = &a;
+            if (!actual)
+                continue;
+            if (actual->cantidadCotDev != escrita.cantidadCotDev
+                || actual->cantidadACot != escrita.cantidadACot) {
+                ajenas = true;
+                continue;
+            }
+            for (const Cantidades &antes : m_antes)
+                if (antes.doctoRqDetId == escrita.doctoRqDetId)
+                    partidas.Restaurar(antes);
+        }
+        tr.commit();
+        m_escritas.clear();
+        if (ajenas)
+            return Resultado::Rechazo(kModificado);
+    } catch (const DbError &e) {
+        if (tr.active())
+            tr.rollback();
+        return Resultado::Rechazo(mensajeError(e, {kErrorPartidas, {}, true}));
+    }
+    return Resultado::Bien();
+}
+
+// ---------------------------------------------------------------- into an existing request
+
+Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId,
+                             const std::vector<Renglon> &renglones, const QString &modo,
+                             const QString &usuario)
+{
+    const bool todos = modo == QLatin1String("T");
+    try {
+        trCotizacion.ensureStarted();
+        Savepoint sp(trCotizacion, QStringLiteral("AGREGAR_REQ"));
+        PartidasConversion partidas(trCotizacion);
+        // The listing changed nothing: the lines are read again under lock, and a line whose
+        // quoted units changed since it was listed refuses the whole addition.
+        const std::vector<Cantidades> frescas = partidas.LeerCantidades(doctoRqId);
+        for (const Cantidades &c : frescas) {
+            const Renglon *listado = nullptr;
+            for (const Renglon &r : renglones)
+                if (r.doctoRqDetId == c.doctoRqDetId)
+                    listado = &r;
+            if (listado && (todos || listado->elegido())) {
+                if (listado->cantidadCotDev != c.cantidadCotDev)
+                    return Resultado::Rechazo(kModificado);
+                partidas.EscribirCantidades(c.doctoRqDetId, c.cantidadCotDev + listado->cantidadACot,
+                                            listado->cantidadACot, {}, usuario);
+                partidas.EscribirNotas(c.doctoRqDetId, listado->notas);
+            } else {
+                // Units left by an earlier conversion must not be copied again.
+                partidas.Desmarcar(c.doctoRqDetId, false);
+            }
+        }
+        const Resultado tipoCambio = VerificarTipoCambio(partidas, doctoRqId, 0, false);
+        if (!tipoCambio.ok)
+            return tipoCambio;
+        partidas.Copiar(false, doctoRqId, 0, doctoCotId, QStringLiteral("A"));
+        sp.release();
+    } catch (const DbError &e) {
+        return Resultado::Rechazo(mensajeError(e, {kErrorPartidas, {}, true}));
+    }
+    return Resultado::Bien();
+}
+
+Resultado QuitarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId, int ligadas)
+{
+    if (ligadas == 1)
+        return Resultado::Rechazo(QStringLiteral("No es posible dejar la cotización sin Requisiciones."),
+                                  Resultado::Tipo::Informacion);
+    try {
+        trCotizacion.ensureStarted();
+        Savepoint sp(trCotizacion, QStringLiteral("QUITAR_REQ"));
+        PartidasConversion partidas(trCotizacion);
+        for (const auto &[cotizacionDet, requisicionDet] : partidas.ParesDeLineas(doctoRqId, doctoCotId)) {
+            partidas.DevolverUnidades(requisicionDet, cotizacionDet);
+            partidas.BorrarLineaCotizacion(cotizacionDet);
+        }
+        partidas.BorrarLiga(doctoRqId, doctoCotId);
+        sp.release();
+    } catch (const DbError &e) {
+        return Resultado::Rechazo(mensajeError(e, {kErrorPartidas, {}, true}));
+    }
+    return Resultado::Bien();
+}
+
+} // namespace rq::conversion

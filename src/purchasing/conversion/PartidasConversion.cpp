@@ -1,0 +1,222 @@
+#include "purchasing/conversion/PartidasConversion.h"
+
+namespace rq::conversion {
+
+namespace {
+
+QString procedimiento(PartidasConversion::Listado listado)
+{
+    switch (listado) {
+    case PartidasConversion::Listado::Simple:
+        return QStringLiteral("QZRQ_ARTS_XCOT");
+    case PartidasConversion::Listado::ControlUnidades:
+        return QStringLiteral("QZRQ_ARTS_XREQCOT");
+    case PartidasConversion::Listado::Agregar:
+        break;
+    }
+    return QStringLiteral("QZRQ_ARTS_REQACOT");
+}
+
+} // namespace
+
+std::vector<Renglon> PartidasConversion::Listar(Listado listado, int doctoRqId,
+                                                const QString &proceso)
+{
+    Query q(m_tr, QStringLiteral("SELECT * FROM %1(:V_DOCTO_RQ_ID, :V_PROVEEDOR_ID, :V_PROCESO)")
+                      .arg(procedimiento(listado)));
+    q.bind(QStringLiteral("V_DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("V_PROVEEDOR_ID"), 0)
+        .bind(QStringLiteral("V_PROCESO"), proceso)
+        .execute();
+    std::vector<Renglon> renglones;
+    const QStringList campos = q.fieldNames();
+    for (; !q.eof(); q.next()) {
+        Renglon r;
+        r.doctoRqId = q.field(QStringLiteral("DOCTO_RQ_ID")).asInt();
+        r.doctoRqDetId = q.field(QStringLiteral("DOCTO_RQ_DET_ID")).asInt();
+        r.articuloId = q.field(QStringLiteral("ARTICULO_ID")).asInt();
+        r.proveedorId = q.field(QStringLiteral("PROVEEDOR_ID")).asInt();
+        r.nombreProveedor = q.field(QStringLiteral("NOMBRE_PROVEEDOR")).asString();
+        r.seleccionado = q.field(QStringLiteral("SELECCIONADO")).asString().trimmed();
+        r.claveArticulo = q.field(QStringLiteral("CLAVE_ARTICULO")).asString();
+        r.nombreArticulo = q.field(QStringLiteral("NOMBRE_ARTICULO")).asString();
+        r.descripcion = q.field(QStringLiteral("DESCRIPCION_ARTICULO")).asString();
+        r.unidadCompra = q.field(QStringLiteral("UNIDAD_COMPRA")).asString();
+        r.cantidadCotDev = q.field(QStringLiteral("CANTIDAD_COT_DEV")).asDecimal();
+        r.cantidadXCot = q.field(QStringLiteral("CANTIDAD_X_COT")).asDecimal();
+        r.cantidadACot = q.field(QStringLiteral("CANTIDAD_A_COT")).asDecimal();
+        if (campos.contains(QStringLiteral("CANTIDAD_SURT")))
+            r.cantidadSurt = q.field(QStringLiteral("CANTIDAD_SURT")).asDecimal();
+        if (campos.contains(QStringLiteral("NOTAS")))
+            r.notas = q.field(QStringLiteral("NOTAS")).asString();
+        renglones.push_back(r);
+    }
+    return renglones;
+}
+
+std::vector<Cantidades> PartidasConversion::LeerCantidades(int doctoRqId)
+{
+    // Under lock: what the conversion starts from cannot change under it, and a line another
+    // workstation is converting refuses at once.
+    Query q(m_tr, QStringLiteral("SELECT DOCTO_RQ_DET_ID, CANTIDAD_COT_DEV, CANTIDAD_A_COT, "
+                                 "SELECCIONADO FROM QZRQ_DOCTOS_RQ_DET "
+                                 "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID ORDER BY DOCTO_RQ_DET_ID "
+                                 "WITH LOCK"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    std::vector<Cantidades> lineas;
+    for (; !q.eof(); q.next())
+        lineas.push_back({q.field(0).asInt(), q.field(1).asDecimal(), q.field(2).asDecimal(),
+                          q.field(3).asString()});
+    return lineas;
+}
+
+void PartidasConversion::EscribirCantidades(int doctoRqDetId, const Decimal &cotDev,
+                                            const Decimal &aCot, const QString &seleccionado,
+                                            const QString &usuario)
+{
+    Query q(m_tr, seleccionado.isEmpty()
+                      ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV =:CANTIDAD_COT_DEV,"
+                                       "CANTIDAD_A_COT =:CANTIDAD_A_COT, "
+                                       "FECHA_HORA_ULT_MODIF =CURRENT_TIMESTAMP,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                                       "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID")
+                      : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV =:CANTIDAD_COT_DEV,"
+                                       "SELECCIONADO = :SELECCIONADO, CANTIDAD_A_COT =:CANTIDAD_A_COT, "
+                                       "FECHA_HORA_ULT_MODIF =CURRENT_TIMESTAMP,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                                       "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CANTIDAD_COT_DEV"), cotDev)
+        .bind(QStringLiteral("CANTIDAD_A_COT"), aCot)
+        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId);
+    if (!seleccionado.isEmpty())
+        q.bind(QStringLiteral("SELECCIONADO"), seleccionado);
+    q.execute();
+}
+
+void PartidasConversion::EscribirNotas(int doctoRqDetId, const QString &notas)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = :NOTAS "
+                                 "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("NOTAS"), notas.isEmpty() ? Value() : Value(notas))
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+void PartidasConversion::Desmarcar(int doctoRqDetId, bool soloSeleccion)
+{
+    Query q(m_tr, soloSeleccion ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET  SET SELECCIONADO = 'N' "
+                                                 "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID ")
+                                : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT = 0 "
+                                                 "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+}
+
+void PartidasConversion::Restaurar(const Cantidades &antes)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, "
+                                 "CANTIDAD_A_COT = :CANTIDAD_A_COT, SELECCIONADO = :SELECCIONADO "
+                                 "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CANTIDAD_COT_DEV"), antes.cantidadCotDev)
+        .bind(QStringLiteral("CANTIDAD_A_COT"), antes.cantidadACot)
+        .bind(QStringLiteral("SELECCIONADO"),
+              antes.seleccionado.isEmpty() ? Value() : Value(antes.seleccionado))
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), antes.doctoRqDetId)
+        .execute();
+}
+
+PartidasConversion::Moneda PartidasConversion::MonedaParaCopia(int doctoRqId, int proveedorId,
+                                                               bool soloSeleccionados)
+{
+    Moneda moneda;
+    Query sinPrecio(m_tr, soloSeleccionados
+                              ? QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D "
+                                               "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND D.CANTIDAD_A_COT > 0 "
+                                               "AND D.CANTIDAD_COT_DEV <> 0 AND D.SELECCIONADO = 'S' "
+                                               "AND COALESCE(D.PRECIO_UNITARIO, 0) = 0")
+                              : QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D "
+                                               "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND D.CANTIDAD_A_COT > 0 "
+                                               "AND COALESCE(D.PRECIO_UNITARIO, 0) = 0"));
+    sinPrecio.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    if (sinPrecio.field(0).asInt() == 0)
+        return moneda;
+    Query q(m_tr, QStringLiteral("SELECT P.MONEDA_ID, M.NOMBRE, T.TIPO_CAMBIO FROM PROVEEDORES P "
+                                 "LEFT JOIN MONEDAS M ON (M.MONEDA_ID = P.MONEDA_ID) "
+                                 "LEFT JOIN GET_TIPO_CAMBIO(P.MONEDA_ID, CURRENT_DATE) T ON (1 = 1) "
+                                 "WHERE P.PROVEEDOR_ID = :PROVEEDOR_ID"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    if (q.eof() || q.field(0).isNull())
+        return moneda; // no supplier or no currency: local currency
+    moneda.necesaria = true;
+    moneda.nombre = q.field(1).isNull() ? q.field(0).asString() : q.field(1).asString();
+    moneda.tipoCambio = q.field(2);
+    return moneda;
+}
+
+int PartidasConversion::Copiar(bool controlUnidades, int doctoRqId, int proveedorId,
+                               int doctoCotId, const QString &proceso)
+{
+    Query q(m_tr, controlUnidades
+                      ? QStringLiteral("EXECUTE PROCEDURE QZRQ_COPIA_FTE_DEST_REQ "
+                                       "(:V_DOCTO_RQ_ID,:V_PROVEEDOR_ID,:V_DOCTO_COT_ID,:V_PROCESO)")
+                      : QStringLiteral("EXECUTE PROCEDURE QZRQ_COPIA_FTE_DEST "
+                                       "(:V_DOCTO_RQ_ID,:V_PROVEEDOR_ID,:V_DOCTO_COT_ID,:V_PROCESO)"));
+    q.bind(QStringLiteral("V_DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("V_PROVEEDOR_ID"), proveedorId)
+        .bind(QStringLiteral("V_DOCTO_COT_ID"), doctoCotId)
+        .bind(QStringLiteral("V_PROCESO"), proceso)
+        .execute();
+    return q.eof() ? 0 : q.field(QStringLiteral("NUEVO_DOCTO_ID")).asInt();
+}
+
+std::vector<std::pair<int, int>> PartidasConversion::ParesDeLineas(int doctoRqId, int doctoCotId)
+{
+    Query q(m_tr, QStringLiteral("SELECT B.DOCTO_RQ_DET_DEST_ID, B.DOCTO_RQ_DET_FTE_ID "
+                                 "FROM QZRQ_DOCTOS_RQ_LIGAS A "
+                                 "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS_DET B ON(A.DOCTO_RQ_LIGA_ID = B.DOCTO_RQ_LIGA_ID) "
+                                 "WHERE A.DOCTO_RQ_FTE_ID =:DOCTO_RQ_FTE_ID AND A.DOCTO_RQ_DEST_ID =:DOCTO_RQ_DEST_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_FTE_ID"), doctoRqId)
+        .bind(QStringLiteral("DOCTO_RQ_DEST_ID"), doctoCotId)
+        .execute();
+    std::vector<std::pair<int, int>> pares;
+    for (; !q.eof(); q.next())
+        pares.emplace_back(q.field(0).asInt(), q.field(1).asInt());
+    return pares;
+}
+
+void PartidasConversion::DevolverUnidades(int requisicionDetId, int cotizacionDetId)
+{
+    Query m(m_tr, QStringLiteral("SELECT CANTIDAD FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    m.bind(QStringLiteral("DOCTO_RQ_DET_ID"), cotizacionDetId).execute();
+    const Decimal unidades = m.eof() ? Decimal(0) : m.field(0).asDecimal();
+    m.close();
+    Query q(m_tr, QStringLiteral("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET "
+                                 "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID WITH LOCK"));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), requisicionDetId).execute();
+    if (q.eof())
+        return;
+    Decimal resto = q.field(0).asDecimal() - unidades;
+    q.close();
+    if (resto.isNegative())
+        resto = Decimal(0);
+    Query u(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, "
+                                 "CANTIDAD_A_COT = 0 WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    u.bind(QStringLiteral("CANTIDAD_COT_DEV"), resto)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), requisicionDetId)
+        .execute();
+}
+
+void PartidasConversion::BorrarLineaCotizacion(int doctoRqDetId)
+{
+    Query q(m_tr, QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+}
+
+void PartidasConversion::BorrarLiga(int doctoRqId, int doctoCotId)
+{
+    Query q(m_tr, QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_FTE_ID =:DOCTO_RQ_FTE_ID "
+                                 "AND DOCTO_RQ_DEST_ID =:DOCTO_RQ_DEST_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_FTE_ID"), doctoRqId)
+        .bind(QStringLiteral("DOCTO_RQ_DEST_ID"), doctoCotId)
+        .execute();
+}
+
+} // namespace rq::conversion

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "db/Decimal.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace rq::conversion {
+
+// One line of a requisition as a conversion dialog lists it.
+struct Renglon
+{
+    int doctoRqId = 0;
+    int doctoRqDetId = 0;
+    int articuloId = 0;
+    int proveedorId = 0;
+    QString nombreProveedor;
+    QString seleccionado; // "S" chosen
+    QString claveArticulo;
+    QString nombreArticulo;
+    QString descripcion;
+    QString unidadCompra;
+    Decimal cantidadCotDev; // units already put into requests
+    Decimal cantidadXCot;   // units still to quote, as listed
+    Decimal cantidadACot;   // units chosen for this conversion
+    Decimal cantidadSurt;   // unit-controlled listing only
+    QString notas;          // adding to a request only
+    bool elegido() const { return seleccionado == QLatin1String("S"); }
+};
+
+// The quantity columns of one requisition line, as a conversion found them before it started.
+struct Cantidades
+{
+    int doctoRqDetId = 0;
+    Decimal cantidadCotDev;
+    Decimal cantidadACot;
+    QString seleccionado;
+};
+
+// The statements of converting requisitions into requests for quotation: the listing and copy
+// procedures, and the quantity columns of requisition lines that the conversions keep. Every
+// value is a bound parameter.
+class PartidasConversion
+{
+public:
+    explicit PartidasConversion(Transaction &tr) : m_tr(tr) {}
+
+    enum class Listado { Simple, ControlUnidades, Agregar };
+    // Runs the listing procedure (the two conversions' listings update every line of the
+    // requisition in this transaction).
+    std::vector<Renglon> Listar(Listado listado, int doctoRqId, const QString &proceso);
+
+    // Every line of the requisition, read under a no-wait lock.
+    std::vector<Cantidades> LeerCantidades(int doctoRqId);
+
+    // The chosen units of a line: `cotDev` already put into requests including these,
+    // `aCot` the units to copy now. `seleccionado` empty leaves the column alone.
+    void EscribirCantidades(int doctoRqDetId, const Decimal &cotDev, const Decimal &aCot,
+                            const QString &seleccionado, const QString &usuario);
+    void EscribirNotas(int doctoRqDetId, const QString &notas);
+    void Desmarcar(int doctoRqDetId, bool soloSeleccion);
+    // Puts a line back to the quantities it had.
+    void Restaurar(const Cantidades &antes);
+
+    // The supplier's currency when some line to copy has no price of its own and must be
+    // priced by that currency's rate: its name and rate (null when missing).
+    struct Moneda
+    {
+        bool necesaria = false;
+        QString nombre;
+        Value tipoCambio;
+    };
+    Moneda MonedaParaCopia(int doctoRqId, int proveedorId, bool soloSeleccionados);
+
+    // The copy procedure ("N" returns the new request's id, "A" 0).
+    int Copiar(bool controlUnidades, int doctoRqId, int proveedorId, int doctoCotId,
+               const QString &proceso);
+
+    // Removing a requisition from a request: its pairs (request line, requisition line), the
+    // units given back to a requisition line (never below 0; nothing left to copy), and the
+    // request line and link deleted.
+    std::vector<std::pair<int, int>> ParesDeLineas(int doctoRqId, int doctoCotId);
+    void DevolverUnidades(int requisicionDetId, int cotizacionDetId);
+    void BorrarLineaCotizacion(int doctoRqDetId);
+    void BorrarLiga(int doctoRqId, int doctoCotId);
+
+private:
+    Transaction &m_tr;
+};
+
+} // namespace rq::conversion

@@ -1,0 +1,355 @@
+#include "purchasing/conversion/Conversion.h"
+#include "common/errores/MensajeError.h"
+#include "db/DbError.h"
+#include "tests/purchasing/cotizaciones/CotizacionFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace rq::test {
+namespace {
+
+using conversion::ConversionRequisicion;
+using conversion::Renglon;
+using Via = ConversionRequisicion::Via;
+
+// A stored requisition with three lines: 10 sheets (article 951, no price of its own, suggested
+// supplier 911), 5 exempt articles at 20 (supplier 913) and 4 sheets more.
+class ConversionTest : public CotizacionTest
+{
+protected:
+    int req = 0;
+    std::vector<int> lineas;
+
+    void SetUp() override
+    {
+        CotizacionTest::SetUp();
+        exec("UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (1, 'Pesos', 'S')");
+        exec("UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (2, 'Dólares', 'N')");
+        exec("UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (3, 'Euros', 'N')");
+        exec("INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, MONEDA_ID) VALUES (914, 'Sin cambio', 3)");
+        req = requisicionGuardada(QStringLiteral("REQ000001"));
+        Transaction tr(modulo.IBDatabase1);
+        Query(tr, QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID")).bind("ID", req).execute();
+        agregarLinea(tr, 951, 10, 0, 911);
+        agregarLinea(tr, 952, 5, 20, 913);
+        agregarLinea(tr, 951, 4, 0, 911);
+        tr.commit();
+    }
+
+    void agregarLinea(Transaction &tr, int articulo, int cantidad, int precio, int proveedor)
+    {
+        Query id(tr, QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
+        id.execute();
+        const int linea = id.field(0).asInt();
+        Query(tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
+                                 "ARTICULO_ID, DESCRIPCION_ARTICULO, CANTIDAD, PRECIO_UNITARIO, "
+                                 "PROVEEDOR_ID, FECHA_SOLICITADA) VALUES (:L, :D, :A, 'Linea', :C, "
+                                 ":P, :PR, CURRENT_DATE)"))
+            .bind("L", linea).bind("D", req).bind("A", articulo).bind("C", cantidad)
+            .bind("P", precio).bind("PR", proveedor).execute();
+        lineas.push_back(linea);
+    }
+
+    // CANTIDAD_COT_DEV / CANTIDAD_A_COT of each requisition line, as other workstations see.
+    std::vector<std::pair<QString, QString>> cantidadesRequisicion()
+    {
+        std::vector<std::pair<QString, QString>> v;
+        for (int l : lineas)
+            v.emplace_back(leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", l)
+                               .asDecimal().toString(0),
+                           leer("SELECT CANTIDAD_A_COT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", l)
+                               .asDecimal().toString(0));
+        return v;
+    }
+
+    // Units of each request line, by requisition line.
+    std::map<int, QString> cantidadesCotizacion(Transaction &tr, int cot)
+    {
+        Query q(tr, QStringLiteral("SELECT L.DOCTO_RQ_DET_FTE_ID, D.CANTIDAD FROM QZRQ_DOCTOS_RQ_DET D "
+                                   "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS_DET L ON (L.DOCTO_RQ_DET_DEST_ID = D.DOCTO_RQ_DET_ID) "
+                                   "WHERE D.DOCTO_RQ_ID = :ID"));
+        q.bind("ID", cot).execute();
+        std::map<int, QString> m;
+        for (; !q.eof(); q.next())
+            m[q.field(0).asInt()] = q.field(1).asDecimal().toString(0);
+        return m;
+    }
+
+    static void elegir(std::vector<Renglon> &renglones, int indice, int unidades)
+    {
+        renglones[size_t(indice)].seleccionado = QStringLiteral("S");
+        renglones[size_t(indice)].cantidadACot = Decimal(unidades);
+    }
+
+    int contar(const char *sql)
+    {
+        return leer(QString::fromUtf8(sql), req).asInt();
+    }
+
+    // A whole conversion from the requisition side; the new request saved (committed).
+    int convertir(Via via, const QString &modo, int proveedor,
+                  const std::function<void(std::vector<Renglon> &)> &elegirRenglones)
+    {
+        Transaction trReq(modulo.IBDatabase1);
+        ConversionRequisicion c(trReq, QStringLiteral("SOLICITANTE"));
+        std::vector<Renglon> r = c.Abrir(via, req, modo);
+        elegirRenglones(r);
+        const conversion::Resultado g = c.Guardar(r, proveedor);
+        EXPECT_TRUE(g.ok) << g.mensaje.toStdString();
+        const conversion::Resultado v = c.VerificarCopia();
+        EXPECT_TRUE(v.ok) << v.mensaje.toStdString();
+        trReq.commit();
+        Transaction trCot(modulo.IBDatabase1);
+        int nuevo = 0;
+        const conversion::Resultado cr = c.Crear(trCot, &nuevo);
+        EXPECT_TRUE(cr.ok) << cr.mensaje.toStdString();
+        trCot.commit();
+        return nuevo;
+    }
+};
+
+TEST_F(ConversionTest, ConversionsLeaveBothSidesInStep)
+{
+    struct Caso
+    {
+        const char *nombre;
+        Via via;
+        QString modo;
+        QString oc3;
+        std::function<void(std::vector<Renglon> &)> elegir;
+        std::vector<std::pair<QString, QString>> requisicion;
+        std::vector<QString> cotizacion; // units per requisition line, "-" when not copied
+    };
+    const std::vector<Caso> casos = {
+        {"whole", Via::Simple, "T", "N", [](std::vector<Renglon> &) {},
+         {{"10", "10"}, {"5", "5"}, {"4", "4"}}, {"10", "5", "4"}},
+        {"partial: the chosen line with the chosen units only", Via::Simple, "P", "N",
+         [](std::vector<Renglon> &r) { elegir(r, 1, 3); },
+         {{"0", "0"}, {"3", "3"}, {"0", "0"}}, {"-", "3", "-"}},
+        {"unit-controlled: units added to what was quoted", Via::ControlUnidades, "", "S",
+         [](std::vector<Renglon> &r) { elegir(r, 0, 6); elegir(r, 2, 4); },
+         {{"6", "6"}, {"0", "0"}, {"4", "4"}}, {"6", "-", "4"}},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 0, CANTIDAD_A_COT = 0, SELECCIONADO = 'N'");
+        preferencia("OC3", caso.oc3);
+        const int cot = convertir(caso.via, caso.modo, kPapeleria, caso.elegir);
+        ASSERT_GT(cot, 0);
+        EXPECT_EQ(cantidadesRequisicion(), caso.requisicion);
+        Transaction tr(modulo.IBDatabase1);
+        const std::map<int, QString> copiadas = cantidadesCotizacion(tr, cot);
+        for (size_t i = 0; i < lineas.size(); ++i) {
+            const auto it = copiadas.find(lineas[i]);
+            EXPECT_EQ(it == copiadas.end() ? QStringLiteral("-") : it->second, caso.cotizacion[i]) << i;
+        }
+    }
+}
+
+TEST_F(ConversionTest, UnitControlledListsWhatIsLeftAndAQuotedLineIsNotListed)
+{
+    preferencia("OC3", "S");
+    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 4 WHERE CANTIDAD = 10");
+    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 5 WHERE CANTIDAD = 5");
+    Transaction tr(modulo.IBDatabase1);
+    ConversionRequisicion c(tr, QStringLiteral("SOLICITANTE"));
+    std::vector<Renglon> r = c.Abrir(Via::ControlUnidades, req, {});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].cantidadXCot, Decimal(6));
+    EXPECT_EQ(r[0].cantidadCotDev, Decimal(4));
+    r[0].cantidadACot = Decimal(7);
+    EXPECT_EQ(conversion::VerificarUnidades(r[0], QStringLiteral("S")).mensaje, conversion::kUnidadesMayores);
+    EXPECT_TRUE(conversion::VerificarUnidades(r[0], QStringLiteral("N")).ok);
+}
+
+TEST_F(ConversionTest, RefusedSaveAndCancelLeaveTheLinesAsTheyWere)
+{
+    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 1, CANTIDAD_A_COT = 0");
+    Transaction tr(modulo.IBDatabase1);
+    ConversionRequisicion c(tr, QStringLiteral("SOLICITANTE"));
+    std::vector<Renglon> r = c.Abrir(Via::Simple, req, QStringLiteral("P"));
+    EXPECT_EQ(c.Guardar(r, kPapeleria).mensaje, conversion::kSinSeleccion);
+    elegir(r, 0, 2);
+    elegir(r, 1, 0);
+    EXPECT_EQ(c.Guardar(r, kPapeleria).mensaje, conversion::kUnidadesIncorrectas);
+    c.Descartar();
+    tr.commit(); // a later commit of the requisition window keeps nothing of the dialog
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"1", "0"}, {"1", "0"}, {"1", "0"}}));
+}
+
+TEST_F(ConversionTest, WithoutRequestSeriesTheNewRequestGetsATemporaryFolio)
+{
+    exec("DELETE FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'C'");
+    const int cot = convertir(Via::Simple, "T", kPapeleria, [](std::vector<Renglon> &) {});
+    ASSERT_GT(cot, 0);
+    EXPECT_TRUE(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", cot).asString().startsWith('@'));
+}
+
+TEST_F(ConversionTest, PricesNetAndTaxesOfTheCopiedLines)
+{
+    const int cot = convertir(Via::Simple, "T", kPapeleria, [](std::vector<Renglon> &) {});
+    Transaction tr(modulo.IBDatabase1);
+    Query q(tr, QStringLiteral("SELECT D.PRECIO_UNITARIO, D.PRECIO_TOTAL_NETO, D.IMPORTE_IMPUESTO FROM QZRQ_DOCTOS_RQ_DET D "
+                               "WHERE D.DOCTO_RQ_ID = :ID ORDER BY D.DOCTO_RQ_DET_ID"));
+    q.bind("ID", cot).execute();
+    // Last cost 100 x content 1 / rate 1; 16% charged (the retention is no charge); the exempt
+    // article keeps its own price and has no tax.
+    const std::vector<std::vector<QString>> esperado = {
+        {"100.00", "1000.00", "160.00"}, {"20.00", "100.00", "0.00"}, {"100.00", "400.00", "64.00"}};
+    for (const auto &fila : esperado) {
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.field(0).asDecimal().toString(2), fila[0]);
+        EXPECT_EQ(q.field(1).asDecimal().toString(2), fila[1]);
+        EXPECT_EQ(q.field(2).asDecimal().toString(2), fila[2]);
+        q.next();
+    }
+}
+
+TEST_F(ConversionTest, ACurrencyWithoutRateIsRefusedAndNothingChanges)
+{
+    Transaction trReq(modulo.IBDatabase1);
+    ConversionRequisicion c(trReq, QStringLiteral("SOLICITANTE"));
+    std::vector<Renglon> r = c.Abrir(Via::Simple, req, QStringLiteral("T"));
+    ASSERT_TRUE(c.Guardar(r, 914).ok);
+    const conversion::Resultado v = c.VerificarCopia();
+    EXPECT_FALSE(v.ok);
+    EXPECT_TRUE(v.mensaje.contains(QStringLiteral("Euros")));
+    c.Descartar();
+    trReq.rollback();
+
+    // The rate disappears after the requisition committed: the copy refuses and the lines go
+    // back; no request and no link remain.
+    exec("INSERT INTO TIPOS_CAMBIO (MONEDA_ID, FECHA, TIPO_CAMBIO) VALUES (3, CURRENT_DATE - 1, 20)");
+    Transaction trReq2(modulo.IBDatabase1);
+    ConversionRequisicion c2(trReq2, QStringLiteral("SOLICITANTE"));
+    r = c2.Abrir(Via::Simple, req, QStringLiteral("T"));
+    ASSERT_TRUE(c2.Guardar(r, 914).ok);
+    ASSERT_TRUE(c2.VerificarCopia().ok);
+    trReq2.commit();
+    exec("UPDATE TIPOS_CAMBIO SET TIPO_CAMBIO = 0 WHERE MONEDA_ID = 3");
+    Transaction trCot(modulo.IBDatabase1);
+    int nuevo = 0;
+    EXPECT_FALSE(c2.Crear(trCot, &nuevo).ok);
+    trCot.commit();
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"0", "0"}, {"0", "0"}, {"0", "0"}}));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_FTE_ID = :ID"), 0);
+    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C'").asInt(), 0);
+}
+
+TEST_F(ConversionTest, AnUnsavedRequestPutsTheRequisitionBack)
+{
+    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 2");
+    preferencia("OC3", "S");
+    Transaction trReq(modulo.IBDatabase1);
+    ConversionRequisicion c(trReq, QStringLiteral("SOLICITANTE"));
+    std::vector<Renglon> r = c.Abrir(Via::ControlUnidades, req, {});
+    elegir(r, 0, 8);
+    ASSERT_TRUE(c.Guardar(r, kPapeleria).ok);
+    trReq.commit();
+    Transaction trCot(modulo.IBDatabase1);
+    int nuevo = 0;
+    ASSERT_TRUE(c.Crear(trCot, &nuevo).ok);
+    trCot.rollback(); // "Salir" without saving
+    ASSERT_TRUE(c.Deshacer().ok);
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"2", "0"}, {"2", "0"}, {"2", "0"}}));
+}
+
+TEST_F(ConversionTest, AddingToARequestAndLeavingGivesBackOnlyThatAddition)
+{
+    preferencia("OC3", "S");
+    const int cot = convertir(Via::ControlUnidades, "", kPapeleria,
+                              [](std::vector<Renglon> &r) { elegir(r, 0, 6); });
+    // Added in part: 3 of the 4 left on the first line.
+    {
+        Transaction trCot(modulo.IBDatabase1);
+        std::vector<Renglon> r = conversion::PartidasConversion(trCot).Listar(
+            conversion::PartidasConversion::Listado::Agregar, req, QStringLiteral("P"));
+        ASSERT_EQ(r.size(), 3u);
+        EXPECT_EQ(r[0].cantidadACot, Decimal(4));
+        elegir(r, 0, 3);
+        ASSERT_TRUE(conversion::AgregarRequisicion(trCot, req, cot, r, QStringLiteral("P"),
+                                                   QStringLiteral("SOLICITANTE")).ok);
+        Query lineasCot(trCot, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID"));
+        lineasCot.bind("ID", cot).execute();
+        EXPECT_EQ(lineasCot.field(0).asInt(), 2); // the first line twice: 6 earlier, 3 now
+        trCot.rollback(); // left without saving
+    }
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"6", "6"}, {"0", "0"}, {"0", "0"}}));
+    // Added whole and saved.
+    Transaction trCot(modulo.IBDatabase1);
+    std::vector<Renglon> r = conversion::PartidasConversion(trCot).Listar(
+        conversion::PartidasConversion::Listado::Agregar, req, QStringLiteral("T"));
+    ASSERT_TRUE(conversion::AgregarRequisicion(trCot, req, cot, r, QStringLiteral("T"),
+                                               QStringLiteral("SOLICITANTE")).ok);
+    trCot.commit();
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"10", "4"}, {"5", "5"}, {"4", "4"}}));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_FTE_ID = :ID"), 2);
+}
+
+TEST_F(ConversionTest, RemovingARequisitionGivesBackItsUnitsWithTheLines)
+{
+    const int cot = convertir(Via::Simple, "T", kPapeleria, [](std::vector<Renglon> &) {});
+    {
+        Transaction trCot(modulo.IBDatabase1);
+        EXPECT_EQ(conversion::QuitarRequisicion(trCot, req, cot, 1).mensaje,
+                  QStringLiteral("No es posible dejar la cotización sin Requisiciones."));
+    }
+    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 3 WHERE CANTIDAD = 10 AND DOCTO_RQ_ID = " + QString::number(req));
+    // A line held by another workstation: nothing is removed and the failure is reported.
+    Transaction otra(modulo.IBDatabase1);
+    Query(otra, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'x' WHERE DOCTO_RQ_DET_ID = :ID"))
+        .bind("ID", lineas[1]).execute();
+    {
+        Transaction trCot(modulo.IBDatabase1);
+        const conversion::Resultado bloqueado = conversion::QuitarRequisicion(trCot, req, cot, 2);
+        EXPECT_FALSE(bloqueado.ok);
+        EXPECT_EQ(bloqueado.mensaje, kMensajeBloqueo);
+        EXPECT_EQ(cantidadesCotizacion(trCot, cot).size(), 3u);
+        trCot.commit();
+    }
+    otra.rollback();
+    Transaction trCot(modulo.IBDatabase1);
+    ASSERT_TRUE(conversion::QuitarRequisicion(trCot, req, cot, 2).ok);
+    trCot.commit();
+    // 3 quoted minus 10 taken is never below 0.
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"0", "0"}, {"0", "0"}, {"0", "0"}}));
+    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", cot).asInt(), 0);
+}
+
+TEST_F(ConversionTest, TwoAttachmentsConvertingOneRequisition)
+{
+    Database segunda;
+    segunda.attach(adminParams(companyPath()));
+    Transaction tr1(modulo.IBDatabase1);
+    Transaction tr2(segunda);
+    ConversionRequisicion c1(tr1, QStringLiteral("SOLICITANTE"));
+    ConversionRequisicion c2(tr2, QStringLiteral("COMPRADOR"));
+    std::vector<Renglon> r = c1.Abrir(Via::Simple, req, QStringLiteral("T"));
+    try {
+        c2.Abrir(Via::Simple, req, QStringLiteral("T"));
+        FAIL() << "the second conversion must meet the lock";
+    } catch (const DbError &e) {
+        EXPECT_EQ(mensajeError(e), kMensajeBloqueo);
+    }
+    tr2.rollback();
+    ASSERT_TRUE(c1.Guardar(r, kPapeleria).ok);
+    tr1.commit();
+    Transaction trCot(modulo.IBDatabase1);
+    int nuevo = 0;
+    ASSERT_TRUE(c1.Crear(trCot, &nuevo).ok);
+    trCot.commit();
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"10", "10"}, {"5", "5"}, {"4", "4"}}));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_FTE_ID = :ID"), 1);
+}
+
+} // namespace
+} // namespace rq::test
