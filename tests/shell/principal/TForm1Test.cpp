@@ -340,7 +340,8 @@ TEST_F(ArranqueTest, LoginOpensTheModuleWindowAndCompaniesChange)
                   "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NULL")), 1);
 }
 
-TEST_F(TForm1Test, GovernmentReportsNeedAnInstalledPrinter)
+// A workstation without any printer previews the module's reports (the preview exports PDF).
+TEST_F(TForm1Test, ReportsPreviewWithoutAPrinter)
 {
     QTemporaryDir programa;
     qputenv("RQ_PROGRAM_DIR", programa.path().toUtf8());
@@ -355,11 +356,9 @@ TEST_F(TForm1Test, GovernmentReportsNeedAnInstalledPrinter)
                                         "del ejecicio/Presupuesto de egresos por programa");
     ASSERT_TRUE(form->accion(ruta)->isEnabled());
     form->accion(ruta)->trigger();
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Necesita configurar la impresora sobre la que se "
-                                                   "imprimirán reportes de ésta aplicación."));
-    EXPECT_TRUE(salida.calls.isEmpty());
+    // Whatever the report itself says, it never asks for a printer.
+    EXPECT_FALSE(dialogos->lastText().startsWith(QStringLiteral("Necesita configurar la impresora")));
 
-    EscribirValor(QStringLiteral("\\Software\\Delvorain"), QStringLiteral("Impresora"), QStringLiteral("pdf"));
     dialogos->clear();
     form->accion(QStringLiteral("Reportes/Tiempo de uso del sistema"))->trigger();
     EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
