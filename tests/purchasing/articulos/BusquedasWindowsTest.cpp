@@ -5,6 +5,7 @@
 #include "purchasing/articulos/ui/TfmNotasArt.h"
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
+#include "tests/support/TextoVisible.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -111,6 +112,20 @@ TEST_F(BusquedasWindowsTest, BusquedaDeArticuloPorNombre)
     EXPECT_TRUE(fm.cbCoincidir->isChecked());
     EXPECT_FALSE(fm.Seleccion().devuelta);
     fm.FormClose();
+}
+
+// Every search shows its titles whole ("Clave artículo", ...) at the system font.
+TEST_F(BusquedasWindowsTest, TitulosCompletos)
+{
+    TfmBuscArtNom porNombre;
+    TfmBuscArtClave porClave;
+    TfmBuscProvNom proveedorPorNombre;
+    TfmBuscProvClave proveedorPorClave;
+    for (TfmBusqueda *fm : std::initializer_list<TfmBusqueda *>{&porNombre, &porClave, &proveedorPorNombre,
+                                                                 &proveedorPorClave}) {
+        SCOPED_TRACE(fm->windowTitle().toStdString());
+        test::esperarTitulosCompletos(fm->dbgResultado);
+    }
 }
 
 // The keyboard flow and a search without rows.
@@ -360,6 +375,17 @@ TEST_F(DetalleWindowsTest, BotonesPantallaYTeclas)
     frame->dbgArticulosKeyDown(Qt::Key_F6);
     EXPECT_EQ(recibidos.ArticuloId, tornillo);
     EXPECT_EQ(recibidos.Ano, 2024);
+}
+
+// The line grid shows its titles whole, and its dates.
+TEST_F(DetalleWindowsTest, TitulosYFechasCompletos)
+{
+    frame->resize(1300, 400);
+    test::esperarTitulosCompletos(frame->dbgArticulos);
+    for (int c = 0; c < frame->detalle().columnCount(); ++c) {
+        if (frame->detalle().columnas().at(c).campo.startsWith(QStringLiteral("FECHA")))
+            test::esperarTextoCompleto(frame->dbgArticulos, c, QStringLiteral("28/02/2024"));
+    }
 }
 
 // F4 on the key cell: the key search with the department, and the chosen key resolved when the
