@@ -1,9 +1,11 @@
 #include "common/ui/TamanoVentana.h"
 
 #include <QLayout>
+#include <QListWidget>
 #include <QRect>
 #include <QScrollArea>
 #include <QStyle>
+#include <QToolBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,6 +30,27 @@ void ajustarAPagina(QWidget *ventana, QScrollArea *desplazable, const QRect &dis
                                pantalla.width());
     const int alto = std::min(std::max(ventana->height(), necesita.height() + borde.height()), pantalla.height());
     ventana->resize(ancho, alto);
+}
+
+int anchoBarraLateral(const QToolBox *barra, const QList<QListWidget *> &listas)
+{
+    const QStyle *estilo = barra->style();
+    const QFontMetrics metricas = barra->fontMetrics();
+    // A page's title button: its text between the button's margins and frame.
+    const int margenTitulo = 2 * (estilo->pixelMetric(QStyle::PM_ButtonMargin, nullptr, barra)
+                                  + estilo->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, barra))
+                             + 8;
+    int ancho = 0;
+    for (int i = 0; i < barra->count(); ++i)
+        ancho = std::max(ancho, metricas.horizontalAdvance(barra->itemText(i)) + margenTitulo);
+    for (QListWidget *lista : listas) {
+        if (!lista)
+            continue;
+        ancho = std::max(ancho, metricas.horizontalAdvance(lista->objectName()) + margenTitulo);
+        const int barraDesplazamiento = estilo->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lista);
+        ancho = std::max(ancho, lista->sizeHintForColumn(0) + 2 * lista->frameWidth() + barraDesplazamiento + 4);
+    }
+    return ancho;
 }
 
 } // namespace rq::ui

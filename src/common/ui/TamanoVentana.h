@@ -1,8 +1,12 @@
 #pragma once
 
+class QListWidget;
 class QRect;
 class QScrollArea;
+class QToolBox;
 class QWidget;
+
+#include <QList>
 
 namespace rq::ui {
 
@@ -10,5 +14,11 @@ namespace rq::ui {
 // horizontal scroll bar) and as much of its height as fits, never beyond `disponible` (the
 // screen's available area) nor below the window's current size.
 void ajustarAPagina(QWidget *ventana, QScrollArea *desplazable, const QRect &disponible);
+
+// Width a side bar of pages (a tool box of lists) needs to show every page title and every
+// item whole in its font, with room for a vertical scroll bar. `listas` are all its pages,
+// also those taken out of the bar for now,
+// each named (objectName) after its page's title.
+int anchoBarraLateral(const QToolBox *barra, const QList<QListWidget *> &listas);
 
 } // namespace rq::ui

@@ -1,5 +1,6 @@
 #include "shell/principal/ui/TForm1.h"
 
+#include "common/ui/TamanoVentana.h"
 #include "common/impresion/ReportPrinting.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -37,7 +38,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolBox>
@@ -284,6 +287,7 @@ void TForm1::construirOutlook()
     auto pagina = [&](const QString &titulo, std::initializer_list<Item> items) {
         auto *lista = new QListWidget(m_outlook);
         lista->setObjectName(titulo);
+        lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         for (const Item &it : items) {
             const QString texto = QString::fromUtf8(it.texto);
             const QString ruta = titulo + u'/' + texto;
@@ -657,10 +661,22 @@ void TForm1::MostrarPresupuestos(bool mostrar)
     if (!m_paginaPresupuestos)
         m_paginaPresupuestos = pagina(kPaginaPresupuestos);
     const int indice = m_outlook->indexOf(m_paginaPresupuestos);
-    if (!mostrar && indice >= 0)
+    if (!mostrar && indice >= 0) {
+        // The bar leaves the scroll area it wrapped the page in alive and still watching the
+        // page: once the page is put back in a new one, the two would resize it in turn
+        // without end. Dropped with the page's removal.
+        QWidget *visor = m_paginaPresupuestos->parentWidget();
+        QPointer<QScrollArea> envoltura = qobject_cast<QScrollArea *>(visor ? visor->parentWidget() : nullptr);
         m_outlook->removeItem(indice);
-    else if (mostrar && indice < 0)
+        if (envoltura) {
+            m_paginaPresupuestos->removeEventFilter(envoltura);
+            if (envoltura->widget() == m_paginaPresupuestos)
+                envoltura->takeWidget();
+            delete envoltura;
+        }
+    } else if (mostrar && indice < 0) {
         m_outlook->insertItem(1, m_paginaPresupuestos, kPaginaPresupuestos);
+    }
     m_paginaPresupuestos->setVisible(mostrar);
     if (QMenu *menu = menuBar()->findChild<QMenu *>(QStringLiteral("mnuPresupuestos")))
         menu->menuAction()->setVisible(mostrar);
@@ -669,7 +685,15 @@ void TForm1::MostrarPresupuestos(bool mostrar)
         nuevo->setEnabled(m_comandos.value(QStringLiteral("ToolBar2/Nuevo")).trabajo != nullptr);
     if (QAction *periodo = accion(QStringLiteral("ToolBar2/Periodo de la vista")))
         periodo->setEnabled(false);
-    m_outlook->parentWidget()->setFixedWidth(mostrar ? 160 : 125);
+    // The stored widths, or wider when the font needs it for a page's title or item: the bar
+    // never clips its texts nor scrolls sideways.
+    QList<QListWidget *> listas;
+    for (int i = 0; i < m_outlook->count(); ++i)
+        listas << qobject_cast<QListWidget *>(m_outlook->widget(i));
+    listas << m_paginaPresupuestos;
+    QWidget *barra = m_outlook->parentWidget();
+    m_outlook->setMinimumWidth(ui::anchoBarraLateral(m_outlook, listas));
+    barra->setFixedWidth(std::max(mostrar ? 160 : 125, barra->minimumSizeHint().width()));
     if (vistaActual && CambiarVista) {
         const int vista = vistaActual();
         if (vista >= 11 && vista <= 13)
