@@ -60,12 +60,19 @@ TEST_F(TfmRequisicionesTest, WindowHasItsTabsHintsAndToolBar)
     for (QAction *a : w.tbBotonera()->actions())
         barra << a->objectName() + u'|' + a->text() + u'|' + a->toolTip() + u'|'
                      + (a->isVisible() ? u'v' : u'h');
-    EXPECT_EQ(barra, (QStringList{"tbGuardar|Guardar|Guardar y cerrar|v", "ToolButton1|ToolButton1|Guardar|v",
+    EXPECT_EQ(barra, (QStringList{"tbGuardar|Guardar|Guardar y cerrar|v", "ToolButton1|Guardar|Guardar|v",
                                   "tbCancelarMods|Cancelar|Cancelar cambios|h", "tbActualizar|Actualizar|Modificar|v",
                                   "tbCerrar|Cerrar|Cerrar|v", "tbCancelar|Cancelar requisición|Cancelar|v",
                                   "tbImprimir|Imprimir|Imprimir|v",
                                   "tbVistaPrelim|Vista preliminar|Vista preliminar|v",
                                   "tbSalir|Salir|Cancelar y salir|v"}));
+
+    // No internal name reaches the user; every command carries a standard icon.
+    for (QAction *a : w.tbBotonera()->actions()) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_FALSE(a->text().startsWith(QStringLiteral("ToolButton")));
+        EXPECT_FALSE(a->icon().isNull());
+    }
 
     // What belongs to windows not built yet is there and disabled.
     EXPECT_FALSE(w.btnConvertACot()->isEnabled());

@@ -1,5 +1,7 @@
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 
+#include "common/ui/Iconos.h"
+
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
@@ -27,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace rq {
@@ -82,8 +85,13 @@ TfmRequisiciones::TfmRequisiciones(Modulo &modulo, QWidget *parent)
     m_tbBotonera->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     accion(QStringLiteral("tbGuardar"), QStringLiteral("Guardar"), QStringLiteral("Guardar y cerrar"),
            &TfmRequisiciones::tbGuardarClick);
-    accion(QStringLiteral("ToolButton1"), QStringLiteral("ToolButton1"), QStringLiteral("Guardar"),
-           &TfmRequisiciones::ToolButton1Click);
+    // Saving without closing: the user must never read the button's internal name, and a
+    // second "Guardar" caption would not tell the two apart, so it shows its icon alone.
+    QAction *guardarSinCerrar = accion(QStringLiteral("ToolButton1"), QStringLiteral("Guardar"),
+                                       QStringLiteral("Guardar"), &TfmRequisiciones::ToolButton1Click);
+    guardarSinCerrar->setIcon(ui::iconoComando(QStringLiteral("Aplicar"), this));
+    if (auto *b = qobject_cast<QToolButton *>(m_tbBotonera->widgetForAction(guardarSinCerrar)))
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     accion(QStringLiteral("tbCancelarMods"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar cambios"),
            &TfmRequisiciones::tbCancelarModsClick)
         ->setVisible(false);
@@ -126,7 +134,7 @@ TfmRequisiciones::~TfmRequisiciones() = default;
 QAction *TfmRequisiciones::accion(const QString &nombre, const QString &texto, const QString &ayuda,
                                   void (TfmRequisiciones::*manejador)())
 {
-    QAction *a = m_tbBotonera->addAction(texto);
+    QAction *a = m_tbBotonera->addAction(ui::iconoComando(texto, this), texto);
     a->setObjectName(nombre);
     a->setToolTip(ayuda);
     a->setStatusTip(ayuda);

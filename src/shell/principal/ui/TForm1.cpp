@@ -1,5 +1,6 @@
 #include "shell/principal/ui/TForm1.h"
 
+#include "common/ui/Iconos.h"
 #include "common/ui/TamanoVentana.h"
 #include "common/impresion/ReportPrinting.h"
 #include "db/DbError.h"
@@ -251,6 +252,7 @@ void TForm1::construirBarra()
 {
     m_toolBar = addToolBar(QStringLiteral("ToolBar2"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar2"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     struct Boton { const char *nombre; const char *texto; const char *clave; const char *mensaje; };
     const Boton botones[] = {
         {"ToolButton1", "Nuevo", "", ""},
@@ -266,6 +268,7 @@ void TForm1::construirBarra()
                                   QString::fromUtf8(b.clave), QString::fromUtf8(b.mensaje));
         action->setObjectName(QString::fromLatin1(b.nombre));
         action->setToolTip(texto);
+        action->setIcon(ui::iconoComando(texto, this));
         m_toolBar->addAction(action);
     }
     setAccion(QStringLiteral("ToolBar2/Salir"), [this] { Salir(); });
