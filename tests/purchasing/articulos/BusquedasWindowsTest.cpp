@@ -388,6 +388,32 @@ TEST_F(DetalleWindowsTest, TitulosYFechasCompletos)
     }
 }
 
+// A visible way to add a line, and the required date marked while it is missing.
+TEST_F(DetalleWindowsTest, AgregarRenglonYFechaRequerida)
+{
+    // The loaded line has an article; with a quantity and no date its date cell is marked.
+    auto &d = frame->detalle();
+    const QModelIndex fecha = d.index(0, DetalleRequisicion::colFecha);
+    ASSERT_TRUE(d.setData(d.index(0, DetalleRequisicion::colCantidad), QStringLiteral("2")));
+    d.setData(fecha, QString());
+    EXPECT_EQ(fecha.data(Qt::EditRole).toString(), QString());
+    EXPECT_TRUE(TfrDetalleRequisicion::FechaRequeridaFaltante(fecha));
+    EXPECT_FALSE(TfrDetalleRequisicion::FechaRequeridaFaltante(d.index(0, DetalleRequisicion::colCantidad)));
+    d.setData(fecha, QStringLiteral("28/05/2024"));
+    EXPECT_FALSE(TfrDetalleRequisicion::FechaRequeridaFaltante(fecha)) << fecha.data(Qt::EditRole).toString().toStdString();
+
+    const int antes = d.filas();
+    EXPECT_TRUE(frame->btnAgregarRenglon->isEnabled());
+    EXPECT_TRUE(frame->btnAgregarRenglon->toolTip().contains(QStringLiteral("Insert")));
+    frame->btnAgregarRenglon->click();
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(" | ").toStdString();
+    EXPECT_EQ(d.filas(), antes + 1);
+    EXPECT_EQ(frame->dbgArticulos->filaActual(), antes);
+
+    frame->SoloLectura(true);
+    EXPECT_FALSE(frame->btnAgregarRenglon->isEnabled());
+}
+
 // F4 on the key cell: the key search with the department, and the chosen key resolved when the
 // editor is left.
 TEST_F(DetalleWindowsTest, BuscarClaveYResolverla)
