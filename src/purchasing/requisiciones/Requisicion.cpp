@@ -437,6 +437,7 @@ void Requisicion::PostCabecera(bool insertar)
 
 bool Requisicion::GuardarRequisicion()
 {
+    m_datoParticularFaltante.clear();
     if (m_lineas->Renglones() == 0) {
         dialogs().information(QStringLiteral(
             "Para continuar necesita ingresar los artículos que tendrá la requisición."));
@@ -528,6 +529,7 @@ bool Requisicion::guardar()
     requeridos.bind(QStringLiteral("DOCTO_ID"), DoctoRqId).execute();
     for (; !requeridos.eof(); requeridos.next()) {
         if (requeridos.field(QStringLiteral("VALOR")).asString().trimmed().isEmpty()) {
+            m_datoParticularFaltante = requeridos.field(QStringLiteral("CAMPO")).asString();
             dialogs().information(QStringLiteral("El dato particular “")
                                   + requeridos.field(QStringLiteral("CAMPO")).asString()
                                   + QStringLiteral("” no ha sido indicado.") + u'\r'

@@ -85,6 +85,8 @@ public:
     // False (after its message) when a validation refused the save or the database failed;
     // then nothing of the save stays in the transaction.
     bool GuardarRequisicion();
+    // The required custom field whose blank value refused the last save; empty otherwise.
+    const QString &DatoParticularFaltante() const { return m_datoParticularFaltante; }
     // Posts pending edits and commits, before a conversion.
     void ConfirmarRequisicion();
     // True when the window may close: a never-saved requisition asks first whether to discard
@@ -211,6 +213,7 @@ private:
     std::unique_ptr<LineasRequisicionSql> m_lineasPropias;
     LineasDocumento *m_lineas = nullptr;
     DatosParticulares *m_datos = nullptr;
+    QString m_datoParticularFaltante;
     ReportRunner *m_runner = nullptr;
     ConversionCotizacion *m_conversion = nullptr;
 

@@ -1,6 +1,7 @@
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 
 #include "common/ui/Iconos.h"
+#include "shell/catalogos/ui/TfrDinamico.h"
 
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -472,8 +473,10 @@ void TfmRequisiciones::FormShow()
 
 void TfmRequisiciones::tbGuardarClick()
 {
-    if (!m_documento.GuardarRequisicion())
+    if (!m_documento.GuardarRequisicion()) {
+        MostrarDatoFaltante();
         return;
+    }
     close();
 }
 
@@ -481,7 +484,19 @@ void TfmRequisiciones::ToolButton1Click()
 {
     if (m_documento.GuardarRequisicion())
         m_documento.CargarRequisicion();
+    else
+        MostrarDatoFaltante();
     Refrescar();
+}
+
+void TfmRequisiciones::MostrarDatoFaltante()
+{
+    const QString campo = m_documento.DatoParticularFaltante();
+    if (campo.isEmpty())
+        return;
+    m_tabs->setCurrentWidget(m_sbDatosParticulares);
+    if (auto *frame = qobject_cast<TfrDinamico *>(m_sbDatosParticulares->widget()))
+        frame->MostrarCampo(campo);
 }
 
 void TfmRequisiciones::tbCancelarModsClick()
