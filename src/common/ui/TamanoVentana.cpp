@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBox>
 #include <QWidget>
 
@@ -51,6 +53,16 @@ int anchoBarraLateral(const QToolBox *barra, const QList<QListWidget *> &listas)
         ancho = std::max(ancho, lista->sizeHintForColumn(0) + 2 * lista->frameWidth() + barraDesplazamiento + 4);
     }
     return ancho;
+}
+
+int anchoParaPestanas(const QWidget *ventana, const QTabWidget *pestanas)
+{
+    // The bar's hint is the sum of its tabs at their natural widths, none elided or scrolled.
+    const int tabs = pestanas->tabBar()->sizeHint().width();
+    int alrededor = 2 * pestanas->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pestanas) + 8;
+    if (const QLayout *layout = ventana->layout())
+        alrededor += layout->contentsMargins().left() + layout->contentsMargins().right();
+    return tabs + alrededor;
 }
 
 } // namespace rq::ui

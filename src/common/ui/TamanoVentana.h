@@ -3,6 +3,7 @@
 class QListWidget;
 class QRect;
 class QScrollArea;
+class QTabWidget;
 class QToolBox;
 class QWidget;
 
@@ -20,5 +21,9 @@ void ajustarAPagina(QWidget *ventana, QScrollArea *desplazable, const QRect &dis
 // also those taken out of the bar for now,
 // each named (objectName) after its page's title.
 int anchoBarraLateral(const QToolBox *barra, const QList<QListWidget *> &listas);
+
+// Width a window needs so that its tab widget shows every tab title whole, side by side (no
+// scroll arrows): the tab bar's own width plus what the window spends around the tab widget.
+int anchoParaPestanas(const QWidget *ventana, const QTabWidget *pestanas);
 
 } // namespace rq::ui
