@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace rq;
@@ -96,6 +97,8 @@ TEST_F(TfmRequisicionesTest, ANewRequisitionIsSavedAndShownWithItsFolio)
     EXPECT_FALSE(w.boton("tbActualizar")->isEnabled());
     EXPECT_TRUE(w.boton("tbGuardar")->isEnabled());
     EXPECT_EQ(w.dbFecha()->date(), QDate::currentDate());
+    const QRect fecha = w.dbFecha()->geometry();
+    const QRect requisitante = w.dblcRequisitante()->geometry();
 
     w.ToolButton1Click();
     EXPECT_EQ(dialogos->lastText(),
@@ -106,6 +109,10 @@ TEST_F(TfmRequisicionesTest, ANewRequisitionIsSavedAndShownWithItsFolio)
     EXPECT_EQ(w.documento().ModoDocumento, QStringLiteral("E"));
     EXPECT_TRUE(w.dbFolio()->isVisible());
     EXPECT_EQ(w.dbFolio()->text(), QStringLiteral("REQ000015"));
+    // The header keeps its place between the new and the saved requisition.
+    QApplication::processEvents();
+    EXPECT_EQ(w.dbFecha()->geometry(), fecha);
+    EXPECT_EQ(w.dblcRequisitante()->geometry(), requisitante);
     EXPECT_EQ(w.lblEstado()->text(), QString());
     EXPECT_TRUE(w.boton("tbActualizar")->isEnabled());
     EXPECT_FALSE(w.dblcRequisitante()->isEnabled());

@@ -190,10 +190,16 @@ QWidget *TfmRequisiciones::construirGeneral()
     cabecera->addWidget(new QLabel(QStringLiteral("Requisición"), pagina), 0, 2);
     cabecera->addWidget(m_lblEstado, 0, 3);
     cabecera->addWidget(new QLabel(QStringLiteral("Folio"), pagina), 1, 2);
-    auto *folio = new QHBoxLayout;
-    folio->addWidget(m_dbFolio);
-    folio->addWidget(m_dblcdFolio);
-    cabecera->addLayout(folio, 1, 3);
+    // The saved folio and the series choice of a new requisition share one cell that keeps
+    // its size whichever shows (or neither), so the header does not move between the two
+    // states; the status label likewise keeps room for its longest text.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_dbFolio, m_dblcdFolio}) {
+        QSizePolicy politica = w->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(politica);
+        cabecera->addWidget(w, 1, 3);
+    }
+    m_lblEstado->setMinimumWidth(m_lblEstado->fontMetrics().horizontalAdvance(QStringLiteral("Cancelada")) + 8);
     cabecera->addWidget(new QLabel(QStringLiteral("Fecha"), pagina), 2, 2);
     cabecera->addWidget(m_dbFecha, 2, 3);
     cabecera->addWidget(new QLabel(QStringLiteral("Requisitante:"), pagina), 1, 0);
