@@ -63,11 +63,15 @@ bool ReportRunner::proceduresPresent(const QStringList &procedures)
 void ReportRunner::ImprimirReporte(const QString &nombre, const QString &modo, const ReportCall &call)
 {
     try {
-        const QString printer = installedPrinter(m_output.installedPrinters(),
-                                                 m_settings.reportPrinter());
-        if (printer.isEmpty()) {
-            dialogs().information(kMensajeImpresora);
-            return;
+        // Only paper needs the report printer: preview (with its PDF export) and design work
+        // on a workstation with no printer installed.
+        QString printer;
+        if (modo == QLatin1String("I")) {
+            printer = installedPrinter(m_output.installedPrinters(), m_settings.reportPrinter());
+            if (printer.isEmpty()) {
+                dialogs().information(kMensajeImpresora);
+                return;
+            }
         }
 
         const QString path = templatePath(nombre, call.folder);

@@ -77,10 +77,10 @@ public:
     // "I" print on the report printer without a dialog, one copy, "D" open the template in the
     // designer; any other mode stops after setting the variables.
     //
-    // Nothing happens but a message (information) when the report printer is empty or is not
-    // one of the installed printers (every mode, preview and design included), when the
-    // template file does not exist, when a procedure the call names is missing (preview and
-    // print), or when anything else fails (the caller's message). No error escapes.
+    // Nothing happens but a message (information) when printing ("I") and the report printer
+    // is empty or is not one of the installed printers (preview and design need no printer),
+    // when the template file does not exist, when a procedure the call names is missing
+    // (preview and print), or when anything else fails (the caller's message). No error escapes.
     void ImprimirReporte(const QString &nombre, const QString &modo, const ReportCall &call = {});
 
     // The shared report component, holding what was last loaded (other routines load, prepare

@@ -1,5 +1,7 @@
 #include "common/ui/Barra.h"
 
+#include "common/ui/Iconos.h"
+
 #include <QToolBar>
 #include <QToolButton>
 
@@ -8,7 +10,8 @@ namespace rq::catalogos {
 QToolBar *nuevaBarra(QWidget *parent)
 {
     auto *barra = new QToolBar(parent);
-    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Captions beside the theme's standard icons; a command without one shows its caption.
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     barra->setMovable(false);
     return barra;
 }
@@ -17,6 +20,8 @@ QToolButton *botonBarra(QToolBar *barra, const QString &texto, const QString &su
 {
     auto *boton = new QToolButton(barra);
     boton->setText(texto);
+    boton->setIcon(ui::iconoComando(texto, barra));
+    boton->setToolButtonStyle(barra->toolButtonStyle());
     boton->setToolTip(sugerencia.isEmpty() ? texto : sugerencia);
     boton->setAutoRaise(true);
     barra->addWidget(boton);

@@ -430,6 +430,7 @@ EstadoRequisicion Requisicion::estado() const
 
 bool Requisicion::GuardarRequisicion()
 {
+    m_datoParticularFaltante.clear();
     if (!Mostrar(reglas().PuedeGuardar(m_lineas->Renglones(),
                                        campo(QStringLiteral("FECHA")).asDate())))
         return false;
@@ -513,6 +514,7 @@ bool Requisicion::guardar()
     requeridos.bind(QStringLiteral("DOCTO_ID"), DoctoRqId).execute();
     for (; !requeridos.eof(); requeridos.next()) {
         if (requeridos.field(QStringLiteral("VALOR")).asString().trimmed().isEmpty()) {
+            m_datoParticularFaltante = requeridos.field(QStringLiteral("CAMPO")).asString();
             dialogs().information(QStringLiteral("El dato particular “")
                                   + requeridos.field(QStringLiteral("CAMPO")).asString()
                                   + QStringLiteral("” no ha sido indicado.") + u'\r'

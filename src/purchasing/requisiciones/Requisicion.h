@@ -93,6 +93,8 @@ public:
     // False (after its message) when a validation refused the save or the database failed;
     // then nothing of the save stays in the transaction.
     bool GuardarRequisicion();
+    // The required custom field whose blank value refused the last save; empty otherwise.
+    const QString &DatoParticularFaltante() const { return m_datoParticularFaltante; }
     // Posts pending edits and commits, before a conversion. False (after its message) when the
     // header or the lines were refused.
     bool ConfirmarRequisicion();
@@ -229,6 +231,7 @@ private:
     std::unique_ptr<LineasRequisicionSql> m_lineasPropias;
     LineasDocumento *m_lineas = nullptr;
     DatosParticulares *m_datos = nullptr;
+    QString m_datoParticularFaltante;
     ReportRunner *m_runner = nullptr;
     ConversionCotizacion *m_conversion = nullptr;
 

@@ -111,4 +111,14 @@ QString DatosParticulares::RequeridoFaltante()
     return {};
 }
 
+QStringList DatosParticulares::CamposRequeridos()
+{
+    QStringList campos;
+    Query q(m_transaction, sentencias(m_tipoDocto).requeridos);
+    q.bind(QStringLiteral("DOCTO_ID"), m_doctoId).execute();
+    for (; !q.eof(); q.next())
+        campos << q.field(QStringLiteral("CAMPO")).asString();
+    return campos;
+}
+
 } // namespace rq::catalogos

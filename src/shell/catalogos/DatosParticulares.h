@@ -3,6 +3,7 @@
 #include "common/tablas/TablaEditable.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace rq {
 class Transaction;
@@ -39,6 +40,8 @@ public:
     // The message for the first required field of the document whose value is blank; empty
     // when every required field has a value. Throws DbError.
     QString RequeridoFaltante();
+    // The names of the document's required fields, so a window can mark them. Throws DbError.
+    QStringList CamposRequeridos();
 
 private:
     Transaction &m_transaction;

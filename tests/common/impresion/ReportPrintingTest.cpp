@@ -94,7 +94,9 @@ TEST_F(ImprimirReporteTest, PreviewsAndPrintsOnTheInstalledPrinterWithTheVariabl
     EXPECT_EQ(documentTexts(output.document), (QStringList{QStringLiteral("Tipo O"), QStringLiteral("AUTORIZADOR")}));
     EXPECT_EQ(runner.report().variable(QStringLiteral("doctorqid"))->asInt(), 3);
     EXPECT_TRUE(scripted->shown().isEmpty());
-    // The settings and the printer list are read on every call.
+    // The printer list is read on every print, never for a preview.
+    EXPECT_EQ(output.printerReads, 1);
+    runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("I"), documentCall(3));
     EXPECT_EQ(output.printerReads, 2);
 }
 
@@ -112,22 +114,33 @@ TEST_F(ImprimirReporteTest, DesignOpensTheTemplateFile)
     EXPECT_TRUE(scripted->shown().isEmpty());
 }
 
-TEST_F(ImprimirReporteTest, APrinterThatIsNotInstalledStopsEveryMode)
+// A workstation without the report printer (none installed, or not the one the settings
+// name) still previews, exports to PDF from the preview and designs; only printing stops.
+TEST_F(ImprimirReporteTest, OnlyPrintingNeedsTheReportPrinter)
 {
     Transaction tr(db);
     ReportRunner runner(settings, output, tr);
     for (const QString &printer : {QString(), QStringLiteral("Impresora retirada")}) {
         settings.printer = printer;
-        for (const char *mode : {"V", "I", "D"}) {
-            SCOPED_TRACE(testing::Message() << printer.toStdString() << " " << mode);
+        struct Caso
+        {
+            const char *mode;
+            QStringList calls;
+            QStringList texts;
+        } const casos[] = {
+            {"V", {QStringLiteral("V")}, {}},
+            {"D", {QStringLiteral("D ") + reports.filePath(QStringLiteral("Requisicion.fr3"))}, {}},
+            {"I", {}, {kMensajeImpresora}},
+        };
+        for (const Caso &caso : casos) {
+            SCOPED_TRACE(testing::Message() << printer.toStdString() << " " << caso.mode);
             scripted->clear();
-            runner.ImprimirReporte(QStringLiteral("Requisicion"), QString::fromLatin1(mode), documentCall(1));
-            EXPECT_EQ(scripted->texts(), QStringList{kMensajeImpresora});
-            EXPECT_EQ(scripted->shown().value(0).kind, ScriptedDialogService::Kind::Information);
+            output.calls.clear();
+            runner.ImprimirReporte(QStringLiteral("Requisicion"), QString::fromLatin1(caso.mode), documentCall(1));
+            EXPECT_EQ(output.calls, caso.calls);
+            EXPECT_EQ(scripted->texts(), caso.texts);
         }
     }
-    EXPECT_TRUE(output.calls.isEmpty());
-    EXPECT_FALSE(runner.report().loaded());
 }
 
 TEST_F(ImprimirReporteTest, AMissingTemplateNamesIt)

@@ -5,6 +5,7 @@
 #include "purchasing/articulos/ui/TfmNotasArt.h"
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
+#include "tests/support/TextoVisible.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -111,6 +112,20 @@ TEST_F(BusquedasWindowsTest, BusquedaDeArticuloPorNombre)
     EXPECT_TRUE(fm.cbCoincidir->isChecked());
     EXPECT_FALSE(fm.Seleccion().devuelta);
     fm.FormClose();
+}
+
+// Every search shows its titles whole ("Clave artículo", ...) at the system font.
+TEST_F(BusquedasWindowsTest, TitulosCompletos)
+{
+    TfmBuscArtNom porNombre;
+    TfmBuscArtClave porClave;
+    TfmBuscProvNom proveedorPorNombre;
+    TfmBuscProvClave proveedorPorClave;
+    for (TfmBusqueda *fm : std::initializer_list<TfmBusqueda *>{&porNombre, &porClave, &proveedorPorNombre,
+                                                                 &proveedorPorClave}) {
+        SCOPED_TRACE(fm->windowTitle().toStdString());
+        test::esperarTitulosCompletos(fm->dbgResultado);
+    }
 }
 
 // The keyboard flow and a search without rows.
@@ -360,6 +375,43 @@ TEST_F(DetalleWindowsTest, BotonesPantallaYTeclas)
     frame->dbgArticulosKeyDown(Qt::Key_F6);
     EXPECT_EQ(recibidos.ArticuloId, tornillo);
     EXPECT_EQ(recibidos.Ano, 2024);
+}
+
+// The line grid shows its titles whole, and its dates.
+TEST_F(DetalleWindowsTest, TitulosYFechasCompletos)
+{
+    frame->resize(1300, 400);
+    test::esperarTitulosCompletos(frame->dbgArticulos);
+    for (int c = 0; c < frame->detalle().columnCount(); ++c) {
+        if (frame->detalle().columnas().at(c).campo.startsWith(QStringLiteral("FECHA")))
+            test::esperarTextoCompleto(frame->dbgArticulos, c, QStringLiteral("28/02/2024"));
+    }
+}
+
+// A visible way to add a line, and the required date marked while it is missing.
+TEST_F(DetalleWindowsTest, AgregarRenglonYFechaRequerida)
+{
+    // The loaded line has an article; with a quantity and no date its date cell is marked.
+    auto &d = frame->detalle();
+    const QModelIndex fecha = d.index(0, DetalleRequisicion::colFecha);
+    ASSERT_TRUE(d.setData(d.index(0, DetalleRequisicion::colCantidad), QStringLiteral("2")));
+    d.setData(fecha, QString());
+    EXPECT_EQ(fecha.data(Qt::EditRole).toString(), QString());
+    EXPECT_TRUE(TfrDetalleRequisicion::FechaRequeridaFaltante(fecha));
+    EXPECT_FALSE(TfrDetalleRequisicion::FechaRequeridaFaltante(d.index(0, DetalleRequisicion::colCantidad)));
+    d.setData(fecha, QStringLiteral("28/05/2024"));
+    EXPECT_FALSE(TfrDetalleRequisicion::FechaRequeridaFaltante(fecha)) << fecha.data(Qt::EditRole).toString().toStdString();
+
+    const int antes = d.filas();
+    EXPECT_TRUE(frame->btnAgregarRenglon->isEnabled());
+    EXPECT_TRUE(frame->btnAgregarRenglon->toolTip().contains(QStringLiteral("Insert")));
+    frame->btnAgregarRenglon->click();
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(" | ").toStdString();
+    EXPECT_EQ(d.filas(), antes + 1);
+    EXPECT_EQ(frame->dbgArticulos->filaActual(), antes);
+
+    frame->SoloLectura(true);
+    EXPECT_FALSE(frame->btnAgregarRenglon->isEnabled());
 }
 
 // F4 on the key cell: the key search with the department, and the chosen key resolved when the

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace rq;
@@ -60,12 +61,19 @@ TEST_F(TfmRequisicionesTest, WindowHasItsTabsHintsAndToolBar)
     for (QAction *a : w.tbBotonera()->actions())
         barra << a->objectName() + u'|' + a->text() + u'|' + a->toolTip() + u'|'
                      + (a->isVisible() ? u'v' : u'h');
-    EXPECT_EQ(barra, (QStringList{"tbGuardar|Guardar|Guardar y cerrar|v", "ToolButton1|ToolButton1|Guardar|v",
+    EXPECT_EQ(barra, (QStringList{"tbGuardar|Guardar|Guardar y cerrar|v", "ToolButton1|Guardar|Guardar|v",
                                   "tbCancelarMods|Cancelar|Cancelar cambios|h", "tbActualizar|Actualizar|Modificar|v",
                                   "tbCerrar|Cerrar|Cerrar|v", "tbCancelar|Cancelar requisición|Cancelar|v",
                                   "tbImprimir|Imprimir|Imprimir|v",
                                   "tbVistaPrelim|Vista preliminar|Vista preliminar|v",
                                   "tbSalir|Salir|Cancelar y salir|v"}));
+
+    // No internal name reaches the user; every command carries a standard icon.
+    for (QAction *a : w.tbBotonera()->actions()) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_FALSE(a->text().startsWith(QStringLiteral("ToolButton")));
+        EXPECT_FALSE(a->icon().isNull());
+    }
 
     // What belongs to windows not built yet is there and disabled.
     EXPECT_FALSE(w.btnConvertACot()->isEnabled());
@@ -89,6 +97,8 @@ TEST_F(TfmRequisicionesTest, ANewRequisitionIsSavedAndShownWithItsFolio)
     EXPECT_FALSE(w.boton("tbActualizar")->isEnabled());
     EXPECT_TRUE(w.boton("tbGuardar")->isEnabled());
     EXPECT_EQ(w.dbFecha()->date(), QDate::currentDate());
+    const QRect fecha = w.dbFecha()->geometry();
+    const QRect requisitante = w.dblcRequisitante()->geometry();
 
     w.ToolButton1Click();
     EXPECT_EQ(dialogos->lastText(),
@@ -99,6 +109,10 @@ TEST_F(TfmRequisicionesTest, ANewRequisitionIsSavedAndShownWithItsFolio)
     EXPECT_EQ(w.documento().ModoDocumento, QStringLiteral("E"));
     EXPECT_TRUE(w.dbFolio()->isVisible());
     EXPECT_EQ(w.dbFolio()->text(), QStringLiteral("REQ000015"));
+    // The header keeps its place between the new and the saved requisition.
+    QApplication::processEvents();
+    EXPECT_EQ(w.dbFecha()->geometry(), fecha);
+    EXPECT_EQ(w.dblcRequisitante()->geometry(), requisitante);
     EXPECT_EQ(w.lblEstado()->text(), QString());
     EXPECT_TRUE(w.boton("tbActualizar")->isEnabled());
     EXPECT_FALSE(w.dblcRequisitante()->isEnabled());

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTabBar>
 #include <gtest/gtest.h>
 
 using namespace rq;
@@ -59,6 +60,10 @@ TEST_F(CatalogosWindowsTest, DepartamentoNuevo)
               (QStringList{QStringLiteral("General"), QStringLiteral("Artículos autorizados"),
                            QStringLiteral("Líneas de artículos autorizadas"), QStringLiteral("Presupuestos"),
                            QStringLiteral("Consultar presupuesto")}));
+    // The five titles fit side by side at the opening size: no scroll arrows hide one.
+    fm.show();
+    EXPECT_LE(fm.PageControl1->tabBar()->sizeHint().width(), fm.PageControl1->width());
+    EXPECT_LE(fm.width(), 1366);
     EXPECT_EQ(fm.tbActualizar->toolTip(), QStringLiteral("Modificar"));
     EXPECT_EQ(fm.gbSeries->title(), QStringLiteral("Series: "));
     EXPECT_FALSE(fm.gbSeries->isHidden());

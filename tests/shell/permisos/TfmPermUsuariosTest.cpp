@@ -90,6 +90,12 @@ TEST_F(TfmPermUsuariosTest, OpeningShowsTheHostUsersAndTheTreeOfTheFirst)
     EXPECT_FALSE(raiz->child(0)->data(0, Qt::CheckStateRole).isValid()) << "groups carry no grant state";
     EXPECT_TRUE(marcado(QStringLiteral("110")));
     EXPECT_FALSE(marcado(QStringLiteral("121")));
+    // The groups open too: a grant's check mark is on screen without a click.
+    for (int i = 0; i < raiz->childCount(); ++i) {
+        SCOPED_TRACE(raiz->child(i)->text(0).toStdString());
+        EXPECT_TRUE(raiz->child(i)->childCount() == 0 || raiz->child(i)->isExpanded());
+    }
+    EXPECT_TRUE(form->TreeView1->visualItemRect(form->nodo(QStringLiteral("110"))).isValid());
     EXPECT_TRUE(form->Progressbar1->isHidden());
     EXPECT_TRUE(dialogos->shown().isEmpty());
 

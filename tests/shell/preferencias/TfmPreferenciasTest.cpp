@@ -6,7 +6,11 @@
 #include "tests/platform/mail/SmtpTestServer.h"
 #include "tests/shell/preferencias/PreferenciasTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -358,4 +362,20 @@ TEST_F(TfmPreferenciasTest, ProbarConexionUsesTheSettingsOnScreen)
     EXPECT_TRUE(sesiones[0].delivered);
     EXPECT_EQ(sesiones[0].authPassword, "sin-guardar");
     EXPECT_EQ(filas(), 0) << "testing saves nothing";
+}
+
+// On a 1366×768 screen the window opens showing the whole width of its first tab: no
+// horizontal scroll bar, and the window within the screen.
+TEST_F(TfmPreferenciasTest, FirstTabNeedsNoHorizontalScrollBarOn1366x768)
+{
+    auto *scroll = qobject_cast<QScrollArea *>(form->pgPreferencias->widget(0));
+    ASSERT_NE(scroll, nullptr);
+    form->show();
+    form->AjustarTamano(QRect(0, 0, 1366, 768));
+    QApplication::processEvents();
+    EXPECT_LE(form->width(), 1366);
+    EXPECT_LE(form->height(), 768);
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
 }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,13 @@ TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
     EXPECT_EQ(dialogos->lastText(), QStringLiteral("El dato particular “Proyecto” no ha sido indicado.\r"
                                                    "Indíquelo antes de continuar. "));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE FOLIO NOT STARTING WITH '@'")), 0);
+    // The refusal brings the custom-field tab forward, on the field, which reads as required.
+    EXPECT_EQ(w.pcPrincipal()->currentWidget(), w.sbDatosParticulares());
+    auto *dinamico = qobject_cast<TfrDinamico *>(w.sbDatosParticulares()->widget());
+    ASSERT_NE(dinamico, nullptr);
+    EXPECT_EQ(dinamico->Requeridos(), QStringList{QStringLiteral("Proyecto")});
+    EXPECT_EQ(dinamico->wwDBGrid3->currentIndex().row(), 0);
+    EXPECT_EQ(dinamico->wwDBGrid3->currentIndex().data(Qt::DisplayRole).toString(), QString());
 
     // The value typed in the frame is saved with the requisition.
     auto *marco = w.sbDatosParticulares()->findChild<QTableView *>();

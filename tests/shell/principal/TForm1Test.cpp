@@ -29,6 +29,8 @@
 #include <QThread>
 #include <QToolBox>
 #include <QToolBar>
+#include <QScrollBar>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace rq;
@@ -115,6 +117,38 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
     EXPECT_TRUE(form->elemento(QStringLiteral("Listas/Artículos por departamento"))->isHidden());
 }
 
+// The outlook bar shows every page title and item whole, without a horizontal scroll bar, with
+// and without the budget page.
+TEST_F(TForm1Test, OutlookBarFitsItsTitlesAndItems)
+{
+    form->resize(1366, 768);
+    form->show();
+    for (const char *presupuestos : {"N", "S", "N", "S"}) {
+        SCOPED_TRACE(presupuestos);
+        exec(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'HAB_PRESUPUESTOS'"));
+        preferencia(QStringLiteral("HAB_PRESUPUESTOS"), QString::fromLatin1(presupuestos));
+        modulo.trTrans.rollback();
+        ASSERT_TRUE(form->IniciarModulo());
+        QToolBox *barra = form->OutlookBar1();
+        for (int i = 0; i < barra->count(); ++i) {
+            barra->setCurrentIndex(i);
+            QApplication::processEvents();
+            auto *lista = qobject_cast<QListWidget *>(barra->widget(i));
+            ASSERT_NE(lista, nullptr);
+            SCOPED_TRACE(barra->itemText(i).toStdString());
+            EXPECT_GE(barra->width(), barra->fontMetrics().horizontalAdvance(barra->itemText(i)));
+            EXPECT_FALSE(lista->horizontalScrollBar()->isVisible());
+            for (int f = 0; f < lista->count(); ++f) {
+                if (lista->item(f)->isHidden())
+                    continue;
+                SCOPED_TRACE(lista->item(f)->text().toStdString());
+                EXPECT_LE(lista->visualItemRect(lista->item(f)).left() + lista->fontMetrics().horizontalAdvance(lista->item(f)->text()),
+                          lista->viewport()->width());
+            }
+        }
+    }
+}
+
 TEST_F(TForm1Test, StartUpOnAFreshCompany)
 {
     ASSERT_TRUE(form->IniciarModulo());
@@ -127,7 +161,7 @@ TEST_F(TForm1Test, StartUpOnAFreshCompany)
     // No budgets: their page is out of the bar, which is narrow; the list shows requests.
     EXPECT_FALSE(modulo.HabPresupuestos);
     EXPECT_EQ(form->pagina(QStringLiteral("Presupuestos gubernamentales")), nullptr);
-    EXPECT_EQ(form->OutlookBar1()->parentWidget()->width(), 125);
+    EXPECT_GE(form->OutlookBar1()->parentWidget()->width(), 125);
     EXPECT_EQ(vistas.value(vistas.size() - 1), 3);
     EXPECT_TRUE(form->elemento(QStringLiteral("Listas/Clasificación documentos"))->isHidden());
     EXPECT_TRUE(dialogos->shown().isEmpty());
@@ -150,7 +184,7 @@ TEST_F(TForm1Test, BudgetSwitchAndPendingReceptions)
         ASSERT_TRUE(form->IniciarModulo());
         EXPECT_TRUE(modulo.HabPresupuestos);
         EXPECT_NE(form->pagina(QStringLiteral("Presupuestos gubernamentales")), nullptr);
-        EXPECT_EQ(form->OutlookBar1()->parentWidget()->width(), 160);
+        EXPECT_GE(form->OutlookBar1()->parentWidget()->width(), 160);
         if (c.pregunta) {
             ASSERT_EQ(dialogos->shown().size(), 2);
             EXPECT_EQ(dialogos->shown()[0].text,
@@ -340,7 +374,8 @@ TEST_F(ArranqueTest, LoginOpensTheModuleWindowAndCompaniesChange)
                   "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NULL")), 1);
 }
 
-TEST_F(TForm1Test, GovernmentReportsNeedAnInstalledPrinter)
+// A workstation without any printer previews the module's reports (the preview exports PDF).
+TEST_F(TForm1Test, ReportsPreviewWithoutAPrinter)
 {
     QTemporaryDir programa;
     qputenv("RQ_PROGRAM_DIR", programa.path().toUtf8());
@@ -355,11 +390,9 @@ TEST_F(TForm1Test, GovernmentReportsNeedAnInstalledPrinter)
                                         "del ejecicio/Presupuesto de egresos por programa");
     ASSERT_TRUE(form->accion(ruta)->isEnabled());
     form->accion(ruta)->trigger();
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Necesita configurar la impresora sobre la que se "
-                                                   "imprimirán reportes de ésta aplicación."));
-    EXPECT_TRUE(salida.calls.isEmpty());
+    // Whatever the report itself says, it never asks for a printer.
+    EXPECT_FALSE(dialogos->lastText().startsWith(QStringLiteral("Necesita configurar la impresora")));
 
-    EscribirValor(QStringLiteral("\\Software\\Delvorain"), QStringLiteral("Impresora"), QStringLiteral("pdf"));
     dialogos->clear();
     form->accion(QStringLiteral("Reportes/Tiempo de uso del sistema"))->trigger();
     EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();

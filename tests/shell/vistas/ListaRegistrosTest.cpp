@@ -2,6 +2,7 @@
 #include "shell/vistas/ui/ListaRegistros.h"
 #include "session/settings/SettingsStore.h"
 #include "tests/shell/vistas/VistasFixture.h"
+#include "tests/support/TextoVisible.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -113,6 +114,32 @@ TEST_F(ListaRegistrosTest, GridShowsTheChosenColumnsWithTheirWidths)
               grid->columnWidth(modelo.columna("FECHA")));
     EXPECT_EQ(grid->model()->rowCount(), 3);
     EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+// On a 1366×768 screen every title is whole, and so are the folios (nine characters, the widest
+// series too), dates and amounts of every row.
+TEST_F(ListaRegistrosTest, TitlesFoliosAndDatesAreNotClipped)
+{
+    lista->resize(1366, 700);
+    for (const int vista : {0, 1, 2, 3}) {
+        SCOPED_TRACE(vista);
+        lista->CambiarVista(vista);
+        QTableView *grid = lista->wwdbgRegistros;
+        test::esperarTitulosCompletos(grid);
+        const ModeloLista &modelo = lista->control().modelo();
+        for (const char *campo : {"FOLIO", "FOLIO_COT", "REQ_FOLIO", "FECHA", "TOTALES"}) {
+            const int c = modelo.columna(QString::fromLatin1(campo));
+            if (c < 0 || grid->isColumnHidden(c))
+                continue;
+            SCOPED_TRACE(campo);
+            for (int fila = 0; fila < modelo.rowCount(); ++fila)
+                test::esperarTextoCompleto(grid, c, modelo.data(modelo.index(fila, c)).toString());
+            if (QString::fromLatin1(campo).contains(QStringLiteral("FOLIO"))) {
+                for (const char *folio : {"RCO000001", "RMA000123", "WWW999999"})
+                    test::esperarTextoCompleto(grid, c, QString::fromLatin1(folio));
+            }
+        }
+    }
 }
 
 TEST_F(ListaRegistrosTest, TitleClicksSortAndMarkTheColumn)

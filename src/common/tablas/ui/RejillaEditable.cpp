@@ -2,6 +2,7 @@
 
 #include "common/tablas/TablaEditable.h"
 #include "common/ui/LimiteCaracteres.h"
+#include "common/ui/AnchoColumnas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,11 +33,14 @@ void RejillaEditable::ajustarColumnas()
 {
     if (!m_tabla)
         return;
-    const int caracter = fontMetrics().averageCharWidth();
     for (int c = 0; c < m_tabla->columnas().size(); ++c) {
-        const int ancho = m_tabla->columnas().at(c).ancho;
-        if (ancho > 0)
-            setColumnWidth(c, std::max(ancho, 6) * caracter + 12);
+        const Columna &columna = m_tabla->columnas().at(c);
+        if (columna.ancho > 0) {
+            ui::ajustarColumna(this, c,
+                               columna.tipo == Columna::Tipo::Casilla ? ui::Contenido::Casilla
+                                                                      : ui::contenidoDeCampo(columna.campo),
+                               std::max(columna.ancho, 6));
+        }
     }
     horizontalHeader()->setStretchLastSection(true);
 }

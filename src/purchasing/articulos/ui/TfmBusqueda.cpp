@@ -1,5 +1,6 @@
 #include "purchasing/articulos/ui/TfmBusqueda.h"
 
+#include "common/ui/AnchoColumnas.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
@@ -83,9 +84,10 @@ TfmBusqueda::TfmBusqueda(TipoBusqueda tipo, QWidget *parent) : VentanaModulo(par
     dbgResultado->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgResultado->verticalHeader()->hide();
     dbgResultado->horizontalHeader()->setStretchLastSection(true);
-    const int caracter = fontMetrics().averageCharWidth();
-    for (int c = 0; c < m_busqueda.resultado().columnas().size(); ++c)
-        dbgResultado->setColumnWidth(c, m_busqueda.resultado().columnas().at(c).ancho * caracter);
+    for (int c = 0; c < m_busqueda.resultado().columnas().size(); ++c) {
+        const auto &columna = m_busqueda.resultado().columnas().at(c);
+        ui::ajustarColumna(dbgResultado, c, ui::contenidoDeCampo(columna.campo), columna.ancho);
+    }
     lblLista->setBuddy(dbgResultado);
     btnBuscar = new QPushButton(QStringLiteral("&Buscar"), this);
     btnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);

@@ -1,5 +1,8 @@
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 
+#include "common/ui/Iconos.h"
+#include "shell/catalogos/ui/TfrDinamico.h"
+
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
@@ -27,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace rq {
@@ -82,8 +86,13 @@ TfmRequisiciones::TfmRequisiciones(Modulo &modulo, QWidget *parent)
     m_tbBotonera->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     accion(QStringLiteral("tbGuardar"), QStringLiteral("Guardar"), QStringLiteral("Guardar y cerrar"),
            &TfmRequisiciones::tbGuardarClick);
-    accion(QStringLiteral("ToolButton1"), QStringLiteral("ToolButton1"), QStringLiteral("Guardar"),
-           &TfmRequisiciones::ToolButton1Click);
+    // Saving without closing: the user must never read the button's internal name, and a
+    // second "Guardar" caption would not tell the two apart, so it shows its icon alone.
+    QAction *guardarSinCerrar = accion(QStringLiteral("ToolButton1"), QStringLiteral("Guardar"),
+                                       QStringLiteral("Guardar"), &TfmRequisiciones::ToolButton1Click);
+    guardarSinCerrar->setIcon(ui::iconoComando(QStringLiteral("Aplicar"), this));
+    if (auto *b = qobject_cast<QToolButton *>(m_tbBotonera->widgetForAction(guardarSinCerrar)))
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     accion(QStringLiteral("tbCancelarMods"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar cambios"),
            &TfmRequisiciones::tbCancelarModsClick)
         ->setVisible(false);
@@ -126,7 +135,7 @@ TfmRequisiciones::~TfmRequisiciones() = default;
 QAction *TfmRequisiciones::accion(const QString &nombre, const QString &texto, const QString &ayuda,
                                   void (TfmRequisiciones::*manejador)())
 {
-    QAction *a = m_tbBotonera->addAction(texto);
+    QAction *a = m_tbBotonera->addAction(ui::iconoComando(texto, this), texto);
     a->setObjectName(nombre);
     a->setToolTip(ayuda);
     a->setStatusTip(ayuda);
@@ -181,10 +190,16 @@ QWidget *TfmRequisiciones::construirGeneral()
     cabecera->addWidget(new QLabel(QStringLiteral("Requisición"), pagina), 0, 2);
     cabecera->addWidget(m_lblEstado, 0, 3);
     cabecera->addWidget(new QLabel(QStringLiteral("Folio"), pagina), 1, 2);
-    auto *folio = new QHBoxLayout;
-    folio->addWidget(m_dbFolio);
-    folio->addWidget(m_dblcdFolio);
-    cabecera->addLayout(folio, 1, 3);
+    // The saved folio and the series choice of a new requisition share one cell that keeps
+    // its size whichever shows (or neither), so the header does not move between the two
+    // states; the status label likewise keeps room for its longest text.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_dbFolio, m_dblcdFolio}) {
+        QSizePolicy politica = w->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(politica);
+        cabecera->addWidget(w, 1, 3);
+    }
+    m_lblEstado->setMinimumWidth(m_lblEstado->fontMetrics().horizontalAdvance(QStringLiteral("Cancelada")) + 8);
     cabecera->addWidget(new QLabel(QStringLiteral("Fecha"), pagina), 2, 2);
     cabecera->addWidget(m_dbFecha, 2, 3);
     cabecera->addWidget(new QLabel(QStringLiteral("Requisitante:"), pagina), 1, 0);
@@ -464,8 +479,10 @@ void TfmRequisiciones::FormShow()
 
 void TfmRequisiciones::tbGuardarClick()
 {
-    if (!m_documento.GuardarRequisicion())
+    if (!m_documento.GuardarRequisicion()) {
+        MostrarDatoFaltante();
         return;
+    }
     close();
 }
 
@@ -473,7 +490,19 @@ void TfmRequisiciones::ToolButton1Click()
 {
     if (m_documento.GuardarRequisicion())
         m_documento.CargarRequisicion();
+    else
+        MostrarDatoFaltante();
     Refrescar();
+}
+
+void TfmRequisiciones::MostrarDatoFaltante()
+{
+    const QString campo = m_documento.DatoParticularFaltante();
+    if (campo.isEmpty())
+        return;
+    m_tabs->setCurrentWidget(m_sbDatosParticulares);
+    if (auto *frame = qobject_cast<TfrDinamico *>(m_sbDatosParticulares->widget()))
+        frame->MostrarCampo(campo);
 }
 
 void TfmRequisiciones::tbCancelarModsClick()

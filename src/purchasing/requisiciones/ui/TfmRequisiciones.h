@@ -53,6 +53,8 @@ public:
     // ---- Handlers (public so the module window and tests drive them) ----
     void FormShow();
     void tbGuardarClick();
+    // After a refused save: the custom-field tab, on the required field left blank.
+    void MostrarDatoFaltante();
     void ToolButton1Click();
     void tbCancelarModsClick();
     void tbActualizarClick();

@@ -1,5 +1,7 @@
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
 
+#include "common/ui/Iconos.h"
+
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/articulos/ui/Instancias.h"
@@ -172,6 +174,19 @@ protected:
         return catalogos::DelegadoTabla::eventFilter(object, event);
     }
 
+protected:
+    // The date a line with an article and a quantity needs, still empty: the cell is tinted
+    // and says why, before the save refuses the line.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        catalogos::DelegadoTabla::initStyleOption(option, index);
+        if (!TfrDetalleRequisicion::FechaRequeridaFaltante(index))
+            return;
+        option->backgroundBrush = QColor(255, 236, 179);
+        option->text = QStringLiteral("Requerida");
+        option->font.setItalic(true);
+    }
+
 private:
     RejillaDetalle *m_rejilla;
     TfrDetalleRequisicion *m_marco;
@@ -285,11 +300,15 @@ TfrDetalleRequisicion::TfrDetalleRequisicion(QWidget *parent) : QWidget(parent),
     btnImportarExcel = boton(QStringLiteral("Importar detalle desde excel"), QStyle::SP_DialogOpenButton);
     btnImportarRequisicion = boton(QStringLiteral("Importar detalle de requisición"), QStyle::SP_FileDialogDetailedView);
     btnNotas = boton(QStringLiteral("Notas adicionales"), QStyle::SP_FileDialogInfoView);
+    // The Insert key adds a line too; the button is what a newcomer finds.
+    btnAgregarRenglon = boton(QStringLiteral("Agregar renglón (Insert)"), QStyle::SP_FileDialogNewFolder);
+    btnAgregarRenglon->setIcon(ui::iconoComando(QStringLiteral("Agregar renglón"), this));
     // The imports come with the line-import windows.
     btnImportarExcel->setEnabled(false);
     btnImportarRequisicion->setEnabled(false);
     auto *botones = new QVBoxLayout(bgDerecho);
     botones->setContentsMargins(0, 0, 0, 0);
+    botones->addWidget(btnAgregarRenglon);
     botones->addWidget(btnImportarExcel);
     botones->addWidget(btnImportarRequisicion);
     botones->addWidget(btnNotas);
@@ -310,6 +329,7 @@ TfrDetalleRequisicion::TfrDetalleRequisicion(QWidget *parent) : QWidget(parent),
     connect(miNuevoArticulo, &QAction::triggered, this, [this] { miNuevoArticuloClick(); });
     connect(miModificarArticulo, &QAction::triggered, this, [this] { miModificarArticuloClick(); });
     connect(btnNotas, &QToolButton::clicked, this, [this] { btnNotasClick(); });
+    connect(btnAgregarRenglon, &QToolButton::clicked, this, [this] { AgregarRenglon(); });
 }
 
 TfrDetalleRequisicion::~TfrDetalleRequisicion()
@@ -347,6 +367,29 @@ void TfrDetalleRequisicion::SoloLectura(bool activo)
     if (activo)
         dbgArticulos->descartarEdicion();
     m_detalle.setEditable(!activo);
+    btnAgregarRenglon->setEnabled(!activo);
+}
+
+bool TfrDetalleRequisicion::FechaRequeridaFaltante(const QModelIndex &index)
+{
+    if (index.column() != DetalleRequisicion::colFecha)
+        return false;
+    const QAbstractItemModel *m = index.model();
+    const int fila = index.row();
+    const bool conArticulo = !m->index(fila, DetalleRequisicion::colClave).data(Qt::EditRole).toString().isEmpty();
+    const bool conCantidad = m->index(fila, DetalleRequisicion::colCantidad).data(Qt::EditRole).toDouble() > 0;
+    return conArticulo && conCantidad && index.data(Qt::EditRole).toString().trimmed().isEmpty();
+}
+
+void TfrDetalleRequisicion::AgregarRenglon()
+{
+    dbgArticulos->setFocus();
+    if (dbgArticulos->agregarFila()) {
+        int columna = DetalleRequisicion::colClave;
+        while (columna < m_detalle.columnCount() && dbgArticulos->isColumnHidden(columna))
+            ++columna;
+        dbgArticulos->setCurrentIndex(m_detalle.index(dbgArticulos->filaActual(), columna));
+    }
 }
 
 busquedas::PantallaRequisicion TfrDetalleRequisicion::ConfigurarPantalla()

@@ -11,6 +11,7 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QToolButton;
 
 namespace rq {
@@ -69,6 +70,12 @@ public:
     QToolButton *btnImportarExcel;
     QToolButton *btnImportarRequisicion;
     QToolButton *btnNotas;
+    // Adds a line (as the Insert key does) and puts the cursor on its first cell.
+    QToolButton *btnAgregarRenglon;
+    void AgregarRenglon();
+    // A date cell of a line with an article and a quantity above 0 that is still empty: the
+    // save would refuse the line, so the grid marks the cell.
+    static bool FechaRequeridaFaltante(const QModelIndex &index);
     QMenu *pmDetalle;
     QAction *miNuevoArticulo;
     QAction *miModificarArticulo;

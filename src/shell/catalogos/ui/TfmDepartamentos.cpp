@@ -1,6 +1,8 @@
 #include "shell/catalogos/ui/TfmDepartamentos.h"
 
 #include "common/ui/LimiteCaracteres.h"
+#include "common/ui/TamanoVentana.h"
+
 #include "db/Formats.h"
 #include "common/modulo/Modulo.h"
 #include "common/ui/Barra.h"
@@ -21,6 +23,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace rq {
 
@@ -85,7 +89,8 @@ TfmDepartamentos::TfmDepartamentos(QWidget *parent) : QDialog(parent), m_logica(
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tbBotonera);
     layout->addWidget(PageControl1);
-    resize(620, 460);
+    // Wide enough for its five tab titles side by side in the system font.
+    resize(std::max(620, ui::anchoParaPestanas(this, PageControl1)), 460);
 
     connect(tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
     connect(tbActualizar, &QToolButton::clicked, this, [this] { tbActualizarClick(); });

@@ -3,6 +3,7 @@
 #include "shell/catalogos/DatosParticulares.h"
 
 #include <QFrame>
+#include <QStringList>
 
 namespace rq {
 
@@ -37,11 +38,16 @@ public:
     bool Guardar();
     // See DatosParticulares::RequeridoFaltante().
     QString RequeridoFaltante() { return m_datos.RequeridoFaltante(); }
+    // The required fields, marked with " *" beside their names.
+    const QStringList &Requeridos() const { return m_requeridos; }
+    // Brings the field's value cell into view with the focus, as when a save refused it.
+    void MostrarCampo(const QString &nombre);
 
     catalogos::RejillaEditable *wwDBGrid3;
 
 private:
     catalogos::DatosParticulares m_datos;
+    QStringList m_requeridos;
 };
 
 } // namespace rq

@@ -208,7 +208,8 @@ void TfmPermUsuarios::CargarArbolPermisos()
         if (!nodos.contains(n.clave))
             nodos.insert(n.clave, item);
     }
-    raiz->setExpanded(true);
+    // Every group open, so the grants' check marks show without a click.
+    TreeView1->expandToDepth(1);
 }
 
 QTreeWidgetItem *TfmPermUsuarios::nodo(const QString &clave) const

@@ -1,5 +1,7 @@
 #include "shell/preferencias/ui/TfmPreferencias.h"
 
+#include "common/ui/TamanoVentana.h"
+
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
@@ -24,7 +26,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -169,8 +173,10 @@ QWidget *TfmPreferencias::construirRequisiciones()
     auto *columnas = new QHBoxLayout(pagina);
     auto *izquierda = new QVBoxLayout;
     auto *derecha = new QVBoxLayout;
-    columnas->addLayout(izquierda, 1);
-    columnas->addLayout(derecha, 1);
+    // Each column as wide as its own options: equal halves would make the page twice as
+    // wide as its longest option.
+    columnas->addLayout(izquierda);
+    columnas->addLayout(derecha);
 
     auto *ordenes = new QGroupBox(QStringLiteral("Opciones para generar o.compra e inventarios"), pagina);
     auto *o = new QGridLayout(ordenes);
@@ -502,7 +508,15 @@ QWidget *TfmPreferencias::construirNotificaciones()
 void TfmPreferencias::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!event->spontaneous() && screen())
+        AjustarTamano(screen()->availableGeometry());
     FormShow();
+}
+
+void TfmPreferencias::AjustarTamano(const QRect &disponible)
+{
+    if (auto *pagina = qobject_cast<QScrollArea *>(pgPreferencias->widget(0)))
+        ui::ajustarAPagina(this, pagina, disponible);
 }
 
 void TfmPreferencias::done(int result)

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+class QRect;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -110,6 +111,9 @@ public:
     std::array<QCheckBox *, 6> cbNotificaciones;  // nR1, nR2, nC1, nC2, nRC1, nR3
     std::array<QLineEdit *, 6> EditNotificaciones; // enR1 ... enR3
     QPlainTextEdit *MemoMensajeNReq;
+
+    // Opens showing the first tab's whole width within `disponible` (the screen's area).
+    void AjustarTamano(const QRect &disponible);
 
     // Handlers.
     void FormShow();

@@ -2,6 +2,8 @@
 #include "shell/principal/ui/Funcionalidades.h"
 
 #include "common/errores/MensajeError.h"
+#include "common/ui/Iconos.h"
+#include "common/ui/TamanoVentana.h"
 #include "common/impresion/ReportPrinting.h"
 #include "common/permisos/ClavesPermiso.h"
 #include "db/DbError.h"
@@ -47,7 +49,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolBox>
@@ -300,6 +304,7 @@ void TForm1::construirBarra()
 {
     m_toolBar = addToolBar(QStringLiteral("ToolBar2"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar2"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     struct Boton { const char *nombre; const char *texto; };
     // The tool bar belongs to the module window itself. "Cambiar período"'s key (425) is
     // tested by the capture-period routine.
@@ -315,6 +320,7 @@ void TForm1::construirBarra()
         QAction *action = comando(nullptr, QStringLiteral("ToolBar2/") + texto, texto);
         action->setObjectName(QString::fromLatin1(b.nombre));
         action->setToolTip(texto);
+        action->setIcon(ui::iconoComando(texto, this));
         m_toolBar->addAction(action);
     }
     setAccion(QStringLiteral("ToolBar2/Salir"), [this] { Salir(); });
@@ -337,6 +343,7 @@ void TForm1::construirOutlook()
                       std::initializer_list<IdComando> comandos) {
         auto *lista = new QListWidget(m_outlook);
         lista->setObjectName(titulo);
+        lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto agregar = [&](const QString &ruta) {
             auto *item = new QListWidgetItem(ruta.section(u'/', -1), lista);
             item->setData(Qt::UserRole, ruta);
@@ -763,10 +770,22 @@ void TForm1::MostrarPresupuestos(bool mostrar)
     if (!m_paginaPresupuestos)
         m_paginaPresupuestos = pagina(kPaginaPresupuestos);
     const int indice = m_outlook->indexOf(m_paginaPresupuestos);
-    if (!mostrar && indice >= 0)
+    if (!mostrar && indice >= 0) {
+        // The bar leaves the scroll area it wrapped the page in alive and still watching the
+        // page: once the page is put back in a new one, the two would resize it in turn
+        // without end. Dropped with the page's removal.
+        QWidget *visor = m_paginaPresupuestos->parentWidget();
+        QPointer<QScrollArea> envoltura = qobject_cast<QScrollArea *>(visor ? visor->parentWidget() : nullptr);
         m_outlook->removeItem(indice);
-    else if (mostrar && indice < 0)
+        if (envoltura) {
+            m_paginaPresupuestos->removeEventFilter(envoltura);
+            if (envoltura->widget() == m_paginaPresupuestos)
+                envoltura->takeWidget();
+            delete envoltura;
+        }
+    } else if (mostrar && indice < 0) {
         m_outlook->insertItem(1, m_paginaPresupuestos, kPaginaPresupuestos);
+    }
     m_paginaPresupuestos->setVisible(mostrar);
     if (QMenu *menu = menuBar()->findChild<QMenu *>(QStringLiteral("mnuPresupuestos")))
         menu->menuAction()->setVisible(mostrar);
@@ -775,7 +794,15 @@ void TForm1::MostrarPresupuestos(bool mostrar)
         nuevo->setEnabled(m_comandos.value(QStringLiteral("ToolBar2/Nuevo")).trabajo != nullptr);
     if (QAction *periodo = accion(QStringLiteral("ToolBar2/Periodo de la vista")))
         periodo->setEnabled(false);
-    m_outlook->parentWidget()->setFixedWidth(mostrar ? 160 : 125);
+    // The stored widths, or wider when the font needs it for a page's title or item: the bar
+    // never clips its texts nor scrolls sideways.
+    QList<QListWidget *> listas;
+    for (int i = 0; i < m_outlook->count(); ++i)
+        listas << qobject_cast<QListWidget *>(m_outlook->widget(i));
+    listas << m_paginaPresupuestos;
+    QWidget *barra = m_outlook->parentWidget();
+    m_outlook->setMinimumWidth(ui::anchoBarraLateral(m_outlook, listas));
+    barra->setFixedWidth(std::max(mostrar ? 160 : 125, barra->minimumSizeHint().width()));
     if (vistaActual && CambiarVista) {
         const int vista = vistaActual();
         if (vista >= 11 && vista <= 13)

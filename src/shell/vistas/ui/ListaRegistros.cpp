@@ -1,5 +1,7 @@
 #include "shell/vistas/ui/ListaRegistros.h"
 
+#include "common/ui/AnchoColumnas.h"
+
 #include "common/modulo/Modulo.h"
 
 #include <QAction>
@@ -359,12 +361,16 @@ void ListaRegistros::Filtros()
 void ListaRegistros::aplicarColumnas()
 {
     const ModeloLista &modelo = m_control.modelo();
-    const int ancho = fontMetrics().averageCharWidth();
     for (int c = 0; c < modelo.columnCount(); ++c) {
         const bool visible = m_control.columnaVisible(c);
         wwdbgRegistros->setColumnHidden(c, !visible);
-        if (visible)
-            wwdbgRegistros->setColumnWidth(c, m_control.anchoColumna(c) * ancho + 10);
+        if (visible) {
+            const ModeloLista::Columna &columna = modelo.columnas()[c];
+            ui::ajustarColumna(wwdbgRegistros, c,
+                               columna.casilla ? ui::Contenido::Casilla
+                                               : ui::contenidoDeCampo(columna.campo),
+                               m_control.anchoColumna(c));
+        }
     }
 }
 
