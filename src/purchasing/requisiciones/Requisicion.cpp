@@ -5,6 +5,7 @@
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
+#include "common/errores/MensajeError.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/requisiciones/LineasRequisicion.h"
 #include "purchasing/requisiciones/ReglasRequisicion.h"
@@ -463,8 +464,9 @@ bool Requisicion::GuardarRequisicion()
             m_datos->PublicarPendiente();
             m_datos->Confirmar();
         } catch (const DbError &e) {
-            // The values stay in the frame; the document itself is saved.
-            dialogs().error(documento::MensajeError(e));
+            // The values stay in the frame; the document itself is saved, and the user is told
+            // that its custom-field values were not.
+            avisarError(e);
         }
     }
     DocumentoGuardado = true;
