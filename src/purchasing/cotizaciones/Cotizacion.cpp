@@ -7,7 +7,7 @@
 #include "purchasing/documentos/PiezasDocumento.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
-#include "purchasing/cotizaciones/DoctosRqDet.h"
+#include "purchasing/documentos/DoctosRqDet.h"
 #include "common/modulo/Modulo.h"
 
 namespace rq::cotizaciones {
@@ -277,7 +277,7 @@ void Cotizacion::CargarCotizacion()
 
 void Cotizacion::LeerCabecera()
 {
-    std::optional<Campos> fila = DoctosRq(m_trTrans).Leer(DoctoRqId);
+    std::optional<Campos> fila = DoctosRq(m_trTrans).LeerCabeceraCotizacion(DoctoRqId);
     m_cabecera = fila.value_or(Campos());
     m_leida = m_cabecera;
 }
@@ -582,17 +582,17 @@ void Cotizacion::PostCabecera(bool insertar)
     AplicarDefaultsCabecera();
     DoctosRq tabla(m_trTrans);
     if (insertar) {
-        tabla.Insertar(m_cabecera);
+        tabla.Insertar(m_cabecera, DoctosRq::kColumnasCotizacion);
         m_leida = m_cabecera;
         return;
     }
     // Only what the window changed: a stale copy of the other columns never goes back.
     Campos cambios;
-    for (const QString &c : DoctosRq::ColumnasEditables()) {
+    for (const QString &c : DoctosRq::kColumnasEditablesCotizacion) {
         if (m_cabecera.contains(c) && !iguales(m_cabecera.value(c), m_leida.value(c)))
             cambios.insert(c, m_cabecera.value(c));
     }
-    tabla.Actualizar(DoctoRqId, cambios);
+    tabla.ActualizarColumnas(DoctoRqId, cambios, DoctosRq::kColumnasEditablesCotizacion);
     for (auto it = cambios.cbegin(); it != cambios.cend(); ++it)
         m_leida.insert(it.key(), it.value());
 }
@@ -761,7 +761,7 @@ Resultado Cotizacion::AsignarFolio(const QString &candidato, const QString &sinF
     // empty one.
     if (candidato.isEmpty())
         return Resultado::Rechazo(sinFolio, {}, TipoMensaje::Error);
-    if (DoctosRq(m_trTrans).FolioRegistrado(candidato))
+    if (DoctosRq(m_trTrans).FolioRegistrado(candidato, documento::kCotizacion))
         return Resultado::Rechazo(
             QStringLiteral("El folio ") + candidato
                 + (depto ? QStringLiteral(" ya se encuentra registrado en otro documento de cotización.")

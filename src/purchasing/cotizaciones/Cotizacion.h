@@ -3,7 +3,7 @@
 #include "db/Decimal.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "purchasing/cotizaciones/DoctosRq.h"
+#include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
 #include "purchasing/cotizaciones/Resultado.h"
 

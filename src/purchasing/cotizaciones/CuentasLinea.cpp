@@ -2,7 +2,7 @@
 
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "purchasing/cotizaciones/DoctosRqDet.h"
+#include "purchasing/documentos/DoctosRqDet.h"
 
 namespace rq::cotizaciones {
 
@@ -68,23 +68,11 @@ void DevolverCantidadesRequisicion(Transaction &lectura, Transaction &tr, int do
             continue;
         const int origenId = fuente.field(0).asInt();
         fuente.close();
-        Query cotizada(tr, QStringLiteral("SELECT L.CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET L "
-                                          "WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID WITH LOCK"));
-        cotizada.bind(QStringLiteral("DOCTO_RQ_DET_ID"), origenId).execute();
-        const Decimal q = cotizada.field(0).asDecimal();
-        cotizada.close();
-        if (q - cantidad >= Decimal(0)) {
-            Query u(tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET L SET L.CANTIDAD_COT_DEV = "
-                                       "L.CANTIDAD_COT_DEV - :UNIDADES, L.CANTIDAD_A_COT = 0 "
-                                       "WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
-            u.bind(QStringLiteral("UNIDADES"), cantidad)
-                .bind(QStringLiteral("DOCTO_RQ_DET_ID"), origenId)
-                .execute();
-        } else {
-            Query u(tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET L SET L.CANTIDAD_COT_DEV = 0, "
-                                       "L.CANTIDAD_A_COT = 0 WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
-            u.bind(QStringLiteral("DOCTO_RQ_DET_ID"), origenId).execute();
-        }
+        DoctosRqDet lineas(tr);
+        if (lineas.CotizadaConBloqueo(origenId) - cantidad >= Decimal(0))
+            lineas.DevolverCotizadas(origenId, cantidad);
+        else
+            lineas.AnularCotizadas(origenId);
     }
 }
 

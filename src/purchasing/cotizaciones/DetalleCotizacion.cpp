@@ -6,7 +6,7 @@
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
-#include "purchasing/cotizaciones/DoctosRqDet.h"
+#include "purchasing/documentos/DoctosRqDet.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
 
 namespace rq::cotizaciones {
@@ -69,6 +69,14 @@ bool iguales(const Value &a, const Value &b)
     return a.asString() == b.asString();
 }
 
+Campos comoCampos(const Registro &registro)
+{
+    Campos c;
+    for (auto it = registro.cbegin(); it != registro.cend(); ++it)
+        c.insert(it.key(), it.value());
+    return c;
+}
+
 } // namespace
 
 DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
@@ -86,8 +94,17 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
     };
     antesDePost = [this](Registro &r, bool nuevo) { return AntesDePost(r, nuevo); };
     alBorrar = [this](const Registro &r) {
-        DoctosRqDet(tr()).Borrar(r.value(kLineaId).asInt());
-        m_leidos.remove(r.value(kLineaId).asInt());
+        // A line another workstation changed or deleted since this window read it is not
+        // deleted on what this window showed.
+        const int lineaId = r.value(kLineaId).asInt();
+        DoctosRqDet lineas(tr());
+        if (!lineas.Vigente(lineaId, comoCampos(m_leidos.value(lineaId)),
+                            DoctosRqDet::ColumnasEditables())) {
+            avisar(Resultado::Rechazo(Cotizacion::kModificadoPorOtro));
+            return false;
+        }
+        lineas.Borrar(lineaId);
+        m_leidos.remove(lineaId);
         return true;
     };
 }
@@ -403,22 +420,16 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
             linea.insert(it.key(), it.value());
         tabla.Insertar(linea);
     } else {
-        const Registro leido = m_leidos.value(lineaId);
-        const std::optional<Campos> guardado = tabla.Bloquear(lineaId);
-        if (!guardado) {
+        const Campos leido = comoCampos(m_leidos.value(lineaId));
+        Campos cambios;
+        for (const QString &c : DoctosRqDet::ColumnasEditables())
+            if (registro.contains(c) && !iguales(registro.value(c), leido.value(c)))
+                cambios.insert(c, registro.value(c));
+        // What this window relied on was changed (or the line deleted) by another workstation
+        // meanwhile.
+        if (!tabla.Vigente(lineaId, leido, cambios.keys())) {
             avisar(Resultado::Rechazo(Cotizacion::kModificadoPorOtro));
             return false;
-        }
-        Campos cambios;
-        for (const QString &c : DoctosRqDet::ColumnasEditables()) {
-            if (!registro.contains(c) || iguales(registro.value(c), leido.value(c)))
-                continue;
-            // What this window relied on was changed by another workstation meanwhile.
-            if (!iguales(guardado->value(c), leido.value(c))) {
-                avisar(Resultado::Rechazo(Cotizacion::kModificadoPorOtro));
-                return false;
-            }
-            cambios.insert(c, registro.value(c));
         }
         if (!cambios.isEmpty()) {
             cambios.insert(QStringLiteral("USUARIO_ULT_MODIF"), usuario);

@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "db/Value.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,9 @@
 namespace rq {
 
 class Transaction;
+
+// A row by column name, as a document window keeps it.
+using Campos = QMap<QString, Value>;
 
 // The one home of the statements on QZRQ_DOCTOS_RQ (the headers of requisitions and of
 // requests for quotation). Nobody else writes this table's SQL.
@@ -33,13 +37,22 @@ public:
     // classification and notified department, by column name; empty when there is no such row.
     QMap<QString, Value> LeerCabeceraRequisicion(int doctoRqId);
 
+    // The request header with the names of its suppliers, currency and the other lookups;
+    // nullopt when there is no such row.
+    std::optional<Campos> LeerCabeceraCotizacion(int doctoRqId);
+
     // The stored row, locked until the transaction ends; nullopt when it was deleted.
     std::optional<Row> LeerConBloqueo(int doctoRqId);
+    // The same locked re-read, by column name.
+    std::optional<Campos> Bloquear(int doctoRqId);
 
-    // A new header with every column of `valores` (missing ones are stored as null).
-    void Insertar(const QMap<QString, Value> &valores);
-    // Writes only `cambios` (columns of kColumnasEditables) of the row.
-    void ActualizarColumnas(int doctoRqId, const QMap<QString, Value> &cambios);
+    // A new header with every column of `columnas` (missing values are stored as null).
+    void Insertar(const QMap<QString, Value> &valores, const QStringList &columnas = kColumnas);
+    // Writes only those `cambios` whose column is in `permitidas`; nothing when none is.
+    void ActualizarColumnas(int doctoRqId, const QMap<QString, Value> &cambios,
+                            const QStringList &permitidas = kColumnasEditables);
+    // Who changed the document last and when.
+    void MarcarModificacion(int doctoRqId, const QString &usuario, const QDateTime &momento);
 
     // Level 1 or 2 set ("S") or taken away ("N") with its date and user.
     void PonerNivelRequisicion(int doctoRqId, int nivel, bool autorizado, const Value &fecha,
@@ -48,13 +61,26 @@ public:
     void PonerEstatus(int doctoRqId, const QString &estatus);
     // Live requests for quotation made from the requisition.
     int CotizacionesVivas(int doctoRqId);
+    // Host purchase orders generated from a request: not cancelled, and cancelled.
+    struct Ordenes
+    {
+        int vivas = 0;
+        int canceladas = 0;
+    };
+    Ordenes ContarOrdenes(int doctoRqId);
+    // True when another document of type `tipoDocto` ("R" or "C") already carries `folio`.
+    bool FolioRegistrado(const QString &folio, const QString &tipoDocto);
 
-    // Every column of the header, in the order a new row is written.
+    // Every column of a requisition header, in the order a new row is written.
     static const QStringList kColumnas;
-    // The columns a document window itself edits. Levels, status and the request columns are
-    // written only by their own statements: writing back what a window loaded would undo what
-    // another workstation committed meanwhile.
+    // Every column of a request header (its three suppliers, currency and exchange rate too).
+    static const QStringList kColumnasCotizacion;
+    // The columns the requisition window itself edits. Levels, status and the request columns
+    // are written only by their own statements: writing back what a window loaded would undo
+    // what another workstation committed meanwhile.
     static const QStringList kColumnasEditables;
+    // The columns the request window itself edits.
+    static const QStringList kColumnasEditablesCotizacion;
     // What a window relies on when it writes: its status, its levels, its folio, who changed it
     // last and when, and the columns it edits.
     static const QStringList kColumnasVigiladas;

@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "purchasing/documentos/DoctosRq.h"
 
 namespace rq {
 namespace documento {
@@ -48,19 +49,29 @@ bool esRequisicion(const QString &tipo)
     return tipo == documento::kRequisicion;
 }
 
+// The department's series and consecutive columns of a document type. Column names cannot be
+// bound; they come only from these two fixed pairs, never from input.
+QString columnaSerie(const QString &tipo)
+{
+    return esRequisicion(tipo) ? QStringLiteral("SERIE_REQ") : QStringLiteral("SERIE_COT");
+}
+
+QString columnaConsec(const QString &tipo)
+{
+    return esRequisicion(tipo) ? QStringLiteral("CONSEC_REQ") : QStringLiteral("CONSEC_COT");
+}
+
 } // namespace
 
 FoliosDocumento::FoliosDocumento(Transaction &tr, const QString &tipoDocto)
-    : m_tr(tr), m_tipo(tipoDocto)
+    : m_tr(tr), m_tipo(esRequisicion(tipoDocto) ? documento::kRequisicion : documento::kCotizacion)
 {
 }
 
 QString FoliosDocumento::SerieDepto(int departamentoId)
 {
-    Query q(m_tr, esRequisicion(m_tipo)
-                      ? QStringLiteral("SELECT A.SERIE_REQ FROM QZRQ_DEPARTAMENTOS A "
-                                       "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID ")
-                      : QStringLiteral("SELECT A.SERIE_COT FROM QZRQ_DEPARTAMENTOS A "
+    Query q(m_tr, QStringLiteral("SELECT A.") + columnaSerie(m_tipo)
+                      + QStringLiteral(" FROM QZRQ_DEPARTAMENTOS A "
                                        "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
     q.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
     return q.field(0).asString().trimmed();
@@ -74,10 +85,9 @@ QString FoliosDocumento::FolioDepto(int departamentoId)
     lock.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
     lock.close();
 
-    Query q(m_tr, esRequisicion(m_tipo)
-                      ? QStringLiteral("SELECT A.CONSEC_REQ,A.SERIE_REQ FROM QZRQ_DEPARTAMENTOS A "
-                                       "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID ")
-                      : QStringLiteral("SELECT A.CONSEC_COT,A.SERIE_COT FROM QZRQ_DEPARTAMENTOS A "
+    Query q(m_tr, QStringLiteral("SELECT A.") + columnaConsec(m_tipo) + QStringLiteral(",A.")
+                      + columnaSerie(m_tipo)
+                      + QStringLiteral(" FROM QZRQ_DEPARTAMENTOS A "
                                        "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
     q.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
     const QString serie = q.field(1).asString().trimmed();
@@ -91,24 +101,15 @@ QString FoliosDocumento::FolioSerie(const QString &serie)
     lock.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("TIPO_DOCTO"), m_tipo).execute();
     lock.close();
 
-    Query q(m_tr, esRequisicion(m_tipo)
-                      ? QStringLiteral("SELECT CONSECUTIVO FROM QZRQ_FOLIOS "
-                                       "WHERE SERIE =:SERIE AND TIPO_DOCTO ='R'")
-                      : QStringLiteral("SELECT CONSECUTIVO FROM QZRQ_FOLIOS "
-                                       "WHERE SERIE =:SERIE AND TIPO_DOCTO ='C'"));
-    q.bind(QStringLiteral("SERIE"), serie).execute();
+    Query q(m_tr, QStringLiteral("SELECT CONSECUTIVO FROM QZRQ_FOLIOS "
+                                 "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO"));
+    q.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("TIPO_DOCTO"), m_tipo).execute();
     return FormatearFolio(serie.trimmed() + QString::number(q.field(0).asInt64()));
 }
 
 bool FoliosDocumento::FolioDisponible(const QString &folio)
 {
-    Query q(m_tr, esRequisicion(m_tipo)
-                      ? QStringLiteral("SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ "
-                                       "WHERE FOLIO =:FOLIO AND TIPO_DOCTO ='R' ")
-                      : QStringLiteral("SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ "
-                                       "WHERE FOLIO =:FOLIO AND TIPO_DOCTO ='C' "));
-    q.bind(QStringLiteral("FOLIO"), folio).execute();
-    return q.eof();
+    return !DoctosRq(m_tr).FolioRegistrado(folio, m_tipo);
 }
 
 QString FoliosDocumento::MensajeFolioRepetido(const QString &folio) const
@@ -121,19 +122,17 @@ QString FoliosDocumento::MensajeFolioRepetido(const QString &folio) const
 
 void FoliosDocumento::IncrementarConsecDepto(int departamentoId)
 {
-    const bool req = esRequisicion(m_tipo);
-    Query leer(m_tr, req ? QStringLiteral("SELECT A.CONSEC_REQ FROM QZRQ_DEPARTAMENTOS A "
-                                          "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID ")
-                         : QStringLiteral("SELECT A.CONSEC_COT FROM QZRQ_DEPARTAMENTOS A "
+    const QString columna = columnaConsec(m_tipo);
+    Query leer(m_tr, QStringLiteral("SELECT A.") + columna
+                         + QStringLiteral(" FROM QZRQ_DEPARTAMENTOS A "
                                           "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
     leer.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
     const qint64 consecutivo = leer.field(0).asInt64();
     leer.close();
-    Query escribir(m_tr, req ? QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = :CONSEC_REQ "
-                                              "WHERE (DEPARTAMENTO_ID = :DEPARTAMENTO_ID); ")
-                             : QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_COT = :CONSEC_COT "
-                                              "WHERE (DEPARTAMENTO_ID = :DEPARTAMENTO_ID); "));
-    escribir.bind(req ? QStringLiteral("CONSEC_REQ") : QStringLiteral("CONSEC_COT"), consecutivo + 1)
+    Query escribir(m_tr, QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET ") + columna
+                             + QStringLiteral(" = :") + columna
+                             + QStringLiteral(" WHERE (DEPARTAMENTO_ID = :DEPARTAMENTO_ID); "));
+    escribir.bind(columna, consecutivo + 1)
         .bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId)
         .execute();
 }
@@ -145,13 +144,11 @@ void FoliosDocumento::IncrementarConsecutivo(const QString &serie)
     leer.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("TIPO_DOCTO"), m_tipo).execute();
     const qint64 consecutivo = leer.field(0).asInt64();
     leer.close();
-    Query escribir(m_tr, esRequisicion(m_tipo)
-                             ? QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO =:NCONSECUTIVO "
-                                              "WHERE SERIE =:SERIE AND TIPO_DOCTO ='R'")
-                             : QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO =:NCONSECUTIVO "
-                                              "WHERE SERIE =:SERIE AND TIPO_DOCTO ='C'"));
+    Query escribir(m_tr, QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO =:NCONSECUTIVO "
+                                        "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO"));
     escribir.bind(QStringLiteral("NCONSECUTIVO"), consecutivo + 1)
         .bind(QStringLiteral("SERIE"), serie)
+        .bind(QStringLiteral("TIPO_DOCTO"), m_tipo)
         .execute();
 }
 

@@ -6,6 +6,8 @@
 #include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/articulos/ArticulosDepartamento.h"
+#include "purchasing/documentos/DoctosRq.h"
+#include "purchasing/documentos/DoctosRqDet.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
 
@@ -42,52 +44,20 @@ const QString DetalleRequisicion::kIndiqueArticulo = QStringLiteral("Indique un 
 
 namespace {
 
-const QString kSelectLineas = QStringLiteral(
-    "SELECT A.*, B.NOMBRE NOMBRE_PROVEEDOR,\n"
-    "C.NOMBRE NOMBRE_ARTICULO,C.UNIDAD_COMPRA, D.NOMBRE CLASIF_DET, F.COSTO_ULTIMA_COMPRA\n"
-    "FROM QZRQ_DOCTOS_RQ_DET A\n"
-    "LEFT JOIN PROVEEDORES B ON (A.PROVEEDOR_ID = B.PROVEEDOR_ID)\n"
-    "LEFT JOIN ARTICULOS C ON (A.ARTICULO_ID = C.ARTICULO_ID)\n"
-    "LEFT JOIN QZRQ_CLASIF1_DET D ON (A.CLASIF1_DET_ID = D.CLASIF1_DET_ID)\n"
-    "LEFT JOIN GET_ULTCOM_ART(A.ARTICULO_ID) F ON (F.ARTICULO_ID = A.ARTICULO_ID)\n");
-const QString kWhereDocumento =
-    QStringLiteral("WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID\nORDER BY A.DOCTO_RQ_DET_ID");
-} // namespace
+Campos comoCampos(const Registro &registro)
+{
+    Campos c;
+    for (auto it = registro.cbegin(); it != registro.cend(); ++it)
+        c.insert(it.key(), it.value());
+    return c;
+}
 
-const QString DetalleRequisicion::kSelectLineasDocumento = kSelectLineas + kWhereDocumento;
-
-namespace {
-
-// Re-reading one line after its post.
-const QString kWhereLinea = QStringLiteral("WHERE A.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID");
-
-const QString kInsertLinea = QStringLiteral(
-    "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, PROVEEDOR_ID, FECHA_SOLICITADA, "
-    "FECHA_ENTREGA, ARTICULO_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, CANTIDAD_COT_DEV, "
-    "CANTIDAD_A_COT, PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, FECHA_AUT1, "
-    "NIVEL_AUT1, FECHA_AUT2, NIVEL_AUT2, FECHA_AUT3, NIVEL_AUT3, USUARIO_CREADOR, "
-    "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, DESCRIP_AUT1, CLASIF1_DET_ID, NOTAS) "
-    "VALUES (:DOCTO_RQ_DET_ID, :DOCTO_RQ_ID, :PROVEEDOR_ID, :FECHA_SOLICITADA, :FECHA_ENTREGA, "
-    ":ARTICULO_ID, :CLAVE_ARTICULO, :DESCRIPCION_ARTICULO, :CANTIDAD, :CANTIDAD_COT_DEV, "
-    ":CANTIDAD_A_COT, :PRECIO_UNITARIO, :PCTJE_DSCTO, :PRECIO_TOTAL_NETO, :IMPORTE_IMPUESTO, "
-    ":FECHA_AUT1, :NIVEL_AUT1, :FECHA_AUT2, :NIVEL_AUT2, :FECHA_AUT3, :NIVEL_AUT3, "
-    ":USUARIO_CREADOR, :FECHA_HORA_CREACION, :USUARIO_ULT_MODIF, :FECHA_HORA_ULT_MODIF, "
-    ":DESCRIP_AUT1, :CLASIF1_DET_ID, :NOTAS)");
-
-const QString kUpdateLinea = QStringLiteral(
-    "UPDATE QZRQ_DOCTOS_RQ_DET SET DOCTO_RQ_ID = :DOCTO_RQ_ID, PROVEEDOR_ID = :PROVEEDOR_ID, "
-    "FECHA_SOLICITADA = :FECHA_SOLICITADA, FECHA_ENTREGA = :FECHA_ENTREGA, "
-    "ARTICULO_ID = :ARTICULO_ID, CLAVE_ARTICULO = :CLAVE_ARTICULO, "
-    "DESCRIPCION_ARTICULO = :DESCRIPCION_ARTICULO, CANTIDAD = :CANTIDAD, "
-    "CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, CANTIDAD_A_COT = :CANTIDAD_A_COT, "
-    "PRECIO_UNITARIO = :PRECIO_UNITARIO, PCTJE_DSCTO = :PCTJE_DSCTO, "
-    "PRECIO_TOTAL_NETO = :PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO = :IMPORTE_IMPUESTO, "
-    "FECHA_AUT1 = :FECHA_AUT1, NIVEL_AUT1 = :NIVEL_AUT1, FECHA_AUT2 = :FECHA_AUT2, "
-    "NIVEL_AUT2 = :NIVEL_AUT2, FECHA_AUT3 = :FECHA_AUT3, NIVEL_AUT3 = :NIVEL_AUT3, "
-    "USUARIO_CREADOR = :USUARIO_CREADOR, FECHA_HORA_CREACION = :FECHA_HORA_CREACION, "
-    "USUARIO_ULT_MODIF = :USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF = :FECHA_HORA_ULT_MODIF, "
-    "DESCRIP_AUT1 = :DESCRIP_AUT1, CLASIF1_DET_ID = :CLASIF1_DET_ID, NOTAS = :NOTAS "
-    "WHERE DOCTO_RQ_DET_ID = :OLD_DOCTO_RQ_DET_ID");
+bool iguales(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.asString() == b.asString();
+}
 
 catalogos::Columna columna(const QString &campo, const QString &titulo, int ancho,
                            bool soloLectura = false, int largoMaximo = 0)
@@ -166,9 +136,11 @@ void DetalleRequisicion::Reabrir()
 {
     if (!m_trTrans)
         return;
-    Query q(tr(), kSelectLineasDocumento);
-    q.bind(QStringLiteral("DOCTO_RQ_ID"), m_doctoRqId).execute();
-    cargar(q);
+    DoctosRqDet lineas(tr());
+    cargar(*lineas.AbrirLineasRequisicion(m_doctoRqId));
+    m_leidos.clear();
+    for (int i = 0; i < filas(); ++i)
+        m_leidos.insert(valor(i, kLineaId).asInt(), registro(i));
     permitir(m_editable, m_editable, m_editable);
     m_filaActual = filas() > 0 ? 0 : -1;
 }
@@ -177,6 +149,7 @@ void DetalleRequisicion::Cerrar()
 {
     cancelar();
     vaciar();
+    m_leidos.clear();
     m_trTrans = nullptr;
     m_filaActual = -1;
 }
@@ -427,14 +400,15 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
         }
     }
     registro.insert(QStringLiteral("DOCTO_RQ_ID"), m_doctoRqId);
-    registro.insert(QStringLiteral("CANTIDAD_COT_DEV"), CantidadCotizadaConservada(registro));
-    registro.insert(QStringLiteral("CANTIDAD_A_COT"), Decimal(0));
-    if (registro.value(kLineaId).asInt() <= 0)
-        registro.insert(kLineaId, NuevoDoctoId());
+    DoctosRqDet lineas(tr());
+    const QString usuario = m_modulo.usuarioNombre().toUpper();
+    const QDateTime ahora = catalogos::FechaHoraServidor(tr());
     if (nuevo) {
+        registro.insert(QStringLiteral("CANTIDAD_COT_DEV"), Decimal(0));
+        registro.insert(QStringLiteral("CANTIDAD_A_COT"), Decimal(0));
+        if (registro.value(kLineaId).asInt() <= 0)
+            registro.insert(kLineaId, NuevoDoctoId());
         // Writing every column explicitly would store nulls where the table has defaults.
-        const QString usuario = m_modulo.usuarioNombre().toUpper();
-        const QDateTime ahora = catalogos::FechaHoraServidor(tr());
         for (const char *campo : {"USUARIO_CREADOR", "USUARIO_ULT_MODIF"}) {
             if (registro.value(QString::fromLatin1(campo)).isNull())
                 registro.insert(QString::fromLatin1(campo), usuario);
@@ -443,52 +417,58 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
             if (registro.value(QString::fromLatin1(campo)).isNull())
                 registro.insert(QString::fromLatin1(campo), ahora);
         }
+        lineas.InsertarLineaRequisicion(comoCampos(registro));
+    } else {
+        // Another workstation may have changed or deleted the line since this window read
+        // it: only what this window changed is written, and only onto the line it read.
+        const int lineaId = registro.value(kLineaId).asInt();
+        const Campos leido = comoCampos(m_leidos.value(lineaId));
+        Campos cambios;
+        for (const QString &c : DoctosRqDet::ColumnasEditables())
+            if (registro.contains(c) && !iguales(registro.value(c), leido.value(c)))
+                cambios.insert(c, registro.value(c));
+        const std::optional<Campos> fresca = lineas.Vigente(lineaId, leido, cambios.keys());
+        if (!fresca) {
+            dialogs().information(DoctosRq::kMensajeModificado);
+            return false;
+        }
+        if (cambios.isEmpty())
+            return true;
+        cambios.insert(QStringLiteral("USUARIO_ULT_MODIF"), usuario);
+        cambios.insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora);
+        // A stored change sets back the quoted units unless the line is linked to a request
+        // for quotation: then the units the links put there stay.
+        cambios.insert(QStringLiteral("CANTIDAD_A_COT"), Decimal(0));
+        if (!lineas.LigadaACotizacion(lineaId))
+            cambios.insert(QStringLiteral("CANTIDAD_COT_DEV"), Decimal(0));
+        lineas.Actualizar(lineaId, cambios);
     }
-    Query escribir(tr(), nuevo ? kInsertLinea : kUpdateLinea);
-    for (const QString &nombre : escribir.parameterNames()) {
-        const QString campo = nombre == QStringLiteral("OLD_DOCTO_RQ_DET_ID") ? kLineaId : nombre;
-        escribir.bind(nombre, registro.value(campo));
-    }
-    escribir.execute();
     Releer(registro);
+    m_leidos.insert(registro.value(kLineaId).asInt(), registro);
     return true;
-}
-
-// The units already put into requests for quotation. Every stored change of a line used to set
-// them back to 0, which made a line that was already quoted look unquoted, so that its units
-// would be offered (and ordered) again. A line not linked to any request still starts again
-// from 0; a linked line keeps what the links stored.
-Decimal DetalleRequisicion::CantidadCotizadaConservada(const Registro &registro)
-{
-    const int lineaId = registro.value(kLineaId).asInt();
-    if (lineaId <= 0)
-        return Decimal(0);
-    Query ligas(tr(), QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DOCTOS_RQ_LIGAS_DET "
-                                     "WHERE DOCTO_RQ_DET_FTE_ID = :DOCTO_RQ_DET_ID"));
-    ligas.bind(kLineaId, lineaId).execute();
-    if (ligas.field(QStringLiteral("NREG")).asInt() == 0)
-        return Decimal(0);
-    Query guardada(tr(), QStringLiteral("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET "
-                                        "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
-    guardada.bind(kLineaId, lineaId).execute();
-    return guardada.field(QStringLiteral("CANTIDAD_COT_DEV")).asDecimal();
 }
 
 void DetalleRequisicion::Releer(Registro &registro)
 {
-    Query q(tr(), kSelectLineas + kWhereLinea);
-    q.bind(kLineaId, registro.value(kLineaId)).execute();
-    if (q.eof())
+    const std::optional<Campos> fila =
+        DoctosRqDet(tr()).LeerLineaRequisicion(registro.value(kLineaId).asInt());
+    if (!fila)
         return;
-    const QStringList nombres = q.fieldNames();
-    for (int i = 0; i < nombres.size(); ++i)
-        registro.insert(nombres.at(i).toUpper(), q.field(i));
+    for (auto it = fila->cbegin(); it != fila->cend(); ++it)
+        registro.insert(it.key(), it.value());
 }
 
 bool DetalleRequisicion::Borrar(const Registro &registro)
 {
-    Query q(tr(), QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :OLD_DOCTO_RQ_DET_ID"));
-    q.bind(QStringLiteral("OLD_DOCTO_RQ_DET_ID"), registro.value(kLineaId)).execute();
+    const int lineaId = registro.value(kLineaId).asInt();
+    DoctosRqDet lineas(tr());
+    if (!lineas.Vigente(lineaId, comoCampos(m_leidos.value(lineaId)),
+                        DoctosRqDet::ColumnasEditables())) {
+        dialogs().information(DoctosRq::kMensajeModificado);
+        return false;
+    }
+    lineas.Borrar(lineaId);
+    m_leidos.remove(lineaId);
     return true;
 }
 

@@ -64,9 +64,6 @@ class DetalleRequisicion : public catalogos::TablaEditable, public LineasConNota
 {
     Q_OBJECT
 public:
-    // The lines of a requisition with their article, supplier, classification and last cost:
-    // the one statement that reads them, for the grid and for the read-only lines.
-    static const QString kSelectLineasDocumento;
     static const QString kDadoDeBaja;
     static const QString kSuspensionCompras;
     static const QString kSuspensionComprasVentas;
@@ -177,7 +174,6 @@ public:
 private:
     bool AntesDePost(catalogos::Registro &registro, bool nuevo);
     bool Borrar(const catalogos::Registro &registro);
-    Decimal CantidadCotizadaConservada(const catalogos::Registro &registro);
     void Releer(catalogos::Registro &registro);
     // Sets a value only when it changes, so that passing through an editor does not make an
     // untouched line pending.
@@ -198,6 +194,9 @@ private:
     int m_filaActual = -1;
     Foco m_ultimaSalida = Foco::Siguiente;
     QList<catalogos::Opcion> m_clasificaciones;
+    // Each stored line as this window last read or wrote it, by its id: what a later change
+    // or deletion relies on.
+    QHash<int, catalogos::Registro> m_leidos;
 };
 
 } // namespace rq::busquedas

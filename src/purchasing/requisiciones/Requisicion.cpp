@@ -5,6 +5,7 @@
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
+#include "common/errores/MensajeError.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/requisiciones/LineasRequisicion.h"
 #include "purchasing/requisiciones/ReglasRequisicion.h"
@@ -149,7 +150,7 @@ void Requisicion::CargarRequisicion()
     AbrirNotificaciones();
 
     if (DoctoRqId != 0) {
-        DocumentoGuardado = kSi;
+        DocumentoGuardado = true;
         SoloLectura(true);
         LeerCabecera();
         m_departamentoTexto = campo(QStringLiteral("DEPARTAMENTO")).asString();
@@ -158,11 +159,11 @@ void Requisicion::CargarRequisicion()
         MostrarEstatus();
         m_folioVisible = true;
         m_serieVisible = false;
-        ModoDocumento = QStringLiteral("E");
+        ModoDocumento = Modo::Consulta;
         if (m_datos)
             m_datos->Recrear(DoctoRqId, false);
     } else {
-        DocumentoGuardado = kNo;
+        DocumentoGuardado = false;
         SoloLectura(false);
         DoctoRqId = NuevoDoctoId(m_trTrans);
         m_cabecera.clear();
@@ -191,7 +192,7 @@ void Requisicion::CargarRequisicion()
         m_folioVisible = false;
         if (m_datos)
             m_datos->Recrear(DoctoRqId, true);
-        ModoDocumento = QStringLiteral("I");
+        ModoDocumento = Modo::Nuevo;
     }
 
     m_fechaEditable = !m_soloLectura;
@@ -301,7 +302,7 @@ void Requisicion::SalirRequisitante(int indice)
     try {
         if (!Mostrar(PostCabecera()))
             return;
-        if (ModoDocumento == QLatin1String("I") && m_activSerieDepto == kSi) {
+        if (ModoDocumento == Modo::Nuevo && m_activSerieDepto == kSi) {
             // A preview of the series; the real folio replaces it on the first save.
             m_cabecera.insert(QStringLiteral("FOLIO"),
                               FoliosDocumento(m_trTrans, documento::kRequisicion)
@@ -367,7 +368,7 @@ ResultadoRegla Requisicion::PostCabecera(bool insertar)
         return ResultadoRegla::Permitido();
     }
     // A row being modified may have been changed by another workstation since it was shown.
-    if (ModoDocumento == QLatin1String("U")) {
+    if (ModoDocumento == Modo::Modificacion) {
         const ResultadoRegla fresca = VerificarFila([this](const EstadoRequisicion &e) {
             return reglas().DerechosDeModificacion(e);
         });
@@ -464,17 +465,18 @@ bool Requisicion::GuardarRequisicion()
             m_datos->PublicarPendiente();
             m_datos->Confirmar();
         } catch (const DbError &e) {
-            // The values stay in the frame; the document itself is saved.
-            dialogs().error(documento::MensajeError(e));
+            // The values stay in the frame; the document itself is saved, and the user is told
+            // that its custom-field values were not.
+            avisarError(e);
         }
     }
-    DocumentoGuardado = kSi;
+    DocumentoGuardado = true;
     return true;
 }
 
 bool Requisicion::guardar()
 {
-    if (ModoDocumento == QLatin1String("I")) {
+    if (ModoDocumento == Modo::Nuevo) {
         if (m_activSerieDepto == kSi) {
             AplicarDefaultsCabecera();
             if (FoliosDocumento(m_trTrans, documento::kRequisicion)
@@ -495,7 +497,7 @@ bool Requisicion::guardar()
                 .IncrementarConsecutivo(idDe(m_series, m_serie, QStringLiteral("SERIE")).asString());
         }
     }
-    if (ModoDocumento == QLatin1String("U")) {
+    if (ModoDocumento == Modo::Modificacion) {
         m_cabecera.insert(QStringLiteral("USUARIO_ULT_MODIF"), usuario());
         m_cabecera.insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), QDateTime::currentDateTime());
     }
@@ -523,7 +525,7 @@ bool Requisicion::guardar()
         }
     }
 
-    if ((ModoDocumento == QLatin1String("I") || ModoDocumento == QLatin1String("U"))
+    if ((ModoDocumento == Modo::Nuevo || ModoDocumento == Modo::Modificacion)
         && !Mostrar(PostCabecera()))
         return false;
     return m_lineas->PublicarPendientes();
@@ -565,13 +567,13 @@ bool Requisicion::AsignarFolio(FoliosDocumento &folios, const QString &candidato
 
 bool Requisicion::ConfirmarRequisicion()
 {
-    if ((ModoDocumento == QLatin1String("I") || ModoDocumento == QLatin1String("U"))
+    if ((ModoDocumento == Modo::Nuevo || ModoDocumento == Modo::Modificacion)
         && !Mostrar(PostCabecera()))
         return false;
     if (m_lineas && !m_lineas->PublicarPendientes())
         return false;
     m_trTrans.commit();
-    DocumentoGuardado = kSi;
+    DocumentoGuardado = true;
     return true;
 }
 
@@ -579,7 +581,7 @@ bool Requisicion::ConfirmarRequisicion()
 
 bool Requisicion::FormCloseQuery()
 {
-    if (DocumentoGuardado == kNo
+    if (!DocumentoGuardado
         && !dialogs().question(QStringLiteral("¿Desea ignorar el nuevo documento?")))
         return false;
     if (m_lineas) {
@@ -615,14 +617,14 @@ void Requisicion::CancelarCambios()
     if (m_trTrans.active())
         m_trTrans.rollback();
     // Nothing of a new requisition is left to discard.
-    DocumentoGuardado = kSi;
+    DocumentoGuardado = true;
 }
 
 // ---------------------------------------------------------------- modify, date
 
 bool Requisicion::Actualizar()
 {
-    if (!habilitado(Boton::Actualizar) || ModoDocumento != QLatin1String("E"))
+    if (!habilitado(Boton::Actualizar) || ModoDocumento != Modo::Consulta)
         return false;
     if (!Mostrar(reglas().PuedeModificar(estado())))
         return false;
@@ -632,7 +634,7 @@ bool Requisicion::Actualizar()
     m_fechaEditable = true;
     if (m_datos)
         m_datos->Recrear(DoctoRqId, true);
-    ModoDocumento = QStringLiteral("U");
+    ModoDocumento = Modo::Modificacion;
     return true;
 }
 
@@ -664,14 +666,14 @@ void Requisicion::ClicNivel(int nivel)
 
 bool Requisicion::PresionarNivel(int nivel)
 {
-    TieneDerechoNivel = kNo;
+    TieneDerechoNivel = false;
     const ReglasRequisicion r = reglas();
     if (r.NivelBloqueado(nivel, estado())) {
         dialogs().information(QStringLiteral("No es posible desautorizar una requisición."));
         return false;
     }
     if (r.TieneDerechoNivel(nivel)) {
-        TieneDerechoNivel = kSi;
+        TieneDerechoNivel = true;
         return true;
     }
     if (AutorizacionPorCorreo == kNo) {
@@ -732,7 +734,7 @@ void Requisicion::SoltarNivel(int nivel)
 
     const QString clave = nivel == 1 ? QStringLiteral("nR1") : QStringLiteral("nR2");
     // The level rules and the key are asked again of the row as it is now.
-    const bool conDerecho = TieneDerechoNivel == kSi;
+    const bool conDerecho = TieneDerechoNivel;
     const auto regla = [this, nivel, conDerecho](const EstadoRequisicion &e) {
         const ReglasRequisicion r = reglas();
         ResultadoRegla resultado = r.PuedeCambiarNivel(nivel, e);
@@ -767,7 +769,7 @@ void Requisicion::SoltarNivel(int nivel)
     if (!escrito)
         return;
 
-    if (AutorizacionPorCorreo == kNo || TieneDerechoNivel == kNo) {
+    if (AutorizacionPorCorreo == kNo || !TieneDerechoNivel) {
         MostrarNotificacion(clave);
     } else {
         NotificacionPendiente = clave;
@@ -792,10 +794,10 @@ void Requisicion::MostrarNotificacion(const QString &clave)
 
 void Requisicion::EnviarSolicitud()
 {
-    if (AutorizacionPorCorreo == kSi && TieneDerechoNivel == kSi)
+    if (AutorizacionPorCorreo == kSi && TieneDerechoNivel)
         MostrarNotificacion(NotificacionPendiente);
     NotificacionPendiente.clear();
-    TieneDerechoNivel = kNo;
+    TieneDerechoNivel = false;
     m_enviarSolicitudVisible = false;
 }
 
@@ -803,7 +805,7 @@ void Requisicion::EnviarNotificacion()
 {
     if (!dialogs().question(QStringLiteral("¿Desea enviar la notificación?")))
         return;
-    if (ModoDocumento == QLatin1String("I")) {
+    if (ModoDocumento == Modo::Nuevo) {
         dialogs().information(QStringLiteral("Es necesario guardar el documento."));
         return;
     }
@@ -825,7 +827,7 @@ void Requisicion::CerrarRequisicion()
 {
     if (!Mostrar(reglas().PuedeCerrar(estado())))
         return;
-    if (ModoDocumento != QLatin1String("E")
+    if (ModoDocumento != Modo::Consulta
         || !dialogs().question(QStringLiteral("¿Desea cerrar permanentemente esta requisición?")))
         return;
     if (EscribirEstatus(documento::kCerrado))
@@ -838,7 +840,7 @@ void Requisicion::CancelarRequisicion()
         Mostrar(reglas().PuedeCancelar(estado(), 0));
         return;
     }
-    if (ModoDocumento != QLatin1String("E")
+    if (ModoDocumento != Modo::Consulta
         || !dialogs().question(QStringLiteral("¿Desea cancelar esta requisición?")))
         return;
     if (EscribirEstatus(documento::kCancelado))
@@ -859,7 +861,7 @@ bool Requisicion::EscribirEstatus(const QString &estatus)
 
 bool Requisicion::ConvertirACotizacion(bool parcial)
 {
-    if (ModoDocumento == QLatin1String("I") || ModoDocumento == QLatin1String("U")) {
+    if (ModoDocumento == Modo::Nuevo || ModoDocumento == Modo::Modificacion) {
         dialogs().information(QStringLiteral("Es necesario guardar el documento."));
         return false;
     }

@@ -77,10 +77,12 @@ public:
     // ---- Window state ----
     // Set by the caller before the window opens: 0 asks for a new requisition.
     int DoctoRqId = 0;
-    QString ModoDocumento;      // "I" new, "E" shown read-only, "U" being modified
-    QString DocumentoGuardado;  // "N" while a new requisition was never saved
+    // New, shown read-only, or being modified.
+    enum class Modo { Nuevo, Consulta, Modificacion };
+    Modo ModoDocumento = Modo::Nuevo;
+    bool DocumentoGuardado = false; // false while a new requisition was never saved
     QString AutorizacionPorCorreo = QStringLiteral("N");
-    QString TieneDerechoNivel = QStringLiteral("N");
+    bool TieneDerechoNivel = false;
     QString NotificacionPendiente;
     bool CerrarAlConvertir = false;
     QString CotizacionGuardada = QStringLiteral("N");

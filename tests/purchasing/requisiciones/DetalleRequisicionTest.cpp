@@ -1,4 +1,5 @@
 #include "db/Formats.h"
+#include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
 
@@ -507,6 +508,73 @@ TEST_F(DetalleRequisicionTest, NotasYBorrado)
     EXPECT_FALSE(d.lineasEditables());
     EXPECT_FALSE(d.ponerNotasActuales(QStringLiteral("otra")));
     EXPECT_EQ(guardado(primera, QStringLiteral("NOTAS")).asString(), QStringLiteral("Entregar en almacén 2\nurgente"));
+}
+
+// Two workstations on the lines of one requisition: a line another attachment changed or
+// deleted after this window read it is neither overwritten nor deleted on a stale view.
+TEST_F(DetalleRequisicionTest, UnaLineaCambiadaPorOtraEstacionNoSeSobrescribe)
+{
+    Database otra;
+    otra.attach(adminParams(companyPath()));
+    enum class Accion { Editar, Borrar };
+    struct Caso
+    {
+        const char *nombre;
+        const char *otraEstacion; // what the other workstation commits first; empty for nothing
+        Accion accion;
+        bool aceptado;
+    } casos[] = {
+        {"untouched line edited", "", Accion::Editar, true},
+        {"untouched line deleted", "", Accion::Borrar, true},
+        {"notes changed, then quantity edited",
+         "UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'Otra', USUARIO_ULT_MODIF = 'OTRO', "
+         "FECHA_HORA_ULT_MODIF = DATEADD(1 MINUTE TO CURRENT_TIMESTAMP) WHERE DOCTO_RQ_DET_ID = :L",
+         Accion::Editar, false},
+        {"quantity changed, then quantity edited",
+         "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 7 WHERE DOCTO_RQ_DET_ID = :L", Accion::Editar, false},
+        {"quantity changed, then deleted",
+         "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 7 WHERE DOCTO_RQ_DET_ID = :L", Accion::Borrar, false},
+        {"deleted, then edited", "DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :L",
+         Accion::Editar, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const int lineaId = lineaRequisicion(doctoId, {{QStringLiteral("DESCRIPCION_ARTICULO"),
+                                                        QStringLiteral("Papel")},
+                                                       {QStringLiteral("CANTIDAD"), 3}});
+        DetalleRequisicion &d = abrir();
+        const int fila = d.buscar(QStringLiteral("DOCTO_RQ_DET_ID"), lineaId);
+        ASSERT_GE(fila, 0);
+        const QString sql = QString::fromLatin1(c.otraEstacion);
+        if (!sql.isEmpty()) {
+            Transaction tr(otra);
+            Query(tr, sql).bind(QStringLiteral("L"), lineaId).execute();
+            tr.commit();
+        }
+        const Value cantidadAntes = guardado(lineaId, QStringLiteral("CANTIDAD"));
+        dialogs->clear();
+        bool hecho = false;
+        if (c.accion == Accion::Editar) {
+            d.setData(d.index(fila, DetalleRequisicion::colCantidad), QStringLiteral("12"));
+            hecho = d.GuardarRenglon();
+        } else {
+            hecho = d.borrar(fila);
+        }
+        EXPECT_EQ(hecho, c.aceptado);
+        if (c.aceptado) {
+            EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->lastText().toStdString();
+            if (c.accion == Accion::Editar)
+                EXPECT_EQ(guardado(lineaId, QStringLiteral("CANTIDAD")).asDecimal(), Decimal(12));
+            else
+                EXPECT_TRUE(guardado(lineaId, QStringLiteral("CANTIDAD")).isNull());
+        } else {
+            EXPECT_EQ(dialogs->lastText(), DoctosRq::kMensajeModificado);
+            // What the other workstation committed stays as it left it.
+            EXPECT_EQ(guardado(lineaId, QStringLiteral("CANTIDAD")).asString(), cantidadAntes.asString());
+        }
+        d.cancelar();
+        trTrans.rollback();
+    }
 }
 
 } // namespace

@@ -96,8 +96,8 @@ TEST_F(RequisicionDocTest, ANewRequisitionIsInsertedWithItsDefaultsInsideTheWind
     nueva(r, false);
 
     EXPECT_GT(r.DoctoRqId, 0);
-    EXPECT_EQ(r.ModoDocumento, QStringLiteral("I"));
-    EXPECT_EQ(r.DocumentoGuardado, QStringLiteral("N"));
+    EXPECT_EQ(r.ModoDocumento, Requisicion::Modo::Nuevo);
+    EXPECT_FALSE(r.DocumentoGuardado);
     EXPECT_TRUE(r.Folio().startsWith(u'@'));
     EXPECT_EQ(r.Folio().size(), 9);
     EXPECT_EQ(r.Estatus(), QStringLiteral("N"));
@@ -157,13 +157,13 @@ TEST_F(RequisicionDocTest, TheFirstSaveGivesTheRealFolioOfTheSeries)
         nueva(r);
         EXPECT_EQ(r.serieVisible(), QString::fromLatin1(c.activSerieDepto) == QStringLiteral("N"));
         ASSERT_TRUE(r.GuardarRequisicion()) << dialogos->texts().join(" | ").toStdString();
-        EXPECT_EQ(r.DocumentoGuardado, QStringLiteral("S"));
+        EXPECT_TRUE(r.DocumentoGuardado);
         EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", r.DoctoRqId).asString(),
                   QString::fromLatin1(c.esperado));
         EXPECT_EQ(leer(QString::fromLatin1(c.consecutivo)).asInt(), c.siguiente);
 
         r.CargarRequisicion();
-        EXPECT_EQ(r.ModoDocumento, QStringLiteral("E"));
+        EXPECT_EQ(r.ModoDocumento, Requisicion::Modo::Consulta);
         EXPECT_TRUE(r.soloLectura());
         EXPECT_TRUE(r.folioVisible());
         EXPECT_EQ(r.Folio(), QString::fromLatin1(c.esperado));
@@ -211,7 +211,7 @@ TEST_F(RequisicionDocTest, ADepartmentSeriesThatGivesNoFolioStopsTheSave)
         EXPECT_FALSE(r.GuardarRequisicion());
         EXPECT_EQ(dialogos->lastText(), c.mensaje);
         EXPECT_EQ(r.Folio(), temporal);
-        EXPECT_EQ(r.DocumentoGuardado, QStringLiteral("N"));
+        EXPECT_FALSE(r.DocumentoGuardado);
         EXPECT_EQ(contarCabeceras(r.DoctoRqId), 0);
         r.FormClose();
     }
@@ -309,7 +309,7 @@ TEST_F(RequisicionDocTest, TwoWorkstationsSavingAtOnceNeverShareAFolio)
     EXPECT_FALSE(segundaGuardo);
     EXPECT_EQ(mensajeSegunda, documento::kMensajeBloqueo);
     EXPECT_TRUE(b.Folio().startsWith(u'@'));
-    EXPECT_EQ(b.DocumentoGuardado, QStringLiteral("N"));
+    EXPECT_FALSE(b.DocumentoGuardado);
     EXPECT_EQ(contarCabeceras(b.DoctoRqId), 0);
     EXPECT_EQ(a.Folio(), QStringLiteral("REQ000015"));
 
@@ -449,13 +449,13 @@ TEST_F(RequisicionDocTest, ModifyingFollowsThePeriodLevelAndCreatorRules)
         const bool permitido = r.Actualizar();
         EXPECT_EQ(permitido, c.mensaje.isEmpty());
         if (permitido) {
-            EXPECT_EQ(r.ModoDocumento, QStringLiteral("U"));
+            EXPECT_EQ(r.ModoDocumento, Requisicion::Modo::Modificacion);
             EXPECT_FALSE(r.soloLectura());
             EXPECT_FALSE(r.habilitado(Requisicion::Boton::Actualizar));
             EXPECT_FALSE(r.habilitado(Requisicion::Boton::Cerrar));
             EXPECT_TRUE(dialogos->texts().isEmpty());
         } else {
-            EXPECT_EQ(r.ModoDocumento, QStringLiteral("E"));
+            EXPECT_EQ(r.ModoDocumento, Requisicion::Modo::Consulta);
             EXPECT_TRUE(r.soloLectura());
             EXPECT_EQ(dialogos->lastText(), c.mensaje);
         }
@@ -476,7 +476,7 @@ TEST_F(RequisicionDocTest, AModifiedRequisitionRecordsWhoChangedItAndKeepsItsFol
                         "WHERE DOCTO_RQ_ID = %1").arg(id));
     ASSERT_TRUE(r.GuardarRequisicion()) << dialogos->lastText().toStdString();
     r.CargarRequisicion();
-    EXPECT_EQ(r.ModoDocumento, QStringLiteral("E"));
+    EXPECT_EQ(r.ModoDocumento, Requisicion::Modo::Consulta);
     EXPECT_EQ(r.Folio(), QStringLiteral("REQ000015"));
     EXPECT_EQ(r.campo("DESCRIPCION").asString(), QStringLiteral("Papel y tóner"));
     EXPECT_EQ(r.campo("USUARIO_ULT_MODIF").asString(), QStringLiteral("SOLICITANTE"));
@@ -782,7 +782,7 @@ TEST_F(RequisicionDocTest, PrintingSavesFirstAndUsesTheShippedTemplate)
     linea(r.trTrans(), r.DoctoRqId, QStringLiteral("Hojas blancas"), 3);
     r.Imprimir(QStringLiteral("V"));
     ASSERT_EQ(salida.llamadas, QStringList{QStringLiteral("V")});
-    EXPECT_EQ(r.ModoDocumento, QStringLiteral("E"));
+    EXPECT_EQ(r.ModoDocumento, Requisicion::Modo::Consulta);
     const QStringList t = textos(salida.documento);
     EXPECT_TRUE(t.contains(QStringLiteral("REQ000015"))) << t.join(" | ").toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Hojas blancas")));

@@ -106,7 +106,7 @@ TEST_F(TfmRequisicionesTest, ANewRequisitionIsSavedAndShownWithItsFolio)
 
     linea(w.documento().trTrans(), w.documento().DoctoRqId, QStringLiteral("Tóner"), 2);
     w.ToolButton1Click();
-    EXPECT_EQ(w.documento().ModoDocumento, QStringLiteral("E"));
+    EXPECT_EQ(w.documento().ModoDocumento, Requisicion::Modo::Consulta);
     EXPECT_TRUE(w.dbFolio()->isVisible());
     EXPECT_EQ(w.dbFolio()->text(), QStringLiteral("REQ000015"));
     // The header keeps its place between the new and the saved requisition.
@@ -197,7 +197,7 @@ TEST_F(TfmRequisicionesTest, AuthorisationBoxesShowTheStoredLevels)
 
     // Being modified, the boxes wait for the save.
     w.tbActualizarClick();
-    EXPECT_EQ(w.documento().ModoDocumento, QStringLiteral("U"));
+    EXPECT_EQ(w.documento().ModoDocumento, Requisicion::Modo::Modificacion);
     w.cbAutorizacion2()->click();
     EXPECT_EQ(dialogos->lastText(), QStringLiteral("Antes de continuar, guarde el documento."));
     EXPECT_FALSE(w.cbAutorizacion2()->isChecked());

@@ -79,7 +79,7 @@ TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
     ASSERT_TRUE(model->setData(model->index(0, valor), QStringLiteral("Escuelas 2026")));
     dialogos->clear();
     w.ToolButton1Click();
-    EXPECT_EQ(w.documento().ModoDocumento, QStringLiteral("E")) << dialogos->lastText().toStdString();
+    EXPECT_EQ(w.documento().ModoDocumento, Requisicion::Modo::Consulta) << dialogos->lastText().toStdString();
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DP_REQ WHERE VALOR = 'Escuelas 2026'")), 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DESCRIPCION_ARTICULO = 'Tóner'")), 1);
 }

@@ -1,8 +1,8 @@
-#include "purchasing/cotizaciones/DoctosRqDet.h"
+#include "purchasing/documentos/DoctosRqDet.h"
 
 #include "db/Transaction.h"
 
-namespace rq::cotizaciones {
+namespace rq {
 
 namespace {
 
@@ -14,6 +14,39 @@ const QString kSelectLineas = QStringLiteral(
     "LEFT JOIN ARTICULOS C ON (C.ARTICULO_ID = A.ARTICULO_ID) "
     "LEFT JOIN QZRQ_CLASIF1_DET D ON (D.CLASIF1_DET_ID = A.CLASIF1_DET_ID) ");
 
+const QString kSelectLineasRequisicionBase = QStringLiteral(
+    "SELECT A.*, B.NOMBRE NOMBRE_PROVEEDOR,\n"
+    "C.NOMBRE NOMBRE_ARTICULO,C.UNIDAD_COMPRA, D.NOMBRE CLASIF_DET, F.COSTO_ULTIMA_COMPRA\n"
+    "FROM QZRQ_DOCTOS_RQ_DET A\n"
+    "LEFT JOIN PROVEEDORES B ON (A.PROVEEDOR_ID = B.PROVEEDOR_ID)\n"
+    "LEFT JOIN ARTICULOS C ON (A.ARTICULO_ID = C.ARTICULO_ID)\n"
+    "LEFT JOIN QZRQ_CLASIF1_DET D ON (A.CLASIF1_DET_ID = D.CLASIF1_DET_ID)\n"
+    "LEFT JOIN GET_ULTCOM_ART(A.ARTICULO_ID) F ON (F.ARTICULO_ID = A.ARTICULO_ID)\n");
+
+const QString kInsertLineaRequisicion = QStringLiteral(
+    "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, PROVEEDOR_ID, FECHA_SOLICITADA, "
+    "FECHA_ENTREGA, ARTICULO_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, CANTIDAD_COT_DEV, "
+    "CANTIDAD_A_COT, PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, FECHA_AUT1, "
+    "NIVEL_AUT1, FECHA_AUT2, NIVEL_AUT2, FECHA_AUT3, NIVEL_AUT3, USUARIO_CREADOR, "
+    "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, DESCRIP_AUT1, CLASIF1_DET_ID, NOTAS) "
+    "VALUES (:DOCTO_RQ_DET_ID, :DOCTO_RQ_ID, :PROVEEDOR_ID, :FECHA_SOLICITADA, :FECHA_ENTREGA, "
+    ":ARTICULO_ID, :CLAVE_ARTICULO, :DESCRIPCION_ARTICULO, :CANTIDAD, :CANTIDAD_COT_DEV, "
+    ":CANTIDAD_A_COT, :PRECIO_UNITARIO, :PCTJE_DSCTO, :PRECIO_TOTAL_NETO, :IMPORTE_IMPUESTO, "
+    ":FECHA_AUT1, :NIVEL_AUT1, :FECHA_AUT2, :NIVEL_AUT2, :FECHA_AUT3, :NIVEL_AUT3, "
+    ":USUARIO_CREADOR, :FECHA_HORA_CREACION, :USUARIO_ULT_MODIF, :FECHA_HORA_ULT_MODIF, "
+    ":DESCRIP_AUT1, :CLASIF1_DET_ID, :NOTAS)");
+
+// The quoted units a requisition line change sets from the stored line, never from the window.
+const QStringList kColumnasCotizadas{QStringLiteral("CANTIDAD_COT_DEV"),
+                                     QStringLiteral("CANTIDAD_A_COT")};
+
+bool iguales(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.asString() == b.asString();
+}
+
 Campos campos(const Query &q)
 {
     Campos c;
@@ -24,6 +57,96 @@ Campos campos(const Query &q)
 }
 
 } // namespace
+
+const QString DoctosRqDet::kSelectLineasRequisicion =
+    kSelectLineasRequisicionBase
+    + QStringLiteral("WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID\nORDER BY A.DOCTO_RQ_DET_ID");
+
+Query *DoctosRqDet::AbrirLineasRequisicion(int doctoRqId)
+{
+    m_lineas = std::make_unique<Query>(m_tr, kSelectLineasRequisicion);
+    m_lineas->bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return m_lineas.get();
+}
+
+std::vector<Row> DoctosRqDet::FilasRequisicion(int doctoRqId)
+{
+    Query q(m_tr, kSelectLineasRequisicion);
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.fetchAll();
+}
+
+std::optional<Campos> DoctosRqDet::LeerLineaRequisicion(int doctoRqDetId)
+{
+    Query q(m_tr, kSelectLineasRequisicionBase
+                      + QStringLiteral("WHERE A.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return campos(q);
+}
+
+void DoctosRqDet::InsertarLineaRequisicion(const Campos &linea)
+{
+    Query q(m_tr, kInsertLineaRequisicion);
+    for (const QString &nombre : q.parameterNames())
+        q.bind(nombre, linea.value(nombre));
+    q.execute();
+}
+
+bool DoctosRqDet::LigadaACotizacion(int doctoRqDetId)
+{
+    Query ligas(m_tr, QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DOCTOS_RQ_LIGAS_DET "
+                                     "WHERE DOCTO_RQ_DET_FTE_ID = :DOCTO_RQ_DET_ID"));
+    ligas.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+    return ligas.field(QStringLiteral("NREG")).asInt() > 0;
+}
+
+const QStringList &DoctosRqDet::ColumnasVigiladas()
+{
+    static const QStringList columnas{
+        QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
+        QStringLiteral("CANTIDAD_COT_DEV")};
+    return columnas;
+}
+
+std::optional<Campos> DoctosRqDet::Vigente(int doctoRqDetId, const Campos &leido,
+                                           const QStringList &columnas)
+{
+    std::optional<Campos> fresca = Bloquear(doctoRqDetId);
+    if (!fresca)
+        return std::nullopt;
+    for (const QStringList *lista : {&ColumnasVigiladas(), &columnas})
+        for (const QString &c : *lista)
+            if (!iguales(fresca->value(c), leido.value(c)))
+                return std::nullopt;
+    return fresca;
+}
+
+Decimal DoctosRqDet::CotizadaConBloqueo(int doctoRqDetId)
+{
+    Query cotizada(m_tr, QStringLiteral("SELECT L.CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET L "
+                                        "WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID WITH LOCK"));
+    cotizada.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+    return cotizada.field(0).asDecimal();
+}
+
+void DoctosRqDet::DevolverCotizadas(int doctoRqDetId, const Decimal &unidades)
+{
+    Query u(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET L SET L.CANTIDAD_COT_DEV = "
+                                 "L.CANTIDAD_COT_DEV - :UNIDADES, L.CANTIDAD_A_COT = 0 "
+                                 "WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    u.bind(QStringLiteral("UNIDADES"), unidades)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+void DoctosRqDet::AnularCotizadas(int doctoRqDetId)
+{
+    Query u(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET L SET L.CANTIDAD_COT_DEV = 0, "
+                                 "L.CANTIDAD_A_COT = 0 WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    u.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+}
 
 const QStringList &DoctosRqDet::ColumnasInsert()
 {
@@ -92,7 +215,7 @@ void DoctosRqDet::Actualizar(int doctoRqDetId, const Campos &cambios)
 {
     QStringList asignaciones;
     QStringList usadas;
-    for (const QString &c : ColumnasEditables()) {
+    for (const QString &c : ColumnasEditables() + kColumnasCotizadas) {
         if (cambios.contains(c)) {
             asignaciones << c + QStringLiteral(" = :") + c;
             usadas << c;
@@ -203,4 +326,4 @@ std::vector<std::pair<int, Decimal>> DoctosRqDet::Cantidades(int doctoRqId)
     return r;
 }
 
-} // namespace rq::cotizaciones
+} // namespace rq

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "purchasing/documentos/DoctosRq.h"
+
+#include <vector>
+
+namespace rq {
+
+// The one home of the statements on QZRQ_DOCTOS_RQ_DET: the lines of requisitions and of
+// requests for quotation. Nobody else writes this table's SQL.
+//
+// Two workstations may edit the lines of one document. A line write re-reads the stored line
+// under a no-wait lock (Vigente) and is refused when another workstation changed or deleted
+// it since the window loaded it; an update then writes only the columns the window changed.
+class DoctosRqDet
+{
+public:
+    explicit DoctosRqDet(Transaction &tr) : m_tr(tr) {}
+
+    // Every column a new line writes, in the order of its insert (VAL_VS_PPTOS is always "N").
+    static const QStringList &ColumnasInsert();
+    // The columns the line grid edits.
+    static const QStringList &ColumnasEditables();
+
+    // The lines of a requisition with their article, supplier, classification and last cost,
+    // in the order they were entered: the one statement that reads them.
+    static const QString kSelectLineasRequisicion;
+    Query *AbrirLineasRequisicion(int doctoRqId);
+    std::vector<Row> FilasRequisicion(int doctoRqId);
+    // One requisition line with the same columns; nullopt when it is gone.
+    std::optional<Campos> LeerLineaRequisicion(int doctoRqDetId);
+    // A new requisition line (the table's defaults fill VAL_VS_PPTOS and the retention).
+    void InsertarLineaRequisicion(const Campos &linea);
+    // True when the requisition line was put into a request for quotation.
+    bool LigadaACotizacion(int doctoRqDetId);
+
+    // What a line window relied on besides the columns it changes: who changed the line last
+    // and when, and the units already quoted or ordered.
+    static const QStringList &ColumnasVigiladas();
+    // The line re-read under a no-wait lock (a line another workstation holds throws a lock
+    // conflict), when it is still as `leido` in `columnas` and in ColumnasVigiladas; nullopt
+    // when it was deleted or changed meanwhile.
+    std::optional<Campos> Vigente(int doctoRqDetId, const Campos &leido,
+                                  const QStringList &columnas = {});
+    // Kept for the units a request gives back to its requisition.
+    Decimal CotizadaConBloqueo(int doctoRqDetId);
+    void DevolverCotizadas(int doctoRqDetId, const Decimal &unidades);
+    void AnularCotizadas(int doctoRqDetId);
+
+    // The lines of a request with the names of their supplier, article and classification
+    // (dsDetalle), in the order they were entered.
+    Query *AbrirLineas(int doctoRqId);
+    // One line with the same columns; nullopt when it is gone.
+    std::optional<Campos> LeerLinea(int doctoRqDetId);
+    void Insertar(const Campos &linea);
+    // Writes only `cambios` whose column is in ColumnasEditables or is one of the quoted-units
+    // columns the requisition sets on every change.
+    void Actualizar(int doctoRqDetId, const Campos &cambios);
+    void Borrar(int doctoRqDetId);
+    // The stored line under a no-wait lock (see DoctosRq::Bloquear).
+    std::optional<Campos> Bloquear(int doctoRqDetId);
+
+    int Contar(int doctoRqId);
+    // Every line of the request takes the header's supplier.
+    void CopiarProveedor(int doctoRqId, const Value &proveedorId);
+    // True when every article group has CANTIDAD_COT_DEV >= CANTIDAD (also with no line).
+    bool SurtidaTotal(int doctoRqId);
+
+    // Budget account of a line (null and null clear it) and of every line of a request.
+    void PonerCuenta(int doctoRqDetId, const Value &cuentaId, const Value &centroCostoId);
+    void QuitarCuentas(int doctoRqId);
+    struct LineaCuenta
+    {
+        int doctoRqDetId = 0;
+        int articuloId = 0;
+        int departamentoId = 0;
+    };
+    std::vector<LineaCuenta> LineasParaCuentas(int doctoRqId);
+
+    // (line id, units) of every line of the request, for giving units back.
+    std::vector<std::pair<int, Decimal>> Cantidades(int doctoRqId);
+
+private:
+    Transaction &m_tr;
+    std::unique_ptr<Query> m_lineas;
+};
+
+} // namespace rq
