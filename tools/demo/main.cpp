@@ -2,8 +2,8 @@
 // module schema, their report folder preference pointing at the shipped templates, and a
 // program folder whose settings file already holds a local connection "Demo" to that folder.
 //   rq-demo <data folder> <program folder> <report folder>
+#include "common/preferencias/PreferenciasModulo.h"
 #include "db/DbError.h"
-#include "db/Query.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
 #include "session/settings/SettingsStore.h"
@@ -34,9 +34,7 @@ int main(int argc, char **argv)
             rq::Database database;
             database.attach(rq::hostdb::embeddedAdmin(QDir(datos).filePath(company + QStringLiteral(".fdb"))));
             rq::Transaction tr(database);
-            rq::Query ruta(tr, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) "
-                                              "VALUES (-1, 'RUTA', :RUTA)"));
-            ruta.bind("RUTA", reportes).execute();
+            rq::PreferenciasModulo(tr).Escribir(QStringLiteral("RUTA"), reportes);
             // Every other preference with its default, as the preferences window makes them
             // when the administrator first opens it.
             rq::preferencias::AsegurarPreferencias(tr);
