@@ -15,13 +15,6 @@
 #include "purchasing/requisiciones/ui/LineasRequisicionGrid.h"
 #include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
-#include "shell/catalogos/ui/TfmCatalogoSimple.h"
-#include "shell/catalogos/ui/TfmDepartamentos.h"
-#include "shell/catalogos/ui/TfmLibres.h"
-#include "shell/catalogos/ui/TfmRequisitantes.h"
-#include "shell/dialogos/ui/TForm2.h"
-#include "shell/permisos/ui/TfmPermUsuarios.h"
-#include "shell/preferencias/ui/TfmPreferencias.h"
 #include "shell/dialogos/ui/TfmFiltroDepartamento.h"
 #include "shell/dialogos/ui/TfmFiltros.h"
 #include "shell/dialogos/ui/TfmPersonalizarVista.h"
@@ -29,8 +22,6 @@
 #include "shell/vistas/ControlLista.h"
 #include "shell/vistas/ui/ListaRegistros.h"
 #include "shell/dialogos/ui/TfmCambioPerCap.h"
-#include "shell/dialogos/ui/TfmImpresoras.h"
-#include "shell/dialogos/ui/TfmPassSysdba.h"
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 #include "shell/principal/ReportesModulo.h"
 #include "shell/schema/ModuleSchema.h"
@@ -82,15 +73,6 @@ const ItemVista kItemsVista[] = {
     {"Catálogos/Departamentos", 0, false},
 };
 
-// The window's one instance, made on first use.
-template <typename Ventana>
-Ventana &unaVez(Ventana *&instancia, QWidget *padre)
-{
-    if (!instancia)
-        instancia = new Ventana(padre);
-    return *instancia;
-}
-
 } // namespace
 
 TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
@@ -109,10 +91,7 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     layout->addStretch(1); // the central list takes this place
     setCentralWidget(central);
 
-    m_fmImpresoras = new TfmImpresoras(this);
-    m_fmPassSysdba = new TfmPassSysdba(this);
     m_fmCambioPerCap = new TfmCambioPerCap(this);
-    m_form2 = new TForm2(this);
 
     m_fmFiltros = new TfmFiltros(this);
     m_fmFiltroDepartamento = new TfmFiltroDepartamento(this);
@@ -127,11 +106,21 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     setListaCentral(m_lista);
     enlazarLista();
     registrarPropios();
-    // Features landing beside the module window register here; a refused registration stops
-    // the program at start (ErrorRegistro).
-    ContextoModulo contexto{m_modulo, this,
-                            [this](const QString &campo, const Value &valor) { refrescarLista(campo, valor); }};
-    registrarFuncionalidades(m_registro, contexto);
+    // The features register here; a refused registration stops the program at start
+    // (ErrorRegistro). Their handlers keep the context, so it lives as long as the window.
+    m_contexto = std::make_unique<ContextoModulo>(ContextoModulo{
+        m_modulo, this,
+        [this](const QString &campo, const Value &valor) { refrescarLista(campo, valor); },
+        [this]() -> std::optional<Vista> {
+            return vistaActual ? vistaDeNumero(vistaActual()) : std::nullopt;
+        },
+        [this](Vista vista) {
+            if (CambiarVista)
+                CambiarVista(numeroVista(vista));
+        },
+        [this] { ConfigurarListas(); },
+        [this](bool mostrar) { MostrarPresupuestos(mostrar); }});
+    registrarFuncionalidades(m_registro, *m_contexto);
 
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(this);
@@ -233,61 +222,12 @@ void TForm1::registrarPropios()
         registrar(IdComando::TiempoUsoSistema, [this] { ReporteUsoSistema(); });
     }
     registrar(IdComando::CentroReportes, [this] { AbrirCentroReportes(); });
-    registrar(IdComando::ConfigurarImpresora, [this] { m_fmImpresoras->exec(); });
-    registrar(IdComando::InicializarModulo, [this] {
-        Inicializar1Click(*m_fmPassSysdba, [this] {
-            if (vistaActual && CambiarVista && (vistaActual() == 2 || vistaActual() == 3))
-                CambiarVista(vistaActual());
-        });
-    });
-    registrar(IdComando::Informacion, [this] { m_form2->exec(); });
-    registrar(IdComando::DatosParticulares, [this] { unaVez(m_fmLibres, this).exec(); });
-    registrar(
-        IdComando::PermisosUsuarios,
-        [this] {
-            // Host users are listed from the configuration database the login keeps open.
-            if (!m_fmPermUsuarios && loginService())
-                m_fmPermUsuarios = new TfmPermUsuarios(m_modulo, loginService()->IBDatabase2(), this);
-            if (m_fmPermUsuarios)
-                m_fmPermUsuarios->exec();
-        },
-        permisos::kAdministrador,
-        "Para configurar derechos a usuarios necesita tener derechos de administrador.");
-    registrar(
-        IdComando::PreferenciasModulo,
-        [this] {
-            if (!m_fmPreferencias) {
-                m_fmPreferencias = new TfmPreferencias(m_modulo, this);
-                m_fmPreferencias->ConfigurarListas = [this] { ConfigurarListas(); };
-                m_fmPreferencias->MostrarPresupuestos = [this](bool mostrar) { MostrarPresupuestos(mostrar); };
-            }
-            m_fmPreferencias->exec();
-        },
-        permisos::kAdministrador,
-        "Para configurar preferencias del módulo necesita tener derechos de administrador.");
-    registrar(IdComando::Prioridades, [this] { unaVez(m_fmPrioridades, this).exec(); },
-              permisos::kAbrirPrioridades, "Necesita tener permisos para abrir/visualizar prioridades.");
-    registrar(IdComando::ClasificacionDocumentos, [this] { unaVez(m_fmClasif1, this).exec(); },
-              permisos::kAbrirClasificacion,
-              "Necesita tener permisos para abrir/visualizar clasificaciones de documento.");
-    registrar(IdComando::ClasificacionDetalle, [this] { unaVez(m_fmClasif2Det, this).exec(); },
-              permisos::kAbrirClasificacionDetalle,
-              "Necesita tener permisos para abrir/visualizar clasificación de detalle de documento.");
 
-    // The editors of the central list's views.
-    m_registro.registrarVista(Vista::Departamentos,
-                              {[this](int id) { abrirDepartamento(id); }, [this] { abrirDepartamento(0); }});
-    m_registro.registrarVista(Vista::Requisitantes,
-                              {[this](int id) { abrirRequisitante(id); }, [this] { abrirRequisitante(0); }});
+    // The editors of the central list's document views.
     m_registro.registrarVista(Vista::Requisiciones,
                               {[this](int id) { abrirRequisicion(id); }, [this] { abrirRequisicion(0); }});
     m_registro.registrarVista(Vista::Cotizaciones,
                               {[this](int id) { abrirCotizacion(id); }, [this] { abrirCotizacion(0); }});
-    m_registro.registrarVista(Vista::Prioridades, {[this](int) { unaVez(m_fmPrioridades, this).exec(); }, {}});
-    m_registro.registrarVista(Vista::ClasificacionDocumentos,
-                              {[this](int) { unaVez(m_fmClasif1, this).exec(); }, {}});
-    m_registro.registrarVista(Vista::ClasificacionDetalle,
-                              {[this](int) { unaVez(m_fmClasif2Det, this).exec(); }, {}});
 }
 
 void TForm1::construirBarra()
@@ -373,27 +313,6 @@ void TForm1::refrescarLista(const QString &campo, const Value &valor)
 {
     m_lista->control().RefrescarLista();
     m_lista->control().localizar(campo, valor);
-}
-
-TfmDepartamentos &TForm1::fmDepartamentos()
-{
-    if (!m_fmDepartamentos) {
-        m_fmDepartamentos = new TfmDepartamentos(this);
-        // Back on the list, positioned on the department edited.
-        connect(m_fmDepartamentos, &TfmDepartamentos::refrescarDepartamentos, this,
-                [this](const QString &nombre) { refrescarLista(QStringLiteral("NOMBRE"), nombre); });
-    }
-    return *m_fmDepartamentos;
-}
-
-TfmRequisitantes &TForm1::fmRequisitantes()
-{
-    if (!m_fmRequisitantes) {
-        m_fmRequisitantes = new TfmRequisitantes(this);
-        connect(m_fmRequisitantes, &TfmRequisitantes::refrescarRequisitantes, this,
-                [this](const QString &usuario) { refrescarLista(QStringLiteral("USUARIO"), usuario); });
-    }
-    return *m_fmRequisitantes;
 }
 
 TfmRequisiciones &TForm1::fmRequisiciones()
@@ -519,18 +438,6 @@ void TForm1::enlazarLista()
             return filtro;
         return std::nullopt;
     };
-}
-
-void TForm1::abrirDepartamento(int id)
-{
-    fmDepartamentos().AbrirDepartamento(id);
-    fmDepartamentos().exec();
-}
-
-void TForm1::abrirRequisitante(int id)
-{
-    fmRequisitantes().AbrirRequisitante(id);
-    fmRequisitantes().exec();
 }
 
 void TForm1::abrirRequisicion(int id)
