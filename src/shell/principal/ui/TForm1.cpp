@@ -59,18 +59,18 @@ const LugarError kErrorSesion{QStringLiteral("No fue posible registrar el uso de
 struct ItemVista
 {
     const char *ruta;
-    int vista;
+    Vista vista;
     bool periodo;
 };
 const ItemVista kItemsVista[] = {
-    {"Documentos/Solicitudes de cotización", 3, true},
-    {"Documentos/Requisiciones", 2, true},
-    {"Presupuestos gubernamentales/Cuentas contables", 11, false},
-    {"Presupuestos gubernamentales/Centros de costos", 12, false},
-    {"Presupuestos gubernamentales/Fondos", 13, false},
-    {"Presupuestos gubernamentales/Tipos de cuentas", 14, false},
-    {"Catálogos/Requisitantes", 1, false},
-    {"Catálogos/Departamentos", 0, false},
+    {"Documentos/Solicitudes de cotización", Vista::Cotizaciones, true},
+    {"Documentos/Requisiciones", Vista::Requisiciones, true},
+    {"Presupuestos gubernamentales/Cuentas contables", Vista::CuentasContables, false},
+    {"Presupuestos gubernamentales/Centros de costos", Vista::CentrosCostos, false},
+    {"Presupuestos gubernamentales/Fondos", Vista::Fondos, false},
+    {"Presupuestos gubernamentales/Tipos de cuentas", Vista::TiposCuentas, false},
+    {"Catálogos/Requisitantes", Vista::Requisitantes, false},
+    {"Catálogos/Departamentos", Vista::Departamentos, false},
 };
 
 } // namespace
@@ -466,7 +466,8 @@ void TForm1::abrirCotizacion(int id)
 
 void TForm1::vistaCambiada(int vista)
 {
-    const bool documentos = vista == 2 || vista == 3;
+    const bool documentos = vista == numeroVista(Vista::Requisiciones)
+                            || vista == numeroVista(Vista::Cotizaciones);
     accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(documentos);
     accion(QStringLiteral("ToolBar2/Nuevo"))->setEnabled(m_lista->control().nuevoDisponible());
     accion(QStringLiteral("ToolBar2/Abrir"))->setEnabled(m_lista->control().abrirDisponible());
@@ -514,12 +515,12 @@ void TForm1::elementoActivado(QListWidgetItem *item)
     ejecutar(ruta);
 }
 
-void TForm1::mostrarVista(int vista, bool periodo)
+void TForm1::mostrarVista(Vista vista, bool periodo)
 {
     accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(periodo);
     m_modulo.ReiniciarCierreAut();
     if (CambiarVista)
-        CambiarVista(vista);
+        CambiarVista(numeroVista(vista));
 }
 
 bool TForm1::IniciarModulo()
@@ -554,7 +555,7 @@ bool TForm1::IniciarModulo()
         avisarError(e, kErrorInicio);
     }
     m_outlook->setCurrentWidget(pagina(kPaginaDocumentos));
-    mostrarVista(3, true);
+    mostrarVista(Vista::Cotizaciones, true);
     try {
         m_modulo.RegistrarUsoSistema(QStringLiteral("ESS"));
         m_sesionIniciada = true;

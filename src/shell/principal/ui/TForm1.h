@@ -131,7 +131,7 @@ private:
     void refrescarLista(const QString &campo, const Value &valor);
     void ejecutar(const QString &ruta);
     void elementoActivado(QListWidgetItem *item);
-    void mostrarVista(int vista, bool periodo);
+    void mostrarVista(Vista vista, bool periodo);
     void cierreAutomatico();
     void finalizarSesion();
 
