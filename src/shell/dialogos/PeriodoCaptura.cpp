@@ -1,5 +1,6 @@
 #include "shell/dialogos/PeriodoCaptura.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "common/host/ServiciosHost.h"
@@ -62,7 +63,7 @@ CambioPeriodoCaptura::Inicio CambioPeriodoCaptura::Iniciar()
         out.ok = true;
     } catch (const DbError &e) {
         rollbackQuietly(m_trTrans);
-        out.mensaje = QStringLiteral("Error inicial.") + e.message();
+        out.mensaje = mensajeError(e, {QStringLiteral("Error inicial.")});
     }
     return out;
 }
@@ -90,7 +91,9 @@ QString CambioPeriodoCaptura::Aceptar(const QDate &inicio, const QDate &fin,
         m_trTrans.commit();
     } catch (const DbError &e) {
         rollbackQuietly(m_trTrans);
-        return QStringLiteral("Error cambiar período.") + e.message();
+        return mensajeError(e, {QStringLiteral("Error cambiar período."),
+                                QStringLiteral("Otra estación está cambiando el período de captura; "
+                                               "intente de nuevo en un momento.")});
     }
     return {};
 }

@@ -66,7 +66,9 @@ bool ControlLista::soloDocumentosPropios(int vista)
     try {
         if (!tienePermiso(clave))
             return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // Unproven rights list only the user's own documents.
+        avisarError(e, {QStringLiteral("No fue posible revisar los permisos de la vista; se muestran sólo sus documentos.")});
         return true;
     }
     return usuarioActivoGuardado(vista);

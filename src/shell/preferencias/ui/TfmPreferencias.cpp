@@ -1,5 +1,6 @@
 #include "shell/preferencias/ui/TfmPreferencias.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
@@ -559,7 +560,7 @@ void TfmPreferencias::FormShow()
         mostrarFormulario(f);
         cargarSeries();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible leer las preferencias del módulo.")});
     }
 }
 
@@ -864,7 +865,7 @@ void TfmPreferencias::eliminarSerie()
         if (folioId != -1)
             EliminarSerie(trTrans, folioId);
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible eliminar la serie de documentos.")});
         return;
     }
     if (m_filaPendiente == fila)
@@ -899,7 +900,7 @@ bool TfmPreferencias::publicarSerie()
     try {
         rechazo = PublicarSerie(trTrans, s);
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible guardar la serie de documentos.")});
         return false;
     }
     if (rechazo) {
@@ -951,7 +952,7 @@ void TfmPreferencias::tbGuardarClick()
     try {
         r = GuardarPreferencias(trTrans, f, claveCifrado());
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible guardar las preferencias del módulo.")});
         return;
     }
     if (!r.ok) {
@@ -985,7 +986,7 @@ void TfmPreferencias::tbGuardarClick()
         if (ConfigurarNotificacionesAut)
             ConfigurarNotificacionesAut();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("Las preferencias se guardaron, pero no fue posible aplicarlas en esta sesión.")});
     }
     accept();
 }
