@@ -45,7 +45,12 @@ int main(int argc, char **argv)
     std::unique_ptr<rq::TForm1> form1;
     QTimer::singleShot(0, &app, [&] {
         fmConfigConexion = std::make_unique<rq::TfmConfigConexion>(login);
-        form1 = std::make_unique<rq::TForm1>(modulo, fmConfigConexion.get());
+        form1 = rq::crearVentanaModulo(
+            [&] { return std::make_unique<rq::TForm1>(modulo, fmConfigConexion.get()); });
+        if (!form1) {
+            QApplication::exit(rq::kSalidaRegistroRechazado);
+            return;
+        }
         QObject::connect(form1.get(), &rq::TForm1::terminar, &app, &QApplication::quit,
                          Qt::QueuedConnection);
         rq::enlazarInicio(modulo, login, *fmConfigConexion, *form1);

@@ -1,5 +1,7 @@
 #include "tools/demo/Demo.h"
 
+#include "common/preferencias/PreferenciasModulo.h"
+
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -18,11 +20,7 @@ namespace {
 
 void escribirPreferencia(Transaction &tr, const QString &nombre, const QString &valor)
 {
-    Query borrar(tr, QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = :NOMBRE"));
-    borrar.bind("NOMBRE", nombre).execute();
-    Query insertar(tr, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) "
-                                      "VALUES (-1, :NOMBRE, :VALOR)"));
-    insertar.bind("NOMBRE", nombre).bind("VALOR", valor).execute();
+    PreferenciasModulo(tr).Escribir(nombre, valor);
 }
 
 void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDate &hoy)

@@ -95,12 +95,20 @@ struct AbridorVista
 
 // What a feature's registration receives: the module state and the module window as the
 // parent of the windows it makes, and the list's refresh after an editor closed (field and
-// value of the row to stand on).
+// value of the row to stand on). The module window keeps it as long as it lives, so handlers
+// may hold it by reference.
 struct ContextoModulo
 {
     Modulo &modulo;
     QWidget *ventana;
     std::function<void(const QString &campo, const Value &valor)> refrescarLista;
+    // The central list's view shown, and its reopening on a view.
+    std::function<std::optional<Vista>()> vistaActual;
+    std::function<void(Vista)> cambiarVista;
+    // The module window redrawn after the preferences changed: the optional lists and the
+    // budget page.
+    std::function<void()> configurarListas;
+    std::function<void(bool mostrar)> mostrarPresupuestos;
 };
 
 // The commands and view openers of the module window, filled once when the program starts.

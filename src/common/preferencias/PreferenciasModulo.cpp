@@ -34,25 +34,34 @@ QString PreferenciasModulo::LeerOCrearConId(const QString &nombre, const QString
 {
     if (const auto valor = Leer(nombre))
         return *valor;
+    Crear(nombre, defecto, elementoId);
+    return defecto;
+}
+
+void PreferenciasModulo::Crear(const QString &nombre, const Value &valor, int elementoId)
+{
+    m_tr.ensureStarted();
     Query insert(m_tr, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD(ELEMENTO_ID,NOMBRE,VALOR)\n"
                                       "VALUES(:ELEMENTO_ID,:NOMBRE,:VALOR)"));
     insert.bind(QStringLiteral("ELEMENTO_ID"), elementoId)
         .bind(QStringLiteral("NOMBRE"), nombre)
-        .bind(QStringLiteral("VALOR"), defecto)
+        .bind(QStringLiteral("VALOR"), valor)
         .execute();
-    return defecto;
 }
 
-void PreferenciasModulo::Escribir(const QString &nombre, const Value &valor)
+bool PreferenciasModulo::Actualizar(const QString &nombre, const Value &valor)
 {
     m_tr.ensureStarted();
     Query update(m_tr, QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR =:VALOR WHERE NOMBRE = :NOMBRE"));
     update.bind(QStringLiteral("VALOR"), valor).bind(QStringLiteral("NOMBRE"), nombre).execute();
-    if (update.rowsAffected() == 0) {
-        Query insert(m_tr, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD(ELEMENTO_ID,NOMBRE,VALOR) "
-                                          "VALUES(-1,:NOMBRE,:VALOR) "));
-        insert.bind(QStringLiteral("NOMBRE"), nombre).bind(QStringLiteral("VALOR"), valor).execute();
-    }
+    return update.rowsAffected() > 0;
+}
+
+void PreferenciasModulo::Escribir(const QString &nombre, const Value &valor)
+{
+    // -1: the table's trigger gives the row its id.
+    if (!Actualizar(nombre, valor))
+        Crear(nombre, valor, -1);
 }
 
 } // namespace rq

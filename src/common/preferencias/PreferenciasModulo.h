@@ -29,6 +29,10 @@ public:
     // UPDATE of the key's row, and its INSERT (the table's trigger gives the id) when it has
     // none.
     void Escribir(const QString &nombre, const Value &valor);
+    // UPDATE of the key's row only; false when the key has no row.
+    bool Actualizar(const QString &nombre, const Value &valor);
+    // INSERT of a new row with the given id (the caller knows the key has none).
+    void Crear(const QString &nombre, const Value &valor, int elementoId);
 
 private:
     Transaction &m_tr;

@@ -1,5 +1,6 @@
 #include "session/login/LoginService.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "platform/dialogs/DialogService.h"
@@ -119,7 +120,8 @@ LoginOutcome LoginService::Aceptar(const LoginRequest &request, const CompanyPic
             id = q.field(QStringLiteral("USUARIO_ID")).asInt();
             nombre = q.field(QStringLiteral("NOMBRE")).asString();
         } catch (const DbError &e) {
-            return refused(LoginMessage::Kind::Error, e.message());
+            return refused(LoginMessage::Kind::Error,
+                           mensajeError(e, {QStringLiteral("No fue posible leer el usuario en la base de datos Corvanta.")}));
         }
         // The company database stays connected: the login window simply stays open.
         if (id == 0)

@@ -1,5 +1,6 @@
 #include "shell/catalogos/Departamentos.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "db/Query.h"
@@ -674,7 +675,9 @@ bool Departamentos::consultaDisponible()
                                         "WHERE RDB$PROCEDURE_NAME = 'QZRQ_CALC_PRESUPUESTO'"));
         q.execute();
         return q.field(QStringLiteral("N")).asInt() > 0;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // The tab stays off, and the user learns why rather than finding it disabled.
+        avisarError(e, {QStringLiteral("No fue posible revisar si la consulta de presupuesto está disponible.")});
         return false;
     }
 }
@@ -703,7 +706,7 @@ std::optional<ConsultaPresupuesto> Departamentos::Mostrar(int mes, const QString
         return c;
     } catch (const DbError &e) {
         savepoint.rollback();
-        dialogs().information(kErrorConsulta + e.message());
+        avisarError(e, {kErrorConsulta});
         return std::nullopt;
     }
 }

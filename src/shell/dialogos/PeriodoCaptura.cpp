@@ -1,8 +1,10 @@
 #include "shell/dialogos/PeriodoCaptura.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "common/host/ServiciosHost.h"
+#include "common/preferencias/PreferenciasModulo.h"
 #include "db/Query.h"
 
 namespace rq {
@@ -11,15 +13,6 @@ namespace {
 
 const QString kIni = QStringLiteral("FechaIniPerCap");
 const QString kFin = QStringLiteral("FechaFinPerCap");
-
-const QString kSelect = QStringLiteral(
-    "SELECT ELEMENTO_ID, VALOR, NOMBRE FROM QZRQ_PREFER_MOD WHERE NOMBRE = :NOMBRE");
-const QString kInsert = QStringLiteral("INSERT INTO QZRQ_PREFER_MOD(ELEMENTO_ID,NOMBRE,VALOR)\n"
-                                       "VALUES(:ELEMENTO_ID,:NOMBRE,:VALOR)");
-const QString kUpdateIni = QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR =:VALOR\n"
-                                          "WHERE NOMBRE = 'FechaIniPerCap'");
-const QString kUpdateFin = QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR =:VALOR\n"
-                                          "WHERE NOMBRE = 'FechaFinPerCap'");
 
 void rollbackQuietly(Transaction &transaction)
 {
@@ -31,13 +24,10 @@ void rollbackQuietly(Transaction &transaction)
     }
 }
 
+// The new row takes its id from the host's catalogue generator.
 void insertar(Transaction &transaction, const QString &nombre, const QString &valor)
 {
-    Query ins(transaction, kInsert);
-    ins.bind("ELEMENTO_ID", NuevoCatalogoId(transaction))
-        .bind("NOMBRE", nombre)
-        .bind("VALOR", valor)
-        .execute();
+    PreferenciasModulo(transaction).Crear(nombre, valor, NuevoCatalogoId(transaction));
 }
 
 } // namespace
@@ -61,10 +51,8 @@ CambioPeriodoCaptura::Inicio CambioPeriodoCaptura::Iniciar()
         const QDate hoy = servidor.field("FECHA").asDate();
 
         auto leer = [&](const QString &nombre) {
-            Query q(m_trTrans, kSelect);
-            q.bind("NOMBRE", nombre).execute();
-            if (q.field("ELEMENTO_ID").asInt() != 0) {
-                const QDate fecha = formats::parseDate(q.field("VALOR").asString());
+            if (const auto valor = PreferenciasModulo(m_trTrans).Leer(nombre)) {
+                const QDate fecha = formats::parseDate(*valor);
                 return fecha.isValid() ? fecha : hoy;
             }
             insertar(m_trTrans, nombre, formats::date(hoy));
@@ -75,20 +63,17 @@ CambioPeriodoCaptura::Inicio CambioPeriodoCaptura::Iniciar()
         out.ok = true;
     } catch (const DbError &e) {
         rollbackQuietly(m_trTrans);
-        out.mensaje = QStringLiteral("Error inicial.") + e.message();
+        out.mensaje = mensajeError(e, {QStringLiteral("Error inicial.")});
     }
     return out;
 }
 
-void CambioPeriodoCaptura::guardar(const QString &nombre, const QString &sqlUpdate,
-                                   const QDate &fecha)
+void CambioPeriodoCaptura::guardar(const QString &nombre, const QDate &fecha)
 {
     const QString valor = formats::date(fecha);
-    Query update(m_trTrans, sqlUpdate);
-    update.bind("VALOR", valor).execute();
     // The row inserted by the showing is gone when an earlier "Aceptar" failed and rolled back:
     // insert it again rather than commit a change that updated nothing.
-    if (update.rowsAffected() == 0)
+    if (!PreferenciasModulo(m_trTrans).Actualizar(nombre, valor))
         insertar(m_trTrans, nombre, valor);
 }
 
@@ -101,12 +86,14 @@ QString CambioPeriodoCaptura::Aceptar(const QDate &inicio, const QDate &fin,
     if (fuera(inicio) || fuera(fin))
         return QStringLiteral("El período de captura debe estar dentro del período de general.");
     try {
-        guardar(kIni, kUpdateIni, inicio);
-        guardar(kFin, kUpdateFin, fin);
+        guardar(kIni, inicio);
+        guardar(kFin, fin);
         m_trTrans.commit();
     } catch (const DbError &e) {
         rollbackQuietly(m_trTrans);
-        return QStringLiteral("Error cambiar período.") + e.message();
+        return mensajeError(e, {QStringLiteral("Error cambiar período."),
+                                QStringLiteral("Otra estación está cambiando el período de captura; "
+                                               "intente de nuevo en un momento.")});
     }
     return {};
 }

@@ -42,7 +42,7 @@ public:
     Transaction &trTrans() { return m_trTrans; }
 
 private:
-    void guardar(const QString &nombre, const QString &sqlUpdate, const QDate &fecha);
+    void guardar(const QString &nombre, const QDate &fecha);
     void restartTransaction();
 
     Transaction m_trTrans;

@@ -1,7 +1,7 @@
 #include "shell/preferencias/PreferenciasCorreo.h"
 
 #include "common/cifrado/Encryption.h"
-#include "db/Query.h"
+#include "common/preferencias/PreferenciasModulo.h"
 #include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
 #include "session/settings/SettingsStore.h"
@@ -77,16 +77,9 @@ MailPreferences leerPreferenciasCorreo(Transaction &transaction, QString *aviso)
 
 MailPreferences leerPreferenciasCorreo(Transaction &transaction, const QString &clave, QString *aviso)
 {
-    transaction.ensureStarted();
-    Query q(transaction, QStringLiteral("SELECT ELEMENTO_ID,NOMBRE,VALOR FROM QZRQ_PREFER_MOD "
-                                        "WHERE NOMBRE =:NOMBRE"));
+    PreferenciasModulo preferencias(transaction);
     auto leer = [&](const QString &nombre, const QString &siFalta) {
-        q.bind(QStringLiteral("NOMBRE"), nombre).execute();
-        const QString valor = q.field(QStringLiteral("ELEMENTO_ID")).asInt() != 0
-                                  ? q.field(QStringLiteral("VALOR")).asString()
-                                  : siFalta;
-        q.close();
-        return valor;
+        return preferencias.Leer(nombre).value_or(siFalta);
     };
     const QString n = QStringLiteral("N");
     MailPreferences p;

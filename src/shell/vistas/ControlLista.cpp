@@ -6,6 +6,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/program/ProgramFolder.h"
 #include "common/modulo/Modulo.h"
+#include "common/preferencias/PreferenciasModulo.h"
 #include "shell/vistas/ExportarLibro.h"
 
 #include <QFileInfo>
@@ -65,7 +66,9 @@ bool ControlLista::soloDocumentosPropios(int vista)
     try {
         if (!tienePermiso(clave))
             return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // Unproven rights list only the user's own documents.
+        avisarError(e, {QStringLiteral("No fue posible revisar los permisos de la vista; se muestran sólo sus documentos.")});
         return true;
     }
     return usuarioActivoGuardado(vista);
@@ -550,16 +553,14 @@ bool ControlLista::ValidarSeriesFolios(const QString &tipo)
     if (tipo == QStringLiteral("R"))
         return true;
 
-    Query tipoFolio(transaccion, QStringLiteral("SELECT ELEMENTO_ID, VALOR FROM QZRQ_PREFER_MOD"
-                                                " WHERE NOMBRE = 'TIPO_FOLIO'"));
-    tipoFolio.execute();
-    if (tipoFolio.eof()) {
+    const auto tipoFolio = PreferenciasModulo(transaccion).Leer(QStringLiteral("TIPO_FOLIO"));
+    if (!tipoFolio) {
         dialogs().information(inicio
                               + QStringLiteral("configurar si se utilizará folio manual ó "
                                                "automático para ordenes de compra."));
         return false;
     }
-    if (tipoFolio.field(QStringLiteral("VALOR")).asString() == QStringLiteral("M"))
+    if (*tipoFolio == QStringLiteral("M"))
         return true;
     Query ordenes(transaccion, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS"
                                               " FROM QZRQ_FOLIOS"

@@ -149,8 +149,9 @@ TEST_F(DialogosDbTest, FailedAcceptThenRetryStillStoresBothDates)
     bloqueo.execute();
     const QString mensaje = periodo.Aceptar(QDate(2024, 2, 1), QDate(2024, 2, 29),
                                             QDate(2024, 1, 1), QDate(2024, 12, 31));
-    EXPECT_TRUE(mensaje.startsWith("Error cambiar período.")) << mensaje.toStdString();
-    EXPECT_GT(mensaje.size(), QString("Error cambiar período.").size());
+    // A lock conflict reads as such, never as the server's text.
+    EXPECT_EQ(mensaje, QStringLiteral("Otra estación está cambiando el período de captura; "
+                                      "intente de nuevo en un momento."));
     otro.rollback();
     EXPECT_EQ(preferencia("FechaIniPerCap"), "01/01/2024");
 

@@ -21,6 +21,8 @@
 #include <QValidator>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace rq;
 using namespace rq::preferencias;
 using test::kClavePrueba;
@@ -91,6 +93,16 @@ TEST_F(TfmPreferenciasTest, OpeningShowsTheDefaultsAndCancelDropsThem)
     EXPECT_EQ(form->cbConceptoSalida->currentIndex(), -1);
     EXPECT_EQ(form->cbConceptoSalida->count(), 2);
     EXPECT_EQ(form->EditRuta->text(), kRutaPorDefecto);
+    // Limits counted in characters as the column counts them: a character outside the basic
+    // plane is one and is never cut in half.
+    for (const auto &[edit, maximo] : {std::pair{form->EditRuta, 100}, std::pair{form->EditOficio, 1},
+                                       std::pair{form->EditClase, 7}}) {
+        SCOPED_TRACE(std::to_string(maximo));
+        const QString antes = edit->text();
+        edit->setText(QString(maximo - 1, u'a') + QStringLiteral("\U0001F600\U0001F600"));
+        EXPECT_EQ(edit->text(), QString(maximo - 1, u'a') + QStringLiteral("\U0001F600"));
+        edit->setText(antes);
+    }
     EXPECT_TRUE(form->cbA5->isChecked());
     EXPECT_EQ(form->EditRen1->text(), "1");
     EXPECT_FALSE(form->cbR4->isChecked());

@@ -494,3 +494,22 @@ TEST_F(ArranqueTest, ACompanyThatCannotBeOpenedLeavesThePreviousOne)
     EXPECT_EQ(contar(QStringLiteral("DEMO"), QStringLiteral(
                   "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL")), 1);
 }
+
+TEST(CrearVentanaModuloTest, ARefusedRegistrationIsShownAndMakesNoWindow)
+{
+    ScopedScriptedDialogs dialogos;
+    const auto form = crearVentanaModulo([]() -> std::unique_ptr<TForm1> {
+        // The same command twice, as a faulty feature would register it.
+        RegistroComandos registro;
+        registro.registrar({IdComando::Salir, {}, {}, [] {}});
+        registro.registrar({IdComando::Salir, {}, {}, [] {}});
+        ADD_FAILURE() << "the second registration was accepted";
+        return nullptr;
+    });
+    EXPECT_EQ(form, nullptr);
+    ASSERT_EQ(dialogos->shown().size(), 1);
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("No fue posible iniciar el módulo de requisiciones: una de sus funciones "
+                             "no quedó registrada.\rDetalle: command registered twice: Salir"));
+    EXPECT_NE(kSalidaRegistroRechazado, 0);
+}

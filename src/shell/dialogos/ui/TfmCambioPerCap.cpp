@@ -1,5 +1,6 @@
 #include "shell/dialogos/ui/TfmCambioPerCap.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
@@ -101,7 +102,7 @@ bool CambiarPeriodoCaptura(TfmCambioPerCap &fmCambioPerCap)
         fmCambioPerCap.exec();
         Form1().CargarPeriodoCaptura();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible cambiar el período de captura.")});
         return false;
     }
     return fmCambioPerCap.Aceptado;

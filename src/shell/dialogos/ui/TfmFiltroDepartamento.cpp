@@ -1,5 +1,6 @@
 #include "shell/dialogos/ui/TfmFiltroDepartamento.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
@@ -67,7 +68,7 @@ void TfmFiltroDepartamento::FormShow()
         Transaction tr(Form1().IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
         m_departamentos = ListarDepartamentos(tr);
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible leer los departamentos.")});
     }
     auto *model = static_cast<QStandardItemModel *>(dblcDepartamento->model());
     model->removeRows(0, model->rowCount());

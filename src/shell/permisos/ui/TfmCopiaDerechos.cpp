@@ -1,5 +1,6 @@
 #include "shell/permisos/ui/TfmCopiaDerechos.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
@@ -58,7 +59,7 @@ void TfmCopiaDerechos::FormShow()
         m_usuarios = permisos::LeerUsuarios(tr, UsuarioDestinoId);
         tr.commit();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible leer la lista de usuarios.")});
     }
     for (const permisos::UsuarioHost &u : m_usuarios)
         dbLUsuarios->addItem(u.nombre, u.usuarioId);
@@ -80,7 +81,7 @@ void TfmCopiaDerechos::Button1Click()
         // target user would keep only the rows copied before the failure.
         if (m_trPermisos.active())
             m_trPermisos.rollback();
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible copiar los permisos del usuario.")});
         return;
     }
     accept();

@@ -1,5 +1,6 @@
 #include "shell/permisos/ui/TfmPermUsuarios.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
@@ -173,7 +174,7 @@ void TfmPermUsuarios::CargarVentanaPermisos()
     } catch (const DbError &e) {
         if (trTrans.active())
             trTrans.rollback();
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible leer los usuarios y sus permisos.")});
     }
     Progressbar1->hide();
 }
@@ -226,7 +227,7 @@ void TfmPermUsuarios::wwDBGrid1RowChanged()
     try {
         mostrarUsuario();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible leer los permisos del usuario.")});
     }
 }
 
@@ -282,7 +283,7 @@ void TfmPermUsuarios::AplicarderechosClick()
         if (trTransAux.active())
             trTransAux.rollback();
         Progressbar1->hide();
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible aplicar los permisos del usuario.")});
     }
 }
 

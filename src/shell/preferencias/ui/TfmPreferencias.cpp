@@ -2,6 +2,8 @@
 
 #include "common/ui/TamanoVentana.h"
 
+#include "common/errores/MensajeError.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
@@ -110,7 +112,7 @@ public:
         }
         auto *edit = new QLineEdit(parent);
         if (index.column() == kColSerie)
-            edit->setMaxLength(3);
+            limitarCaracteres(edit, 3);
         else
             edit->setValidator(soloDigitos(edit));
         return edit;
@@ -229,9 +231,9 @@ QWidget *TfmPreferencias::construirRequisiciones()
     auto *carpetas = new QGroupBox(QStringLiteral("Carpeta de archivos:"), pagina);
     auto *c = new QFormLayout(carpetas);
     EditRuta = new QLineEdit(carpetas);
-    EditRuta->setMaxLength(100);
+    limitarCaracteres(EditRuta, 100);
     EditRutaArchivos = new QLineEdit(carpetas);
-    EditRutaArchivos->setMaxLength(100);
+    limitarCaracteres(EditRutaArchivos, 100);
     c->addRow(QStringLiteral("Reportes y Formas:"), EditRuta);
     c->addRow(QStringLiteral("Repositorio de archivos:"), EditRutaArchivos);
     izquierda->addWidget(carpetas);
@@ -250,7 +252,7 @@ QWidget *TfmPreferencias::construirRequisiciones()
     auto *requisicion = new QGroupBox(QStringLiteral("Parámetros de la requisición"), pagina);
     auto *r = new QGridLayout(requisicion);
     EditRen1 = new QLineEdit(requisicion);
-    EditRen1->setMaxLength(1);
+    EditRen1->setMaxLength(1); // digits only: never a character outside the basic plane
     EditRen1->setValidator(soloDigitos(EditRen1, 1));
     EditRen1->setMaximumWidth(40);
     cbR1 = new QCheckBox(QStringLiteral("Visualizar clave y nombre del artículo."), requisicion);
@@ -403,11 +405,11 @@ QWidget *TfmPreferencias::construirPresupuestos()
     auto *layout = new QFormLayout(pagina);
     cbHabPresupuestos = new QCheckBox(QStringLiteral("Habilitar el control de presupuestos gubernamentales"), pagina);
     EditSubprograma = new QLineEdit(pagina);
-    EditSubprograma->setMaxLength(4);
+    limitarCaracteres(EditSubprograma, 4);
     EditOficio = new QLineEdit(pagina);
-    EditOficio->setMaxLength(1);
+    limitarCaracteres(EditOficio, 1);
     EditClase = new QLineEdit(pagina);
-    EditClase->setMaxLength(7);
+    limitarCaracteres(EditClase, 7);
     cbIncImpuesto = new QCheckBox(QStringLiteral("Incluir impuesto en el gasto sobre el presupuesto"), pagina);
     cbPermTraspCentros = new QComboBox(pagina);
     llenar(cbPermTraspCentros, opcionesTraspasoCentros());
@@ -483,7 +485,7 @@ QWidget *TfmPreferencias::construirNotificaciones()
     }
     cbNotificaciones[5] = new QCheckBox(textos[5], avisos);
     EditNotificaciones[5] = new QLineEdit(avisos);
-    EditNotificaciones[5]->setMaxLength(100);
+    limitarCaracteres(EditNotificaciones[5], 100);
     a->addWidget(cbNotificaciones[5], 5, 0, 1, 2);
     a->addWidget(new QLabel(QStringLiteral("Dirección Web Service"), avisos), 6, 0);
     a->addWidget(EditNotificaciones[5], 7, 0, 1, 2);
@@ -573,7 +575,7 @@ void TfmPreferencias::FormShow()
         mostrarFormulario(f);
         cargarSeries();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible leer las preferencias del módulo.")});
     }
 }
 
@@ -878,7 +880,7 @@ void TfmPreferencias::eliminarSerie()
         if (folioId != -1)
             EliminarSerie(trTrans, folioId);
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible eliminar la serie de documentos.")});
         return;
     }
     if (m_filaPendiente == fila)
@@ -913,7 +915,7 @@ bool TfmPreferencias::publicarSerie()
     try {
         rechazo = PublicarSerie(trTrans, s);
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible guardar la serie de documentos.")});
         return false;
     }
     if (rechazo) {
@@ -965,7 +967,7 @@ void TfmPreferencias::tbGuardarClick()
     try {
         r = GuardarPreferencias(trTrans, f, claveCifrado());
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("No fue posible guardar las preferencias del módulo.")});
         return;
     }
     if (!r.ok) {
@@ -999,7 +1001,7 @@ void TfmPreferencias::tbGuardarClick()
         if (ConfigurarNotificacionesAut)
             ConfigurarNotificacionesAut();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e, {QStringLiteral("Las preferencias se guardaron, pero no fue posible aplicarlas en esta sesión.")});
     }
     accept();
 }

@@ -1,5 +1,7 @@
 #include "shell/principal/ui/Arranque.h"
 
+#include "common/comandos/RegistroComandos.h"
+#include "platform/dialogs/DialogService.h"
 #include "session/login/LoginService.h"
 #include "session/login/ui/TfmConfigConexion.h"
 #include "common/modulo/Modulo.h"
@@ -21,6 +23,18 @@ void enlazarInicio(Modulo &modulo, LoginService &login, TfmConfigConexion &fmCon
         form1.showMaximized();
         form1.IniciarModulo();
     };
+}
+
+std::unique_ptr<TForm1> crearVentanaModulo(const std::function<std::unique_ptr<TForm1>()> &crear)
+{
+    try {
+        return crear();
+    } catch (const ErrorRegistro &e) {
+        dialogs().error(QStringLiteral("No fue posible iniciar el módulo de requisiciones: una de "
+                                       "sus funciones no quedó registrada.\rDetalle: ")
+                        + QString::fromUtf8(e.what()));
+        return nullptr;
+    }
 }
 
 } // namespace rq

@@ -1,15 +1,19 @@
 #include "shell/principal/ui/Funcionalidades.h"
 
 #include "common/comandos/RegistroComandos.h"
+#include "shell/catalogos/ui/RegistroCatalogos.h"
+#include "shell/dialogos/ui/RegistroDialogos.h"
+#include "shell/permisos/ui/RegistroPermisos.h"
+#include "shell/preferencias/ui/RegistroPreferencias.h"
 
 namespace rq {
 
 void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contexto)
 {
-    // One line per feature, for example:
-    //   registrarCotizaciones(registro, contexto);
-    (void)registro;
-    (void)contexto;
+    registrarCatalogos(registro, contexto);
+    registrarDialogos(registro, contexto);
+    registrarPermisos(registro, contexto);
+    registrarPreferencias(registro, contexto);
 }
 
 } // namespace rq

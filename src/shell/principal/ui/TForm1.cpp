@@ -17,13 +17,6 @@
 #include "purchasing/requisiciones/ui/LineasRequisicionGrid.h"
 #include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
-#include "shell/catalogos/ui/TfmCatalogoSimple.h"
-#include "shell/catalogos/ui/TfmDepartamentos.h"
-#include "shell/catalogos/ui/TfmLibres.h"
-#include "shell/catalogos/ui/TfmRequisitantes.h"
-#include "shell/dialogos/ui/TForm2.h"
-#include "shell/permisos/ui/TfmPermUsuarios.h"
-#include "shell/preferencias/ui/TfmPreferencias.h"
 #include "shell/dialogos/ui/TfmFiltroDepartamento.h"
 #include "shell/dialogos/ui/TfmFiltros.h"
 #include "shell/dialogos/ui/TfmPersonalizarVista.h"
@@ -31,8 +24,6 @@
 #include "shell/vistas/ControlLista.h"
 #include "shell/vistas/ui/ListaRegistros.h"
 #include "shell/dialogos/ui/TfmCambioPerCap.h"
-#include "shell/dialogos/ui/TfmImpresoras.h"
-#include "shell/dialogos/ui/TfmPassSysdba.h"
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 #include "shell/principal/ReportesModulo.h"
 #include "shell/schema/ModuleSchema.h"
@@ -77,28 +68,19 @@ const LugarError kErrorSesion{QStringLiteral("No fue posible registrar el uso de
 struct ItemVista
 {
     const char *ruta;
-    int vista;
+    Vista vista;
     bool periodo;
 };
 const ItemVista kItemsVista[] = {
-    {"Documentos/Solicitudes de cotización", 3, true},
-    {"Documentos/Requisiciones", 2, true},
-    {"Presupuestos gubernamentales/Cuentas contables", 11, false},
-    {"Presupuestos gubernamentales/Centros de costos", 12, false},
-    {"Presupuestos gubernamentales/Fondos", 13, false},
-    {"Presupuestos gubernamentales/Tipos de cuentas", 14, false},
-    {"Catálogos/Requisitantes", 1, false},
-    {"Catálogos/Departamentos", 0, false},
+    {"Documentos/Solicitudes de cotización", Vista::Cotizaciones, true},
+    {"Documentos/Requisiciones", Vista::Requisiciones, true},
+    {"Presupuestos gubernamentales/Cuentas contables", Vista::CuentasContables, false},
+    {"Presupuestos gubernamentales/Centros de costos", Vista::CentrosCostos, false},
+    {"Presupuestos gubernamentales/Fondos", Vista::Fondos, false},
+    {"Presupuestos gubernamentales/Tipos de cuentas", Vista::TiposCuentas, false},
+    {"Catálogos/Requisitantes", Vista::Requisitantes, false},
+    {"Catálogos/Departamentos", Vista::Departamentos, false},
 };
-
-// The window's one instance, made on first use.
-template <typename Ventana>
-Ventana &unaVez(Ventana *&instancia, QWidget *padre)
-{
-    if (!instancia)
-        instancia = new Ventana(padre);
-    return *instancia;
-}
 
 } // namespace
 
@@ -118,10 +100,7 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     layout->addStretch(1); // the central list takes this place
     setCentralWidget(central);
 
-    m_fmImpresoras = new TfmImpresoras(this);
-    m_fmPassSysdba = new TfmPassSysdba(this);
     m_fmCambioPerCap = new TfmCambioPerCap(this);
-    m_form2 = new TForm2(this);
 
     m_fmFiltros = new TfmFiltros(this);
     m_fmFiltroDepartamento = new TfmFiltroDepartamento(this);
@@ -136,11 +115,21 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     setListaCentral(m_lista);
     enlazarLista();
     registrarPropios();
-    // Features landing beside the module window register here; a refused registration stops
-    // the program at start (ErrorRegistro).
-    ContextoModulo contexto{m_modulo, this,
-                            [this](const QString &campo, const Value &valor) { refrescarLista(campo, valor); }};
-    registrarFuncionalidades(m_registro, contexto);
+    // The features register here; a refused registration stops the program at start
+    // (ErrorRegistro). Their handlers keep the context, so it lives as long as the window.
+    m_contexto = std::make_unique<ContextoModulo>(ContextoModulo{
+        m_modulo, this,
+        [this](const QString &campo, const Value &valor) { refrescarLista(campo, valor); },
+        [this]() -> std::optional<Vista> {
+            return vistaActual ? vistaDeNumero(vistaActual()) : std::nullopt;
+        },
+        [this](Vista vista) {
+            if (CambiarVista)
+                CambiarVista(numeroVista(vista));
+        },
+        [this] { ConfigurarListas(); },
+        [this](bool mostrar) { MostrarPresupuestos(mostrar); }});
+    registrarFuncionalidades(m_registro, *m_contexto);
 
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(this);
@@ -242,61 +231,12 @@ void TForm1::registrarPropios()
         registrar(IdComando::TiempoUsoSistema, [this] { ReporteUsoSistema(); });
     }
     registrar(IdComando::CentroReportes, [this] { AbrirCentroReportes(); });
-    registrar(IdComando::ConfigurarImpresora, [this] { m_fmImpresoras->exec(); });
-    registrar(IdComando::InicializarModulo, [this] {
-        Inicializar1Click(*m_fmPassSysdba, [this] {
-            if (vistaActual && CambiarVista && (vistaActual() == 2 || vistaActual() == 3))
-                CambiarVista(vistaActual());
-        });
-    });
-    registrar(IdComando::Informacion, [this] { m_form2->exec(); });
-    registrar(IdComando::DatosParticulares, [this] { unaVez(m_fmLibres, this).exec(); });
-    registrar(
-        IdComando::PermisosUsuarios,
-        [this] {
-            // Host users are listed from the configuration database the login keeps open.
-            if (!m_fmPermUsuarios && loginService())
-                m_fmPermUsuarios = new TfmPermUsuarios(m_modulo, loginService()->IBDatabase2(), this);
-            if (m_fmPermUsuarios)
-                m_fmPermUsuarios->exec();
-        },
-        permisos::kAdministrador,
-        "Para configurar derechos a usuarios necesita tener derechos de administrador.");
-    registrar(
-        IdComando::PreferenciasModulo,
-        [this] {
-            if (!m_fmPreferencias) {
-                m_fmPreferencias = new TfmPreferencias(m_modulo, this);
-                m_fmPreferencias->ConfigurarListas = [this] { ConfigurarListas(); };
-                m_fmPreferencias->MostrarPresupuestos = [this](bool mostrar) { MostrarPresupuestos(mostrar); };
-            }
-            m_fmPreferencias->exec();
-        },
-        permisos::kAdministrador,
-        "Para configurar preferencias del módulo necesita tener derechos de administrador.");
-    registrar(IdComando::Prioridades, [this] { unaVez(m_fmPrioridades, this).exec(); },
-              permisos::kAbrirPrioridades, "Necesita tener permisos para abrir/visualizar prioridades.");
-    registrar(IdComando::ClasificacionDocumentos, [this] { unaVez(m_fmClasif1, this).exec(); },
-              permisos::kAbrirClasificacion,
-              "Necesita tener permisos para abrir/visualizar clasificaciones de documento.");
-    registrar(IdComando::ClasificacionDetalle, [this] { unaVez(m_fmClasif2Det, this).exec(); },
-              permisos::kAbrirClasificacionDetalle,
-              "Necesita tener permisos para abrir/visualizar clasificación de detalle de documento.");
 
-    // The editors of the central list's views.
-    m_registro.registrarVista(Vista::Departamentos,
-                              {[this](int id) { abrirDepartamento(id); }, [this] { abrirDepartamento(0); }});
-    m_registro.registrarVista(Vista::Requisitantes,
-                              {[this](int id) { abrirRequisitante(id); }, [this] { abrirRequisitante(0); }});
+    // The editors of the central list's document views.
     m_registro.registrarVista(Vista::Requisiciones,
                               {[this](int id) { abrirRequisicion(id); }, [this] { abrirRequisicion(0); }});
     m_registro.registrarVista(Vista::Cotizaciones,
                               {[this](int id) { abrirCotizacion(id); }, [this] { abrirCotizacion(0); }});
-    m_registro.registrarVista(Vista::Prioridades, {[this](int) { unaVez(m_fmPrioridades, this).exec(); }, {}});
-    m_registro.registrarVista(Vista::ClasificacionDocumentos,
-                              {[this](int) { unaVez(m_fmClasif1, this).exec(); }, {}});
-    m_registro.registrarVista(Vista::ClasificacionDetalle,
-                              {[this](int) { unaVez(m_fmClasif2Det, this).exec(); }, {}});
     enlazarPresupuestos();
 }
 
@@ -386,27 +326,6 @@ void TForm1::refrescarLista(const QString &campo, const Value &valor)
 {
     m_lista->control().RefrescarLista();
     m_lista->control().localizar(campo, valor);
-}
-
-TfmDepartamentos &TForm1::fmDepartamentos()
-{
-    if (!m_fmDepartamentos) {
-        m_fmDepartamentos = new TfmDepartamentos(this);
-        // Back on the list, positioned on the department edited.
-        connect(m_fmDepartamentos, &TfmDepartamentos::refrescarDepartamentos, this,
-                [this](const QString &nombre) { refrescarLista(QStringLiteral("NOMBRE"), nombre); });
-    }
-    return *m_fmDepartamentos;
-}
-
-TfmRequisitantes &TForm1::fmRequisitantes()
-{
-    if (!m_fmRequisitantes) {
-        m_fmRequisitantes = new TfmRequisitantes(this);
-        connect(m_fmRequisitantes, &TfmRequisitantes::refrescarRequisitantes, this,
-                [this](const QString &usuario) { refrescarLista(QStringLiteral("USUARIO"), usuario); });
-    }
-    return *m_fmRequisitantes;
 }
 
 TfmRequisiciones &TForm1::fmRequisiciones()
@@ -534,18 +453,6 @@ void TForm1::enlazarLista()
     };
 }
 
-void TForm1::abrirDepartamento(int id)
-{
-    fmDepartamentos().AbrirDepartamento(id);
-    fmDepartamentos().exec();
-}
-
-void TForm1::abrirRequisitante(int id)
-{
-    fmRequisitantes().AbrirRequisitante(id);
-    fmRequisitantes().exec();
-}
-
 void TForm1::abrirRequisicion(int id)
 {
     TfmRequisiciones &ventana = fmRequisiciones();
@@ -569,6 +476,20 @@ void TForm1::abrirCotizacion(int id)
     }
     m_fmCotizaciones->Abrir(id);
 }
+
+
+namespace {
+
+// The budget editor's one instance, made on first use.
+template <typename Ventana>
+Ventana &unaVez(Ventana *&instancia, QWidget *padre)
+{
+    if (!instancia)
+        instancia = new Ventana(padre);
+    return *instancia;
+}
+
+} // namespace
 
 // Views 11 to 14 open the budget ledger's editors; back on the list, it is positioned on the
 // row edited.
@@ -614,7 +535,8 @@ void TForm1::enlazarPresupuestos()
 
 void TForm1::vistaCambiada(int vista)
 {
-    const bool documentos = vista == 2 || vista == 3;
+    const bool documentos = vista == numeroVista(Vista::Requisiciones)
+                            || vista == numeroVista(Vista::Cotizaciones);
     accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(documentos);
     accion(QStringLiteral("ToolBar2/Nuevo"))->setEnabled(m_lista->control().nuevoDisponible());
     accion(QStringLiteral("ToolBar2/Abrir"))->setEnabled(m_lista->control().abrirDisponible());
@@ -662,12 +584,12 @@ void TForm1::elementoActivado(QListWidgetItem *item)
     ejecutar(ruta);
 }
 
-void TForm1::mostrarVista(int vista, bool periodo)
+void TForm1::mostrarVista(Vista vista, bool periodo)
 {
     accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(periodo);
     m_modulo.ReiniciarCierreAut();
     if (CambiarVista)
-        CambiarVista(vista);
+        CambiarVista(numeroVista(vista));
 }
 
 bool TForm1::IniciarModulo()
@@ -702,7 +624,7 @@ bool TForm1::IniciarModulo()
         avisarError(e, kErrorInicio);
     }
     m_outlook->setCurrentWidget(pagina(kPaginaDocumentos));
-    mostrarVista(3, true);
+    mostrarVista(Vista::Cotizaciones, true);
     try {
         m_modulo.RegistrarUsoSistema(QStringLiteral("ESS"));
         m_sesionIniciada = true;

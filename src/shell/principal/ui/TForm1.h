@@ -23,16 +23,8 @@ class QWidget;
 namespace rq {
 
 class Modulo;
-class TForm2;
 class TfmCambioPerCap;
 class TfmConfigConexion;
-class TfmImpresoras;
-class TfmDepartamentos;
-class TfmRequisitantes;
-class TfmPrioridades;
-class TfmClasif1;
-class TfmClasif2Det;
-class TfmLibres;
 class TfmRequisiciones;
 namespace cotizaciones {
 class TfmCotizaciones;
@@ -51,9 +43,6 @@ class ListaRegistros;
 class TfmFiltros;
 class TfmFiltroDepartamento;
 class TfmPersonalizarVista;
-class TfmPermUsuarios;
-class TfmPreferencias;
-class TfmPassSysdba;
 
 // The module window: menus, tool bar, outlook bar and status bar over the company session that
 // `Modulo` holds; the start-up of a company session and the close paths. Commands whose windows
@@ -100,10 +89,6 @@ public:
     QString panel(int i) const;
     QToolBar *ToolBar2() const { return m_toolBar; }
 
-    // The catalogue editors, one instance each, made on first use (they read the module state
-    // when they are made).
-    TfmDepartamentos &fmDepartamentos();
-    TfmRequisitantes &fmRequisitantes();
     // The requisition window with its custom-field frame and the shared report component.
     TfmRequisiciones &fmRequisiciones();
 
@@ -142,8 +127,6 @@ private:
     void comandoRegistrado(const Comando &comando);
     void registrarPropios();
     void setAccion(const QString &ruta, std::function<void()> trabajo);
-    void abrirDepartamento(int id);
-    void abrirRequisitante(int id);
     void abrirRequisicion(int id);
     void abrirCotizacion(int id);
     void construirMenu();
@@ -155,7 +138,7 @@ private:
     void refrescarLista(const QString &campo, const Value &valor);
     void ejecutar(const QString &ruta);
     void elementoActivado(QListWidgetItem *item);
-    void mostrarVista(int vista, bool periodo);
+    void mostrarVista(Vista vista, bool periodo);
     void cierreAutomatico();
     void finalizarSesion();
 
@@ -166,21 +149,13 @@ private:
     QListWidget *m_paginaPresupuestos = nullptr;
     QLabel *m_panels[3] = {};
     RegistroComandos m_registro;
+    std::unique_ptr<ContextoModulo> m_contexto;
     QHash<QString, Entrada> m_comandos;
     QHash<QString, QListWidgetItem *> m_elementos;
     // True once a session of this company was written to the usage log: only then is it ended
     // and the list filter saved when the window closes.
     // The module window's small dialogs, one instance each.
-    TfmImpresoras *m_fmImpresoras = nullptr;
-    TfmPassSysdba *m_fmPassSysdba = nullptr;
     TfmCambioPerCap *m_fmCambioPerCap = nullptr;
-    TForm2 *m_form2 = nullptr;
-    TfmDepartamentos *m_fmDepartamentos = nullptr;
-    TfmRequisitantes *m_fmRequisitantes = nullptr;
-    TfmPrioridades *m_fmPrioridades = nullptr;
-    TfmClasif1 *m_fmClasif1 = nullptr;
-    TfmClasif2Det *m_fmClasif2Det = nullptr;
-    TfmLibres *m_fmLibres = nullptr;
     TfmRequisiciones *m_fmRequisiciones = nullptr;
     cotizaciones::TfmCotizaciones *m_fmCotizaciones = nullptr;
     // The budget ledger's editors (views 11 to 14).
@@ -194,8 +169,6 @@ private:
     TfmFiltros *m_fmFiltros = nullptr;
     TfmFiltroDepartamento *m_fmFiltroDepartamento = nullptr;
     TfmPersonalizarVista *m_fmPersonalizarVista = nullptr;
-    TfmPermUsuarios *m_fmPermUsuarios = nullptr;
-    TfmPreferencias *m_fmPreferencias = nullptr;
     std::unique_ptr<MarcoDatosParticulares> m_datosRequisicion;
     std::unique_ptr<LineasRequisicionGrid> m_lineasRequisicion;
     bool m_sesionIniciada = false;
