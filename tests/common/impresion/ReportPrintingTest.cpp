@@ -230,11 +230,14 @@ TEST_F(ImprimirReporteTest, AMissingProcedureIsSaidPlainlyBeforePreparing)
     }
     EXPECT_TRUE(output.calls.isEmpty());
 
-    // The printer comes first; the designer needs no data.
+    // Printing checks the printer first; a preview needs none; the designer needs no data.
     settings.printer = QStringLiteral("Retirada");
     scripted->clear();
-    runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("V"), call);
+    runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("I"), call);
     EXPECT_EQ(scripted->texts(), QStringList{kMensajeImpresora});
+    scripted->clear();
+    runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("V"), call);
+    EXPECT_EQ(scripted->texts(), QStringList{call.missingProcedureMessage});
     settings.printer = QStringLiteral("oficina_laser");
     scripted->clear();
     runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("D"), call);

@@ -394,6 +394,7 @@ TEST_F(TForm1Test, ReportsPreviewWithoutAPrinter)
     EXPECT_FALSE(dialogos->lastText().startsWith(QStringLiteral("Necesita configurar la impresora")));
 
     dialogos->clear();
+    salida.calls.clear();
     form->accion(QStringLiteral("Reportes/Tiempo de uso del sistema"))->trigger();
     EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
     EXPECT_EQ(salida.calls, QStringList{QStringLiteral("V")});

@@ -85,11 +85,11 @@ TEST_F(DemoTest, RequisitionsInEveryState)
         }
         SCOPED_TRACE(nombre.toStdString());
         // Every requisition has lines and its required custom field.
-        EXPECT_EQ(contar(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ A WHERE NOT EXISTS "
+        EXPECT_EQ(contar(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ A WHERE A.TIPO_DOCTO = 'R' AND NOT EXISTS "
                                             "(SELECT 1 FROM QZRQ_DOCTOS_RQ_DET D WHERE D.DOCTO_RQ_ID = A.DOCTO_RQ_ID)")),
                   0);
         EXPECT_EQ(contar(tr, QStringLiteral(
-                                 "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ A WHERE NOT EXISTS "
+                                 "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ A WHERE A.TIPO_DOCTO = 'R' AND NOT EXISTS "
                                  "(SELECT 1 FROM QZRQ_DP_REQ P INNER JOIN QZRQ_LIBRES_REQ L ON (P.NOMBRE = L.NOMBRE) "
                                  "WHERE P.DOCTO_ID = A.DOCTO_RQ_ID AND L.REQUERIDO = 'S' AND P.VALOR <> '')")),
                   0);
