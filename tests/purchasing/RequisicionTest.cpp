@@ -3,10 +3,11 @@
 #include "common/ReportPrinting.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
+#include "hostdb/HostDb.h"
 #include "purchasing/Documento.h"
 #include "purchasing/LineasRequisicion.h"
 #include "tests/purchasing/RequisicionFixture.h"
-#include "tools/enlazor/Enlazor.h"
+#include "tests/support/ModuleFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -808,7 +809,7 @@ TEST_F(RequisicionDocTest, PrintingSavesFirstAndUsesTheShippedTemplate)
 TEST(DemoRequisiciones, ANewcomerCanSaveARequisitionOnTheDemoCompany)
 {
     QTemporaryDir carpeta;
-    enlazor::buildModuleDataFolder(carpeta.path(), {}, enlazor::ModuleDemoRows::Yes);
+    test::copyDataFolder(test::demoDataFolder(), carpeta.path());
 
     ScopedScriptedDialogs dialogos;
     Modulo modulo;
