@@ -70,6 +70,7 @@ void Database::attach(const ConnectParams &params)
     }
     dpb->dispose();
     m_params = params;
+    m_thread = std::this_thread::get_id();
 }
 
 void Database::create(const ConnectParams &params, int pageSize)
@@ -88,12 +89,22 @@ void Database::create(const ConnectParams &params, int pageSize)
     }
     dpb->dispose();
     m_params = params;
+    m_thread = std::this_thread::get_id();
+}
+
+void Database::checkThread() const
+{
+    if (m_attachment && std::this_thread::get_id() != m_thread)
+        throw DbError(QStringLiteral("Database %1 used from a thread that did not attach it; "
+                                     "background work needs an attachment of its own")
+                          .arg(m_params.path));
 }
 
 void Database::detach()
 {
     if (!m_attachment)
         return;
+    checkThread();
     for (Transaction *transaction : m_transactions) {
         if (transaction->active()) {
             try {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <thread>
 #include <vector>
 
 namespace Firebird {
@@ -25,6 +26,12 @@ struct ConnectParams
 };
 
 // One attachment to a Firebird database. Several transactions may run on it at once.
+//
+// One thread: an attachment, its transactions and their queries belong to the thread that
+// attached (or created) it, as the module does all its work on the GUI thread; nothing here is
+// guarded against another thread, and a statement started from another thread throws DbError
+// instead of racing. Background work opens its own Database in its own thread (from a copy of
+// params() taken beforehand) and never touches the window's.
 class Database
 {
 public:
@@ -34,7 +41,8 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Throws DbError (bad login, I/O error, network...). Values longer than 255 bytes, which a
-    // parameter block cannot carry, are refused before anything is sent.
+    // parameter block cannot carry, are refused before anything is sent. The calling thread
+    // becomes the attachment's thread.
     void attach(const ConnectParams &params);
     // Creates the file (dialect 3, UTF8 default character set) and stays attached to it.
     void create(const ConnectParams &params, int pageSize = 8192);
@@ -49,8 +57,12 @@ public:
 
     Firebird::IAttachment *handle() const { return m_attachment; }
 
+    // Throws DbError when called from a thread other than the attachment's.
+    void checkThread() const;
+
 private:
     friend class Transaction;
+    std::thread::id m_thread;
     Firebird::IAttachment *m_attachment = nullptr;
     ConnectParams m_params;
     std::vector<Transaction *> m_transactions; // every transaction object made on this database

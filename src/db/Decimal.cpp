@@ -22,6 +22,24 @@ __int128 checked(__int128 v)
     return v;
 }
 
+// Products and sums are checked before they can wrap: an overflowing 128-bit operation is
+// undefined, and a wrapped result may well look like a small valid number.
+__int128 checkedProduct(__int128 a, __int128 b)
+{
+    __int128 product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        throw std::overflow_error("decimal overflow");
+    return checked(product);
+}
+
+__int128 checkedSum(__int128 a, __int128 b)
+{
+    __int128 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        throw std::overflow_error("decimal overflow");
+    return checked(sum);
+}
+
 // a / b rounded half away from zero; b > 0.
 __int128 divRound(__int128 a, __int128 b)
 {
@@ -65,6 +83,9 @@ bool Decimal::tryParse(const QString &text, Decimal *out)
     int scale = 0;
     bool seenPoint = false;
     bool seenDigit = false;
+    // The first digit past the precision we carry decides the rounding (half away from zero);
+    // the later ones cannot change it.
+    int firstDropped = -1;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c == u'.') {
@@ -76,17 +97,26 @@ bool Decimal::tryParse(const QString &text, Decimal *out)
         if (c < u'0' || c > u'9')
             return false;
         seenDigit = true;
+        const int digit = c.unicode() - u'0';
         if (seenPoint) {
-            if (scale == kMaxScale)
-                continue; // digits beyond the precision we carry are dropped below
+            if (scale == kMaxScale) {
+                if (firstDropped < 0)
+                    firstDropped = digit;
+                continue;
+            }
             ++scale;
         }
-        mantissa = mantissa * 10 + (c.unicode() - u'0');
-        if (mantissa > kLimit)
+        if (mantissa > (kLimit - digit) / 10)
             return false;
+        mantissa = mantissa * 10 + digit;
     }
     if (!seenDigit)
         return false;
+    if (firstDropped >= 5) {
+        if (mantissa == kLimit)
+            return false;
+        ++mantissa;
+    }
     Decimal d;
     d.m_mantissa = negative ? -mantissa : mantissa;
     d.m_scale = scale;
@@ -109,7 +139,7 @@ Decimal Decimal::rounded(int scale) const
     if (scale == m_scale)
         return *this;
     if (scale > m_scale)
-        return fromMantissa(checked(m_mantissa * pow10(scale - m_scale)), scale);
+        return fromMantissa(checkedProduct(m_mantissa, pow10(scale - m_scale)), scale);
     return fromMantissa(divRound(m_mantissa, pow10(m_scale - scale)), scale);
 }
 
@@ -131,7 +161,7 @@ Decimal Decimal::operator-() const
 Decimal Decimal::operator+(const Decimal &other) const
 {
     const int s = std::max(m_scale, other.m_scale);
-    return fromMantissa(checked(rounded(s).m_mantissa + other.rounded(s).m_mantissa), s);
+    return fromMantissa(checkedSum(rounded(s).m_mantissa, other.rounded(s).m_mantissa), s);
 }
 
 Decimal Decimal::operator-(const Decimal &other) const
@@ -144,8 +174,7 @@ Decimal Decimal::operator*(const Decimal &other) const
     Decimal a = normalized();
     Decimal b = other.normalized();
     int s = a.m_scale + b.m_scale;
-    // Guard the 128-bit product: each factor stays well below 2^63 for any NUMERIC(18,x) value.
-    const __int128 m = checked(a.m_mantissa * b.m_mantissa);
+    const __int128 m = checkedProduct(a.m_mantissa, b.m_mantissa);
     if (s > kMaxScale) {
         return fromMantissa(divRound(m, pow10(s - kMaxScale)), kMaxScale);
     }
@@ -164,9 +193,9 @@ Decimal Decimal::divided(const Decimal &divisor, int scale) const
     __int128 num = m_mantissa;
     __int128 den = divisor.m_mantissa;
     if (shift >= 0)
-        num = checked(num * pow10(shift));
+        num = checkedProduct(num, pow10(shift));
     else
-        den = checked(den * pow10(-shift));
+        den = checkedProduct(den, pow10(-shift));
     return fromMantissa(divRound(num, den), scale);
 }
 

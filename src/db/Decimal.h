@@ -23,7 +23,9 @@ public:
     static Decimal fromMantissa(__int128 mantissa, int scale);
 
     // Parses "-1234.5678" (an optional sign, digits, an optional "." and digits). The decimal
-    // separator is always "."; no grouping. Returns false (and leaves *out untouched) otherwise.
+    // separator is always "."; no grouping. Digits past kMaxScale decimals are rounded half away
+    // from zero. Returns false (and leaves *out untouched) otherwise, also for a value beyond
+    // the range we carry.
     static bool tryParse(const QString &text, Decimal *out);
     // Throws std::invalid_argument when the text is not a number.
     static Decimal parse(const QString &text);
@@ -43,7 +45,9 @@ public:
     Decimal operator-() const;
     Decimal operator+(const Decimal &other) const;
     Decimal operator-(const Decimal &other) const;
-    // Exact product (scales add up; capped at kMaxScale by rounding).
+    // Exact product (scales add up; capped at kMaxScale by rounding). Throws
+    // std::overflow_error when the product is beyond the range we carry; so do +, - and
+    // rounded() to more digits.
     Decimal operator*(const Decimal &other) const;
     Decimal &operator+=(const Decimal &other) { return *this = *this + other; }
     Decimal &operator-=(const Decimal &other) { return *this = *this - other; }

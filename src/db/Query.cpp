@@ -5,6 +5,7 @@
 #include "db/Transaction.h"
 
 #include <cstring>
+#include <limits>
 #include <ibase.h>
 
 namespace rq {
@@ -29,41 +30,52 @@ bool isIdentifierChar(QChar c)
 
 } // namespace
 
+int skipQuotedOrComment(const QString &sql, int at)
+{
+    const int n = sql.size();
+    if (at < 0 || at >= n)
+        return at;
+    const QChar c = sql[at];
+    if (c == u'\'' || c == u'"') {
+        int j = at + 1;
+        while (j < n) {
+            if (sql[j] == c) {
+                if (j + 1 < n && sql[j + 1] == c) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    }
+    if (c == u'-' && at + 1 < n && sql[at + 1] == u'-') {
+        const int end = sql.indexOf(u'\n', at);
+        return end < 0 ? n : end;
+    }
+    if (c == u'/' && at + 1 < n && sql[at + 1] == u'*') {
+        const int end = sql.indexOf(QStringLiteral("*/"), at + 2);
+        return end < 0 ? n : end + 2;
+    }
+    return at;
+}
+
 ParsedSql parseNamedParameters(const QString &sql)
 {
     ParsedSql out;
     out.positional.reserve(sql.size());
     const int n = sql.size();
     for (int i = 0; i < n;) {
+        const int skipped = skipQuotedOrComment(sql, i);
+        if (skipped != i) {
+            out.positional += QStringView(sql).mid(i, skipped - i);
+            i = skipped;
+            continue;
+        }
         const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            // Literal or quoted identifier; a doubled quote is an escaped one.
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out.positional += sql.mid(i, j - i + 1);
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            int j = sql.indexOf(u'\n', i);
-            if (j < 0)
-                j = n;
-            out.positional += sql.mid(i, j - i);
-            i = j;
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            out.positional += sql.mid(i, j - i);
-            i = j;
-        } else if (c == u':' && i + 1 < n && isIdentifierStart(sql[i + 1])
-                   && (i == 0 || !isIdentifierChar(sql[i - 1]))) {
+        if (c == u':' && i + 1 < n && isIdentifierStart(sql[i + 1])
+            && (i == 0 || !isIdentifierChar(sql[i - 1]))) {
             int j = i + 1;
             while (j < n && isIdentifierChar(sql[j]))
                 ++j;
@@ -88,6 +100,74 @@ Value Row::operator[](const QString &name) const
     return m_values[static_cast<size_t>(*it)];
 }
 
+namespace {
+
+// Firebird keeps a TIMESTAMP as the server's wall time, with no zone; we hand it out as a local
+// QDateTime. Building each one through the system's local-time conversion costs a time-zone
+// lookup and a stat of the zone file per value, which dominated the reading of long lists. The
+// local offset from UTC only changes at the zone's transitions, so it is looked up once per
+// calendar day and a value is built with that fixed offset: the same instant, date and time as
+// the local-time value. A day next to a transition (the offset at the noons of the day before,
+// the day and the day after are not all one) goes through the system's conversion, repeated
+// hours included. A wall time the machine's clock skips (the server may not share its zone)
+// has no local value; it keeps its date and time with the offset in force before the change
+// rather than reading as null. Kept per prepared statement, so a change of the machine's zone
+// reaches the next statement.
+class LocalTimestamps
+{
+public:
+    QDateTime make(const QDate &date, const QTime &time)
+    {
+        const qint64 day = date.toJulianDay();
+        if (day != m_lastDay) {
+            const int offset = noonOffset(day);
+            m_lastSteady = noonOffset(day - 1) == offset && noonOffset(day + 1) == offset;
+            m_lastOffset = offset;
+            m_lastDay = day;
+        }
+        if (m_lastSteady)
+            return QDateTime(date, time, Qt::OffsetFromUTC, m_lastOffset);
+        QDateTime local(date, time);
+        if (!local.isValid())
+            local = QDateTime(date, time, Qt::OffsetFromUTC, noonOffset(day - 1));
+        return local;
+    }
+
+private:
+    int noonOffset(qint64 day)
+    {
+        auto it = m_noonOffsets.constFind(day);
+        if (it == m_noonOffsets.constEnd())
+            it = m_noonOffsets.insert(day,
+                                      QDateTime(QDate::fromJulianDay(day), QTime(12, 0)).offsetFromUtc());
+        return *it;
+    }
+
+    QHash<qint64, int> m_noonOffsets;
+    qint64 m_lastDay = std::numeric_limits<qint64>::min();
+    int m_lastOffset = 0;
+    bool m_lastSteady = false;
+};
+
+// Where one output column lies in the message and how to read it; asked of the metadata once
+// per statement rather than once per value.
+struct OutputColumn
+{
+    unsigned type = 0;
+    int scale = 0;
+    unsigned charset = 0;
+    unsigned length = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    int subType = 0;
+};
+
+// Firebird counts dates from 17 November 1858 and times in tenths of a millisecond.
+const qint64 kFirebirdEpochJulianDay = QDate(1858, 11, 17).toJulianDay();
+constexpr ISC_TIME kTimeUnitsPerMs = ISC_TIME_SECONDS_PRECISION / 1000;
+
+} // namespace
+
 struct Query::Impl
 {
     IStatement *statement = nullptr;
@@ -95,6 +175,8 @@ struct Query::Impl
     IMessageMetadata *outMeta = nullptr;
     IResultSet *cursor = nullptr;
     std::vector<unsigned char> outBuffer;
+    std::vector<OutputColumn> columns;
+    LocalTimestamps timestamps;
     unsigned type = 0;
 
     void closeCursor()
@@ -172,15 +254,26 @@ void Query::prepare()
     });
     auto index = std::make_shared<QHash<QString, int>>();
     fb::call([&](ThrowStatusWrapper *st) {
-        const unsigned count = impl->outMeta->getCount(st);
-        impl->outBuffer.assign(impl->outMeta->getMessageLength(st), 0);
+        IMessageMetadata *meta = impl->outMeta;
+        const unsigned count = meta->getCount(st);
+        impl->outBuffer.assign(meta->getMessageLength(st), 0);
+        impl->columns.reserve(count);
         for (unsigned i = 0; i < count; ++i) {
-            QString name = QString::fromUtf8(impl->outMeta->getAlias(st, i));
+            QString name = QString::fromUtf8(meta->getAlias(st, i));
             if (name.isEmpty())
-                name = QString::fromUtf8(impl->outMeta->getField(st, i));
+                name = QString::fromUtf8(meta->getField(st, i));
             name = name.toUpper();
             if (!index->contains(name))
                 index->insert(name, static_cast<int>(i));
+            OutputColumn column;
+            column.type = meta->getType(st, i) & ~1u;
+            column.scale = meta->getScale(st, i);
+            column.charset = meta->getCharSet(st, i);
+            column.length = meta->getLength(st, i);
+            column.offset = meta->getOffset(st, i);
+            column.nullOffset = meta->getNullOffset(st, i);
+            column.subType = meta->getSubType(st, i);
+            impl->columns.push_back(column);
         }
     });
     m_fieldIndex = index;
@@ -189,16 +282,59 @@ void Query::prepare()
 
 namespace {
 
+// An open blob handle that is never left behind: when a segment call throws, the blob is
+// cancelled (a new one) or closed (a read one) and its handle released.
+class OpenBlob
+{
+public:
+    OpenBlob(IBlob *blob, bool created) : m_blob(blob), m_created(created) {}
+    ~OpenBlob()
+    {
+        if (!m_blob)
+            return;
+        ThrowStatusWrapper status(fb::master()->getStatus());
+        try {
+            if (m_created)
+                m_blob->cancel(&status);
+            else
+                m_blob->close(&status);
+        } catch (const FbException &) {
+            m_blob->release();
+        }
+        status.dispose();
+    }
+    OpenBlob(const OpenBlob &) = delete;
+    OpenBlob &operator=(const OpenBlob &) = delete;
+
+    IBlob *operator->() const { return m_blob; }
+    // Closing ends the handle; it is not touched again even when closing throws.
+    void close(ThrowStatusWrapper *status)
+    {
+        IBlob *blob = m_blob;
+        m_blob = nullptr;
+        try {
+            blob->close(status);
+        } catch (...) {
+            blob->release();
+            throw;
+        }
+    }
+
+private:
+    IBlob *m_blob;
+    bool m_created;
+};
+
 ISC_QUAD writeBlob(IAttachment *attachment, ITransaction *transaction, const QByteArray &bytes)
 {
     ISC_QUAD id{};
     fb::call([&](ThrowStatusWrapper *st) {
-        IBlob *blob = attachment->createBlob(st, transaction, &id, 0, nullptr);
+        OpenBlob blob(attachment->createBlob(st, transaction, &id, 0, nullptr), true);
         for (qsizetype offset = 0; offset < bytes.size(); offset += kBlobSegment) {
             const auto length = std::min<qsizetype>(kBlobSegment, bytes.size() - offset);
             blob->putSegment(st, static_cast<unsigned>(length), bytes.constData() + offset);
         }
-        blob->close(st);
+        blob.close(st);
     });
     return id;
 }
@@ -207,7 +343,7 @@ QByteArray readBlob(IAttachment *attachment, ITransaction *transaction, ISC_QUAD
 {
     QByteArray bytes;
     fb::call([&](ThrowStatusWrapper *st) {
-        IBlob *blob = attachment->openBlob(st, transaction, &id, 0, nullptr);
+        OpenBlob blob(attachment->openBlob(st, transaction, &id, 0, nullptr), false);
         char buffer[kBlobSegment];
         for (;;) {
             unsigned got = 0;
@@ -217,7 +353,7 @@ QByteArray readBlob(IAttachment *attachment, ITransaction *transaction, ISC_QUAD
             else
                 break;
         }
-        blob->close(st);
+        blob.close(st);
     });
     return bytes;
 }
@@ -332,6 +468,7 @@ QString trimRight(const QString &s)
 
 Query &Query::execute()
 {
+    m_transaction.database().checkThread();
     prepare();
     Impl &impl = *m_impl;
     impl.closeCursor();
@@ -459,131 +596,117 @@ void Query::fetch()
     ITransaction *transaction = m_transaction.handle();
     const unsigned char *buffer = impl.outBuffer.data();
     m_current.clear();
-    fb::call([&](ThrowStatusWrapper *st) {
-        const unsigned count = impl.outMeta->getCount(st);
-        m_current.reserve(count);
-        for (unsigned i = 0; i < count; ++i) {
-            const short isNull = *reinterpret_cast<const short *>(
-                buffer + impl.outMeta->getNullOffset(st, i));
-            if (isNull) {
-                m_current.emplace_back();
-                continue;
-            }
-            const unsigned char *p = buffer + impl.outMeta->getOffset(st, i);
-            const unsigned type = impl.outMeta->getType(st, i) & ~1u;
-            const int scale = impl.outMeta->getScale(st, i);
-            const unsigned charset = impl.outMeta->getCharSet(st, i);
-            switch (type) {
-            case SQL_TEXT: {
-                const unsigned len = impl.outMeta->getLength(st, i);
-                if (charset == kCharsetOctets)
-                    m_current.emplace_back(QByteArray(reinterpret_cast<const char *>(p), len));
-                else
-                    m_current.emplace_back(
-                        trimRight(QString::fromUtf8(reinterpret_cast<const char *>(p), len)));
-                break;
-            }
-            case SQL_VARYING: {
-                unsigned short len;
-                std::memcpy(&len, p, sizeof len);
-                const char *text = reinterpret_cast<const char *>(p + sizeof len);
-                if (charset == kCharsetOctets)
-                    m_current.emplace_back(QByteArray(text, len));
-                else
-                    m_current.emplace_back(QString::fromUtf8(text, len));
-                break;
-            }
-            case SQL_SHORT:
-            case SQL_LONG:
-            case SQL_INT64: {
-                qint64 v = 0;
-                if (type == SQL_SHORT) {
-                    short s;
-                    std::memcpy(&s, p, sizeof s);
-                    v = s;
-                } else if (type == SQL_LONG) {
-                    ISC_LONG l;
-                    std::memcpy(&l, p, sizeof l);
-                    v = l;
-                } else {
-                    ISC_INT64 l;
-                    std::memcpy(&l, p, sizeof l);
-                    v = l;
-                }
-                if (scale < 0)
-                    m_current.emplace_back(Decimal::fromMantissa(v, -scale));
-                else
-                    m_current.emplace_back(v);
-                break;
-            }
-            case SQL_FLOAT: {
-                float f;
-                std::memcpy(&f, p, sizeof f);
-                m_current.emplace_back(static_cast<double>(f));
-                break;
-            }
-            case SQL_DOUBLE:
-            case SQL_D_FLOAT: {
-                double d;
-                std::memcpy(&d, p, sizeof d);
-                m_current.emplace_back(d);
-                break;
-            }
-            case SQL_TYPE_DATE: {
-                ISC_DATE d;
-                std::memcpy(&d, p, sizeof d);
-                unsigned y, m, day;
-                fb::util()->decodeDate(d, &y, &m, &day);
-                m_current.emplace_back(QDate(static_cast<int>(y), static_cast<int>(m),
-                                             static_cast<int>(day)));
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                ISC_TIME t;
-                std::memcpy(&t, p, sizeof t);
-                unsigned h, mi, s, frac;
-                fb::util()->decodeTime(t, &h, &mi, &s, &frac);
-                m_current.emplace_back(QTime(static_cast<int>(h), static_cast<int>(mi),
-                                             static_cast<int>(s), static_cast<int>(frac / 10)));
-                break;
-            }
-            case SQL_TIMESTAMP: {
-                ISC_TIMESTAMP ts;
-                std::memcpy(&ts, p, sizeof ts);
-                unsigned y, m, day, h, mi, s, frac;
-                fb::util()->decodeDate(ts.timestamp_date, &y, &m, &day);
-                fb::util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &frac);
-                m_current.emplace_back(QDateTime(
-                    QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(day)),
-                    QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
-                          static_cast<int>(frac / 10))));
-                break;
-            }
-            case SQL_BLOB: {
-                ISC_QUAD id;
-                std::memcpy(&id, p, sizeof id);
-                const QByteArray bytes = readBlob(attachment, transaction, id);
-                if (impl.outMeta->getSubType(st, i) == 1 && charset != kCharsetOctets)
-                    m_current.emplace_back(QString::fromUtf8(bytes));
-                else
-                    m_current.emplace_back(bytes);
-                break;
-            }
-            case SQL_BOOLEAN:
-                m_current.emplace_back(*p != 0);
-                break;
-            default:
-                m_current.emplace_back();
-                break;
-            }
+    m_current.reserve(impl.columns.size());
+    for (const OutputColumn &column : impl.columns) {
+        short isNull;
+        std::memcpy(&isNull, buffer + column.nullOffset, sizeof isNull);
+        if (isNull) {
+            m_current.emplace_back();
+            continue;
         }
-    });
+        const unsigned char *p = buffer + column.offset;
+        switch (column.type) {
+        case SQL_TEXT: {
+            const char *text = reinterpret_cast<const char *>(p);
+            if (column.charset == kCharsetOctets)
+                m_current.emplace_back(QByteArray(text, column.length));
+            else
+                m_current.emplace_back(trimRight(QString::fromUtf8(text, column.length)));
+            break;
+        }
+        case SQL_VARYING: {
+            unsigned short len;
+            std::memcpy(&len, p, sizeof len);
+            const char *text = reinterpret_cast<const char *>(p + sizeof len);
+            if (column.charset == kCharsetOctets)
+                m_current.emplace_back(QByteArray(text, len));
+            else
+                m_current.emplace_back(QString::fromUtf8(text, len));
+            break;
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+            qint64 v = 0;
+            if (column.type == SQL_SHORT) {
+                short s;
+                std::memcpy(&s, p, sizeof s);
+                v = s;
+            } else if (column.type == SQL_LONG) {
+                ISC_LONG l;
+                std::memcpy(&l, p, sizeof l);
+                v = l;
+            } else {
+                ISC_INT64 l;
+                std::memcpy(&l, p, sizeof l);
+                v = l;
+            }
+            if (column.scale < 0)
+                m_current.emplace_back(Decimal::fromMantissa(v, -column.scale));
+            else
+                m_current.emplace_back(v);
+            break;
+        }
+        case SQL_FLOAT: {
+            float f;
+            std::memcpy(&f, p, sizeof f);
+            m_current.emplace_back(static_cast<double>(f));
+            break;
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double d;
+            std::memcpy(&d, p, sizeof d);
+            m_current.emplace_back(d);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE d;
+            std::memcpy(&d, p, sizeof d);
+            m_current.emplace_back(QDate::fromJulianDay(kFirebirdEpochJulianDay + d));
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME t;
+            std::memcpy(&t, p, sizeof t);
+            m_current.emplace_back(
+                QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / kTimeUnitsPerMs)));
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts;
+            std::memcpy(&ts, p, sizeof ts);
+            const QDate date = QDate::fromJulianDay(kFirebirdEpochJulianDay + ts.timestamp_date);
+            const QTime time = QTime::fromMSecsSinceStartOfDay(
+                static_cast<int>(ts.timestamp_time / kTimeUnitsPerMs));
+            m_current.emplace_back(impl.timestamps.make(date, time));
+            break;
+        }
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, p, sizeof id);
+            const QByteArray bytes = readBlob(attachment, transaction, id);
+            if (column.subType == 1 && column.charset != kCharsetOctets)
+                m_current.emplace_back(QString::fromUtf8(bytes));
+            else
+                m_current.emplace_back(bytes);
+            break;
+        }
+        case SQL_BOOLEAN:
+            m_current.emplace_back(*p != 0);
+            break;
+        default:
+            m_current.emplace_back();
+            break;
+        }
+    }
 }
 
 void Query::next()
 {
     if (m_eof || !m_impl)
         return;
+    m_transaction.database().checkThread();
     if (!m_impl->cursor) {
         m_eof = true;
         m_current.clear();

@@ -23,6 +23,13 @@ struct ParsedSql
 };
 ParsedSql parseNamedParameters(const QString &sql);
 
+// When a string literal, a quoted identifier or a comment starts at `at`, the position just past
+// its end (the end of the text when it is not closed); otherwise `at`. A doubled quote inside a
+// literal or identifier is an escaped one; "--" runs to the end of the line, not including it.
+// The one reading of SQL text that both the parameter parser and the script splitter use, so
+// they never disagree on where a statement's text is code.
+int skipQuotedOrComment(const QString &sql, int at);
+
 // One row of a result, addressable by position or by column name (case-insensitive).
 class Row
 {

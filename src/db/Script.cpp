@@ -1,6 +1,7 @@
 #include "db/Script.h"
 
 #include "db/DbError.h"
+#include "db/Query.h"
 #include "db/Transaction.h"
 
 #include <QRegularExpression>
@@ -27,38 +28,16 @@ QStringList splitScript(const QString &script)
         statements << statement;
     };
     for (int i = 0; i < n;) {
-        const QChar c = script[i];
-        if (c == u'\'' || c == u'"') {
-            int j = i + 1;
-            while (j < n) {
-                if (script[j] == c) {
-                    if (j + 1 < n && script[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            current += script.mid(i, j - i + 1);
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
-            int j = script.indexOf(u'\n', i);
-            if (j < 0)
-                j = n;
-            current += script.mid(i, j - i);
-            i = j;
-        } else if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
-            int j = script.indexOf(QStringLiteral("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            current += script.mid(i, j - i);
-            i = j;
-        } else if (script.mid(i, terminator.size()) == terminator) {
+        const int skipped = skipQuotedOrComment(script, i);
+        if (skipped != i) {
+            current += QStringView(script).mid(i, skipped - i);
+            i = skipped;
+        } else if (QStringView(script).mid(i, terminator.size()) == terminator) {
             flush(current);
             current.clear();
             i += terminator.size();
         } else {
-            current += c;
+            current += script[i];
             ++i;
         }
     }

@@ -34,6 +34,7 @@ void Transaction::start()
         throw DbError(QStringLiteral("Transaction already active"));
     if (!m_database.connected())
         throw DbError(QStringLiteral("Database not connected"));
+    m_database.checkThread();
     std::vector<unsigned char> tpb{isc_tpb_version3};
     switch (m_mode) {
     case Mode::ReadCommittedWrite:
@@ -64,6 +65,7 @@ void Transaction::commit()
 {
     if (!active())
         return;
+    m_database.checkThread();
     fb::call([&](ThrowStatusWrapper *st) { m_transaction->commit(st); });
     m_transaction = nullptr;
 }
@@ -72,6 +74,7 @@ void Transaction::commitRetaining()
 {
     if (!active())
         return;
+    m_database.checkThread();
     fb::call([&](ThrowStatusWrapper *st) { m_transaction->commitRetaining(st); });
 }
 
@@ -79,6 +82,7 @@ void Transaction::rollback()
 {
     if (!active())
         return;
+    m_database.checkThread();
     ITransaction *t = m_transaction;
     m_transaction = nullptr;
     try {
@@ -93,6 +97,7 @@ void Transaction::rollback()
 void Transaction::execute(const QString &sql)
 {
     ensureStarted();
+    m_database.checkThread();
     const QByteArray text = sql.toUtf8();
     fb::call([&](ThrowStatusWrapper *st) {
         m_database.handle()->execute(st, m_transaction, 0, text.constData(), 3, nullptr, nullptr,
@@ -102,7 +107,11 @@ void Transaction::execute(const QString &sql)
 
 TransactionGuard::TransactionGuard(Transaction &transaction) : m_transaction(transaction)
 {
-    m_transaction.ensureStarted();
+    // Committing or rolling back a transaction someone else started would end their work too.
+    if (m_transaction.active())
+        throw DbError(QStringLiteral("A transaction guard needs a transaction that is not "
+                                     "active; it only ends work it started"));
+    m_transaction.start();
 }
 
 TransactionGuard::~TransactionGuard()

@@ -44,8 +44,10 @@ private:
     Firebird::ITransaction *m_transaction = nullptr;
 };
 
-// Starts the transaction if it was not active and rolls it back on scope exit unless
-// commit() ran, so an exception never leaves half a change behind.
+// Starts the transaction and rolls it back on scope exit unless commit() ran, so an exception
+// never leaves half a change behind. The transaction must not be active: a guard only ends work
+// it started (throws DbError otherwise, leaving the transaction as it was). Work inside a
+// transaction someone else started goes under a Savepoint instead.
 class TransactionGuard
 {
 public:

@@ -1,10 +1,14 @@
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Formats.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "tests/support/Fixtures.h"
 
+#include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace rq;
 
@@ -271,4 +275,157 @@ TEST_F(QueryTest, DetachEndsOpenTransactionsFirst)
     Query q(check, QStringLiteral("SELECT COUNT(*) AS N FROM T"));
     q.execute();
     EXPECT_EQ(q.field("N").asInt(), 0); // rolled back, not committed
+}
+
+// A guard ends only work it started: given a transaction that already holds someone's work it
+// refuses, and that work is neither committed nor rolled back by it.
+TEST_F(QueryTest, GuardRefusesATransactionAlreadyActive)
+{
+    Transaction window(db);
+    Query(window, QStringLiteral("INSERT INTO T (ID) VALUES (1)")).execute();
+    try {
+        TransactionGuard guard(window);
+        Query(window, QStringLiteral("INSERT INTO T (ID) VALUES (2)")).execute();
+        FAIL() << "a guard took a transaction it did not start";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("not active"))) << e.message().toStdString();
+    }
+    ASSERT_TRUE(window.active()) << "the window's work was ended by the guard";
+    Query(window, QStringLiteral("INSERT INTO T (ID) VALUES (3)")).execute();
+    window.commit();
+    Transaction check(db);
+    Query q(check, QStringLiteral("SELECT LIST(ID, ',') AS IDS FROM (SELECT ID FROM T ORDER BY ID)"));
+    q.execute();
+    EXPECT_EQ(q.field("IDS").asString(), QStringLiteral("1,3"));
+}
+
+// An attachment belongs to the thread that made it; background work opens its own.
+TEST_F(QueryTest, AnotherThreadUsesItsOwnAttachment)
+{
+    Transaction gui(db);
+    Query(gui, QStringLiteral("INSERT INTO T (ID) VALUES (1)")).execute();
+    gui.commit();
+    gui.start();
+
+    const ConnectParams params = db.params();
+    QStringList refused;
+    int counted = -1;
+    std::thread worker([&] {
+        const auto attempt = [&](const char *what, const std::function<void()> &f) {
+            try {
+                f();
+            } catch (const DbError &e) {
+                if (e.message().contains(QStringLiteral("thread")))
+                    refused << QString::fromUtf8(what);
+            }
+        };
+        attempt("start", [&] { Transaction(db).start(); });
+        attempt("query", [&] { Query(gui, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).execute(); });
+        attempt("detach", [&] { db.detach(); });
+        Database own;
+        own.attach(params);
+        Transaction tr(own);
+        Query q(tr, QStringLiteral("SELECT COUNT(*) FROM T"));
+        q.execute();
+        counted = q.field(0).asInt();
+        tr.commit();
+    });
+    worker.join();
+    EXPECT_EQ(refused, (QStringList{"start", "query", "detach"}));
+    EXPECT_EQ(counted, 1);
+    EXPECT_TRUE(db.connected());
+    Query q(gui, QStringLiteral("SELECT COUNT(*) FROM T"));
+    q.execute();
+    EXPECT_EQ(q.field(0).asInt(), 1);
+}
+
+// Timestamps are the server's wall times handed out as local date-times. However they are built,
+// each must be the value the system's local-time conversion gives: same instant, date, time and
+// text, in zones with and without daylight saving, on the days of their transitions (an hour
+// that happens twice, a change at midnight, a half-hour change) and at the ends of the range.
+// A wall time the machine's clock skips has no local value: it keeps its date and time instead
+// of reading as null.
+TEST_F(QueryTest, TimestampsReadAsTheSystemsLocalTimes)
+{
+    const struct
+    {
+        QDate date;
+        QTime time;
+    } moments[] = {
+        {{2026, 12, 13}, {17, 5, 9, 120}},
+        {{2026, 3, 29}, {2, 30}},   // Madrid: this hour does not exist
+        {{2026, 3, 29}, {1, 59, 59, 999}},
+        {{2026, 3, 29}, {3, 0}},
+        {{2026, 3, 28}, {23, 0}},
+        {{2026, 3, 30}, {0, 30}},
+        {{2026, 10, 25}, {2, 30}},  // Madrid: this hour happens twice
+        {{2026, 9, 6}, {0, 30}},    // Santiago: the change is at midnight
+        {{2026, 4, 5}, {0, 0}},
+        {{2026, 4, 4}, {23, 30}},
+        {{2026, 10, 4}, {2, 15}},   // Lord Howe: half an hour forward
+        {{2022, 4, 3}, {2, 30}},    // Mexico City, when it still changed
+        {{2022, 10, 30}, {1, 30}},
+        {{1969, 12, 31}, {23, 59, 59, 999}},
+        {{1900, 1, 1}, {0, 0}},
+        {{2038, 1, 19}, {3, 14, 8}},
+        {{9999, 12, 31}, {23, 59, 59, 999}},
+        {{1, 1, 1}, {0, 0}},
+    };
+    {
+        Transaction tr(db);
+        Query ins(tr, QStringLiteral("INSERT INTO T (ID, MOMENTO) VALUES (:ID, CAST(:TEXTO AS TIMESTAMP))"));
+        int id = 0;
+        for (const auto &m : moments) {
+            // Written as text so that the server, not our binding, makes the stored value.
+            const QString text = QStringLiteral("%1-%2-%3 %4")
+                                     .arg(m.date.year(), 4, 10, QChar(u'0'))
+                                     .arg(m.date.month(), 2, 10, QChar(u'0'))
+                                     .arg(m.date.day(), 2, 10, QChar(u'0'))
+                                     .arg(m.time.toString(QStringLiteral("HH:mm:ss.zzz")));
+            ins.bind("ID", ++id).bind("TEXTO", text).execute();
+        }
+        tr.commit();
+    }
+
+    const QByteArray previousZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    for (const char *zone : {"UTC", "Europe/Madrid", "America/Santiago", "Australia/Lord_Howe",
+                             "America/Mexico_City", "Asia/Kathmandu"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        ::tzset();
+        Transaction tr(db);
+        Query q(tr, QStringLiteral("SELECT ID, MOMENTO FROM T ORDER BY ID"));
+        q.execute();
+        for (const auto &m : moments) {
+            ASSERT_FALSE(q.eof());
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(m.date.toString(Qt::ISODate), m.time.toString(Qt::ISODateWithMs)).toStdString());
+            const QDateTime expected(m.date, m.time);
+            const Value value = q.field("MOMENTO");
+            const QDateTime read = value.asDateTime();
+            ASSERT_TRUE(read.isValid());
+            EXPECT_EQ(read.date(), m.date);
+            EXPECT_EQ(read.time(), m.time);
+            if (!expected.isValid()) {
+                EXPECT_EQ(value.asString(), QDateTime(m.date, m.time, Qt::UTC).toString(
+                                                QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+                q.next();
+                continue;
+            }
+            EXPECT_EQ(read, expected);
+            EXPECT_EQ(read.date(), expected.date());
+            EXPECT_EQ(read.time(), expected.time());
+            EXPECT_EQ(read.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+            EXPECT_EQ(read.offsetFromUtc(), expected.offsetFromUtc());
+            EXPECT_EQ(value.asString(), formats::dateTime(expected));
+            EXPECT_EQ(value, Value(expected));
+            q.next();
+        }
+        EXPECT_TRUE(q.eof());
+    }
+    if (hadZone)
+        qputenv("TZ", previousZone);
+    else
+        qunsetenv("TZ");
+    ::tzset();
 }

@@ -29,6 +29,42 @@ TEST(SplitScript, KeepsProcedureBodiesWhole)
     EXPECT_EQ(s[3], QStringLiteral("INSERT INTO A VALUES (';')"));
 }
 
+// Parameters and statement ends are found by one reading of quotes and comments: text that is
+// code for one is code for the other.
+TEST(SqlText, QuotesAndCommentsReadTheSameWayForParametersAndStatements)
+{
+    const struct
+    {
+        const char *text;
+        int at;
+        int end;
+        bool closed; // what follows on the next line is code again
+    } cases[] = {
+        {"'a;:b'", 0, 6, true},
+        {"'it''s;:b'", 0, 10, true},
+        {"\"A\"\";:B\"", 0, 8, true},
+        {"-- ;:x", 0, 6, true},
+        {"/* ;:x */", 0, 9, true},
+        {"/* ;:x", 0, 6, false},
+        {"'never closed ;:x", 0, 17, false},
+        {"x'y'", 0, 0, true},
+        {"x'y'", 1, 4, true},
+        {"- -", 0, 0, true},
+        {"/ *", 0, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(skipQuotedOrComment(text, c.at), c.end);
+        if (c.at != 0 || c.end == 0)
+            continue;
+        const QString sql = QStringLiteral("SELECT ") + text + QStringLiteral("\n:P;X");
+        EXPECT_EQ(parseNamedParameters(sql).names,
+                  c.closed ? QStringList{QStringLiteral("P")} : QStringList{});
+        EXPECT_EQ(splitScript(sql).size(), c.closed ? 2 : 1);
+    }
+}
+
 class ScriptRunnerTest : public test::DataFolderTest
 {
 };

@@ -18,20 +18,20 @@ protected:
 TEST_F(ServerTest, WrongPasswordIsRefused)
 {
     RQ_REQUIRE_SERVER(server);
-    test::ensureServerUser(server, QStringLiteral("COMPRADOR"), QStringLiteral("clave-buena"));
+    const QString clave = test::ensureServerUser(server, QStringLiteral("COMPRADOR"));
     Database db;
     ConnectParams p;
     p.path = server.remotePath(companyPath());
     p.user = QStringLiteral("COMPRADOR");
     p.role = QStringLiteral("USUARIO_CORVANTA");
-    p.password = QStringLiteral("clave-mala");
+    p.password = clave + QStringLiteral("-mala");
     try {
         db.attach(p);
         FAIL() << "a wrong password was accepted";
     } catch (const DbError &e) {
         EXPECT_TRUE(e.isBadLogin()) << e.message().toStdString();
     }
-    p.password = QStringLiteral("clave-buena");
+    p.password = clave;
     db.attach(p);
     Transaction tr(db);
     Query q(tr, QStringLiteral("SELECT CURRENT_ROLE AS R, FECHA FROM FECHA_SERVIDOR"));
@@ -46,12 +46,12 @@ TEST_F(ServerTest, WrongPasswordIsRefused)
 TEST_F(ServerTest, UserWithoutTheRoleGrantCannotRead)
 {
     RQ_REQUIRE_SERVER(server);
-    test::ensureServerUser(server, QStringLiteral("INTRUSO"), QStringLiteral("x"));
+    const QString clave = test::ensureServerUser(server, QStringLiteral("INTRUSO"));
     Database db;
     ConnectParams p;
     p.path = server.remotePath(companyPath());
     p.user = QStringLiteral("INTRUSO");
-    p.password = QStringLiteral("x");
+    p.password = clave;
     p.role = QStringLiteral("USUARIO_CORVANTA");
     db.attach(p);
     Transaction tr(db);

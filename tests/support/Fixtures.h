@@ -3,6 +3,7 @@
 #include "db/Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 namespace rq::test {
 
 // A fresh host data folder for each test: System/Config.fdb plus the demo companies, copied
-// from a template built once per test program (building takes seconds; copying, milliseconds).
+// from a template built once per test run (building takes seconds; copying, milliseconds).
 class DataFolderTest : public ::testing::Test
 {
 protected:
@@ -30,11 +31,17 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A template data folder, built once by `build` (given an empty folder) and shared by every test
-// program of a run. Keyed by `kind` and by the .sql resources linked into the program, so it is
-// built again whenever a script changes. Programs running at the same time never see half a
-// template.
-QString cachedTemplate(const QString &kind, const std::function<void(const QString &folder)> &build);
+// A template data folder, built once by `build` (given an empty folder) for a whole test run:
+// the first program that needs it builds it while any other waits on a file lock, and the
+// others copy it. Kept under the build tree, in a folder of `kind`, keyed by the .sql resources
+// under `scriptFolders` (":/hostdb", ...) and by the libraries that build templates, so it is
+// built again whenever a script or that code changes, and never shared between builds.
+QString cachedTemplate(const QString &kind, const QStringList &scriptFolders,
+                       const std::function<void(const QString &folder)> &build);
+// The folder under which every template lives.
+QString templatesRoot();
+// Copies a data folder (a template) with everything under it into `to`.
+void copyDataFolder(const QString &from, const QString &to);
 
 // The Firebird server started by the test command, for what only a server checks (passwords,
 // role grants). RQ_TEST_FB_SERVER names it ("localhost/3057") and RQ_TEST_FB_PASSWORD gives
@@ -49,8 +56,12 @@ struct TestServer
 };
 TestServer testServer();
 
-// Creates (or resets the password of) a user in the server's security database.
-void ensureServerUser(const TestServer &server, const QString &name, const QString &password);
+// The one password a server user has in tests. Every test program of a run shares the server,
+// so a user never gets two passwords that would race each other.
+QString serverUserPassword(const QString &name);
+// Makes sure the user exists in the server's security database with its password, and gives
+// that password. The user is created once per run, whatever programs ask at the same time.
+QString ensureServerUser(const TestServer &server, const QString &name);
 
 } // namespace rq::test
 

@@ -4,10 +4,24 @@
 
 namespace rq::test {
 
+namespace {
+
+const QStringList kModuleScripts{QStringLiteral(":/hostdb"), QStringLiteral(":/schema"),
+                                 QStringLiteral(":/enlazor")};
+
+} // namespace
+
 QString ModuleDatabaseTest::templatePath()
 {
-    return cachedTemplate(QStringLiteral("module"),
+    return cachedTemplate(QStringLiteral("module"), kModuleScripts,
                           [](const QString &folder) { enlazor::buildModuleDataFolder(folder); });
+}
+
+QString demoDataFolder()
+{
+    return cachedTemplate(QStringLiteral("demo"), kModuleScripts, [](const QString &folder) {
+        enlazor::buildModuleDataFolder(folder, {}, enlazor::ModuleDemoRows::Yes);
+    });
 }
 
 Database &ModuleDatabaseTest::companyDatabase(const QString &company)

@@ -26,4 +26,9 @@ private:
     std::map<QString, std::unique_ptr<Database>> m_databases;
 };
 
+// The demo data folder as rq-demo makes it (DEMO and SUCURSAL with the module schema and the
+// demo's catalogue rows), built once per run like the templates. Read-only: copy it with
+// copyDataFolder() before opening a database in it.
+QString demoDataFolder();
+
 } // namespace rq::test

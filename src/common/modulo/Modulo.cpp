@@ -204,7 +204,8 @@ void Modulo::CargarPeriodoCaptura()
 
 void Modulo::RegistrarUsoSistema(const QString &evento)
 {
-    reiniciar(trTiposMovtos);
+    if (trTiposMovtos.active())
+        trTiposMovtos.rollback();
     TransactionGuard guard(trTiposMovtos);
     Query ahora(trTiposMovtos, QStringLiteral("SELECT CAST('NOW' AS TIMESTAMP) AS AHORA FROM RDB$DATABASE"));
     ahora.execute();

@@ -146,16 +146,39 @@ LoadedFile loadFile()
         out.error = QStringLiteral("%1 (%2:%3:%4)").arg(message, file.fileName()).arg(line).arg(column);
         return out;
     }
+    // Another program's XML is not ours to read or to rewrite under its own root.
+    const QString root = localName(out.document.documentElement());
+    if (root != kRoot) {
+        out.state = LoadedFile::State::Broken;
+        out.error = QStringLiteral("%1: the root element is <%2>, not <%3>")
+                        .arg(file.fileName(), root, kRoot);
+        return out;
+    }
     out.state = LoadedFile::State::Loaded;
     return out;
 }
 
+// The whole document goes to a new file that replaces the old one only when every byte of it
+// was written: a write that fails part-way (a full disk, a file-size limit) reports its error
+// and leaves the previous file as it was. The file holds the approval passphrase, so it is
+// readable by its owner only, and so is the new file before any content reaches it.
 QString saveDocument(const QDomDocument &document)
 {
     QSaveFile file(parametersFilePath());
+    const auto failure = [&file] {
+        const QString error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+        file.cancelWriting();
+        return error;
+    };
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
-    file.write(document.toByteArray(2));
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return failure();
+    const QByteArray content = document.toByteArray(2);
+    // A buffered write fails only when the buffer is flushed, and a short write may report no
+    // error at all: both are checked here, before the new file can replace the old one.
+    if (file.write(content) != content.size() || !file.flush())
+        return failure();
     if (!file.commit())
         return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
     return {};

@@ -5,8 +5,11 @@
 
 // The workstation's settings: named connections and registry-style values kept in the XML file
 // "Requisiciones_Params.xml" in the program's folder. Every call reads the file afresh and, when
-// it changes something, writes the whole document back (through a new file that then replaces
-// the old one, so a failed write never leaves half a file). Nothing is cached between calls.
+// it changes something, writes the whole document back (through a new file that replaces the
+// old one only once all of it was written, so a failed write never leaves half a file). The
+// file is readable and writable by its owner only: it holds the approval passphrase. A file
+// whose root element is not DatosAplicacion is treated like any malformed one: read as empty,
+// reported and never rewritten. Nothing is cached between calls.
 //
 // Shape of the file:
 //   <DatosAplicacion>

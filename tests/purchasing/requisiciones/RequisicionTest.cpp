@@ -7,6 +7,8 @@
 #include "purchasing/requisiciones/LineasRequisicion.h"
 #include "tests/purchasing/requisiciones/RequisicionFixture.h"
 #include "tools/enlazor/Enlazor.h"
+#include "hostdb/HostDb.h"
+#include "tests/support/ModuleFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -808,7 +810,7 @@ TEST_F(RequisicionDocTest, PrintingSavesFirstAndUsesTheShippedTemplate)
 TEST(DemoRequisiciones, ANewcomerCanSaveARequisitionOnTheDemoCompany)
 {
     QTemporaryDir carpeta;
-    enlazor::buildModuleDataFolder(carpeta.path(), {}, enlazor::ModuleDemoRows::Yes);
+    test::copyDataFolder(test::demoDataFolder(), carpeta.path());
 
     ScopedScriptedDialogs dialogos;
     Modulo modulo;

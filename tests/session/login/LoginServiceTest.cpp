@@ -339,7 +339,7 @@ protected:
 TEST_F(LoginServerTest, RealPasswordRightAndWrong)
 {
     RQ_REQUIRE_SERVER(server);
-    test::ensureServerUser(server, "SOLICITANTE", "clave-de-solicitante");
+    const QString clave = test::ensureServerUser(server, "SOLICITANTE");
 
     LoginOutcome outcome = aceptar("Solicitante", "clave-equivocada", "DEMO", "Servidor");
     EXPECT_FALSE(outcome.ok);
@@ -349,7 +349,7 @@ TEST_F(LoginServerTest, RealPasswordRightAndWrong)
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_FALSE(company.connected());
 
-    outcome = aceptar("Solicitante", "clave-de-solicitante", "DEMO", "Servidor");
+    outcome = aceptar("Solicitante", clave, "DEMO", "Servidor");
     ASSERT_TRUE(outcome.ok) << outcome.message.text.toStdString();
     ASSERT_EQ(offered.size(), 1);
     EXPECT_EQ(offered[0], QStringList{"DEMO"}); // only the companies granted to this user

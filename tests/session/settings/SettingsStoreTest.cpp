@@ -5,8 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace rq;
 
@@ -257,6 +262,122 @@ TEST_F(SettingsStoreTest, CreatingTheFileLeavesAnEmptyRoot)
     ASSERT_TRUE(CrearArchivoParametros());
     EXPECT_EQ(test::xmlShape(file()), "DatosAplicacion()");
     EXPECT_TRUE(test::fileContent(file()).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+}
+
+// The file holds the approval passphrase: only its owner may read it, whatever the umask and
+// whatever permissions an earlier file had.
+TEST_F(SettingsStoreTest, TheFileIsReadableByItsOwnerOnly)
+{
+    const auto mode = [&] {
+        struct stat info{};
+        EXPECT_EQ(::stat(QFile::encodeName(file()).constData(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    const mode_t previousMask = ::umask(0);
+    const struct
+    {
+        const char *what;
+        std::function<bool()> write;
+    } cases[] = {
+        {"first write", [] { return EscribirValor(kRq, "FILTRO", "S"); }},
+        {"writing over a readable file", [] { return EscribirValor(kRq, "FILTRO", "N"); }},
+        {"a new connection", [] { return saveConnection("Local", true, 0, "C:\\a\\", ""); }},
+        {"deleting a connection", [] { return BorrarConexion(connectionKey("Local")); }},
+        {"creating the file", [] { return CrearArchivoParametros(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QFile::exists(file()))
+            ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0666), 0);
+        ASSERT_TRUE(c.write());
+        EXPECT_EQ(mode(), 0600u);
+    }
+    ::umask(previousMask);
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+}
+
+// A well-formed file of another program: refused like a malformed one and left as it is.
+TEST_F(SettingsStoreTest, AFileWithAnotherRootIsReportedAndKept)
+{
+    const QByteArray foreign = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Otro><Conexiones><Conexion><Nombre>Local</Nombre><Tipo>1</Tipo></Conexion></Conexiones>
+<Parametros><Parametro><Ruta>\Software\Delvorain\RQ\</Ruta><Nombre>FILTRO</Nombre><Valor>S</Valor></Parametro></Parametros></Otro>
+)";
+    test::writeFile(file(), foreign);
+
+    EXPECT_EQ(LeerValor(kRq + "\\", "FILTRO"), "");
+    EXPECT_EQ(LeerValor(connectionKey("Local"), "Tipo de acceso"), "0");
+    EXPECT_TRUE(dialogs->shown().isEmpty()) << "reading never reports";
+
+    EXPECT_FALSE(EscribirValor(kRq, "FILTRO", "N"));
+    EXPECT_FALSE(BorrarConexion(connectionKey("Local")));
+    EXPECT_TRUE(CargarConexiones().isEmpty());
+    ASSERT_EQ(dialogs->shown().size(), 3);
+    for (const auto &shown : dialogs->shown()) {
+        EXPECT_EQ(shown.kind, ScriptedDialogService::Kind::Information);
+        EXPECT_TRUE(shown.text.startsWith("Error:")) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains("Otro")) << shown.text.toStdString();
+    }
+    EXPECT_EQ(test::fileContent(file()), foreign);
+}
+
+// A write that fails part-way (here a file-size limit, as a full disk would) is reported and
+// the previous file stays byte for byte; nothing is left beside it. Run in a child process,
+// which alone gets the limit.
+TEST_F(SettingsStoreTest, AWriteThatFailsPartWayKeepsThePreviousFile)
+{
+    ASSERT_TRUE(saveConnection("Local", true, 0, "C:\\Corvanta datos\\", ""));
+    ASSERT_TRUE(EscribirValor(kRq, "FILTRO", "S"));
+    const QByteArray before = test::fileContent(file());
+    const QStringList entriesBefore = QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+    const struct
+    {
+        const char *what;
+        std::function<bool()> write;
+    } cases[] = {
+        {"a new value", [] { return EscribirValor(kRq, "DEPARTAMENTO", QString(200, u'x')); }},
+        {"a longer value", [] { return EscribirValor(kRq, "FILTRO", QString(200, u'y')); }},
+        {"a new connection", [] { return saveConnection("Oficina", false, 0, QString(200, u'z'), "srv"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            ::signal(SIGXFSZ, SIG_IGN);
+            // Just above the current size: the new document starts fine and fails past it.
+            struct rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(before.size() + 16);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(3);
+            const bool written = c.write();
+            const QByteArray shown = dialogs->lastText().toUtf8();
+            (void)!::write(report[1], shown.constData(), static_cast<size_t>(shown.size()));
+            ::_exit(written ? 1 : 0);
+        }
+        ::close(report[1]);
+        QByteArray shown;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, got);
+        ::close(report[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as done";
+        EXPECT_TRUE(shown.startsWith("Error:")) << shown.constData();
+        EXPECT_GT(shown.size(), 6);
+        EXPECT_EQ(test::fileContent(file()), before);
+        EXPECT_EQ(QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  entriesBefore);
+    }
+    // Without the limit the same write goes through.
+    ASSERT_TRUE(EscribirValor(kRq, "DEPARTAMENTO", QString(200, u'x')));
+    EXPECT_EQ(LeerValor(kRq + "\\", "FILTRO"), "S");
 }
 
 TEST(StoredConnectionPaths, PrefixAndFolder)

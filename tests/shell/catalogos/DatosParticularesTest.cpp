@@ -108,13 +108,13 @@ TEST_F(DatosParticularesTest, HostUserRunsCargaDpOnTheServer)
 {
     const test::TestServer server = test::testServer();
     RQ_REQUIRE_SERVER(server);
-    test::ensureServerUser(server, QStringLiteral("SOLICITANTE"), QStringLiteral("clave"));
+    const QString clave = test::ensureServerUser(server, QStringLiteral("SOLICITANTE"));
     modulo.IBDatabase1.detach();
     Database db;
     ConnectParams p;
     p.path = server.remotePath(companyPath());
     p.user = QStringLiteral("SOLICITANTE");
-    p.password = QStringLiteral("clave");
+    p.password = clave;
     p.role = QStringLiteral("USUARIO_CORVANTA");
     db.attach(p);
     Transaction tr(db);

@@ -2,7 +2,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
-#include "tools/enlazor/Enlazor.h"
+#include "tests/support/ModuleFixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,8 +16,8 @@ TEST(DemoData, CompaniesCarryCatalogues)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    hostdb::DataFolderOptions options;
-    enlazor::buildModuleDataFolder(dir.path(), options, enlazor::ModuleDemoRows::Yes);
+    test::copyDataFolder(test::demoDataFolder(), dir.path());
+    const hostdb::DataFolderOptions options;
     for (const QString &company : options.companies) {
         SCOPED_TRACE(company.toStdString());
         Database db;

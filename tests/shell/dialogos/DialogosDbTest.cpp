@@ -264,7 +264,7 @@ protected:
 TEST_F(InicializarServidorTest, OnlyTheAdministratorsPasswordPasses)
 {
     RQ_REQUIRE_SERVER(server);
-    test::ensureServerUser(server, "SOLICITANTE", "clave-de-solicitante");
+    const QString clave = test::ensureServerUser(server, "SOLICITANTE");
     const QString ruta = server.remotePath(companyPath());
     const struct
     {
@@ -275,7 +275,7 @@ TEST_F(InicializarServidorTest, OnlyTheAdministratorsPasswordPasses)
         {"sysdba", server.sysdbaPassword, Verificacion::Administrador},
         {"SYSDBA", "equivocada", Verificacion::ContraseniaIncorrecta},
         {"SYSDBA", "", Verificacion::ContraseniaIncorrecta},
-        {"SOLICITANTE", "clave-de-solicitante", Verificacion::NoAdministrador}, // own password
+        {"SOLICITANTE", clave, Verificacion::NoAdministrador}, // own password
         {"SOLICITANTE", server.sysdbaPassword, Verificacion::ContraseniaIncorrecta},
         {"NADIE", "x", Verificacion::ContraseniaIncorrecta},
     };

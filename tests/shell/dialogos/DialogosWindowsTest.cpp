@@ -408,7 +408,7 @@ protected:
 TEST_F(InicializarVentanaTest, RefusedForAnyoneButTheAdministrator)
 {
     RQ_REQUIRE_SERVER(server);
-    test::ensureServerUser(server, "SOLICITANTE", "clave-de-solicitante");
+    const QString clave = test::ensureServerUser(server, "SOLICITANTE");
     const auto antes = test::contarTodo(modulo.IBDatabase1);
     TfmPassSysdba fm;
     EXPECT_EQ(fm.windowTitle(), "Contraseña de SYSDBA");
@@ -421,7 +421,7 @@ TEST_F(InicializarVentanaTest, RefusedForAnyoneButTheAdministrator)
         fm.btnAceptarClick();
         // A user's own right password is not the administrator's.
         fm.EditUsuario->setText("SOLICITANTE");
-        fm.EditContrasenia->setText("clave-de-solicitante");
+        fm.EditContrasenia->setText(clave);
         fm.btnAceptarClick();
         fm.btnCancelarClick();
     });

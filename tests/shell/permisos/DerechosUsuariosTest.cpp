@@ -282,8 +282,7 @@ TEST_F(DerechosServidorTest, DatabaseRightsForAUserNameThatNeedsQuoting)
 {
     RQ_REQUIRE_SERVER(server);
     const QString usuario = QStringLiteral("COMPRAS-2");
-    const QString clave = QStringLiteral("clave-compras");
-    test::ensureServerUser(server, usuario, clave);
+    const QString clave = test::ensureServerUser(server, usuario);
     {
         auto antes = conectar(usuario, clave);
         EXPECT_FALSE(puedeTrabajar(*antes)) << "no rights before they are applied";
@@ -306,9 +305,9 @@ TEST_F(DerechosServidorTest, DatabaseRightsForAUserNameThatNeedsQuoting)
 TEST_F(DerechosServidorTest, TheRoleCannotRunTheRolloutProcedure)
 {
     RQ_REQUIRE_SERVER(server);
-    test::ensureServerUser(server, QStringLiteral("COMPRADOR"), QStringLiteral("clave-comprador"));
+    const QString clave = test::ensureServerUser(server, QStringLiteral("COMPRADOR"));
     comoAdmin(QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (2, '110')"));
-    auto comprador = conectar(QStringLiteral("COMPRADOR"), QStringLiteral("clave-comprador"),
+    auto comprador = conectar(QStringLiteral("COMPRADOR"), clave,
                               QStringLiteral("USUARIO_CORVANTA"));
     Transaction tr(*comprador);
     try {
