@@ -4,6 +4,7 @@
 #include "purchasing/articulos/ui/TfmExistenciaArts.h"
 #include "purchasing/articulos/ui/TfmNotasArt.h"
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
 #include "tests/support/TextoVisible.h"
 
@@ -125,6 +126,39 @@ TEST_F(BusquedasWindowsTest, TitulosCompletos)
                                                                  &proveedorPorClave}) {
         SCOPED_TRACE(fm->windowTitle().toStdString());
         test::esperarTitulosCompletos(fm->dbgResultado);
+    }
+}
+
+// The search text takes what the statement can bind: the column less the "%" added, one more
+// character at the start than in any position; going back to any position cuts the text.
+TEST_F(BusquedasWindowsTest, LimiteDelTexto)
+{
+    TfmBuscArtNom porNombre;
+    TfmBuscArtClave porClave;
+    TfmBuscProvNom proveedorPorNombre;
+    TfmBuscProvClave proveedorPorClave;
+    struct Caso
+    {
+        TfmBusqueda *fm;
+        int largo;
+    };
+    const Caso casos[] = {{&porNombre, 200}, {&porClave, 20}, {&proveedorPorNombre, 200}, {&proveedorPorClave, 20}};
+    const auto maximo = [](const QLineEdit *edit) {
+        const auto *validador = qobject_cast<const ValidadorCaracteres *>(edit->validator());
+        return validador ? validador->maximo() : -1;
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.fm->windowTitle().toStdString());
+        EXPECT_EQ(maximo(c.fm->eClave), c.largo - 2);
+        c.fm->cbPalabras->setChecked(false);
+        EXPECT_EQ(maximo(c.fm->eClave), c.largo - 1);
+        c.fm->eClave->setFocus();
+        c.fm->eClave->clear();
+        QTest::keyClicks(c.fm->eClave, QString(c.largo + 5, QLatin1Char('k')));
+        EXPECT_EQ(c.fm->eClave->text(), QString(c.largo - 1, QLatin1Char('k')));
+        c.fm->cbPalabras->setChecked(true);
+        EXPECT_EQ(maximo(c.fm->eClave), c.largo - 2);
+        EXPECT_EQ(c.fm->eClave->text(), QString(c.largo - 2, QLatin1Char('k')));
     }
 }
 
