@@ -231,6 +231,33 @@ TEST_F(BusquedasWindowsTest, BusquedaDeProveedores)
     porClave.FormClose();
 }
 
+// The article window's edits hold as many characters as their columns: a character outside the
+// basic plane counts as one and is never cut in half.
+TEST_F(BusquedasWindowsTest, LimitesDeLaVentanaDeArticulo)
+{
+    TfmArticulo fm;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA9");
+    struct Caso
+    {
+        const char *nombre;
+        QLineEdit *edit;
+        int largo;
+    };
+    const Caso casos[] = {{"nombre", fm.EditNombre, 200},
+                          {"unidad de medida", fm.EditUnidadMedida, 20},
+                          {"unidad de compra", fm.EditUnidadCompra, 20}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString enElLimite = QString(c.largo - 1, QLatin1Char('a')) + emoji;
+        c.edit->clear();
+        c.edit->insert(enElLimite + QStringLiteral("bbb"));
+        EXPECT_EQ(c.edit->text(), enElLimite);
+        c.edit->clear();
+        c.edit->insert(QString(c.largo - 1, QLatin1Char('a')) + QStringLiteral("bb") + emoji);
+        EXPECT_EQ(c.edit->text(), QString(c.largo - 1, QLatin1Char('a')) + QStringLiteral("b"));
+    }
+}
+
 // A new article typed into the article window, and an existing one's read-only controls.
 TEST_F(BusquedasWindowsTest, VentanaDeArticulo)
 {
