@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "common/textos/LimiteTexto.h"
 
 namespace rq::busquedas {
 
@@ -23,7 +24,13 @@ struct Forma
     QString parametroFiltro;
     QStringList condiciones; // fixed conditions after the department restriction
     QString orden;
+    int largoColumna;        // characters of the column the pattern is compared with
 };
+
+// The server types a LIKE parameter as the column it is compared with: a longer pattern fails
+// with "string right truncation" instead of finding nothing.
+constexpr int kLargoNombre = 200; // ARTICULOS.NOMBRE, PROVEEDORES.NOMBRE
+constexpr int kLargoClave = 20;   // CLAVES_ARTICULOS.CLAVE_ARTICULO, CLAVES_PROVEEDORES.CLAVE_PROV
 
 const Forma &formaDe(TipoBusqueda tipo)
 {
@@ -38,6 +45,7 @@ const Forma &formaDe(TipoBusqueda tipo)
         QStringLiteral("LINEA"),
         {QStringLiteral("AND ((A.ESTATUS = 'A') OR (A.ESTATUS = 'V')) ")},
         QStringLiteral("ORDER BY A.NOMBRE"),
+        kLargoNombre,
     };
     static const Forma artClave{
         {QStringLiteral("SELECT A.ARTICULO_ID, A.CLAVE_ARTICULO, B.NOMBRE, L.NOMBRE LINEA "),
@@ -51,6 +59,7 @@ const Forma &formaDe(TipoBusqueda tipo)
         QStringLiteral("LINEA"),
         {QStringLiteral("AND ((B.ESTATUS = 'A') OR (B.ESTATUS = 'V')) ")},
         QStringLiteral("ORDER BY A.CLAVE_ARTICULO"),
+        kLargoClave,
     };
     // Suppliers removed from the catalogue ("B") are not offered by name.
     static const Forma provNom{
@@ -65,6 +74,7 @@ const Forma &formaDe(TipoBusqueda tipo)
         QStringLiteral("TIPO"),
         {QStringLiteral("AND A.ESTATUS <> 'B' ")},
         QStringLiteral("ORDER BY A.NOMBRE "),
+        kLargoNombre,
     };
     // One row per key, any status; a supplier without a type is not found.
     static const Forma provClave{
@@ -78,6 +88,7 @@ const Forma &formaDe(TipoBusqueda tipo)
         QStringLiteral("TIPO"),
         {},
         QStringLiteral("ORDER BY A.CLAVE_PROV"),
+        kLargoClave,
     };
     switch (tipo) {
     case TipoBusqueda::ArticuloPorNombre:
@@ -111,6 +122,11 @@ QStringList restriccionDepartamento(const ListasDepartamento &listas)
 
 } // namespace
 
+int LargoMaximoTexto(TipoBusqueda tipo, bool palabrasCualquierPosicion)
+{
+    return formaDe(tipo).largoColumna - (palabrasCualquierPosicion ? 2 : 1);
+}
+
 Sentencia ArmarBusqueda(TipoBusqueda tipo, const OpcionesBusqueda &opciones,
                         const ListasDepartamento &listas)
 {
@@ -121,9 +137,10 @@ Sentencia ArmarBusqueda(TipoBusqueda tipo, const OpcionesBusqueda &opciones,
     // An empty text leaves the pattern null: nothing is found.
     Value patron;
     if (!opciones.texto.isEmpty()) {
-        patron = opciones.palabrasCualquierPosicion
-                     ? QStringLiteral("%") + opciones.texto + QStringLiteral("%")
-                     : opciones.texto + QStringLiteral("%");
+        const QString texto = recortarCaracteres(
+            opciones.texto, LargoMaximoTexto(tipo, opciones.palabrasCualquierPosicion));
+        patron = opciones.palabrasCualquierPosicion ? QStringLiteral("%") + texto + QStringLiteral("%")
+                                                    : texto + QStringLiteral("%");
     }
     sentencia.parametros << qMakePair(forma.parametroTexto, patron);
     if (opciones.filtrar) {

@@ -50,9 +50,14 @@ struct Sentencia
     Parametros parametros;
 };
 
+// The most characters of search text the statement can bind: the compared column's length
+// (a name 200, a key 20) less the "%" the pattern adds, two in any position, one at the start.
+int LargoMaximoTexto(TipoBusqueda tipo, bool palabrasCualquierPosicion);
+
 // The list statement of a search with its bound values: the text typed (and the LIKE pattern
-// made of it) and the filter are always parameters, never part of the text. `listas` are the
-// department's lists (ignored by the supplier searches).
+// made of it) and the filter are always parameters, never part of the text. A text longer than
+// LargoMaximoTexto is cut to it (whole characters), so the pattern always fits its parameter.
+// `listas` are the department's lists (ignored by the supplier searches).
 Sentencia ArmarBusqueda(TipoBusqueda tipo, const OpcionesBusqueda &opciones,
                         const ListasDepartamento &listas);
 

@@ -382,6 +382,72 @@ TEST_F(BusquedasDbTest, Proveedores)
     EXPECT_EQ(buscar(TipoBusqueda::ProveedorPorClave, porTipo), QStringList{QStringLiteral("PV1")});
 }
 
+// Texts at and past what each search can bind: the column's length less the "%" added. A longer
+// text is cut to whole characters (a pair of surrogates is one), so the server never answers
+// "string right truncation" or "Text parameter too long", and the full-length value is found.
+TEST_F(BusquedasDbTest, TextosEnElLimite)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA9"); // one character, two UTF-16 units
+    const auto repetir = [](char c, int n) { return QString(n, QLatin1Char(c)); };
+    const int tipoProv = tipoProveedor(QStringLiteral("Nacional de prueba"));
+    struct Buscada
+    {
+        TipoBusqueda tipo;
+        int largo; // characters of the compared column
+    };
+    const Buscada buscadas[] = {{TipoBusqueda::ArticuloPorNombre, 200},
+                                {TipoBusqueda::ArticuloPorClave, 20},
+                                {TipoBusqueda::ProveedorPorNombre, 200},
+                                {TipoBusqueda::ProveedorPorClave, 20}};
+    for (const Buscada &b : buscadas) {
+        SCOPED_TRACE(static_cast<int>(b.tipo));
+        const int L = b.largo;
+        EXPECT_EQ(LargoMaximoTexto(b.tipo, true), L - 2);
+        EXPECT_EQ(LargoMaximoTexto(b.tipo, false), L - 1);
+        // A value filling its column: "Q", then k's, then a character outside the basic plane.
+        const QString valor = QStringLiteral("Q") + repetir('k', L - 2) + emoji;
+        switch (b.tipo) {
+        case TipoBusqueda::ArticuloPorNombre:
+            articulo(valor);
+            break;
+        case TipoBusqueda::ArticuloPorClave:
+            clave(articulo(QStringLiteral("Con clave larga")), valor);
+            break;
+        case TipoBusqueda::ProveedorPorNombre:
+            proveedor(valor, tipoProv);
+            break;
+        case TipoBusqueda::ProveedorPorClave:
+            claveProveedor(proveedor(QStringLiteral("Con clave larga"), tipoProv), valor);
+            break;
+        }
+        struct Caso
+        {
+            const char *nombre;
+            QString texto;
+            bool cualquierPosicion;
+        };
+        const Caso casos[] = {
+            {"en el limite", repetir('k', L - 2), true},
+            {"uno de mas", QStringLiteral("Q") + repetir('k', L - 2), true},
+            {"40000 caracteres", QStringLiteral("Q") + repetir('k', 39999), true},
+            {"par de sustitutos en el limite", repetir('k', L - 3) + emoji, true},
+            {"par de sustitutos en el corte", repetir('k', L - 3) + emoji + QStringLiteral("x"), true},
+            {"al inicio en el limite", QStringLiteral("Q") + repetir('k', L - 2), false},
+            {"al inicio uno de mas", valor, false},
+            {"al inicio 40000 caracteres", QStringLiteral("Q") + repetir('k', 39999), false},
+        };
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.nombre);
+            for (const bool mayusculas : {false, true}) {
+                SCOPED_TRACE(mayusculas ? "coincidir mayusculas" : "sin mayusculas");
+                QStringList encontrados;
+                EXPECT_NO_THROW(encontrados = buscar(b.tipo, texto(c.texto, c.cualquierPosicion, mayusculas)));
+                EXPECT_EQ(encontrados, QStringList{valor});
+            }
+        }
+    }
+}
+
 // The choice handed back: the row's value by caller code, "" or 0 from an empty list, and
 // nothing for a code the search does not serve. The list closes.
 TEST_F(BusquedasDbTest, DevolverSeleccion)

@@ -4,6 +4,7 @@
 #include "purchasing/articulos/ui/TfmExistenciaArts.h"
 #include "purchasing/articulos/ui/TfmNotasArt.h"
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
 #include "tests/support/TextoVisible.h"
 
@@ -128,6 +129,39 @@ TEST_F(BusquedasWindowsTest, TitulosCompletos)
     }
 }
 
+// The search text takes what the statement can bind: the column less the "%" added, one more
+// character at the start than in any position; going back to any position cuts the text.
+TEST_F(BusquedasWindowsTest, LimiteDelTexto)
+{
+    TfmBuscArtNom porNombre;
+    TfmBuscArtClave porClave;
+    TfmBuscProvNom proveedorPorNombre;
+    TfmBuscProvClave proveedorPorClave;
+    struct Caso
+    {
+        TfmBusqueda *fm;
+        int largo;
+    };
+    const Caso casos[] = {{&porNombre, 200}, {&porClave, 20}, {&proveedorPorNombre, 200}, {&proveedorPorClave, 20}};
+    const auto maximo = [](const QLineEdit *edit) {
+        const auto *validador = qobject_cast<const ValidadorCaracteres *>(edit->validator());
+        return validador ? validador->maximo() : -1;
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.fm->windowTitle().toStdString());
+        EXPECT_EQ(maximo(c.fm->eClave), c.largo - 2);
+        c.fm->cbPalabras->setChecked(false);
+        EXPECT_EQ(maximo(c.fm->eClave), c.largo - 1);
+        c.fm->eClave->setFocus();
+        c.fm->eClave->clear();
+        QTest::keyClicks(c.fm->eClave, QString(c.largo + 5, QLatin1Char('k')));
+        EXPECT_EQ(c.fm->eClave->text(), QString(c.largo - 1, QLatin1Char('k')));
+        c.fm->cbPalabras->setChecked(true);
+        EXPECT_EQ(maximo(c.fm->eClave), c.largo - 2);
+        EXPECT_EQ(c.fm->eClave->text(), QString(c.largo - 2, QLatin1Char('k')));
+    }
+}
+
 // The keyboard flow and a search without rows.
 TEST_F(BusquedasWindowsTest, TecladoDeLaBusqueda)
 {
@@ -195,6 +229,33 @@ TEST_F(BusquedasWindowsTest, BusquedaDeProveedores)
     EXPECT_TRUE(porClave.Seleccion().para(QStringLiteral("TfmCotizaciones"), QStringLiteral("dbClaveProv2")));
     EXPECT_EQ(porClave.Seleccion().valor.asString(), QStringLiteral("PA1"));
     porClave.FormClose();
+}
+
+// The article window's edits hold as many characters as their columns: a character outside the
+// basic plane counts as one and is never cut in half.
+TEST_F(BusquedasWindowsTest, LimitesDeLaVentanaDeArticulo)
+{
+    TfmArticulo fm;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA9");
+    struct Caso
+    {
+        const char *nombre;
+        QLineEdit *edit;
+        int largo;
+    };
+    const Caso casos[] = {{"nombre", fm.EditNombre, 200},
+                          {"unidad de medida", fm.EditUnidadMedida, 20},
+                          {"unidad de compra", fm.EditUnidadCompra, 20}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString enElLimite = QString(c.largo - 1, QLatin1Char('a')) + emoji;
+        c.edit->clear();
+        c.edit->insert(enElLimite + QStringLiteral("bbb"));
+        EXPECT_EQ(c.edit->text(), enElLimite);
+        c.edit->clear();
+        c.edit->insert(QString(c.largo - 1, QLatin1Char('a')) + QStringLiteral("bb") + emoji);
+        EXPECT_EQ(c.edit->text(), QString(c.largo - 1, QLatin1Char('a')) + QStringLiteral("b"));
+    }
 }
 
 // A new article typed into the article window, and an existing one's read-only controls.

@@ -1,5 +1,6 @@
 #include "purchasing/articulos/ui/TfmArticulo.h"
 
+#include "common/ui/LimiteCaracteres.h"
 #include "db/Formats.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
@@ -88,12 +89,12 @@ QWidget *TfmArticulo::crearGeneral()
 {
     auto *pagina = new QWidget(this);
     EditNombre = new QLineEdit(pagina);
-    EditNombre->setMaxLength(200);
+    limitarCaracteres(EditNombre, 200); // ARTICULOS.NOMBRE
     dblcLinea = new QComboBox(pagina);
     EditUnidadMedida = new QLineEdit(pagina);
-    EditUnidadMedida->setMaxLength(20);
+    limitarCaracteres(EditUnidadMedida, 20); // ARTICULOS.UNIDAD_VENTA
     EditUnidadCompra = new QLineEdit(pagina);
-    EditUnidadCompra->setMaxLength(20);
+    limitarCaracteres(EditUnidadCompra, 20); // ARTICULOS.UNIDAD_COMPRA
     EditContenido = new QLineEdit(pagina);
     EditContenido->setAlignment(Qt::AlignRight);
     lblUnidadVenta = new QLabel(pagina);

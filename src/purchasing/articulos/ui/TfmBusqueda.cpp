@@ -1,6 +1,8 @@
 #include "purchasing/articulos/ui/TfmBusqueda.h"
 
+#include "common/textos/LimiteTexto.h"
 #include "common/ui/AnchoColumnas.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
@@ -73,6 +75,14 @@ TfmBusqueda::TfmBusqueda(TipoBusqueda tipo, QWidget *parent) : VentanaModulo(par
     cbCoincidir = new QCheckBox(QStringLiteral("&Coincidir mayúsculas y minúsculas"), this);
     cbPalabras = new QCheckBox(QStringLiteral("&Palabras en cualquier posición"), this);
     cbPalabras->setChecked(true);
+    limitarCaracteres(eClave, busquedas::LargoMaximoTexto(tipo, true));
+    // A pattern at the start adds one "%" fewer, so it leaves room for one more character.
+    connect(cbPalabras, &QCheckBox::toggled, this, [this, tipo](bool cualquierPosicion) {
+        const int maximo = busquedas::LargoMaximoTexto(tipo, cualquierPosicion);
+        limitarCaracteres(eClave, maximo);
+        if (contarCaracteres(eClave->text()) > maximo)
+            eClave->setText(recortarCaracteres(eClave->text(), maximo));
+    });
     cbFiltro = new QCheckBox(QString::fromUtf8(textos.filtro), this);
     dblcFiltro = new QComboBox(this);
     dblcFiltro->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 
+#include "common/ui/LimiteCaracteres.h"
 #include "common/impresion/ReportPrinting.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
@@ -146,7 +147,8 @@ public:
         const int columna = index.column();
         if (conBusqueda(columna)) {
             auto *linea = new QLineEdit(parent);
-            linea->setMaxLength(columna == DetalleCotizacion::colClave ? 20 : 200);
+            // The article key and name columns of the line (20 and 200 characters).
+            limitarCaracteres(linea, columna == DetalleCotizacion::colClave ? 20 : 200);
             TfmCotizaciones *ventana = m_ventana;
             botonBusqueda(linea, [ventana, columna] { ventana->BuscarEnColumna(columna); });
             linea->installEventFilter(ventana);

@@ -1,5 +1,6 @@
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
 
+#include "common/ui/LimiteCaracteres.h"
 #include "common/ui/Iconos.h"
 
 #include "db/DbError.h"
@@ -102,7 +103,8 @@ public:
         const int columna = index.column();
         if (conBusqueda(columna)) {
             auto *editor = new EditorBusqueda(parent);
-            editor->setMaxLength(columna == DetalleRequisicion::colClave ? 20 : 200);
+            // The article key and name columns of the line (20 and 200 characters).
+            limitarCaracteres(editor, columna == DetalleRequisicion::colClave ? 20 : 200);
             TfrDetalleRequisicion *marco = m_marco;
             connect(editor, &EditorBusqueda::buscar, marco, [marco, columna] { marco->BuscarEnColumna(columna); });
             return editor;
@@ -117,7 +119,7 @@ public:
         if (columna == DetalleRequisicion::colFecha) {
             auto *editor = new QLineEdit(parent);
             editor->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-            editor->setMaxLength(10);
+            limitarCaracteres(editor, 10);
             return editor;
         }
         return catalogos::DelegadoTabla::createEditor(parent, option, index);
