@@ -28,4 +28,16 @@ QToolButton *botonBarra(QToolBar *barra, const QString &texto, const QString &su
     return boton;
 }
 
+BarraCatalogo nuevaBarraCatalogo(QWidget *ventana, const QString &sugerenciaGuardar,
+                                 const QString &sugerenciaActualizar)
+{
+    BarraCatalogo b;
+    b.tbBotonera = nuevaBarra(ventana);
+    b.tbGuardar = botonBarra(b.tbBotonera, QStringLiteral("Guardar"), sugerenciaGuardar);
+    b.tbActualizar = botonBarra(b.tbBotonera, QStringLiteral("Actualizar"), sugerenciaActualizar);
+    b.tbEliminar = botonBarra(b.tbBotonera, QStringLiteral("Eliminar"));
+    b.tbSalir = botonBarra(b.tbBotonera, QStringLiteral("Salir"));
+    return b;
+}
+
 } // namespace rq::catalogos

@@ -4,6 +4,8 @@
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
+#include "common/tablas/Eliminacion.h"
+#include "db/DbError.h"
 
 namespace rq::catalogos {
 
@@ -175,18 +177,20 @@ bool CatalogoSimple::Eliminar(int fila, int *filaActual)
         }
         if (fila < 0 || fila >= m_tabla.filas())
             return false;
-        if (!dialogs().question(kPreguntaEliminar))
-            return false;
         const Value id = m_tabla.valor(fila, m_definicion.campoId);
-        Query usos(trTrans, m_definicion.usos);
-        usos.bind(m_definicion.campoId, id).execute();
-        if (usos.field(QStringLiteral("NOREGS")).asInt() > 0) {
-            dialogs().error(kRelacionado);
+        const bool eliminado = EliminarRegistro(kPreguntaEliminar, trTrans, [&] {
+            Query usos(trTrans, m_definicion.usos);
+            usos.bind(m_definicion.campoId, id).execute();
+            if (usos.field(QStringLiteral("NOREGS")).asInt() > 0) {
+                dialogs().error(kRelacionado);
+                return false;
+            }
+            Query borrar(trTrans, m_definicion.remove);
+            borrar.bind(m_definicion.campoId, id).execute();
+            return true;
+        }, [](const DbError &e) { avisarError(e, kErrorCatalogo); });
+        if (!eliminado)
             return false;
-        }
-        Query borrar(trTrans, m_definicion.remove);
-        borrar.bind(m_definicion.campoId, id).execute();
-        trTrans.commit();
         m_tabla.permitir(true, true, false);
         // The row that followed the deleted one keeps the cursor, as a data set leaves it.
         const int siguiente = fila + 1 < m_tabla.filas() ? fila + 1 : fila - 1;

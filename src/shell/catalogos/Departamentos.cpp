@@ -7,6 +7,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
+#include "common/tablas/Eliminacion.h"
 
 namespace rq::catalogos {
 
@@ -506,24 +507,23 @@ bool Departamentos::Eliminar()
             dialogs().information(kSinPermisoEliminar);
             return false;
         }
-        if (!dialogs().question(kPreguntaEliminar))
-            return false;
-        Query cuenta(trTrans, QStringLiteral("SELECT COUNT(REQUISITANTE_ID) AS NOREGS FROM QZRQ_REQUISITANTES\n"
-                                             "WHERE DEPARTAMENTO_ID =:DEPARTAMENTO_ID"));
-        cuenta.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
-        if (cuenta.field(QStringLiteral("NOREGS")).asInt() > 0) {
-            dialogs().error(kRelacionado);
-            return false;
-        }
-        m_articulos.cancelar();
-        m_lineas.cancelar();
-        if (!esNuevo()) {
-            Query borrar(trTrans, QStringLiteral("DELETE FROM QZRQ_DEPARTAMENTOS "
-                                                 "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID"));
-            borrar.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
-        }
-        trTrans.commit();
-        return true;
+        return EliminarRegistro(kPreguntaEliminar, trTrans, [&] {
+            Query cuenta(trTrans, QStringLiteral("SELECT COUNT(REQUISITANTE_ID) AS NOREGS FROM QZRQ_REQUISITANTES\n"
+                                                 "WHERE DEPARTAMENTO_ID =:DEPARTAMENTO_ID"));
+            cuenta.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
+            if (cuenta.field(QStringLiteral("NOREGS")).asInt() > 0) {
+                dialogs().error(kRelacionado);
+                return false;
+            }
+            m_articulos.cancelar();
+            m_lineas.cancelar();
+            if (!esNuevo()) {
+                Query borrar(trTrans, QStringLiteral("DELETE FROM QZRQ_DEPARTAMENTOS "
+                                                     "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID"));
+                borrar.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
+            }
+            return true;
+        }, [](const DbError &e) { avisarError(e, kErrorCatalogo); });
     });
 }
 

@@ -4,6 +4,8 @@
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
+#include "common/tablas/Eliminacion.h"
+#include "db/DbError.h"
 
 namespace rq::catalogos {
 
@@ -135,22 +137,21 @@ bool Requisitantes::Eliminar()
             dialogs().information(kSinPermisoEliminar);
             return false;
         }
-        if (!dialogs().question(kPreguntaEliminar))
-            return false;
-        Query cuenta(trTrans, QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ\n"
-                                             "WHERE REQUISITANTE_ID =:REQUISITANTE_ID"));
-        cuenta.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
-        if (cuenta.field(QStringLiteral("NOREGS")).asInt() > 0) {
-            dialogs().error(kRelacionado);
-            return false;
-        }
-        if (!esNuevo()) {
-            Query borrar(trTrans, QStringLiteral("DELETE FROM QZRQ_REQUISITANTES "
-                                                 "WHERE REQUISITANTE_ID = :REQUISITANTE_ID"));
-            borrar.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
-        }
-        trTrans.commit();
-        return true;
+        return EliminarRegistro(kPreguntaEliminar, trTrans, [&] {
+            Query cuenta(trTrans, QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ\n"
+                                                 "WHERE REQUISITANTE_ID =:REQUISITANTE_ID"));
+            cuenta.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
+            if (cuenta.field(QStringLiteral("NOREGS")).asInt() > 0) {
+                dialogs().error(kRelacionado);
+                return false;
+            }
+            if (!esNuevo()) {
+                Query borrar(trTrans, QStringLiteral("DELETE FROM QZRQ_REQUISITANTES "
+                                                     "WHERE REQUISITANTE_ID = :REQUISITANTE_ID"));
+                borrar.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
+            }
+            return true;
+        }, [](const DbError &e) { avisarError(e, kErrorCatalogo); });
     });
 }
 

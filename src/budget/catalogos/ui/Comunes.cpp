@@ -1,25 +1,30 @@
 #include "budget/catalogos/ui/Comunes.h"
 
-#include "common/ui/Barra.h"
+#include "common/modulo/Modulo.h"
+#include "common/tablas/Eliminacion.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 
-#include <QToolBar>
-#include <QToolButton>
 #include <QWidget>
 
 namespace rq::presupuesto::catalogos {
 
-void mostrarResultado(const Resultado &resultado, QWidget *foco)
+bool mostrarResultado(const Resultado &resultado, QWidget *foco)
 {
     if (resultado.ok)
-        return;
+        return true;
     if (resultado.esError)
         dialogs().error(resultado.mensaje);
     else
         dialogs().information(resultado.mensaje);
     if (foco && foco->isEnabled())
         foco->setFocus();
+    return false;
+}
+
+bool permitido(const QString &clave)
+{
+    return mostrarResultado(RequierePermiso(Form1(), clave));
 }
 
 bool conErrores(const std::function<void()> &trabajo, const QString &mensajeBloqueo)
@@ -33,17 +38,18 @@ bool conErrores(const std::function<void()> &trabajo, const QString &mensajeBloq
     }
 }
 
+bool eliminarConfirmando(const QString &pregunta, Transaction &transaccion,
+                         const std::function<Resultado()> &regla)
+{
+    return rq::catalogos::EliminarRegistro(
+        pregunta, transaccion, [&] { return mostrarResultado(regla()); },
+        [](const DbError &e) { dialogs().error(MensajeError(e)); });
+}
+
 BarraEditor nuevaBarraEditor(QWidget *ventana)
 {
-    BarraEditor b;
-    b.barra = rq::catalogos::nuevaBarra(ventana);
-    b.tbGuardar = rq::catalogos::botonBarra(b.barra, QStringLiteral("Guardar"),
-                                            QStringLiteral("Guardar y cerrar"));
-    b.tbActualizar = rq::catalogos::botonBarra(b.barra, QStringLiteral("Actualizar"),
-                                               QStringLiteral("Modificar"));
-    b.tbEliminar = rq::catalogos::botonBarra(b.barra, QStringLiteral("Eliminar"));
-    b.tbSalir = rq::catalogos::botonBarra(b.barra, QStringLiteral("Salir"));
-    return b;
+    return rq::catalogos::nuevaBarraCatalogo(ventana, QStringLiteral("Guardar y cerrar"),
+                                             QStringLiteral("Modificar"));
 }
 
 } // namespace rq::presupuesto::catalogos

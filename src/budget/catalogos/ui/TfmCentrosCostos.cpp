@@ -32,16 +32,13 @@ TfmCentrosCostos::TfmCentrosCostos(QWidget *parent)
     form->addRow(QStringLiteral("Clave:"), eClave);
     form->addRow(QStringLiteral("Tipo de fondo:"), dblcTipoFondo);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(barra.barra);
+    layout->addWidget(barra.tbBotonera);
     layout->addLayout(form);
     layout->addWidget(lblDeptoCo);
     layout->addWidget(dbDeptoCo);
     layout->addStretch();
     resize(480, 230);
-    connect(barra.tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
-    connect(barra.tbActualizar, &QToolButton::clicked, this, [this] { tbActualizarClick(); });
-    connect(barra.tbEliminar, &QToolButton::clicked, this, [this] { tbEliminarClick(); });
-    connect(barra.tbSalir, &QToolButton::clicked, this, [this] { tbSalirClick(); });
+    rq::catalogos::conectarBarra(barra, this);
 }
 
 void TfmCentrosCostos::Abrir(int centroCostoId)
@@ -104,11 +101,8 @@ void TfmCentrosCostos::tbActualizarClick()
 {
     if (!m_original)
         return;
-    const Resultado permiso = RequierePermiso(Form1(), permisos::kModificarCentro);
-    if (!permiso.ok) {
-        mostrarResultado(permiso);
+    if (!permitido(permisos::kModificarCentro))
         return;
-    }
     cargarListas();
     habilitar(true);
     barra.tbEliminar->setEnabled(false);
@@ -136,21 +130,10 @@ void TfmCentrosCostos::tbGuardarClick()
 
 void TfmCentrosCostos::tbEliminarClick()
 {
-    if (!m_original)
+    if (!m_original || !permitido(permisos::kEliminarCentro))
         return;
-    const Resultado permiso = RequierePermiso(Form1(), permisos::kEliminarCentro);
-    if (!permiso.ok) {
-        mostrarResultado(permiso);
-        return;
-    }
-    if (!dialogs().question(QStringLiteral("¿Desea eliminar permanentemente este centro de costos?")))
-        return;
-    const Resultado r = EliminarCentroCosto(m_tr, m_original->id);
-    if (!r.ok) {
-        mostrarResultado(r);
-        return;
-    }
-    if (conErrores([&] { m_tr.commit(); }))
+    if (eliminarConfirmando(QStringLiteral("¿Desea eliminar permanentemente este centro de costos?"), m_tr,
+                            [&] { return EliminarCentroCosto(m_tr, m_original->id); }))
         accept();
 }
 

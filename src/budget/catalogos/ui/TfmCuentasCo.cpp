@@ -82,15 +82,12 @@ TfmCuentasCo::TfmCuentasCo(QWidget *parent)
     form->addRow(QStringLiteral("Pres aprobado"), dbPresAprobado);
     form->addRow(QStringLiteral("Pres modificado"), dbPresModificado);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(barra.barra);
+    layout->addWidget(barra.tbBotonera);
     layout->addLayout(form);
     layout->addWidget(gbCtasAfect, 1);
     resize(560, 620);
 
-    connect(barra.tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
-    connect(barra.tbActualizar, &QToolButton::clicked, this, [this] { tbActualizarClick(); });
-    connect(barra.tbEliminar, &QToolButton::clicked, this, [this] { tbEliminarClick(); });
-    connect(barra.tbSalir, &QToolButton::clicked, this, [this] { tbSalirClick(); });
+    rq::catalogos::conectarBarra(barra, this);
     connect(dblcFondo, &QComboBox::activated, this, [this] { dblcFondoChange(); });
 }
 
@@ -252,11 +249,8 @@ void TfmCuentasCo::tbGuardarClick()
 
 void TfmCuentasCo::tbEliminarClick()
 {
-    const Resultado permiso = RequierePermiso(Form1(), permisos::kEliminarAsignacion);
-    if (!permiso.ok) {
-        mostrarResultado(permiso);
+    if (!permitido(permisos::kEliminarAsignacion))
         return;
-    }
     if (!dialogs().question(QStringLiteral(
             "¿Desea eliminar permanentemente el centro de costos ligado a las cuentas contables?")))
         return;

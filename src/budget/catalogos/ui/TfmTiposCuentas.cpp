@@ -24,14 +24,11 @@ TfmTiposCuentas::TfmTiposCuentas(QWidget *parent)
     form->addRow(QStringLiteral("Nombre:"), eNombre);
     form->addRow(QStringLiteral("Clave:"), eClave);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(barra.barra);
+    layout->addWidget(barra.tbBotonera);
     layout->addLayout(form);
     layout->addStretch();
     resize(420, 140);
-    connect(barra.tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
-    connect(barra.tbActualizar, &QToolButton::clicked, this, [this] { tbActualizarClick(); });
-    connect(barra.tbEliminar, &QToolButton::clicked, this, [this] { tbEliminarClick(); });
-    connect(barra.tbSalir, &QToolButton::clicked, this, [this] { tbSalirClick(); });
+    rq::catalogos::conectarBarra(barra, this);
 }
 
 void TfmTiposCuentas::Abrir(int tipoCuentaId)
@@ -91,15 +88,10 @@ void TfmTiposCuentas::tbGuardarClick()
 
 void TfmTiposCuentas::tbEliminarClick()
 {
-    if (!m_original
-        || !dialogs().question(QStringLiteral("¿Desea eliminar permanentemente este tipo de cuenta?")))
+    if (!m_original)
         return;
-    const Resultado r = EliminarTipoCuenta(m_tr, m_original->id);
-    if (!r.ok) {
-        mostrarResultado(r);
-        return;
-    }
-    if (conErrores([&] { m_tr.commit(); }))
+    if (eliminarConfirmando(QStringLiteral("¿Desea eliminar permanentemente este tipo de cuenta?"),
+                            m_tr, [&] { return EliminarTipoCuenta(m_tr, m_original->id); }))
         accept();
 }
 

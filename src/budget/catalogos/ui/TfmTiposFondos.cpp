@@ -24,14 +24,11 @@ TfmTiposFondos::TfmTiposFondos(QWidget *parent)
     form->addRow(QStringLiteral("Nombre:"), eNombre);
     form->addRow(QStringLiteral("Clave:"), eClave);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(barra.barra);
+    layout->addWidget(barra.tbBotonera);
     layout->addLayout(form);
     layout->addStretch();
     resize(420, 140);
-    connect(barra.tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
-    connect(barra.tbActualizar, &QToolButton::clicked, this, [this] { tbActualizarClick(); });
-    connect(barra.tbEliminar, &QToolButton::clicked, this, [this] { tbEliminarClick(); });
-    connect(barra.tbSalir, &QToolButton::clicked, this, [this] { tbSalirClick(); });
+    rq::catalogos::conectarBarra(barra, this);
 }
 
 void TfmTiposFondos::Abrir(int fondoId)
@@ -79,11 +76,8 @@ void TfmTiposFondos::tbActualizarClick()
 {
     if (!m_original)
         return;
-    const Resultado permiso = RequierePermiso(Form1(), permisos::kModificarFondo);
-    if (!permiso.ok) {
-        mostrarResultado(permiso);
+    if (!permitido(permisos::kModificarFondo))
         return;
-    }
     habilitar(true);
     barra.tbEliminar->setEnabled(false);
     eNombre->setFocus();
@@ -105,21 +99,10 @@ void TfmTiposFondos::tbGuardarClick()
 
 void TfmTiposFondos::tbEliminarClick()
 {
-    if (!m_original)
+    if (!m_original || !permitido(permisos::kEliminarFondo))
         return;
-    const Resultado permiso = RequierePermiso(Form1(), permisos::kEliminarFondo);
-    if (!permiso.ok) {
-        mostrarResultado(permiso);
-        return;
-    }
-    if (!dialogs().question(QStringLiteral("¿Desea eliminar permanentemente este tipo de fondo?")))
-        return;
-    const Resultado r = EliminarFondo(m_tr, m_original->id);
-    if (!r.ok) {
-        mostrarResultado(r);
-        return;
-    }
-    if (conErrores([&] { m_tr.commit(); }))
+    if (eliminarConfirmando(QStringLiteral("¿Desea eliminar permanentemente este tipo de fondo?"), m_tr,
+                            [&] { return EliminarFondo(m_tr, m_original->id); }))
         accept();
 }
 

@@ -12,14 +12,10 @@ namespace rq {
 
 TfmCatalogoSimple::TfmCatalogoSimple(const catalogos::DefinicionCatalogo &definicion,
                                      const QString &caption, QWidget *parent)
-    : QDialog(parent), m_catalogo(Form1(), definicion)
+    : QDialog(parent),
+      catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(this)), m_catalogo(Form1(), definicion)
 {
     setWindowTitle(caption);
-    tbBotonera = catalogos::nuevaBarra(this);
-    tbGuardar = catalogos::botonBarra(tbBotonera, QStringLiteral("Guardar"));
-    tbActualizar = catalogos::botonBarra(tbBotonera, QStringLiteral("Actualizar"));
-    tbEliminar = catalogos::botonBarra(tbBotonera, QStringLiteral("Eliminar"));
-    tbSalir = catalogos::botonBarra(tbBotonera, QStringLiteral("Salir"));
 
     rejilla = new catalogos::RejillaEditable(this);
     rejilla->setTabla(&m_catalogo.tabla());
@@ -29,10 +25,7 @@ TfmCatalogoSimple::TfmCatalogoSimple(const catalogos::DefinicionCatalogo &defini
     layout->addWidget(rejilla);
     resize(420, 360);
 
-    connect(tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
-    connect(tbActualizar, &QToolButton::clicked, this, [this] { tbActualizarClick(); });
-    connect(tbEliminar, &QToolButton::clicked, this, [this] { tbEliminarClick(); });
-    connect(tbSalir, &QToolButton::clicked, this, [this] { tbSalirClick(); });
+    catalogos::conectarBarra(*this, this);
 }
 
 void TfmCatalogoSimple::showEvent(QShowEvent *event)

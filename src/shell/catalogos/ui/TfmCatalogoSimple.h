@@ -2,10 +2,9 @@
 
 #include "shell/catalogos/CatalogoSimple.h"
 
-#include <QDialog>
+#include "common/ui/Barra.h"
 
-class QToolBar;
-class QToolButton;
+#include <QDialog>
 
 namespace rq {
 
@@ -16,7 +15,7 @@ class RejillaEditable;
 // The window of a small catalogue (priorities, document classifications, line
 // classifications): one grid and the tool buttons "Guardar", "Actualizar", "Eliminar" and
 // "Salir". Opened modally with no arguments.
-class TfmCatalogoSimple : public QDialog
+class TfmCatalogoSimple : public QDialog, public catalogos::BarraCatalogo
 {
     Q_OBJECT
 public:
@@ -25,11 +24,6 @@ public:
 
     catalogos::CatalogoSimple &catalogo() { return m_catalogo; }
 
-    QToolBar *tbBotonera;
-    QToolButton *tbGuardar;
-    QToolButton *tbActualizar;
-    QToolButton *tbEliminar;
-    QToolButton *tbSalir;
     catalogos::RejillaEditable *rejilla;
 
     // Handlers, public so that tests drive them as the user would.

@@ -65,14 +65,12 @@ const QStringList &etiquetasMeses()
 
 } // namespace
 
-TfmDepartamentos::TfmDepartamentos(QWidget *parent) : QDialog(parent), m_logica(Form1())
+TfmDepartamentos::TfmDepartamentos(QWidget *parent)
+    : QDialog(parent),
+      catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(this, {}, QStringLiteral("Modificar"))),
+      m_logica(Form1())
 {
     setWindowTitle(QStringLiteral("Departamento"));
-    tbBotonera = catalogos::nuevaBarra(this);
-    tbGuardar = catalogos::botonBarra(tbBotonera, QStringLiteral("Guardar"));
-    tbActualizar = catalogos::botonBarra(tbBotonera, QStringLiteral("Actualizar"), QStringLiteral("Modificar"));
-    tbEliminar = catalogos::botonBarra(tbBotonera, QStringLiteral("Eliminar"));
-    tbSalir = catalogos::botonBarra(tbBotonera, QStringLiteral("Salir"));
 
     dbgArticulos = new catalogos::RejillaEditable(this);
     dbgArticulos->setTabla(&m_logica.articulos());
@@ -92,10 +90,7 @@ TfmDepartamentos::TfmDepartamentos(QWidget *parent) : QDialog(parent), m_logica(
     // Wide enough for its five tab titles side by side in the system font.
     resize(std::max(620, ui::anchoParaPestanas(this, PageControl1)), 460);
 
-    connect(tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
-    connect(tbActualizar, &QToolButton::clicked, this, [this] { tbActualizarClick(); });
-    connect(tbEliminar, &QToolButton::clicked, this, [this] { tbEliminarClick(); });
-    connect(tbSalir, &QToolButton::clicked, this, [this] { tbSalirClick(); });
+    catalogos::conectarBarra(*this, this);
     connect(btnEjercicioSiguiente, &QToolButton::clicked, this, [this] { btnEjercicioSiguienteClick(); });
     connect(btnEjercicioAnterior, &QToolButton::clicked, this, [this] { btnEjercicioAnteriorClick(); });
     connect(EditEjercicio, &QLineEdit::editingFinished, this, [this] { ValidarEjercicio(); });

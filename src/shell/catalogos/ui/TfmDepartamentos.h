@@ -2,6 +2,8 @@
 
 #include "shell/catalogos/Departamentos.h"
 
+#include "common/ui/Barra.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -15,8 +17,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QToolBar;
-class QToolButton;
 
 namespace rq {
 
@@ -27,7 +27,7 @@ class RejillaEditable;
 // The department window ("Departamento"): general data with the folio series, authorised
 // articles and article lines, budgets per year and the budget consultation. The caller sets
 // the department (AbrirDepartamento) and shows it modally.
-class TfmDepartamentos : public QDialog
+class TfmDepartamentos : public QDialog, public catalogos::BarraCatalogo
 {
     Q_OBJECT
 public:
@@ -37,11 +37,6 @@ public:
     void AbrirDepartamento(int departamentoId);
     catalogos::Departamentos &departamentos() { return m_logica; }
 
-    QToolBar *tbBotonera;
-    QToolButton *tbGuardar;
-    QToolButton *tbActualizar;
-    QToolButton *tbEliminar;
-    QToolButton *tbSalir;
     QTabWidget *PageControl1;
     // "General"
     QLineEdit *EditNombre;

@@ -35,14 +35,11 @@ TfmRequisitantes::TfmRequisitantes(QWidget *parent)
 
 TfmRequisitantes::TfmRequisitantes(catalogos::Requisitantes::FuenteUsuarios usuariosHost,
                                    QWidget *parent)
-    : QDialog(parent), m_logica(Form1(), std::move(usuariosHost))
+    : QDialog(parent),
+      catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(this, {}, QStringLiteral("Modificar"))),
+      m_logica(Form1(), std::move(usuariosHost))
 {
     setWindowTitle(QStringLiteral("Requisitante"));
-    tbBotonera = catalogos::nuevaBarra(this);
-    tbGuardar = catalogos::botonBarra(tbBotonera, QStringLiteral("Guardar"));
-    tbActualizar = catalogos::botonBarra(tbBotonera, QStringLiteral("Actualizar"), QStringLiteral("Modificar"));
-    tbEliminar = catalogos::botonBarra(tbBotonera, QStringLiteral("Eliminar"));
-    tbSalir = catalogos::botonBarra(tbBotonera, QStringLiteral("Salir"));
 
     cbUsuario = new QComboBox(this);
     EditNombre = new QLineEdit(this);
@@ -62,10 +59,7 @@ TfmRequisitantes::TfmRequisitantes(catalogos::Requisitantes::FuenteUsuarios usua
     layout->addStretch();
     resize(440, 200);
 
-    connect(tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
-    connect(tbActualizar, &QToolButton::clicked, this, [this] { tbActualizarClick(); });
-    connect(tbEliminar, &QToolButton::clicked, this, [this] { tbEliminarClick(); });
-    connect(tbSalir, &QToolButton::clicked, this, [this] { tbSalirClick(); });
+    catalogos::conectarBarra(*this, this);
 }
 
 void TfmRequisitantes::AbrirRequisitante(int requisitanteId)

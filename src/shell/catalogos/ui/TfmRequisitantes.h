@@ -2,20 +2,20 @@
 
 #include "shell/catalogos/Requisitantes.h"
 
+#include "common/ui/Barra.h"
+
 #include <QDialog>
 #include <QString>
 
 class QComboBox;
 class QLineEdit;
-class QToolBar;
-class QToolButton;
 
 namespace rq {
 
 // The requester window ("Requisitante"). The caller sets the requester (AbrirRequisitante)
 // and shows it modally. Host users are listed from the configuration database the login keeps
 // open, unless another transaction on it is given.
-class TfmRequisitantes : public QDialog
+class TfmRequisitantes : public QDialog, public catalogos::BarraCatalogo
 {
     Q_OBJECT
 public:
@@ -27,11 +27,6 @@ public:
     void AbrirRequisitante(int requisitanteId);
     catalogos::Requisitantes &requisitantes() { return m_logica; }
 
-    QToolBar *tbBotonera;
-    QToolButton *tbGuardar;
-    QToolButton *tbActualizar;
-    QToolButton *tbEliminar;
-    QToolButton *tbSalir;
     QComboBox *cbUsuario;
     QLineEdit *EditNombre;
     QLineEdit *EditMail;
