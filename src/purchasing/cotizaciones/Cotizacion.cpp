@@ -1,5 +1,8 @@
 #include "purchasing/cotizaciones/Cotizacion.h"
 
+#include "common/errores/MensajeError.h"
+#include "common/preferencias/PreferenciasModulo.h"
+
 #include "common/host/ServiciosHost.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -13,6 +16,9 @@
 namespace rq::cotizaciones {
 
 namespace {
+
+const QString kMensajeDatosParticulares =
+    QStringLiteral("No fue posible guardar los datos particulares de la solicitud.");
 
 const QString kSi = QStringLiteral("S");
 const QString kNo = QStringLiteral("N");
@@ -110,7 +116,8 @@ void Cotizacion::FormShow()
     m_tabPresupuesto = m_modulo.HabPresupuestos && permiso(QStringLiteral("341"));
     CargarCotizacion();
 
-    // The variation test is off when the host does not say how.
+    // The variation test is off when the host does not say how: a host without these settings
+    // (or with a percentage that is not a number) simply does not ask, as its own windows do.
     try {
         Query rechazar(m_trTrans, QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = 'RECHAZAR_VAR_COSTO'"));
         rechazar.execute();
@@ -127,9 +134,7 @@ void Cotizacion::FormShow()
 
     m_modulo.HabilitarCierreAut(false);
     IncImpuesto = preferencia(QStringLiteral("INC_IMPUESTO"));
-    Query correo(m_trTrans, QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'nR3'"));
-    correo.execute();
-    AutorizacionPorCorreo = correo.field(0).asString();
+    AutorizacionPorCorreo = PreferenciasModulo(m_trTrans).Leer(QStringLiteral("nR3")).value_or(QString());
     if (AutorizacionPorCorreo.isEmpty())
         AutorizacionPorCorreo = kNo;
 }
@@ -140,13 +145,10 @@ void Cotizacion::CargarListas()
         "SELECT A.REQUISITANTE_ID,A.DEPARTAMENTO_ID,A.NOMBRE FROM QZRQ_REQUISITANTES A "
         "INNER JOIN QZRQ_DEPARTAMENTOS B ON ( A.DEPARTAMENTO_ID = B.DEPARTAMENTO_ID ) "
         "WHERE B.ACTIVO = 'S' ORDER BY NOMBRE"));
-    const std::vector<Row> desc = leer(QStringLiteral(
-        "SELECT ELEMENTO_ID,VALOR, NOMBRE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'DESC_SC' "));
-    m_descripcionDefault = desc.empty() ? QString() : desc.front()[QStringLiteral("VALOR")].asString();
-    const std::vector<Row> costo = leer(QStringLiteral(
-        "SELECT ELEMENTO_ID,VALOR, NOMBRE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'COSTO_COMPRA' "));
-    m_fuenteCosto = FuenteCostoDe(costo.empty() ? QStringLiteral("U")
-                                                : costo.front()[QStringLiteral("VALOR")].asString());
+    PreferenciasModulo preferencias(m_trTrans);
+    m_descripcionDefault = preferencias.Leer(QStringLiteral("DESC_SC")).value_or(QString());
+    m_fuenteCosto = FuenteCostoDe(
+        preferencias.Leer(QStringLiteral("COSTO_COMPRA")).value_or(QStringLiteral("U")));
     m_series = leer(QStringLiteral("SELECT FOLIO_ID,SERIE,CONSECUTIVO FROM QZRQ_FOLIOS "
                                    "WHERE TIPO_DOCTO = 'C' ORDER BY TIPO_DOCTO,SERIE"));
     m_condPago = leer(QStringLiteral("SELECT COND_PAGO_ID,NOMBRE FROM CONDICIONES_PAGO_CP "
@@ -672,8 +674,9 @@ Resultado Cotizacion::GuardarCotizacion()
         try {
             m_datos->PublicarPendiente();
             m_datos->Confirmar();
-        } catch (const DbError &) {
-            // The values stay in the frame; the request itself is saved.
+        } catch (const DbError &e) {
+            // The request itself is saved; the values stay in the frame and the user is told.
+            avisarError(e, LugarError{kMensajeDatosParticulares, {}, true});
         }
     }
     DocumentoGuardado = true;
@@ -730,7 +733,8 @@ Resultado Cotizacion::guardar()
     if (m_datos) {
         try {
             m_datos->PublicarPendiente();
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            avisarError(e, LugarError{kMensajeDatosParticulares, {}, true});
         }
     }
     Transaction &trDatos = m_datos && m_datos->Transaccion() ? *m_datos->Transaccion() : m_trTrans;
@@ -911,9 +915,13 @@ void Cotizacion::Salir()
                 m_trTrans2.rollback();
             DevolverCantidadesRequisicion(m_trTrans, m_trTrans2, DoctoRqId);
             m_trTrans2.commit();
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
             if (m_trTrans2.active())
                 m_trTrans2.rollback();
+            // Nothing was given back: the requisition keeps its quantities as quoted, and the
+            // user must know it rather than find it later.
+            avisarError(e, LugarError{QStringLiteral(
+                "No fue posible devolver las cantidades a la requisición."), {}, true});
         }
     }
     m_lineas->cancelar();
