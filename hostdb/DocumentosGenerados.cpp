@@ -29,8 +29,8 @@ QString numeros(int hasta)
     int peso = 1;
     for (int d = 0; d < digitos; ++d) {
         suma += QStringLiteral(" + %1 * D%2.X").arg(peso).arg(d);
-        tablas += (d ? QStringLiteral(" CROSS JOIN ") : QString()) + digito
-                  + QStringLiteral(" D%1").arg(d);
+        tablas += (d ? QStringLiteral(" CROSS JOIN ") : QString()) + digito +
+                  QStringLiteral(" D%1").arg(d);
         peso *= 10;
     }
     return QStringLiteral("(SELECT %1 AS I FROM %2) N").arg(suma, tablas);

@@ -86,7 +86,8 @@ void grantRoleToUsers(Database &database)
     for (; !users.eof(); users.next())
         names << users.field(QStringLiteral("NOMBRE")).asString();
     for (const QString &name : names)
-        transaction.execute(QStringLiteral("GRANT USUARIO_CORVANTA TO USER ") + quoteIdentifier(name));
+        transaction.execute(QStringLiteral("GRANT USUARIO_CORVANTA TO USER ") +
+                            quoteIdentifier(name));
     transaction.commit();
 }
 
@@ -106,8 +107,8 @@ void buildDataFolder(const QString &folder, const DataFolderOptions &options)
     createWith(QDir(folder).filePath(QStringLiteral("System/Config.fdb")), QStringLiteral("config"),
                demoConfig);
     for (const QString &company : options.companies) {
-        createWith(QDir(folder).filePath(company + QStringLiteral(".fdb")), QStringLiteral("company"),
-                   demoCompany);
+        createWith(QDir(folder).filePath(company + QStringLiteral(".fdb")),
+                   QStringLiteral("company"), demoCompany);
     }
 }
 

@@ -6,9 +6,10 @@
 namespace rq {
 
 DbError::DbError(const QString &message, std::vector<long> codes)
-    : std::runtime_error(message.toStdString()), m_message(message), m_codes(std::move(codes))
-{
-}
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+    , m_codes(std::move(codes))
+{}
 
 bool DbError::hasCode(long code) const
 {
@@ -17,15 +18,15 @@ bool DbError::hasCode(long code) const
 
 bool DbError::isLockConflict() const
 {
-    return hasCode(isc_deadlock) || hasCode(isc_update_conflict) || hasCode(isc_lock_conflict)
-        || hasCode(isc_lock_timeout);
+    return hasCode(isc_deadlock) || hasCode(isc_update_conflict) || hasCode(isc_lock_conflict) ||
+           hasCode(isc_lock_timeout);
 }
 
 bool DbError::isNetworkError() const
 {
-    return hasCode(isc_network_error) || hasCode(isc_net_connect_err)
-        || hasCode(isc_net_connect_listen_err) || hasCode(isc_net_read_err)
-        || hasCode(isc_net_write_err) || hasCode(isc_net_lookup_err) || hasCode(isc_unavailable);
+    return hasCode(isc_network_error) || hasCode(isc_net_connect_err) ||
+           hasCode(isc_net_connect_listen_err) || hasCode(isc_net_read_err) ||
+           hasCode(isc_net_write_err) || hasCode(isc_net_lookup_err) || hasCode(isc_unavailable);
 }
 
 bool DbError::isBadLogin() const
@@ -63,9 +64,9 @@ ScriptError::ScriptError(const DbError &cause, int statementNumber, const QStrin
                   .arg(cause.message())
                   .arg(statementNumber)
                   .arg(statement.left(200)),
-              cause.codes()),
-      m_statementNumber(statementNumber), m_statement(statement)
-{
-}
+              cause.codes())
+    , m_statementNumber(statementNumber)
+    , m_statement(statement)
+{}
 
 } // namespace rq

@@ -22,11 +22,11 @@ public:
     // Another transaction holds the row (deadlock, update conflict, lock conflict): our
     // transactions do not wait, so this comes at once.
     bool isLockConflict() const;
-    bool isNetworkError() const;   // the server could not be reached or the link broke
-    bool isBadLogin() const;       // user name and password not defined
-    bool isIoError() const;        // the database file could not be opened, read or written
-    bool isNoPermission() const;   // no privilege on a table, procedure or operation
-    bool isUnknownObject() const;  // table, view or procedure unknown
+    bool isNetworkError() const;  // the server could not be reached or the link broke
+    bool isBadLogin() const;      // user name and password not defined
+    bool isIoError() const;       // the database file could not be opened, read or written
+    bool isNoPermission() const;  // no privilege on a table, procedure or operation
+    bool isUnknownObject() const; // table, view or procedure unknown
     bool isUniqueViolation() const;
     bool isForeignKeyViolation() const;
 

@@ -16,9 +16,15 @@ public:
     static constexpr int kMaxScale = 18;
 
     constexpr Decimal() = default;
-    Decimal(int value) : m_mantissa(value) {}
-    Decimal(long value) : m_mantissa(value) {}
-    Decimal(long long value) : m_mantissa(value) {}
+    Decimal(int value)
+        : m_mantissa(value)
+    {}
+    Decimal(long value)
+        : m_mantissa(value)
+    {}
+    Decimal(long long value)
+        : m_mantissa(value)
+    {}
     // mantissa * 10^-scale. Throws std::out_of_range for a scale outside 0..kMaxScale.
     static Decimal fromMantissa(__int128 mantissa, int scale);
 

@@ -74,8 +74,8 @@ ParsedSql parseNamedParameters(const QString &sql)
             continue;
         }
         const QChar c = sql[i];
-        if (c == u':' && i + 1 < n && isIdentifierStart(sql[i + 1])
-            && (i == 0 || !isIdentifierChar(sql[i - 1]))) {
+        if (c == u':' && i + 1 < n && isIdentifierStart(sql[i + 1]) &&
+            (i == 0 || !isIdentifierChar(sql[i - 1]))) {
             int j = i + 1;
             while (j < n && isIdentifierChar(sql[j]))
                 ++j;
@@ -138,8 +138,8 @@ private:
     {
         auto it = m_noonOffsets.constFind(day);
         if (it == m_noonOffsets.constEnd())
-            it = m_noonOffsets.insert(day,
-                                      QDateTime(QDate::fromJulianDay(day), QTime(12, 0)).offsetFromUtc());
+            it = m_noonOffsets.insert(
+                day, QDateTime(QDate::fromJulianDay(day), QTime(12, 0)).offsetFromUtc());
         return *it;
     }
 
@@ -203,9 +203,12 @@ struct Query::Impl
     }
 };
 
-Query::Query(Transaction &transaction) : m_transaction(transaction) {}
+Query::Query(Transaction &transaction)
+    : m_transaction(transaction)
+{}
 
-Query::Query(Transaction &transaction, const QString &sql) : m_transaction(transaction)
+Query::Query(Transaction &transaction, const QString &sql)
+    : m_transaction(transaction)
 {
     setSql(sql);
 }
@@ -287,7 +290,10 @@ namespace {
 class OpenBlob
 {
 public:
-    OpenBlob(IBlob *blob, bool created) : m_blob(blob), m_created(created) {}
+    OpenBlob(IBlob *blob, bool created)
+        : m_blob(blob)
+        , m_created(created)
+    {}
     ~OpenBlob()
     {
         if (!m_blob)
@@ -385,8 +391,8 @@ InputField encode(const Value &value, unsigned targetType, IAttachment *attachme
     f.null = false;
     const bool blobTarget = targetType == SQL_BLOB;
     const auto &data = value.data();
-    if (blobTarget && (std::holds_alternative<QString>(data)
-                       || std::holds_alternative<QByteArray>(data))) {
+    if (blobTarget &&
+        (std::holds_alternative<QString>(data) || std::holds_alternative<QByteArray>(data))) {
         const QByteArray bytes = value.asBytes();
         f.type = SQL_BLOB;
         f.length = sizeof(ISC_QUAD);
@@ -437,8 +443,8 @@ InputField encode(const Value &value, unsigned targetType, IAttachment *attachme
     } else if (auto p = std::get_if<QTime>(&data)) {
         f.type = SQL_TYPE_TIME;
         f.length = sizeof(ISC_TIME);
-        f.bytes = rawBytes(
-            fb::util()->encodeTime(p->hour(), p->minute(), p->second(), p->msec() * 10));
+        f.bytes =
+            rawBytes(fb::util()->encodeTime(p->hour(), p->minute(), p->second(), p->msec() * 10));
     } else if (auto p = std::get_if<QDateTime>(&data)) {
         ISC_TIMESTAMP ts;
         const QDate d = p->date();
@@ -483,9 +489,8 @@ Query &Query::execute()
     // the parameters' types.
     IMessageMetadata *inMeta = nullptr;
     std::vector<unsigned char> inBuffer;
-    const unsigned inCount = fb::call([&](ThrowStatusWrapper *st) {
-        return impl.inMeta->getCount(st);
-    });
+    const unsigned inCount =
+        fb::call([&](ThrowStatusWrapper *st) { return impl.inMeta->getCount(st); });
     if (inCount != static_cast<unsigned>(m_parsed.names.size()))
         throw DbError(QStringLiteral("Statement has %1 parameters, %2 named: %3")
                           .arg(inCount)
@@ -494,9 +499,8 @@ Query &Query::execute()
     std::vector<InputField> fields;
     fields.reserve(inCount);
     for (unsigned i = 0; i < inCount; ++i) {
-        const unsigned target = fb::call([&](ThrowStatusWrapper *st) {
-            return impl.inMeta->getType(st, i) & ~1u;
-        });
+        const unsigned target =
+            fb::call([&](ThrowStatusWrapper *st) { return impl.inMeta->getType(st, i) & ~1u; });
         fields.push_back(encode(m_bindings.value(m_parsed.names[static_cast<int>(i)]), target,
                                 attachment, transaction));
     }
@@ -548,21 +552,19 @@ Query &Query::execute()
         }
     } releaser{inMeta};
 
-    const bool isSelect = impl.type == isc_info_sql_stmt_select
-        || impl.type == isc_info_sql_stmt_select_for_upd;
-    const unsigned outCount = fb::call([&](ThrowStatusWrapper *st) {
-        return impl.outMeta->getCount(st);
-    });
+    const bool isSelect =
+        impl.type == isc_info_sql_stmt_select || impl.type == isc_info_sql_stmt_select_for_upd;
+    const unsigned outCount =
+        fb::call([&](ThrowStatusWrapper *st) { return impl.outMeta->getCount(st); });
     fb::call([&](ThrowStatusWrapper *st) {
         if (isSelect) {
             impl.cursor = impl.statement->openCursor(st, transaction, inMeta,
                                                      inBuffer.empty() ? nullptr : inBuffer.data(),
                                                      impl.outMeta, 0);
         } else {
-            impl.statement->execute(st, transaction, inMeta,
-                                    inBuffer.empty() ? nullptr : inBuffer.data(),
-                                    outCount ? impl.outMeta : nullptr,
-                                    outCount ? impl.outBuffer.data() : nullptr);
+            impl.statement->execute(
+                st, transaction, inMeta, inBuffer.empty() ? nullptr : inBuffer.data(),
+                outCount ? impl.outMeta : nullptr, outCount ? impl.outBuffer.data() : nullptr);
             const ISC_UINT64 affected = impl.statement->getAffectedRecords(st);
             m_rowsAffected = static_cast<qint64>(affected);
         }

@@ -36,9 +36,9 @@ class Row
 public:
     Row() = default;
     Row(std::shared_ptr<const QHash<QString, int>> index, std::vector<Value> values)
-        : m_index(std::move(index)), m_values(std::move(values))
-    {
-    }
+        : m_index(std::move(index))
+        , m_values(std::move(values))
+    {}
     // Null for an unknown name.
     Value operator[](const QString &name) const;
     const Value &at(int i) const { return m_values.at(static_cast<size_t>(i)); }

@@ -20,7 +20,9 @@ QStringList splitScript(const QString &script);
 class ScriptRunner
 {
 public:
-    explicit ScriptRunner(Transaction &transaction) : m_transaction(transaction) {}
+    explicit ScriptRunner(Transaction &transaction)
+        : m_transaction(transaction)
+    {}
     void setAllowCommit(bool allow) { m_allowCommit = allow; }
     void run(const QString &script);
     void runStatements(const QStringList &statements);

@@ -12,7 +12,9 @@ namespace rq {
 
 using namespace Firebird;
 
-Transaction::Transaction(Database &database, Mode mode) : m_database(database), m_mode(mode)
+Transaction::Transaction(Database &database, Mode mode)
+    : m_database(database)
+    , m_mode(mode)
 {
     m_database.m_transactions.push_back(this);
 }
@@ -38,12 +40,12 @@ void Transaction::start()
     std::vector<unsigned char> tpb{isc_tpb_version3};
     switch (m_mode) {
     case Mode::ReadCommittedWrite:
-        tpb.insert(tpb.end(), {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_nowait});
+        tpb.insert(tpb.end(),
+                   {isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait});
         break;
     case Mode::ReadCommittedReadOnly:
-        tpb.insert(tpb.end(), {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_nowait});
+        tpb.insert(tpb.end(),
+                   {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait});
         break;
     case Mode::SnapshotWrite:
         tpb.insert(tpb.end(), {isc_tpb_write, isc_tpb_concurrency, isc_tpb_nowait});
@@ -105,7 +107,8 @@ void Transaction::execute(const QString &sql)
     });
 }
 
-TransactionGuard::TransactionGuard(Transaction &transaction) : m_transaction(transaction)
+TransactionGuard::TransactionGuard(Transaction &transaction)
+    : m_transaction(transaction)
 {
     // Committing or rolling back a transaction someone else started would end their work too.
     if (m_transaction.active())
@@ -131,7 +134,8 @@ void TransactionGuard::commit()
 }
 
 Savepoint::Savepoint(Transaction &transaction, const QString &name)
-    : m_transaction(transaction), m_name(name)
+    : m_transaction(transaction)
+    , m_name(name)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
     if (!identifier.match(name).hasMatch())

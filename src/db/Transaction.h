@@ -16,7 +16,11 @@ class Database;
 class Transaction
 {
 public:
-    enum class Mode { ReadCommittedWrite, ReadCommittedReadOnly, SnapshotWrite };
+    enum class Mode {
+        ReadCommittedWrite,
+        ReadCommittedReadOnly,
+        SnapshotWrite
+    };
 
     explicit Transaction(Database &database, Mode mode = Mode::ReadCommittedWrite);
     ~Transaction(); // rolls back if still active

@@ -71,7 +71,8 @@ double Value::asDouble() const
 
 QString Value::asString() const
 {
-    struct Visitor {
+    struct Visitor
+    {
         QString operator()(std::monostate) const { return {}; }
         QString operator()(qint64 v) const { return QString::number(v); }
         QString operator()(const Decimal &v) const { return v.toString(); }

@@ -23,18 +23,36 @@ public:
 
     Value() = default;
     Value(std::nullptr_t) {}
-    Value(int v) : m_data(qint64(v)) {}
-    Value(long v) : m_data(qint64(v)) {}
-    Value(long long v) : m_data(qint64(v)) {}
-    Value(const Decimal &v) : m_data(v) {}
-    Value(double v) : m_data(v) {}
-    Value(const QString &v) : m_data(v) {}
-    Value(const char *v) : m_data(QString::fromUtf8(v)) {}
+    Value(int v)
+        : m_data(qint64(v))
+    {}
+    Value(long v)
+        : m_data(qint64(v))
+    {}
+    Value(long long v)
+        : m_data(qint64(v))
+    {}
+    Value(const Decimal &v)
+        : m_data(v)
+    {}
+    Value(double v)
+        : m_data(v)
+    {}
+    Value(const QString &v)
+        : m_data(v)
+    {}
+    Value(const char *v)
+        : m_data(QString::fromUtf8(v))
+    {}
     Value(const QDate &v);
     Value(const QTime &v);
     Value(const QDateTime &v);
-    Value(const QByteArray &v) : m_data(v) {}
-    Value(bool v) : m_data(v) {}
+    Value(const QByteArray &v)
+        : m_data(v)
+    {}
+    Value(bool v)
+        : m_data(v)
+    {}
 
     bool isNull() const { return std::holds_alternative<std::monostate>(m_data); }
     const Storage &data() const { return m_data; }

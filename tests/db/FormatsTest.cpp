@@ -21,7 +21,8 @@ TEST(Formats, NumbersUseAPointAndOptionalGrouping)
 {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     EXPECT_EQ(formats::number(Decimal::parse("1234.5"), 2), QStringLiteral("1234.50"));
-    EXPECT_EQ(formats::groupedNumber(Decimal::parse("1234567.891"), 2), QStringLiteral("1,234,567.89"));
+    EXPECT_EQ(formats::groupedNumber(Decimal::parse("1234567.891"), 2),
+              QStringLiteral("1,234,567.89"));
     EXPECT_EQ(formats::groupedNumber(Decimal::parse("-999.5"), 0), QStringLiteral("-1,000"));
     Decimal d;
     ASSERT_TRUE(formats::parseNumber(QStringLiteral("1,234.50"), &d));

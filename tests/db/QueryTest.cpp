@@ -38,9 +38,12 @@ TEST(NamedParameters, ParsedOutsideLiteralsAndComments)
 {
     const ParsedSql p = parseNamedParameters(QStringLiteral(
         "SELECT ':NO', \"A:B\" FROM T -- :NOR\n WHERE A = :a AND B = :B_2 /* :NOT */ OR C = :A"));
-    EXPECT_EQ(p.names, (QStringList{QStringLiteral("A"), QStringLiteral("B_2"), QStringLiteral("A")}));
-    EXPECT_EQ(p.positional,
-              QStringLiteral("SELECT ':NO', \"A:B\" FROM T -- :NOR\n WHERE A = ? AND B = ? /* :NOT */ OR C = ?"));
+    EXPECT_EQ(p.names,
+              (QStringList{QStringLiteral("A"), QStringLiteral("B_2"), QStringLiteral("A")}));
+    EXPECT_EQ(
+        p.positional,
+        QStringLiteral(
+            "SELECT ':NO', \"A:B\" FROM T -- :NOR\n WHERE A = ? AND B = ? /* :NOT */ OR C = ?"));
     // A string with a doubled quote does not end early.
     EXPECT_EQ(parseNamedParameters(QStringLiteral("SELECT 'it''s :X' FROM T WHERE Y=:Y")).names,
               QStringList{QStringLiteral("Y")});
@@ -66,9 +69,11 @@ TEST_F(QueryTest, ValuesRoundTripExactly)
 {
     Transaction tr(db);
     const QString spanish = QStringLiteral("Requisición año 2026 — señal");
-    Query ins(tr, QStringLiteral(
-        "INSERT INTO T (ID, NOMBRE, IMPORTE, PRECIO, FECHA, MOMENTO, NOTAS, REAL_, LETRA) "
-        "VALUES (:ID, :NOMBRE, :IMPORTE, :PRECIO, :FECHA, :MOMENTO, :NOTAS, :REAL_, :LETRA)"));
+    Query ins(
+        tr,
+        QStringLiteral(
+            "INSERT INTO T (ID, NOMBRE, IMPORTE, PRECIO, FECHA, MOMENTO, NOTAS, REAL_, LETRA) "
+            "VALUES (:ID, :NOMBRE, :IMPORTE, :PRECIO, :FECHA, :MOMENTO, :NOTAS, :REAL_, :LETRA)"));
     const QString longText = QString(70000, u'ñ');
     ins.bind("ID", 1)
         .bind("NOMBRE", spanish)
@@ -87,7 +92,8 @@ TEST_F(QueryTest, ValuesRoundTripExactly)
     EXPECT_EQ(q.field("IMPORTE").asDecimal().toString(), QStringLiteral("9999999999999.99"));
     EXPECT_EQ(q.field("PRECIO").asDecimal().toString(), QStringLiteral("123456789012.123456"));
     EXPECT_EQ(q.field("FECHA").asDate(), QDate(2026, 2, 28));
-    EXPECT_EQ(q.field("MOMENTO").asDateTime(), QDateTime(QDate(2026, 12, 13), QTime(17, 5, 9, 120)));
+    EXPECT_EQ(q.field("MOMENTO").asDateTime(),
+              QDateTime(QDate(2026, 12, 13), QTime(17, 5, 9, 120)));
     EXPECT_EQ(q.field("NOTAS").asString(), longText);
     EXPECT_EQ(q.field("REAL_").asDouble(), 0.25);
     EXPECT_EQ(q.field("LETRA").asString(), QStringLiteral("S")); // CHAR padding trimmed
@@ -190,7 +196,8 @@ TEST_F(QueryTest, SavepointRollbackKeepsEarlierWork)
     }
     tr.commit();
     Transaction check(db);
-    Query q(check, QStringLiteral("SELECT LIST(ID, ',') AS IDS FROM (SELECT ID FROM T ORDER BY ID)"));
+    Query q(check,
+            QStringLiteral("SELECT LIST(ID, ',') AS IDS FROM (SELECT ID FROM T ORDER BY ID)"));
     q.execute();
     EXPECT_EQ(q.field("IDS").asString(), QStringLiteral("1,3"));
     EXPECT_THROW(Savepoint(check, QStringLiteral("X; DROP TABLE T")), DbError);
@@ -288,13 +295,15 @@ TEST_F(QueryTest, GuardRefusesATransactionAlreadyActive)
         Query(window, QStringLiteral("INSERT INTO T (ID) VALUES (2)")).execute();
         FAIL() << "a guard took a transaction it did not start";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("not active"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("not active")))
+            << e.message().toStdString();
     }
     ASSERT_TRUE(window.active()) << "the window's work was ended by the guard";
     Query(window, QStringLiteral("INSERT INTO T (ID) VALUES (3)")).execute();
     window.commit();
     Transaction check(db);
-    Query q(check, QStringLiteral("SELECT LIST(ID, ',') AS IDS FROM (SELECT ID FROM T ORDER BY ID)"));
+    Query q(check,
+            QStringLiteral("SELECT LIST(ID, ',') AS IDS FROM (SELECT ID FROM T ORDER BY ID)"));
     q.execute();
     EXPECT_EQ(q.field("IDS").asString(), QStringLiteral("1,3"));
 }
@@ -320,7 +329,8 @@ TEST_F(QueryTest, AnotherThreadUsesItsOwnAttachment)
             }
         };
         attempt("start", [&] { Transaction(db).start(); });
-        attempt("query", [&] { Query(gui, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).execute(); });
+        attempt("query",
+                [&] { Query(gui, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).execute(); });
         attempt("detach", [&] { db.detach(); });
         Database own;
         own.attach(params);
@@ -353,17 +363,17 @@ TEST_F(QueryTest, TimestampsReadAsTheSystemsLocalTimes)
         QTime time;
     } moments[] = {
         {{2026, 12, 13}, {17, 5, 9, 120}},
-        {{2026, 3, 29}, {2, 30}},   // Madrid: this hour does not exist
+        {{2026, 3, 29}, {2, 30}}, // Madrid: this hour does not exist
         {{2026, 3, 29}, {1, 59, 59, 999}},
         {{2026, 3, 29}, {3, 0}},
         {{2026, 3, 28}, {23, 0}},
         {{2026, 3, 30}, {0, 30}},
-        {{2026, 10, 25}, {2, 30}},  // Madrid: this hour happens twice
-        {{2026, 9, 6}, {0, 30}},    // Santiago: the change is at midnight
+        {{2026, 10, 25}, {2, 30}}, // Madrid: this hour happens twice
+        {{2026, 9, 6}, {0, 30}},   // Santiago: the change is at midnight
         {{2026, 4, 5}, {0, 0}},
         {{2026, 4, 4}, {23, 30}},
-        {{2026, 10, 4}, {2, 15}},   // Lord Howe: half an hour forward
-        {{2022, 4, 3}, {2, 30}},    // Mexico City, when it still changed
+        {{2026, 10, 4}, {2, 15}}, // Lord Howe: half an hour forward
+        {{2022, 4, 3}, {2, 30}},  // Mexico City, when it still changed
         {{2022, 10, 30}, {1, 30}},
         {{1969, 12, 31}, {23, 59, 59, 999}},
         {{1900, 1, 1}, {0, 0}},
@@ -373,7 +383,8 @@ TEST_F(QueryTest, TimestampsReadAsTheSystemsLocalTimes)
     };
     {
         Transaction tr(db);
-        Query ins(tr, QStringLiteral("INSERT INTO T (ID, MOMENTO) VALUES (:ID, CAST(:TEXTO AS TIMESTAMP))"));
+        Query ins(tr, QStringLiteral(
+                          "INSERT INTO T (ID, MOMENTO) VALUES (:ID, CAST(:TEXTO AS TIMESTAMP))"));
         int id = 0;
         for (const auto &m : moments) {
             // Written as text so that the server, not our binding, makes the stored value.
@@ -399,7 +410,9 @@ TEST_F(QueryTest, TimestampsReadAsTheSystemsLocalTimes)
         q.execute();
         for (const auto &m : moments) {
             ASSERT_FALSE(q.eof());
-            SCOPED_TRACE(QStringLiteral("%1 %2").arg(m.date.toString(Qt::ISODate), m.time.toString(Qt::ISODateWithMs)).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 %2")
+                             .arg(m.date.toString(Qt::ISODate), m.time.toString(Qt::ISODateWithMs))
+                             .toStdString());
             const QDateTime expected(m.date, m.time);
             const Value value = q.field("MOMENTO");
             const QDateTime read = value.asDateTime();
@@ -407,8 +420,8 @@ TEST_F(QueryTest, TimestampsReadAsTheSystemsLocalTimes)
             EXPECT_EQ(read.date(), m.date);
             EXPECT_EQ(read.time(), m.time);
             if (!expected.isValid()) {
-                EXPECT_EQ(value.asString(), QDateTime(m.date, m.time, Qt::UTC).toString(
-                                                QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+                EXPECT_EQ(value.asString(), QDateTime(m.date, m.time, Qt::UTC)
+                                                .toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
                 q.next();
                 continue;
             }

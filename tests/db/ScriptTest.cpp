@@ -11,15 +11,15 @@ using namespace rq;
 
 TEST(SplitScript, KeepsProcedureBodiesWhole)
 {
-    const QString script = QStringLiteral(
-        "CREATE TABLE A (X INTEGER); -- a comment; with a semicolon\n"
-        "INSERT INTO A VALUES (1);\n"
-        "SET TERM ^ ;\n"
-        "CREATE PROCEDURE P RETURNS (Y INTEGER) AS\n"
-        "BEGIN\n  Y = 1; /* ; */ SUSPEND;\nEND^\n"
-        "SET TERM ; ^\n"
-        "INSERT INTO A VALUES (';');\n"
-        "/* only a comment */");
+    const QString script =
+        QStringLiteral("CREATE TABLE A (X INTEGER); -- a comment; with a semicolon\n"
+                       "INSERT INTO A VALUES (1);\n"
+                       "SET TERM ^ ;\n"
+                       "CREATE PROCEDURE P RETURNS (Y INTEGER) AS\n"
+                       "BEGIN\n  Y = 1; /* ; */ SUSPEND;\nEND^\n"
+                       "SET TERM ; ^\n"
+                       "INSERT INTO A VALUES (';');\n"
+                       "/* only a comment */");
     const QStringList s = splitScript(script);
     ASSERT_EQ(s.size(), 4);
     EXPECT_TRUE(s[0].startsWith(QStringLiteral("CREATE TABLE A")));
@@ -66,8 +66,7 @@ TEST(SqlText, QuotesAndCommentsReadTheSameWayForParametersAndStatements)
 }
 
 class ScriptRunnerTest : public test::DataFolderTest
-{
-};
+{};
 
 TEST_F(ScriptRunnerTest, CreatesAProcedureAndStopsAtTheFirstError)
 {
@@ -75,18 +74,18 @@ TEST_F(ScriptRunnerTest, CreatesAProcedureAndStopsAtTheFirstError)
     db.attach(adminParams(companyPath()));
     Transaction tr(db);
     ScriptRunner runner(tr);
-    runner.run(QStringLiteral(
-        "SET TERM ^ ;\n"
-        "CREATE PROCEDURE DOBLE (X INTEGER) RETURNS (Y INTEGER) AS\n"
-        "BEGIN\n  Y = :X * 2;\n  SUSPEND;\nEND^\n"
-        "SET TERM ; ^\n"));
+    runner.run(QStringLiteral("SET TERM ^ ;\n"
+                              "CREATE PROCEDURE DOBLE (X INTEGER) RETURNS (Y INTEGER) AS\n"
+                              "BEGIN\n  Y = :X * 2;\n  SUSPEND;\nEND^\n"
+                              "SET TERM ; ^\n"));
     tr.commit();
     Query q(tr, QStringLiteral("SELECT Y FROM DOBLE(:X)"));
     q.bind("X", 21).execute();
     EXPECT_EQ(q.field("Y").asInt(), 42);
 
     try {
-        runner.run(QStringLiteral("CREATE TABLE OK1 (A INTEGER);\nCREATE TABLE BAD (;\nCREATE TABLE OK2 (A INTEGER);"));
+        runner.run(QStringLiteral(
+            "CREATE TABLE OK1 (A INTEGER);\nCREATE TABLE BAD (;\nCREATE TABLE OK2 (A INTEGER);"));
         FAIL();
     } catch (const ScriptError &e) {
         EXPECT_EQ(e.statementNumber(), 2);
@@ -94,7 +93,8 @@ TEST_F(ScriptRunnerTest, CreatesAProcedureAndStopsAtTheFirstError)
     }
     // Nothing was committed by the runner.
     tr.rollback();
-    Query t(tr, QStringLiteral("SELECT COUNT(*) AS N FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'OK1'"));
+    Query t(tr, QStringLiteral(
+                    "SELECT COUNT(*) AS N FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'OK1'"));
     t.execute();
     EXPECT_EQ(t.field("N").asInt(), 0);
     EXPECT_THROW(runner.run(QStringLiteral("COMMIT;")), ScriptError);

@@ -8,18 +8,19 @@
 using namespace rq;
 
 class HostDbTest : public test::DataFolderTest
-{
-};
+{};
 
 TEST_F(HostDbTest, ConfigurationDatabaseListsUsersAndCompanies)
 {
     Database db;
     db.attach(adminParams(configPath()));
     Transaction tr(db);
-    Query q(tr, QStringLiteral(
-        "SELECT C.NOMBRE_CORTO FROM USUARIOS A INNER JOIN EMPRESAS_USUARIOS B ON "
-        "(A.USUARIO_ID = B.USUARIO_ID) INNER JOIN EMPRESAS C ON (B.EMPRESA_ID = C.EMPRESA_ID) "
-        "WHERE A.NOMBRE = :NOM ORDER BY NOMBRE_CORTO"));
+    Query q(
+        tr,
+        QStringLiteral(
+            "SELECT C.NOMBRE_CORTO FROM USUARIOS A INNER JOIN EMPRESAS_USUARIOS B ON "
+            "(A.USUARIO_ID = B.USUARIO_ID) INNER JOIN EMPRESAS C ON (B.EMPRESA_ID = C.EMPRESA_ID) "
+            "WHERE A.NOMBRE = :NOM ORDER BY NOMBRE_CORTO"));
     q.bind("NOM", "AUTORIZADOR").execute();
     QStringList companies;
     for (; !q.eof(); q.next())
@@ -42,14 +43,16 @@ TEST_F(HostDbTest, CompanyDatabaseHasTheHostServices)
         EXPECT_GT(q.field(0).asInt(), 0);
     }
     // Every company user is also a configuration user with the same id.
-    Query users(tr, QStringLiteral("SELECT LIST(USUARIO_ID || '=' || NOMBRE, ',') AS U FROM "
-                                   "(SELECT USUARIO_ID, NOMBRE FROM USUARIOS ORDER BY USUARIO_ID)"));
+    Query users(tr,
+                QStringLiteral("SELECT LIST(USUARIO_ID || '=' || NOMBRE, ',') AS U FROM "
+                               "(SELECT USUARIO_ID, NOMBRE FROM USUARIOS ORDER BY USUARIO_ID)"));
     users.execute();
     Database config;
     config.attach(adminParams(configPath()));
     Transaction ctr(config);
-    Query cusers(ctr, QStringLiteral("SELECT LIST(USUARIO_ID || '=' || NOMBRE, ',') AS U FROM "
-                                     "(SELECT USUARIO_ID, NOMBRE FROM USUARIOS ORDER BY USUARIO_ID)"));
+    Query cusers(ctr,
+                 QStringLiteral("SELECT LIST(USUARIO_ID || '=' || NOMBRE, ',') AS U FROM "
+                                "(SELECT USUARIO_ID, NOMBRE FROM USUARIOS ORDER BY USUARIO_ID)"));
     cusers.execute();
     EXPECT_EQ(users.field("U").asString(), cusers.field("U").asString());
     EXPECT_FALSE(users.field("U").asString().isEmpty());

@@ -10,7 +10,8 @@
 namespace rq::test {
 
 ScopedProgramFolder::ScopedProgramFolder()
-    : m_previous(qgetenv("RQ_PROGRAM_DIR")), m_hadPrevious(qEnvironmentVariableIsSet("RQ_PROGRAM_DIR"))
+    : m_previous(qgetenv("RQ_PROGRAM_DIR"))
+    , m_hadPrevious(qEnvironmentVariableIsSet("RQ_PROGRAM_DIR"))
 {
     qputenv("RQ_PROGRAM_DIR", m_dir.path().toUtf8());
 }

@@ -60,7 +60,8 @@ void copyTree(const QString &from, const QString &to)
 {
     QDir source(from);
     QDir().mkpath(to);
-    for (const QFileInfo &info : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &info :
+         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString target = QDir(to).filePath(info.fileName());
         if (info.isDir())
             copyTree(info.filePath(), target);
@@ -107,8 +108,10 @@ QString cachedTemplate(const QString &kind, const QStringList &scriptFolders,
                 throw std::runtime_error("cannot rename into " + target.toStdString());
             building.setAutoRemove(false);
             // Templates of earlier builds are of no further use.
-            for (const QFileInfo &old : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                if (old.fileName() != key && !old.fileName().startsWith(QStringLiteral("building-")))
+            for (const QFileInfo &old :
+                 QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                if (old.fileName() != key &&
+                    !old.fileName().startsWith(QStringLiteral("building-")))
                     QDir(old.filePath()).removeRecursively();
             }
         }
@@ -201,7 +204,8 @@ QString ensureServerUser(const TestServer &server, const QString &name)
     // two concurrent changes of one user.
     QString host = server.host;
     host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-    QLockFile lock(QDir(QDir::tempPath()).filePath(QStringLiteral("rq-test-users-%1.lock").arg(host)));
+    QLockFile lock(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("rq-test-users-%1.lock").arg(host)));
     lock.setStaleLockTime(0);
     if (!lock.lock())
         throw std::runtime_error("cannot lock the test server's users");

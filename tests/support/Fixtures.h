@@ -67,12 +67,11 @@ QString ensureServerUser(const TestServer &server, const QString &name);
 
 // Skips a server test on a developer's machine with no server configured; when the test
 // command or CI runs (RQ_REQUIRE_SERVER or CI set), a missing server is a failure.
-#define RQ_REQUIRE_SERVER(server)                                                           \
-    do {                                                                                    \
-        if (!(server).configured()) {                                                       \
-            if (qEnvironmentVariableIsSet("RQ_REQUIRE_SERVER")                              \
-                || qEnvironmentVariableIsSet("CI"))                                         \
-                FAIL() << "RQ_TEST_FB_SERVER is not set: the Firebird test server is missing"; \
-            GTEST_SKIP() << "no Firebird test server configured";                          \
-        }                                                                                   \
+#define RQ_REQUIRE_SERVER(server)                                                                  \
+    do {                                                                                           \
+        if (!(server).configured()) {                                                              \
+            if (qEnvironmentVariableIsSet("RQ_REQUIRE_SERVER") || qEnvironmentVariableIsSet("CI")) \
+                FAIL() << "RQ_TEST_FB_SERVER is not set: the Firebird test server is missing";     \
+            GTEST_SKIP() << "no Firebird test server configured";                                  \
+        }                                                                                          \
     } while (0)

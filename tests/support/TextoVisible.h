@@ -18,7 +18,8 @@ inline int anchoTitulo(const QHeaderView *encabezado, const QString &titulo)
     int texto = 0;
     for (const QString &linea : titulo.split(u'\n'))
         texto = std::max(texto, metricas.horizontalAdvance(linea));
-    const int margen = encabezado->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, encabezado);
+    const int margen =
+        encabezado->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, encabezado);
     int ancho = texto + 2 * margen;
     if (encabezado->isSortIndicatorShown())
         ancho += encabezado->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, encabezado);
@@ -28,7 +29,8 @@ inline int anchoTitulo(const QHeaderView *encabezado, const QString &titulo)
 // Pixels a cell needs for `texto`: the text and the item view's margins on both sides.
 inline int anchoTextoCelda(const QTableView *tabla, const QString &texto)
 {
-    const int margen = tabla->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla) + 1;
+    const int margen =
+        tabla->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla) + 1;
     return tabla->fontMetrics().horizontalAdvance(texto) + 2 * margen;
 }
 

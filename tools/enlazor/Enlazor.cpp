@@ -24,7 +24,8 @@ QString readScript(const QString &path)
 int readVersion(Transaction &transaction)
 {
     try {
-        Query query(transaction, QStringLiteral("SELECT MAX(VERSION) VERSION FROM QZRQ_VERSION_DB"));
+        Query query(transaction,
+                    QStringLiteral("SELECT MAX(VERSION) VERSION FROM QZRQ_VERSION_DB"));
         query.execute();
         return query.field(QStringLiteral("VERSION")).asInt();
     } catch (const DbError &e) {
@@ -68,9 +69,10 @@ Conversion convertirVersiones(Database &database)
                           .arg(version));
     }
     ScriptRunner(transaction).runStatements(statements);
-    Query record(transaction,
-                 QStringLiteral("INSERT INTO QZRQ_VERSION_DB (VERSION_ID, VERSION) "
-                                "SELECT COALESCE(MAX(VERSION_ID), 0) + 1, :VERSION FROM QZRQ_VERSION_DB"));
+    Query record(
+        transaction,
+        QStringLiteral("INSERT INTO QZRQ_VERSION_DB (VERSION_ID, VERSION) "
+                       "SELECT COALESCE(MAX(VERSION_ID), 0) + 1, :VERSION FROM QZRQ_VERSION_DB"));
     record.bind(QStringLiteral("VERSION"), schema::requiredVersion).execute();
     guard.commit();
     return Conversion::Converted;
@@ -82,7 +84,8 @@ void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOption
     hostdb::buildDataFolder(folder, options);
     for (const QString &company : options.companies) {
         Database database;
-        database.attach(hostdb::embeddedAdmin(QDir(folder).filePath(company + QStringLiteral(".fdb"))));
+        database.attach(
+            hostdb::embeddedAdmin(QDir(folder).filePath(company + QStringLiteral(".fdb"))));
         {
             Transaction transaction(database);
             schema::createSchema(transaction);
@@ -90,7 +93,8 @@ void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOption
         convertirVersiones(database);
         if (moduleDemoRows == ModuleDemoRows::Yes) {
             const QDir demo(QStringLiteral(":/enlazor/demo"));
-            for (const QString &name : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+            for (const QString &name :
+                 demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
                 hostdb::runScriptFile(database, demo.filePath(name));
         }
         database.detach();

@@ -14,7 +14,10 @@ class Database;
 // version it requires. Tests, the demo data folder and the command-line tool use it.
 namespace rq::enlazor {
 
-enum class Conversion { Converted, AlreadyCurrent };
+enum class Conversion {
+    Converted,
+    AlreadyCurrent
+};
 
 // The module schema version recorded in the database; 0 when none is.
 int schemaVersion(Database &database);
@@ -29,7 +32,10 @@ Conversion convertirVersiones(Database &database);
 
 // Whether the companies of a module data folder also get the module's demo rows
 // (":/enlazor/demo/*.sql": departments, requesters, priorities, ...). Tests start without them.
-enum class ModuleDemoRows { No, Yes };
+enum class ModuleDemoRows {
+    No,
+    Yes
+};
 
 // A host data folder (see rq::hostdb::buildDataFolder) whose companies carry the module schema
 // as the module creates it, converted to the required version: the module opens on them.

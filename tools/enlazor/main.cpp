@@ -41,7 +41,7 @@ int main(int argc, char **argv)
             const auto result = rq::enlazor::convertirVersiones(database);
             out << path
                 << (result == rq::enlazor::Conversion::Converted ? ": converted\n"
-                                                                  : ": already current\n");
+                                                                 : ": already current\n");
         }
     } catch (const rq::DbError &e) {
         err << e.message() << "\n";

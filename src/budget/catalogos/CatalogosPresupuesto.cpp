@@ -131,7 +131,8 @@ Resultado EliminarTipoCuenta(Transaction &tr, int tipoCuentaId)
             return rechazo(kMensajeModificado, {}, true);
         if (CuentasCoAfec(tr).ContarDeTipo(tipoCuentaId) != 0)
             return rechazo("No es posible eliminar este tipo de cuenta porque está relacionado "
-                           "a otro registro.", "", true);
+                           "a otro registro.",
+                           "", true);
         tabla.Eliminar(tipoCuentaId);
         return Resultado{};
     });
@@ -152,8 +153,7 @@ Resultado GuardarFondo(Transaction &tr, const Fondo &fondo, const std::optional<
             return rechazo("Ya se encuentra registrado este nombre para un tipo de fondo.",
                            "NOMBRE");
         if (tabla.ContarClave(fondo.clave, id) > 0)
-            return rechazo("Ya se encuentra registrada esta clave para un tipo de fondo.",
-                           "CLAVE");
+            return rechazo("Ya se encuentra registrada esta clave para un tipo de fondo.", "CLAVE");
         if (id == -1) {
             tabla.Insertar(fondo);
             return Resultado{};
@@ -180,7 +180,8 @@ Resultado EliminarFondo(Transaction &tr, int fondoId)
             return rechazo(kMensajeModificado, {}, true);
         if (CentrosCostos(tr).ContarDeFondo(fondoId) != 0)
             return rechazo("No es posible eliminar este tipo de fondo porque está relacionado a "
-                           "otro registro.", "", true);
+                           "otro registro.",
+                           "", true);
         tabla.Eliminar(fondoId);
         return Resultado{};
     });
@@ -210,8 +211,8 @@ Resultado GuardarCentroCosto(Transaction &tr, const CentroCosto &centro,
         if (!actual)
             return rechazo(kMensajeModificado, {}, true);
         const CentroCosto base = original.value_or(*actual);
-        if (actual->nombre != base.nombre || actual->clave != base.clave
-            || actual->fondoId != base.fondoId || actual->deptoCoId != base.deptoCoId)
+        if (actual->nombre != base.nombre || actual->clave != base.clave ||
+            actual->fondoId != base.fondoId || actual->deptoCoId != base.deptoCoId)
             return rechazo(kMensajeModificado, {}, true);
         Cambios cambios;
         agregarIdSiCambia(cambios, "FONDO_ID", centro.fondoId, base.fondoId);
@@ -231,7 +232,8 @@ Resultado EliminarCentroCosto(Transaction &tr, int centroCostoId)
             return rechazo(kMensajeModificado, {}, true);
         if (CuentasCoAfec(tr).ContarDeCentro(centroCostoId) != 0)
             return rechazo("No es posible eliminar este centro de costos porque está "
-                           "relacionado a otro registro.", "", true);
+                           "relacionado a otro registro.",
+                           "", true);
         tabla.Eliminar(centroCostoId);
         return Resultado{};
     });
@@ -282,36 +284,40 @@ Resultado AsignarCentroCostos(Transaction &tr, const Asignacion &a)
 {
     if (a.centroCostoId <= 0)
         return rechazo("Para continuar es necesario indicar el centro de costos que se "
-                       "asignará a las cuentas contables.", "CENTRO_COSTOS");
-    return protegido([&] {
-        Savepoint guardar(tr, QStringLiteral("GUARDAR"));
-        CuentasCoAfec tabla(tr);
-        for (const int cuentaId : a.cuentas) {
-            // The row is locked before it is read: two workstations never interleave their
-            // writes of one pair.
-            const std::optional<CuentaPresupuesto> actual = tabla.Bloquear(cuentaId, a.centroCostoId);
-            const bool abierta = a.original && a.original->cuentaId == cuentaId
-                                 && a.original->centroCostoId == a.centroCostoId;
-            if (abierta) {
-                if (!actual || actual->etapas != a.original->etapas
-                    || actual->tipoCuentaId != a.original->tipoCuentaId)
-                    return rechazo(kMensajeModificado, {}, true); // the savepoint undoes all
+                       "asignará a las cuentas contables.",
+                       "CENTRO_COSTOS");
+    return protegido(
+        [&] {
+            Savepoint guardar(tr, QStringLiteral("GUARDAR"));
+            CuentasCoAfec tabla(tr);
+            for (const int cuentaId : a.cuentas) {
+                // The row is locked before it is read: two workstations never interleave their
+                // writes of one pair.
+                const std::optional<CuentaPresupuesto> actual =
+                    tabla.Bloquear(cuentaId, a.centroCostoId);
+                const bool abierta = a.original && a.original->cuentaId == cuentaId &&
+                                     a.original->centroCostoId == a.centroCostoId;
+                if (abierta) {
+                    if (!actual || actual->etapas != a.original->etapas ||
+                        actual->tipoCuentaId != a.original->tipoCuentaId)
+                        return rechazo(kMensajeModificado, {}, true); // the savepoint undoes all
+                }
+                if (!actual) {
+                    tabla.Insertar(cuentaId, a.centroCostoId, a.etapas, a.tipoCuentaId);
+                } else if (a.original) {
+                    // An existing binding: only what the user changed on screen is written.
+                    tabla.Actualizar(cuentaId, a.centroCostoId,
+                                     cambiosCuenta(a.etapas, a.tipoCuentaId, a.original->etapas,
+                                                   a.original->tipoCuentaId));
+                } else {
+                    tabla.Actualizar(cuentaId, a.centroCostoId,
+                                     todasLasColumnas(a.etapas, a.tipoCuentaId));
+                }
             }
-            if (!actual) {
-                tabla.Insertar(cuentaId, a.centroCostoId, a.etapas, a.tipoCuentaId);
-            } else if (a.original) {
-                // An existing binding: only what the user changed on screen is written.
-                tabla.Actualizar(cuentaId, a.centroCostoId,
-                                 cambiosCuenta(a.etapas, a.tipoCuentaId, a.original->etapas,
-                                               a.original->tipoCuentaId));
-            } else {
-                tabla.Actualizar(cuentaId, a.centroCostoId,
-                                 todasLasColumnas(a.etapas, a.tipoCuentaId));
-            }
-        }
-        guardar.release();
-        return Resultado{};
-    }, kMensajeCuentaEnUso);
+            guardar.release();
+            return Resultado{};
+        },
+        kMensajeCuentaEnUso);
 }
 
 ResultadoEliminacion EliminarAsignacion(Transaction &tr, int centroCostoId,
@@ -328,8 +334,8 @@ ResultadoEliminacion EliminarAsignacion(Transaction &tr, int centroCostoId,
             if (!tabla.Bloquear(cuenta.cuentaId, centroCostoId))
                 continue; // this account was never bound to the centre: nothing to remove
             if (movimientos.TieneMovimientos(cuenta.cuentaId, centroCostoId)) {
-                r.avisos << QStringLiteral("La Cuenta Contable:  ") + cuenta.nombreCuenta
-                                + QStringLiteral(" tiene movimientos. No es posible eliminarla.");
+                r.avisos << QStringLiteral("La Cuenta Contable:  ") + cuenta.nombreCuenta +
+                                QStringLiteral(" tiene movimientos. No es posible eliminarla.");
                 continue;
             }
             tabla.Eliminar(cuenta.cuentaId, centroCostoId);
@@ -340,8 +346,8 @@ ResultadoEliminacion EliminarAsignacion(Transaction &tr, int centroCostoId,
         return {false, MensajeError(e, kMensajeCuentaEnUso), {}, 0, {}};
     }
     if (r.eliminadas > 0)
-        r.mensajeFinal = QStringLiteral("Se elimino: ") + QString::number(r.eliminadas)
-                         + QStringLiteral(" cuenta(s) contable(s) correctamente.");
+        r.mensajeFinal = QStringLiteral("Se elimino: ") + QString::number(r.eliminadas) +
+                         QStringLiteral(" cuenta(s) contable(s) correctamente.");
     return r;
 }
 
@@ -349,7 +355,8 @@ ResultadoEliminacion EliminarAsignacion(Transaction &tr, int centroCostoId,
 
 QString PatronCuentas(const QString &texto)
 {
-    return texto.isEmpty() ? QStringLiteral("%") : QStringLiteral("%") + texto + QStringLiteral("%");
+    return texto.isEmpty() ? QStringLiteral("%")
+                           : QStringLiteral("%") + texto + QStringLiteral("%");
 }
 
 Value PatronCuentasPresupuesto(const QString &texto, bool cualquierPosicion)

@@ -83,7 +83,7 @@ struct Asignacion
     int centroCostoId = 0; // 0: none chosen
     int tipoCuentaId = 0;  // 0: none
     CuentasEtapa etapas;
-    QList<int> cuentas;    // in list order
+    QList<int> cuentas; // in list order
     // An existing binding opened from the list: what the window showed of it. Its row must
     // still hold that, and only what the user changed is written to the rows that exist.
     std::optional<CuentaPresupuesto> original;
@@ -95,9 +95,9 @@ Resultado AsignarCentroCostos(Transaction &transaction, const Asignacion &asigna
 struct ResultadoEliminacion
 {
     bool ok = true;
-    QString mensaje;     // why nothing was removed
-    QStringList avisos;  // one per account kept because it has movements
-    int eliminadas = 0;  // budget accounts removed
+    QString mensaje;      // why nothing was removed
+    QStringList avisos;   // one per account kept because it has movements
+    int eliminadas = 0;   // budget accounts removed
     QString mensajeFinal; // the closing message, empty when none went
 };
 // Removes the cost centre's budget account of each listed account that has no movement

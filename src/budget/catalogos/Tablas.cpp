@@ -51,9 +51,9 @@ void actualizar(Transaction &tr, const QString &tabla, const QStringList &permit
     }
     if (!extra.isEmpty())
         asignaciones << extra;
-    Query q(tr, QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ")
-                    + asignaciones.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
-                    + condicion);
+    Query q(tr, QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") +
+                    asignaciones.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                    condicion);
     for (const auto &c : cambios)
         q.bind(c.first, c.second);
     for (const auto &c : claves)
@@ -85,9 +85,9 @@ CentroCosto centroDe(const Query &q)
 
 CuentasEtapa etapasDe(const Query &q)
 {
-    return {q.field("CTA_POREJERCER").asString(),   q.field("CTA_COMPROMETIDO").asString(),
-            q.field("CTA_DEVENGADO").asString(),    q.field("CTA_EJERCIDO").asString(),
-            q.field("CTA_PAGADO").asString(),       q.field("CTA_PRESAPROBADO").asString(),
+    return {q.field("CTA_POREJERCER").asString(),    q.field("CTA_COMPROMETIDO").asString(),
+            q.field("CTA_DEVENGADO").asString(),     q.field("CTA_EJERCIDO").asString(),
+            q.field("CTA_PAGADO").asString(),        q.field("CTA_PRESAPROBADO").asString(),
             q.field("CTA_PRESMODIFICADO").asString()};
 }
 
@@ -114,17 +114,21 @@ std::optional<TipoCuenta> TiposCuentas::Bloquear(int id)
 
 int TiposCuentas::ContarNombre(const QString &nombre, int id)
 {
-    return contar(m_tr, QStringLiteral(
-        "SELECT COUNT(A.TIPO_CUENTA_ID) REGISTROS FROM QZRQ_TIPOS_CUENTAS A WHERE A.NOMBRE = "
-        ":NOMBRE AND A.TIPO_CUENTA_ID <> :TIPO_CUENTA_ID"),
+    return contar(
+        m_tr,
+        QStringLiteral(
+            "SELECT COUNT(A.TIPO_CUENTA_ID) REGISTROS FROM QZRQ_TIPOS_CUENTAS A WHERE A.NOMBRE = "
+            ":NOMBRE AND A.TIPO_CUENTA_ID <> :TIPO_CUENTA_ID"),
         QStringLiteral("NOMBRE"), nombre, QStringLiteral("TIPO_CUENTA_ID"), id);
 }
 
 int TiposCuentas::ContarClave(const QString &clave, int id)
 {
-    return contar(m_tr, QStringLiteral(
-        "SELECT COUNT(A.TIPO_CUENTA_ID) REGISTROS FROM QZRQ_TIPOS_CUENTAS A WHERE "
-        "A.CLAVE_TIPO_CUENTA = :CLAVE_TIPO_CUENTA AND A.TIPO_CUENTA_ID <> :TIPO_CUENTA_ID"),
+    return contar(
+        m_tr,
+        QStringLiteral(
+            "SELECT COUNT(A.TIPO_CUENTA_ID) REGISTROS FROM QZRQ_TIPOS_CUENTAS A WHERE "
+            "A.CLAVE_TIPO_CUENTA = :CLAVE_TIPO_CUENTA AND A.TIPO_CUENTA_ID <> :TIPO_CUENTA_ID"),
         QStringLiteral("CLAVE_TIPO_CUENTA"), clave, QStringLiteral("TIPO_CUENTA_ID"), id);
 }
 
@@ -175,26 +179,32 @@ std::optional<Fondo> Fondos::Bloquear(int id)
 
 int Fondos::ContarNombre(const QString &nombre, int id)
 {
-    return contar(m_tr, QStringLiteral(
-        "SELECT COUNT(A.FONDO_ID) REGISTROS FROM QZRQ_FONDOS A WHERE ((A.NOMBRE = :NOMBRE) "
-        "AND (A.FONDO_ID <> :FONDO_ID))"),
+    return contar(
+        m_tr,
+        QStringLiteral(
+            "SELECT COUNT(A.FONDO_ID) REGISTROS FROM QZRQ_FONDOS A WHERE ((A.NOMBRE = :NOMBRE) "
+            "AND (A.FONDO_ID <> :FONDO_ID))"),
         QStringLiteral("NOMBRE"), nombre, QStringLiteral("FONDO_ID"), id);
 }
 
 int Fondos::ContarClave(const QString &clave, int id)
 {
-    return contar(m_tr, QStringLiteral(
-        "SELECT COUNT(A.FONDO_ID) REGISTROS FROM QZRQ_FONDOS A WHERE ((A.CLAVE_FONDO = "
-        ":CLAVE_FONDO) AND (A.FONDO_ID <> :FONDO_ID))"),
+    return contar(
+        m_tr,
+        QStringLiteral(
+            "SELECT COUNT(A.FONDO_ID) REGISTROS FROM QZRQ_FONDOS A WHERE ((A.CLAVE_FONDO = "
+            ":CLAVE_FONDO) AND (A.FONDO_ID <> :FONDO_ID))"),
         QStringLiteral("CLAVE_FONDO"), clave, QStringLiteral("FONDO_ID"), id);
 }
 
 void Fondos::Insertar(const Fondo &fondo)
 {
-    Query q(m_tr, QStringLiteral(
-        "INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO, USUARIO_CREADOR, "
-        "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF) VALUES (-1, :NOMBRE, "
-        ":CLAVE_FONDO, CURRENT_USER, CURRENT_DATE, CURRENT_USER, CURRENT_DATE)"));
+    Query q(
+        m_tr,
+        QStringLiteral(
+            "INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO, USUARIO_CREADOR, "
+            "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF) VALUES (-1, :NOMBRE, "
+            ":CLAVE_FONDO, CURRENT_USER, CURRENT_DATE, CURRENT_USER, CURRENT_DATE)"));
     q.bind("NOMBRE", fondo.nombre).bind("CLAVE_FONDO", fondo.clave).execute();
 }
 
@@ -239,27 +249,32 @@ std::optional<CentroCosto> CentrosCostos::Bloquear(int id)
 
 int CentrosCostos::ContarNombre(const QString &nombre, int id)
 {
-    return contar(m_tr, QStringLiteral(
-        "SELECT COUNT(A.CENTRO_COSTO_ID) REGISTROS FROM QZRQ_CENTROS_COSTOS A WHERE "
-        "((A.NOMBRE = :NOMBRE) AND (A.CENTRO_COSTO_ID <> :CENTRO_COSTO_ID))"),
+    return contar(
+        m_tr,
+        QStringLiteral("SELECT COUNT(A.CENTRO_COSTO_ID) REGISTROS FROM QZRQ_CENTROS_COSTOS A WHERE "
+                       "((A.NOMBRE = :NOMBRE) AND (A.CENTRO_COSTO_ID <> :CENTRO_COSTO_ID))"),
         QStringLiteral("NOMBRE"), nombre, QStringLiteral("CENTRO_COSTO_ID"), id);
 }
 
 int CentrosCostos::ContarClave(const QString &clave, int id)
 {
-    return contar(m_tr, QStringLiteral(
-        "SELECT COUNT(A.CENTRO_COSTO_ID) REGISTROS FROM QZRQ_CENTROS_COSTOS A WHERE "
-        "((A.CLAVE_CENTRO = :CLAVE_CENTRO) AND (A.CENTRO_COSTO_ID <> :CENTRO_COSTO_ID))"),
+    return contar(
+        m_tr,
+        QStringLiteral(
+            "SELECT COUNT(A.CENTRO_COSTO_ID) REGISTROS FROM QZRQ_CENTROS_COSTOS A WHERE "
+            "((A.CLAVE_CENTRO = :CLAVE_CENTRO) AND (A.CENTRO_COSTO_ID <> :CENTRO_COSTO_ID))"),
         QStringLiteral("CLAVE_CENTRO"), textoONulo(clave), QStringLiteral("CENTRO_COSTO_ID"), id);
 }
 
 void CentrosCostos::Insertar(const CentroCosto &centro)
 {
-    Query q(m_tr, QStringLiteral(
-        "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE, CLAVE_CENTRO, "
-        "DEPTO_CO_ID, USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, "
-        "FECHA_HORA_ULT_MODIF) VALUES (-1, :FONDO_ID, :NOMBRE, :CLAVE_CENTRO, :DEPTO_CO_ID, "
-        "CURRENT_USER, CURRENT_DATE, CURRENT_USER, CURRENT_DATE)"));
+    Query q(
+        m_tr,
+        QStringLiteral(
+            "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE, CLAVE_CENTRO, "
+            "DEPTO_CO_ID, USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, "
+            "FECHA_HORA_ULT_MODIF) VALUES (-1, :FONDO_ID, :NOMBRE, :CLAVE_CENTRO, :DEPTO_CO_ID, "
+            "CURRENT_USER, CURRENT_DATE, CURRENT_USER, CURRENT_DATE)"));
     q.bind("FONDO_ID", centro.fondoId)
         .bind("NOMBRE", centro.nombre)
         .bind("CLAVE_CENTRO", textoONulo(centro.clave))
@@ -293,8 +308,9 @@ QList<Opcion> CentrosCostos::DeFondo(int fondoId)
 
 int CentrosCostos::ContarDeFondo(int fondoId)
 {
-    return contarPor(m_tr, QStringLiteral("SELECT COUNT(CENTRO_COSTO_ID) AS NOREGS FROM "
-                                          "QZRQ_CENTROS_COSTOS WHERE FONDO_ID =:FONDO_ID"),
+    return contarPor(m_tr,
+                     QStringLiteral("SELECT COUNT(CENTRO_COSTO_ID) AS NOREGS FROM "
+                                    "QZRQ_CENTROS_COSTOS WHERE FONDO_ID =:FONDO_ID"),
                      QStringLiteral("FONDO_ID"), fondoId);
 }
 
@@ -302,15 +318,16 @@ int CentrosCostos::ContarDeFondo(int fondoId)
 
 std::optional<CuentaPresupuesto> CuentasCoAfec::Leer(int cuentaCoAfecId)
 {
-    Query q(m_tr, QStringLiteral(
-        "SELECT A.*, B.CUENTA_PT, B.NOMBRE NOMBRE_CUENTA, B.TIPO, C.NOMBRE "
-        "NOMBRE_CENTRO_COSTOS, D.NOMBRE NOMBRE_FONDO, D.FONDO_ID, E.NOMBRE NOMBRE_TIPO_CTA "
-        "FROM QZRQ_CUENTAS_CO_AFEC A "
-        "INNER JOIN CUENTAS_CO B ON (A.CUENTA_ID = B.CUENTA_ID) "
-        "INNER JOIN QZRQ_CENTROS_COSTOS C ON (A.CENTRO_COSTO_ID = C.CENTRO_COSTO_ID) "
-        "INNER JOIN QZRQ_FONDOS D ON (C.FONDO_ID = D.FONDO_ID) "
-        "LEFT JOIN QZRQ_TIPOS_CUENTAS E ON (A.TIPO_CUENTA_ID = E.TIPO_CUENTA_ID) "
-        "WHERE A.CUENTA_CO_AFEC_ID = :CUENTA_CO_AFEC_ID"));
+    Query q(m_tr,
+            QStringLiteral(
+                "SELECT A.*, B.CUENTA_PT, B.NOMBRE NOMBRE_CUENTA, B.TIPO, C.NOMBRE "
+                "NOMBRE_CENTRO_COSTOS, D.NOMBRE NOMBRE_FONDO, D.FONDO_ID, E.NOMBRE NOMBRE_TIPO_CTA "
+                "FROM QZRQ_CUENTAS_CO_AFEC A "
+                "INNER JOIN CUENTAS_CO B ON (A.CUENTA_ID = B.CUENTA_ID) "
+                "INNER JOIN QZRQ_CENTROS_COSTOS C ON (A.CENTRO_COSTO_ID = C.CENTRO_COSTO_ID) "
+                "INNER JOIN QZRQ_FONDOS D ON (C.FONDO_ID = D.FONDO_ID) "
+                "LEFT JOIN QZRQ_TIPOS_CUENTAS E ON (A.TIPO_CUENTA_ID = E.TIPO_CUENTA_ID) "
+                "WHERE A.CUENTA_CO_AFEC_ID = :CUENTA_CO_AFEC_ID"));
     q.bind("CUENTA_CO_AFEC_ID", cuentaCoAfecId).execute();
     if (q.eof())
         return std::nullopt;
@@ -332,11 +349,13 @@ std::optional<CuentaPresupuesto> CuentasCoAfec::Leer(int cuentaCoAfecId)
 
 std::optional<CuentaPresupuesto> CuentasCoAfec::Bloquear(int cuentaId, int centroCostoId)
 {
-    Query q(m_tr, QStringLiteral(
-        "SELECT CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, TIPO_CUENTA_ID, CTA_POREJERCER, "
-        "CTA_COMPROMETIDO, CTA_DEVENGADO, CTA_EJERCIDO, CTA_PAGADO, CTA_PRESAPROBADO, "
-        "CTA_PRESMODIFICADO FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID =:CUENTA_ID AND "
-        "CENTRO_COSTO_ID = :CENTRO_COSTO_ID WITH LOCK"));
+    Query q(
+        m_tr,
+        QStringLiteral(
+            "SELECT CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, TIPO_CUENTA_ID, CTA_POREJERCER, "
+            "CTA_COMPROMETIDO, CTA_DEVENGADO, CTA_EJERCIDO, CTA_PAGADO, CTA_PRESAPROBADO, "
+            "CTA_PRESMODIFICADO FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID =:CUENTA_ID AND "
+            "CENTRO_COSTO_ID = :CENTRO_COSTO_ID WITH LOCK"));
     q.bind("CUENTA_ID", cuentaId).bind("CENTRO_COSTO_ID", centroCostoId).execute();
     if (q.eof())
         return std::nullopt;
@@ -352,14 +371,15 @@ std::optional<CuentaPresupuesto> CuentasCoAfec::Bloquear(int cuentaId, int centr
 void CuentasCoAfec::Insertar(int cuentaId, int centroCostoId, const CuentasEtapa &e,
                              int tipoCuentaId)
 {
-    Query q(m_tr, QStringLiteral(
-        "INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, "
-        "USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, "
-        "CTA_POREJERCER, CTA_COMPROMETIDO, CTA_DEVENGADO, CTA_EJERCIDO, CTA_PAGADO, "
-        "CTA_PRESMODIFICADO, CTA_PRESAPROBADO, TIPO_CUENTA_ID) VALUES (-1, :CUENTA_ID, "
-        ":CENTRO_COSTO_ID, CURRENT_USER, CURRENT_DATE, CURRENT_USER, CURRENT_DATE, "
-        ":CTA_POREJERCER, :CTA_COMPROMETIDO, :CTA_DEVENGADO, :CTA_EJERCIDO, :CTA_PAGADO, "
-        ":CTA_PRESMODIFICADO, :CTA_PRESAPROBADO, :TIPO_CUENTA_ID)"));
+    Query q(m_tr,
+            QStringLiteral(
+                "INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, "
+                "USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, "
+                "CTA_POREJERCER, CTA_COMPROMETIDO, CTA_DEVENGADO, CTA_EJERCIDO, CTA_PAGADO, "
+                "CTA_PRESMODIFICADO, CTA_PRESAPROBADO, TIPO_CUENTA_ID) VALUES (-1, :CUENTA_ID, "
+                ":CENTRO_COSTO_ID, CURRENT_USER, CURRENT_DATE, CURRENT_USER, CURRENT_DATE, "
+                ":CTA_POREJERCER, :CTA_COMPROMETIDO, :CTA_DEVENGADO, :CTA_EJERCIDO, :CTA_PAGADO, "
+                ":CTA_PRESMODIFICADO, :CTA_PRESAPROBADO, :TIPO_CUENTA_ID)"));
     q.bind("CUENTA_ID", cuentaId)
         .bind("CENTRO_COSTO_ID", centroCostoId)
         .bind("CTA_POREJERCER", e.porEjercer)
@@ -375,15 +395,14 @@ void CuentasCoAfec::Insertar(int cuentaId, int centroCostoId, const CuentasEtapa
 
 void CuentasCoAfec::Actualizar(int cuentaId, int centroCostoId, const Cambios &cambios)
 {
-    actualizar(m_tr, QStringLiteral("QZRQ_CUENTAS_CO_AFEC"),
-               {QStringLiteral("CTA_POREJERCER"), QStringLiteral("CTA_COMPROMETIDO"),
-                QStringLiteral("CTA_DEVENGADO"), QStringLiteral("CTA_EJERCIDO"),
-                QStringLiteral("CTA_PAGADO"), QStringLiteral("CTA_PRESMODIFICADO"),
-                QStringLiteral("CTA_PRESAPROBADO"), QStringLiteral("TIPO_CUENTA_ID")},
-               cambios, {},
-               QStringLiteral("CUENTA_ID = :ID_CUENTA AND CENTRO_COSTO_ID = :ID_CENTRO"),
-               {{QStringLiteral("ID_CUENTA"), cuentaId},
-                {QStringLiteral("ID_CENTRO"), centroCostoId}});
+    actualizar(
+        m_tr, QStringLiteral("QZRQ_CUENTAS_CO_AFEC"),
+        {QStringLiteral("CTA_POREJERCER"), QStringLiteral("CTA_COMPROMETIDO"),
+         QStringLiteral("CTA_DEVENGADO"), QStringLiteral("CTA_EJERCIDO"),
+         QStringLiteral("CTA_PAGADO"), QStringLiteral("CTA_PRESMODIFICADO"),
+         QStringLiteral("CTA_PRESAPROBADO"), QStringLiteral("TIPO_CUENTA_ID")},
+        cambios, {}, QStringLiteral("CUENTA_ID = :ID_CUENTA AND CENTRO_COSTO_ID = :ID_CENTRO"),
+        {{QStringLiteral("ID_CUENTA"), cuentaId}, {QStringLiteral("ID_CENTRO"), centroCostoId}});
 }
 
 void CuentasCoAfec::Eliminar(int cuentaId, int centroCostoId)
@@ -395,16 +414,21 @@ void CuentasCoAfec::Eliminar(int cuentaId, int centroCostoId)
 
 int CuentasCoAfec::ContarDeTipo(int tipoCuentaId)
 {
-    return contarPor(m_tr, QStringLiteral(
-        "SELECT COUNT( A.CUENTA_CO_AFEC_ID ) AS NOREGS FROM QZRQ_CUENTAS_CO_AFEC A WHERE "
-        "A.TIPO_CUENTA_ID = :TIPO_CUENTA_ID"), QStringLiteral("TIPO_CUENTA_ID"), tipoCuentaId);
+    return contarPor(
+        m_tr,
+        QStringLiteral(
+            "SELECT COUNT( A.CUENTA_CO_AFEC_ID ) AS NOREGS FROM QZRQ_CUENTAS_CO_AFEC A WHERE "
+            "A.TIPO_CUENTA_ID = :TIPO_CUENTA_ID"),
+        QStringLiteral("TIPO_CUENTA_ID"), tipoCuentaId);
 }
 
 int CuentasCoAfec::ContarDeCentro(int centroCostoId)
 {
-    return contarPor(m_tr, QStringLiteral(
-        "SELECT COUNT(CUENTA_CO_AFEC_ID) AS NOREGS FROM QZRQ_CUENTAS_CO_AFEC WHERE "
-        "CENTRO_COSTO_ID =:CENTRO_COSTO_ID"), QStringLiteral("CENTRO_COSTO_ID"), centroCostoId);
+    return contarPor(
+        m_tr,
+        QStringLiteral("SELECT COUNT(CUENTA_CO_AFEC_ID) AS NOREGS FROM QZRQ_CUENTAS_CO_AFEC WHERE "
+                       "CENTRO_COSTO_ID =:CENTRO_COSTO_ID"),
+        QStringLiteral("CENTRO_COSTO_ID"), centroCostoId);
 }
 
 namespace {
@@ -428,10 +452,11 @@ void CuentasCoAfec::Buscar(TablaEditable &destino)
 
 void CuentasCoAfec::Buscar(TablaEditable &destino, const Value &patron, bool exacto)
 {
-    const QString filtro = exacto ? QStringLiteral("WHERE (B.CUENTA_PT) LIKE (:CUENTA_PT)")
-                                  : QStringLiteral("WHERE UPPER(B.CUENTA_PT) LIKE UPPER(:CUENTA_PT)");
-    Query q(m_tr, QString::fromUtf8(kBusquedaCuentas) + filtro
-                      + QString::fromUtf8(kOrdenBusquedaCuentas));
+    const QString filtro = exacto
+                               ? QStringLiteral("WHERE (B.CUENTA_PT) LIKE (:CUENTA_PT)")
+                               : QStringLiteral("WHERE UPPER(B.CUENTA_PT) LIKE UPPER(:CUENTA_PT)");
+    Query q(m_tr, QString::fromUtf8(kBusquedaCuentas) + filtro +
+                      QString::fromUtf8(kOrdenBusquedaCuentas));
     q.bind("CUENTA_PT", patron);
     destino.cargar(q.execute());
 }

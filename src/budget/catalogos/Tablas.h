@@ -50,7 +50,9 @@ struct CentroCosto
 class TiposCuentas
 {
 public:
-    explicit TiposCuentas(Transaction &tr) : m_tr(tr) {}
+    explicit TiposCuentas(Transaction &tr)
+        : m_tr(tr)
+    {}
     std::optional<TipoCuenta> Leer(int id);
     // The row re-read under a no-wait lock held until the transaction ends; nullopt when gone.
     std::optional<TipoCuenta> Bloquear(int id);
@@ -71,7 +73,9 @@ private:
 class Fondos
 {
 public:
-    explicit Fondos(Transaction &tr) : m_tr(tr) {}
+    explicit Fondos(Transaction &tr)
+        : m_tr(tr)
+    {}
     std::optional<Fondo> Leer(int id);
     std::optional<Fondo> Bloquear(int id);
     int ContarNombre(const QString &nombre, int id);
@@ -91,7 +95,9 @@ private:
 class CentrosCostos
 {
 public:
-    explicit CentrosCostos(Transaction &tr) : m_tr(tr) {}
+    explicit CentrosCostos(Transaction &tr)
+        : m_tr(tr)
+    {}
     std::optional<CentroCosto> Leer(int id);
     std::optional<CentroCosto> Bloquear(int id);
     int ContarNombre(const QString &nombre, int id);
@@ -142,7 +148,9 @@ struct CuentaPresupuesto
 class CuentasCoAfec
 {
 public:
-    explicit CuentasCoAfec(Transaction &tr) : m_tr(tr) {}
+    explicit CuentasCoAfec(Transaction &tr)
+        : m_tr(tr)
+    {}
     // The row with its account, cost centre, fund and type names; nullopt when gone.
     std::optional<CuentaPresupuesto> Leer(int cuentaCoAfecId);
     // The pair's row re-read under a no-wait lock (its id and what the window edits); nullopt
@@ -168,7 +176,9 @@ private:
 class MovimientosCuenta
 {
 public:
-    explicit MovimientosCuenta(Transaction &tr) : m_tr(tr) {}
+    explicit MovimientosCuenta(Transaction &tr)
+        : m_tr(tr)
+    {}
     // Whether any movement (cancelled ones too) names the pair as source or destination.
     bool TieneMovimientos(int cuentaId, int centroCostoId);
 
@@ -180,7 +190,9 @@ private:
 class CuentasCo
 {
 public:
-    explicit CuentasCo(Transaction &tr) : m_tr(tr) {}
+    explicit CuentasCo(Transaction &tr)
+        : m_tr(tr)
+    {}
     std::optional<CuentaPresupuesto> Leer(int cuentaId);
     // Every account by number (CUENTA_ID, CUENTA_PT, NOMBRE_CUENTA, TIPO).
     void Todas(TablaEditable &destino);
@@ -201,7 +213,9 @@ private:
 class DeptosCo
 {
 public:
-    explicit DeptosCo(Transaction &tr) : m_tr(tr) {}
+    explicit DeptosCo(Transaction &tr)
+        : m_tr(tr)
+    {}
     QList<Opcion> Lista();
 
 private:

@@ -15,9 +15,9 @@ QString MensajeRecalculo(const DbError &error)
 FigurasCuenta CalcularCuenta(Transaction &transaction, int cuentaId, int centroCostoId,
                              const QDate &inicio, const QDate &fin)
 {
-    Query q(transaction, QStringLiteral(
-        "SELECT A.* FROM QZRQ_IMPTES_CUENTA(:CUENTA_ID, :CENTRO_COSTO_ID, 'N', "
-        ":FECHA_INICIAL, :FECHA_FINAL, 'S') A"));
+    Query q(transaction,
+            QStringLiteral("SELECT A.* FROM QZRQ_IMPTES_CUENTA(:CUENTA_ID, :CENTRO_COSTO_ID, 'N', "
+                           ":FECHA_INICIAL, :FECHA_FINAL, 'S') A"));
     q.bind("CUENTA_ID", cuentaId)
         .bind("CENTRO_COSTO_ID", centroCostoId)
         .bind("FECHA_INICIAL", inicio)
@@ -64,8 +64,8 @@ ResultadoRecalculo RecalcularImportesCuenta(Database &database, int cuentaId, in
 {
     return enTransaccion(database, [&](Transaction &tr) {
         Query q(tr, QStringLiteral(
-            "EXECUTE PROCEDURE QZRQ_IMPTES_CUENTA(:CUENTA_ID, :CENTRO_COSTO_ID, 'S', "
-            ":FECHA_INICIAL, :FECHA_FINAL, :ES_SUSPEND )"));
+                        "EXECUTE PROCEDURE QZRQ_IMPTES_CUENTA(:CUENTA_ID, :CENTRO_COSTO_ID, 'S', "
+                        ":FECHA_INICIAL, :FECHA_FINAL, :ES_SUSPEND )"));
         q.bind("CUENTA_ID", cuentaId)
             .bind("CENTRO_COSTO_ID", centroCostoId)
             .bind("FECHA_INICIAL", inicio)
@@ -79,18 +79,20 @@ ResultadoRecalculo RecalcularTodasLasCuentas(Database &database, const QDate &in
                                              const QDate &fin)
 {
     return enTransaccion(database, [&](Transaction &tr) {
-        Query q(tr, QStringLiteral(
-            "EXECUTE PROCEDURE QZRQ_CALC_IMPTES_CUENTAS( :FECHA_INICIAL , :FECHA_FINAL )"));
+        Query q(tr,
+                QStringLiteral(
+                    "EXECUTE PROCEDURE QZRQ_CALC_IMPTES_CUENTAS( :FECHA_INICIAL , :FECHA_FINAL )"));
         q.bind("FECHA_INICIAL", inicio).bind("FECHA_FINAL", fin).execute();
     });
 }
 
-void RecalcularDocumento(Transaction &transaction, int documentoId, QChar tipo,
-                         const QDate &inicio, const QDate &fin)
+void RecalcularDocumento(Transaction &transaction, int documentoId, QChar tipo, const QDate &inicio,
+                         const QDate &fin)
 {
-    Query q(transaction, QStringLiteral(
-        "EXECUTE PROCEDURE QZRQ_RECALC_IMPTES_MOVTO(:DOCTO_ID, :TIPO, :FECHA_INICIAL, "
-        ":FECHA_FINAL)"));
+    Query q(transaction,
+            QStringLiteral(
+                "EXECUTE PROCEDURE QZRQ_RECALC_IMPTES_MOVTO(:DOCTO_ID, :TIPO, :FECHA_INICIAL, "
+                ":FECHA_FINAL)"));
     q.bind("DOCTO_ID", documentoId)
         .bind("TIPO", QString(tipo))
         .bind("FECHA_INICIAL", inicio)
@@ -113,9 +115,9 @@ void CalcularAcumulados(Transaction &transaction, const QDate &fecha)
 Decimal CreditoDisponible(Transaction &transaction, int cuentaId, int centroCostoId,
                           const QDate &inicio, const QDate &fin)
 {
-    Query q(transaction, QStringLiteral(
-        "SELECT A.IMPTE_CRED_DISPONIBLE FROM QZRQ_IMPTES_CUENTA_S( :CUENTA_ID , "
-        ":CENTRO_COSTO_ID, :FECHA_INICIAL , :FECHA_FINAL ) A"));
+    Query q(transaction,
+            QStringLiteral("SELECT A.IMPTE_CRED_DISPONIBLE FROM QZRQ_IMPTES_CUENTA_S( :CUENTA_ID , "
+                           ":CENTRO_COSTO_ID, :FECHA_INICIAL , :FECHA_FINAL ) A"));
     q.bind("CUENTA_ID", cuentaId)
         .bind("CENTRO_COSTO_ID", centroCostoId)
         .bind("FECHA_INICIAL", inicio)

@@ -60,8 +60,8 @@ ResultadoRecalculo RecalcularTodasLasCuentas(Database &database, const QDate &in
 
 // The budget accounts of one change, recomputed and stored on the caller's transaction: "M"
 // a movement, "R" a request for quotation, "C" a host purchase order. Throws DbError.
-void RecalcularDocumento(Transaction &transaction, int documentoId, QChar tipo,
-                         const QDate &inicio, const QDate &fin);
+void RecalcularDocumento(Transaction &transaction, int documentoId, QChar tipo, const QDate &inicio,
+                         const QDate &fin);
 
 // Monthly snapshot (replacing the month's earlier one) and closing snapshot under the month
 // of `fecha`, on the caller's transaction. Throw DbError.

@@ -31,8 +31,8 @@ CipherContext blockCipher(const AesKey &key, bool encrypt)
         return {};
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.standardKey().constData());
     if (EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr, keyBytes, nullptr,
-                          encrypt ? 1 : 0) != 1
-        || EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1)
+                          encrypt ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1)
         return {};
     return context;
 }
@@ -41,9 +41,8 @@ bool cipherBlock(EVP_CIPHER_CTX *context, const char *in, char *out)
 {
     int written = 0;
     return EVP_CipherUpdate(context, reinterpret_cast<unsigned char *>(out), &written,
-                            reinterpret_cast<const unsigned char *>(in), kBlock)
-               == 1
-           && written == kBlock;
+                            reinterpret_cast<const unsigned char *>(in), kBlock) == 1 &&
+           written == kBlock;
 }
 
 // Reads up to one block; 0 at the end, -1 on a read error.
@@ -201,7 +200,8 @@ std::optional<QByteArray> DecryptBytes(const QByteArray &base64, const QByteArra
         return std::nullopt;
     const qint64 length = qFromLittleEndian<qint32>(framed.constData());
     const qint64 encrypted = framed.size() - 4;
-    if (length < 0 || encrypted % kBlock != 0 || (length + kBlock - 1) / kBlock != encrypted / kBlock)
+    if (length < 0 || encrypted % kBlock != 0 ||
+        (length + kBlock - 1) / kBlock != encrypted / kBlock)
         return std::nullopt;
 
     const AesKey key = AesKey::fromKeyBuffer(AesKey::keyBuffer(passphrase));

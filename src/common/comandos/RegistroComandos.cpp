@@ -14,16 +14,26 @@ struct Lugar
 // The places, in menu and page order. Captions are the program's own ("Cambiar de  empresa"
 // has two blanks).
 const Lugar kLugares[] = {
-    {IdComando::ReportePresupuestoCapitulo, "Herramientas/Presupuestos gubernamentales/Reportes de estado del ejecicio/Presupuesto de egresos por capítulo de gasto"},
-    {IdComando::ReportePresupuestoObjetoGasto, "Herramientas/Presupuestos gubernamentales/Reportes de estado del ejecicio/Presupuesto de egresos por clasificación del objeto del gasto"},
-    {IdComando::ReportePresupuestoPrograma, "Herramientas/Presupuestos gubernamentales/Reportes de estado del ejecicio/Presupuesto de egresos por programa"},
-    {IdComando::RecalculoSaldos, "Herramientas/Presupuestos gubernamentales/Recálculo de saldos de presupuestos"},
-    {IdComando::RevisarPendientes, "Herramientas/Presupuestos gubernamentales/Revisar documentos pendientes por ejercer a presupuesto"},
-    {IdComando::ImportarCuentasContables, "Herramientas/Presupuestos gubernamentales/Importación de cuentas contables vía excel"},
-    {IdComando::CuentasPorLinea, "Herramientas/Presupuestos gubernamentales/Configuración de cuentas por línea"},
-    {IdComando::CrearPolizas, "Herramientas/Presupuestos gubernamentales/Creación de pólizas contables"},
-    {IdComando::AcumuladosPorMes, "Herramientas/Presupuestos gubernamentales/Cálculo de acumulados por mes"},
-    {IdComando::RegistroGastos, "Herramientas/Presupuestos gubernamentales/Registro y autorización de gastos"},
+    {IdComando::ReportePresupuestoCapitulo,
+     "Herramientas/Presupuestos gubernamentales/Reportes de estado del ejecicio/Presupuesto de egresos por capítulo de gasto"},
+    {IdComando::ReportePresupuestoObjetoGasto,
+     "Herramientas/Presupuestos gubernamentales/Reportes de estado del ejecicio/Presupuesto de egresos por clasificación del objeto del gasto"},
+    {IdComando::ReportePresupuestoPrograma,
+     "Herramientas/Presupuestos gubernamentales/Reportes de estado del ejecicio/Presupuesto de egresos por programa"},
+    {IdComando::RecalculoSaldos,
+     "Herramientas/Presupuestos gubernamentales/Recálculo de saldos de presupuestos"},
+    {IdComando::RevisarPendientes,
+     "Herramientas/Presupuestos gubernamentales/Revisar documentos pendientes por ejercer a presupuesto"},
+    {IdComando::ImportarCuentasContables,
+     "Herramientas/Presupuestos gubernamentales/Importación de cuentas contables vía excel"},
+    {IdComando::CuentasPorLinea,
+     "Herramientas/Presupuestos gubernamentales/Configuración de cuentas por línea"},
+    {IdComando::CrearPolizas,
+     "Herramientas/Presupuestos gubernamentales/Creación de pólizas contables"},
+    {IdComando::AcumuladosPorMes,
+     "Herramientas/Presupuestos gubernamentales/Cálculo de acumulados por mes"},
+    {IdComando::RegistroGastos,
+     "Herramientas/Presupuestos gubernamentales/Registro y autorización de gastos"},
     {IdComando::PresupuestosPorUsuario, "Herramientas/Presupuestos por usuario"},
     {IdComando::CambiarEmpresa, "Herramientas/Cambiar de  empresa"},
     {IdComando::DatosParticulares, "Herramientas/Datos particulares"},
@@ -32,7 +42,8 @@ const Lugar kLugares[] = {
     {IdComando::InicializarModulo, "Herramientas/Inicializar módulo"},
     {IdComando::PermisosUsuarios, "Herramientas/Permisos de usuarios"},
     {IdComando::PreferenciasModulo, "Herramientas/Preferencias del módulo"},
-    {IdComando::CancelacionMasiva, "Funciones/Cancelación y cierre masivo de solicitudes de cotización"},
+    {IdComando::CancelacionMasiva,
+     "Funciones/Cancelación y cierre masivo de solicitudes de cotización"},
     {IdComando::ComparativoPrecios, "Reportes/Comparativo de precios"},
     {IdComando::ComparativoFechas, "Reportes/Comparativo de fechas"},
     {IdComando::TiempoUsoSistema, "Reportes/Tiempo de uso del sistema"},
@@ -89,8 +100,8 @@ void RegistroComandos::registrar(Comando comando)
     if (!comando.trabajo)
         throw ErrorRegistro("command without a handler: " + quien.toStdString());
     if (!comando.clave.isEmpty() && !permisos::esClaveConocida(comando.clave))
-        throw ErrorRegistro("unknown permission key " + comando.clave.toStdString() + " for "
-                            + quien.toStdString());
+        throw ErrorRegistro("unknown permission key " + comando.clave.toStdString() + " for " +
+                            quien.toStdString());
     if (!comando.clave.isEmpty() && comando.mensaje.isEmpty())
         throw ErrorRegistro("permission key without a message: " + quien.toStdString());
     const auto it = m_comandos.emplace(comando.id, std::move(comando)).first;

@@ -30,8 +30,17 @@ constexpr int numeroVista(Vista vista)
 constexpr std::optional<Vista> vistaDeNumero(int numero)
 {
     switch (numero) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6:
-    case 11: case 12: case 13: case 14:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
         return static_cast<Vista>(numero);
     default:
         return std::nullopt;

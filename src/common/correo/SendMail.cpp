@@ -18,7 +18,11 @@ std::optional<int> wholeNumber(const QString &text, QString *error)
     return value;
 }
 
-enum class Outcome { Sent, Refused, BadSettings };
+enum class Outcome {
+    Sent,
+    Refused,
+    BadSettings
+};
 
 Outcome send(const MailPreferences &preferences, const QString &asunto, const QString &cuerpo,
              const QString &destinatarios, QString *error)
@@ -74,7 +78,7 @@ QStringList splitRecipients(const QString &destinatarios)
     const QStringList pieces = (destinatarios + u';').split(u';');
     for (QString piece : pieces) {
         for (const QString &removed : {QStringLiteral("\b"), QStringLiteral("\n"),
-                                      QStringLiteral("\r"), QStringLiteral(";")})
+                                       QStringLiteral("\r"), QStringLiteral(";")})
             piece = ReemplazarTexto(QString(), removed, piece);
         piece = piece.trimmed();
         if (!piece.isEmpty())

@@ -5,10 +5,10 @@
 
 namespace rq {
 
-const QString kMensajeBloqueo = QStringLiteral(
-    "El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
-const QString kMensajeErrorGeneral = QStringLiteral(
-    "Ocurrió un error al trabajar con la base de datos.");
+const QString kMensajeBloqueo =
+    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
+const QString kMensajeErrorGeneral =
+    QStringLiteral("Ocurrió un error al trabajar con la base de datos.");
 
 QString mensajeError(const DbError &error, const LugarError &lugar)
 {

@@ -28,7 +28,8 @@ QDateTime FechaHoraServidor(Transaction &transaction)
     transaction.ensureStarted();
     Query q(transaction, QStringLiteral("SELECT * FROM FECHA_SERVIDOR"));
     q.execute();
-    return QDateTime(q.field(QStringLiteral("FECHA")).asDate(), q.field(QStringLiteral("HORA")).asTime());
+    return QDateTime(q.field(QStringLiteral("FECHA")).asDate(),
+                     q.field(QStringLiteral("HORA")).asTime());
 }
 
 } // namespace rq

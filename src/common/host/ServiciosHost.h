@@ -44,6 +44,7 @@ inline const LugarError kErrorCatalogo{
 // Runs `trabajo` and returns its answer; a database error is shown as the place's message (the
 // lock message for a lock conflict), leaving the transaction as it is for "Salir" to roll
 // back, and gives false.
-bool mostrandoErrores(const std::function<bool()> &trabajo, const LugarError &lugar = kErrorCatalogo);
+bool mostrandoErrores(const std::function<bool()> &trabajo,
+                      const LugarError &lugar = kErrorCatalogo);
 
 } // namespace rq::catalogos

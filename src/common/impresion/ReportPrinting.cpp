@@ -60,7 +60,8 @@ bool ReportRunner::proceduresPresent(const QStringList &procedures)
     return true;
 }
 
-void ReportRunner::ImprimirReporte(const QString &nombre, const QString &modo, const ReportCall &call)
+void ReportRunner::ImprimirReporte(const QString &nombre, const QString &modo,
+                                   const ReportCall &call)
 {
     try {
         // Only paper needs the report printer: preview (with its PDF export) and design work
@@ -78,8 +79,9 @@ void ReportRunner::ImprimirReporte(const QString &nombre, const QString &modo, c
         if (!QFileInfo(path).isFile()) {
             dialogs().information(
                 call.folder == ReportCall::Folder::Reports
-                    ? QStringLiteral("No existe la forma de impresión: ") + nombre
-                          + QStringLiteral(" verifique la Ruta de reportes en preferencias del módulo.")
+                    ? QStringLiteral("No existe la forma de impresión: ") + nombre +
+                          QStringLiteral(
+                              " verifique la Ruta de reportes en preferencias del módulo.")
                     : QStringLiteral("No existe la forma de impresión: ") + nombre);
             return;
         }

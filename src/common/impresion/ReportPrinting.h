@@ -69,9 +69,10 @@ class ReportRunner
 public:
     // `transaction` runs the templates' datasets: the module window's default transaction.
     ReportRunner(ReportSettings &settings, report::ReportOutput &output, Transaction &transaction)
-        : m_settings(settings), m_output(output), m_transaction(transaction)
-    {
-    }
+        : m_settings(settings)
+        , m_output(output)
+        , m_transaction(transaction)
+    {}
 
     // Prints, previews or designs the template "<folder>/<nombre>.fr3". modo: "V" preview,
     // "I" print on the report printer without a dialog, one copy, "D" open the template in the

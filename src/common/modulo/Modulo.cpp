@@ -155,23 +155,25 @@ QDate Modulo::CalcularInicioPeriodo()
     const QDate hoy = fecha.field("FECHA").asDate();
     const QDate primeroDelMes(hoy.year(), hoy.month(), 1);
 
-    Query inicial(trTiposMovtos, QStringLiteral(
-        "SELECT A.MOVIMIENTO_ID "
-        "FROM QZRQ_MOVIMIENTOS A "
-        "INNER JOIN QZRQ_TIPOS_MOVTOS B ON ( A.TIPO_MOVTO_ID = B.TIPO_MOVTO_ID ) "
-        "WHERE UPPER(B.NOMBRE) = 'PRESUPUESTO INICIAL' AND A.FECHA = :FECHA"));
+    Query inicial(
+        trTiposMovtos,
+        QStringLiteral("SELECT A.MOVIMIENTO_ID "
+                       "FROM QZRQ_MOVIMIENTOS A "
+                       "INNER JOIN QZRQ_TIPOS_MOVTOS B ON ( A.TIPO_MOVTO_ID = B.TIPO_MOVTO_ID ) "
+                       "WHERE UPPER(B.NOMBRE) = 'PRESUPUESTO INICIAL' AND A.FECHA = :FECHA"));
     inicial.bind("FECHA", primeroDelMes).execute();
     if (!inicial.eof()) {
         m_inicioEnMesActual = true;
         return primeroDelMes;
     }
     m_inicioEnMesActual = false;
-    Query ultimo(trTiposMovtos, QStringLiteral(
-        "SELECT A.TIPO_MOVTO_ID,MAX(A.FECHA) FECHA "
-        "FROM QZRQ_MOVIMIENTOS A "
-        "INNER JOIN QZRQ_TIPOS_MOVTOS B ON ( A.TIPO_MOVTO_ID = B.TIPO_MOVTO_ID ) "
-        "WHERE UPPER(B.NOMBRE) = 'PRESUPUESTO INICIAL' "
-        "GROUP BY A.TIPO_MOVTO_ID "));
+    Query ultimo(
+        trTiposMovtos,
+        QStringLiteral("SELECT A.TIPO_MOVTO_ID,MAX(A.FECHA) FECHA "
+                       "FROM QZRQ_MOVIMIENTOS A "
+                       "INNER JOIN QZRQ_TIPOS_MOVTOS B ON ( A.TIPO_MOVTO_ID = B.TIPO_MOVTO_ID ) "
+                       "WHERE UPPER(B.NOMBRE) = 'PRESUPUESTO INICIAL' "
+                       "GROUP BY A.TIPO_MOVTO_ID "));
     ultimo.execute();
     const QDate fechaUltimo = ultimo.field("FECHA").asDate();
     return fechaUltimo.isValid() ? fechaUltimo : fechaCero();
@@ -190,8 +192,8 @@ QDate Modulo::CalcularFinPeriodo()
 
 QString Modulo::MostrarPeriodo() const
 {
-    return QStringLiteral("Periodo inicial: ") + formats::date(FechaIniPeriodo)
-        + QStringLiteral(" final: ") + formats::date(FechaFinPeriodo);
+    return QStringLiteral("Periodo inicial: ") + formats::date(FechaIniPeriodo) +
+           QStringLiteral(" final: ") + formats::date(FechaFinPeriodo);
 }
 
 void Modulo::CargarPeriodoCaptura()
@@ -207,33 +209,39 @@ void Modulo::RegistrarUsoSistema(const QString &evento)
     if (trTiposMovtos.active())
         trTiposMovtos.rollback();
     TransactionGuard guard(trTiposMovtos);
-    Query ahora(trTiposMovtos, QStringLiteral("SELECT CAST('NOW' AS TIMESTAMP) AS AHORA FROM RDB$DATABASE"));
+    Query ahora(trTiposMovtos,
+                QStringLiteral("SELECT CAST('NOW' AS TIMESTAMP) AS AHORA FROM RDB$DATABASE"));
     ahora.execute();
     const QDateTime momento = ahora.field("AHORA").asDateTime();
     if (evento == QStringLiteral("ESS")) {
-        Query ins(trTiposMovtos, QStringLiteral(
-            "INSERT INTO QZRQ_REGISTRO_ACCIONES (REGISTRO_ACCION_ID, "
-            "USUARIO, FECHA_HORA_INICIO, TIPO_EVENTO) VALUES ( "
-            "-1, :USUARIO, :FECHA_HORA, :TIPO_EVENTO ) "));
-        ins.bind("USUARIO", m_usuarioNombre).bind("FECHA_HORA", momento).bind("TIPO_EVENTO", evento);
+        Query ins(trTiposMovtos,
+                  QStringLiteral("INSERT INTO QZRQ_REGISTRO_ACCIONES (REGISTRO_ACCION_ID, "
+                                 "USUARIO, FECHA_HORA_INICIO, TIPO_EVENTO) VALUES ( "
+                                 "-1, :USUARIO, :FECHA_HORA, :TIPO_EVENTO ) "));
+        ins.bind("USUARIO", m_usuarioNombre)
+            .bind("FECHA_HORA", momento)
+            .bind("TIPO_EVENTO", evento);
         ins.execute();
     } else {
-        Query ultima(trTiposMovtos, QStringLiteral(
-            "SELECT A.REGISTRO_ACCION_ID "
-            "FROM QZRQ_REGISTRO_ACCIONES A "
-            "WHERE A.USUARIO = :USUARIO AND A.FECHA_HORA_INICIO = ( "
-            "SELECT MAX(A.FECHA_HORA_INICIO) FROM QZRQ_REGISTRO_ACCIONES A WHERE A.USUARIO = :USUARIO ) "
-            "GROUP BY USUARIO,A.REGISTRO_ACCION_ID "));
+        Query ultima(
+            trTiposMovtos,
+            QStringLiteral(
+                "SELECT A.REGISTRO_ACCION_ID "
+                "FROM QZRQ_REGISTRO_ACCIONES A "
+                "WHERE A.USUARIO = :USUARIO AND A.FECHA_HORA_INICIO = ( "
+                "SELECT MAX(A.FECHA_HORA_INICIO) FROM QZRQ_REGISTRO_ACCIONES A WHERE A.USUARIO = :USUARIO ) "
+                "GROUP BY USUARIO,A.REGISTRO_ACCION_ID "));
         ultima.bind("USUARIO", m_usuarioNombre).execute();
         if (!ultima.eof()) {
             const int id = ultima.field("REGISTRO_ACCION_ID").asInt();
-            Query fin(trTiposMovtos, QStringLiteral(
-                "UPDATE QZRQ_REGISTRO_ACCIONES SET FECHA_HORA_FIN = :FIN "
-                "WHERE REGISTRO_ACCION_ID = :ID"));
+            Query fin(trTiposMovtos,
+                      QStringLiteral("UPDATE QZRQ_REGISTRO_ACCIONES SET FECHA_HORA_FIN = :FIN "
+                                     "WHERE REGISTRO_ACCION_ID = :ID"));
             fin.bind("FIN", momento).bind("ID", id).execute();
-            Query leer(trTiposMovtos, QStringLiteral(
-                "SELECT FECHA_HORA_INICIO, FECHA_HORA_FIN FROM QZRQ_REGISTRO_ACCIONES "
-                "WHERE REGISTRO_ACCION_ID = :ID"));
+            Query leer(trTiposMovtos,
+                       QStringLiteral(
+                           "SELECT FECHA_HORA_INICIO, FECHA_HORA_FIN FROM QZRQ_REGISTRO_ACCIONES "
+                           "WHERE REGISTRO_ACCION_ID = :ID"));
             leer.bind("ID", id).execute();
             // Whole seconds at both ends, the length in days (0.5 is twelve hours).
             auto entero = [](QDateTime t) {
@@ -243,9 +251,12 @@ void Modulo::RegistrarUsoSistema(const QString &evento)
             const QDateTime inicio = entero(leer.field("FECHA_HORA_INICIO").asDateTime());
             const QDateTime final_ = entero(leer.field("FECHA_HORA_FIN").asDateTime());
             const qint64 segundos = inicio.secsTo(final_);
-            const Decimal dias = Decimal(static_cast<long long>(segundos)).divided(Decimal(86400), 6);
-            Query total(trTiposMovtos, QStringLiteral(
-                "UPDATE QZRQ_REGISTRO_ACCIONES SET TOTAL_HRS = :TOTAL WHERE REGISTRO_ACCION_ID = :ID"));
+            const Decimal dias =
+                Decimal(static_cast<long long>(segundos)).divided(Decimal(86400), 6);
+            Query total(
+                trTiposMovtos,
+                QStringLiteral(
+                    "UPDATE QZRQ_REGISTRO_ACCIONES SET TOTAL_HRS = :TOTAL WHERE REGISTRO_ACCION_ID = :ID"));
             total.bind("TOTAL", dias).bind("ID", id).execute();
         }
     }
@@ -255,8 +266,9 @@ void Modulo::RegistrarUsoSistema(const QString &evento)
 int Modulo::RecepcionesPendientes()
 {
     reiniciar(trTiposMovtos);
-    Query q(trTiposMovtos, QStringLiteral(
-        "SELECT COUNT(A.DOCTO_CM_ID) REGISTROS FROM QZRQ_RECEPCIONES_PENDIENTES A"));
+    Query q(
+        trTiposMovtos,
+        QStringLiteral("SELECT COUNT(A.DOCTO_CM_ID) REGISTROS FROM QZRQ_RECEPCIONES_PENDIENTES A"));
     q.execute();
     return q.field("REGISTROS").asInt();
 }
@@ -265,8 +277,9 @@ bool Modulo::RecalcularRecepcionesPend()
 {
     try {
         reiniciar(trRecepcionesPend);
-        Query sp(trRecepcionesPend, QStringLiteral(
-            "EXECUTE PROCEDURE QZRQ_RECALC_RECEPCIONES_PEND(:FECHA_INI, :FECHA_FIN)"));
+        Query sp(trRecepcionesPend,
+                 QStringLiteral(
+                     "EXECUTE PROCEDURE QZRQ_RECALC_RECEPCIONES_PEND(:FECHA_INI, :FECHA_FIN)"));
         sp.bind("FECHA_INI", FechaIniPeriodo).bind("FECHA_FIN", FechaFinPeriodo).execute();
         trRecepcionesPend.commit();
         return true;

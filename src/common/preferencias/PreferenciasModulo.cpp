@@ -30,7 +30,7 @@ QString PreferenciasModulo::LeerOCrear(const QString &nombre, const QString &def
 }
 
 QString PreferenciasModulo::LeerOCrearConId(const QString &nombre, const QString &defecto,
-                                           int elementoId)
+                                            int elementoId)
 {
     if (const auto valor = Leer(nombre))
         return *valor;
@@ -52,7 +52,8 @@ void PreferenciasModulo::Crear(const QString &nombre, const Value &valor, int el
 bool PreferenciasModulo::Actualizar(const QString &nombre, const Value &valor)
 {
     m_tr.ensureStarted();
-    Query update(m_tr, QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR =:VALOR WHERE NOMBRE = :NOMBRE"));
+    Query update(m_tr,
+                 QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR =:VALOR WHERE NOMBRE = :NOMBRE"));
     update.bind(QStringLiteral("VALOR"), valor).bind(QStringLiteral("NOMBRE"), nombre).execute();
     return update.rowsAffected() > 0;
 }

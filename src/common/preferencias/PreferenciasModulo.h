@@ -16,7 +16,9 @@ class Transaction;
 class PreferenciasModulo
 {
 public:
-    explicit PreferenciasModulo(Transaction &tr) : m_tr(tr) {}
+    explicit PreferenciasModulo(Transaction &tr)
+        : m_tr(tr)
+    {}
 
     // VALOR of the key's row; nullopt when the key has no row (an empty VALOR is "").
     std::optional<QString> Leer(const QString &nombre);

@@ -9,9 +9,9 @@
 namespace rq::catalogos {
 
 TablaEditable::TablaEditable(QList<Columna> columnas, QObject *parent)
-    : QAbstractTableModel(parent), m_columnas(std::move(columnas))
-{
-}
+    : QAbstractTableModel(parent)
+    , m_columnas(std::move(columnas))
+{}
 
 void TablaEditable::cargar(Query &query)
 {
@@ -306,8 +306,8 @@ Qt::ItemFlags TablaEditable::flags(const QModelIndex &index) const
 
 QVariant TablaEditable::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
-        || section >= columnCount())
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_columnas.at(section).titulo;
 }

@@ -53,7 +53,11 @@ class TablaEditable : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum class Estado { Guardado, Nuevo, Modificado };
+    enum class Estado {
+        Guardado,
+        Nuevo,
+        Modificado
+    };
 
     explicit TablaEditable(QList<Columna> columnas, QObject *parent = nullptr);
 

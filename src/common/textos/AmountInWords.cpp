@@ -44,7 +44,8 @@ constexpr __int128 kMaximumScaled = static_cast<__int128>(9'999'999'999'999'900L
 class Words
 {
 public:
-    Words(const Table &table, int genero) : m_table(table)
+    Words(const Table &table, int genero)
+        : m_table(table)
     {
         if (genero == 1) {
             // Masculine: "UNO"/"DOS" for the units and masculine hundreds everywhere.
@@ -55,7 +56,8 @@ public:
     }
     QString entry(int row, int number) const
     {
-        return QString::fromLatin1(m_table[static_cast<size_t>(row)][static_cast<size_t>(number - 1)]);
+        return QString::fromLatin1(
+            m_table[static_cast<size_t>(row)][static_cast<size_t>(number - 1)]);
     }
     QString units(int d) const { return entry(0, d); }
     QString shortOne() const { return entry(0, 10); }
@@ -112,16 +114,16 @@ QString integerInWords(const Words &words, const QString &digits)
             const int u = digit(position);
             const int t = digit(position - 1);
             const QString ownGroup = group(position);
-            const bool loneThousand = (position == 3 || position == 9)
-                                      && ownGroup == QLatin1String("001");
+            const bool loneThousand =
+                (position == 3 || position == 9) && ownGroup == QLatin1String("001");
             if (u != 0 && t != 1 && !loneThousand)
                 out += (u == 1 && (position == 3 || position == 6)) ? words.shortOne()
-                                                                     : words.units(u);
+                                                                    : words.units(u);
             if ((position == 3 || position == 9) && ownGroup != QLatin1String("000"))
                 out += words.thousand();
             else if (position == 6)
-                out += digits.left(6) == QLatin1String("000001") ? words.million()
-                                                                  : words.millions();
+                out +=
+                    digits.left(6) == QLatin1String("000001") ? words.million() : words.millions();
         }
     }
     if (out.isEmpty())

@@ -6,7 +6,8 @@ qsizetype contarCaracteres(const QString &texto)
 {
     qsizetype caracteres = 0;
     for (qsizetype i = 0; i < texto.size(); ++i) {
-        if (texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+        if (texto.at(i).isHighSurrogate() && i + 1 < texto.size() &&
+            texto.at(i + 1).isLowSurrogate())
             ++i;
         ++caracteres;
     }
@@ -20,8 +21,8 @@ QString recortarCaracteres(const QString &texto, qsizetype maximo)
     qsizetype caracteres = 0;
     qsizetype i = 0;
     while (i < texto.size() && caracteres < maximo) {
-        const bool par = texto.at(i).isHighSurrogate() && i + 1 < texto.size()
-                         && texto.at(i + 1).isLowSurrogate();
+        const bool par = texto.at(i).isHighSurrogate() && i + 1 < texto.size() &&
+                         texto.at(i + 1).isLowSurrogate();
         i += par ? 2 : 1;
         ++caracteres;
     }

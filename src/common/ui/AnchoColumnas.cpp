@@ -39,8 +39,8 @@ Contenido contenidoDeCampo(const QString &campo)
         return Contenido::Fecha;
     if (c.contains(QStringLiteral("MAIL")) || c.contains(QStringLiteral("CORREO")))
         return Contenido::Correo;
-    if (c.startsWith(QStringLiteral("IMPORTE")) || c.startsWith(QStringLiteral("PRECIO"))
-        || c.startsWith(QStringLiteral("TOTAL")) || c.startsWith(QStringLiteral("COSTO")))
+    if (c.startsWith(QStringLiteral("IMPORTE")) || c.startsWith(QStringLiteral("PRECIO")) ||
+        c.startsWith(QStringLiteral("TOTAL")) || c.startsWith(QStringLiteral("COSTO")))
         return Contenido::Importe;
     if (c.startsWith(QStringLiteral("CANTIDAD")) || c.startsWith(QStringLiteral("UNIDADES")))
         return Contenido::Cantidad;
@@ -55,7 +55,7 @@ int anchoContenido(const QFontMetrics &metricas, Contenido contenido, int caract
         return std::max(caracteres, 1) * metricas.averageCharWidth();
     case Contenido::Folio:
         return 9 * metricas.horizontalAdvance(
-                   masAncho(metricas, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@")));
+                       masAncho(metricas, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@")));
     case Contenido::Fecha:
         return metricas.horizontalAdvance(conDigito(QStringLiteral("99/99/9999"), digito));
     case Contenido::FechaHora:
@@ -93,7 +93,8 @@ int anchoEncabezado(const QHeaderView *encabezado, const QString &titulo)
 int anchoCelda(const QTableView *tabla, int anchoTexto)
 {
     // The item delegate leaves this margin on each side of the text, and the grid takes a line.
-    const int margen = tabla->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla) + 1;
+    const int margen =
+        tabla->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla) + 1;
     return anchoTexto + 2 * margen + 4;
 }
 
@@ -105,9 +106,8 @@ void ajustarColumna(QTableView *tabla, int columna, Contenido contenido, int car
     } else {
         valor = anchoContenido(tabla->fontMetrics(), contenido, caracteres);
     }
-    const QString titulo = tabla->model()
-                               ? tabla->model()->headerData(columna, Qt::Horizontal).toString()
-                               : QString();
+    const QString titulo =
+        tabla->model() ? tabla->model()->headerData(columna, Qt::Horizontal).toString() : QString();
     tabla->setColumnWidth(columna, std::max(anchoEncabezado(tabla->horizontalHeader(), titulo),
                                             anchoCelda(tabla, valor)));
 }

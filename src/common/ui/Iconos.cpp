@@ -35,7 +35,8 @@ QIcon iconoComando(const QString &caption, const QWidget *widget)
     const QStyle *estilo = widget ? widget->style() : QApplication::style();
     for (const Icono &icono : iconos) {
         if (caption == QString::fromUtf8(icono.caption))
-            return QIcon::fromTheme(QString::fromLatin1(icono.tema), estilo->standardIcon(icono.respaldo, nullptr, widget));
+            return QIcon::fromTheme(QString::fromLatin1(icono.tema),
+                                    estilo->standardIcon(icono.respaldo, nullptr, widget));
     }
     return {};
 }

@@ -7,9 +7,9 @@
 namespace rq {
 
 ValidadorCaracteres::ValidadorCaracteres(int maximo, QObject *parent)
-    : QValidator(parent), m_maximo(maximo)
-{
-}
+    : QValidator(parent)
+    , m_maximo(maximo)
+{}
 
 QValidator::State ValidadorCaracteres::validate(QString &input, int &pos) const
 {

@@ -13,7 +13,9 @@
 
 namespace rq {
 
-VentanaModulo::VentanaModulo(QWidget *parent) : QDialog(parent) {}
+VentanaModulo::VentanaModulo(QWidget *parent)
+    : QDialog(parent)
+{}
 
 void VentanaModulo::showEvent(QShowEvent *event)
 {

@@ -41,8 +41,8 @@ class VentanaGuardarSalir : public VentanaModulo
 {
     Q_OBJECT
 public:
-    VentanaGuardarSalir(const QString &titulo, const QString &tituloGrupo,
-                        const QString &hintSalir, QWidget *parent = nullptr);
+    VentanaGuardarSalir(const QString &titulo, const QString &tituloGrupo, const QString &hintSalir,
+                        QWidget *parent = nullptr);
 
     QGroupBox *GroupBox1;
     QToolButton *tbGuardar;

@@ -26,7 +26,11 @@ public:
 class DialogService
 {
 public:
-    enum class Answer { Yes, No, Cancel };
+    enum class Answer {
+        Yes,
+        No,
+        Cancel
+    };
 
     virtual ~DialogService() = default;
 

@@ -24,7 +24,9 @@ DialogService *setDialogService(DialogService *service)
 class ScriptedProgress : public Progress
 {
 public:
-    explicit ScriptedProgress(ScriptedDialogService &owner) : m_owner(owner) {}
+    explicit ScriptedProgress(ScriptedDialogService &owner)
+        : m_owner(owner)
+    {}
     void setMaximum(int maximum) override { m_owner.m_progressMaximum = maximum; }
     void setValue(int value) override { m_owner.m_progressValue = value; }
     void setText(const QString &) override {}

@@ -15,7 +15,16 @@ namespace rq {
 class ScriptedDialogService : public DialogService
 {
 public:
-    enum class Kind { Information, Warning, Error, Question, TextInput, OpenFile, SaveFile, Folder };
+    enum class Kind {
+        Information,
+        Warning,
+        Error,
+        Question,
+        TextInput,
+        OpenFile,
+        SaveFile,
+        Folder
+    };
     struct Shown
     {
         Kind kind;
@@ -42,10 +51,7 @@ public:
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
     void clear();
     int waitDepth() const { return m_waitDepth; }
-    bool allAnswersUsed() const
-    {
-        return m_answers.empty() && m_texts.empty() && m_files.empty();
-    }
+    bool allAnswersUsed() const { return m_answers.empty() && m_texts.empty() && m_files.empty(); }
 
     void information(const QString &text, const QString &title = {}) override;
     void warning(const QString &text, const QString &title = {}) override;
@@ -85,7 +91,9 @@ private:
 class ScopedScriptedDialogs
 {
 public:
-    ScopedScriptedDialogs() : m_previous(setDialogService(&m_service)) {}
+    ScopedScriptedDialogs()
+        : m_previous(setDialogService(&m_service))
+    {}
     ~ScopedScriptedDialogs() { setDialogService(m_previous); }
     ScriptedDialogService *operator->() { return &m_service; }
     ScriptedDialogService &operator*() { return m_service; }

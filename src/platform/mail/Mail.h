@@ -89,7 +89,9 @@ struct SmtpSettings
 class Mailer
 {
 public:
-    explicit Mailer(SmtpSettings settings) : m_settings(std::move(settings)) {}
+    explicit Mailer(SmtpSettings settings)
+        : m_settings(std::move(settings))
+    {}
 
     // True when the server accepted the message for delivery to every recipient (To and CC).
     // Otherwise false, and lastErrorText() tells why; nothing is retried.

@@ -64,8 +64,8 @@ QByteArray foldLine(const QByteArray &line)
     QList<QByteArray> chunks; // each but the first starts with its blank
     qsizetype from = 0;
     for (qsizetype i = 1; i < line.size(); ++i) {
-        if ((line[i] == ' ' || line[i] == '\t') && i + 1 < line.size() && line[i + 1] != ' '
-            && line[i + 1] != '\t') {
+        if ((line[i] == ' ' || line[i] == '\t') && i + 1 < line.size() && line[i + 1] != ' ' &&
+            line[i + 1] != '\t') {
             chunks.append(line.mid(from, i - from));
             from = i;
         }
@@ -174,8 +174,8 @@ QByteArray percentEncoded(const QByteArray &bytes)
     QByteArray out;
     for (char byte : bytes) {
         const auto c = static_cast<unsigned char>(byte);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || keep.contains(byte))
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            keep.contains(byte))
             out += byte;
         else
             out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
@@ -201,9 +201,9 @@ QByteArray fileNameParameter(const QString &name)
     // Pieces on lines of their own (" filename*12*=…;"), split at character boundaries so
     // that each stays whole UTF-8.
     auto room = [](qsizetype piece) {
-        const qsizetype prefix = QByteArrayLiteral(" filename*").size()
-                                 + QByteArray::number(piece).size() + QByteArrayLiteral("*=").size()
-                                 + (piece == 0 ? QByteArrayLiteral("UTF-8''").size() : 0);
+        const qsizetype prefix = QByteArrayLiteral(" filename*").size() +
+                                 QByteArray::number(piece).size() + QByteArrayLiteral("*=").size() +
+                                 (piece == 0 ? QByteArrayLiteral("UTF-8''").size() : 0);
         return kHeaderLine - prefix - 1; // and the ";" that ends the line
     };
     QList<QByteArray> pieces{QByteArray()};
@@ -264,21 +264,21 @@ QByteArray canonicalText(const QString &text)
 
 QByteArray textPart(const QByteArray &subtype, const QString &text)
 {
-    return "Content-Type: text/" + subtype + "; charset=\"UTF-8\"" + kCrLf
-           + "Content-Transfer-Encoding: base64" + kCrLf + kCrLf + base64Lines(canonicalText(text));
+    return "Content-Type: text/" + subtype + "; charset=\"UTF-8\"" + kCrLf +
+           "Content-Transfer-Encoding: base64" + kCrLf + kCrLf + base64Lines(canonicalText(text));
 }
 
 QByteArray newBoundary()
 {
-    return "=_rq_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36)
-           + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return "=_rq_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+           QByteArray::number(QRandomGenerator::global()->generate64(), 36);
 }
 
 QByteArray multipart(const QByteArray &subtype, const QList<QByteArray> &parts)
 {
     const QByteArray boundary = newBoundary();
-    QByteArray out = "Content-Type: multipart/" + subtype + "; boundary=\"" + boundary + '"'
-                     + kCrLf + kCrLf;
+    QByteArray out =
+        "Content-Type: multipart/" + subtype + "; boundary=\"" + boundary + '"' + kCrLf + kCrLf;
     for (const QByteArray &part : parts)
         out += "--" + boundary + kCrLf + part + kCrLf;
     out += "--" + boundary + "--" + kCrLf;
@@ -291,9 +291,9 @@ QByteArray offsetDate()
     const int offset = now.offsetFromUtc() / 60;
     const QByteArray sign = offset < 0 ? "-" : "+";
     const int a = qAbs(offset);
-    return QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1()
-           + sign + QByteArray::number(a / 60).rightJustified(2, '0')
-           + QByteArray::number(a % 60).rightJustified(2, '0');
+    return QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() +
+           sign + QByteArray::number(a / 60).rightJustified(2, '0') +
+           QByteArray::number(a % 60).rightJustified(2, '0');
 }
 
 } // namespace
@@ -307,15 +307,15 @@ QString Message::addFileAttachment(const QString &path)
     }
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        m_lastError = QStringLiteral("No fue posible leer el archivo para adjuntar: ") + path
-                      + QStringLiteral("\r") + file.errorString();
+        m_lastError = QStringLiteral("No fue posible leer el archivo para adjuntar: ") + path +
+                      QStringLiteral("\r") + file.errorString();
         return {};
     }
     Attachment a;
     a.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        m_lastError = QStringLiteral("No fue posible leer el archivo para adjuntar: ") + path
-                      + QStringLiteral("\r") + file.errorString();
+        m_lastError = QStringLiteral("No fue posible leer el archivo para adjuntar: ") + path +
+                      QStringLiteral("\r") + file.errorString();
         return {};
     }
     a.fileName = QFileInfo(path).fileName();
@@ -337,14 +337,15 @@ QByteArray Message::toMime() const
         headers += folded("Cc: " + mailboxList(m_cc));
     headers += folded("Subject: " + headerText(m_subject));
     const qsizetype at = m_from.indexOf(u'@');
-    const QByteArray domain = at >= 0 ? singleLine(m_from.mid(at + 1)).toUtf8()
-                                      : QByteArrayLiteral("localhost");
+    const QByteArray domain =
+        at >= 0 ? singleLine(m_from.mid(at + 1)).toUtf8() : QByteArrayLiteral("localhost");
     headers += folded("Message-ID: <" + newBoundary().mid(5) + '@' + domain + '>');
     headers += folded("MIME-Version: 1.0");
 
     QByteArray content;
     if (!m_body.isEmpty() && !m_htmlBody.isEmpty())
-        content = multipart("alternative", {textPart("plain", m_body), textPart("html", m_htmlBody)});
+        content =
+            multipart("alternative", {textPart("plain", m_body), textPart("html", m_htmlBody)});
     else if (!m_htmlBody.isEmpty())
         content = textPart("html", m_htmlBody);
     else
@@ -355,12 +356,11 @@ QByteArray Message::toMime() const
         for (const Attachment &a : m_attachments) {
             // The plain name in the content type is what readers that know nothing of RFC 2231
             // show; the disposition carries the exact one.
-            parts.append(folded("Content-Type: " + a.contentType.toLatin1() + ";\r\n name="
-                                + quotedString(asciiFileName(a.fileName)))
-                         + folded("Content-Disposition: attachment;\r\n "
-                                  + fileNameParameter(a.fileName))
-                         + "Content-Transfer-Encoding: base64" + kCrLf + kCrLf
-                         + base64Lines(a.bytes));
+            parts.append(
+                folded("Content-Type: " + a.contentType.toLatin1() +
+                       ";\r\n name=" + quotedString(asciiFileName(a.fileName))) +
+                folded("Content-Disposition: attachment;\r\n " + fileNameParameter(a.fileName)) +
+                "Content-Transfer-Encoding: base64" + kCrLf + kCrLf + base64Lines(a.bytes));
         }
         content = multipart("mixed", parts);
     }

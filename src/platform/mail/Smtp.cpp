@@ -77,7 +77,8 @@ bool Mailer::sendEmail(const Message &message)
         return false;
     }
     if (m_settings.port <= 0 || m_settings.port > 65535) {
-        m_lastError = QStringLiteral("Puerto de correo no válido: ") + QString::number(m_settings.port);
+        m_lastError =
+            QStringLiteral("Puerto de correo no válido: ") + QString::number(m_settings.port);
         return false;
     }
 
@@ -90,17 +91,17 @@ bool Mailer::sendEmail(const Message &message)
     CURL *c = curl.get();
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    const QByteArray url = QStringLiteral("%1://%2:%3")
-                               .arg(m_settings.ssl ? QStringLiteral("smtps") : QStringLiteral("smtp"),
-                                    hostForUrl(m_settings.host.trimmed()))
-                               .arg(m_settings.port)
-                               .toUtf8();
+    const QByteArray url =
+        QStringLiteral("%1://%2:%3")
+            .arg(m_settings.ssl ? QStringLiteral("smtps") : QStringLiteral("smtp"),
+                 hostForUrl(m_settings.host.trimmed()))
+            .arg(m_settings.port)
+            .toUtf8();
     const QByteArray from = '<' + message.from().toUtf8() + '>';
     const QByteArray username = m_settings.username.toUtf8();
     const QByteArray password = m_settings.password.toUtf8();
-    const QByteArray loginOptions = m_settings.authMethod.isEmpty()
-                                        ? QByteArray()
-                                        : "AUTH=" + m_settings.authMethod.toUtf8();
+    const QByteArray loginOptions =
+        m_settings.authMethod.isEmpty() ? QByteArray() : "AUTH=" + m_settings.authMethod.toUtf8();
     const QByteArray caFile = m_settings.caFile.toUtf8();
     const QByteArray payload = message.toMime();
 

@@ -27,16 +27,15 @@ struct DatasetRows
 
 bool isNumeric(const Value &v)
 {
-    return std::holds_alternative<qint64>(v.data()) || std::holds_alternative<Decimal>(v.data())
-           || std::holds_alternative<double>(v.data());
+    return std::holds_alternative<qint64>(v.data()) || std::holds_alternative<Decimal>(v.data()) ||
+           std::holds_alternative<double>(v.data());
 }
 
 // Values that lose their meaning when cut: numbers and dates.
 bool isWhole(const Value &v)
 {
-    return isNumeric(v) || std::holds_alternative<QDate>(v.data())
-           || std::holds_alternative<QTime>(v.data())
-           || std::holds_alternative<QDateTime>(v.data());
+    return isNumeric(v) || std::holds_alternative<QDate>(v.data()) ||
+           std::holds_alternative<QTime>(v.data()) || std::holds_alternative<QDateTime>(v.data());
 }
 
 QString formatNumber(const Decimal &d, const NumberFormat &f)
@@ -72,9 +71,10 @@ class Layout
 public:
     Layout(const Template &t, const QMap<QString, Value> &variables,
            const QHash<QString, DatasetRows> &data)
-        : m_template(t), m_variables(variables), m_data(data)
-    {
-    }
+        : m_template(t)
+        , m_variables(variables)
+        , m_data(data)
+    {}
 
     Document run()
     {
@@ -94,9 +94,8 @@ public:
             const std::vector<Row> &rows = m_data.value(d.name).rows;
             if (header) {
                 // A header never ends a page alone: it goes with the first row.
-                const double firstRow = detail && !rows.empty()
-                                            ? layBand(*detail, &rows.front()).height
-                                            : 0.0;
+                const double firstRow =
+                    detail && !rows.empty() ? layBand(*detail, &rows.front()).height : 0.0;
                 LaidBand laid = layBand(*header, nullptr);
                 if (!hasRoom(laid.height + firstRow)) {
                     newPage();
@@ -216,8 +215,8 @@ private:
             double grow = 0.0;
             if (placed.wrap) {
                 const double line = lineHeight(placed.fontSize, placed.bold);
-                const double room = mayGrow ? pageRoom - (band.height - t.rect.height())
-                                            : t.rect.height();
+                const double room =
+                    mayGrow ? pageRoom - (band.height - t.rect.height()) : t.rect.height();
                 const int maximum = std::max(1, static_cast<int>(std::floor(room / line + eps)));
                 placed.lines = wrapLines(forMeasuring(placed.text), innerWidth(t.rect),
                                          placed.fontSize, placed.bold, maximum);
@@ -308,8 +307,8 @@ private:
             case Segment::Kind::Variable: {
                 const auto v = m_variables.constFind(s.text);
                 if (v == m_variables.constEnd())
-                    throw ReportError(QStringLiteral("La variable %1 del reporte no tiene valor.")
-                                          .arg(s.text));
+                    throw ReportError(
+                        QStringLiteral("La variable %1 del reporte no tiene valor.").arg(s.text));
                 *number = *number || isWhole(*v);
                 out += formatValue(*v, t.format);
                 break;
@@ -371,8 +370,9 @@ void checkFields(const Template &t, const QHash<QString, DatasetRows> &data)
                 if (s.kind != Segment::Kind::Field && s.kind != Segment::Kind::Sum)
                     continue;
                 if (!data.value(s.dataset).fields.contains(s.field))
-                    throw ReportError(QStringLiteral("El campo %1 no está en el conjunto de datos %2.")
-                                          .arg(s.field, s.dataset));
+                    throw ReportError(
+                        QStringLiteral("El campo %1 no está en el conjunto de datos %2.")
+                            .arg(s.field, s.dataset));
             }
 }
 

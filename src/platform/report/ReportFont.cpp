@@ -22,7 +22,9 @@ const QString kBoldResource = QStringLiteral(":/rq/report/fonts/DejaVuSans-Bold.
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &data) : m_data(data) {}
+    explicit Reader(const QByteArray &data)
+        : m_data(data)
+    {}
 
     quint32 u8(qsizetype at) const
     {
@@ -92,7 +94,8 @@ qsizetype fittingPrefix(const QString &word, double width, double fontSize, bool
 
 } // namespace
 
-Typeface::Typeface(QByteArray fontData) : m_data(std::move(fontData))
+Typeface::Typeface(QByteArray fontData)
+    : m_data(std::move(fontData))
 {
     const Reader r(m_data);
     const quint32 numTables = r.u16(4);

@@ -109,7 +109,8 @@ void renderPage(QPainter &painter, const Page &page, double dotsPerMillimetre)
         QPen pen(Qt::black);
         pen.setWidthF(qMax(1.0, l.width * k));
         painter.setPen(pen);
-        painter.drawLine(QPointF(l.from.x() * k, l.from.y() * k), QPointF(l.to.x() * k, l.to.y() * k));
+        painter.drawLine(QPointF(l.from.x() * k, l.from.y() * k),
+                         QPointF(l.to.x() * k, l.to.y() * k));
     }
     for (const PlacedText &t : page.texts) {
         const QRectF box = scaled(t.rect, k);
@@ -136,7 +137,8 @@ void renderDocument(QPagedPaintDevice &device, const Document &document)
     const bool landscape = document.pageSize.width() > document.pageSize.height();
     const QPageSize upright(landscape ? document.pageSize.transposed() : document.pageSize,
                             QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    device.setPageLayout(QPageLayout(upright, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    device.setPageLayout(QPageLayout(upright,
+                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0)));
 
     QPainter painter;

@@ -30,7 +30,10 @@ bool isQuery(const QString &sql)
 class Parser
 {
 public:
-    Parser(const QByteArray &xml, const QString &origin) : m_xml(xml), m_origin(origin) {}
+    Parser(const QByteArray &xml, const QString &origin)
+        : m_xml(xml)
+        , m_origin(origin)
+    {}
 
     Template run()
     {
@@ -75,7 +78,10 @@ private:
     {
         return m_xml.attributes().value(QLatin1String(name)).toString();
     }
-    bool has(const char *name) const { return m_xml.attributes().hasAttribute(QLatin1String(name)); }
+    bool has(const char *name) const
+    {
+        return m_xml.attributes().hasAttribute(QLatin1String(name));
+    }
 
     double number(const char *name, std::optional<double> fallback = std::nullopt)
     {
@@ -133,8 +139,8 @@ private:
 
     void readPage()
     {
-        allowOnly({"size", "orientation", "margin-left", "margin-top", "margin-right",
-                   "margin-bottom"});
+        allowOnly(
+            {"size", "orientation", "margin-left", "margin-top", "margin-right", "margin-bottom"});
         PageSetup &page = m_template.page;
         const QString size = attribute("size").toLower();
         if (size.isEmpty() || size == QLatin1String("letter"))
@@ -154,8 +160,8 @@ private:
         page.marginTop = number("margin-top", page.marginTop);
         page.marginRight = number("margin-right", page.marginRight);
         page.marginBottom = number("margin-bottom", page.marginBottom);
-        if (page.marginLeft + page.marginRight >= page.size.width()
-            || page.marginTop + page.marginBottom >= page.size.height())
+        if (page.marginLeft + page.marginRight >= page.size.width() ||
+            page.marginTop + page.marginBottom >= page.size.height())
             fail(QStringLiteral("los márgenes no dejan espacio en la página"));
         m_xml.skipCurrentElement();
     }
@@ -183,7 +189,8 @@ private:
             fail(QStringLiteral("nombre de conjunto de datos no válido: ") + name);
         if (m_template.dataset(name))
             fail(QStringLiteral("el conjunto de datos %1 está repetido").arg(name));
-        const QString sql = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
+        const QString sql =
+            m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
         if (sql.isEmpty())
             fail(QStringLiteral("el conjunto de datos %1 no tiene SQL").arg(name));
         if (!isQuery(sql))
@@ -210,8 +217,8 @@ private:
         band.type = *type;
         band.height = number("height");
         band.dataset = attribute("dataset").toUpper();
-        const bool perDataset = band.type == BandType::Header || band.type == BandType::Detail
-                                || band.type == BandType::Footer;
+        const bool perDataset = band.type == BandType::Header || band.type == BandType::Detail ||
+                                band.type == BandType::Footer;
         if (perDataset && band.dataset.isEmpty())
             fail(QStringLiteral("la banda %1 necesita el atributo dataset").arg(attribute("type")));
         if (!perDataset && !band.dataset.isEmpty())
@@ -228,7 +235,8 @@ private:
             else if (m_xml.name() == QLatin1String("line"))
                 band.lines.push_back(readLine());
             else
-                fail(QStringLiteral("elemento desconocido <%1> en una banda").arg(m_xml.name().toString()));
+                fail(QStringLiteral("elemento desconocido <%1> en una banda")
+                         .arg(m_xml.name().toString()));
         }
         m_template.bands.push_back(std::move(band));
     }
@@ -258,7 +266,8 @@ private:
         try {
             if (has("format"))
                 t.format = parseNumberFormat(attribute("format"));
-            t.segments = parseSegments(m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
+            t.segments =
+                parseSegments(m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
         } catch (const ReportError &e) {
             fail(e.message());
         }
@@ -292,10 +301,11 @@ private:
         for (const Band &band : m_template.bands)
             for (const TextElement &t : band.texts)
                 for (const Segment &s : t.segments)
-                    if ((s.kind == Segment::Kind::Sum || s.kind == Segment::Kind::Count)
-                        && !m_template.dataset(s.dataset))
+                    if ((s.kind == Segment::Kind::Sum || s.kind == Segment::Kind::Count) &&
+                        !m_template.dataset(s.dataset))
                         throw ReportError(
-                            QStringLiteral("La plantilla %1 no es válida: el conjunto de datos %2 no existe")
+                            QStringLiteral(
+                                "La plantilla %1 no es válida: el conjunto de datos %2 no existe")
                                 .arg(m_origin, s.dataset));
     }
 
@@ -385,8 +395,8 @@ NumberFormat parseNumberFormat(const QString &format)
     const auto m = pattern.match(format);
     const int decimals = static_cast<int>(m.captured(3).size());
     const int optional = static_cast<int>(m.captured(4).size());
-    if (!m.hasMatch() || (m.hasCaptured(2) && decimals + optional == 0)
-        || decimals + optional > Decimal::kMaxScale)
+    if (!m.hasMatch() || (m.hasCaptured(2) && decimals + optional == 0) ||
+        decimals + optional > Decimal::kMaxScale)
         throw ReportError(QStringLiteral("formato de número no válido: \"%1\" (se admite "
                                          "\"#,##0.00\", \"0.00\", \"0\" o \"#,##0.00###\")")
                               .arg(format));

@@ -25,9 +25,9 @@ class ReportError : public std::runtime_error
 {
 public:
     explicit ReportError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {}
     const QString &message() const { return m_message; }
 
 private:
@@ -64,7 +64,11 @@ struct Segment
     QString field;   // upper case
 };
 
-enum class Align { Left, Center, Right };
+enum class Align {
+    Left,
+    Center,
+    Right
+};
 
 struct TextElement
 {

@@ -18,13 +18,15 @@ const QString Articulo::kNombreAsignado =
 const QString Articulo::kIndiqueRol = QStringLiteral("Indique un rol antes de continuar.");
 const QString Articulo::kClaveAsignada =
     QStringLiteral("La clave ya esta asignada a otro artículo. No es posible continuar.");
-const QString Articulo::kIndiqueImpuesto = QStringLiteral("Indique un impuesto antes de continuar.");
+const QString Articulo::kIndiqueImpuesto =
+    QStringLiteral("Indique un impuesto antes de continuar.");
 const QString Articulo::kSinImpuestos =
     QStringLiteral("El impuesto del artículo no ha sido indicado. No es posible guardar");
 const QString Articulo::kIndiqueLinea =
     QStringLiteral("Indique una línea del artículo antes de utilizar esta opción.");
 const QString Articulo::kUltimaClave = QStringLiteral("La última clave numérica es: ");
-const QString Articulo::kSinClaveNumerica = QStringLiteral("No se encontro ninguna clave numérica.");
+const QString Articulo::kSinClaveNumerica =
+    QStringLiteral("No se encontro ninguna clave numérica.");
 
 namespace {
 
@@ -82,9 +84,9 @@ QString condicionesNumericas()
 
 // The greatest key by its number, not by its text (9 comes before 10): the longest once
 // leading zeros are dropped, then the greatest text among those of that length.
-const QString kOrdenNumerico = QStringLiteral(
-    "\nORDER BY CHAR_LENGTH(TRIM(LEADING '0' FROM CLAVE_ARTICULO)) DESC, "
-    "TRIM(LEADING '0' FROM CLAVE_ARTICULO) DESC");
+const QString kOrdenNumerico =
+    QStringLiteral("\nORDER BY CHAR_LENGTH(TRIM(LEADING '0' FROM CLAVE_ARTICULO)) DESC, "
+                   "TRIM(LEADING '0' FROM CLAVE_ARTICULO) DESC");
 
 void bindRegistro(Query &q, const Registro &registro)
 {
@@ -95,25 +97,40 @@ void bindRegistro(Query &q, const Registro &registro)
 } // namespace
 
 Articulo::Articulo(Database &database)
-    : m_database(database),
-      trTrans(database),
-      m_claves({{.campo = QStringLiteral("CLAVE_ARTICULO"), .titulo = QStringLiteral("Clave artículo"),
-                 .ancho = 20, .largoMaximo = 20, .opciones = {}},
-                {.campo = QStringLiteral("ROL_CLAVE_ART_ID"), .titulo = QStringLiteral("Rol"),
-                 .tipo = Columna::Tipo::Busqueda, .ancho = 30, .opciones = {}}}),
-      m_impuestos({{.campo = QStringLiteral("IMPUESTO_ID"), .titulo = QStringLiteral("Impuesto"),
-                    .tipo = Columna::Tipo::Busqueda, .ancho = 30, .opciones = {}}})
+    : m_database(database)
+    , trTrans(database)
+    , m_claves({{.campo = QStringLiteral("CLAVE_ARTICULO"),
+                 .titulo = QStringLiteral("Clave artículo"),
+                 .ancho = 20,
+                 .largoMaximo = 20,
+                 .opciones = {}},
+                {.campo = QStringLiteral("ROL_CLAVE_ART_ID"),
+                 .titulo = QStringLiteral("Rol"),
+                 .tipo = Columna::Tipo::Busqueda,
+                 .ancho = 30,
+                 .opciones = {}}})
+    , m_impuestos({{.campo = QStringLiteral("IMPUESTO_ID"),
+                    .titulo = QStringLiteral("Impuesto"),
+                    .tipo = Columna::Tipo::Busqueda,
+                    .ancho = 30,
+                    .opciones = {}}})
 {
     m_claves.antesDePost = [this](Registro &r, bool nuevo) { return AntesDePostClave(r, nuevo); };
     m_claves.alBorrar = [this](const Registro &r) {
-        Query q(trTrans, QStringLiteral("DELETE FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO_ID = :CLAVE_ARTICULO_ID"));
+        Query q(trTrans,
+                QStringLiteral(
+                    "DELETE FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO_ID = :CLAVE_ARTICULO_ID"));
         bindRegistro(q, r);
         q.execute();
         return true;
     };
-    m_impuestos.antesDePost = [this](Registro &r, bool nuevo) { return AntesDePostImpuesto(r, nuevo); };
+    m_impuestos.antesDePost = [this](Registro &r, bool nuevo) {
+        return AntesDePostImpuesto(r, nuevo);
+    };
     m_impuestos.alBorrar = [this](const Registro &r) {
-        Query q(trTrans, QStringLiteral("DELETE FROM IMPUESTOS_ARTICULOS WHERE IMPUESTO_ART_ID = :IMPUESTO_ART_ID"));
+        Query q(trTrans,
+                QStringLiteral(
+                    "DELETE FROM IMPUESTOS_ARTICULOS WHERE IMPUESTO_ART_ID = :IMPUESTO_ART_ID"));
         bindRegistro(q, r);
         q.execute();
         return true;
@@ -128,15 +145,18 @@ bool Articulo::CargarArticulo()
         if (trTrans.active())
             trTrans.rollback();
         trTrans.start();
-        Query lineas(trTrans, QStringLiteral("SELECT LINEA_ARTICULO_ID, NOMBRE\nFROM LINEAS_ARTICULOS\n"
-                                             "WHERE OCULTO <> 'S'\nORDER BY NOMBRE"));
+        Query lineas(trTrans,
+                     QStringLiteral("SELECT LINEA_ARTICULO_ID, NOMBRE\nFROM LINEAS_ARTICULOS\n"
+                                    "WHERE OCULTO <> 'S'\nORDER BY NOMBRE"));
         lineas.execute();
         m_lineas = catalogos::leerOpciones(lineas);
-        Query roles(trTrans, QStringLiteral("SELECT ROL_CLAVE_ART_ID, NOMBRE\nFROM ROLES_CLAVES_ARTICULOS\n"
-                                            "ORDER BY NOMBRE"));
+        Query roles(trTrans,
+                    QStringLiteral("SELECT ROL_CLAVE_ART_ID, NOMBRE\nFROM ROLES_CLAVES_ARTICULOS\n"
+                                   "ORDER BY NOMBRE"));
         roles.execute();
         m_roles = catalogos::leerOpciones(roles);
-        Query impuestos(trTrans, QStringLiteral("SELECT IMPUESTO_ID, NOMBRE\nFROM IMPUESTOS\nORDER BY NOMBRE"));
+        Query impuestos(
+            trTrans, QStringLiteral("SELECT IMPUESTO_ID, NOMBRE\nFROM IMPUESTOS\nORDER BY NOMBRE"));
         impuestos.execute();
         m_listaImpuestos = catalogos::leerOpciones(impuestos);
         m_claves.setOpciones(QStringLiteral("ROL_CLAVE_ART_ID"), m_roles);
@@ -150,14 +170,18 @@ bool Articulo::CargarArticulo()
         if (m_lineaActual <= 0 && !m_lineas.isEmpty())
             m_lineaActual = m_lineas.first().id;
 
-        Query claves(trTrans, QStringLiteral("SELECT A.*, B.NOMBRE ROL\nFROM CLAVES_ARTICULOS A\n"
-                                             "INNER JOIN ROLES_CLAVES_ARTICULOS B ON (A.ROL_CLAVE_ART_ID = B.ROL_CLAVE_ART_ID)\n"
-                                             "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
+        Query claves(
+            trTrans,
+            QStringLiteral(
+                "SELECT A.*, B.NOMBRE ROL\nFROM CLAVES_ARTICULOS A\n"
+                "INNER JOIN ROLES_CLAVES_ARTICULOS B ON (A.ROL_CLAVE_ART_ID = B.ROL_CLAVE_ART_ID)\n"
+                "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
         claves.bind(QStringLiteral("ARTICULO_ID"), ArticuloId).execute();
         m_claves.cargar(claves);
-        Query imptos(trTrans, QStringLiteral("SELECT A.*, B.NOMBRE\nFROM IMPUESTOS_ARTICULOS A\n"
-                                             "INNER JOIN IMPUESTOS B ON (A.IMPUESTO_ID = B.IMPUESTO_ID)\n"
-                                             "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
+        Query imptos(trTrans,
+                     QStringLiteral("SELECT A.*, B.NOMBRE\nFROM IMPUESTOS_ARTICULOS A\n"
+                                    "INNER JOIN IMPUESTOS B ON (A.IMPUESTO_ID = B.IMPUESTO_ID)\n"
+                                    "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
         imptos.bind(QStringLiteral("ARTICULO_ID"), ArticuloId).execute();
         m_impuestos.cargar(imptos);
         m_claves.permitir(true, true, true);
@@ -168,9 +192,11 @@ bool Articulo::CargarArticulo()
 
 void Articulo::LeerArticulo()
 {
-    Query q(trTrans, QStringLiteral("SELECT A.*, B.NOMBRE LINEA\nFROM ARTICULOS A\n"
-                                    "LEFT JOIN LINEAS_ARTICULOS B ON (A.LINEA_ARTICULO_ID = B.LINEA_ARTICULO_ID)\n"
-                                    "WHERE ARTICULO_ID = :ARTICULO_ID"));
+    Query q(trTrans,
+            QStringLiteral(
+                "SELECT A.*, B.NOMBRE LINEA\nFROM ARTICULOS A\n"
+                "LEFT JOIN LINEAS_ARTICULOS B ON (A.LINEA_ARTICULO_ID = B.LINEA_ARTICULO_ID)\n"
+                "WHERE ARTICULO_ID = :ARTICULO_ID"));
     q.bind(QStringLiteral("ARTICULO_ID"), ArticuloId).execute();
     m_registro.clear();
     if (q.eof())
@@ -260,8 +286,9 @@ bool Articulo::AntesDePostClave(Registro &registro, bool nuevo)
 {
     if (!PrepararDetalle(registro, nuevo, QStringLiteral("CLAVE_ARTICULO_ID")))
         return false;
-    registro.insert(QStringLiteral("CLAVE_ARTICULO"),
-                    catalogos::textoONulo(registro.value(QStringLiteral("CLAVE_ARTICULO")).asString()));
+    registro.insert(
+        QStringLiteral("CLAVE_ARTICULO"),
+        catalogos::textoONulo(registro.value(QStringLiteral("CLAVE_ARTICULO")).asString()));
     if (registro.value(QStringLiteral("ROL_CLAVE_ART_ID")).asInt() <= 0) {
         dialogs().information(kIndiqueRol);
         return false;
@@ -269,20 +296,23 @@ bool Articulo::AntesDePostClave(Registro &registro, bool nuevo)
     Query repetida(trTrans, QStringLiteral("SELECT CLAVE_ARTICULO_ID FROM CLAVES_ARTICULOS WHERE "
                                            "CLAVE_ARTICULO_ID <> :CLAVE_ARTICULO_ID AND "
                                            "CLAVE_ARTICULO = :CLAVE_ARTICULO"));
-    repetida.bind(QStringLiteral("CLAVE_ARTICULO_ID"), registro.value(QStringLiteral("CLAVE_ARTICULO_ID")))
+    repetida
+        .bind(QStringLiteral("CLAVE_ARTICULO_ID"),
+              registro.value(QStringLiteral("CLAVE_ARTICULO_ID")))
         .bind(QStringLiteral("CLAVE_ARTICULO"), registro.value(QStringLiteral("CLAVE_ARTICULO")))
         .execute();
     if (!repetida.eof()) {
         dialogs().information(kClaveAsignada);
         return false;
     }
-    Query escribir(trTrans,
-                   nuevo ? QStringLiteral("INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, "
-                                          "ARTICULO_ID, ROL_CLAVE_ART_ID) VALUES (:CLAVE_ARTICULO_ID, "
-                                          ":CLAVE_ARTICULO, :ARTICULO_ID, :ROL_CLAVE_ART_ID)")
-                         : QStringLiteral("UPDATE CLAVES_ARTICULOS SET CLAVE_ARTICULO = :CLAVE_ARTICULO, "
-                                          "ARTICULO_ID = :ARTICULO_ID, ROL_CLAVE_ART_ID = :ROL_CLAVE_ART_ID "
-                                          "WHERE CLAVE_ARTICULO_ID = :CLAVE_ARTICULO_ID"));
+    Query escribir(
+        trTrans,
+        nuevo ? QStringLiteral("INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, "
+                               "ARTICULO_ID, ROL_CLAVE_ART_ID) VALUES (:CLAVE_ARTICULO_ID, "
+                               ":CLAVE_ARTICULO, :ARTICULO_ID, :ROL_CLAVE_ART_ID)")
+              : QStringLiteral("UPDATE CLAVES_ARTICULOS SET CLAVE_ARTICULO = :CLAVE_ARTICULO, "
+                               "ARTICULO_ID = :ARTICULO_ID, ROL_CLAVE_ART_ID = :ROL_CLAVE_ART_ID "
+                               "WHERE CLAVE_ARTICULO_ID = :CLAVE_ARTICULO_ID"));
     bindRegistro(escribir, registro);
     escribir.execute();
     return true;
@@ -296,11 +326,13 @@ bool Articulo::AntesDePostImpuesto(Registro &registro, bool nuevo)
         dialogs().information(kIndiqueImpuesto);
         return false;
     }
-    Query escribir(trTrans,
-                   nuevo ? QStringLiteral("INSERT INTO IMPUESTOS_ARTICULOS (IMPUESTO_ART_ID, ARTICULO_ID, "
-                                          "IMPUESTO_ID) VALUES (:IMPUESTO_ART_ID, :ARTICULO_ID, :IMPUESTO_ID)")
-                         : QStringLiteral("UPDATE IMPUESTOS_ARTICULOS SET ARTICULO_ID = :ARTICULO_ID, "
-                                          "IMPUESTO_ID = :IMPUESTO_ID WHERE IMPUESTO_ART_ID = :IMPUESTO_ART_ID"));
+    Query escribir(
+        trTrans,
+        nuevo ? QStringLiteral("INSERT INTO IMPUESTOS_ARTICULOS (IMPUESTO_ART_ID, ARTICULO_ID, "
+                               "IMPUESTO_ID) VALUES (:IMPUESTO_ART_ID, :ARTICULO_ID, :IMPUESTO_ID)")
+              : QStringLiteral(
+                    "UPDATE IMPUESTOS_ARTICULOS SET ARTICULO_ID = :ARTICULO_ID, "
+                    "IMPUESTO_ID = :IMPUESTO_ID WHERE IMPUESTO_ART_ID = :IMPUESTO_ART_ID"));
     bindRegistro(escribir, registro);
     escribir.execute();
     return true;
@@ -356,10 +388,12 @@ void Articulo::MostrarUltimaClave(const QString &clave)
 void Articulo::UltimaClaveNumerica()
 {
     catalogos::mostrandoErrores([this] {
-        Query q(trTrans, QStringLiteral("SELECT FIRST 1 CLAVE_ARTICULO FROM CLAVES_ARTICULOS\nWHERE ")
-                             + condicionesNumericas() + kOrdenNumerico);
+        Query q(trTrans,
+                QStringLiteral("SELECT FIRST 1 CLAVE_ARTICULO FROM CLAVES_ARTICULOS\nWHERE ") +
+                    condicionesNumericas() + kOrdenNumerico);
         q.execute();
-        MostrarUltimaClave(q.eof() ? QString() : q.field(QStringLiteral("CLAVE_ARTICULO")).asString());
+        MostrarUltimaClave(q.eof() ? QString()
+                                   : q.field(QStringLiteral("CLAVE_ARTICULO")).asString());
         return true;
     });
 }
@@ -372,12 +406,14 @@ void Articulo::UltimaClaveNumericaLinea()
         return;
     }
     catalogos::mostrandoErrores([&] {
-        Query q(trTrans, QStringLiteral("SELECT FIRST 1 CLAVE_ARTICULO FROM CLAVES_ARTICULOS A\n"
-                                        "INNER JOIN ARTICULOS B ON (A.ARTICULO_ID = B.ARTICULO_ID)\n"
-                                        "WHERE B.LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID AND ")
-                             + condicionesNumericas() + kOrdenNumerico);
+        Query q(trTrans,
+                QStringLiteral("SELECT FIRST 1 CLAVE_ARTICULO FROM CLAVES_ARTICULOS A\n"
+                               "INNER JOIN ARTICULOS B ON (A.ARTICULO_ID = B.ARTICULO_ID)\n"
+                               "WHERE B.LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID AND ") +
+                    condicionesNumericas() + kOrdenNumerico);
         q.bind(QStringLiteral("LINEA_ARTICULO_ID"), linea).execute();
-        MostrarUltimaClave(q.eof() ? QString() : q.field(QStringLiteral("CLAVE_ARTICULO")).asString());
+        MostrarUltimaClave(q.eof() ? QString()
+                                   : q.field(QStringLiteral("CLAVE_ARTICULO")).asString());
         return true;
     });
 }

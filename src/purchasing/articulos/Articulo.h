@@ -91,9 +91,9 @@ private:
     Database &m_database;
     Transaction trTrans;
     catalogos::Registro m_registro;
-    bool m_tieneFila = false;  // the row exists in the transaction
-    bool m_existente = false;  // opened on a stored article
-    int m_lineaActual = 0;     // current row of the line list
+    bool m_tieneFila = false; // the row exists in the transaction
+    bool m_existente = false; // opened on a stored article
+    int m_lineaActual = 0;    // current row of the line list
     QList<catalogos::Opcion> m_lineas;
     QList<catalogos::Opcion> m_roles;
     QList<catalogos::Opcion> m_listaImpuestos;

@@ -26,8 +26,9 @@ namespace {
 
 bool enListaArticulos(Transaction &transaction, int articuloId, int departamentoId)
 {
-    Query q(transaction, QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DEPTOS_ARTICULOS "
-                                        "WHERE DEPARTAMENTO_ID = :DEPTO_ID AND ARTICULO_ID = :ARTICULO_ID"));
+    Query q(transaction,
+            QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DEPTOS_ARTICULOS "
+                           "WHERE DEPARTAMENTO_ID = :DEPTO_ID AND ARTICULO_ID = :ARTICULO_ID"));
     q.bind(QStringLiteral("DEPTO_ID"), departamentoId)
         .bind(QStringLiteral("ARTICULO_ID"), articuloId)
         .execute();

@@ -16,15 +16,15 @@ namespace {
 // How the four searches differ.
 struct Forma
 {
-    QStringList filas;       // select and joins, line by line
-    QString coincideExacto;  // "&Coincidir mayúsculas y minúsculas" ticked
-    QString coincideUpper;   // unticked
+    QStringList filas;      // select and joins, line by line
+    QString coincideExacto; // "&Coincidir mayúsculas y minúsculas" ticked
+    QString coincideUpper;  // unticked
     QString parametroTexto;
     QString lineaFiltro;
     QString parametroFiltro;
     QStringList condiciones; // fixed conditions after the department restriction
     QString orden;
-    int largoColumna;        // characters of the column the pattern is compared with
+    int largoColumna; // characters of the column the pattern is compared with
 };
 
 // The server types a LIKE parameter as the column it is compared with: a longer pattern fails
@@ -35,9 +35,12 @@ constexpr int kLargoClave = 20;   // CLAVES_ARTICULOS.CLAVE_ARTICULO, CLAVES_PRO
 const Forma &formaDe(TipoBusqueda tipo)
 {
     static const Forma artNom{
-        {QStringLiteral("SELECT A.ARTICULO_ID, A.NOMBRE, B.CLAVE_ARTICULO, L.NOMBRE LINEA FROM ARTICULOS A"),
-         QStringLiteral("LEFT JOIN GET_CLAVE_ART(A.ARTICULO_ID) B ON (A.ARTICULO_ID = B.ARTICULO_ID)"),
-         QStringLiteral("LEFT JOIN LINEAS_ARTICULOS L ON (A.LINEA_ARTICULO_ID = L.LINEA_ARTICULO_ID)")},
+        {QStringLiteral(
+             "SELECT A.ARTICULO_ID, A.NOMBRE, B.CLAVE_ARTICULO, L.NOMBRE LINEA FROM ARTICULOS A"),
+         QStringLiteral(
+             "LEFT JOIN GET_CLAVE_ART(A.ARTICULO_ID) B ON (A.ARTICULO_ID = B.ARTICULO_ID)"),
+         QStringLiteral(
+             "LEFT JOIN LINEAS_ARTICULOS L ON (A.LINEA_ARTICULO_ID = L.LINEA_ARTICULO_ID)")},
         QStringLiteral("WHERE (A.NOMBRE) LIKE (:NOMBRE)"),
         QStringLiteral("WHERE UPPER(A.NOMBRE) LIKE UPPER(:NOMBRE)"),
         QStringLiteral("NOMBRE"),
@@ -51,7 +54,8 @@ const Forma &formaDe(TipoBusqueda tipo)
         {QStringLiteral("SELECT A.ARTICULO_ID, A.CLAVE_ARTICULO, B.NOMBRE, L.NOMBRE LINEA "),
          QStringLiteral("FROM CLAVES_ARTICULOS A "),
          QStringLiteral("INNER JOIN ARTICULOS B ON (A.ARTICULO_ID = B.ARTICULO_ID) "),
-         QStringLiteral("LEFT JOIN LINEAS_ARTICULOS L ON (B.LINEA_ARTICULO_ID = L.LINEA_ARTICULO_ID)  ")},
+         QStringLiteral(
+             "LEFT JOIN LINEAS_ARTICULOS L ON (B.LINEA_ARTICULO_ID = L.LINEA_ARTICULO_ID)  ")},
         QStringLiteral("WHERE (CLAVE_ARTICULO) LIKE (:CLAVE_ARTICULO) "),
         QStringLiteral("WHERE UPPER(CLAVE_ARTICULO) LIKE UPPER(:CLAVE_ARTICULO)"),
         QStringLiteral("CLAVE_ARTICULO"),
@@ -65,7 +69,8 @@ const Forma &formaDe(TipoBusqueda tipo)
     static const Forma provNom{
         {QStringLiteral("SELECT A.PROVEEDOR_ID, A.NOMBRE, B.CLAVE_PROV, T.NOMBRE TIPO_PROV "),
          QStringLiteral("FROM PROVEEDORES A "),
-         QStringLiteral("LEFT JOIN GET_CLAVE_PROV(A.PROVEEDOR_ID) B ON (A.PROVEEDOR_ID = B.PROVEEDOR_ID)"),
+         QStringLiteral(
+             "LEFT JOIN GET_CLAVE_PROV(A.PROVEEDOR_ID) B ON (A.PROVEEDOR_ID = B.PROVEEDOR_ID)"),
          QStringLiteral("LEFT JOIN TIPOS_PROV T ON (A.TIPO_PROV_ID = T.TIPO_PROV_ID)")},
         QStringLiteral("WHERE (A.NOMBRE) LIKE (:NOMBRE) "),
         QStringLiteral("WHERE UPPER(A.NOMBRE) LIKE UPPER(:NOMBRE) "),
@@ -78,7 +83,8 @@ const Forma &formaDe(TipoBusqueda tipo)
     };
     // One row per key, any status; a supplier without a type is not found.
     static const Forma provClave{
-        {QStringLiteral("SELECT A.PROVEEDOR_ID, A.CLAVE_PROV, B.NOMBRE, T.NOMBRE TIPO_PROV FROM CLAVES_PROVEEDORES A "),
+        {QStringLiteral(
+             "SELECT A.PROVEEDOR_ID, A.CLAVE_PROV, B.NOMBRE, T.NOMBRE TIPO_PROV FROM CLAVES_PROVEEDORES A "),
          QStringLiteral("INNER JOIN PROVEEDORES B ON (A.PROVEEDOR_ID  = B.PROVEEDOR_ID)"),
          QStringLiteral("INNER JOIN TIPOS_PROV T ON (B.TIPO_PROV_ID = T.TIPO_PROV_ID)")},
         QStringLiteral("WHERE ((A.CLAVE_PROV) LIKE (:CLAVE_PROV)) "),
@@ -139,8 +145,9 @@ Sentencia ArmarBusqueda(TipoBusqueda tipo, const OpcionesBusqueda &opciones,
     if (!opciones.texto.isEmpty()) {
         const QString texto = recortarCaracteres(
             opciones.texto, LargoMaximoTexto(tipo, opciones.palabrasCualquierPosicion));
-        patron = opciones.palabrasCualquierPosicion ? QStringLiteral("%") + texto + QStringLiteral("%")
-                                                    : texto + QStringLiteral("%");
+        patron = opciones.palabrasCualquierPosicion
+                     ? QStringLiteral("%") + texto + QStringLiteral("%")
+                     : texto + QStringLiteral("%");
     }
     sentencia.parametros << qMakePair(forma.parametroTexto, patron);
     if (opciones.filtrar) {
@@ -149,7 +156,8 @@ Sentencia ArmarBusqueda(TipoBusqueda tipo, const OpcionesBusqueda &opciones,
     }
     if (esBusquedaDeArticulos(tipo) && opciones.departamentoId > 0 && listas.restringe()) {
         sql << restriccionDepartamento(listas);
-        sentencia.parametros << qMakePair(QStringLiteral("DEPTO_ID"), Value(opciones.departamentoId));
+        sentencia.parametros << qMakePair(QStringLiteral("DEPTO_ID"),
+                                          Value(opciones.departamentoId));
     }
     sql << forma.condiciones << forma.orden;
     sentencia.sql = sql.join(QLatin1Char('\n'));
@@ -215,8 +223,11 @@ namespace {
 
 catalogos::Columna columna(const char *campo, const char *titulo, int ancho)
 {
-    return {.campo = QString::fromUtf8(campo), .titulo = QString::fromUtf8(titulo), .ancho = ancho,
-            .soloLectura = true, .opciones = {}};
+    return {.campo = QString::fromUtf8(campo),
+            .titulo = QString::fromUtf8(titulo),
+            .ancho = ancho,
+            .soloLectura = true,
+            .opciones = {}};
 }
 
 QList<catalogos::Columna> columnasResultado(TipoBusqueda tipo)
@@ -240,21 +251,24 @@ QList<catalogos::Columna> columnasResultado(TipoBusqueda tipo)
 
 QString columnaId(TipoBusqueda tipo)
 {
-    return esBusquedaDeArticulos(tipo) ? QStringLiteral("ARTICULO_ID") : QStringLiteral("PROVEEDOR_ID");
+    return esBusquedaDeArticulos(tipo) ? QStringLiteral("ARTICULO_ID")
+                                       : QStringLiteral("PROVEEDOR_ID");
 }
 
 } // namespace
 
-Busqueda::Busqueda(TipoBusqueda tipo) : m_tipo(tipo), m_resultado(columnasResultado(tipo))
-{
-}
+Busqueda::Busqueda(TipoBusqueda tipo)
+    : m_tipo(tipo)
+    , m_resultado(columnasResultado(tipo))
+{}
 
 Busqueda::~Busqueda() = default;
 
 Transaction &Busqueda::transaccion(Database &database)
 {
     if (!m_transaccion || &m_transaccion->database() != &database)
-        m_transaccion = std::make_unique<Transaction>(database, Transaction::Mode::ReadCommittedReadOnly);
+        m_transaccion =
+            std::make_unique<Transaction>(database, Transaction::Mode::ReadCommittedReadOnly);
     m_transaccion->ensureStarted();
     return *m_transaccion;
 }

@@ -34,12 +34,12 @@ bool esBusquedaDeArticulos(TipoBusqueda tipo);
 // What the window's controls say when a search is built.
 struct OpcionesBusqueda
 {
-    QString texto;                          // the search text edit `eClave`
-    bool coincidirMayusculas = false;       // "&Coincidir mayúsculas y minúsculas"
-    bool palabrasCualquierPosicion = true;  // "&Palabras en cualquier posición"
-    bool filtrar = false;                   // "&Líneas de artículos" / "&Tipos de proveedores"
-    QString filtro;                         // the text of the line or supplier-type combo
-    int departamentoId = 0;                 // article searches: 0 or less, no restriction
+    QString texto;                         // the search text edit `eClave`
+    bool coincidirMayusculas = false;      // "&Coincidir mayúsculas y minúsculas"
+    bool palabrasCualquierPosicion = true; // "&Palabras en cualquier posición"
+    bool filtrar = false;                  // "&Líneas de artículos" / "&Tipos de proveedores"
+    QString filtro;                        // the text of the line or supplier-type combo
+    int departamentoId = 0;                // article searches: 0 or less, no restriction
 };
 
 using Parametros = QList<QPair<QString, Value>>;

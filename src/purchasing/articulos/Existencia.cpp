@@ -4,9 +4,9 @@
 
 namespace rq::busquedas {
 
-Existencia::Existencia(Database &database) : trTrans(database, Transaction::Mode::ReadCommittedReadOnly)
-{
-}
+Existencia::Existencia(Database &database)
+    : trTrans(database, Transaction::Mode::ReadCommittedReadOnly)
+{}
 
 void Existencia::Abrir()
 {
@@ -21,10 +21,11 @@ void Existencia::Abrir()
 void Existencia::ElegirAlmacen(int almacenId)
 {
     m_almacenId = almacenId;
-    Query q(trTrans, QStringLiteral("SELECT A.ARTICULO_ID,A.ALMACEN_ID,A.EXIS_ACTUAL,A.EXIS_COMPROM,\n"
-                                    "A.EXIS_DISP,B.NOMBRE,B.UNIDAD_VENTA\n"
-                                    "FROM CALC_DISP_ARTALM_S(:ARTICULO_ID,:ALMACEN_ID) A\n"
-                                    "INNER JOIN ARTICULOS B ON(A.ARTICULO_ID = B.ARTICULO_ID)"));
+    Query q(trTrans,
+            QStringLiteral("SELECT A.ARTICULO_ID,A.ALMACEN_ID,A.EXIS_ACTUAL,A.EXIS_COMPROM,\n"
+                           "A.EXIS_DISP,B.NOMBRE,B.UNIDAD_VENTA\n"
+                           "FROM CALC_DISP_ARTALM_S(:ARTICULO_ID,:ALMACEN_ID) A\n"
+                           "INNER JOIN ARTICULOS B ON(A.ARTICULO_ID = B.ARTICULO_ID)"));
     q.bind(QStringLiteral("ARTICULO_ID"), ArticuloId)
         .bind(QStringLiteral("ALMACEN_ID"), almacenId)
         .execute();

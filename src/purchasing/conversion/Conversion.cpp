@@ -140,8 +140,7 @@ Resultado ConversionRequisicion::Guardar(const std::vector<Renglon> &renglones, 
 Resultado ConversionRequisicion::VerificarCopia()
 {
     PartidasConversion partidas(m_tr);
-    return VerificarTipoCambio(partidas, m_doctoRqId, m_proveedorId,
-                               m_via == Via::ControlUnidades);
+    return VerificarTipoCambio(partidas, m_doctoRqId, m_proveedorId, m_via == Via::ControlUnidades);
 }
 
 Resultado ConversionRequisicion::Crear(Transaction &trCotizacion, int *nuevoId)
@@ -155,8 +154,8 @@ Resultado ConversionRequisicion::Crear(Transaction &trCotizacion, int *nuevoId)
         resultado = VerificarTipoCambio(partidas, m_doctoRqId, m_proveedorId,
                                         m_via == Via::ControlUnidades);
         if (resultado.ok) {
-            *nuevoId = partidas.Copiar(m_via == Via::ControlUnidades, m_doctoRqId,
-                                       m_proveedorId, 0, QStringLiteral("N"));
+            *nuevoId = partidas.Copiar(m_via == Via::ControlUnidades, m_doctoRqId, m_proveedorId, 0,
+                                       QStringLiteral("N"));
             sp.release();
             return resultado;
         }
@@ -186,8 +185,8 @@ Resultado ConversionRequisicion::Deshacer()
                     actual = &a;
             if (!actual)
                 continue;
-            if (actual->cantidadCotDev != escrita.cantidadCotDev
-                || actual->cantidadACot != escrita.cantidadACot) {
+            if (actual->cantidadCotDev != escrita.cantidadCotDev ||
+                actual->cantidadACot != escrita.cantidadACot) {
                 ajenas = true;
                 continue;
             }
@@ -229,7 +228,8 @@ Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int docto
             if (listado && (todos || listado->elegido())) {
                 if (listado->cantidadCotDev != c.cantidadCotDev)
                     return Resultado::Rechazo(kModificado);
-                partidas.EscribirCantidades(c.doctoRqDetId, c.cantidadCotDev + listado->cantidadACot,
+                partidas.EscribirCantidades(c.doctoRqDetId,
+                                            c.cantidadCotDev + listado->cantidadACot,
                                             listado->cantidadACot, {}, usuario);
                 partidas.EscribirNotas(c.doctoRqDetId, listado->notas);
             } else {
@@ -251,13 +251,15 @@ Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int docto
 Resultado QuitarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId, int ligadas)
 {
     if (ligadas == 1)
-        return Resultado::Rechazo(QStringLiteral("No es posible dejar la cotización sin Requisiciones."),
-                                  Resultado::Tipo::Informacion);
+        return Resultado::Rechazo(
+            QStringLiteral("No es posible dejar la cotización sin Requisiciones."),
+            Resultado::Tipo::Informacion);
     try {
         trCotizacion.ensureStarted();
         Savepoint sp(trCotizacion, QStringLiteral("QUITAR_REQ"));
         PartidasConversion partidas(trCotizacion);
-        for (const auto &[cotizacionDet, requisicionDet] : partidas.ParesDeLineas(doctoRqId, doctoCotId)) {
+        for (const auto &[cotizacionDet, requisicionDet] :
+             partidas.ParesDeLineas(doctoRqId, doctoCotId)) {
             partidas.DevolverUnidades(requisicionDet, cotizacionDet);
             partidas.BorrarLineaCotizacion(cotizacionDet);
         }

@@ -12,7 +12,10 @@ namespace rq::conversion {
 // here) and the row of the list it concerns.
 struct Resultado
 {
-    enum class Tipo { Informacion, Error };
+    enum class Tipo {
+        Informacion,
+        Error
+    };
     bool ok = true;
     QString mensaje;
     Tipo tipo = Tipo::Informacion;
@@ -48,12 +51,15 @@ Resultado VerificarTipoCambio(PartidasConversion &partidas, int doctoRqId, int p
 class ConversionRequisicion
 {
 public:
-    enum class Via { Simple, ControlUnidades };
+    enum class Via {
+        Simple,
+        ControlUnidades
+    };
 
     ConversionRequisicion(Transaction &trRequisicion, const QString &usuario)
-        : m_tr(trRequisicion), m_usuario(usuario)
-    {
-    }
+        : m_tr(trRequisicion)
+        , m_usuario(usuario)
+    {}
 
     // Remembers the lines and lists them (the listing updates every line; a line another
     // workstation is converting gives the lock conflict). `modo` "P"/"T" for the simple way.

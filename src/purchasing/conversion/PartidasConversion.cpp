@@ -74,15 +74,19 @@ void PartidasConversion::EscribirCantidades(int doctoRqDetId, const Decimal &cot
                                             const Decimal &aCot, const QString &seleccionado,
                                             const QString &usuario)
 {
-    Query q(m_tr, seleccionado.isEmpty()
-                      ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV =:CANTIDAD_COT_DEV,"
-                                       "CANTIDAD_A_COT =:CANTIDAD_A_COT, "
-                                       "FECHA_HORA_ULT_MODIF =CURRENT_TIMESTAMP,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
-                                       "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID")
-                      : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV =:CANTIDAD_COT_DEV,"
-                                       "SELECCIONADO = :SELECCIONADO, CANTIDAD_A_COT =:CANTIDAD_A_COT, "
-                                       "FECHA_HORA_ULT_MODIF =CURRENT_TIMESTAMP,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
-                                       "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    Query q(
+        m_tr,
+        seleccionado.isEmpty()
+            ? QStringLiteral(
+                  "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV =:CANTIDAD_COT_DEV,"
+                  "CANTIDAD_A_COT =:CANTIDAD_A_COT, "
+                  "FECHA_HORA_ULT_MODIF =CURRENT_TIMESTAMP,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                  "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID")
+            : QStringLiteral(
+                  "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV =:CANTIDAD_COT_DEV,"
+                  "SELECCIONADO = :SELECCIONADO, CANTIDAD_A_COT =:CANTIDAD_A_COT, "
+                  "FECHA_HORA_ULT_MODIF =CURRENT_TIMESTAMP,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                  "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
     q.bind(QStringLiteral("CANTIDAD_COT_DEV"), cotDev)
         .bind(QStringLiteral("CANTIDAD_A_COT"), aCot)
         .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
@@ -103,18 +107,20 @@ void PartidasConversion::EscribirNotas(int doctoRqDetId, const QString &notas)
 
 void PartidasConversion::Desmarcar(int doctoRqDetId, bool soloSeleccion)
 {
-    Query q(m_tr, soloSeleccion ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET  SET SELECCIONADO = 'N' "
-                                                 "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID ")
-                                : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT = 0 "
-                                                 "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    Query q(m_tr, soloSeleccion
+                      ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET  SET SELECCIONADO = 'N' "
+                                       "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID ")
+                      : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT = 0 "
+                                       "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
     q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
 }
 
 void PartidasConversion::Restaurar(const Cantidades &antes)
 {
-    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, "
-                                 "CANTIDAD_A_COT = :CANTIDAD_A_COT, SELECCIONADO = :SELECCIONADO "
-                                 "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    Query q(m_tr,
+            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, "
+                           "CANTIDAD_A_COT = :CANTIDAD_A_COT, SELECCIONADO = :SELECCIONADO "
+                           "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
     q.bind(QStringLiteral("CANTIDAD_COT_DEV"), antes.cantidadCotDev)
         .bind(QStringLiteral("CANTIDAD_A_COT"), antes.cantidadACot)
         .bind(QStringLiteral("SELECCIONADO"),
@@ -127,21 +133,23 @@ PartidasConversion::Moneda PartidasConversion::MonedaParaCopia(int doctoRqId, in
                                                                bool soloSeleccionados)
 {
     Moneda moneda;
-    Query sinPrecio(m_tr, soloSeleccionados
-                              ? QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D "
-                                               "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND D.CANTIDAD_A_COT > 0 "
-                                               "AND D.CANTIDAD_COT_DEV <> 0 AND D.SELECCIONADO = 'S' "
-                                               "AND COALESCE(D.PRECIO_UNITARIO, 0) = 0")
-                              : QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D "
-                                               "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND D.CANTIDAD_A_COT > 0 "
-                                               "AND COALESCE(D.PRECIO_UNITARIO, 0) = 0"));
+    Query sinPrecio(
+        m_tr, soloSeleccionados
+                  ? QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D "
+                                   "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND D.CANTIDAD_A_COT > 0 "
+                                   "AND D.CANTIDAD_COT_DEV <> 0 AND D.SELECCIONADO = 'S' "
+                                   "AND COALESCE(D.PRECIO_UNITARIO, 0) = 0")
+                  : QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D "
+                                   "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND D.CANTIDAD_A_COT > 0 "
+                                   "AND COALESCE(D.PRECIO_UNITARIO, 0) = 0"));
     sinPrecio.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
     if (sinPrecio.field(0).asInt() == 0)
         return moneda;
-    Query q(m_tr, QStringLiteral("SELECT P.MONEDA_ID, M.NOMBRE, T.TIPO_CAMBIO FROM PROVEEDORES P "
-                                 "LEFT JOIN MONEDAS M ON (M.MONEDA_ID = P.MONEDA_ID) "
-                                 "LEFT JOIN GET_TIPO_CAMBIO(P.MONEDA_ID, CURRENT_DATE) T ON (1 = 1) "
-                                 "WHERE P.PROVEEDOR_ID = :PROVEEDOR_ID"));
+    Query q(m_tr,
+            QStringLiteral("SELECT P.MONEDA_ID, M.NOMBRE, T.TIPO_CAMBIO FROM PROVEEDORES P "
+                           "LEFT JOIN MONEDAS M ON (M.MONEDA_ID = P.MONEDA_ID) "
+                           "LEFT JOIN GET_TIPO_CAMBIO(P.MONEDA_ID, CURRENT_DATE) T ON (1 = 1) "
+                           "WHERE P.PROVEEDOR_ID = :PROVEEDOR_ID"));
     q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
     if (q.eof() || q.field(0).isNull())
         return moneda; // no supplier or no currency: local currency
@@ -151,14 +159,15 @@ PartidasConversion::Moneda PartidasConversion::MonedaParaCopia(int doctoRqId, in
     return moneda;
 }
 
-int PartidasConversion::Copiar(bool controlUnidades, int doctoRqId, int proveedorId,
-                               int doctoCotId, const QString &proceso)
+int PartidasConversion::Copiar(bool controlUnidades, int doctoRqId, int proveedorId, int doctoCotId,
+                               const QString &proceso)
 {
-    Query q(m_tr, controlUnidades
-                      ? QStringLiteral("EXECUTE PROCEDURE QZRQ_COPIA_FTE_DEST_REQ "
-                                       "(:V_DOCTO_RQ_ID,:V_PROVEEDOR_ID,:V_DOCTO_COT_ID,:V_PROCESO)")
-                      : QStringLiteral("EXECUTE PROCEDURE QZRQ_COPIA_FTE_DEST "
-                                       "(:V_DOCTO_RQ_ID,:V_PROVEEDOR_ID,:V_DOCTO_COT_ID,:V_PROCESO)"));
+    Query q(m_tr,
+            controlUnidades
+                ? QStringLiteral("EXECUTE PROCEDURE QZRQ_COPIA_FTE_DEST_REQ "
+                                 "(:V_DOCTO_RQ_ID,:V_PROVEEDOR_ID,:V_DOCTO_COT_ID,:V_PROCESO)")
+                : QStringLiteral("EXECUTE PROCEDURE QZRQ_COPIA_FTE_DEST "
+                                 "(:V_DOCTO_RQ_ID,:V_PROVEEDOR_ID,:V_DOCTO_COT_ID,:V_PROCESO)"));
     q.bind(QStringLiteral("V_DOCTO_RQ_ID"), doctoRqId)
         .bind(QStringLiteral("V_PROVEEDOR_ID"), proveedorId)
         .bind(QStringLiteral("V_DOCTO_COT_ID"), doctoCotId)
@@ -169,10 +178,13 @@ int PartidasConversion::Copiar(bool controlUnidades, int doctoRqId, int proveedo
 
 std::vector<std::pair<int, int>> PartidasConversion::ParesDeLineas(int doctoRqId, int doctoCotId)
 {
-    Query q(m_tr, QStringLiteral("SELECT B.DOCTO_RQ_DET_DEST_ID, B.DOCTO_RQ_DET_FTE_ID "
-                                 "FROM QZRQ_DOCTOS_RQ_LIGAS A "
-                                 "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS_DET B ON(A.DOCTO_RQ_LIGA_ID = B.DOCTO_RQ_LIGA_ID) "
-                                 "WHERE A.DOCTO_RQ_FTE_ID =:DOCTO_RQ_FTE_ID AND A.DOCTO_RQ_DEST_ID =:DOCTO_RQ_DEST_ID"));
+    Query q(
+        m_tr,
+        QStringLiteral(
+            "SELECT B.DOCTO_RQ_DET_DEST_ID, B.DOCTO_RQ_DET_FTE_ID "
+            "FROM QZRQ_DOCTOS_RQ_LIGAS A "
+            "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS_DET B ON(A.DOCTO_RQ_LIGA_ID = B.DOCTO_RQ_LIGA_ID) "
+            "WHERE A.DOCTO_RQ_FTE_ID =:DOCTO_RQ_FTE_ID AND A.DOCTO_RQ_DEST_ID =:DOCTO_RQ_DEST_ID"));
     q.bind(QStringLiteral("DOCTO_RQ_FTE_ID"), doctoRqId)
         .bind(QStringLiteral("DOCTO_RQ_DEST_ID"), doctoCotId)
         .execute();
@@ -184,7 +196,9 @@ std::vector<std::pair<int, int>> PartidasConversion::ParesDeLineas(int doctoRqId
 
 void PartidasConversion::DevolverUnidades(int requisicionDetId, int cotizacionDetId)
 {
-    Query m(m_tr, QStringLiteral("SELECT CANTIDAD FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    Query m(m_tr,
+            QStringLiteral(
+                "SELECT CANTIDAD FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
     m.bind(QStringLiteral("DOCTO_RQ_DET_ID"), cotizacionDetId).execute();
     const Decimal unidades = m.eof() ? Decimal(0) : m.field(0).asDecimal();
     m.close();
@@ -197,8 +211,9 @@ void PartidasConversion::DevolverUnidades(int requisicionDetId, int cotizacionDe
     q.close();
     if (resto.isNegative())
         resto = Decimal(0);
-    Query u(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, "
-                                 "CANTIDAD_A_COT = 0 WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    Query u(m_tr,
+            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, "
+                           "CANTIDAD_A_COT = 0 WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
     u.bind(QStringLiteral("CANTIDAD_COT_DEV"), resto)
         .bind(QStringLiteral("DOCTO_RQ_DET_ID"), requisicionDetId)
         .execute();
@@ -206,14 +221,16 @@ void PartidasConversion::DevolverUnidades(int requisicionDetId, int cotizacionDe
 
 void PartidasConversion::BorrarLineaCotizacion(int doctoRqDetId)
 {
-    Query q(m_tr, QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    Query q(m_tr, QStringLiteral(
+                      "DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
     q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
 }
 
 void PartidasConversion::BorrarLiga(int doctoRqId, int doctoCotId)
 {
-    Query q(m_tr, QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_FTE_ID =:DOCTO_RQ_FTE_ID "
-                                 "AND DOCTO_RQ_DEST_ID =:DOCTO_RQ_DEST_ID"));
+    Query q(m_tr, QStringLiteral(
+                      "DELETE FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_FTE_ID =:DOCTO_RQ_FTE_ID "
+                      "AND DOCTO_RQ_DEST_ID =:DOCTO_RQ_DEST_ID"));
     q.bind(QStringLiteral("DOCTO_RQ_FTE_ID"), doctoRqId)
         .bind(QStringLiteral("DOCTO_RQ_DEST_ID"), doctoCotId)
         .execute();

@@ -46,9 +46,15 @@ struct Cantidades
 class PartidasConversion
 {
 public:
-    explicit PartidasConversion(Transaction &tr) : m_tr(tr) {}
+    explicit PartidasConversion(Transaction &tr)
+        : m_tr(tr)
+    {}
 
-    enum class Listado { Simple, ControlUnidades, Agregar };
+    enum class Listado {
+        Simple,
+        ControlUnidades,
+        Agregar
+    };
     // Runs the listing procedure (the two conversions' listings update every line of the
     // requisition in this transaction).
     std::vector<Renglon> Listar(Listado listado, int doctoRqId, const QString &proceso);

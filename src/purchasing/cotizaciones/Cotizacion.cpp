@@ -63,14 +63,15 @@ Resultado desdeError(const DbError &e)
 
 } // namespace
 
-const QString Cotizacion::kModificadoPorOtro = QStringLiteral(
-    "El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
+const QString Cotizacion::kModificadoPorOtro =
+    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
 
 Cotizacion::Cotizacion(Modulo &modulo)
-    : m_modulo(modulo), m_trTrans(modulo.IBDatabase1), m_trTrans2(modulo.IBDatabase1),
-      m_lineas(std::make_unique<DetalleCotizacion>(*this))
-{
-}
+    : m_modulo(modulo)
+    , m_trTrans(modulo.IBDatabase1)
+    , m_trTrans2(modulo.IBDatabase1)
+    , m_lineas(std::make_unique<DetalleCotizacion>(*this))
+{}
 
 Cotizacion::~Cotizacion() = default;
 
@@ -119,11 +120,14 @@ void Cotizacion::FormShow()
     // The variation test is off when the host does not say how: a host without these settings
     // (or with a percentage that is not a number) simply does not ask, as its own windows do.
     try {
-        Query rechazar(m_trTrans, QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = 'RECHAZAR_VAR_COSTO'"));
+        Query rechazar(
+            m_trTrans,
+            QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = 'RECHAZAR_VAR_COSTO'"));
         rechazar.execute();
         m_rechazarVarCosto = rechazar.field(0).asString();
         rechazar.close();
-        Query pctje(m_trTrans, QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = 'PCTJE_VAR_COSTO'"));
+        Query pctje(m_trTrans,
+                    QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = 'PCTJE_VAR_COSTO'"));
         pctje.execute();
         if (!Decimal::tryParse(pctje.field(0).asString().trimmed(), &m_pctjeVarCosto))
             throw DbError(QStringLiteral("PCTJE_VAR_COSTO"));
@@ -134,7 +138,8 @@ void Cotizacion::FormShow()
 
     m_modulo.HabilitarCierreAut(false);
     IncImpuesto = preferencia(QStringLiteral("INC_IMPUESTO"));
-    AutorizacionPorCorreo = PreferenciasModulo(m_trTrans).Leer(QStringLiteral("nR3")).value_or(QString());
+    AutorizacionPorCorreo =
+        PreferenciasModulo(m_trTrans).Leer(QStringLiteral("nR3")).value_or(QString());
     if (AutorizacionPorCorreo.isEmpty())
         AutorizacionPorCorreo = kNo;
 }
@@ -156,7 +161,8 @@ void Cotizacion::CargarListas()
     m_almacenes = leer(QStringLiteral("SELECT ALMACEN_ID,NOMBRE FROM ALMACENES "
                                       "WHERE OCULTO <> 'S' ORDER BY ES_PPAL DESC,NOMBRE"));
     m_monedas = leer(QStringLiteral("SELECT MONEDA_ID,NOMBRE FROM MONEDAS"));
-    m_prioridades = leer(QStringLiteral("SELECT PRIORIDAD_ID, NOMBRE FROM QZRQ_PRIORIDADES ORDER BY NOMBRE"));
+    m_prioridades =
+        leer(QStringLiteral("SELECT PRIORIDAD_ID, NOMBRE FROM QZRQ_PRIORIDADES ORDER BY NOMBRE"));
     m_clasificaciones = leer(QStringLiteral("SELECT CLASIF1_ENC_ID, NOMBRE FROM QZRQ_CLASIF1_ENC "
                                             "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
     m_requisitante = primera(m_requisitantes);
@@ -170,7 +176,8 @@ void Cotizacion::CargarListas()
 
 void Cotizacion::posicionarListas()
 {
-    const auto posicionar = [this](const std::vector<Row> &filas, const char *columna, int *indice) {
+    const auto posicionar = [this](const std::vector<Row> &filas, const char *columna,
+                                   int *indice) {
         const int id = campo(QString::fromLatin1(columna)).asInt();
         const int i = indicePorId(filas, QString::fromLatin1(columna), id);
         if (id > 0 && i >= 0)
@@ -215,31 +222,33 @@ void Cotizacion::CargarCotizacion()
         m_cabecera.insert(QStringLiteral("DESCRIPCION"), m_descripcionDefault);
         int requisitanteId = 0;
         if (usuario() == QLatin1String("SYSDBA")) {
-            const std::vector<Row> r = leer(QStringLiteral(
-                "SELECT REQUISITANTE_ID FROM QZRQ_REQUISITANTES ORDER BY NOMBRE "));
+            const std::vector<Row> r = leer(
+                QStringLiteral("SELECT REQUISITANTE_ID FROM QZRQ_REQUISITANTES ORDER BY NOMBRE "));
             requisitanteId = r.empty() ? 0 : r.front()[QStringLiteral("REQUISITANTE_ID")].asInt();
         } else {
-            Query propio(m_trTrans, QStringLiteral("SELECT A.REQUISITANTE_ID FROM QZRQ_REQUISITANTES A "
-                                                   "WHERE UPPER(A.USUARIO) = :USUARIO "));
+            Query propio(m_trTrans,
+                         QStringLiteral("SELECT A.REQUISITANTE_ID FROM QZRQ_REQUISITANTES A "
+                                        "WHERE UPPER(A.USUARIO) = :USUARIO "));
             propio.bind(QStringLiteral("USUARIO"), usuario()).execute();
             requisitanteId = propio.field(0).asInt();
         }
-        const int i = indicePorId(m_requisitantes, QStringLiteral("REQUISITANTE_ID"), requisitanteId);
+        const int i =
+            indicePorId(m_requisitantes, QStringLiteral("REQUISITANTE_ID"), requisitanteId);
         m_requisitante = requisitanteId > 0 ? i : -1;
         if (m_requisitante >= 0) {
             m_cabecera.insert(QStringLiteral("REQUISITANTE_ID"), requisitanteId);
             m_cabecera.insert(QStringLiteral("DEPARTAMENTO_ID"), DepartamentoRequisitante());
         }
-        const std::vector<Row> moneda = leer(QStringLiteral(
-            "SELECT FIRST 1 A.MONEDA_ID FROM MONEDAS A WHERE A.ES_PREDET = 'S' "));
+        const std::vector<Row> moneda = leer(
+            QStringLiteral("SELECT FIRST 1 A.MONEDA_ID FROM MONEDAS A WHERE A.ES_PREDET = 'S' "));
         if (!moneda.empty()) {
             const int monedaId = moneda.front()[QStringLiteral("MONEDA_ID")].asInt();
             m_cabecera.insert(QStringLiteral("MONEDA_ID"), monedaId);
             const int m = indicePorId(m_monedas, QStringLiteral("MONEDA_ID"), monedaId);
             m_monedaTexto = idDe(m_monedas, m, QStringLiteral("NOMBRE")).asString();
         }
-        for (const char *nivel : {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3", "NIVEL_AUT_COT",
-                                  "NIVEL_AUT_COT2"})
+        for (const char *nivel :
+             {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3", "NIVEL_AUT_COT", "NIVEL_AUT_COT2"})
             m_cabecera.insert(QString::fromLatin1(nivel), kNo);
         m_cabecera.insert(QStringLiteral("USUARIO_CREADOR"), usuario());
         m_cabecera.insert(QStringLiteral("USUARIO_ULT_MODIF"), usuario());
@@ -286,7 +295,9 @@ void Cotizacion::LeerCabecera()
 
 void Cotizacion::ConfigurarPantalla()
 {
-    const auto valor = [this](const char *nombre) { return preferencia(QString::fromLatin1(nombre)); };
+    const auto valor = [this](const char *nombre) {
+        return preferencia(QString::fromLatin1(nombre));
+    };
     Pantalla p;
     p.clasificacionCabecera = valor("CL1") == kSi;
     p.columnaClasificacion = valor("CL2") == kSi;
@@ -349,7 +360,8 @@ int Cotizacion::DepartamentoRequisitante()
 {
     Query q(m_trTrans, QStringLiteral("SELECT A.DEPARTAMENTO_ID FROM QZRQ_REQUISITANTES A "
                                       "WHERE A.NOMBRE = :NOMBRE"));
-    q.bind(QStringLiteral("NOMBRE"), idDe(m_requisitantes, m_requisitante, QStringLiteral("NOMBRE")))
+    q.bind(QStringLiteral("NOMBRE"),
+           idDe(m_requisitantes, m_requisitante, QStringLiteral("NOMBRE")))
         .execute();
     return q.field(0).asInt();
 }
@@ -363,7 +375,8 @@ void Cotizacion::setFecha(const QDate &fecha)
 void Cotizacion::setFechaEntrega(const QDate &fecha)
 {
     if (!m_soloLectura)
-        m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"), fecha.isValid() ? Value(fecha) : Value());
+        m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"),
+                          fecha.isValid() ? Value(fecha) : Value());
 }
 
 void Cotizacion::setDescripcion(const QString &texto)
@@ -412,8 +425,8 @@ Resultado Cotizacion::SalirMoneda(const QString &nombre)
 
 Resultado Cotizacion::SalirRequisitante(int indice)
 {
-    if (m_soloLectura || !m_requisitanteHabilitado || indice < 0
-        || indice >= int(m_requisitantes.size()))
+    if (m_soloLectura || !m_requisitanteHabilitado || indice < 0 ||
+        indice >= int(m_requisitantes.size()))
         return Resultado::Bien();
     if (ModoDocumento != Modo::Nuevo && !DesdeRequisicion)
         return Resultado::Bien();
@@ -502,8 +515,9 @@ Resultado Cotizacion::dbNombreProvExit(const QString &nombre)
             m_cabecera.insert(QStringLiteral("CLAVE_PROV"), Value());
             return GuardarCabecera();
         }
-        Query q(m_trTrans, QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID FROM PROVEEDORES "
-                                          "WHERE NOMBRE = :NOMBRE"));
+        Query q(m_trTrans,
+                QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID FROM PROVEEDORES "
+                               "WHERE NOMBRE = :NOMBRE"));
         q.bind(QStringLiteral("NOMBRE"), nombre).execute();
         const int proveedorId = q.field(0).asInt();
         const int monedaId = q.field(1).asInt();
@@ -513,7 +527,8 @@ Resultado Cotizacion::dbNombreProvExit(const QString &nombre)
             return Resultado::Rechazo(QStringLiteral("Para buscar al proveedor por medio del "
                                                      "nombre oprima la tecla F4."),
                                       QStringLiteral("dbNombreProv"));
-        Query clave(m_trTrans, QStringLiteral("SELECT CLAVE_PROV FROM GET_CLAVE_PROV(:PROVEEDOR_ID)"));
+        Query clave(m_trTrans,
+                    QStringLiteral("SELECT CLAVE_PROV FROM GET_CLAVE_PROV(:PROVEEDOR_ID)"));
         clave.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
         m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"), proveedorId);
         m_cabecera.insert(QStringLiteral("CLAVE_PROV"), clave.field(0));
@@ -545,9 +560,12 @@ void Cotizacion::AplicarDefaultsCabecera()
     if (campo(QStringLiteral("ESTATUS")).asString().isEmpty())
         m_cabecera.insert(QStringLiteral("ESTATUS"), documento::kNormal);
     m_cabecera.insert(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId);
-    m_cabecera.insert(QStringLiteral("ALMACEN_ID"), idDe(m_almacenes, m_almacen, QStringLiteral("ALMACEN_ID")));
-    m_cabecera.insert(QStringLiteral("COND_PAGO_ID"), idDe(m_condPago, m_condPago_i, QStringLiteral("COND_PAGO_ID")));
-    m_cabecera.insert(QStringLiteral("PRIORIDAD_ID"), idDe(m_prioridades, m_prioridad, QStringLiteral("PRIORIDAD_ID")));
+    m_cabecera.insert(QStringLiteral("ALMACEN_ID"),
+                      idDe(m_almacenes, m_almacen, QStringLiteral("ALMACEN_ID")));
+    m_cabecera.insert(QStringLiteral("COND_PAGO_ID"),
+                      idDe(m_condPago, m_condPago_i, QStringLiteral("COND_PAGO_ID")));
+    m_cabecera.insert(QStringLiteral("PRIORIDAD_ID"),
+                      idDe(m_prioridades, m_prioridad, QStringLiteral("PRIORIDAD_ID")));
     m_cabecera.insert(QStringLiteral("CLASIF1_ENC_ID"),
                       idDe(m_clasificaciones, m_clasificacion, QStringLiteral("CLASIF1_ENC_ID")));
     if (campo(QStringLiteral("FOLIO")).asString().isEmpty())
@@ -560,19 +578,23 @@ void Cotizacion::AplicarDefaultsCabecera()
         DoctosRqDet(m_trTrans).CopiarProveedor(DoctoRqId, campo(QStringLiteral("PROVEEDOR_ID")));
 
     if (m_monedaRecordada > 0) {
-        Query nombre(m_trTrans, QStringLiteral("SELECT A.NOMBRE FROM MONEDAS A WHERE A.MONEDA_ID = :MONEDA_ID"));
+        Query nombre(
+            m_trTrans,
+            QStringLiteral("SELECT A.NOMBRE FROM MONEDAS A WHERE A.MONEDA_ID = :MONEDA_ID"));
         nombre.bind(QStringLiteral("MONEDA_ID"), m_monedaRecordada).execute();
         m_monedaTexto = nombre.field(0).asString();
         m_monedaRecordada = 0;
     }
     if (m_monedaTexto.isEmpty())
         return;
-    Query moneda(m_trTrans, QStringLiteral("SELECT A.MONEDA_ID FROM MONEDAS A WHERE A.NOMBRE = :NOMBRE"));
+    Query moneda(m_trTrans,
+                 QStringLiteral("SELECT A.MONEDA_ID FROM MONEDAS A WHERE A.NOMBRE = :NOMBRE"));
     moneda.bind(QStringLiteral("NOMBRE"), m_monedaTexto).execute();
     const Value monedaId = moneda.field(0);
     moneda.close();
     m_cabecera.insert(QStringLiteral("MONEDA_ID"), monedaId);
-    Query cambio(m_trTrans, QStringLiteral("SELECT TIPO_CAMBIO FROM GET_TIPO_CAMBIO_S(:MONEDA_ID, :FECHA)"));
+    Query cambio(m_trTrans,
+                 QStringLiteral("SELECT TIPO_CAMBIO FROM GET_TIPO_CAMBIO_S(:MONEDA_ID, :FECHA)"));
     cambio.bind(QStringLiteral("MONEDA_ID"), monedaId)
         .bind(QStringLiteral("FECHA"), campo(QStringLiteral("FECHA")).asDate())
         .execute();
@@ -637,16 +659,17 @@ Resultado Cotizacion::GuardarCotizacion()
     const Campos leidaAntes = m_leida;
     try {
         if (m_lineas->Renglones() == 0)
-            return Resultado::Rechazo(QStringLiteral("Para continuar necesita ingresar los artículos "
-                                                     "que tendrá la solicitud de cotización."));
+            return Resultado::Rechazo(
+                QStringLiteral("Para continuar necesita ingresar los artículos "
+                               "que tendrá la solicitud de cotización."));
         const QDate fecha = campo(QStringLiteral("FECHA")).asDate();
         if (!fechaEnCaptura(fecha))
-            return Resultado::Rechazo(QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del "
-                                                     "período de captura.\rPeríodo: ")
-                                          + formats::date(m_modulo.FechaIniCaptura)
-                                          + QStringLiteral(" al ")
-                                          + formats::date(m_modulo.FechaFinCaptura) + u'.',
-                                      QStringLiteral("dbFecha"));
+            return Resultado::Rechazo(
+                QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del "
+                               "período de captura.\rPeríodo: ") +
+                    formats::date(m_modulo.FechaIniCaptura) + QStringLiteral(" al ") +
+                    formats::date(m_modulo.FechaFinCaptura) + u'.',
+                QStringLiteral("dbFecha"));
         m_lineas->DescartarRenglonVacio();
 
         // Everything from the folio on is undone together when a later step refuses or fails:
@@ -697,23 +720,26 @@ Resultado Cotizacion::guardar()
             AplicarDefaultsCabecera();
             const int depto = DepartamentoRequisitante();
             if (folios.SerieDepto(depto).isEmpty())
-                return Resultado::Rechazo(QStringLiteral("No ha configurado la serie en el departamento, "
-                                                         "debe indicarlos antes de continuar."));
-            const Resultado r = AsignarFolio(folios.FolioDepto(depto),
-                                             QStringLiteral("No es posible formar un folio de nueve "
-                                                            "caracteres con la serie y el consecutivo "
-                                                            "del departamento."),
-                                             true);
+                return Resultado::Rechazo(
+                    QStringLiteral("No ha configurado la serie en el departamento, "
+                                   "debe indicarlos antes de continuar."));
+            const Resultado r =
+                AsignarFolio(folios.FolioDepto(depto),
+                             QStringLiteral("No es posible formar un folio de nueve "
+                                            "caracteres con la serie y el consecutivo "
+                                            "del departamento."),
+                             true);
             if (!r.ok)
                 return r;
             folios.IncrementarConsecDepto(depto);
         } else {
             const QString serie = idDe(m_series, m_serie, QStringLiteral("SERIE")).asString();
-            const Resultado r = AsignarFolio(serie.isEmpty() ? QString() : folios.FolioSerie(serie),
-                                             QStringLiteral("No es posible formar un folio de nueve "
-                                                            "caracteres con la serie y el consecutivo "
-                                                            "elegidos."),
-                                             false);
+            const Resultado r =
+                AsignarFolio(serie.isEmpty() ? QString() : folios.FolioSerie(serie),
+                             QStringLiteral("No es posible formar un folio de nueve "
+                                            "caracteres con la serie y el consecutivo "
+                                            "elegidos."),
+                             false);
             if (!r.ok)
                 return r;
             folios.IncrementarConsecutivo(serie);
@@ -738,17 +764,19 @@ Resultado Cotizacion::guardar()
         }
     }
     Transaction &trDatos = m_datos && m_datos->Transaccion() ? *m_datos->Transaccion() : m_trTrans;
-    Query requeridos(trDatos, QStringLiteral(
-        "SELECT A.DP_COT_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO FROM QZRQ_DP_COT A "
-        "INNER JOIN QZRQ_LIBRES_COT B ON (A.NOMBRE = B.NOMBRE) "
-        "WHERE DOCTO_ID = :DOCTO_ID AND REQUERIDO = 'S' "));
+    Query requeridos(
+        trDatos,
+        QStringLiteral(
+            "SELECT A.DP_COT_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO FROM QZRQ_DP_COT A "
+            "INNER JOIN QZRQ_LIBRES_COT B ON (A.NOMBRE = B.NOMBRE) "
+            "WHERE DOCTO_ID = :DOCTO_ID AND REQUERIDO = 'S' "));
     requeridos.bind(QStringLiteral("DOCTO_ID"), DoctoRqId).execute();
     for (; !requeridos.eof(); requeridos.next()) {
         if (requeridos.field(QStringLiteral("VALOR")).asString().trimmed().isEmpty())
-            return Resultado::Rechazo(QStringLiteral("El dato particular “")
-                                      + requeridos.field(QStringLiteral("CAMPO")).asString()
-                                      + QStringLiteral("” no ha sido indicado.") + u'\r'
-                                      + QStringLiteral("Indíquelo antes de continuar. "));
+            return Resultado::Rechazo(QStringLiteral("El dato particular “") +
+                                      requeridos.field(QStringLiteral("CAMPO")).asString() +
+                                      QStringLiteral("” no ha sido indicado.") + u'\r' +
+                                      QStringLiteral("Indíquelo antes de continuar. "));
     }
     requeridos.close();
 
@@ -767,9 +795,11 @@ Resultado Cotizacion::AsignarFolio(const QString &candidato, const QString &sinF
         return Resultado::Rechazo(sinFolio, {}, TipoMensaje::Error);
     if (DoctosRq(m_trTrans).FolioRegistrado(candidato, documento::kCotizacion))
         return Resultado::Rechazo(
-            QStringLiteral("El folio ") + candidato
-                + (depto ? QStringLiteral(" ya se encuentra registrado en otro documento de cotización.")
-                         : QStringLiteral(" ya se encuentra registrado en otra solicitud de cotización.")),
+            QStringLiteral("El folio ") + candidato +
+                (depto ? QStringLiteral(
+                             " ya se encuentra registrado en otro documento de cotización.")
+                       : QStringLiteral(
+                             " ya se encuentra registrado en otra solicitud de cotización.")),
             {}, TipoMensaje::Error);
     m_cabecera.insert(QStringLiteral("FOLIO"), candidato);
     PostCabecera();
@@ -805,14 +835,14 @@ Resultado Cotizacion::Actualizar()
                 return Resultado::Rechazo(QStringLiteral(
                     "Necesita tener permisos para modificar esta solicitud con nivel de "
                     "autorización a nivel 2."));
-        } else if (campo(QStringLiteral("NIVEL_AUT_COT")).asString() == kSi
-                   && !permiso(QStringLiteral("129"))) {
+        } else if (campo(QStringLiteral("NIVEL_AUT_COT")).asString() == kSi &&
+                   !permiso(QStringLiteral("129"))) {
             return Resultado::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud con nivel de autorización "
                 "a nivel 1."));
         }
-        if (campo(QStringLiteral("USUARIO_CREADOR")).asString().toUpper() != usuario()
-            && !permiso(QStringLiteral("403")))
+        if (campo(QStringLiteral("USUARIO_CREADOR")).asString().toUpper() != usuario() &&
+            !permiso(QStringLiteral("403")))
             return Resultado::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud de cotización\rcreado por "
                 "otro usuario. "));
@@ -839,7 +869,8 @@ Resultado Cotizacion::Actualizar()
 Resultado Cotizacion::PermitirCerrar()
 {
     if (!permiso(QStringLiteral("123")))
-        return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para cerrar una solitud de cotización."));
+        return Resultado::Rechazo(
+            QStringLiteral("Necesita tener permisos para cerrar una solitud de cotización."));
     return Resultado::Bien();
 }
 
@@ -869,7 +900,8 @@ Resultado Cotizacion::PermitirCancelar()
     if (Estatus() == documento::kCancelado)
         return Resultado::Rechazo(QStringLiteral("El documento ya se encuentra cancelado."));
     if (!permiso(QStringLiteral("124")))
-        return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para cancelar una solitud de cotización."));
+        return Resultado::Rechazo(
+            QStringLiteral("Necesita tener permisos para cancelar una solitud de cotización."));
     return Resultado::Bien();
 }
 
@@ -907,8 +939,8 @@ Resultado Cotizacion::CancelarCotizacion()
 void Cotizacion::Salir()
 {
     const bool nuevo = ModoDocumento == Modo::Nuevo || DesdeRequisicion;
-    const bool devolver = (nuevo && !RequisicionAgregada)
-                          || (!nuevo && RequisicionAgregada && !DocumentoGuardado);
+    const bool devolver =
+        (nuevo && !RequisicionAgregada) || (!nuevo && RequisicionAgregada && !DocumentoGuardado);
     if (devolver) {
         try {
             if (m_trTrans2.active())
@@ -920,8 +952,11 @@ void Cotizacion::Salir()
                 m_trTrans2.rollback();
             // Nothing was given back: the requisition keeps its quantities as quoted, and the
             // user must know it rather than find it later.
-            avisarError(e, LugarError{QStringLiteral(
-                "No fue posible devolver las cantidades a la requisición."), {}, true});
+            avisarError(
+                e, LugarError{
+                       QStringLiteral("No fue posible devolver las cantidades a la requisición."),
+                       {},
+                       true});
         }
     }
     m_lineas->cancelar();

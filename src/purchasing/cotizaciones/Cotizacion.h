@@ -17,7 +17,7 @@
 namespace rq {
 class Modulo;
 class DatosParticulares;
-}
+} // namespace rq
 
 namespace rq::cotizaciones {
 
@@ -36,9 +36,17 @@ class DetalleCotizacion;
 class Cotizacion
 {
 public:
-    enum class Modo { Nuevo, Existente };
+    enum class Modo {
+        Nuevo,
+        Existente
+    };
     // The tool bar commands whose state follows the document.
-    enum class Boton { Guardar, ToolButton1, Actualizar, Cerrar };
+    enum class Boton {
+        Guardar,
+        ToolButton1,
+        Actualizar,
+        Cerrar
+    };
 
     explicit Cotizacion(Modulo &modulo);
     ~Cotizacion();
@@ -52,7 +60,7 @@ public:
     void setDatosParticulares(DatosParticulares *datos) { m_datos = datos; }
 
     // ---- Window state ----
-    int DoctoRqId = 0;            // 0 asks for a new request
+    int DoctoRqId = 0;             // 0 asks for a new request
     bool DesdeRequisicion = false; // the caller created the request in trTrans, uncommitted
     Modo ModoDocumento = Modo::Nuevo;
     bool RequisicionAgregada = false;
@@ -151,7 +159,7 @@ public:
         bool autorizacionRenglon = true;    // A4
         bool dobleClicAutorizacion = false; // A4 "S": a double click shows the line's levels
         QString UltimoNivelCot;
-        bool proveedorPorLinea = false;     // PROV_DETALLE
+        bool proveedorPorLinea = false; // PROV_DETALLE
     };
     const Pantalla &pantalla() const { return m_pantalla; }
     void ConfigurarPantalla();
@@ -222,8 +230,8 @@ private:
     bool m_tabPresupuesto = false;
     Pantalla m_pantalla;
 
-    std::vector<Row> m_requisitantes, m_series, m_condPago, m_almacenes, m_monedas,
-        m_prioridades, m_clasificaciones;
+    std::vector<Row> m_requisitantes, m_series, m_condPago, m_almacenes, m_monedas, m_prioridades,
+        m_clasificaciones;
     int m_requisitante = -1, m_serie = -1, m_condPago_i = -1, m_almacen = -1, m_prioridad = -1,
         m_clasificacion = -1;
 };

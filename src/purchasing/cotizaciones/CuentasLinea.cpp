@@ -17,23 +17,27 @@ void AsignarCuentaLinea(Transaction &tr, int articuloId, int doctoRqDetId, int d
     const int lineaArticuloId = linea.field(0).asInt();
     linea.close();
 
-    Query centro(tr, QStringLiteral("SELECT A.CENTRO_COSTO_ID FROM QZRQ_CUENTAS_LINEAS A "
-                                    "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID AND A.TIPO = '1' "));
+    Query centro(tr,
+                 QStringLiteral("SELECT A.CENTRO_COSTO_ID FROM QZRQ_CUENTAS_LINEAS A "
+                                "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID AND A.TIPO = '1' "));
     centro.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
     const int centroCostoId = centro.field(0).asInt();
     centro.close();
 
-    Query cuenta(tr, QStringLiteral(
-        "SELECT A.CUENTA_ID FROM QZRQ_CUENTAS_LINEAS A "
-        "INNER JOIN LINEAS_ARTICULOS B ON ( A.LINEA_ARTICULO_ID = B.LINEA_ARTICULO_ID ) "
-        "WHERE B.LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID AND A.TIPO = '2' "));
+    Query cuenta(
+        tr, QStringLiteral(
+                "SELECT A.CUENTA_ID FROM QZRQ_CUENTAS_LINEAS A "
+                "INNER JOIN LINEAS_ARTICULOS B ON ( A.LINEA_ARTICULO_ID = B.LINEA_ARTICULO_ID ) "
+                "WHERE B.LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID AND A.TIPO = '2' "));
     cuenta.bind(QStringLiteral("LINEA_ARTICULO_ID"), lineaArticuloId).execute();
     const int cuentaId = cuenta.field(0).asInt();
     cuenta.close();
 
-    Query afectable(tr, QStringLiteral(
-        "SELECT A.CUENTA_CO_AFEC_ID,A.CUENTA_ID,A.CENTRO_COSTO_ID FROM QZRQ_CUENTAS_CO_AFEC A "
-        "WHERE A.CUENTA_ID = :CUENTA_ID AND A.CENTRO_COSTO_ID = :CENTRO_COSTO_ID "));
+    Query afectable(
+        tr,
+        QStringLiteral(
+            "SELECT A.CUENTA_CO_AFEC_ID,A.CUENTA_ID,A.CENTRO_COSTO_ID FROM QZRQ_CUENTAS_CO_AFEC A "
+            "WHERE A.CUENTA_ID = :CUENTA_ID AND A.CENTRO_COSTO_ID = :CENTRO_COSTO_ID "));
     afectable.bind(QStringLiteral("CUENTA_ID"), cuentaId)
         .bind(QStringLiteral("CENTRO_COSTO_ID"), centroCostoId)
         .execute();
@@ -61,8 +65,9 @@ void AsignarCuentasDocumento(Transaction &tr, int doctoRqId, bool asignar)
 void DevolverCantidadesRequisicion(Transaction &lectura, Transaction &tr, int doctoRqId)
 {
     for (const auto &[lineaId, cantidad] : DoctosRqDet(lectura).Cantidades(doctoRqId)) {
-        Query fuente(lectura, QStringLiteral("SELECT L.DOCTO_RQ_DET_FTE_ID FROM QZRQ_DOCTOS_RQ_LIGAS_DET L "
-                                        "WHERE L.DOCTO_RQ_DET_DEST_ID = :DOCTO_RQ_DET_DEST_ID"));
+        Query fuente(lectura,
+                     QStringLiteral("SELECT L.DOCTO_RQ_DET_FTE_ID FROM QZRQ_DOCTOS_RQ_LIGAS_DET L "
+                                    "WHERE L.DOCTO_RQ_DET_DEST_ID = :DOCTO_RQ_DET_DEST_ID"));
         fuente.bind(QStringLiteral("DOCTO_RQ_DET_DEST_ID"), lineaId).execute();
         if (fuente.eof())
             continue;

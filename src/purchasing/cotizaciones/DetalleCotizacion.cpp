@@ -17,10 +17,12 @@ const QString DetalleCotizacion::kFaltaArticulo =
     QStringLiteral("Para continuar es necesario ingresar un artículo o una descripción de este.");
 const QString DetalleCotizacion::kSinCostoUltimaCompra =
     QStringLiteral("Ya no es posible registrar costo última compra en tabla Artículos.");
-const QString DetalleCotizacion::kRenglonNoAutorizado = QStringLiteral("El renglón no ha sido autorizado.");
-const QString DetalleCotizacion::kFaltaProveedor = QStringLiteral("Necesita tener asignado un proveedor.");
-const QString DetalleCotizacion::kSinImpuestos =
-    QStringLiteral("El artículo no cuenta con impuestos gravables.\rIndique datos y vuelva a continuar.");
+const QString DetalleCotizacion::kRenglonNoAutorizado =
+    QStringLiteral("El renglón no ha sido autorizado.");
+const QString DetalleCotizacion::kFaltaProveedor =
+    QStringLiteral("Necesita tener asignado un proveedor.");
+const QString DetalleCotizacion::kSinImpuestos = QStringLiteral(
+    "El artículo no cuenta con impuestos gravables.\rIndique datos y vuelva a continuar.");
 
 namespace {
 
@@ -29,7 +31,8 @@ const QString kArticuloId = QStringLiteral("ARTICULO_ID");
 const QString kClave = QStringLiteral("CLAVE_ARTICULO");
 const QString kDescripcion = QStringLiteral("DESCRIPCION_ARTICULO");
 
-catalogos::Columna columna(const char *campo, const char *titulo, int ancho, bool soloLectura = false)
+catalogos::Columna columna(const char *campo, const char *titulo, int ancho,
+                           bool soloLectura = false)
 {
     catalogos::Columna c;
     c.campo = QString::fromLatin1(campo);
@@ -80,13 +83,15 @@ Campos comoCampos(const Registro &registro)
 } // namespace
 
 DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
-    : TablaEditable(columnasLineas(), parent), m_documento(documento)
+    : TablaEditable(columnasLineas(), parent)
+    , m_documento(documento)
 {
     valoresIniciales = [this] {
         Registro r;
         r.insert(QStringLiteral("DOCTO_RQ_ID"), m_doctoRqId);
-        for (const char *c : {"CANTIDAD", "CANTIDAD_COT_DEV", "CANTIDAD_A_COT", "PRECIO_UNITARIO",
-                              "PCTJE_DSCTO", "PRECIO_TOTAL_NETO", "IMPORTE_IMPUESTO", "IMPORTE_RETENCION"})
+        for (const char *c :
+             {"CANTIDAD", "CANTIDAD_COT_DEV", "CANTIDAD_A_COT", "PRECIO_UNITARIO", "PCTJE_DSCTO",
+              "PRECIO_TOTAL_NETO", "IMPORTE_IMPUESTO", "IMPORTE_RETENCION"})
             r.insert(QString::fromLatin1(c), Decimal(0));
         for (const char *c : {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3", "VAL_VS_PPTOS"})
             r.insert(QString::fromLatin1(c), QStringLiteral("N"));
@@ -151,11 +156,15 @@ void DetalleCotizacion::setEditable(bool editable)
 DetalleCotizacion::Articulo DetalleCotizacion::ArticuloPorClave(const QString &clave)
 {
     Articulo a;
-    Query id(tr(), QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :CLAVE_ARTICULO"));
+    Query id(
+        tr(),
+        QStringLiteral(
+            "SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :CLAVE_ARTICULO"));
     id.bind(kClave, clave).execute();
     a.id = id.field(0).asInt();
     id.close();
-    Query unidad(tr(), QStringLiteral("SELECT UNIDAD_VENTA FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID"));
+    Query unidad(tr(), QStringLiteral(
+                           "SELECT UNIDAD_VENTA FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID"));
     unidad.bind(kArticuloId, a.id).execute();
     a.unidad = unidad.field(0).asString();
     a.clave = a.id > 0 ? clave : QString();
@@ -165,7 +174,8 @@ DetalleCotizacion::Articulo DetalleCotizacion::ArticuloPorClave(const QString &c
 DetalleCotizacion::Articulo DetalleCotizacion::ArticuloPorNombre(const QString &nombre)
 {
     Articulo a;
-    Query q(tr(), QStringLiteral("SELECT UNIDAD_VENTA, ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = :NOMBRE"));
+    Query q(tr(), QStringLiteral(
+                      "SELECT UNIDAD_VENTA, ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = :NOMBRE"));
     q.bind(QStringLiteral("NOMBRE"), nombre).execute();
     a.unidad = q.field(0).asString();
     a.id = q.field(1).asInt();
@@ -178,7 +188,8 @@ DetalleCotizacion::Articulo DetalleCotizacion::ArticuloPorNombre(const QString &
 
 QString DetalleCotizacion::EstatusArticulo(int articuloId)
 {
-    Query q(tr(), QStringLiteral("SELECT ESTATUS FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID "));
+    Query q(tr(),
+            QStringLiteral("SELECT ESTATUS FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID "));
     q.bind(kArticuloId, articuloId).execute();
     return q.field(0).asString();
 }
@@ -188,9 +199,11 @@ std::optional<Resultado> DetalleCotizacion::EstatusNoValido(const QString &estat
     if (estatus == QLatin1String("B"))
         return Resultado::Rechazo(QStringLiteral("El artículo está dado de baja."));
     if (estatus == QLatin1String("C"))
-        return Resultado::Rechazo(QStringLiteral("El estatus del artículo es suspensión de compras."));
+        return Resultado::Rechazo(
+            QStringLiteral("El estatus del artículo es suspensión de compras."));
     if (estatus == QLatin1String("S"))
-        return Resultado::Rechazo(QStringLiteral("El estatus del artículo es suspensión compras/ventas."));
+        return Resultado::Rechazo(
+            QStringLiteral("El estatus del artículo es suspensión compras/ventas."));
     return std::nullopt;
 }
 
@@ -213,9 +226,10 @@ Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
                 return *r;
             }
             if (a.id < 1)
-                return Resultado::Rechazo(QStringLiteral("Para buscar al artículo por medio del nombre "
-                                                         "oprima la tecla F4."),
-                                          QStringLiteral("dbClaveArt"));
+                return Resultado::Rechazo(
+                    QStringLiteral("Para buscar al artículo por medio del nombre "
+                                   "oprima la tecla F4."),
+                    QStringLiteral("dbClaveArt"));
             cambiar(fila, kArticuloId, a.id);
             cambiar(fila, kClave, texto);
             cambiar(fila, QStringLiteral("CANTIDAD"), Decimal(1));
@@ -265,9 +279,10 @@ Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
             return *r;
         }
         if (a.id < 1)
-            return Resultado::Rechazo(QStringLiteral("Para buscar al artículo por medio de la clave "
-                                                     "oprima la tecla F4."),
-                                      QStringLiteral("dbNombreArt"));
+            return Resultado::Rechazo(
+                QStringLiteral("Para buscar al artículo por medio de la clave "
+                               "oprima la tecla F4."),
+                QStringLiteral("dbNombreArt"));
         cambiar(fila, kArticuloId, a.id);
         cambiar(fila, kClave, a.clave.isEmpty() ? Value() : Value(a.clave));
         cambiar(fila, QStringLiteral("NOMBRE_ARTICULO"), texto);
@@ -295,21 +310,25 @@ Resultado DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
             cambiar(fila, QStringLiteral("PROVEEDOR_ID"), Value());
             return Resultado::Bien();
         }
-        Query q(tr(), QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID FROM PROVEEDORES "
-                                     "WHERE NOMBRE = :NOMBRE"));
+        Query q(tr(),
+                QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID FROM PROVEEDORES "
+                               "WHERE NOMBRE = :NOMBRE"));
         q.bind(QStringLiteral("NOMBRE"), texto).execute();
         const int proveedorId = q.field(0).asInt();
         const int monedaId = q.field(1).asInt();
         q.close();
         if (proveedorId <= 0)
-            return Resultado::Rechazo(QStringLiteral("Para buscar al proveedor por medio del nombre "
-                                                     "oprima la tecla F4."),
-                                      QStringLiteral("dbNombreProvDet"));
+            return Resultado::Rechazo(
+                QStringLiteral("Para buscar al proveedor por medio del nombre "
+                               "oprima la tecla F4."),
+                QStringLiteral("dbNombreProvDet"));
         cambiar(fila, QStringLiteral("PROVEEDOR_ID"), proveedorId);
         cambiar(fila, QStringLiteral("NOMBRE_PROVEEDOR"), texto);
-        if (valor(fila, QStringLiteral("PRECIO_UNITARIO")).asDecimal().isZero() && ArticuloDeFila(fila) > 0)
-            cambiar(fila, QStringLiteral("PRECIO_UNITARIO"),
-                    PrecioCompra(tr(), m_documento.fuenteCosto(), ArticuloDeFila(fila), proveedorId));
+        if (valor(fila, QStringLiteral("PRECIO_UNITARIO")).asDecimal().isZero() &&
+            ArticuloDeFila(fila) > 0)
+            cambiar(
+                fila, QStringLiteral("PRECIO_UNITARIO"),
+                PrecioCompra(tr(), m_documento.fuenteCosto(), ArticuloDeFila(fila), proveedorId));
         CalcularImportesRenglon(fila);
         const Resultado moneda = m_documento.MonedaDeProveedorLinea(monedaId);
         if (!moneda.ok)
@@ -339,17 +358,18 @@ void DetalleCotizacion::CalcularImportesRenglon(int fila)
         return;
     const int articuloId = ArticuloDeFila(fila);
     // The header's supplier decides, also when suppliers are kept per line.
-    const ImpuestosDeProveedor proveedor = ImpuestosProveedor(tr(), m_documento.proveedorCabecera());
+    const ImpuestosDeProveedor proveedor =
+        ImpuestosProveedor(tr(), m_documento.proveedorCabecera());
     const Decimal fImpuesto = proveedor.cargaImpuestos && articuloId > 0
                                   ? FactorImpuestos(tr(), articuloId, QStringLiteral("I"))
                                   : Decimal(0);
     const Decimal fRetencion = proveedor.retenerImpuestos && articuloId > 0
                                    ? FactorImpuestos(tr(), articuloId, QStringLiteral("R"))
                                    : Decimal(0);
-    const ImportesRenglon r = CalcularImportes(valor(fila, QStringLiteral("CANTIDAD")).asDecimal(),
-                                               valor(fila, QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
-                                               valor(fila, QStringLiteral("PCTJE_DSCTO")).asDecimal(),
-                                               proveedor, fImpuesto, fRetencion);
+    const ImportesRenglon r = CalcularImportes(
+        valor(fila, QStringLiteral("CANTIDAD")).asDecimal(),
+        valor(fila, QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
+        valor(fila, QStringLiteral("PCTJE_DSCTO")).asDecimal(), proveedor, fImpuesto, fRetencion);
     if (!iguales(valor(fila, QStringLiteral("PRECIO_TOTAL_NETO")), r.neto))
         cambiar(fila, QStringLiteral("VAL_VS_PPTOS"), QStringLiteral("N"));
     cambiar(fila, QStringLiteral("PRECIO_TOTAL_NETO"), r.neto);
@@ -359,8 +379,9 @@ void DetalleCotizacion::CalcularImportesRenglon(int fila)
 
 Resultado DetalleCotizacion::ValidarRenglon(Registro &r, bool nuevo, QString *pregunta)
 {
-    if (r.value(kClave).asString().isEmpty() && r.value(QStringLiteral("NOMBRE_ARTICULO")).asString().isEmpty()
-        && r.value(kDescripcion).asString().isEmpty())
+    if (r.value(kClave).asString().isEmpty() &&
+        r.value(QStringLiteral("NOMBRE_ARTICULO")).asString().isEmpty() &&
+        r.value(kDescripcion).asString().isEmpty())
         return Resultado::Rechazo(kFaltaArticulo);
     if (r.value(kLineaId).asInt() <= 0) {
         r.insert(kLineaId, NuevoDoctoId(tr()));
@@ -483,8 +504,8 @@ Resultado DetalleCotizacion::dbgArticulosDblClick(int fila, bool *abrir) const
 {
     if (abrir)
         *abrir = false;
-    if (!m_documento.pantalla().dobleClicAutorizacion || fila < 0 || fila >= filas()
-        || valor(fila, kLineaId).asInt() <= 0)
+    if (!m_documento.pantalla().dobleClicAutorizacion || fila < 0 || fila >= filas() ||
+        valor(fila, kLineaId).asInt() <= 0)
         return Resultado::Bien();
     if (valor(fila, QStringLiteral("NIVEL_AUT1")).asString() != QLatin1String("S"))
         return Resultado::Rechazo(kRenglonNoAutorizado);
@@ -496,7 +517,8 @@ Resultado DetalleCotizacion::dbgArticulosDblClick(int fila, bool *abrir) const
 Resultado DetalleCotizacion::PermisoNuevoArticulo() const
 {
     if (!m_documento.TienePermiso(QStringLiteral("521")))
-        return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para crear un nuevo artículo."));
+        return Resultado::Rechazo(
+            QStringLiteral("Necesita tener permisos para crear un nuevo artículo."));
     return Resultado::Bien();
 }
 
@@ -505,7 +527,8 @@ Resultado DetalleCotizacion::ArticuloAModificar(int fila, int *articuloId) const
     if (articuloId)
         *articuloId = 0;
     if (!m_documento.TienePermiso(QStringLiteral("522")))
-        return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para modificar un artículo."));
+        return Resultado::Rechazo(
+            QStringLiteral("Necesita tener permisos para modificar un artículo."));
     const int id = fila >= 0 && fila < filas() ? ArticuloDeFila(fila) : 0;
     if (id <= 0)
         return Resultado::Rechazo(QStringLiteral("Indique un artículo antes de continuar."));
@@ -516,7 +539,8 @@ Resultado DetalleCotizacion::ArticuloAModificar(int fila, int *articuloId) const
 
 Resultado DetalleCotizacion::dsDetalleNIVEL_AUT1Change(int fila)
 {
-    if (fila < 0 || fila >= filas() || valor(fila, QStringLiteral("NIVEL_AUT1")).asString() != QLatin1String("S"))
+    if (fila < 0 || fila >= filas() ||
+        valor(fila, QStringLiteral("NIVEL_AUT1")).asString() != QLatin1String("S"))
         return Resultado::Bien();
     if (valor(fila, QStringLiteral("PROVEEDOR_ID")).asInt() <= 0) {
         if (!m_documento.soloLectura())

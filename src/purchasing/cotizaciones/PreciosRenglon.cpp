@@ -28,7 +28,8 @@ FuenteCosto FuenteCostoDe(const QString &valor)
 }
 
 ImportesRenglon CalcularImportes(const Decimal &cantidad, const Decimal &precioUnitario,
-                                 const Decimal &pctjeDescuento, const ImpuestosDeProveedor &proveedor,
+                                 const Decimal &pctjeDescuento,
+                                 const ImpuestosDeProveedor &proveedor,
                                  const Decimal &factorImpuesto, const Decimal &factorRetencion)
 {
     ImportesRenglon r;
@@ -68,9 +69,9 @@ bool VariacionExcede(const Decimal &precio, const Decimal &ultimo, const Decimal
 
 QString PreguntaVariacion(const Decimal &variacion)
 {
-    return QStringLiteral("El precio de compra cambia en un ") + variacion.normalized().toString()
-           + QStringLiteral("% con respecto de la última compra del proveedor.") + u'\r'
-           + QStringLiteral("¿Está correcto el precio de compra indicado?");
+    return QStringLiteral("El precio de compra cambia en un ") + variacion.normalized().toString() +
+           QStringLiteral("% con respecto de la última compra del proveedor.") + u'\r' +
+           QStringLiteral("¿Está correcto el precio de compra indicado?");
 }
 
 Decimal PrecioCompra(Transaction &tr, FuenteCosto fuente, int articuloId, int proveedorId)
@@ -89,8 +90,10 @@ Decimal PrecioCompra(Transaction &tr, FuenteCosto fuente, int articuloId, int pr
             ahora.execute();
             const Value fecha = ahora.field(0);
             ahora.close();
-            Query lista(tr, QStringLiteral(
-                "EXECUTE PROCEDURE GET_PRECIO_ARTPRO_COMP( :PROVEEDOR_ID , :ARTICULO_ID , :FECHA )"));
+            Query lista(
+                tr,
+                QStringLiteral(
+                    "EXECUTE PROCEDURE GET_PRECIO_ARTPRO_COMP( :PROVEEDOR_ID , :ARTICULO_ID , :FECHA )"));
             lista.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId)
                 .bind(QStringLiteral("ARTICULO_ID"), articuloId)
                 .bind(QStringLiteral("FECHA"), fecha)
@@ -116,7 +119,8 @@ ImpuestosDeProveedor ImpuestosProveedor(Transaction &tr, int proveedorId)
     q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
     ImpuestosDeProveedor r;
     r.cargaImpuestos = q.field(QStringLiteral("CARGA_IMPUESTOS")).asString() == QLatin1String("S");
-    r.retenerImpuestos = q.field(QStringLiteral("RETENER_IMPUESTOS")).asString() == QLatin1String("S");
+    r.retenerImpuestos =
+        q.field(QStringLiteral("RETENER_IMPUESTOS")).asString() == QLatin1String("S");
     return r;
 }
 
@@ -135,7 +139,8 @@ Decimal FactorImpuestos(Transaction &tr, int articuloId, const QString &tipo)
 
 Decimal PrecioUltimaCompra(Transaction &tr, int articuloId, int proveedorId)
 {
-    Query q(tr, QStringLiteral("SELECT PRECIO_UVEN FROM GET_PRECIO_ULTCOM(:ARTICULO_ID, :PROVEEDOR_ID) A"));
+    Query q(tr, QStringLiteral(
+                    "SELECT PRECIO_UVEN FROM GET_PRECIO_ULTCOM(:ARTICULO_ID, :PROVEEDOR_ID) A"));
     q.bind(QStringLiteral("ARTICULO_ID"), articuloId)
         .bind(QStringLiteral("PROVEEDOR_ID"), proveedorId)
         .execute();

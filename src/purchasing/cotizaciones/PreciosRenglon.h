@@ -17,7 +17,7 @@ namespace rq::cotizaciones {
 
 // Where the proposed purchase price comes from (preference COSTO_COMPRA).
 enum class FuenteCosto {
-    UltimaCompra, // "U": the article's last purchase cost
+    UltimaCompra,   // "U": the article's last purchase cost
     ListaProveedor, // "L": the supplier's list price, else the last purchase cost
     Ninguna,        // any other value: nothing is proposed
 };
@@ -25,9 +25,9 @@ FuenteCosto FuenteCostoDe(const QString &valor);
 
 struct ImportesRenglon
 {
-    Decimal neto;       // PRECIO_TOTAL_NETO
-    Decimal impuesto;   // IMPORTE_IMPUESTO
-    Decimal retencion;  // IMPORTE_RETENCION
+    Decimal neto;      // PRECIO_TOTAL_NETO
+    Decimal impuesto;  // IMPORTE_IMPUESTO
+    Decimal retencion; // IMPORTE_RETENCION
 };
 
 // What the supplier's taxes do to a line: whether it charges taxes and whether it has them
@@ -41,7 +41,8 @@ struct ImpuestosDeProveedor
 // `factorImpuesto` and `factorRetencion` are 1 + the sum of the article's tax (retention)
 // factors, or 0 when the article has none of that kind.
 ImportesRenglon CalcularImportes(const Decimal &cantidad, const Decimal &precioUnitario,
-                                 const Decimal &pctjeDescuento, const ImpuestosDeProveedor &proveedor,
+                                 const Decimal &pctjeDescuento,
+                                 const ImpuestosDeProveedor &proveedor,
                                  const Decimal &factorImpuesto, const Decimal &factorRetencion);
 
 // The percentage by which `precio` exceeds the supplier's last purchase price `ultimo`; 0

@@ -5,7 +5,11 @@
 namespace rq::cotizaciones {
 
 // How the window shows a refusal.
-enum class TipoMensaje { Informacion, Advertencia, Error };
+enum class TipoMensaje {
+    Informacion,
+    Advertencia,
+    Error
+};
 
 // What a rule of the request answers: done, or refused with the message the window shows and
 // the control that then takes the focus. Rules never ask the user themselves.
@@ -22,7 +26,10 @@ struct Resultado
     {
         return {false, mensaje, tipo, foco};
     }
-    static Resultado Falla(const QString &mensaje) { return Rechazo(mensaje, {}, TipoMensaje::Error); }
+    static Resultado Falla(const QString &mensaje)
+    {
+        return Rechazo(mensaje, {}, TipoMensaje::Error);
+    }
 };
 
 } // namespace rq::cotizaciones

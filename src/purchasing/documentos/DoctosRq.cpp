@@ -16,70 +16,70 @@ const QString kSelectCabeceraRequisicion = QStringLiteral(
     "LEFT JOIN QZRQ_DEPARTAMENTOS BB ON (BB.DEPARTAMENTO_ID = A.DEPARTAMENTO_NOTIFICADO_ID) "
     "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID");
 
-const QString kSelectCabeceraCotizacion = QStringLiteral(
-    "SELECT A.*, B.NOMBRE REQUISITANTE, C.NOMBRE PROVEEDOR, D.NOMBRE COND_PAGO, "
-    "E.NOMBRE ALMACEN, F.NOMBRE DEPARTAMENTO, G.NOMBRE PRIORIDAD, H.NOMBRE CLASIF1, "
-    "C2.NOMBRE PROVEEDOR2, C3.NOMBRE PROVEEDOR3, M.NOMBRE MONEDA "
-    "FROM QZRQ_DOCTOS_RQ A "
-    "LEFT JOIN QZRQ_REQUISITANTES B ON (B.REQUISITANTE_ID = A.REQUISITANTE_ID) "
-    "LEFT JOIN PROVEEDORES C ON (C.PROVEEDOR_ID = A.PROVEEDOR_ID) "
-    "LEFT JOIN CONDICIONES_PAGO_CP D ON (D.COND_PAGO_ID = A.COND_PAGO_ID) "
-    "LEFT JOIN ALMACENES E ON (E.ALMACEN_ID = A.ALMACEN_ID) "
-    "LEFT JOIN QZRQ_DEPARTAMENTOS F ON (F.DEPARTAMENTO_ID = A.DEPARTAMENTO_ID) "
-    "LEFT JOIN QZRQ_PRIORIDADES G ON (G.PRIORIDAD_ID = A.PRIORIDAD_ID) "
-    "LEFT JOIN QZRQ_CLASIF1_ENC H ON (H.CLASIF1_ENC_ID = A.CLASIF1_ENC_ID) "
-    "LEFT JOIN PROVEEDORES C2 ON (C2.PROVEEDOR_ID = A.PROVEEDOR_ID2) "
-    "LEFT JOIN PROVEEDORES C3 ON (C3.PROVEEDOR_ID = A.PROVEEDOR_ID3) "
-    "LEFT JOIN MONEDAS M ON (M.MONEDA_ID = A.MONEDA_ID) "
-    "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID");
+const QString kSelectCabeceraCotizacion =
+    QStringLiteral("SELECT A.*, B.NOMBRE REQUISITANTE, C.NOMBRE PROVEEDOR, D.NOMBRE COND_PAGO, "
+                   "E.NOMBRE ALMACEN, F.NOMBRE DEPARTAMENTO, G.NOMBRE PRIORIDAD, H.NOMBRE CLASIF1, "
+                   "C2.NOMBRE PROVEEDOR2, C3.NOMBRE PROVEEDOR3, M.NOMBRE MONEDA "
+                   "FROM QZRQ_DOCTOS_RQ A "
+                   "LEFT JOIN QZRQ_REQUISITANTES B ON (B.REQUISITANTE_ID = A.REQUISITANTE_ID) "
+                   "LEFT JOIN PROVEEDORES C ON (C.PROVEEDOR_ID = A.PROVEEDOR_ID) "
+                   "LEFT JOIN CONDICIONES_PAGO_CP D ON (D.COND_PAGO_ID = A.COND_PAGO_ID) "
+                   "LEFT JOIN ALMACENES E ON (E.ALMACEN_ID = A.ALMACEN_ID) "
+                   "LEFT JOIN QZRQ_DEPARTAMENTOS F ON (F.DEPARTAMENTO_ID = A.DEPARTAMENTO_ID) "
+                   "LEFT JOIN QZRQ_PRIORIDADES G ON (G.PRIORIDAD_ID = A.PRIORIDAD_ID) "
+                   "LEFT JOIN QZRQ_CLASIF1_ENC H ON (H.CLASIF1_ENC_ID = A.CLASIF1_ENC_ID) "
+                   "LEFT JOIN PROVEEDORES C2 ON (C2.PROVEEDOR_ID = A.PROVEEDOR_ID2) "
+                   "LEFT JOIN PROVEEDORES C3 ON (C3.PROVEEDOR_ID = A.PROVEEDOR_ID3) "
+                   "LEFT JOIN MONEDAS M ON (M.MONEDA_ID = A.MONEDA_ID) "
+                   "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID");
 
-const QString kSelectConBloqueo = QStringLiteral(
-    "SELECT * FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID WITH LOCK");
+const QString kSelectConBloqueo =
+    QStringLiteral("SELECT * FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID WITH LOCK");
 
 // The authorisation statements, by level and by what they set.
-const QString kQuitarNivel1 = QStringLiteral(
-    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT1 =:FECHA_AUT1, "
-    "DESCRIP_SOLICITADO = :DESCRIP_SOLICITADO, NIVEL_AUT1 = 'N' "
-    "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
-const QString kQuitarNivel2 = QStringLiteral(
-    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT2 =:FECHA_AUT2, "
-    "DESCRIP_AUTORIZADO = :DESCRIP_AUTORIZADO, NIVEL_AUT2 = 'N' "
-    "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
-const QString kPonerNivel1 = QStringLiteral(
-    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT1 =:FECHA_AUT1, "
-    "DESCRIP_SOLICITADO = :DESCRIP_SOLICITADO, NIVEL_AUT1 = 'S' "
-    "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
-const QString kPonerNivel2 = QStringLiteral(
-    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT2 =:FECHA_AUT2, "
-    "DESCRIP_AUTORIZADO = :DESCRIP_AUTORIZADO, NIVEL_AUT2 = 'S' "
-    "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+const QString kQuitarNivel1 =
+    QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT1 =:FECHA_AUT1, "
+                   "DESCRIP_SOLICITADO = :DESCRIP_SOLICITADO, NIVEL_AUT1 = 'N' "
+                   "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+const QString kQuitarNivel2 =
+    QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT2 =:FECHA_AUT2, "
+                   "DESCRIP_AUTORIZADO = :DESCRIP_AUTORIZADO, NIVEL_AUT2 = 'N' "
+                   "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+const QString kPonerNivel1 =
+    QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT1 =:FECHA_AUT1, "
+                   "DESCRIP_SOLICITADO = :DESCRIP_SOLICITADO, NIVEL_AUT1 = 'S' "
+                   "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
+const QString kPonerNivel2 =
+    QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT2 =:FECHA_AUT2, "
+                   "DESCRIP_AUTORIZADO = :DESCRIP_AUTORIZADO, NIVEL_AUT2 = 'S' "
+                   "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
 
 const QString kCerrar = QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'A' "
                                        "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
 const QString kCancelar = QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'C' "
                                          "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID ");
 
-const QString kCotizacionesVivas = QStringLiteral(
-    "SELECT COUNT(C.DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ A "
-    "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS B ON(A.DOCTO_RQ_ID = B.DOCTO_RQ_FTE_ID) "
-    "INNER JOIN QZRQ_DOCTOS_RQ C ON(B.DOCTO_RQ_DEST_ID = C.DOCTO_RQ_ID) "
-    "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID AND C.TIPO_DOCTO = 'C' AND C.ESTATUS <> 'C'");
+const QString kCotizacionesVivas =
+    QStringLiteral("SELECT COUNT(C.DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ A "
+                   "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS B ON(A.DOCTO_RQ_ID = B.DOCTO_RQ_FTE_ID) "
+                   "INNER JOIN QZRQ_DOCTOS_RQ C ON(B.DOCTO_RQ_DEST_ID = C.DOCTO_RQ_ID) "
+                   "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID AND C.TIPO_DOCTO = 'C' AND C.ESTATUS <> 'C'");
 
-const QString kMarcarModificacion = QStringLiteral(
-    "UPDATE QZRQ_DOCTOS_RQ SET USUARIO_ULT_MODIF = :USUARIO_ULT_MODIF, "
-    "FECHA_HORA_ULT_MODIF = :FECHA_HORA_ULT_MODIF  "
-    "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID");
+const QString kMarcarModificacion =
+    QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET USUARIO_ULT_MODIF = :USUARIO_ULT_MODIF, "
+                   "FECHA_HORA_ULT_MODIF = :FECHA_HORA_ULT_MODIF  "
+                   "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID");
 
-const QString kOrdenesVivas = QStringLiteral(
-    "SELECT COUNT(C.DOCTO_CM_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ A "
-    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS B ON(A.FOLIO = B.FOLIO_COT_FTE) "
-    "INNER JOIN DOCTOS_CM C ON(B.FOLIO_OCM_DEST = C.FOLIO) "
-    "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID AND C.TIPO_DOCTO = 'O' AND C.ESTATUS <> 'C'");
-const QString kOrdenesCanceladas = QStringLiteral(
-    "SELECT COUNT(C.DOCTO_CM_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ A "
-    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS B ON(A.FOLIO = B.FOLIO_COT_FTE) "
-    "INNER JOIN DOCTOS_CM C ON(B.FOLIO_OCM_DEST = C.FOLIO) "
-    "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID AND C.TIPO_DOCTO = 'O' AND C.ESTATUS = 'C'");
+const QString kOrdenesVivas =
+    QStringLiteral("SELECT COUNT(C.DOCTO_CM_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ A "
+                   "INNER JOIN QZRQ_DOCTOS_COT_LIGAS B ON(A.FOLIO = B.FOLIO_COT_FTE) "
+                   "INNER JOIN DOCTOS_CM C ON(B.FOLIO_OCM_DEST = C.FOLIO) "
+                   "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID AND C.TIPO_DOCTO = 'O' AND C.ESTATUS <> 'C'");
+const QString kOrdenesCanceladas =
+    QStringLiteral("SELECT COUNT(C.DOCTO_CM_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ A "
+                   "INNER JOIN QZRQ_DOCTOS_COT_LIGAS B ON(A.FOLIO = B.FOLIO_COT_FTE) "
+                   "INNER JOIN DOCTOS_CM C ON(B.FOLIO_OCM_DEST = C.FOLIO) "
+                   "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID AND C.TIPO_DOCTO = 'O' AND C.ESTATUS = 'C'");
 
 const QString kFolioRegistrado = QStringLiteral(
     "SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ WHERE FOLIO =:FOLIO AND TIPO_DOCTO =:TIPO_DOCTO ");
@@ -103,63 +103,121 @@ std::optional<Row> unaFila(Query &q)
 
 } // namespace
 
-const QString DoctosRq::kMensajeModificado = QStringLiteral(
-    "El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
+const QString DoctosRq::kMensajeModificado =
+    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
 
-const QStringList DoctosRq::kColumnas{
-    QStringLiteral("DOCTO_RQ_ID"), QStringLiteral("FOLIO"), QStringLiteral("FECHA"),
-    QStringLiteral("FECHA_ENTREGA"), QStringLiteral("DEPARTAMENTO_ID"),
-    QStringLiteral("REQUISITANTE_ID"), QStringLiteral("PROVEEDOR_ID"),
-    QStringLiteral("COND_PAGO_ID"), QStringLiteral("ALMACEN_ID"), QStringLiteral("DESCRIPCION"),
-    QStringLiteral("TIPO_DOCTO"), QStringLiteral("FECHA_AUT1"), QStringLiteral("NIVEL_AUT1"),
-    QStringLiteral("FECHA_AUT2"), QStringLiteral("NIVEL_AUT2"), QStringLiteral("FECHA_AUT3"),
-    QStringLiteral("NIVEL_AUT3"), QStringLiteral("DESCRIP_SOLICITADO"),
-    QStringLiteral("DESCRIP_AUTORIZADO"), QStringLiteral("TIPO_AUT"), QStringLiteral("ESTATUS"),
-    QStringLiteral("USUARIO_CREADOR"), QStringLiteral("FECHA_Y_HORA_CREACION"),
-    QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
-    QStringLiteral("NIVEL_AUT_COT"), QStringLiteral("DESCRIP_AUTORIZADO_COT"),
-    QStringLiteral("FECHA_AUT_COT"), QStringLiteral("NIVEL_AUT_COT2"),
-    QStringLiteral("FECHA_AUT_COT2"), QStringLiteral("DESCRIP_AUTORIZADO_COT2"),
-    QStringLiteral("CLAVE_PROV"), QStringLiteral("PRIORIDAD_ID"), QStringLiteral("CLASIF1_ENC_ID"),
-    QStringLiteral("DEPARTAMENTO_NOTIFICADO_ID")};
+const QStringList DoctosRq::kColumnas{QStringLiteral("DOCTO_RQ_ID"),
+                                      QStringLiteral("FOLIO"),
+                                      QStringLiteral("FECHA"),
+                                      QStringLiteral("FECHA_ENTREGA"),
+                                      QStringLiteral("DEPARTAMENTO_ID"),
+                                      QStringLiteral("REQUISITANTE_ID"),
+                                      QStringLiteral("PROVEEDOR_ID"),
+                                      QStringLiteral("COND_PAGO_ID"),
+                                      QStringLiteral("ALMACEN_ID"),
+                                      QStringLiteral("DESCRIPCION"),
+                                      QStringLiteral("TIPO_DOCTO"),
+                                      QStringLiteral("FECHA_AUT1"),
+                                      QStringLiteral("NIVEL_AUT1"),
+                                      QStringLiteral("FECHA_AUT2"),
+                                      QStringLiteral("NIVEL_AUT2"),
+                                      QStringLiteral("FECHA_AUT3"),
+                                      QStringLiteral("NIVEL_AUT3"),
+                                      QStringLiteral("DESCRIP_SOLICITADO"),
+                                      QStringLiteral("DESCRIP_AUTORIZADO"),
+                                      QStringLiteral("TIPO_AUT"),
+                                      QStringLiteral("ESTATUS"),
+                                      QStringLiteral("USUARIO_CREADOR"),
+                                      QStringLiteral("FECHA_Y_HORA_CREACION"),
+                                      QStringLiteral("USUARIO_ULT_MODIF"),
+                                      QStringLiteral("FECHA_HORA_ULT_MODIF"),
+                                      QStringLiteral("NIVEL_AUT_COT"),
+                                      QStringLiteral("DESCRIP_AUTORIZADO_COT"),
+                                      QStringLiteral("FECHA_AUT_COT"),
+                                      QStringLiteral("NIVEL_AUT_COT2"),
+                                      QStringLiteral("FECHA_AUT_COT2"),
+                                      QStringLiteral("DESCRIP_AUTORIZADO_COT2"),
+                                      QStringLiteral("CLAVE_PROV"),
+                                      QStringLiteral("PRIORIDAD_ID"),
+                                      QStringLiteral("CLASIF1_ENC_ID"),
+                                      QStringLiteral("DEPARTAMENTO_NOTIFICADO_ID")};
 
-const QStringList DoctosRq::kColumnasCotizacion{
-    QStringLiteral("DOCTO_RQ_ID"), QStringLiteral("FOLIO"), QStringLiteral("FECHA"),
-    QStringLiteral("FECHA_ENTREGA"), QStringLiteral("DEPARTAMENTO_ID"),
-    QStringLiteral("REQUISITANTE_ID"), QStringLiteral("PROVEEDOR_ID"),
-    QStringLiteral("COND_PAGO_ID"), QStringLiteral("ALMACEN_ID"), QStringLiteral("DESCRIPCION"),
-    QStringLiteral("TIPO_DOCTO"), QStringLiteral("FECHA_AUT1"), QStringLiteral("NIVEL_AUT1"),
-    QStringLiteral("FECHA_AUT2"), QStringLiteral("NIVEL_AUT2"), QStringLiteral("FECHA_AUT3"),
-    QStringLiteral("NIVEL_AUT3"), QStringLiteral("DESCRIP_SOLICITADO"),
-    QStringLiteral("DESCRIP_AUTORIZADO"), QStringLiteral("TIPO_AUT"), QStringLiteral("ESTATUS"),
-    QStringLiteral("USUARIO_CREADOR"), QStringLiteral("FECHA_Y_HORA_CREACION"),
-    QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
-    QStringLiteral("NIVEL_AUT_COT"), QStringLiteral("DESCRIP_AUTORIZADO_COT"),
-    QStringLiteral("FECHA_AUT_COT"), QStringLiteral("CLAVE_PROV"),
-    QStringLiteral("FECHA_AUT_COT2"), QStringLiteral("NIVEL_AUT_COT2"),
-    QStringLiteral("DESCRIP_AUTORIZADO_COT2"), QStringLiteral("PRIORIDAD_ID"),
-    QStringLiteral("CLASIF1_ENC_ID"), QStringLiteral("PROVEEDOR_ID2"),
-    QStringLiteral("CLAVE_PROV2"), QStringLiteral("PROVEEDOR_ID3"),
-    QStringLiteral("CLAVE_PROV3"), QStringLiteral("MONEDA_ID"), QStringLiteral("TIPO_CAMBIO")};
+const QStringList DoctosRq::kColumnasCotizacion{QStringLiteral("DOCTO_RQ_ID"),
+                                                QStringLiteral("FOLIO"),
+                                                QStringLiteral("FECHA"),
+                                                QStringLiteral("FECHA_ENTREGA"),
+                                                QStringLiteral("DEPARTAMENTO_ID"),
+                                                QStringLiteral("REQUISITANTE_ID"),
+                                                QStringLiteral("PROVEEDOR_ID"),
+                                                QStringLiteral("COND_PAGO_ID"),
+                                                QStringLiteral("ALMACEN_ID"),
+                                                QStringLiteral("DESCRIPCION"),
+                                                QStringLiteral("TIPO_DOCTO"),
+                                                QStringLiteral("FECHA_AUT1"),
+                                                QStringLiteral("NIVEL_AUT1"),
+                                                QStringLiteral("FECHA_AUT2"),
+                                                QStringLiteral("NIVEL_AUT2"),
+                                                QStringLiteral("FECHA_AUT3"),
+                                                QStringLiteral("NIVEL_AUT3"),
+                                                QStringLiteral("DESCRIP_SOLICITADO"),
+                                                QStringLiteral("DESCRIP_AUTORIZADO"),
+                                                QStringLiteral("TIPO_AUT"),
+                                                QStringLiteral("ESTATUS"),
+                                                QStringLiteral("USUARIO_CREADOR"),
+                                                QStringLiteral("FECHA_Y_HORA_CREACION"),
+                                                QStringLiteral("USUARIO_ULT_MODIF"),
+                                                QStringLiteral("FECHA_HORA_ULT_MODIF"),
+                                                QStringLiteral("NIVEL_AUT_COT"),
+                                                QStringLiteral("DESCRIP_AUTORIZADO_COT"),
+                                                QStringLiteral("FECHA_AUT_COT"),
+                                                QStringLiteral("CLAVE_PROV"),
+                                                QStringLiteral("FECHA_AUT_COT2"),
+                                                QStringLiteral("NIVEL_AUT_COT2"),
+                                                QStringLiteral("DESCRIP_AUTORIZADO_COT2"),
+                                                QStringLiteral("PRIORIDAD_ID"),
+                                                QStringLiteral("CLASIF1_ENC_ID"),
+                                                QStringLiteral("PROVEEDOR_ID2"),
+                                                QStringLiteral("CLAVE_PROV2"),
+                                                QStringLiteral("PROVEEDOR_ID3"),
+                                                QStringLiteral("CLAVE_PROV3"),
+                                                QStringLiteral("MONEDA_ID"),
+                                                QStringLiteral("TIPO_CAMBIO")};
 
-const QStringList DoctosRq::kColumnasEditablesCotizacion{
-    QStringLiteral("FOLIO"), QStringLiteral("FECHA"), QStringLiteral("FECHA_ENTREGA"),
-    QStringLiteral("DEPARTAMENTO_ID"), QStringLiteral("REQUISITANTE_ID"),
-    QStringLiteral("PROVEEDOR_ID"), QStringLiteral("COND_PAGO_ID"), QStringLiteral("ALMACEN_ID"),
-    QStringLiteral("DESCRIPCION"), QStringLiteral("TIPO_DOCTO"), QStringLiteral("ESTATUS"),
-    QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
-    QStringLiteral("CLAVE_PROV"), QStringLiteral("PRIORIDAD_ID"),
-    QStringLiteral("CLASIF1_ENC_ID"), QStringLiteral("MONEDA_ID"), QStringLiteral("TIPO_CAMBIO")};
+const QStringList DoctosRq::kColumnasEditablesCotizacion{QStringLiteral("FOLIO"),
+                                                         QStringLiteral("FECHA"),
+                                                         QStringLiteral("FECHA_ENTREGA"),
+                                                         QStringLiteral("DEPARTAMENTO_ID"),
+                                                         QStringLiteral("REQUISITANTE_ID"),
+                                                         QStringLiteral("PROVEEDOR_ID"),
+                                                         QStringLiteral("COND_PAGO_ID"),
+                                                         QStringLiteral("ALMACEN_ID"),
+                                                         QStringLiteral("DESCRIPCION"),
+                                                         QStringLiteral("TIPO_DOCTO"),
+                                                         QStringLiteral("ESTATUS"),
+                                                         QStringLiteral("USUARIO_ULT_MODIF"),
+                                                         QStringLiteral("FECHA_HORA_ULT_MODIF"),
+                                                         QStringLiteral("CLAVE_PROV"),
+                                                         QStringLiteral("PRIORIDAD_ID"),
+                                                         QStringLiteral("CLASIF1_ENC_ID"),
+                                                         QStringLiteral("MONEDA_ID"),
+                                                         QStringLiteral("TIPO_CAMBIO")};
 
-const QStringList DoctosRq::kColumnasEditables{
-    QStringLiteral("FOLIO"), QStringLiteral("FECHA"), QStringLiteral("DEPARTAMENTO_ID"),
-    QStringLiteral("REQUISITANTE_ID"), QStringLiteral("DESCRIPCION"), QStringLiteral("TIPO_DOCTO"),
-    QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
-    QStringLiteral("PRIORIDAD_ID"), QStringLiteral("CLASIF1_ENC_ID")};
+const QStringList DoctosRq::kColumnasEditables{QStringLiteral("FOLIO"),
+                                               QStringLiteral("FECHA"),
+                                               QStringLiteral("DEPARTAMENTO_ID"),
+                                               QStringLiteral("REQUISITANTE_ID"),
+                                               QStringLiteral("DESCRIPCION"),
+                                               QStringLiteral("TIPO_DOCTO"),
+                                               QStringLiteral("USUARIO_ULT_MODIF"),
+                                               QStringLiteral("FECHA_HORA_ULT_MODIF"),
+                                               QStringLiteral("PRIORIDAD_ID"),
+                                               QStringLiteral("CLASIF1_ENC_ID")};
 
-const QStringList DoctosRq::kColumnasVigiladas = DoctosRq::kColumnasEditables + QStringList{
-    QStringLiteral("ESTATUS"), QStringLiteral("NIVEL_AUT1"), QStringLiteral("NIVEL_AUT2"),
-    QStringLiteral("NIVEL_AUT_COT"), QStringLiteral("NIVEL_AUT_COT2")};
+const QStringList DoctosRq::kColumnasVigiladas =
+    DoctosRq::kColumnasEditables +
+    QStringList{QStringLiteral("ESTATUS"), QStringLiteral("NIVEL_AUT1"),
+                QStringLiteral("NIVEL_AUT2"), QStringLiteral("NIVEL_AUT_COT"),
+                QStringLiteral("NIVEL_AUT_COT2")};
 
 QMap<QString, Value> DoctosRq::LeerCabeceraRequisicion(int doctoRqId)
 {
@@ -204,8 +262,8 @@ void DoctosRq::Insertar(const QMap<QString, Value> &valores, const QStringList &
     QStringList parametros;
     for (const QString &c : columnas)
         parametros << u':' + c;
-    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (") + columnas.join(u',')
-                      + QStringLiteral(") VALUES (") + parametros.join(u',') + u')');
+    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (") + columnas.join(u',') +
+                      QStringLiteral(") VALUES (") + parametros.join(u',') + u')');
     for (const QString &c : columnas)
         q.bind(c, valores.value(c));
     q.execute();
@@ -222,16 +280,16 @@ void DoctosRq::ActualizarColumnas(int doctoRqId, const QMap<QString, Value> &cam
             asignaciones << c + QStringLiteral(" = :") + c;
     if (asignaciones.isEmpty())
         return;
-    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ") + asignaciones.join(u',')
-                      + QStringLiteral(" WHERE DOCTO_RQ_ID = :OLD_DOCTO_RQ_ID"));
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ") + asignaciones.join(u',') +
+                      QStringLiteral(" WHERE DOCTO_RQ_ID = :OLD_DOCTO_RQ_ID"));
     for (const QString &c : permitidas)
         if (cambios.contains(c))
             q.bind(c, cambios.value(c));
     q.bind(QStringLiteral("OLD_DOCTO_RQ_ID"), doctoRqId).execute();
 }
 
-void DoctosRq::PonerNivelRequisicion(int doctoRqId, int nivel, bool autorizado,
-                                     const Value &fecha, const Value &usuario)
+void DoctosRq::PonerNivelRequisicion(int doctoRqId, int nivel, bool autorizado, const Value &fecha,
+                                     const Value &usuario)
 {
     const bool uno = nivel == 1;
     Query q(m_tr, uno ? (autorizado ? kPonerNivel1 : kQuitarNivel1)

@@ -31,7 +31,9 @@ using Campos = QMap<QString, Value>;
 class DoctosRq
 {
 public:
-    explicit DoctosRq(Transaction &tr) : m_tr(tr) {}
+    explicit DoctosRq(Transaction &tr)
+        : m_tr(tr)
+    {}
 
     // The requisition header with the names of its department, requester, priority,
     // classification and notified department, by column name; empty when there is no such row.

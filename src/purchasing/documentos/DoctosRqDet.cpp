@@ -59,8 +59,8 @@ Campos campos(const Query &q)
 } // namespace
 
 const QString DoctosRqDet::kSelectLineasRequisicion =
-    kSelectLineasRequisicionBase
-    + QStringLiteral("WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID\nORDER BY A.DOCTO_RQ_DET_ID");
+    kSelectLineasRequisicionBase +
+    QStringLiteral("WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID\nORDER BY A.DOCTO_RQ_DET_ID");
 
 Query *DoctosRqDet::AbrirLineasRequisicion(int doctoRqId)
 {
@@ -78,8 +78,8 @@ std::vector<Row> DoctosRqDet::FilasRequisicion(int doctoRqId)
 
 std::optional<Campos> DoctosRqDet::LeerLineaRequisicion(int doctoRqDetId)
 {
-    Query q(m_tr, kSelectLineasRequisicionBase
-                      + QStringLiteral("WHERE A.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    Query q(m_tr, kSelectLineasRequisicionBase +
+                      QStringLiteral("WHERE A.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
     q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
     if (q.eof())
         return std::nullopt;
@@ -104,9 +104,9 @@ bool DoctosRqDet::LigadaACotizacion(int doctoRqDetId)
 
 const QStringList &DoctosRqDet::ColumnasVigiladas()
 {
-    static const QStringList columnas{
-        QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
-        QStringLiteral("CANTIDAD_COT_DEV")};
+    static const QStringList columnas{QStringLiteral("USUARIO_ULT_MODIF"),
+                                      QStringLiteral("FECHA_HORA_ULT_MODIF"),
+                                      QStringLiteral("CANTIDAD_COT_DEV")};
     return columnas;
 }
 
@@ -143,49 +143,74 @@ void DoctosRqDet::DevolverCotizadas(int doctoRqDetId, const Decimal &unidades)
 
 void DoctosRqDet::AnularCotizadas(int doctoRqDetId)
 {
-    Query u(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET L SET L.CANTIDAD_COT_DEV = 0, "
-                                 "L.CANTIDAD_A_COT = 0 WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    Query u(m_tr,
+            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET L SET L.CANTIDAD_COT_DEV = 0, "
+                           "L.CANTIDAD_A_COT = 0 WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
     u.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
 }
 
 const QStringList &DoctosRqDet::ColumnasInsert()
 {
-    static const QStringList columnas{
-        QStringLiteral("DOCTO_RQ_DET_ID"), QStringLiteral("DOCTO_RQ_ID"),
-        QStringLiteral("PROVEEDOR_ID"), QStringLiteral("FECHA_SOLICITADA"),
-        QStringLiteral("FECHA_ENTREGA"), QStringLiteral("ARTICULO_ID"),
-        QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("DESCRIPCION_ARTICULO"),
-        QStringLiteral("CANTIDAD"), QStringLiteral("CANTIDAD_COT_DEV"),
-        QStringLiteral("CANTIDAD_A_COT"), QStringLiteral("PRECIO_UNITARIO"),
-        QStringLiteral("PCTJE_DSCTO"), QStringLiteral("PRECIO_TOTAL_NETO"),
-        QStringLiteral("IMPORTE_IMPUESTO"), QStringLiteral("FECHA_AUT1"),
-        QStringLiteral("NIVEL_AUT1"), QStringLiteral("FECHA_AUT2"), QStringLiteral("NIVEL_AUT2"),
-        QStringLiteral("FECHA_AUT3"), QStringLiteral("NIVEL_AUT3"),
-        QStringLiteral("USUARIO_CREADOR"), QStringLiteral("FECHA_HORA_CREACION"),
-        QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
-        QStringLiteral("DESCRIP_AUT1"), QStringLiteral("CLASIF1_DET_ID"),
-        QStringLiteral("VAL_VS_PPTOS"), QStringLiteral("IMPORTE_RETENCION"), QStringLiteral("NOTAS")};
+    static const QStringList columnas{QStringLiteral("DOCTO_RQ_DET_ID"),
+                                      QStringLiteral("DOCTO_RQ_ID"),
+                                      QStringLiteral("PROVEEDOR_ID"),
+                                      QStringLiteral("FECHA_SOLICITADA"),
+                                      QStringLiteral("FECHA_ENTREGA"),
+                                      QStringLiteral("ARTICULO_ID"),
+                                      QStringLiteral("CLAVE_ARTICULO"),
+                                      QStringLiteral("DESCRIPCION_ARTICULO"),
+                                      QStringLiteral("CANTIDAD"),
+                                      QStringLiteral("CANTIDAD_COT_DEV"),
+                                      QStringLiteral("CANTIDAD_A_COT"),
+                                      QStringLiteral("PRECIO_UNITARIO"),
+                                      QStringLiteral("PCTJE_DSCTO"),
+                                      QStringLiteral("PRECIO_TOTAL_NETO"),
+                                      QStringLiteral("IMPORTE_IMPUESTO"),
+                                      QStringLiteral("FECHA_AUT1"),
+                                      QStringLiteral("NIVEL_AUT1"),
+                                      QStringLiteral("FECHA_AUT2"),
+                                      QStringLiteral("NIVEL_AUT2"),
+                                      QStringLiteral("FECHA_AUT3"),
+                                      QStringLiteral("NIVEL_AUT3"),
+                                      QStringLiteral("USUARIO_CREADOR"),
+                                      QStringLiteral("FECHA_HORA_CREACION"),
+                                      QStringLiteral("USUARIO_ULT_MODIF"),
+                                      QStringLiteral("FECHA_HORA_ULT_MODIF"),
+                                      QStringLiteral("DESCRIP_AUT1"),
+                                      QStringLiteral("CLASIF1_DET_ID"),
+                                      QStringLiteral("VAL_VS_PPTOS"),
+                                      QStringLiteral("IMPORTE_RETENCION"),
+                                      QStringLiteral("NOTAS")};
     return columnas;
 }
 
 const QStringList &DoctosRqDet::ColumnasEditables()
 {
-    static const QStringList columnas{
-        QStringLiteral("PROVEEDOR_ID"), QStringLiteral("FECHA_SOLICITADA"),
-        QStringLiteral("FECHA_ENTREGA"), QStringLiteral("ARTICULO_ID"),
-        QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("DESCRIPCION_ARTICULO"),
-        QStringLiteral("CANTIDAD"), QStringLiteral("PRECIO_UNITARIO"), QStringLiteral("PCTJE_DSCTO"),
-        QStringLiteral("PRECIO_TOTAL_NETO"), QStringLiteral("IMPORTE_IMPUESTO"),
-        QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF"),
-        QStringLiteral("CLASIF1_DET_ID"), QStringLiteral("VAL_VS_PPTOS"),
-        QStringLiteral("IMPORTE_RETENCION"), QStringLiteral("NOTAS")};
+    static const QStringList columnas{QStringLiteral("PROVEEDOR_ID"),
+                                      QStringLiteral("FECHA_SOLICITADA"),
+                                      QStringLiteral("FECHA_ENTREGA"),
+                                      QStringLiteral("ARTICULO_ID"),
+                                      QStringLiteral("CLAVE_ARTICULO"),
+                                      QStringLiteral("DESCRIPCION_ARTICULO"),
+                                      QStringLiteral("CANTIDAD"),
+                                      QStringLiteral("PRECIO_UNITARIO"),
+                                      QStringLiteral("PCTJE_DSCTO"),
+                                      QStringLiteral("PRECIO_TOTAL_NETO"),
+                                      QStringLiteral("IMPORTE_IMPUESTO"),
+                                      QStringLiteral("USUARIO_ULT_MODIF"),
+                                      QStringLiteral("FECHA_HORA_ULT_MODIF"),
+                                      QStringLiteral("CLASIF1_DET_ID"),
+                                      QStringLiteral("VAL_VS_PPTOS"),
+                                      QStringLiteral("IMPORTE_RETENCION"),
+                                      QStringLiteral("NOTAS")};
     return columnas;
 }
 
 Query *DoctosRqDet::AbrirLineas(int doctoRqId)
 {
     m_lineas = std::make_unique<Query>(
-        m_tr, kSelectLineas + QStringLiteral("WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID ORDER BY A.DOCTO_RQ_DET_ID"));
+        m_tr, kSelectLineas +
+                  QStringLiteral("WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID ORDER BY A.DOCTO_RQ_DET_ID"));
     m_lineas->bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
     return m_lineas.get();
 }
@@ -204,8 +229,8 @@ void DoctosRqDet::Insertar(const Campos &linea)
     QStringList parametros;
     for (const QString &c : ColumnasInsert())
         parametros << u':' + c;
-    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (") + ColumnasInsert().join(u',')
-                      + QStringLiteral(") VALUES (") + parametros.join(u',') + u')');
+    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (") + ColumnasInsert().join(u',') +
+                      QStringLiteral(") VALUES (") + parametros.join(u',') + u')');
     for (const QString &c : ColumnasInsert())
         q.bind(c, c == QLatin1String("VAL_VS_PPTOS") ? Value(QStringLiteral("N")) : linea.value(c));
     q.execute();
@@ -223,8 +248,8 @@ void DoctosRqDet::Actualizar(int doctoRqDetId, const Campos &cambios)
     }
     if (asignaciones.isEmpty())
         return;
-    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET ") + asignaciones.join(u',')
-                      + QStringLiteral(" WHERE DOCTO_RQ_DET_ID = :OLD_DOCTO_RQ_DET_ID"));
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET ") + asignaciones.join(u',') +
+                      QStringLiteral(" WHERE DOCTO_RQ_DET_ID = :OLD_DOCTO_RQ_DET_ID"));
     for (const QString &c : usadas)
         q.bind(c, cambios.value(c));
     q.bind(QStringLiteral("OLD_DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
@@ -232,7 +257,9 @@ void DoctosRqDet::Actualizar(int doctoRqDetId, const Campos &cambios)
 
 void DoctosRqDet::Borrar(int doctoRqDetId)
 {
-    Query q(m_tr, QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :OLD_DOCTO_RQ_DET_ID"));
+    Query q(m_tr,
+            QStringLiteral(
+                "DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :OLD_DOCTO_RQ_DET_ID"));
     q.bind(QStringLiteral("OLD_DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
 }
 
@@ -265,14 +292,16 @@ void DoctosRqDet::CopiarProveedor(int doctoRqId, const Value &proveedorId)
 
 bool DoctosRqDet::SurtidaTotal(int doctoRqId)
 {
-    Query q(m_tr, QStringLiteral(
-        "SELECT A.ARTICULO_ID,SUM( A.CANTIDAD) CANTIDAD,SUM(A.CANTIDAD_COT_DEV) CANTIDAD_COT_DEV "
-        "FROM QZRQ_DOCTOS_RQ_DET A WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID "
-        "GROUP BY A.ARTICULO_ID,A.CANTIDAD "));
+    Query q(
+        m_tr,
+        QStringLiteral(
+            "SELECT A.ARTICULO_ID,SUM( A.CANTIDAD) CANTIDAD,SUM(A.CANTIDAD_COT_DEV) CANTIDAD_COT_DEV "
+            "FROM QZRQ_DOCTOS_RQ_DET A WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID "
+            "GROUP BY A.ARTICULO_ID,A.CANTIDAD "));
     q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
     for (; !q.eof(); q.next()) {
-        if (q.field(QStringLiteral("CANTIDAD_COT_DEV")).asDecimal()
-            < q.field(QStringLiteral("CANTIDAD")).asDecimal())
+        if (q.field(QStringLiteral("CANTIDAD_COT_DEV")).asDecimal() <
+            q.field(QStringLiteral("CANTIDAD")).asDecimal())
             return false;
     }
     return true;
@@ -302,12 +331,13 @@ void DoctosRqDet::QuitarCuentas(int doctoRqId)
 
 std::vector<DoctosRqDet::LineaCuenta> DoctosRqDet::LineasParaCuentas(int doctoRqId)
 {
-    Query q(m_tr, QStringLiteral(
-        "SELECT A.DOCTO_RQ_DET_ID,A.ARTICULO_ID,C.REQUISITANTE_ID,C.DEPARTAMENTO_ID "
-        "FROM QZRQ_DOCTOS_RQ_DET A "
-        "INNER JOIN QZRQ_DOCTOS_RQ B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "
-        "INNER JOIN QZRQ_REQUISITANTES C ON ( C.REQUISITANTE_ID = B.REQUISITANTE_ID ) "
-        "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID "));
+    Query q(m_tr,
+            QStringLiteral(
+                "SELECT A.DOCTO_RQ_DET_ID,A.ARTICULO_ID,C.REQUISITANTE_ID,C.DEPARTAMENTO_ID "
+                "FROM QZRQ_DOCTOS_RQ_DET A "
+                "INNER JOIN QZRQ_DOCTOS_RQ B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "
+                "INNER JOIN QZRQ_REQUISITANTES C ON ( C.REQUISITANTE_ID = B.REQUISITANTE_ID ) "
+                "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID "));
     q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
     std::vector<LineaCuenta> r;
     for (; !q.eof(); q.next())
@@ -317,7 +347,8 @@ std::vector<DoctosRqDet::LineaCuenta> DoctosRqDet::LineasParaCuentas(int doctoRq
 
 std::vector<std::pair<int, Decimal>> DoctosRqDet::Cantidades(int doctoRqId)
 {
-    Query q(m_tr, QStringLiteral("SELECT * FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID"));
+    Query q(m_tr,
+            QStringLiteral("SELECT * FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID"));
     q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
     std::vector<std::pair<int, Decimal>> r;
     for (; !q.eof(); q.next())

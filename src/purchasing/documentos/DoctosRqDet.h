@@ -15,7 +15,9 @@ namespace rq {
 class DoctosRqDet
 {
 public:
-    explicit DoctosRqDet(Transaction &tr) : m_tr(tr) {}
+    explicit DoctosRqDet(Transaction &tr)
+        : m_tr(tr)
+    {}
 
     // Every column a new line writes, in the order of its insert (VAL_VS_PPTOS is always "N").
     static const QStringList &ColumnasInsert();

@@ -64,15 +64,15 @@ QString columnaConsec(const QString &tipo)
 } // namespace
 
 FoliosDocumento::FoliosDocumento(Transaction &tr, const QString &tipoDocto)
-    : m_tr(tr), m_tipo(esRequisicion(tipoDocto) ? documento::kRequisicion : documento::kCotizacion)
-{
-}
+    : m_tr(tr)
+    , m_tipo(esRequisicion(tipoDocto) ? documento::kRequisicion : documento::kCotizacion)
+{}
 
 QString FoliosDocumento::SerieDepto(int departamentoId)
 {
-    Query q(m_tr, QStringLiteral("SELECT A.") + columnaSerie(m_tipo)
-                      + QStringLiteral(" FROM QZRQ_DEPARTAMENTOS A "
-                                       "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
+    Query q(m_tr, QStringLiteral("SELECT A.") + columnaSerie(m_tipo) +
+                      QStringLiteral(" FROM QZRQ_DEPARTAMENTOS A "
+                                     "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
     q.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
     return q.field(0).asString().trimmed();
 }
@@ -85,10 +85,10 @@ QString FoliosDocumento::FolioDepto(int departamentoId)
     lock.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
     lock.close();
 
-    Query q(m_tr, QStringLiteral("SELECT A.") + columnaConsec(m_tipo) + QStringLiteral(",A.")
-                      + columnaSerie(m_tipo)
-                      + QStringLiteral(" FROM QZRQ_DEPARTAMENTOS A "
-                                       "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
+    Query q(m_tr, QStringLiteral("SELECT A.") + columnaConsec(m_tipo) + QStringLiteral(",A.") +
+                      columnaSerie(m_tipo) +
+                      QStringLiteral(" FROM QZRQ_DEPARTAMENTOS A "
+                                     "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
     q.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
     const QString serie = q.field(1).asString().trimmed();
     return FormatearFolio(serie + QString::number(q.field(0).asInt64()));
@@ -114,24 +114,25 @@ bool FoliosDocumento::FolioDisponible(const QString &folio)
 
 QString FoliosDocumento::MensajeFolioRepetido(const QString &folio) const
 {
-    return QStringLiteral("El folio ") + folio
-           + (esRequisicion(m_tipo)
-                  ? QStringLiteral(" ya se encuentra registrado en otro documento de requisición.")
-                  : QStringLiteral(" ya se encuentra registrado en otro documento de solicitud de cotización."));
+    return QStringLiteral("El folio ") + folio +
+           (esRequisicion(m_tipo)
+                ? QStringLiteral(" ya se encuentra registrado en otro documento de requisición.")
+                : QStringLiteral(
+                      " ya se encuentra registrado en otro documento de solicitud de cotización."));
 }
 
 void FoliosDocumento::IncrementarConsecDepto(int departamentoId)
 {
     const QString columna = columnaConsec(m_tipo);
-    Query leer(m_tr, QStringLiteral("SELECT A.") + columna
-                         + QStringLiteral(" FROM QZRQ_DEPARTAMENTOS A "
-                                          "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
+    Query leer(m_tr, QStringLiteral("SELECT A.") + columna +
+                         QStringLiteral(" FROM QZRQ_DEPARTAMENTOS A "
+                                        "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "));
     leer.bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId).execute();
     const qint64 consecutivo = leer.field(0).asInt64();
     leer.close();
-    Query escribir(m_tr, QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET ") + columna
-                             + QStringLiteral(" = :") + columna
-                             + QStringLiteral(" WHERE (DEPARTAMENTO_ID = :DEPARTAMENTO_ID); "));
+    Query escribir(m_tr, QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET ") + columna +
+                             QStringLiteral(" = :") + columna +
+                             QStringLiteral(" WHERE (DEPARTAMENTO_ID = :DEPARTAMENTO_ID); "));
     escribir.bind(columna, consecutivo + 1)
         .bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId)
         .execute();

@@ -25,13 +25,11 @@ inline const QString kCancelado = QStringLiteral("C");
 // The label a document window shows for a status: "Cerrada", "Cancelada", or nothing.
 QString TextoEstatus(const QString &estatus);
 
-
 // "@" followed by the number in eight digits: what a document carries until its first save.
 QString FolioTemporal(int numero);
 // A fresh temporary folio from the host's GEN_FOLIO_TEMP.
 QString NuevoFolioTemporal(Transaction &tr);
 bool EsFolioTemporal(const QString &folio);
-
 
 // Our transactions do not wait: a row another workstation holds fails at once. What the
 // document windows then tell the user.

@@ -30,8 +30,8 @@ const QString DetalleRequisicion::kProveedorBaja =
     QStringLiteral("El estatus del proveedor no debe ser  baja.");
 const QString DetalleRequisicion::kFaltaArticulo =
     QStringLiteral("Para continuar es necesario ingresar un artículo ó una descripción de este.");
-const QString DetalleRequisicion::kSinImpuestos =
-    QStringLiteral("El artículo no cuenta con impuestos gravables.\rIndique datos y vuelva a continuar.");
+const QString DetalleRequisicion::kSinImpuestos = QStringLiteral(
+    "El artículo no cuenta con impuestos gravables.\rIndique datos y vuelva a continuar.");
 const QString DetalleRequisicion::kFechaIncorrecta =
     QStringLiteral("La fecha requerida es incorrecta.\rIndique dato y vuelva a continuar.");
 const QString DetalleRequisicion::kCostoUltimaCompra =
@@ -40,7 +40,8 @@ const QString DetalleRequisicion::kPermisoNuevoArticulo =
     QStringLiteral("Necesita tener permisos para crear un nuevo artículo.");
 const QString DetalleRequisicion::kPermisoModificarArticulo =
     QStringLiteral("Necesita tener permisos para modificar un artículo.");
-const QString DetalleRequisicion::kIndiqueArticulo = QStringLiteral("Indique un artículo antes de continuar.");
+const QString DetalleRequisicion::kIndiqueArticulo =
+    QStringLiteral("Indique un artículo antes de continuar.");
 
 namespace {
 
@@ -62,8 +63,12 @@ bool iguales(const Value &a, const Value &b)
 catalogos::Columna columna(const QString &campo, const QString &titulo, int ancho,
                            bool soloLectura = false, int largoMaximo = 0)
 {
-    return {.campo = campo, .titulo = titulo, .ancho = ancho, .largoMaximo = largoMaximo,
-            .soloLectura = soloLectura, .opciones = {}};
+    return {.campo = campo,
+            .titulo = titulo,
+            .ancho = ancho,
+            .largoMaximo = largoMaximo,
+            .soloLectura = soloLectura,
+            .opciones = {}};
 }
 
 QList<catalogos::Columna> columnasLineas()
@@ -74,8 +79,8 @@ QList<catalogos::Columna> columnasLineas()
     return {
         columna(QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("Clave"), 12, false, 20),
         columna(QStringLiteral("NOMBRE_ARTICULO"), QStringLiteral("Nombre"), 35, false, 200),
-        columna(QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Descripción del artículo"), 35,
-                false, 200),
+        columna(QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Descripción del artículo"),
+                35, false, 200),
         columna(QStringLiteral("UNIDAD_COMPRA"), QStringLiteral("U. med."), 8, true),
         columna(QStringLiteral("CANTIDAD"), QStringLiteral("Cantidad"), 10),
         columna(QStringLiteral("NOMBRE_PROVEEDOR"), QStringLiteral("Nombre de prov."), 25),
@@ -94,22 +99,26 @@ const QString kLineaId = QStringLiteral("DOCTO_RQ_DET_ID");
 
 bool esNumerica(int columna)
 {
-    return columna == DetalleRequisicion::colCantidad || columna == DetalleRequisicion::colUltimoCosto
-           || columna == DetalleRequisicion::colSurtidas || columna == DetalleRequisicion::colCotizadas;
+    return columna == DetalleRequisicion::colCantidad ||
+           columna == DetalleRequisicion::colUltimoCosto ||
+           columna == DetalleRequisicion::colSurtidas ||
+           columna == DetalleRequisicion::colCotizadas;
 }
 
 } // namespace
 
 DetalleRequisicion::DetalleRequisicion(Modulo &modulo, QObject *parent)
-    : TablaEditable(columnasLineas(), parent), m_modulo(modulo)
+    : TablaEditable(columnasLineas(), parent)
+    , m_modulo(modulo)
 {
     // A new line starts with the table's own defaults: the amounts at 0 (a requisition line
     // carries no prices) and no authorisation levels.
     valoresIniciales = [this] {
         Registro r;
         r.insert(QStringLiteral("DOCTO_RQ_ID"), m_doctoRqId);
-        for (const char *campo : {"CANTIDAD", "CANTIDAD_COT_DEV", "CANTIDAD_A_COT", "PRECIO_UNITARIO",
-                                  "PCTJE_DSCTO", "PRECIO_TOTAL_NETO", "IMPORTE_IMPUESTO"})
+        for (const char *campo :
+             {"CANTIDAD", "CANTIDAD_COT_DEV", "CANTIDAD_A_COT", "PRECIO_UNITARIO", "PCTJE_DSCTO",
+              "PRECIO_TOTAL_NETO", "IMPORTE_IMPUESTO"})
             r.insert(QString::fromLatin1(campo), Decimal(0));
         for (const char *campo : {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3"})
             r.insert(QString::fromLatin1(campo), QStringLiteral("N"));
@@ -124,8 +133,9 @@ void DetalleRequisicion::Abrir(Transaction &trTrans, int doctoRqId)
     m_trTrans = &trTrans;
     m_doctoRqId = doctoRqId;
     trTrans.ensureStarted();
-    Query clasificaciones(trTrans, QStringLiteral("SELECT CLASIF1_DET_ID, NOMBRE FROM QZRQ_CLASIF1_DET "
-                                                  "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
+    Query clasificaciones(trTrans,
+                          QStringLiteral("SELECT CLASIF1_DET_ID, NOMBRE FROM QZRQ_CLASIF1_DET "
+                                         "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
     clasificaciones.execute();
     m_clasificaciones = catalogos::leerOpciones(clasificaciones);
     setOpciones(QStringLiteral("CLASIF1_DET_ID"), m_clasificaciones);
@@ -193,10 +203,14 @@ PantallaRequisicion DetalleRequisicion::ConfigurarPantalla()
 ArticuloEncontrado DetalleRequisicion::ArticuloPorClave(const QString &clave)
 {
     ArticuloEncontrado articulo;
-    Query id(tr(), QStringLiteral("SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :CLAVE_ARTICULO"));
+    Query id(
+        tr(),
+        QStringLiteral(
+            "SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :CLAVE_ARTICULO"));
     id.bind(QStringLiteral("CLAVE_ARTICULO"), clave).execute();
     articulo.id = id.field(kArticuloId).asInt();
-    Query unidad(tr(), QStringLiteral("SELECT UNIDAD_VENTA FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID"));
+    Query unidad(tr(), QStringLiteral(
+                           "SELECT UNIDAD_VENTA FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID"));
     unidad.bind(kArticuloId, articulo.id).execute();
     articulo.unidad = unidad.field(QStringLiteral("UNIDAD_VENTA")).asString();
     articulo.clave = articulo.id > 0 ? clave : QString();
@@ -208,7 +222,8 @@ ArticuloEncontrado DetalleRequisicion::ArticuloPorClave(const QString &clave)
 ArticuloEncontrado DetalleRequisicion::ArticuloPorNombre(const QString &nombre)
 {
     ArticuloEncontrado articulo;
-    Query q(tr(), QStringLiteral("SELECT UNIDAD_VENTA, ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = :NOMBRE"));
+    Query q(tr(), QStringLiteral(
+                      "SELECT UNIDAD_VENTA, ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = :NOMBRE"));
     q.bind(QStringLiteral("NOMBRE"), nombre).execute();
     articulo.id = q.field(kArticuloId).asInt();
     articulo.unidad = q.field(QStringLiteral("UNIDAD_VENTA")).asString();
@@ -222,7 +237,8 @@ ArticuloEncontrado DetalleRequisicion::ArticuloPorNombre(const QString &nombre)
 
 QString DetalleRequisicion::EstatusArticulo(int articuloId)
 {
-    Query q(tr(), QStringLiteral("SELECT ESTATUS FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID "));
+    Query q(tr(),
+            QStringLiteral("SELECT ESTATUS FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID "));
     q.bind(kArticuloId, articuloId).execute();
     return q.field(QStringLiteral("ESTATUS")).asString();
 }
@@ -230,8 +246,9 @@ QString DetalleRequisicion::EstatusArticulo(int articuloId)
 DatosProveedorLinea DetalleRequisicion::DatosProveedor(const QString &nombre)
 {
     DatosProveedorLinea datos;
-    Query q(tr(), QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID, ESTATUS FROM PROVEEDORES "
-                                 "WHERE NOMBRE = :NOMBRE"));
+    Query q(tr(),
+            QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID, ESTATUS FROM PROVEEDORES "
+                           "WHERE NOMBRE = :NOMBRE"));
     q.bind(QStringLiteral("NOMBRE"), nombre).execute();
     datos.id = q.field(QStringLiteral("PROVEEDOR_ID")).asInt();
     datos.monedaId = q.field(QStringLiteral("MONEDA_ID")).asInt();
@@ -267,7 +284,7 @@ bool DetalleRequisicion::mostrarEstatus(const QString &estatus)
 }
 
 DetalleRequisicion::Foco DetalleRequisicion::SalirDeEditor(int fila, Foco siFalla,
-                                                            const std::function<Foco()> &regla)
+                                                           const std::function<Foco()> &regla)
 {
     if (!m_editable || !m_trTrans || fila < 0 || fila >= filas())
         return Foco::Siguiente;
@@ -334,8 +351,8 @@ DetalleRequisicion::Foco DetalleRequisicion::dbNombreArtExit(int fila, const QSt
             dialogs().information(kBuscarArticuloPorClave);
             return Foco::Nombre;
         }
-        if (!cambiar(fila, kArticuloId, articulo.id)
-            || !cambiar(fila, kClaveArticulo, catalogos::textoONulo(articulo.clave)))
+        if (!cambiar(fila, kArticuloId, articulo.id) ||
+            !cambiar(fila, kClaveArticulo, catalogos::textoONulo(articulo.clave)))
             return Foco::Nombre;
         GuardarRenglon();
         return Foco::Siguiente;
@@ -393,8 +410,8 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
             dialogs().information(kSinImpuestos);
             return false;
         }
-        if (registro.value(QStringLiteral("CANTIDAD")).asDecimal() > Decimal(0)
-            && !registro.value(QStringLiteral("FECHA_SOLICITADA")).asDate().isValid()) {
+        if (registro.value(QStringLiteral("CANTIDAD")).asDecimal() > Decimal(0) &&
+            !registro.value(QStringLiteral("FECHA_SOLICITADA")).asDate().isValid()) {
             dialogs().information(kFechaIncorrecta);
             return false;
         }
@@ -589,8 +606,8 @@ QVariant DetalleRequisicion::data(const QModelIndex &index, int role) const
         return {};
     case colClasificacion:
         if (role == Qt::DisplayRole) {
-            const QString nombre = catalogos::nombreDe(m_clasificaciones,
-                                                       valor(fila, QStringLiteral("CLASIF1_DET_ID")).asInt());
+            const QString nombre = catalogos::nombreDe(
+                m_clasificaciones, valor(fila, QStringLiteral("CLASIF1_DET_ID")).asInt());
             return nombre.isEmpty() ? valor(fila, QStringLiteral("CLASIF_DET")).asString() : nombre;
         }
         break;
@@ -613,8 +630,8 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
     case colNombre:
         // Leaving the article's own name unchanged keeps the line as it is (its article, key
         // and description).
-        if (!valor(fila, kArticuloId).isNull()
-            && texto == valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString()) {
+        if (!valor(fila, kArticuloId).isNull() &&
+            texto == valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString()) {
             m_ultimaSalida = Foco::Siguiente;
             return true;
         }
@@ -647,7 +664,8 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
         const int id = value.toInt();
         if (!cambiar(fila, QStringLiteral("CLASIF1_DET_ID"), catalogos::idONulo(id)))
             return false;
-        return cambiar(fila, QStringLiteral("CLASIF_DET"), catalogos::nombreDe(m_clasificaciones, id));
+        return cambiar(fila, QStringLiteral("CLASIF_DET"),
+                       catalogos::nombreDe(m_clasificaciones, id));
     }
     default:
         return TablaEditable::setData(index, value, role);

@@ -14,18 +14,18 @@
 namespace rq {
 class Modulo;
 class Transaction;
-}
+} // namespace rq
 
 namespace rq::busquedas {
 
 // The requisition's layout preferences, read at every load.
 struct PantallaRequisicion
 {
-    int porcentajeRenglon = 100;         // REN1 x 100
-    bool clasificacionCabecera = false;  // CL1: header "Clasificación:" label and combo
-    QString A1;                          // header authorisation levels (requisition window)
+    int porcentajeRenglon = 100;        // REN1 x 100
+    bool clasificacionCabecera = false; // CL1: header "Clasificación:" label and combo
+    QString A1;                         // header authorisation levels (requisition window)
     QString A2;
-    std::array<bool, 11> columnas{};     // visibility, by DetalleRequisicion::Columna
+    std::array<bool, 11> columnas{}; // visibility, by DetalleRequisicion::Columna
 };
 
 // What the unit-budget window receives from F6.
@@ -95,7 +95,12 @@ public:
     };
 
     // Where the focus goes after an editor's exit rule.
-    enum class Foco { Siguiente, Clave, Nombre, Proveedor };
+    enum class Foco {
+        Siguiente,
+        Clave,
+        Nombre,
+        Proveedor
+    };
 
     explicit DetalleRequisicion(Modulo &modulo, QObject *parent = nullptr);
 

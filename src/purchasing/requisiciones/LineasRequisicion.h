@@ -14,7 +14,9 @@ class Transaction;
 class LineasRequisicionSql : public LineasDocumento
 {
 public:
-    explicit LineasRequisicionSql(Transaction &tr) : m_tr(tr) {}
+    explicit LineasRequisicionSql(Transaction &tr)
+        : m_tr(tr)
+    {}
 
     void Abrir(int doctoRqId) override;
     void Cerrar() override { m_filas.clear(); }

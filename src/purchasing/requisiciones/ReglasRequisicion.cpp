@@ -8,7 +8,7 @@ namespace {
 
 const QString kSi = QStringLiteral("S");
 
-template<typename Fuente>
+template <typename Fuente>
 EstadoRequisicion estadoDe(const Fuente &campo)
 {
     EstadoRequisicion e;
@@ -35,15 +35,16 @@ EstadoRequisicion EstadoRequisicion::De(const QMap<QString, Value> &cabecera)
 ResultadoRegla ReglasRequisicion::PuedeGuardar(int renglones, const QDate &fecha) const
 {
     if (renglones == 0)
-        return ResultadoRegla::Rechazo(QStringLiteral(
-            "Para continuar necesita ingresar los artículos que tendrá la requisición."),
+        return ResultadoRegla::Rechazo(
+            QStringLiteral(
+                "Para continuar necesita ingresar los artículos que tendrá la requisición."),
             QStringLiteral("Lineas"));
     if (!(m_c.inicioCaptura <= fecha && fecha <= m_c.finCaptura))
         return ResultadoRegla::Rechazo(
             QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del período de "
-                           "captura.\rPeríodo: ")
-                + formats::date(m_c.inicioCaptura) + QStringLiteral(" al ")
-                + formats::date(m_c.finCaptura) + u'.',
+                           "captura.\rPeríodo: ") +
+                formats::date(m_c.inicioCaptura) + QStringLiteral(" al ") +
+                formats::date(m_c.finCaptura) + u'.',
             QStringLiteral("Fecha"));
     return ResultadoRegla::Permitido();
 }
@@ -83,13 +84,15 @@ bool ReglasRequisicion::NivelBloqueado(int nivel, const EstadoRequisicion &estad
     return !m_c.usaNivel2;
 }
 
-ResultadoRegla ReglasRequisicion::PuedeCambiarNivel(int nivel, const EstadoRequisicion &estado) const
+ResultadoRegla ReglasRequisicion::PuedeCambiarNivel(int nivel,
+                                                    const EstadoRequisicion &estado) const
 {
     if (estado.estatus != documento::kNormal)
         return ResultadoRegla::Rechazo(
             QStringLiteral("No es posible autorizar un documento cancelado o cerrado. "));
     if (NivelBloqueado(nivel, estado))
-        return ResultadoRegla::Rechazo(QStringLiteral("No es posible desautorizar una requisición."));
+        return ResultadoRegla::Rechazo(
+            QStringLiteral("No es posible desautorizar una requisición."));
     return ResultadoRegla::Permitido();
 }
 
@@ -106,7 +109,8 @@ ResultadoRegla ReglasRequisicion::PuedeCerrar(const EstadoRequisicion &) const
     return ResultadoRegla::Permitido();
 }
 
-ResultadoRegla ReglasRequisicion::PuedeCancelar(const EstadoRequisicion &, int cotizacionesVivas) const
+ResultadoRegla ReglasRequisicion::PuedeCancelar(const EstadoRequisicion &,
+                                                int cotizacionesVivas) const
 {
     if (!permiso("113"))
         return ResultadoRegla::Rechazo(
@@ -119,9 +123,9 @@ ResultadoRegla ReglasRequisicion::PuedeCancelar(const EstadoRequisicion &, int c
 
 bool ReglasRequisicion::Autorizada(const EstadoRequisicion &e) const
 {
-    return (m_c.usaNivel1 && m_c.usaNivel2 && e.nivel1 && e.nivel2)
-           || (m_c.usaNivel1 && !m_c.usaNivel2 && e.nivel1 && !e.nivel2)
-           || (!m_c.usaNivel1 && !m_c.usaNivel2 && !e.nivel1 && !e.nivel2);
+    return (m_c.usaNivel1 && m_c.usaNivel2 && e.nivel1 && e.nivel2) ||
+           (m_c.usaNivel1 && !m_c.usaNivel2 && e.nivel1 && !e.nivel2) ||
+           (!m_c.usaNivel1 && !m_c.usaNivel2 && !e.nivel1 && !e.nivel2);
 }
 
 ResultadoRegla ReglasRequisicion::PuedeCotizarse(const EstadoRequisicion &estado) const

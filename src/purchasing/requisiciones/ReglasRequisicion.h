@@ -51,15 +51,17 @@ public:
 
     struct Contexto
     {
-        Permiso permiso;          // the session user's keys
-        QString usuario;          // the session user, upper case
-        QDate inicioCaptura;      // capture period
+        Permiso permiso;     // the session user's keys
+        QString usuario;     // the session user, upper case
+        QDate inicioCaptura; // capture period
         QDate finCaptura;
-        bool usaNivel1 = true;    // preference A1 "S"
-        bool usaNivel2 = true;    // preference A2 "S"
+        bool usaNivel1 = true; // preference A1 "S"
+        bool usaNivel2 = true; // preference A2 "S"
     };
 
-    explicit ReglasRequisicion(Contexto contexto) : m_c(std::move(contexto)) {}
+    explicit ReglasRequisicion(Contexto contexto)
+        : m_c(std::move(contexto))
+    {}
 
     // A save needs lines and a date inside the capture period.
     ResultadoRegla PuedeGuardar(int renglones, const QDate &fecha) const;
@@ -83,7 +85,10 @@ public:
     ResultadoRegla PuedeCotizarse(const EstadoRequisicion &estado) const;
 
 private:
-    bool permiso(const char *clave) const { return m_c.permiso && m_c.permiso(QString::fromLatin1(clave)); }
+    bool permiso(const char *clave) const
+    {
+        return m_c.permiso && m_c.permiso(QString::fromLatin1(clave));
+    }
     Contexto m_c;
 };
 

@@ -43,8 +43,9 @@ int primeraFila(const std::vector<Row> &filas)
 } // namespace
 
 Requisicion::Requisicion(Modulo &modulo)
-    : m_modulo(modulo), m_trTrans(modulo.IBDatabase1),
-      m_lineasPropias(std::make_unique<LineasRequisicionSql>(m_trTrans))
+    : m_modulo(modulo)
+    , m_trTrans(modulo.IBDatabase1)
+    , m_lineasPropias(std::make_unique<LineasRequisicionSql>(m_trTrans))
 {
     m_lineas = m_lineasPropias.get();
 }
@@ -82,8 +83,8 @@ std::vector<Row> Requisicion::leer(const QString &sql, const QString &parametro,
 
 bool Requisicion::Nivel(int nivel) const
 {
-    return campo(nivel == 1 ? QStringLiteral("NIVEL_AUT1") : QStringLiteral("NIVEL_AUT2")).asString()
-           == kSi;
+    return campo(nivel == 1 ? QStringLiteral("NIVEL_AUT1") : QStringLiteral("NIVEL_AUT2"))
+               .asString() == kSi;
 }
 
 // ---------------------------------------------------------------- opening and loading
@@ -94,7 +95,8 @@ void Requisicion::FormShow()
     CargarRequisicion();
     m_modulo.HabilitarCierreAut(false);
 
-    AutorizacionPorCorreo = PreferenciasModulo(m_trTrans).Leer(QStringLiteral("nR3")).value_or(QString());
+    AutorizacionPorCorreo =
+        PreferenciasModulo(m_trTrans).Leer(QStringLiteral("nR3")).value_or(QString());
     if (AutorizacionPorCorreo.isEmpty())
         AutorizacionPorCorreo = kNo;
     if (AutorizacionPorCorreo == kNo)
@@ -106,12 +108,12 @@ void Requisicion::FormShow()
 
 void Requisicion::CargarListas()
 {
-    m_requisitantes = leer(QStringLiteral(
-        "SELECT A.REQUISITANTE_ID,A.DEPARTAMENTO_ID,A.NOMBRE, B.NOMBRE DEPARTAMENTO "
-        "FROM QZRQ_REQUISITANTES A "
-        "INNER JOIN QZRQ_DEPARTAMENTOS B ON (A.DEPARTAMENTO_ID = B.DEPARTAMENTO_ID) "
-        "WHERE B.ACTIVO = 'S' "
-        "ORDER BY NOMBRE"));
+    m_requisitantes = leer(
+        QStringLiteral("SELECT A.REQUISITANTE_ID,A.DEPARTAMENTO_ID,A.NOMBRE, B.NOMBRE DEPARTAMENTO "
+                       "FROM QZRQ_REQUISITANTES A "
+                       "INNER JOIN QZRQ_DEPARTAMENTOS B ON (A.DEPARTAMENTO_ID = B.DEPARTAMENTO_ID) "
+                       "WHERE B.ACTIVO = 'S' "
+                       "ORDER BY NOMBRE"));
 
     m_descripcionDefault =
         PreferenciasModulo(m_trTrans).Leer(QStringLiteral("DESC_RQ")).value_or(QString());
@@ -135,8 +137,9 @@ void Requisicion::CargarListas()
     m_clasificaciones = leer(QStringLiteral("SELECT CLASIF1_ENC_ID, NOMBRE FROM QZRQ_CLASIF1_ENC "
                                             "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
     m_clasificacion = primeraFila(m_clasificaciones);
-    m_clasificacionesDet = leer(QStringLiteral("SELECT CLASIF1_DET_ID, NOMBRE FROM QZRQ_CLASIF1_DET "
-                                               "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
+    m_clasificacionesDet =
+        leer(QStringLiteral("SELECT CLASIF1_DET_ID, NOMBRE FROM QZRQ_CLASIF1_DET "
+                            "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
 }
 
 void Requisicion::CargarRequisicion()
@@ -170,12 +173,13 @@ void Requisicion::CargarRequisicion()
         m_cabecera.insert(QStringLiteral("DOCTO_RQ_ID"), DoctoRqId);
         m_cabecera.insert(QStringLiteral("DESCRIPCION"), m_descripcionDefault);
         // Levels start unset, as their columns' default says; the creator is the session's user.
-        for (const char *nivel : {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3", "NIVEL_AUT_COT",
-                                  "NIVEL_AUT_COT2"})
+        for (const char *nivel :
+             {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3", "NIVEL_AUT_COT", "NIVEL_AUT_COT2"})
             m_cabecera.insert(QString::fromLatin1(nivel), kNo);
         m_cabecera.insert(QStringLiteral("USUARIO_CREADOR"), usuario());
         m_cabecera.insert(QStringLiteral("FECHA_Y_HORA_CREACION"), QDateTime::currentDateTime());
-        m_departamentoTexto = idDe(m_requisitantes, m_requisitante, QStringLiteral("DEPARTAMENTO")).asString();
+        m_departamentoTexto =
+            idDe(m_requisitantes, m_requisitante, QStringLiteral("DEPARTAMENTO")).asString();
         PostCabecera(true);
         LeerCabecera();
         if (m_lineas)
@@ -210,7 +214,8 @@ void Requisicion::CargarRequisicion()
     }
     const int clasificacion = campo(QStringLiteral("CLASIF1_ENC_ID")).asInt();
     if (clasificacion > 0) {
-        const int i = indicePorId(m_clasificaciones, QStringLiteral("CLASIF1_ENC_ID"), clasificacion);
+        const int i =
+            indicePorId(m_clasificaciones, QStringLiteral("CLASIF1_ENC_ID"), clasificacion);
         if (i >= 0)
             m_clasificacion = i;
     }
@@ -294,11 +299,12 @@ void Requisicion::setDepartamentoTexto(const QString &nombre)
 
 void Requisicion::SalirRequisitante(int indice)
 {
-    if (m_soloLectura || !m_requisitanteHabilitado || indice < 0
-        || indice >= int(m_requisitantes.size()))
+    if (m_soloLectura || !m_requisitanteHabilitado || indice < 0 ||
+        indice >= int(m_requisitantes.size()))
         return;
     m_requisitante = indice;
-    m_departamentoTexto = m_requisitantes[size_t(indice)][QStringLiteral("DEPARTAMENTO")].asString();
+    m_departamentoTexto =
+        m_requisitantes[size_t(indice)][QStringLiteral("DEPARTAMENTO")].asString();
     try {
         if (!Mostrar(PostCabecera()))
             return;
@@ -369,9 +375,8 @@ ResultadoRegla Requisicion::PostCabecera(bool insertar)
     }
     // A row being modified may have been changed by another workstation since it was shown.
     if (ModoDocumento == Modo::Modificacion) {
-        const ResultadoRegla fresca = VerificarFila([this](const EstadoRequisicion &e) {
-            return reglas().DerechosDeModificacion(e);
-        });
+        const ResultadoRegla fresca = VerificarFila(
+            [this](const EstadoRequisicion &e) { return reglas().DerechosDeModificacion(e); });
         if (!fresca)
             return fresca;
     }
@@ -385,8 +390,8 @@ ResultadoRegla Requisicion::PostCabecera(bool insertar)
     return ResultadoRegla::Permitido();
 }
 
-ResultadoRegla Requisicion::VerificarFila(
-    const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla)
+ResultadoRegla
+Requisicion::VerificarFila(const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla)
 {
     // Taken without waiting: another workstation's uncommitted change fails here with a lock
     // conflict, and the row stays ours until this transaction ends.
@@ -432,8 +437,8 @@ EstadoRequisicion Requisicion::estado() const
 bool Requisicion::GuardarRequisicion()
 {
     m_datoParticularFaltante.clear();
-    if (!Mostrar(reglas().PuedeGuardar(m_lineas->Renglones(),
-                                       campo(QStringLiteral("FECHA")).asDate())))
+    if (!Mostrar(
+            reglas().PuedeGuardar(m_lineas->Renglones(), campo(QStringLiteral("FECHA")).asDate())))
         return false;
     m_lineas->CancelarRenglonVacio();
 
@@ -482,8 +487,9 @@ bool Requisicion::guardar()
             if (FoliosDocumento(m_trTrans, documento::kRequisicion)
                     .SerieDepto(departamentoCabecera())
                     .isEmpty()) {
-                dialogs().information(QStringLiteral("No ha configurado la serie en el departamento, "
-                                                     "debe indicarlos antes de continuar."));
+                dialogs().information(
+                    QStringLiteral("No ha configurado la serie en el departamento, "
+                                   "debe indicarlos antes de continuar."));
                 return false;
             }
             if (!AsignarFolioDepto())
@@ -494,7 +500,8 @@ bool Requisicion::guardar()
             if (!AsignarFolioSerie())
                 return false;
             FoliosDocumento(m_trTrans, documento::kRequisicion)
-                .IncrementarConsecutivo(idDe(m_series, m_serie, QStringLiteral("SERIE")).asString());
+                .IncrementarConsecutivo(
+                    idDe(m_series, m_serie, QStringLiteral("SERIE")).asString());
         }
     }
     if (ModoDocumento == Modo::Modificacion) {
@@ -507,26 +514,27 @@ bool Requisicion::guardar()
     if (m_datos)
         m_datos->PublicarPendiente();
     Transaction &trDatos = m_datos && m_datos->Transaccion() ? *m_datos->Transaccion() : m_trTrans;
-    Query requeridos(trDatos, QStringLiteral(
-        "SELECT A.DP_REQ_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO "
-        "FROM QZRQ_DP_REQ A "
-        "INNER JOIN QZRQ_LIBRES_REQ B ON (A.NOMBRE = B.NOMBRE) "
-        "WHERE DOCTO_ID = :DOCTO_ID "
-        "AND REQUERIDO = 'S' "));
+    Query requeridos(
+        trDatos,
+        QStringLiteral("SELECT A.DP_REQ_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO "
+                       "FROM QZRQ_DP_REQ A "
+                       "INNER JOIN QZRQ_LIBRES_REQ B ON (A.NOMBRE = B.NOMBRE) "
+                       "WHERE DOCTO_ID = :DOCTO_ID "
+                       "AND REQUERIDO = 'S' "));
     requeridos.bind(QStringLiteral("DOCTO_ID"), DoctoRqId).execute();
     for (; !requeridos.eof(); requeridos.next()) {
         if (requeridos.field(QStringLiteral("VALOR")).asString().trimmed().isEmpty()) {
             m_datoParticularFaltante = requeridos.field(QStringLiteral("CAMPO")).asString();
-            dialogs().information(QStringLiteral("El dato particular “")
-                                  + requeridos.field(QStringLiteral("CAMPO")).asString()
-                                  + QStringLiteral("” no ha sido indicado.") + u'\r'
-                                  + QStringLiteral("Indíquelo antes de continuar. "));
+            dialogs().information(QStringLiteral("El dato particular “") +
+                                  requeridos.field(QStringLiteral("CAMPO")).asString() +
+                                  QStringLiteral("” no ha sido indicado.") + u'\r' +
+                                  QStringLiteral("Indíquelo antes de continuar. "));
             return false;
         }
     }
 
-    if ((ModoDocumento == Modo::Nuevo || ModoDocumento == Modo::Modificacion)
-        && !Mostrar(PostCabecera()))
+    if ((ModoDocumento == Modo::Nuevo || ModoDocumento == Modo::Modificacion) &&
+        !Mostrar(PostCabecera()))
         return false;
     return m_lineas->PublicarPendientes();
 }
@@ -567,8 +575,8 @@ bool Requisicion::AsignarFolio(FoliosDocumento &folios, const QString &candidato
 
 bool Requisicion::ConfirmarRequisicion()
 {
-    if ((ModoDocumento == Modo::Nuevo || ModoDocumento == Modo::Modificacion)
-        && !Mostrar(PostCabecera()))
+    if ((ModoDocumento == Modo::Nuevo || ModoDocumento == Modo::Modificacion) &&
+        !Mostrar(PostCabecera()))
         return false;
     if (m_lineas && !m_lineas->PublicarPendientes())
         return false;
@@ -581,8 +589,8 @@ bool Requisicion::ConfirmarRequisicion()
 
 bool Requisicion::FormCloseQuery()
 {
-    if (!DocumentoGuardado
-        && !dialogs().question(QStringLiteral("¿Desea ignorar el nuevo documento?")))
+    if (!DocumentoGuardado &&
+        !dialogs().question(QStringLiteral("¿Desea ignorar el nuevo documento?")))
         return false;
     if (m_lineas) {
         m_lineas->CancelarPendientes();
@@ -726,7 +734,8 @@ bool Requisicion::EscribirDirecto(
 void Requisicion::SoltarNivel(int nivel)
 {
     if (Estatus() != documento::kNormal) {
-        dialogs().information(QStringLiteral("No es posible autorizar un documento cancelado o cerrado. "));
+        dialogs().information(
+            QStringLiteral("No es posible autorizar un documento cancelado o cerrado. "));
         return;
     }
     if (!ExigirGuardado())
@@ -779,13 +788,14 @@ void Requisicion::SoltarNivel(int nivel)
 
 void Requisicion::MostrarNotificacion(const QString &clave)
 {
-    if (preferencia(clave) != kSi || preferencia(QStringLiteral("e") + clave).isEmpty() || !AbrirNotificacion)
+    if (preferencia(clave) != kSi || preferencia(QStringLiteral("e") + clave).isEmpty() ||
+        !AbrirNotificacion)
         return;
     SolicitudNotificacion s;
     s.DoctoId = DoctoRqId;
     s.DepartamentoId = departamentoDelRequisitante();
-    s.NivelAut = s.TipoEvento = clave == QLatin1String("nR1") ? QStringLiteral("A1")
-                                                              : QStringLiteral("A2");
+    s.NivelAut = s.TipoEvento =
+        clave == QLatin1String("nR1") ? QStringLiteral("A1") : QStringLiteral("A2");
     s.TipoDocumento = QStringLiteral("Requisición");
     s.HoraCreacion = campo(QStringLiteral("FECHA_Y_HORA_CREACION")).asString();
     AbrirNotificacion(s);
@@ -827,8 +837,8 @@ void Requisicion::CerrarRequisicion()
 {
     if (!Mostrar(reglas().PuedeCerrar(estado())))
         return;
-    if (ModoDocumento != Modo::Consulta
-        || !dialogs().question(QStringLiteral("¿Desea cerrar permanentemente esta requisición?")))
+    if (ModoDocumento != Modo::Consulta ||
+        !dialogs().question(QStringLiteral("¿Desea cerrar permanentemente esta requisición?")))
         return;
     if (EscribirEstatus(documento::kCerrado))
         CargarRequisicion();
@@ -840,8 +850,8 @@ void Requisicion::CancelarRequisicion()
         Mostrar(reglas().PuedeCancelar(estado(), 0));
         return;
     }
-    if (ModoDocumento != Modo::Consulta
-        || !dialogs().question(QStringLiteral("¿Desea cancelar esta requisición?")))
+    if (ModoDocumento != Modo::Consulta ||
+        !dialogs().question(QStringLiteral("¿Desea cancelar esta requisición?")))
         return;
     if (EscribirEstatus(documento::kCancelado))
         CargarRequisicion();
@@ -882,16 +892,17 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
         if (permiso(QStringLiteral("112")))
             CerrarAlConvertir = true;
         else
-            dialogs().information(QStringLiteral("Necesita tener permisos para cerrar una requisición.\r"
-                                                 "No es posible cerrar el documento de requisición."));
+            dialogs().information(
+                QStringLiteral("Necesita tener permisos para cerrar una requisición.\r"
+                               "No es posible cerrar el documento de requisición."));
     }
     if (!m_conversion)
         return false;
     int proveedorId = 0;
-    if (!m_conversion->MostrarDialogo(conControl, conControl ? QString()
-                                                             : (parcial ? QStringLiteral("P")
-                                                                        : QStringLiteral("T")),
-                                      campo(QStringLiteral("DOCTO_RQ_ID")).asInt(), &proveedorId))
+    if (!m_conversion->MostrarDialogo(
+            conControl,
+            conControl ? QString() : (parcial ? QStringLiteral("P") : QStringLiteral("T")),
+            campo(QStringLiteral("DOCTO_RQ_ID")).asInt(), &proveedorId))
         return false;
     try {
         if (!ConfirmarRequisicion())
@@ -916,36 +927,38 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
 
 void Requisicion::MostrarDocumentosRelacionados()
 {
-    m_cotizaciones = leer(QStringLiteral(
-                              "SELECT 'Solicitud de cotización' AS DOCUMENTO,B.DOCTO_RQ_ID,B.FOLIO,B.FECHA "
-                              "FROM QZRQ_DOCTOS_RQ_LIGAS A "
-                              "INNER JOIN QZRQ_DOCTOS_RQ B ON(B.DOCTO_RQ_ID = A.DOCTO_RQ_DEST_ID) "
-                              "WHERE DOCTO_RQ_FTE_ID =:DOCTO_RQ_FTE_ID"),
-                          QStringLiteral("DOCTO_RQ_FTE_ID"), campo(QStringLiteral("DOCTO_RQ_ID")));
+    m_cotizaciones =
+        leer(QStringLiteral(
+                 "SELECT 'Solicitud de cotización' AS DOCUMENTO,B.DOCTO_RQ_ID,B.FOLIO,B.FECHA "
+                 "FROM QZRQ_DOCTOS_RQ_LIGAS A "
+                 "INNER JOIN QZRQ_DOCTOS_RQ B ON(B.DOCTO_RQ_ID = A.DOCTO_RQ_DEST_ID) "
+                 "WHERE DOCTO_RQ_FTE_ID =:DOCTO_RQ_FTE_ID"),
+             QStringLiteral("DOCTO_RQ_FTE_ID"), campo(QStringLiteral("DOCTO_RQ_ID")));
     // Inventory documents by folio and concept; purchase orders by folio among the orders.
-    m_documentos = leer(QStringLiteral(
-                            "SELECT B.DOCTO_REQ_LIGA_ID, "
-                            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN I.FOLIO ELSE O.FOLIO END AS FOLIO, "
-                            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CAST(I.FECHA AS DATE) ELSE O.FECHA END AS FECHA, "
-                            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CI.NOMBRE "
-                            "     ELSE 'Orden de compra' END AS DOCUMENTO, "
-                            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN "
-                            "       CASE WHEN I.CANCELADO = 'S' THEN 'SI' "
-                            "            WHEN I.CANCELADO IS NULL OR TRIM(I.CANCELADO) = '' "
-                            "                 OR I.CANCELADO = 'N' THEN 'NO' "
-                            "            ELSE 'NORMAL' END "
-                            "     ELSE CASE WHEN O.ESTATUS = 'C' THEN 'SI' ELSE 'NO' END "
-                            "END AS CANCELADO "
-                            "FROM QZRQ_DOCTOS_RQ A "
-                            "INNER JOIN QZRQ_DOCTOS_REQ_LIGAS B ON (B.FOLIO_REQ_FTE = A.FOLIO) "
-                            "LEFT JOIN DOCTOS_IN I ON (B.FOLIO_OCM_DEST IS NULL "
-                            "     AND I.FOLIO = B.FOLIO_IN_DEST AND I.CONCEPTO_IN_ID = B.CONCEPTO_IN_DEST) "
-                            "LEFT JOIN CONCEPTOS_IN CI ON (CI.CONCEPTO_IN_ID = I.CONCEPTO_IN_ID) "
-                            "LEFT JOIN DOCTOS_CM O ON (B.FOLIO_OCM_DEST IS NOT NULL "
-                            "     AND O.FOLIO = B.FOLIO_OCM_DEST AND O.TIPO_DOCTO = 'O') "
-                            "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID "
-                            "ORDER BY B.DOCTO_REQ_LIGA_ID"),
-                        QStringLiteral("DOCTO_RQ_ID"), DoctoRqId);
+    m_documentos = leer(
+        QStringLiteral(
+            "SELECT B.DOCTO_REQ_LIGA_ID, "
+            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN I.FOLIO ELSE O.FOLIO END AS FOLIO, "
+            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CAST(I.FECHA AS DATE) ELSE O.FECHA END AS FECHA, "
+            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CI.NOMBRE "
+            "     ELSE 'Orden de compra' END AS DOCUMENTO, "
+            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN "
+            "       CASE WHEN I.CANCELADO = 'S' THEN 'SI' "
+            "            WHEN I.CANCELADO IS NULL OR TRIM(I.CANCELADO) = '' "
+            "                 OR I.CANCELADO = 'N' THEN 'NO' "
+            "            ELSE 'NORMAL' END "
+            "     ELSE CASE WHEN O.ESTATUS = 'C' THEN 'SI' ELSE 'NO' END "
+            "END AS CANCELADO "
+            "FROM QZRQ_DOCTOS_RQ A "
+            "INNER JOIN QZRQ_DOCTOS_REQ_LIGAS B ON (B.FOLIO_REQ_FTE = A.FOLIO) "
+            "LEFT JOIN DOCTOS_IN I ON (B.FOLIO_OCM_DEST IS NULL "
+            "     AND I.FOLIO = B.FOLIO_IN_DEST AND I.CONCEPTO_IN_ID = B.CONCEPTO_IN_DEST) "
+            "LEFT JOIN CONCEPTOS_IN CI ON (CI.CONCEPTO_IN_ID = I.CONCEPTO_IN_ID) "
+            "LEFT JOIN DOCTOS_CM O ON (B.FOLIO_OCM_DEST IS NOT NULL "
+            "     AND O.FOLIO = B.FOLIO_OCM_DEST AND O.TIPO_DOCTO = 'O') "
+            "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID "
+            "ORDER BY B.DOCTO_REQ_LIGA_ID"),
+        QStringLiteral("DOCTO_RQ_ID"), DoctoRqId);
 }
 
 QString Requisicion::TituloCotizaciones() const
@@ -955,16 +968,17 @@ QString Requisicion::TituloCotizaciones() const
 
 void Requisicion::AbrirNotificaciones()
 {
-    m_notificaciones = leer(QStringLiteral(
-                                "SELECT A.USUARIO,B.NOMBRE NOTIFICADO, C.NOMBRE DEPARTAMENTO, "
-                                "A.CORREO_ELECTRONICO, A.CC,A.MENSAJE,"
-                                "D.NOMBRE NOTIFICACION "
-                                "FROM QZRQ_NOTIFICACIONES A "
-                                "INNER JOIN QZRQ_REQUISITANTES B ON ( A.USUARIO_NOTIFICADO_ID = B.REQUISITANTE_ID ) "
-                                "INNER JOIN QZRQ_DEPARTAMENTOS C ON ( B.DEPARTAMENTO_ID = C.DEPARTAMENTO_ID ) "
-                                "INNER JOIN QZRQ_TIPOS_EVENTO D ON ( D.CLAVE = A.TIPO_EVENTO ) "
-                                "WHERE A.DOCTO_ID = :DOCTO_ID"),
-                            QStringLiteral("DOCTO_ID"), DoctoRqId);
+    m_notificaciones = leer(
+        QStringLiteral(
+            "SELECT A.USUARIO,B.NOMBRE NOTIFICADO, C.NOMBRE DEPARTAMENTO, "
+            "A.CORREO_ELECTRONICO, A.CC,A.MENSAJE,"
+            "D.NOMBRE NOTIFICACION "
+            "FROM QZRQ_NOTIFICACIONES A "
+            "INNER JOIN QZRQ_REQUISITANTES B ON ( A.USUARIO_NOTIFICADO_ID = B.REQUISITANTE_ID ) "
+            "INNER JOIN QZRQ_DEPARTAMENTOS C ON ( B.DEPARTAMENTO_ID = C.DEPARTAMENTO_ID ) "
+            "INNER JOIN QZRQ_TIPOS_EVENTO D ON ( D.CLAVE = A.TIPO_EVENTO ) "
+            "WHERE A.DOCTO_ID = :DOCTO_ID"),
+        QStringLiteral("DOCTO_ID"), DoctoRqId);
 }
 
 void Requisicion::VerNotificacion(int indice)
@@ -1021,8 +1035,9 @@ bool Requisicion::PermitirNueva(Modulo &modulo)
                                     "WHERE TIPO_DOCTO <> 'O'"));
     series.execute();
     if (series.field(QStringLiteral("NOREGS")).asInt() == 0) {
-        dialogs().warning(QStringLiteral("Para ingresar ó generar un documento de requisición es necesario\r"
-                                         "configurar series de documentos en preferencias del módulo."));
+        dialogs().warning(
+            QStringLiteral("Para ingresar ó generar un documento de requisición es necesario\r"
+                           "configurar series de documentos en preferencias del módulo."));
         return false;
     }
     return true;

@@ -78,7 +78,11 @@ public:
     // Set by the caller before the window opens: 0 asks for a new requisition.
     int DoctoRqId = 0;
     // New, shown read-only, or being modified.
-    enum class Modo { Nuevo, Consulta, Modificacion };
+    enum class Modo {
+        Nuevo,
+        Consulta,
+        Modificacion
+    };
     Modo ModoDocumento = Modo::Nuevo;
     bool DocumentoGuardado = false; // false while a new requisition was never saved
     QString AutorizacionPorCorreo = QStringLiteral("N");
@@ -202,7 +206,8 @@ private:
     // Inserts a new header, or writes the columns the window changed after checking the fresh
     // row (mode "U").
     ResultadoRegla PostCabecera(bool insertar = false);
-    ResultadoRegla VerificarFila(const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla);
+    ResultadoRegla
+    VerificarFila(const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla);
     // Shows a refusal; true when allowed.
     bool Mostrar(const ResultadoRegla &resultado);
     ReglasRequisicion reglas() const;
@@ -226,7 +231,8 @@ private:
     bool guardar();
     int departamentoDelRequisitante() const;
     int departamentoCabecera() const;
-    std::vector<Row> leer(const QString &sql, const QString &parametro = {}, const Value &valor = {});
+    std::vector<Row> leer(const QString &sql, const QString &parametro = {},
+                          const Value &valor = {});
 
     Modulo &m_modulo;
     Transaction m_trTrans;

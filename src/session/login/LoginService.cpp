@@ -55,14 +55,15 @@ QString connectionErrorMessage(const DbError &error)
         return QStringLiteral("No se puede hacer contacto con el servidor.");
     if (error.isIoError())
         return QStringLiteral("La carpeta de datos Corvanta no es válida.");
-    return QStringLiteral("Ha ocurrido un error al intentarse conectar a la base de datos. \rError: ")
-        + error.message();
+    return QStringLiteral(
+               "Ha ocurrido un error al intentarse conectar a la base de datos. \rError: ") +
+           error.message();
 }
 
 LoginService::LoginService(Database &companyDatabase, Sesion &session)
-    : m_company(companyDatabase), m_session(session)
-{
-}
+    : m_company(companyDatabase)
+    , m_session(session)
+{}
 
 LoginService::~LoginService()
 {
@@ -120,14 +121,17 @@ LoginOutcome LoginService::Aceptar(const LoginRequest &request, const CompanyPic
             id = q.field(QStringLiteral("USUARIO_ID")).asInt();
             nombre = q.field(QStringLiteral("NOMBRE")).asString();
         } catch (const DbError &e) {
-            return refused(LoginMessage::Kind::Error,
-                           mensajeError(e, {QStringLiteral("No fue posible leer el usuario en la base de datos Corvanta.")}));
+            return refused(
+                LoginMessage::Kind::Error,
+                mensajeError(e,
+                             {QStringLiteral(
+                                 "No fue posible leer el usuario en la base de datos Corvanta.")}));
         }
         // The company database stays connected: the login window simply stays open.
         if (id == 0)
             return refused(LoginMessage::Kind::Information,
-                           QStringLiteral("El usuario ") + request.usuario
-                               + QStringLiteral(" no existe en la base de datos Corvanta."));
+                           QStringLiteral("El usuario ") + request.usuario +
+                               QStringLiteral(" no existe en la base de datos Corvanta."));
         m_session.UsuarioId = id;
         m_session.UsuarioNombre = nombre;
     }
@@ -143,7 +147,8 @@ LoginOutcome LoginService::Conectar(const LoginRequest &request, const CompanyPi
 
         const StoredConnection stored = readConnection(request.conexion);
         ConnectParams params;
-        params.path = stored.serverPrefix() + stored.dataFolder() + QStringLiteral("System/Config.fdb");
+        params.path =
+            stored.serverPrefix() + stored.dataFolder() + QStringLiteral("System/Config.fdb");
         params.user = request.usuario;
         // SYSDBA holds every right on the configuration database; everybody else reads it
         // through the host's role.

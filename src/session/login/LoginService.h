@@ -17,15 +17,19 @@ class DbError;
 // What the user typed in the login window.
 struct LoginRequest
 {
-    QString conexion;   // name of the stored connection
-    QString usuario;    // login name as typed
+    QString conexion; // name of the stored connection
+    QString usuario;  // login name as typed
     QString contrasenia;
 };
 
 // A message for the login window to show; kind None when there is nothing to show.
 struct LoginMessage
 {
-    enum class Kind { None, Information, Error };
+    enum class Kind {
+        None,
+        Information,
+        Error
+    };
     Kind kind = Kind::None;
     QString text;
     // The focus goes back to the user name (after a connection error).
@@ -59,8 +63,8 @@ struct CompanyStatus
 class LoginService
 {
 public:
-    static const QString kRole;       // USUARIO_CORVANTA
-    static const QString kNinguna;    // "_NINGUNA_": the picker was cancelled
+    static const QString kRole;    // USUARIO_CORVANTA
+    static const QString kNinguna; // "_NINGUNA_": the picker was cancelled
 
     // Shows the company list and returns the company chosen, kNinguna when cancelled, or nullopt
     // when the picker was closed otherwise (the company chosen before then stays).

@@ -116,7 +116,11 @@ void showError(const QString &reason)
 
 struct LoadedFile
 {
-    enum class State { Missing, Loaded, Broken };
+    enum class State {
+        Missing,
+        Loaded,
+        Broken
+    };
     State state = State::Missing;
     QDomDocument document;
     QString error;
@@ -143,7 +147,8 @@ LoadedFile loadFile()
     int column = 0;
     if (!out.document.setContent(content, false, &message, &line, &column)) {
         out.state = LoadedFile::State::Broken;
-        out.error = QStringLiteral("%1 (%2:%3:%4)").arg(message, file.fileName()).arg(line).arg(column);
+        out.error =
+            QStringLiteral("%1 (%2:%3:%4)").arg(message, file.fileName()).arg(line).arg(column);
         return out;
     }
     // Another program's XML is not ours to read or to rewrite under its own root.
@@ -260,8 +265,8 @@ QString LeerValor(const QString &keyPath, const QString &valueName)
             }
         } else if (localName(list) == kParameters) {
             for (const QDomElement &entry : childElements(list, kParameter)) {
-                if (sameIgnoringCase(childText(entry, kPath), keyPath)
-                    && sameIgnoringCase(childText(entry, kName), element))
+                if (sameIgnoringCase(childText(entry, kPath), keyPath) &&
+                    sameIgnoringCase(childText(entry, kName), element))
                     result = childText(entry, kValue);
             }
         }
@@ -276,8 +281,8 @@ bool EscribirValor(const QString &keyPath, const QString &valueName, const QStri
         showError(file.error);
         return false;
     }
-    QDomDocument document = file.state == LoadedFile::State::Loaded ? file.document
-                                                                    : emptyDocument();
+    QDomDocument document =
+        file.state == LoadedFile::State::Loaded ? file.document : emptyDocument();
     const bool isConnection = keyPath.contains(QStringLiteral("Conexiones"));
     const QString storedPath = keyPath + u'\\';
     const QString connection = connectionNameOf(keyPath);
@@ -296,8 +301,8 @@ bool EscribirValor(const QString &keyPath, const QString &valueName, const QStri
             }
         } else if (localName(list) == kParameters) {
             for (const QDomElement &entry : childElements(list, kParameter)) {
-                if (!sameIgnoringCase(childText(entry, kPath), storedPath)
-                    || !sameIgnoringCase(childText(entry, kName), element))
+                if (!sameIgnoringCase(childText(entry, kPath), storedPath) ||
+                    !sameIgnoringCase(childText(entry, kName), element))
                     continue;
                 setChildText(document, entry, kValue, value);
                 matched = true;

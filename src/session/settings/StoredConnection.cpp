@@ -34,10 +34,10 @@ bool saveConnection(const QString &connectionName, bool local, int protocolo,
                     const QString &carpetaDatos, const QString &servidor)
 {
     const QString key = connectionKey(connectionName);
-    return EscribirValor(key, QStringLiteral("Tipo de acceso"), local ? 1 : 0)
-        && EscribirValor(key, QStringLiteral("Protocolo"), protocolo)
-        && EscribirValor(key, QStringLiteral("Directorio de datos"), carpetaDatos)
-        && EscribirValor(key, QStringLiteral("Nombre del servidor"), servidor);
+    return EscribirValor(key, QStringLiteral("Tipo de acceso"), local ? 1 : 0) &&
+           EscribirValor(key, QStringLiteral("Protocolo"), protocolo) &&
+           EscribirValor(key, QStringLiteral("Directorio de datos"), carpetaDatos) &&
+           EscribirValor(key, QStringLiteral("Nombre del servidor"), servidor);
 }
 
 } // namespace rq

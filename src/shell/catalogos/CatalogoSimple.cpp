@@ -15,8 +15,8 @@ const QString CatalogoSimple::kSinPermisoEliminar =
     QStringLiteral("Necesita tener permisos para eliminar una prioridad.");
 const QString CatalogoSimple::kPreguntaEliminar =
     QStringLiteral("¿Desea eliminar permanentemente esta prioridad?");
-const QString CatalogoSimple::kRelacionado = QStringLiteral(
-    "No es posible eliminar la prioridad porque está relacionada a otro registro.");
+const QString CatalogoSimple::kRelacionado =
+    QStringLiteral("No es posible eliminar la prioridad porque está relacionada a otro registro.");
 const QString CatalogoSimple::kFaltanDatos =
     QStringLiteral("Necesita ingresar todos los datos para poder guardar el registro.");
 
@@ -29,8 +29,10 @@ const DefinicionCatalogo &prioridades()
         QStringLiteral("302"),
         QStringLiteral("303"),
         QStringLiteral("SELECT PRIORIDAD_ID, NOMBRE FROM QZRQ_PRIORIDADES ORDER BY NOMBRE"),
-        QStringLiteral("INSERT INTO QZRQ_PRIORIDADES (PRIORIDAD_ID, NOMBRE) VALUES (:PRIORIDAD_ID, :NOMBRE)"),
-        QStringLiteral("UPDATE QZRQ_PRIORIDADES SET NOMBRE = :NOMBRE WHERE PRIORIDAD_ID = :PRIORIDAD_ID"),
+        QStringLiteral(
+            "INSERT INTO QZRQ_PRIORIDADES (PRIORIDAD_ID, NOMBRE) VALUES (:PRIORIDAD_ID, :NOMBRE)"),
+        QStringLiteral(
+            "UPDATE QZRQ_PRIORIDADES SET NOMBRE = :NOMBRE WHERE PRIORIDAD_ID = :PRIORIDAD_ID"),
         QStringLiteral("DELETE FROM QZRQ_PRIORIDADES WHERE PRIORIDAD_ID = :PRIORIDAD_ID"),
         QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ\n"
                        "WHERE PRIORIDAD_ID =:PRIORIDAD_ID"),
@@ -46,7 +48,8 @@ const DefinicionCatalogo &clasificaciones()
         50,
         QStringLiteral("312"),
         QStringLiteral("313"),
-        QStringLiteral("SELECT CLASIF1_ENC_ID, NOMBRE, ACTIVO FROM QZRQ_CLASIF1_ENC ORDER BY NOMBRE"),
+        QStringLiteral(
+            "SELECT CLASIF1_ENC_ID, NOMBRE, ACTIVO FROM QZRQ_CLASIF1_ENC ORDER BY NOMBRE"),
         QStringLiteral("INSERT INTO QZRQ_CLASIF1_ENC (CLASIF1_ENC_ID, NOMBRE, ACTIVO) "
                        "VALUES (:CLASIF1_ENC_ID, :NOMBRE, :ACTIVO)"),
         QStringLiteral("UPDATE QZRQ_CLASIF1_ENC SET NOMBRE = :NOMBRE, ACTIVO = :ACTIVO "
@@ -66,7 +69,8 @@ const DefinicionCatalogo &clasificacionesDetalle()
         50,
         QStringLiteral("322"),
         QStringLiteral("323"),
-        QStringLiteral("SELECT CLASIF1_DET_ID, NOMBRE, ACTIVO FROM QZRQ_CLASIF1_DET ORDER BY NOMBRE"),
+        QStringLiteral(
+            "SELECT CLASIF1_DET_ID, NOMBRE, ACTIVO FROM QZRQ_CLASIF1_DET ORDER BY NOMBRE"),
         QStringLiteral("INSERT INTO QZRQ_CLASIF1_DET (CLASIF1_DET_ID, NOMBRE, ACTIVO) "
                        "VALUES (:CLASIF1_DET_ID, :NOMBRE, :ACTIVO)"),
         QStringLiteral("UPDATE QZRQ_CLASIF1_DET SET NOMBRE = :NOMBRE, ACTIVO = :ACTIVO "
@@ -103,8 +107,10 @@ QList<Columna> columnasDe(const DefinicionCatalogo &d)
 } // namespace
 
 CatalogoSimple::CatalogoSimple(Modulo &modulo, const DefinicionCatalogo &definicion)
-    : m_modulo(modulo), m_definicion(definicion), trTrans(modulo.IBDatabase1),
-      m_tabla(columnasDe(definicion))
+    : m_modulo(modulo)
+    , m_definicion(definicion)
+    , trTrans(modulo.IBDatabase1)
+    , m_tabla(columnasDe(definicion))
 {
     m_tabla.valoresIniciales = [this] {
         Registro r;
@@ -159,7 +165,8 @@ bool CatalogoSimple::AntesDePost(Registro &registro, bool nuevo)
     q.bind(m_definicion.campoId, registro.value(m_definicion.campoId))
         .bind(QStringLiteral("NOMBRE"), registro.value(QStringLiteral("NOMBRE")));
     if (m_definicion.conActivo) {
-        const bool activo = registro.value(QStringLiteral("ACTIVO")).asString() != QStringLiteral("N");
+        const bool activo =
+            registro.value(QStringLiteral("ACTIVO")).asString() != QStringLiteral("N");
         q.bind(QStringLiteral("ACTIVO"), activo ? QStringLiteral("S") : QStringLiteral("N"));
     }
     q.execute();
@@ -178,23 +185,27 @@ bool CatalogoSimple::Eliminar(int fila, int *filaActual)
         if (fila < 0 || fila >= m_tabla.filas())
             return false;
         const Value id = m_tabla.valor(fila, m_definicion.campoId);
-        const bool eliminado = EliminarRegistro(kPreguntaEliminar, trTrans, [&] {
-            Query usos(trTrans, m_definicion.usos);
-            usos.bind(m_definicion.campoId, id).execute();
-            if (usos.field(QStringLiteral("NOREGS")).asInt() > 0) {
-                dialogs().error(kRelacionado);
-                return false;
-            }
-            Query borrar(trTrans, m_definicion.remove);
-            borrar.bind(m_definicion.campoId, id).execute();
-            return true;
-        }, [](const DbError &e) { avisarError(e, kErrorCatalogo); });
+        const bool eliminado = EliminarRegistro(
+            kPreguntaEliminar, trTrans,
+            [&] {
+                Query usos(trTrans, m_definicion.usos);
+                usos.bind(m_definicion.campoId, id).execute();
+                if (usos.field(QStringLiteral("NOREGS")).asInt() > 0) {
+                    dialogs().error(kRelacionado);
+                    return false;
+                }
+                Query borrar(trTrans, m_definicion.remove);
+                borrar.bind(m_definicion.campoId, id).execute();
+                return true;
+            },
+            [](const DbError &e) { avisarError(e, kErrorCatalogo); });
         if (!eliminado)
             return false;
         m_tabla.permitir(true, true, false);
         // The row that followed the deleted one keeps the cursor, as a data set leaves it.
         const int siguiente = fila + 1 < m_tabla.filas() ? fila + 1 : fila - 1;
-        const int idSiguiente = siguiente >= 0 ? m_tabla.valor(siguiente, m_definicion.campoId).asInt() : -1;
+        const int idSiguiente =
+            siguiente >= 0 ? m_tabla.valor(siguiente, m_definicion.campoId).asInt() : -1;
         const int nueva = RefrescarCatalogo(idSiguiente);
         if (filaActual)
             *filaActual = nueva;
@@ -205,9 +216,9 @@ bool CatalogoSimple::Eliminar(int fila, int *filaActual)
 bool CatalogoSimple::Guardar()
 {
     return m_tabla.post() && mostrandoErrores([&] {
-        trTrans.commit();
-        return true;
-    });
+               trTrans.commit();
+               return true;
+           });
 }
 
 void CatalogoSimple::Cerrar()

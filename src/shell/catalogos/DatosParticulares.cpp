@@ -58,7 +58,8 @@ QList<Columna> columnas()
 } // namespace
 
 DatosParticulares::DatosParticulares(Transaction &transaction)
-    : m_transaction(transaction), m_dsDP(columnas())
+    : m_transaction(transaction)
+    , m_dsDP(columnas())
 {
     m_dsDP.antesDePost = [this](Registro &r, bool) {
         const SentenciasDP &s = sentencias(m_tipoDocto);
@@ -76,7 +77,8 @@ void DatosParticulares::Cargar(int doctoId, const QString &tipoDocto)
     m_dsDP.cancelar();
     m_doctoId = doctoId;
     m_tipoDocto = tipoDocto;
-    Query spCargaDP(m_transaction, QStringLiteral("EXECUTE PROCEDURE QZRQ_CARGA_DP (:DOCTO_ID,:TIPO_DOCTO)"));
+    Query spCargaDP(m_transaction,
+                    QStringLiteral("EXECUTE PROCEDURE QZRQ_CARGA_DP (:DOCTO_ID,:TIPO_DOCTO)"));
     spCargaDP.bind(QStringLiteral("DOCTO_ID"), doctoId)
         .bind(QStringLiteral("TIPO_DOCTO"), tipoDocto)
         .execute();
@@ -103,9 +105,10 @@ QString DatosParticulares::RequeridoFaltante()
     q.bind(QStringLiteral("DOCTO_ID"), m_doctoId).execute();
     for (; !q.eof(); q.next()) {
         if (q.field(QStringLiteral("VALOR")).asString().trimmed().isEmpty()) {
-            return QStringLiteral("El dato particular “") + q.field(QStringLiteral("CAMPO")).asString()
-                + QStringLiteral("” no ha sido indicado.") + QStringLiteral("\r")
-                + QStringLiteral("Indíquelo antes de continuar. ");
+            return QStringLiteral("El dato particular “") +
+                   q.field(QStringLiteral("CAMPO")).asString() +
+                   QStringLiteral("” no ha sido indicado.") + QStringLiteral("\r") +
+                   QStringLiteral("Indíquelo antes de continuar. ");
         }
     }
     return {};

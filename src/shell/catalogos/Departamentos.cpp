@@ -29,10 +29,10 @@ const QString Departamentos::kFaltaConsecReq =
     QStringLiteral("Necesita ingresar un consecutivo para requisiciones.");
 const QString Departamentos::kFaltaConsecCot =
     QStringLiteral("Necesita ingresar una consecutivo para cotizaciones.");
-const QString Departamentos::kSerieReqUsada = QStringLiteral(
-    "La serie indicada para requisiciones, ya está asiganada a otro departamento.");
-const QString Departamentos::kSerieCotUsada = QStringLiteral(
-    "La serie indicada para cotizaciones, ya está asiganada a otro departamento.");
+const QString Departamentos::kSerieReqUsada =
+    QStringLiteral("La serie indicada para requisiciones, ya está asiganada a otro departamento.");
+const QString Departamentos::kSerieCotUsada =
+    QStringLiteral("La serie indicada para cotizaciones, ya está asiganada a otro departamento.");
 const QString Departamentos::kIndiqueArticulo =
     QStringLiteral("Indique el artículo antes de continuar.");
 const QString Departamentos::kIndiqueLinea =
@@ -63,16 +63,18 @@ const SentenciasDetalle &sentenciasArticulos()
     static const SentenciasDetalle s{
         QStringLiteral("DEPTO_ARTICULO_ID"),
         QStringLiteral("ARTICULO_ID"),
-        QStringLiteral("SELECT A.DEPTO_ARTICULO_ID, A.DEPARTAMENTO_ID, A.ARTICULO_ID, A.PCTJE_AVISO "
-                       "FROM QZRQ_DEPTOS_ARTICULOS A WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
-                       "ORDER BY A.DEPTO_ARTICULO_ID"),
+        QStringLiteral(
+            "SELECT A.DEPTO_ARTICULO_ID, A.DEPARTAMENTO_ID, A.ARTICULO_ID, A.PCTJE_AVISO "
+            "FROM QZRQ_DEPTOS_ARTICULOS A WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
+            "ORDER BY A.DEPTO_ARTICULO_ID"),
         QStringLiteral("INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, "
                        "ARTICULO_ID, PCTJE_AVISO) VALUES (:DEPTO_ARTICULO_ID, :DEPARTAMENTO_ID, "
                        ":ARTICULO_ID, :PCTJE_AVISO)"),
         QStringLiteral("UPDATE QZRQ_DEPTOS_ARTICULOS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, "
                        "ARTICULO_ID = :ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO "
                        "WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID"),
-        QStringLiteral("DELETE FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID"),
+        QStringLiteral(
+            "DELETE FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID"),
     };
     return s;
 }
@@ -82,9 +84,10 @@ const SentenciasDetalle &sentenciasLineas()
     static const SentenciasDetalle s{
         QStringLiteral("DEPTO_LINEA_ID"),
         QStringLiteral("LINEA_ARTICULO_ID"),
-        QStringLiteral("SELECT A.DEPTO_LINEA_ID, A.DEPARTAMENTO_ID, A.LINEA_ARTICULO_ID, A.PCTJE_AVISO "
-                       "FROM QZRQ_DEPTOS_LINEAS A WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
-                       "ORDER BY A.DEPTO_LINEA_ID"),
+        QStringLiteral(
+            "SELECT A.DEPTO_LINEA_ID, A.DEPARTAMENTO_ID, A.LINEA_ARTICULO_ID, A.PCTJE_AVISO "
+            "FROM QZRQ_DEPTOS_LINEAS A WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
+            "ORDER BY A.DEPTO_LINEA_ID"),
         QStringLiteral("INSERT INTO QZRQ_DEPTOS_LINEAS (DEPTO_LINEA_ID, DEPARTAMENTO_ID, "
                        "LINEA_ARTICULO_ID, PCTJE_AVISO) VALUES (:DEPTO_LINEA_ID, :DEPARTAMENTO_ID, "
                        ":LINEA_ARTICULO_ID, :PCTJE_AVISO)"),
@@ -152,8 +155,8 @@ QList<std::pair<QString, Value>> columnasDepartamento(const DatosDepartamento &d
         {QStringLiteral("NOMBRE"), d.NOMBRE},
         {QStringLiteral("MAIL"), textoONulo(d.MAIL)},
         {QStringLiteral("CLAVE"), textoONulo(d.CLAVE)},
-        {QStringLiteral("ACTIVO"), d.ACTIVO == QStringLiteral("N") ? QStringLiteral("N")
-                                                                   : QStringLiteral("S")},
+        {QStringLiteral("ACTIVO"),
+         d.ACTIVO == QStringLiteral("N") ? QStringLiteral("N") : QStringLiteral("S")},
         {QStringLiteral("SERIE_REQ"), textoONulo(d.SERIE_REQ)},
         {QStringLiteral("SERIE_COT"), textoONulo(d.SERIE_COT)},
         {QStringLiteral("CONSEC_REQ"), consecutivo(d.CONSEC_REQ)},
@@ -178,15 +181,13 @@ void bindImportes(Query &q, const std::array<Decimal, 12> &importes)
 } // namespace
 
 Departamentos::Departamentos(Modulo &modulo)
-    : m_modulo(modulo),
-      trTrans(modulo.IBDatabase1),
-      m_articulos(columnasDetalle(QStringLiteral("ARTICULO_ID"), QStringLiteral("Nombre Articulo"))),
-      m_lineas(columnasDetalle(QStringLiteral("LINEA_ARTICULO_ID"), QStringLiteral("Línea")))
+    : m_modulo(modulo)
+    , trTrans(modulo.IBDatabase1)
+    , m_articulos(columnasDetalle(QStringLiteral("ARTICULO_ID"), QStringLiteral("Nombre Articulo")))
+    , m_lineas(columnasDetalle(QStringLiteral("LINEA_ARTICULO_ID"), QStringLiteral("Línea")))
 {
     const auto nuevaFila = [](const QString &campo) {
-        return [campo] {
-            return Registro{{campo, 0}, {QStringLiteral("PCTJE_AVISO"), 0}};
-        };
+        return [campo] { return Registro{{campo, 0}, {QStringLiteral("PCTJE_AVISO"), 0}}; };
     };
     m_articulos.valoresIniciales = nuevaFila(QStringLiteral("ARTICULO_ID"));
     m_lineas.valoresIniciales = nuevaFila(QStringLiteral("LINEA_ARTICULO_ID"));
@@ -219,7 +220,8 @@ bool Departamentos::Abrir()
     return mostrandoErrores([&] {
         trTrans.ensureStarted();
         m_actualizarHabilitado = true;
-        m_seriesVisibles = m_modulo.LeerPreferencia(QStringLiteral("ActivSerieDepto")) == QStringLiteral("S");
+        m_seriesVisibles =
+            m_modulo.LeerPreferencia(QStringLiteral("ActivSerieDepto")) == QStringLiteral("S");
         m_fechaServidor = FechaHoraServidor(trTrans).date();
 
         Query articulos(trTrans, QStringLiteral("SELECT ARTICULO_ID, NOMBRE\n"
@@ -366,7 +368,8 @@ bool Departamentos::PostDepartamento()
     }
     const int id = esNuevo() ? -1 : datos.DEPARTAMENTO_ID;
     if (m_seriesVisibles) {
-        const struct {
+        const struct
+        {
             bool vacio;
             const QString &mensaje;
         } obligatorios[] = {
@@ -381,9 +384,11 @@ bool Departamentos::PostDepartamento()
                 return false;
             }
         }
-        Query serieReq(trTrans, QStringLiteral(
-            "SELECT A.DEPARTAMENTO_ID FROM QZRQ_DEPARTAMENTOS A "
-            "WHERE A.DEPARTAMENTO_ID <> :DEPARTAMENTO_ID AND A.SERIE_REQ = :SERIE_REQ "));
+        Query serieReq(
+            trTrans,
+            QStringLiteral(
+                "SELECT A.DEPARTAMENTO_ID FROM QZRQ_DEPARTAMENTOS A "
+                "WHERE A.DEPARTAMENTO_ID <> :DEPARTAMENTO_ID AND A.SERIE_REQ = :SERIE_REQ "));
         serieReq.bind(QStringLiteral("DEPARTAMENTO_ID"), id)
             .bind(QStringLiteral("SERIE_REQ"), datos.SERIE_REQ)
             .execute();
@@ -391,9 +396,11 @@ bool Departamentos::PostDepartamento()
             dialogs().information(kSerieReqUsada);
             return false;
         }
-        Query serieCot(trTrans, QStringLiteral(
-            "SELECT A.DEPARTAMENTO_ID FROM QZRQ_DEPARTAMENTOS A "
-            "WHERE A.DEPARTAMENTO_ID <> :DEPARTAMENTO_ID AND A.SERIE_COT = :SERIE_COT "));
+        Query serieCot(
+            trTrans,
+            QStringLiteral(
+                "SELECT A.DEPARTAMENTO_ID FROM QZRQ_DEPARTAMENTOS A "
+                "WHERE A.DEPARTAMENTO_ID <> :DEPARTAMENTO_ID AND A.SERIE_COT = :SERIE_COT "));
         serieCot.bind(QStringLiteral("DEPARTAMENTO_ID"), id)
             .bind(QStringLiteral("SERIE_COT"), datos.SERIE_COT)
             .execute();
@@ -403,11 +410,13 @@ bool Departamentos::PostDepartamento()
         }
     }
     if (esNuevo()) {
-        Query q(trTrans, QStringLiteral(
-            "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, MAIL, CLAVE, ACTIVO, SERIE_REQ, "
-            "SERIE_COT, CONSEC_REQ, CONSEC_COT, ALMACEN_ID) VALUES (:DEPARTAMENTO_ID, :NOMBRE, :MAIL, "
-            ":CLAVE, :ACTIVO, :SERIE_REQ, :SERIE_COT, :CONSEC_REQ, :CONSEC_COT, :ALMACEN_ID) "
-            "RETURNING DEPARTAMENTO_ID"));
+        Query q(
+            trTrans,
+            QStringLiteral(
+                "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, MAIL, CLAVE, ACTIVO, SERIE_REQ, "
+                "SERIE_COT, CONSEC_REQ, CONSEC_COT, ALMACEN_ID) VALUES (:DEPARTAMENTO_ID, :NOMBRE, :MAIL, "
+                ":CLAVE, :ACTIVO, :SERIE_REQ, :SERIE_COT, :CONSEC_REQ, :CONSEC_COT, :ALMACEN_ID) "
+                "RETURNING DEPARTAMENTO_ID"));
         q.bind(QStringLiteral("DEPARTAMENTO_ID"), id);
         for (const auto &[columna, valor] : columnasDepartamento(datos))
             q.bind(columna, valor);
@@ -448,8 +457,9 @@ bool Departamentos::ActualizarDepartamento()
         asignaciones << nuevos[i].first + QStringLiteral(" = :") + nuevos[i].first;
     }
     if (!asignaciones.isEmpty()) {
-        Query q(trTrans, QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET ") + asignaciones.join(QStringLiteral(", "))
-                             + QStringLiteral(" WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID"));
+        Query q(trTrans, QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET ") +
+                             asignaciones.join(QStringLiteral(", ")) +
+                             QStringLiteral(" WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID"));
         for (const auto &[columna, valor] : nuevos)
             if (q.parameterNames().contains(columna))
                 q.bind(columna, valor);
@@ -475,17 +485,18 @@ bool Departamentos::Guardar(const QString &almacen)
         if (m_editando && !PostDepartamento())
             return false;
         NombreDepartamento = datos.NOMBRE;
-        if (m_modulo.LeerPreferencia(QStringLiteral("HAB_PRESUPUESTOS")) == QStringLiteral("N")
-            && m_modulo.LeerPreferencia(QStringLiteral("ActPreDep")) == QStringLiteral("S")
-            && existia) {
+        if (m_modulo.LeerPreferencia(QStringLiteral("HAB_PRESUPUESTOS")) == QStringLiteral("N") &&
+            m_modulo.LeerPreferencia(QStringLiteral("ActPreDep")) == QStringLiteral("S") &&
+            existia) {
             // As the edits show them ("#,##0"): whole numbers.
             bool todosCero = true;
             for (const Decimal &importe : m_presupuesto.PPTO)
                 todosCero = todosCero && importe.toInt64() == 0;
             if (todosCero) {
-                dialogs().information(QStringLiteral("Los importes del presupuesto del departamento ")
-                                      + datos.NOMBRE + QStringLiteral(" no han sido indicados.")
-                                      + QStringLiteral("\r") + QStringLiteral("Indíquelo antes de continuar."));
+                dialogs().information(
+                    QStringLiteral("Los importes del presupuesto del departamento ") +
+                    datos.NOMBRE + QStringLiteral(" no han sido indicados.") +
+                    QStringLiteral("\r") + QStringLiteral("Indíquelo antes de continuar."));
                 return false;
             }
         }
@@ -507,23 +518,29 @@ bool Departamentos::Eliminar()
             dialogs().information(kSinPermisoEliminar);
             return false;
         }
-        return EliminarRegistro(kPreguntaEliminar, trTrans, [&] {
-            Query cuenta(trTrans, QStringLiteral("SELECT COUNT(REQUISITANTE_ID) AS NOREGS FROM QZRQ_REQUISITANTES\n"
-                                                 "WHERE DEPARTAMENTO_ID =:DEPARTAMENTO_ID"));
-            cuenta.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
-            if (cuenta.field(QStringLiteral("NOREGS")).asInt() > 0) {
-                dialogs().error(kRelacionado);
-                return false;
-            }
-            m_articulos.cancelar();
-            m_lineas.cancelar();
-            if (!esNuevo()) {
-                Query borrar(trTrans, QStringLiteral("DELETE FROM QZRQ_DEPARTAMENTOS "
-                                                     "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID"));
-                borrar.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
-            }
-            return true;
-        }, [](const DbError &e) { avisarError(e, kErrorCatalogo); });
+        return EliminarRegistro(
+            kPreguntaEliminar, trTrans,
+            [&] {
+                Query cuenta(trTrans,
+                             QStringLiteral(
+                                 "SELECT COUNT(REQUISITANTE_ID) AS NOREGS FROM QZRQ_REQUISITANTES\n"
+                                 "WHERE DEPARTAMENTO_ID =:DEPARTAMENTO_ID"));
+                cuenta.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
+                if (cuenta.field(QStringLiteral("NOREGS")).asInt() > 0) {
+                    dialogs().error(kRelacionado);
+                    return false;
+                }
+                m_articulos.cancelar();
+                m_lineas.cancelar();
+                if (!esNuevo()) {
+                    Query borrar(trTrans,
+                                 QStringLiteral("DELETE FROM QZRQ_DEPARTAMENTOS "
+                                                "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID"));
+                    borrar.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
+                }
+                return true;
+            },
+            [](const DbError &e) { avisarError(e, kErrorCatalogo); });
     });
 }
 
@@ -541,10 +558,11 @@ void Departamentos::CargarPresupuesto(int ejercicio)
     m_presupuesto.EJERCICIO = ejercicio;
     if (esNuevo())
         return;
-    Query q(trTrans, QStringLiteral("SELECT A.DEPTO_PRESUPUESTO_ID, A.EJERCICIO, ") + kCamposPresupuesto
-                         + QStringLiteral(" FROM QZRQ_DEPTOS_PRESUPUESTOS A "
-                                          "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
-                                          "AND A.EJERCICIO = :EJERCICIO"));
+    Query q(trTrans, QStringLiteral("SELECT A.DEPTO_PRESUPUESTO_ID, A.EJERCICIO, ") +
+                         kCamposPresupuesto +
+                         QStringLiteral(" FROM QZRQ_DEPTOS_PRESUPUESTOS A "
+                                        "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
+                                        "AND A.EJERCICIO = :EJERCICIO"));
     q.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
         .bind(QStringLiteral("EJERCICIO"), ejercicio)
         .execute();
@@ -559,13 +577,15 @@ void Departamentos::InsertarPresupuesto(int ejercicio, const std::array<Decimal,
 {
     const QDateTime ahora = FechaHoraServidor(trTrans);
     const QString usuario = m_modulo.usuarioNombre();
-    Query q(trTrans, QStringLiteral(
-        "INSERT INTO QZRQ_DEPTOS_PRESUPUESTOS (DEPTO_PRESUPUESTO_ID, EJERCICIO, DEPARTAMENTO_ID, "
-        "PPTO01, PPTO02, PPTO03, PPTO04, PPTO05, PPTO06, PPTO07, PPTO08, PPTO09, PPTO10, PPTO11, "
-        "PPTO12, USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF) "
-        "VALUES (:DEPTO_PRESUPUESTO_ID, :EJERCICIO, :DEPARTAMENTO_ID, :PPTO01, :PPTO02, :PPTO03, "
-        ":PPTO04, :PPTO05, :PPTO06, :PPTO07, :PPTO08, :PPTO09, :PPTO10, :PPTO11, :PPTO12, "
-        ":USUARIO_CREADOR, :FECHA_HORA_CREACION, :USUARIO_ULT_MODIF, :FECHA_HORA_ULT_MODIF)"));
+    Query q(
+        trTrans,
+        QStringLiteral(
+            "INSERT INTO QZRQ_DEPTOS_PRESUPUESTOS (DEPTO_PRESUPUESTO_ID, EJERCICIO, DEPARTAMENTO_ID, "
+            "PPTO01, PPTO02, PPTO03, PPTO04, PPTO05, PPTO06, PPTO07, PPTO08, PPTO09, PPTO10, PPTO11, "
+            "PPTO12, USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF) "
+            "VALUES (:DEPTO_PRESUPUESTO_ID, :EJERCICIO, :DEPARTAMENTO_ID, :PPTO01, :PPTO02, :PPTO03, "
+            ":PPTO04, :PPTO05, :PPTO06, :PPTO07, :PPTO08, :PPTO09, :PPTO10, :PPTO11, :PPTO12, "
+            ":USUARIO_CREADOR, :FECHA_HORA_CREACION, :USUARIO_ULT_MODIF, :FECHA_HORA_ULT_MODIF)"));
     q.bind(QStringLiteral("DEPTO_PRESUPUESTO_ID"), NuevoCatalogoId(trTrans))
         .bind(QStringLiteral("EJERCICIO"), ejercicio)
         .bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
@@ -585,13 +605,15 @@ void Departamentos::PostPresupuesto()
         InsertarPresupuesto(m_presupuesto.EJERCICIO, m_presupuesto.PPTO);
     } else {
         const QDateTime ahora = FechaHoraServidor(trTrans);
-        Query q(trTrans, QStringLiteral(
-            "UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET EJERCICIO = :EJERCICIO, PPTO01 = :PPTO01, "
-            "PPTO02 = :PPTO02, PPTO03 = :PPTO03, PPTO04 = :PPTO04, PPTO05 = :PPTO05, "
-            "PPTO06 = :PPTO06, PPTO07 = :PPTO07, PPTO08 = :PPTO08, PPTO09 = :PPTO09, "
-            "PPTO10 = :PPTO10, PPTO11 = :PPTO11, PPTO12 = :PPTO12, "
-            "USUARIO_ULT_MODIF = :USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF = :FECHA_HORA_ULT_MODIF "
-            "WHERE DEPTO_PRESUPUESTO_ID = :DEPTO_PRESUPUESTO_ID"));
+        Query q(
+            trTrans,
+            QStringLiteral(
+                "UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET EJERCICIO = :EJERCICIO, PPTO01 = :PPTO01, "
+                "PPTO02 = :PPTO02, PPTO03 = :PPTO03, PPTO04 = :PPTO04, PPTO05 = :PPTO05, "
+                "PPTO06 = :PPTO06, PPTO07 = :PPTO07, PPTO08 = :PPTO08, PPTO09 = :PPTO09, "
+                "PPTO10 = :PPTO10, PPTO11 = :PPTO11, PPTO12 = :PPTO12, "
+                "USUARIO_ULT_MODIF = :USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF = :FECHA_HORA_ULT_MODIF "
+                "WHERE DEPTO_PRESUPUESTO_ID = :DEPTO_PRESUPUESTO_ID"));
         q.bind(QStringLiteral("EJERCICIO"), m_presupuesto.EJERCICIO)
             .bind(QStringLiteral("USUARIO_ULT_MODIF"), m_modulo.usuarioNombre())
             .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora)
@@ -677,7 +699,9 @@ bool Departamentos::consultaDisponible()
         return q.field(QStringLiteral("N")).asInt() > 0;
     } catch (const DbError &e) {
         // The tab stays off, and the user learns why rather than finding it disabled.
-        avisarError(e, {QStringLiteral("No fue posible revisar si la consulta de presupuesto está disponible.")});
+        avisarError(e,
+                    {QStringLiteral(
+                        "No fue posible revisar si la consulta de presupuesto está disponible.")});
         return false;
     }
 }
@@ -691,8 +715,10 @@ std::optional<ConsultaPresupuesto> Departamentos::Mostrar(int mes, const QString
             savepoint.release();
             return std::nullopt;
         }
-        Query q(trTrans, QStringLiteral("SELECT A.EJERCIDO, A.PRESUPUESTO, A.VARIACION\n"
-                                        "FROM QZRQ_CALC_PRESUPUESTO(:V_DEPARTAMENTO_ID, :V_MES, :V_EJERCICIO)A;"));
+        Query q(trTrans,
+                QStringLiteral(
+                    "SELECT A.EJERCIDO, A.PRESUPUESTO, A.VARIACION\n"
+                    "FROM QZRQ_CALC_PRESUPUESTO(:V_DEPARTAMENTO_ID, :V_MES, :V_EJERCICIO)A;"));
         q.bind(QStringLiteral("V_DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
             .bind(QStringLiteral("V_MES"), mes)
             .bind(QStringLiteral("V_EJERCICIO"), anio)
@@ -713,10 +739,10 @@ std::optional<ConsultaPresupuesto> Departamentos::Mostrar(int mes, const QString
 
 QStringList Departamentos::meses()
 {
-    return {QStringLiteral("Enero"),      QStringLiteral("Febreo"),    QStringLiteral("Marzo"),
-            QStringLiteral("Abril"),      QStringLiteral("Mayo"),      QStringLiteral("Junio"),
-            QStringLiteral("Julio"),      QStringLiteral("Agosto"),    QStringLiteral("Septiembre"),
-            QStringLiteral("Octubre"),    QStringLiteral("Noviembre"), QStringLiteral("Diciembre")};
+    return {QStringLiteral("Enero"),   QStringLiteral("Febreo"),    QStringLiteral("Marzo"),
+            QStringLiteral("Abril"),   QStringLiteral("Mayo"),      QStringLiteral("Junio"),
+            QStringLiteral("Julio"),   QStringLiteral("Agosto"),    QStringLiteral("Septiembre"),
+            QStringLiteral("Octubre"), QStringLiteral("Noviembre"), QStringLiteral("Diciembre")};
 }
 
 } // namespace rq::catalogos

@@ -9,7 +9,8 @@ namespace rq::catalogos {
 
 const QString Libres::kFaltaDato = QStringLiteral(
     "Falta por indicar un dato del registro. Verifique sus datos antes de continuar.");
-const QString Libres::kRegistrado = QStringLiteral("El dato particular ya se encuentra registrado.");
+const QString Libres::kRegistrado =
+    QStringLiteral("El dato particular ya se encuentra registrado.");
 const QString Libres::kIgnorarCambios = QStringLiteral("¿Desea ignorar los cambios realizados?");
 
 namespace {
@@ -70,12 +71,19 @@ QList<Columna> columnas()
 
 } // namespace
 
-Libres::Libres(Modulo &modulo) : trTrans1(modulo.IBDatabase1), m_cot(columnas()), m_rq(columnas())
+Libres::Libres(Modulo &modulo)
+    : trTrans1(modulo.IBDatabase1)
+    , m_cot(columnas())
+    , m_rq(columnas())
 {
     for (int item : {Cotizaciones, Requisiciones}) {
         TablaEditable &t = tabla(item);
-        t.valoresIniciales = [] { return Registro{{QStringLiteral("REQUERIDO"), QStringLiteral("N")}}; };
-        t.antesDePost = [this, item](Registro &r, bool nuevo) { return AntesDePost(item, r, nuevo); };
+        t.valoresIniciales = [] {
+            return Registro{{QStringLiteral("REQUERIDO"), QStringLiteral("N")}};
+        };
+        t.antesDePost = [this, item](Registro &r, bool nuevo) {
+            return AntesDePost(item, r, nuevo);
+        };
         t.alBorrar = [this, item](const Registro &r) {
             const SentenciasLibres &s = sentencias(item);
             Query q(trTrans1, s.remove);
@@ -118,10 +126,10 @@ void Libres::Reabrir(int item)
 bool Libres::MostrarTipoDocto(int item)
 {
     return PostPendientes() && mostrandoErrores([&] {
-        Reabrir(item);
-        m_item = item;
-        return true;
-    });
+               Reabrir(item);
+               m_item = item;
+               return true;
+           });
 }
 
 bool Libres::PostPendientes()
@@ -150,7 +158,8 @@ bool Libres::AntesDePost(int item, Registro &registro, bool nuevo)
             mostrarRechazo(item);
         return false;
     }
-    const bool requerido = registro.value(QStringLiteral("REQUERIDO")).asString() == QStringLiteral("S");
+    const bool requerido =
+        registro.value(QStringLiteral("REQUERIDO")).asString() == QStringLiteral("S");
     Query q(trTrans1, nuevo ? s.insert : s.update);
     q.bind(s.idCampo, registro.value(s.idCampo))
         .bind(QStringLiteral("NOMBRE"), nombre)
@@ -162,10 +171,10 @@ bool Libres::AntesDePost(int item, Registro &registro, bool nuevo)
 bool Libres::GuardarDatos()
 {
     return PostPendientes() && mostrandoErrores([&] {
-        trTrans1.commit();
-        Guardado = QStringLiteral("S");
-        return true;
-    });
+               trTrans1.commit();
+               Guardado = QStringLiteral("S");
+               return true;
+           });
 }
 
 bool Libres::PuedeCerrar()

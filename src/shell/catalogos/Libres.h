@@ -25,7 +25,10 @@ public:
     static const QString kRegistrado;
     static const QString kIgnorarCambios;
 
-    enum Item { Cotizaciones = 0, Requisiciones = 1 };
+    enum Item {
+        Cotizaciones = 0,
+        Requisiciones = 1
+    };
 
     explicit Libres(Modulo &modulo);
     Libres(const Libres &) = delete;

@@ -23,9 +23,10 @@ const QString Requisitantes::kUsuarioRegistrado =
     QStringLiteral("El usuario seleccionado ya está registrado como requisitante verifiquelo.");
 
 Requisitantes::Requisitantes(Modulo &modulo, FuenteUsuarios usuariosHost)
-    : m_modulo(modulo), trTrans(modulo.IBDatabase1), m_usuariosHost(std::move(usuariosHost))
-{
-}
+    : m_modulo(modulo)
+    , trTrans(modulo.IBDatabase1)
+    , m_usuariosHost(std::move(usuariosHost))
+{}
 
 bool Requisitantes::Abrir()
 {
@@ -34,8 +35,9 @@ bool Requisitantes::Abrir()
             trTrans.rollback();
         trTrans.start();
         m_eliminarHabilitado = true;
-        Query usuarios(m_usuariosHost(), QStringLiteral("SELECT A.USUARIO_ID,A.NOMBRE FROM USUARIOS A\n"
-                                                      "ORDER BY A.NOMBRE"));
+        Query usuarios(m_usuariosHost(),
+                       QStringLiteral("SELECT A.USUARIO_ID,A.NOMBRE FROM USUARIOS A\n"
+                                      "ORDER BY A.NOMBRE"));
         m_usuarios = leerOpciones(usuarios.execute());
         Query departamentos(trTrans, QStringLiteral("SELECT DEPARTAMENTO_ID,NOMBRE\n"
                                                     "FROM QZRQ_DEPARTAMENTOS\n"
@@ -109,9 +111,10 @@ bool Requisitantes::Post()
 bool Requisitantes::Guardar()
 {
     return mostrandoErrores([&] {
-        Query q(trTrans, QStringLiteral("SELECT REQUISITANTE_ID\n"
-                                        "FROM QZRQ_REQUISITANTES\n"
-                                        "WHERE USUARIO =:USUARIO AND REQUISITANTE_ID <> :REQUISITANTE_ID"));
+        Query q(trTrans,
+                QStringLiteral("SELECT REQUISITANTE_ID\n"
+                               "FROM QZRQ_REQUISITANTES\n"
+                               "WHERE USUARIO =:USUARIO AND REQUISITANTE_ID <> :REQUISITANTE_ID"));
         // A requester not stored yet compares with -1, never with null, which would let a
         // second requester of the same user through.
         q.bind(QStringLiteral("USUARIO"), datos.USUARIO)
@@ -137,21 +140,27 @@ bool Requisitantes::Eliminar()
             dialogs().information(kSinPermisoEliminar);
             return false;
         }
-        return EliminarRegistro(kPreguntaEliminar, trTrans, [&] {
-            Query cuenta(trTrans, QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ\n"
-                                                 "WHERE REQUISITANTE_ID =:REQUISITANTE_ID"));
-            cuenta.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
-            if (cuenta.field(QStringLiteral("NOREGS")).asInt() > 0) {
-                dialogs().error(kRelacionado);
-                return false;
-            }
-            if (!esNuevo()) {
-                Query borrar(trTrans, QStringLiteral("DELETE FROM QZRQ_REQUISITANTES "
-                                                     "WHERE REQUISITANTE_ID = :REQUISITANTE_ID"));
-                borrar.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
-            }
-            return true;
-        }, [](const DbError &e) { avisarError(e, kErrorCatalogo); });
+        return EliminarRegistro(
+            kPreguntaEliminar, trTrans,
+            [&] {
+                Query cuenta(
+                    trTrans,
+                    QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ\n"
+                                   "WHERE REQUISITANTE_ID =:REQUISITANTE_ID"));
+                cuenta.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
+                if (cuenta.field(QStringLiteral("NOREGS")).asInt() > 0) {
+                    dialogs().error(kRelacionado);
+                    return false;
+                }
+                if (!esNuevo()) {
+                    Query borrar(trTrans,
+                                 QStringLiteral("DELETE FROM QZRQ_REQUISITANTES "
+                                                "WHERE REQUISITANTE_ID = :REQUISITANTE_ID"));
+                    borrar.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
+                }
+                return true;
+            },
+            [](const DbError &e) { avisarError(e, kErrorCatalogo); });
     });
 }
 

@@ -8,9 +8,9 @@ namespace rq {
 // One column of a view of the central list, in the view's field order.
 struct ColumnaElegible
 {
-    QString campo;    // field of the list's data set
-    QString titulo;   // column title; "~" is a line break
-    int ancho = 0;    // display width in characters
+    QString campo;     // field of the list's data set
+    QString titulo;    // column title; "~" is a line break
+    int ancho = 0;     // display width in characters
     bool fija = false; // always shown: its item in the column chooser cannot be changed
     // Caption of the column's item in the column chooser when it differs from the title
     // ("Requisitantes" for the title "Requisitante"); empty when it is the title.
@@ -22,8 +22,8 @@ struct ColumnaElegible
 // What the central list tells the column chooser about the view it switched to.
 struct DescripcionVista
 {
-    int numero = -1;  // the view number of the list
-    QString titulo;   // the view's title, also the key of its stored columns
+    int numero = -1; // the view number of the list
+    QString titulo;  // the view's title, also the key of its stored columns
     QList<ColumnaElegible> columnas;
 };
 
@@ -41,9 +41,9 @@ class ColumnasVista
 public:
     struct Elemento
     {
-        QString columna;      // item caption
-        bool marcado = true;  // shown
-        bool fijo = false;    // disabled: the user cannot change it
+        QString columna;     // item caption
+        bool marcado = true; // shown
+        bool fijo = false;   // disabled: the user cannot change it
     };
 
     // Empties the item list (the view switcher does it before a view's items).

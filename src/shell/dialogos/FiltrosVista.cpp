@@ -18,7 +18,8 @@ QDate finTodosLosMeses()
 QString mensajePeriodoInvertido()
 {
     // The same wording as the capture period's refusal of the same mistake.
-    return QStringLiteral("La fecha inicial es incorrecta debe ser menor a la fecha final del período.");
+    return QStringLiteral(
+        "La fecha inicial es incorrecta debe ser menor a la fecha final del período.");
 }
 
 std::optional<PeriodoVista> GuardarPeriodoVista(bool porPeriodo, const QDate &inicio,
@@ -36,8 +37,10 @@ std::optional<PeriodoVista> GuardarPeriodoVista(bool porPeriodo, const QDate &in
 
 QList<Departamento> ListarDepartamentos(Transaction &transaction)
 {
-    Query q(transaction, QStringLiteral(
-        "SELECT MR.NOMBRE, MR.DEPARTAMENTO_ID  FROM QZRQ_DEPARTAMENTOS MR ORDER BY MR.NOMBRE"));
+    Query q(
+        transaction,
+        QStringLiteral(
+            "SELECT MR.NOMBRE, MR.DEPARTAMENTO_ID  FROM QZRQ_DEPARTAMENTOS MR ORDER BY MR.NOMBRE"));
     q.execute();
     QList<Departamento> out;
     for (; !q.eof(); q.next())

@@ -13,7 +13,7 @@ class Transaction;
 // The period filter of the two document lists, as the module window keeps it.
 struct PeriodoVista
 {
-    QString TipoFiltro;      // "T" all months, "P" a period
+    QString TipoFiltro; // "T" all months, "P" a period
     QDate FechaIniFiltro;
     QDate FechaFinFiltro;
 };

@@ -10,17 +10,16 @@ namespace rq {
 
 QStringList spInicializarMod()
 {
-    return splitScript(QStringLiteral(
-        "DELETE FROM QZRQ_DP_REQ;\n"
-        "DELETE FROM QZRQ_DOCTOS_RQ_LIGAS_DET;\n"
-        "DELETE FROM QZRQ_DOCTOS_RQ_LIGAS;\n"
-        "DELETE FROM QZRQ_DOCTOS_REQ_LIGAS;\n"
-        "DELETE FROM QZRQ_DOCTOS_RQ_DET_LOTES;\n"
-        "DELETE FROM QZRQ_DOCTOS_RQ_DET;\n"
-        "DELETE FROM QZRQ_DOCTOS_RQ;\n"
-        "DELETE FROM QZRQ_DOCTOS_COT_LIGAS_DET;\n"
-        "DELETE FROM QZRQ_DOCTOS_COT_LIGAS;\n"
-        "DELETE FROM QZRQ_DP_COT;\n"));
+    return splitScript(QStringLiteral("DELETE FROM QZRQ_DP_REQ;\n"
+                                      "DELETE FROM QZRQ_DOCTOS_RQ_LIGAS_DET;\n"
+                                      "DELETE FROM QZRQ_DOCTOS_RQ_LIGAS;\n"
+                                      "DELETE FROM QZRQ_DOCTOS_REQ_LIGAS;\n"
+                                      "DELETE FROM QZRQ_DOCTOS_RQ_DET_LOTES;\n"
+                                      "DELETE FROM QZRQ_DOCTOS_RQ_DET;\n"
+                                      "DELETE FROM QZRQ_DOCTOS_RQ;\n"
+                                      "DELETE FROM QZRQ_DOCTOS_COT_LIGAS_DET;\n"
+                                      "DELETE FROM QZRQ_DOCTOS_COT_LIGAS;\n"
+                                      "DELETE FROM QZRQ_DP_COT;\n"));
 }
 
 Verificacion VerificarAdministrador(const QString &rutaBaseDatos, const QString &usuario,

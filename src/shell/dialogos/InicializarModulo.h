@@ -15,9 +15,9 @@ class Database;
 QStringList spInicializarMod();
 
 enum class Verificacion {
-    Administrador,          // connected as SYSDBA
-    ContraseniaIncorrecta,  // the connection failed
-    NoAdministrador,        // the password was right but the user is not the administrator
+    Administrador,         // connected as SYSDBA
+    ContraseniaIncorrecta, // the connection failed
+    NoAdministrador,       // the password was right but the user is not the administrator
 };
 
 // Connects a private connection to the company database `rutaBaseDatos` (as the module

@@ -32,7 +32,9 @@ void insertar(Transaction &transaction, const QString &nombre, const QString &va
 
 } // namespace
 
-CambioPeriodoCaptura::CambioPeriodoCaptura(Database &database) : m_trTrans(database) {}
+CambioPeriodoCaptura::CambioPeriodoCaptura(Database &database)
+    : m_trTrans(database)
+{}
 
 void CambioPeriodoCaptura::restartTransaction()
 {
@@ -81,7 +83,8 @@ QString CambioPeriodoCaptura::Aceptar(const QDate &inicio, const QDate &fin,
                                       const QDate &inicioPeriodo, const QDate &finPeriodo)
 {
     if (inicio > fin)
-        return QStringLiteral("La fecha inicial es incorrecta debe ser menor a la fecha final del período.");
+        return QStringLiteral(
+            "La fecha inicial es incorrecta debe ser menor a la fecha final del período.");
     auto fuera = [&](const QDate &d) { return d < inicioPeriodo || d > finPeriodo; };
     if (fuera(inicio) || fuera(fin))
         return QStringLiteral("El período de captura debe estar dentro del período de general.");
@@ -91,9 +94,10 @@ QString CambioPeriodoCaptura::Aceptar(const QDate &inicio, const QDate &fin,
         m_trTrans.commit();
     } catch (const DbError &e) {
         rollbackQuietly(m_trTrans);
-        return mensajeError(e, {QStringLiteral("Error cambiar período."),
-                                QStringLiteral("Otra estación está cambiando el período de captura; "
-                                               "intente de nuevo en un momento.")});
+        return mensajeError(e,
+                            {QStringLiteral("Error cambiar período."),
+                             QStringLiteral("Otra estación está cambiando el período de captura; "
+                                            "intente de nuevo en un momento.")});
     }
     return {};
 }

@@ -20,7 +20,7 @@ public:
     struct Inicio
     {
         bool ok = false;
-        QDate inicio;    // for the pickers
+        QDate inicio; // for the pickers
         QDate fin;
         QString mensaje; // "Error inicial." followed by the server's text when !ok
     };

@@ -28,10 +28,12 @@ bool ActualizarCatalogoPermisos(Transaction &transaction)
     if (catalogoCompleto(transaction))
         return false;
     Query(transaction, QStringLiteral("DELETE FROM QZRQ_PERMISOS_USUARIOS")).execute();
-    Query insert(transaction, QStringLiteral(
-        "INSERT INTO QZRQ_PERMISOS_USUARIOS (CLAVE_OBJETO, NOMBRE, POSICION, TIENE_HIJOS, "
-        "AUTORIZABLE, CLAVE_PADRE) VALUES (:CLAVE_OBJETO, :NOMBRE, :POSICION, :TIENE_HIJOS, "
-        ":AUTORIZABLE, :CLAVE_PADRE)"));
+    Query insert(
+        transaction,
+        QStringLiteral(
+            "INSERT INTO QZRQ_PERMISOS_USUARIOS (CLAVE_OBJETO, NOMBRE, POSICION, TIENE_HIJOS, "
+            "AUTORIZABLE, CLAVE_PADRE) VALUES (:CLAVE_OBJETO, :NOMBRE, :POSICION, :TIENE_HIJOS, "
+            ":AUTORIZABLE, :CLAVE_PADRE)"));
     for (const PermisoCatalogo &fila : catalogoPermisos()) {
         insert.bind(QStringLiteral("CLAVE_OBJETO"), QString::fromUtf8(fila.clave))
             .bind(QStringLiteral("NOMBRE"), QString::fromUtf8(fila.nombre))

@@ -10,12 +10,12 @@
 namespace rq::permisos {
 namespace {
 
-const QString kContarDerechos = QStringLiteral(
-    "SELECT COUNT(CLAVE_OBJETO) AS NREG FROM QZRQ_DERECHOS_USUARIOS "
-    "WHERE USUARIO_ID =:USUARIOID AND CLAVE_OBJETO =:CLVOBJ");
-const QString kInsertarDerecho = QStringLiteral(
-    "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID,CLAVE_OBJETO) "
-    "VALUES(:USUARIOID,:CLVOBJ)");
+const QString kContarDerechos =
+    QStringLiteral("SELECT COUNT(CLAVE_OBJETO) AS NREG FROM QZRQ_DERECHOS_USUARIOS "
+                   "WHERE USUARIO_ID =:USUARIOID AND CLAVE_OBJETO =:CLVOBJ");
+const QString kInsertarDerecho =
+    QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID,CLAVE_OBJETO) "
+                   "VALUES(:USUARIOID,:CLVOBJ)");
 
 QString recortado(const Query &q, const QString &columna)
 {
@@ -37,7 +37,8 @@ std::vector<UsuarioHost> LeerUsuarios(Transaction &transaction, std::optional<in
     q.execute();
     std::vector<UsuarioHost> usuarios;
     for (; !q.eof(); q.next())
-        usuarios.push_back({q.field(QStringLiteral("USUARIO_ID")).asInt(), recortado(q, QStringLiteral("NOMBRE"))});
+        usuarios.push_back({q.field(QStringLiteral("USUARIO_ID")).asInt(),
+                            recortado(q, QStringLiteral("NOMBRE"))});
     return usuarios;
 }
 
@@ -50,9 +51,11 @@ int ContarDerechos(Transaction &transaction, int usuarioId, const QString &clave
 
 std::vector<NodoPermiso> CargarArbolPermisos(Transaction &transaction, int usuarioId)
 {
-    Query q(transaction, QStringLiteral("SELECT CLAVE_OBJETO,NOMBRE,POSICION,TIENE_HIJOS,AUTORIZABLE,CLAVE_PADRE\n"
-                                        "FROM QZRQ_PERMISOS_USUARIOS\n"
-                                        "ORDER BY CLAVE_OBJETO,POSICION"));
+    Query q(
+        transaction,
+        QStringLiteral("SELECT CLAVE_OBJETO,NOMBRE,POSICION,TIENE_HIJOS,AUTORIZABLE,CLAVE_PADRE\n"
+                       "FROM QZRQ_PERMISOS_USUARIOS\n"
+                       "ORDER BY CLAVE_OBJETO,POSICION"));
     q.execute();
     std::vector<NodoPermiso> nodos;
     QHash<QString, int> primeroPorClave; // the first node created with each record key
@@ -77,10 +80,14 @@ std::vector<NodoPermiso> CargarArbolPermisos(Transaction &transaction, int usuar
 void GuardarDerecho(Transaction &transaction, int usuarioId, const QString &nombrePadre,
                     const QString &nombreHijo, bool quitar)
 {
-    Query clave(transaction, QStringLiteral(
-        "SELECT A.CLAVE_OBJETO FROM QZRQ_PERMISOS_USUARIOS A WHERE A.NOMBRE =:NOMHIJO AND "
-        "A.CLAVE_PADRE IN(SELECT B.CLAVE_OBJETO FROM QZRQ_PERMISOS_USUARIOS B WHERE B.NOMBRE =:NOMPADRE)"));
-    clave.bind(QStringLiteral("NOMHIJO"), nombreHijo).bind(QStringLiteral("NOMPADRE"), nombrePadre).execute();
+    Query clave(
+        transaction,
+        QStringLiteral(
+            "SELECT A.CLAVE_OBJETO FROM QZRQ_PERMISOS_USUARIOS A WHERE A.NOMBRE =:NOMHIJO AND "
+            "A.CLAVE_PADRE IN(SELECT B.CLAVE_OBJETO FROM QZRQ_PERMISOS_USUARIOS B WHERE B.NOMBRE =:NOMPADRE)"));
+    clave.bind(QStringLiteral("NOMHIJO"), nombreHijo)
+        .bind(QStringLiteral("NOMPADRE"), nombrePadre)
+        .execute();
     if (clave.eof()) {
         // Writing a grant of an empty key would pass unnoticed; the catalogue changed under
         // the window, so stop the save instead.
@@ -91,11 +98,16 @@ void GuardarDerecho(Transaction &transaction, int usuarioId, const QString &nomb
     const int cuenta = ContarDerechos(transaction, usuarioId, clvObj);
     if (!quitar && cuenta == 0) {
         Query insert(transaction, kInsertarDerecho);
-        insert.bind(QStringLiteral("USUARIOID"), usuarioId).bind(QStringLiteral("CLVOBJ"), clvObj).execute();
+        insert.bind(QStringLiteral("USUARIOID"), usuarioId)
+            .bind(QStringLiteral("CLVOBJ"), clvObj)
+            .execute();
     } else if (quitar && cuenta > 0) {
-        Query borrar(transaction, QStringLiteral("DELETE FROM QZRQ_DERECHOS_USUARIOS "
-                                                 "WHERE USUARIO_ID =:USUARIOID AND CLAVE_OBJETO =:CLVOBJ"));
-        borrar.bind(QStringLiteral("USUARIOID"), usuarioId).bind(QStringLiteral("CLVOBJ"), clvObj).execute();
+        Query borrar(transaction,
+                     QStringLiteral("DELETE FROM QZRQ_DERECHOS_USUARIOS "
+                                    "WHERE USUARIO_ID =:USUARIOID AND CLAVE_OBJETO =:CLVOBJ"));
+        borrar.bind(QStringLiteral("USUARIOID"), usuarioId)
+            .bind(QStringLiteral("CLVOBJ"), clvObj)
+            .execute();
     }
 }
 
@@ -112,12 +124,12 @@ ResultadoGuardado GuardarArbolPermisos(Transaction &transaction, int usuarioId,
     } catch (const std::exception &) {
         if (transaction.active())
             transaction.rollback();
-        return {false, QStringLiteral("Ocurrió un error al guardar los permisos del usuario <<")
-                           + usuarioNombre
-                           + QStringLiteral(">> cierre la aplicación e intentelo nuevamente.")};
+        return {false, QStringLiteral("Ocurrió un error al guardar los permisos del usuario <<") +
+                           usuarioNombre +
+                           QStringLiteral(">> cierre la aplicación e intentelo nuevamente.")};
     }
-    return {true, QStringLiteral("Los permisos del usuario <<") + usuarioNombre
-                      + QStringLiteral(">> han sido guardados correctamente.")};
+    return {true, QStringLiteral("Los permisos del usuario <<") + usuarioNombre +
+                      QStringLiteral(">> han sido guardados correctamente.")};
 }
 
 void CopiarDerechos(Transaction &transaction, int origenId, int destinoId)
@@ -126,29 +138,33 @@ void CopiarDerechos(Transaction &transaction, int origenId, int destinoId)
     Query borrar(transaction, QStringLiteral("DELETE FROM QZRQ_DERECHOS_USUARIOS \n"
                                              "WHERE USUARIO_ID =:USUARIOID "));
     borrar.bind(QStringLiteral("USUARIOID"), destinoId).execute();
-    Query origen(transaction, QStringLiteral("SELECT A.USUARIO_ID, A.CLAVE_OBJETO FROM "
-                                             "QZRQ_DERECHOS_USUARIOS A WHERE A.USUARIO_ID = :USUARIO_ID"));
+    Query origen(transaction,
+                 QStringLiteral("SELECT A.USUARIO_ID, A.CLAVE_OBJETO FROM "
+                                "QZRQ_DERECHOS_USUARIOS A WHERE A.USUARIO_ID = :USUARIO_ID"));
     origen.bind(QStringLiteral("USUARIO_ID"), origenId).execute();
     QStringList claves;
     for (; !origen.eof(); origen.next())
         claves << origen.field(QStringLiteral("CLAVE_OBJETO")).asString();
     Query insert(transaction, kInsertarDerecho);
     for (const QString &clave : claves)
-        insert.bind(QStringLiteral("USUARIOID"), destinoId).bind(QStringLiteral("CLVOBJ"), clave).execute();
+        insert.bind(QStringLiteral("USUARIOID"), destinoId)
+            .bind(QStringLiteral("CLVOBJ"), clave)
+            .execute();
     if (transaction.active())
         transaction.commit();
 }
 
 QString sentenciaDerechosTabla(const QString &tabla, const QString &usuario)
 {
-    return QStringLiteral("GRANT DELETE, INSERT, SELECT, UPDATE, REFERENCES ON ") + quoteIdentifier(tabla)
-           + QStringLiteral(" TO ") + quoteIdentifier(usuario) + QStringLiteral(" WITH GRANT OPTION ");
+    return QStringLiteral("GRANT DELETE, INSERT, SELECT, UPDATE, REFERENCES ON ") +
+           quoteIdentifier(tabla) + QStringLiteral(" TO ") + quoteIdentifier(usuario) +
+           QStringLiteral(" WITH GRANT OPTION ");
 }
 
 QString sentenciaDerechosProcedimiento(const QString &procedimiento, const QString &usuario)
 {
-    return QStringLiteral("GRANT EXECUTE ON PROCEDURE ") + quoteIdentifier(procedimiento)
-           + QStringLiteral(" TO ") + quoteIdentifier(usuario) + QStringLiteral(" WITH GRANT OPTION");
+    return QStringLiteral("GRANT EXECUTE ON PROCEDURE ") + quoteIdentifier(procedimiento) +
+           QStringLiteral(" TO ") + quoteIdentifier(usuario) + QStringLiteral(" WITH GRANT OPTION");
 }
 
 namespace {
@@ -186,15 +202,16 @@ void concederCada(Transaction &transaction, const QString &cuenta, const QString
 void AplicarDerechosBD(Transaction &transaction, const QString &usuario, Progress *progreso)
 {
     transaction.ensureStarted();
-    concederCada(transaction,
-                 QStringLiteral("SELECT COUNT(rdb$relation_name) AS N_TABLA \n"
-                                "FROM  rdb$relations \n"
-                                "where rdb$runtime is not null and rdb$security_class is not null "),
-                 QStringLiteral("SELECT rdb$relation_name \n"
-                                "FROM  rdb$relations \n"
-                                "where rdb$runtime is not null and rdb$security_class is not null \n"
-                                "order by rdb$relation_name "),
-                 QStringLiteral("rdb$relation_name"), &sentenciaDerechosTabla, usuario, progreso);
+    concederCada(
+        transaction,
+        QStringLiteral("SELECT COUNT(rdb$relation_name) AS N_TABLA \n"
+                       "FROM  rdb$relations \n"
+                       "where rdb$runtime is not null and rdb$security_class is not null "),
+        QStringLiteral("SELECT rdb$relation_name \n"
+                       "FROM  rdb$relations \n"
+                       "where rdb$runtime is not null and rdb$security_class is not null \n"
+                       "order by rdb$relation_name "),
+        QStringLiteral("rdb$relation_name"), &sentenciaDerechosTabla, usuario, progreso);
     concederCada(transaction,
                  QStringLiteral("select COUNT(rdb$procedure_name) as n_procedure\n"
                                 "from rdb$procedures "),

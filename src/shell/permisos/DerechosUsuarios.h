@@ -8,7 +8,7 @@
 namespace rq {
 class Progress;
 class Transaction;
-}
+} // namespace rq
 
 // The grants of host users (QZRQ_DERECHOS_USUARIOS): the tree the permissions window edits,
 // its save, the copy of one user's grants onto another, and the database rights a host user

@@ -19,7 +19,8 @@ ClavePreferencia clave(const char *nombre, const QString &defecto = {})
     return {QString::fromUtf8(nombre), defecto, false, false};
 }
 
-ClavePreferencia presupuestal(const char *nombre, const QString &defecto = {}, bool soloConPresupuestos = false)
+ClavePreferencia presupuestal(const char *nombre, const QString &defecto = {},
+                              bool soloConPresupuestos = false)
 {
     return {QString::fromUtf8(nombre), defecto, true, soloConPresupuestos};
 }
@@ -143,8 +144,9 @@ const std::array<std::pair<QString, QString>, 6> &clavesNotificaciones()
 
 const std::vector<Opcion> &opcionesCostoCompra()
 {
-    static const std::vector<Opcion> o{{QStringLiteral("U"), QStringLiteral("Precio de última compra")},
-                                       {QStringLiteral("L"), QStringLiteral("Precio de lista de proveedor")}};
+    static const std::vector<Opcion> o{
+        {QStringLiteral("U"), QStringLiteral("Precio de última compra")},
+        {QStringLiteral("L"), QStringLiteral("Precio de lista de proveedor")}};
     return o;
 }
 
@@ -162,7 +164,8 @@ std::vector<Opcion> opcionesTraspaso(const QString &entre)
 {
     return {{S, QStringLiteral("Permitir traspasos sólo entre %1 diferentes").arg(entre)},
             {N, QStringLiteral("Permitir traspasos sólo entre %1 iguales").arg(entre)},
-            {QStringLiteral("G"), QStringLiteral("Permitir traspasos sin restricciones entre %1").arg(entre)}};
+            {QStringLiteral("G"),
+             QStringLiteral("Permitir traspasos sin restricciones entre %1").arg(entre)}};
 }
 
 // VALOR of the key's row, nullopt when it has none.
@@ -185,7 +188,8 @@ const std::vector<Opcion> &opcionesTraspasoFondos()
     return o;
 }
 
-QString LeerOCrearPreferencia(Transaction &transaction, const QString &nombre, const QString &defecto)
+QString LeerOCrearPreferencia(Transaction &transaction, const QString &nombre,
+                              const QString &defecto)
 {
     // What was just stored is what the control shows.
     return PreferenciasModulo(transaction).LeerOCrear(nombre, defecto);
@@ -232,7 +236,8 @@ std::vector<ConceptoSalida> LeerConceptosSalida(Transaction &transaction)
     q.execute();
     std::vector<ConceptoSalida> conceptos;
     for (; !q.eof(); q.next())
-        conceptos.push_back({q.field(QStringLiteral("CONCEPTO_IN_ID")).asInt(), q.field(QStringLiteral("NOMBRE")).asString()});
+        conceptos.push_back({q.field(QStringLiteral("CONCEPTO_IN_ID")).asInt(),
+                             q.field(QStringLiteral("NOMBRE")).asString()});
     return conceptos;
 }
 
@@ -312,8 +317,10 @@ FormularioPreferencias formularioDesdeValores(const QHash<QString, QString> &val
     f.minCierre = v("MIN_CIERRRE");
     f.descSc = v("DESC_SC");
     f.descRq = v("DESC_RQ");
-    f.nivel1 = {noEsN("ActNotifAutN1"), v("HrN1"), v("MailsN1"), v("MsjN1"), noEsN("ActNotifAutN1C")};
-    f.nivel2 = {noEsN("ActNotifAutN2"), v("HrN2"), v("MailsN2"), v("MsjN2"), noEsN("ActNotifAutN2C")};
+    f.nivel1 = {noEsN("ActNotifAutN1"), v("HrN1"), v("MailsN1"), v("MsjN1"),
+                noEsN("ActNotifAutN1C")};
+    f.nivel2 = {noEsN("ActNotifAutN2"), v("HrN2"), v("MailsN2"), v("MsjN2"),
+                noEsN("ActNotifAutN2C")};
     f.activSerieDepto = esS("ActivSerieDepto");
     f.actPreDep = noEsN("ActPreDep");
     f.preDepOpcEjercido = elegida(opcionesEjercido(), v("PreDepOpcEjercido"));
@@ -334,10 +341,12 @@ FormularioPreferencias formularioDesdeValores(const QHash<QString, QString> &val
     f.incImpuesto = f.habPresupuestos && esS("INC_IMPUESTO");
     f.activarAutPresupAutom = f.habPresupuestos && esS("ACTIVAR_AUT_PRESUP_AUTOM");
     if (f.habPresupuestos) {
-        f.permTraspCentrosCostos = elegida(opcionesTraspasoCentros(), v("PERM_TRASP_CENTROS_COSTOS"));
+        f.permTraspCentrosCostos =
+            elegida(opcionesTraspasoCentros(), v("PERM_TRASP_CENTROS_COSTOS"));
         f.permTraspTipoFondos = elegida(opcionesTraspasoFondos(), v("PERM_TRASP_TIPO_FONDOS"));
         f.crearPolFiscales = v("CREAR_POL_FISCALES") != N;
-        const QString clavePoliza = v("TIPO_POLIZA").isEmpty() ? QStringLiteral("D") : v("TIPO_POLIZA");
+        const QString clavePoliza =
+            v("TIPO_POLIZA").isEmpty() ? QStringLiteral("D") : v("TIPO_POLIZA");
         for (const TipoPoliza &t : tipos) {
             if (t.clave == clavePoliza) {
                 f.tipoPoliza = t.nombre;
@@ -389,7 +398,9 @@ namespace {
 class Escritor
 {
 public:
-    explicit Escritor(Transaction &transaction) : m_preferencias(transaction) {}
+    explicit Escritor(Transaction &transaction)
+        : m_preferencias(transaction)
+    {}
 
     void operator()(const QString &nombre, const Value &valor)
     {
@@ -407,13 +418,15 @@ struct ContraseniaAGuardar
     std::optional<QString> rechazo;
 };
 
-ContraseniaAGuardar contraseniaAGuardar(const FormularioPreferencias &f, const QString &claveCifrado)
+ContraseniaAGuardar contraseniaAGuardar(const FormularioPreferencias &f,
+                                        const QString &claveCifrado)
 {
     const bool puedeCifrar = claveCifradoValida(claveCifrado);
     if (!f.contraseniaModificada) {
         // Untouched: enciphered again when possible (a password an earlier version stored in
         // clear gets enciphered), else left as it is.
-        if (f.contraseniaLegible && puedeCifrar && f.contraseniaCorreo.toUtf8().size() <= kMaximoContraseniaCorreo)
+        if (f.contraseniaLegible && puedeCifrar &&
+            f.contraseniaCorreo.toUtf8().size() <= kMaximoContraseniaCorreo)
             return {cifrarContraseniaCorreo(f.contraseniaCorreo, claveCifrado), {}};
         return {};
     }
@@ -491,13 +504,14 @@ ResultadoGuardar GuardarPreferencias(Transaction &transaction, const FormularioP
     escribir(QStringLiteral("DESC_RQ"), f.descRq);
 
     const std::pair<const Recordatorio *, QString> niveles[] = {{&f.nivel1, QStringLiteral("1")},
-                                                               {&f.nivel2, QStringLiteral("2")}};
+                                                                {&f.nivel2, QStringLiteral("2")}};
     for (const auto &[r, n] : niveles) {
         escribir(QStringLiteral("ActNotifAutN") + n, sn(r->activo));
         escribir(QStringLiteral("HrN") + n, r->activo ? Value(r->horas) : nulo);
         escribir(QStringLiteral("MailsN") + n, r->activo ? Value(r->correos) : nulo);
         escribir(QStringLiteral("MsjN") + n, r->activo ? Value(r->mensaje) : nulo);
-        escribir(QStringLiteral("ActNotifAutN") + n + QStringLiteral("C"), sn(r->activo && r->consolidar));
+        escribir(QStringLiteral("ActNotifAutN") + n + QStringLiteral("C"),
+                 sn(r->activo && r->consolidar));
     }
 
     escribir(QStringLiteral("ActivSerieDepto"), sn(f.activSerieDepto));
@@ -506,8 +520,8 @@ ResultadoGuardar GuardarPreferencias(Transaction &transaction, const FormularioP
     escribir(QStringLiteral("ActPreUsu"), sn(f.actPreUsu));
     escribir(QStringLiteral("DecimalesUsar"), QString::number(f.decimalesUsar));
     escribir(QStringLiteral("RUTA_ARCHIVOS"), f.rutaArchivos);
-    const std::pair<const AvisoFueraDeRango *, QString> avisos[] = {{&f.fueraDeRango1, QStringLiteral("1")},
-                                                                   {&f.fueraDeRango2, QStringLiteral("2")}};
+    const std::pair<const AvisoFueraDeRango *, QString> avisos[] = {
+        {&f.fueraDeRango1, QStringLiteral("1")}, {&f.fueraDeRango2, QStringLiteral("2")}};
     for (const auto &[a, n] : avisos) {
         escribir(QStringLiteral("ActNotifIFRN") + n, sn(a->activo));
         escribir(QStringLiteral("MailsIFRN") + n, a->activo ? Value(a->correos) : nulo);

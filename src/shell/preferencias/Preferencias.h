@@ -39,15 +39,24 @@ const std::vector<ClavePreferencia> &clavesPreferencias();
 
 // The value of the key on the window's transaction; when the key has no row, inserts it with
 // the default and returns the default. Throws DbError.
-QString LeerOCrearPreferencia(Transaction &transaction, const QString &nombre, const QString &defecto);
+QString LeerOCrearPreferencia(Transaction &transaction, const QString &nombre,
+                              const QString &defecto);
 
 // The opening: every key, in order, read or created with its default (the budget-only keys
 // only when HAB_PRESUPUESTOS is "S"). Returns the value each key shows; the keys not read are
 // absent. Throws DbError.
 QHash<QString, QString> AsegurarPreferencias(Transaction &transaction);
 
-enum class TipoFolio { Ninguno, Manual, Automatico };
-enum class MovimientoInventario { Ninguno, Traspaso, Salida };
+enum class TipoFolio {
+    Ninguno,
+    Manual,
+    Automatico
+};
+enum class MovimientoInventario {
+    Ninguno,
+    Traspaso,
+    Salida
+};
 
 // A reminder level: ActNotifAutN1, HrN1, MailsN1, MsjN1, ActNotifAutN1C (and N2).
 struct Recordatorio
@@ -94,8 +103,8 @@ struct FormularioPreferencias
     bool r1 = false, r2 = false, r3 = false, r4 = false, r5 = false, r6 = false;
     bool cl1 = false, cl2 = false;
     bool provDetalle = false;
-    QString costoCompra;       // "U" / "L"
-    int decimalesUsar = 3;     // 0 to 5
+    QString costoCompra;   // "U" / "L"
+    int decimalesUsar = 3; // 0 to 5
     bool cierreAut = false;
     QString minCierre;
     QString descRq, descSc;
@@ -112,8 +121,8 @@ struct FormularioPreferencias
     QString permTraspCentrosCostos; // "S" / "N" / "G"
     QString permTraspTipoFondos;    // "S" / "N" / "G"
     bool activarAutPresupAutom = false;
-    bool crearPolFiscales = true;   // "Si" / "No"
-    QString tipoPoliza;             // NOMBRE of the host's journal type shown
+    bool crearPolFiscales = true; // "Si" / "No"
+    QString tipoPoliza;           // NOMBRE of the host's journal type shown
 
     // Tab "Notificaciones".
     QString mailServidor, mailCorreoEmisor, mailPuerto;
@@ -179,7 +188,13 @@ inline const QString kMensajeNotificacionLargo =
 
 struct ResultadoGuardar
 {
-    enum class Foco { Ninguno, R1, SerieOrdenCompra, Contrasenia, MensajeNReq };
+    enum class Foco {
+        Ninguno,
+        R1,
+        SerieOrdenCompra,
+        Contrasenia,
+        MensajeNReq
+    };
     bool ok = false;
     QString mensaje; // shown when not ok
     Foco foco = Foco::Ninguno;
@@ -192,7 +207,8 @@ struct ResultadoGuardar
 // created rather than left unwritten, except the budget-only keys while budgets are off
 // (never shown, so never overwritten). A database error rolls this save back to where it
 // started and is thrown (DbError); the window's earlier work stays pending.
-ResultadoGuardar GuardarPreferencias(Transaction &transaction, const FormularioPreferencias &formulario,
+ResultadoGuardar GuardarPreferencias(Transaction &transaction,
+                                     const FormularioPreferencias &formulario,
                                      const QString &claveCifrado);
 
 } // namespace rq::preferencias

@@ -59,8 +59,8 @@ std::optional<QString> descifrarContraseniaCorreo(const QString &guardada, const
         return guardada;
     if (!claveCifradoValida(clave))
         return std::nullopt;
-    const auto plano = crypto::DecryptBytes(guardada.mid(kPrefijoContraseniaCifrada.size()).toLatin1(),
-                                            frase(clave));
+    const auto plano = crypto::DecryptBytes(
+        guardada.mid(kPrefijoContraseniaCifrada.size()).toLatin1(), frase(clave));
     if (!plano || !plano->startsWith(kEtiqueta))
         return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -75,7 +75,8 @@ MailPreferences leerPreferenciasCorreo(Transaction &transaction, QString *aviso)
     return leerPreferenciasCorreo(transaction, claveCifradoCorreo(), aviso);
 }
 
-MailPreferences leerPreferenciasCorreo(Transaction &transaction, const QString &clave, QString *aviso)
+MailPreferences leerPreferenciasCorreo(Transaction &transaction, const QString &clave,
+                                       QString *aviso)
 {
     PreferenciasModulo preferencias(transaction);
     auto leer = [&](const QString &nombre, const QString &siFalta) {
@@ -89,7 +90,8 @@ MailPreferences leerPreferenciasCorreo(Transaction &transaction, const QString &
     p.ssl = leer(QStringLiteral("SSL"), n);
     p.tls = leer(QStringLiteral("TLS"), n);
     p.archivoCertificados = archivoCertificadosCorreo();
-    const auto contrasenia = descifrarContraseniaCorreo(leer(QStringLiteral("MAIL_CONTRASENIA"), {}), clave);
+    const auto contrasenia =
+        descifrarContraseniaCorreo(leer(QStringLiteral("MAIL_CONTRASENIA"), {}), clave);
     if (contrasenia) {
         p.contrasenia = *contrasenia;
     } else if (aviso) {
@@ -100,7 +102,8 @@ MailPreferences leerPreferenciasCorreo(Transaction &transaction, const QString &
 
 void ProbarConexionCorreo(const MailPreferences &preferencias)
 {
-    if (!dialogs().question(QStringLiteral("Se enviará un correo a la cuenta configurada, ¿Desea continuar?")))
+    if (!dialogs().question(
+            QStringLiteral("Se enviará un correo a la cuenta configurada, ¿Desea continuar?")))
         return;
     QString error;
     auto settings = smtpSettings(preferencias, &error);
@@ -113,16 +116,19 @@ void ProbarConexionCorreo(const MailPreferences &preferencias)
         mail::Message mensaje;
         mensaje.setFrom(preferencias.correoEmisor);
         // The recipient's display name carries the test's own label.
-        mensaje.addTo(QStringLiteral("Prueba notificaciones - requisiciones."), preferencias.correoEmisor);
+        mensaje.addTo(QStringLiteral("Prueba notificaciones - requisiciones."),
+                      preferencias.correoEmisor);
         mensaje.setSubject(QStringLiteral("Prueba de configuración."));
         mensaje.setBody(QStringLiteral("La cuenta se ha configurado correctamente."));
         mail::Mailer mailer(*settings);
         if (mailer.sendEmail(mensaje)) {
-            dialogs().information(QStringLiteral("Conexión exitosa, se ha enviado un correo a la cuenta configurada."));
+            dialogs().information(QStringLiteral(
+                "Conexión exitosa, se ha enviado un correo a la cuenta configurada."));
         } else {
-            dialogs().error(QStringLiteral("No fue posible establecer la conexión al servidor de correo. \r"
-                                           "Verifique su información.\rError: ")
-                            + mailer.lastErrorText());
+            dialogs().error(
+                QStringLiteral("No fue posible establecer la conexión al servidor de correo. \r"
+                               "Verifique su información.\rError: ") +
+                mailer.lastErrorText());
         }
     } catch (const std::exception &e) {
         dialogs().error(QStringLiteral("Error al probar E-mail: ") + QString::fromUtf8(e.what()));

@@ -29,8 +29,8 @@ inline const QString kSinClaveCifrado = QStringLiteral(
 inline const QString kContraseniaIlegible = QStringLiteral(
     "No es posible leer la contraseña del correo: falta la clave de cifrado (ClaveAprobacion) "
     "en la configuración del equipo o no es la que la cifró.");
-inline const QString kContraseniaLarga = QStringLiteral(
-    "La contraseña del correo no debe ser mayor a 61 caracteres.");
+inline const QString kContraseniaLarga =
+    QStringLiteral("La contraseña del correo no debe ser mayor a 61 caracteres.");
 
 // Where a workstation names its file of trusted mail authorities (PEM), for a mail server
 // whose certificate the system's authorities do not vouch for.

@@ -46,11 +46,13 @@ std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila)
     transaction.ensureStarted();
     const bool nueva = fila.folioId == -1;
     // A new row gets its id from the table's trigger.
-    Query q(transaction, nueva ? QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) "
-                                                "VALUES (:FOLIO_ID, :SERIE, :CONSECUTIVO, :TIPO_DOCTO) "
-                                                "RETURNING FOLIO_ID")
-                               : QStringLiteral("UPDATE QZRQ_FOLIOS SET SERIE = :SERIE, CONSECUTIVO = :CONSECUTIVO, "
-                                                "TIPO_DOCTO = :TIPO_DOCTO WHERE FOLIO_ID = :FOLIO_ID"));
+    Query q(
+        transaction,
+        nueva ? QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) "
+                               "VALUES (:FOLIO_ID, :SERIE, :CONSECUTIVO, :TIPO_DOCTO) "
+                               "RETURNING FOLIO_ID")
+              : QStringLiteral("UPDATE QZRQ_FOLIOS SET SERIE = :SERIE, CONSECUTIVO = :CONSECUTIVO, "
+                               "TIPO_DOCTO = :TIPO_DOCTO WHERE FOLIO_ID = :FOLIO_ID"));
     q.bind(QStringLiteral("FOLIO_ID"), fila.folioId)
         .bind(QStringLiteral("SERIE"), fila.serie)
         .bind(QStringLiteral("CONSECUTIVO"), *fila.consecutivo)
@@ -90,14 +92,17 @@ void GuardarSerieOrdenCompra(Transaction &transaction, const QString &serie)
     Query q(transaction, kSerieOcm);
     q.execute();
     if (q.eof()) {
-        Query insert(transaction, QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, TIPO_DOCTO) "
-                                                 "VALUES (-1, :SERIE, 'O')"));
+        Query insert(transaction,
+                     QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, TIPO_DOCTO) "
+                                    "VALUES (-1, :SERIE, 'O')"));
         insert.bind(QStringLiteral("SERIE"), serie).execute();
         return;
     }
     const int folioId = q.field(QStringLiteral("FOLIO_ID")).asInt();
     q.close();
-    Query update(transaction, QStringLiteral("UPDATE QZRQ_FOLIOS SET SERIE = :SERIE WHERE FOLIO_ID = :FOLIO_ID"));
+    Query update(
+        transaction,
+        QStringLiteral("UPDATE QZRQ_FOLIOS SET SERIE = :SERIE WHERE FOLIO_ID = :FOLIO_ID"));
     update.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("FOLIO_ID"), folioId).execute();
 }
 

@@ -15,13 +15,14 @@ class Transaction;
 // transaction, and the single purchase-order ("O") row chosen among the host's series.
 namespace rq::preferencias {
 
-inline const QString kSerieIncompleta = QStringLiteral("Ingrese todos los datos antes de continuar.");
+inline const QString kSerieIncompleta =
+    QStringLiteral("Ingrese todos los datos antes de continuar.");
 inline const QString kFolioLargo = QStringLiteral(
     "El folio esta incorrecto no debe ser mayor a 9 caracteres incluyendo la serie.");
 
 struct SerieFolio
 {
-    int folioId = -1; // -1 until posted
+    int folioId = -1;  // -1 until posted
     QString tipoDocto; // "R" / "C"
     QString serie;
     std::optional<int> consecutivo; // the next number to use

@@ -26,7 +26,9 @@ ReportCall llamadaReportePresupuesto(const QString &plantilla, const QDate &inic
 class ReportesModulo : public ReportSettings
 {
 public:
-    explicit ReportesModulo(Modulo &modulo) : m_modulo(modulo) {}
+    explicit ReportesModulo(Modulo &modulo)
+        : m_modulo(modulo)
+    {}
     QString reportFolder() override;
     QString reportPrinter() override;
 

@@ -19,7 +19,9 @@ const QString ModuleSchema::schemaVersionMessage = QStringLiteral(
     "La aplicación no es compatible con la versión del Metadatos.\r"
     "Ejecute Enlazor.exe -> \"Convertir versiones\" para actualizar su base de datos.");
 
-ModuleSchema::ModuleSchema(Database &database) : m_trMetadatos(database) {}
+ModuleSchema::ModuleSchema(Database &database)
+    : m_trMetadatos(database)
+{}
 
 void ModuleSchema::IniciarTransaccionMetadatos(Modo modo)
 {

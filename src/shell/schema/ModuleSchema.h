@@ -18,7 +18,10 @@ class ModuleSchema
 {
 public:
     // "S" keeps an active transaction; "N" rolls back whatever is active and starts anew.
-    enum class Modo { S, N };
+    enum class Modo {
+        S,
+        N
+    };
 
     enum class SchemaState {
         Present,    // a version is recorded

@@ -37,9 +37,8 @@ QString objectStatement(const QString &kind, const QString &name)
         QStringLiteral("^(\\s|--[^\\n]*(\\n|$)|/\\*.*?\\*/)*"),
         QRegularExpression::DotMatchesEverythingOption);
     const QString code = text.mid(leadingComments.match(text).capturedLength());
-    const QRegularExpression expected(
-        QStringLiteral("^CREATE\\s+%1\\s+%2\\b").arg(kind, name),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression expected(QStringLiteral("^CREATE\\s+%1\\s+%2\\b").arg(kind, name),
+                                      QRegularExpression::CaseInsensitiveOption);
     if (!expected.match(code).hasMatch()) {
         throw DbError(QStringLiteral("%1 must hold one statement: CREATE %2 %3 ... (no SET TERM)")
                           .arg(path, kind, name));
@@ -151,7 +150,8 @@ QStringList spDBNueva2()
             continue;
         statements << objectStatement(QStringLiteral("PROCEDURE"), name);
         if (!proceduresWithoutRoleGrant().contains(name))
-            statements << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO USUARIO_CORVANTA").arg(name);
+            statements
+                << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO USUARIO_CORVANTA").arg(name);
     }
     if (QFile::exists(proceduresFolder + closingTrigger() + QStringLiteral(".sql")))
         statements << objectStatement(QStringLiteral("TRIGGER"), closingTrigger());

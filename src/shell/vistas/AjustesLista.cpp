@@ -53,8 +53,8 @@ FiltroVista leerFiltros()
     FiltroVista filtro;
     filtro.FechaIniFiltro = leerFecha(QStringLiteral("FECHAINI"), porDefecto.FechaIniFiltro);
     filtro.FechaFinFiltro = leerFecha(QStringLiteral("FECHAFIN"), porDefecto.FechaFinFiltro);
-    filtro.FiltroDepartamento
-        = leerTexto(QStringLiteral("DEPARTAMENTO"), porDefecto.FiltroDepartamento);
+    filtro.FiltroDepartamento =
+        leerTexto(QStringLiteral("DEPARTAMENTO"), porDefecto.FiltroDepartamento);
     filtro.TipoFiltro = leerTexto(QStringLiteral("FILTRO"), porDefecto.TipoFiltro);
     return filtro;
 }
@@ -82,8 +82,8 @@ const QList<OpcionEstatus> &opcionesEstatus()
 
 int estatusGuardado()
 {
-    const QString guardado
-        = LeerValor(lectura(ajustes::kClaveFiltros), QStringLiteral("EstatusDocto"));
+    const QString guardado =
+        LeerValor(lectura(ajustes::kClaveFiltros), QStringLiteral("EstatusDocto"));
     const QList<OpcionEstatus> &opciones = opcionesEstatus();
     for (int i = 0; i < opciones.size(); ++i) {
         if (opciones[i].guardado == guardado)
@@ -100,8 +100,8 @@ void guardarEstatus(int indice)
 
 bool usuarioActivoGuardado(int vista)
 {
-    return LeerValor(lectura(ajustes::kClaveFiltros), nombreUsuarioActivo(vista))
-           == QStringLiteral("True");
+    return LeerValor(lectura(ajustes::kClaveFiltros), nombreUsuarioActivo(vista)) ==
+           QStringLiteral("True");
 }
 
 void guardarUsuarioActivo(int vista, bool soloPropios)
@@ -130,8 +130,8 @@ void guardarOrden(const QString &titulo, int columna, int tipoOrden)
 
 QList<ColumnaItem> leerColumnas(const DefinicionVista &vista)
 {
-    const QString lecturaVista
-        = lectura(QStringLiteral("\\SOFTWARE\\Delvorain\\RQ\\Vista\\") + vista.titulo);
+    const QString lecturaVista =
+        lectura(QStringLiteral("\\SOFTWARE\\Delvorain\\RQ\\Vista\\") + vista.titulo);
     QList<ColumnaItem> items;
     for (const ColumnaVista &columna : vista.columnas) {
         ColumnaItem item;

@@ -116,8 +116,8 @@ void ColumnaDatos::agregarTipado(const Value &valor)
         break;
     case Tipo::FechaHora: {
         const QDateTime &momento = std::get<QDateTime>(data);
-        m_enteros.push_back(momento.date().toJulianDay() * kMsPorDia
-                            + momento.time().msecsSinceStartOfDay());
+        m_enteros.push_back(momento.date().toJulianDay() * kMsPorDia +
+                            momento.time().msecsSinceStartOfDay());
         break;
     }
     default:
@@ -151,8 +151,8 @@ void ColumnaDatos::agregar(const Value &valor)
     Tipo tipo = tipoDe(valor);
     if (tipo == Tipo::Decimal) {
         const Decimal &d = std::get<Decimal>(valor.data());
-        const bool cabe = d.mantissa() <= std::numeric_limits<qint64>::max()
-                          && d.mantissa() >= std::numeric_limits<qint64>::min();
+        const bool cabe = d.mantissa() <= std::numeric_limits<qint64>::max() &&
+                          d.mantissa() >= std::numeric_limits<qint64>::min();
         if (!cabe || (m_tipo == Tipo::Decimal && d.scale() != m_escala))
             tipo = Tipo::Otro;
     }

@@ -16,7 +16,15 @@ namespace rq {
 class ColumnaDatos
 {
 public:
-    enum class Tipo { Vacia, Texto, Entero, Decimal, Fecha, FechaHora, Otro };
+    enum class Tipo {
+        Vacia,
+        Texto,
+        Entero,
+        Decimal,
+        Fecha,
+        FechaHora,
+        Otro
+    };
 
     void agregar(const Value &valor);
     void limpiar();

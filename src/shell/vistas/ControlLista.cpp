@@ -68,7 +68,10 @@ bool ControlLista::soloDocumentosPropios(int vista)
             return true;
     } catch (const DbError &e) {
         // Unproven rights list only the user's own documents.
-        avisarError(e, {QStringLiteral("No fue posible revisar los permisos de la vista; se muestran sólo sus documentos.")});
+        avisarError(
+            e,
+            {QStringLiteral(
+                "No fue posible revisar los permisos de la vista; se muestran sólo sus documentos.")});
         return true;
     }
     return usuarioActivoGuardado(vista);
@@ -253,8 +256,8 @@ void ControlLista::Actualizar()
 
 void ControlLista::Buscar()
 {
-    const std::function<void()> &accion
-        = m_vista == 2 ? m_acciones.buscarRequisicion : m_acciones.buscarCotizacion;
+    const std::function<void()> &accion =
+        m_vista == 2 ? m_acciones.buscarRequisicion : m_acciones.buscarCotizacion;
     if (!tieneMenuUsuarioActivo() || !accion)
         return;
     accion();
@@ -272,8 +275,8 @@ void ControlLista::FiltrarDepartamentos()
         avisarError(e, kErrorLista);
         return;
     }
-    const std::optional<QString> departamento
-        = m_acciones.filtrarDepartamento(m_filtro.FiltroDepartamento);
+    const std::optional<QString> departamento =
+        m_acciones.filtrarDepartamento(m_filtro.FiltroDepartamento);
     if (departamento)
         m_filtro.FiltroDepartamento = *departamento;
     RefrescarLista();
@@ -492,8 +495,8 @@ void ControlLista::abrirCuentaCo(int fila)
 void ControlLista::AbrirRegistro()
 {
     const DefinicionVista *v = definicion();
-    if (!v || !m_modelo.abierto() || !abrirDisponible() || m_fila < 0
-        || m_fila >= m_modelo.rowCount())
+    if (!v || !m_modelo.abierto() || !abrirDisponible() || m_fila < 0 ||
+        m_fila >= m_modelo.rowCount())
         return;
     const int id = m_modelo.valor(m_fila, v->campoId).asInt();
     if (id == 0)
@@ -521,9 +524,9 @@ void ControlLista::ToolButton1Click()
     try {
         if (!permitido(v->claveNuevo, v->mensajeNuevo))
             return;
-        if (v->esDocumentos()
-            && m_modulo.LeerPreferencia(QStringLiteral("ActivSerieDepto")) == QStringLiteral("N")
-            && !ValidarSeriesFolios(v->numero == 2 ? QStringLiteral("R") : QStringLiteral("C")))
+        if (v->esDocumentos() &&
+            m_modulo.LeerPreferencia(QStringLiteral("ActivSerieDepto")) == QStringLiteral("N") &&
+            !ValidarSeriesFolios(v->numero == 2 ? QStringLiteral("R") : QStringLiteral("C")))
             return;
     } catch (const DbError &e) {
         avisarError(e, kErrorAbrir);
@@ -537,8 +540,8 @@ bool ControlLista::ValidarSeriesFolios(const QString &tipo)
 {
     const QString palabra = tipo == QStringLiteral("R") ? QStringLiteral("requisición")
                                                         : QStringLiteral("solicitud de cotización");
-    const QString inicio = QStringLiteral("Para ingresar ó generar un documento de ") + palabra
-                           + QStringLiteral(" es necesario") + kSaltoLinea;
+    const QString inicio = QStringLiteral("Para ingresar ó generar un documento de ") + palabra +
+                           QStringLiteral(" es necesario") + kSaltoLinea;
 
     Transaction transaccion(m_modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
     Query series(transaccion, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS"
@@ -555,9 +558,8 @@ bool ControlLista::ValidarSeriesFolios(const QString &tipo)
 
     const auto tipoFolio = PreferenciasModulo(transaccion).Leer(QStringLiteral("TIPO_FOLIO"));
     if (!tipoFolio) {
-        dialogs().information(inicio
-                              + QStringLiteral("configurar si se utilizará folio manual ó "
-                                               "automático para ordenes de compra."));
+        dialogs().information(inicio + QStringLiteral("configurar si se utilizará folio manual ó "
+                                                      "automático para ordenes de compra."));
         return false;
     }
     if (*tipoFolio == QStringLiteral("M"))
@@ -569,8 +571,8 @@ bool ControlLista::ValidarSeriesFolios(const QString &tipo)
     if (ordenes.field(QStringLiteral("NOREGS")).asInt() > 0)
         return true;
     dialogs().warning(
-        inicio
-        + QStringLiteral("configurar una serie de orden de compra en preferencias del módulo."));
+        inicio +
+        QStringLiteral("configurar una serie de orden de compra en preferencias del módulo."));
     return false;
 }
 
@@ -610,11 +612,11 @@ void ControlLista::RevisarPendientes()
     if (m_vista != 11)
         return;
     const bool conFila = m_fila >= 0 && m_fila < m_modelo.rowCount();
-    const int id
-        = conFila ? m_modelo.valor(m_fila, QStringLiteral("CUENTA_CO_AFEC_ID")).asInt() : 0;
+    const int id =
+        conFila ? m_modelo.valor(m_fila, QStringLiteral("CUENTA_CO_AFEC_ID")).asInt() : 0;
     const int cuenta = conFila ? m_modelo.valor(m_fila, QStringLiteral("CUENTA_ID")).asInt() : 0;
-    const int centro
-        = conFila ? m_modelo.valor(m_fila, QStringLiteral("CENTRO_COSTO_ID")).asInt() : 0;
+    const int centro =
+        conFila ? m_modelo.valor(m_fila, QStringLiteral("CENTRO_COSTO_ID")).asInt() : 0;
     {
         WaitCursor espera;
         m_modulo.RecalcularRecepcionesPend();

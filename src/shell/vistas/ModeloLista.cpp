@@ -39,8 +39,8 @@ QString formatear(const Value &valor)
 bool esNumero(const Value &valor)
 {
     const auto &data = valor.data();
-    return std::holds_alternative<qint64>(data) || std::holds_alternative<Decimal>(data)
-           || std::holds_alternative<double>(data);
+    return std::holds_alternative<qint64>(data) || std::holds_alternative<Decimal>(data) ||
+           std::holds_alternative<double>(data);
 }
 
 // Order of two values of a field whose cells are of mixed kinds: nulls first, numbers by
@@ -83,8 +83,8 @@ void ModeloLista::abrir(Database &database, const QString &sql, const Parametros
     iniciarReinicio();
     vaciar();
     try {
-        m_transaccion
-            = std::make_unique<Transaction>(database, Transaction::Mode::ReadCommittedReadOnly);
+        m_transaccion =
+            std::make_unique<Transaction>(database, Transaction::Mode::ReadCommittedReadOnly);
         m_consulta = std::make_unique<Query>(*m_transaccion, sql);
         for (const auto &parametro : parametros)
             m_consulta->bind(parametro.first, parametro.second);
@@ -172,8 +172,8 @@ int ModeloLista::leerLote(int maximo)
         // A fetch runs inside the grid's painting: stop reading and report instead of
         // throwing through the event loop. The rows read so far stay.
         m_cursorAbierto = false;
-        Q_EMIT errorLectura(mensajeError(
-            e, LugarError{QStringLiteral("No fue posible leer la lista."), {}, true}));
+        Q_EMIT errorLectura(
+            mensajeError(e, LugarError{QStringLiteral("No fue posible leer la lista."), {}, true}));
     }
     return leidas;
 }
@@ -224,8 +224,8 @@ QVariant ModeloLista::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         if (columna.casilla)
             return int(Qt::AlignCenter);
-        if (datos.tipo() == ColumnaDatos::Tipo::Entero
-            || datos.tipo() == ColumnaDatos::Tipo::Decimal)
+        if (datos.tipo() == ColumnaDatos::Tipo::Entero ||
+            datos.tipo() == ColumnaDatos::Tipo::Decimal)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:

@@ -24,7 +24,11 @@ class Query;
 // equals the text given (letter case aside).
 struct CondicionFiltro
 {
-    enum class Modo { Inicio, Contiene, Exacto };
+    enum class Modo {
+        Inicio,
+        Contiene,
+        Exacto
+    };
     QString campo;
     QString texto;
     Modo modo = Modo::Inicio;

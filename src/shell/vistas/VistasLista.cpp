@@ -51,15 +51,15 @@ QList<BotonLista> botonesDocumentos(BotonLista buscar)
 // the folio, the requester and the supplier.
 const char *sqlRequisiciones = "SELECT * FROM QZRQ_GET_DOCTOS( :DEPTO, :USUARIO, :FECHA_INICIAL, "
                                ":ESTATUS, :FECHA_FINAL, 'R')";
-const char *sqlCotizaciones
-    = "SELECT A.DOCTO_RQ_ID, A.FECHA, A.FOLIO FOLIO_COT, A.TIPO_DOCTO, A.REQUISITANTE_ID, "
-      "A.FECHA_AUT1, A.NIVEL_AUT1, A.FECHA_AUT2, A.NIVEL_AUT2, A.FECHA_AUT3, A.NIVEL_AUT3, "
-      "A.TIPO_AUT, A.COND_PAGO_ID, A.ESTATUS1, A.USUARIO_CREADOR, A.FECHA_Y_HORA_CREACION, "
-      "A.USUARIO_ULT_MODIF, A.FECHA_HORA_ULT_MODIF, A.NOMBRE NOM_REQUISITANTE, "
-      "A.DESCRIP_SOLICITADO, A.DESCRIP_AUTORIZADO, A.DESCRIPCION, A.DEPARTAMENTO, A.CLASIF1_ENC, "
-      "A.PRIORIDAD, A.DOCTO_REL, A.REQ_FOLIO, A.NIVEL_AUT_COT, A.NIVEL_AUT_COT2, "
-      "A.PROVEEDOR NOM_PROVEEDOR, A.TOTALES, A.MONEDA "
-      "FROM QZRQ_GET_DOCTOS( :DEPTO, :USUARIO, :FECHA_INICIAL, :ESTATUS, :FECHA_FINAL, 'C') A";
+const char *sqlCotizaciones =
+    "SELECT A.DOCTO_RQ_ID, A.FECHA, A.FOLIO FOLIO_COT, A.TIPO_DOCTO, A.REQUISITANTE_ID, "
+    "A.FECHA_AUT1, A.NIVEL_AUT1, A.FECHA_AUT2, A.NIVEL_AUT2, A.FECHA_AUT3, A.NIVEL_AUT3, "
+    "A.TIPO_AUT, A.COND_PAGO_ID, A.ESTATUS1, A.USUARIO_CREADOR, A.FECHA_Y_HORA_CREACION, "
+    "A.USUARIO_ULT_MODIF, A.FECHA_HORA_ULT_MODIF, A.NOMBRE NOM_REQUISITANTE, "
+    "A.DESCRIP_SOLICITADO, A.DESCRIP_AUTORIZADO, A.DESCRIPCION, A.DEPARTAMENTO, A.CLASIF1_ENC, "
+    "A.PRIORIDAD, A.DOCTO_REL, A.REQ_FOLIO, A.NIVEL_AUT_COT, A.NIVEL_AUT_COT2, "
+    "A.PROVEEDOR NOM_PROVEEDOR, A.TOTALES, A.MONEDA "
+    "FROM QZRQ_GET_DOCTOS( :DEPTO, :USUARIO, :FECHA_INICIAL, :ESTATUS, :FECHA_FINAL, 'C') A";
 
 QList<DefinicionVista> construirVistas()
 {
@@ -73,15 +73,15 @@ QList<DefinicionVista> construirVistas()
                                   "FECHA_HORA_ULT_MODIF, MAIL, ACTIVO, CLAVE, SERIE_REQ, SERIE_COT "
                                   "FROM QZRQ_DEPARTAMENTOS"),
             .campoId = QStringLiteral("DEPARTAMENTO_ID"),
-            .columnas
-            = {fija("NOMBRE", 50, "Nombre"), fija("CLAVE", 12, "Clave"), col("MAIL", 30, "Mail")},
+            .columnas = {fija("NOMBRE", 50, "Nombre"), fija("CLAVE", 12, "Clave"),
+                         col("MAIL", 30, "Mail")},
             .botones = botonesCatalogo,
             .claveAbrir = QStringLiteral("141"),
-            .mensajeAbrir
-            = QStringLiteral("Necesita tener permisos para abrir/visualizar un departamento."),
+            .mensajeAbrir =
+                QStringLiteral("Necesita tener permisos para abrir/visualizar un departamento."),
             .claveNuevo = QStringLiteral("142"),
-            .mensajeNuevo
-            = QStringLiteral("Necesita tener permisos para generar un nuevo departamento."),
+            .mensajeNuevo =
+                QStringLiteral("Necesita tener permisos para generar un nuevo departamento."),
         },
         DefinicionVista{
             .numero = 1,
@@ -95,11 +95,11 @@ QList<DefinicionVista> construirVistas()
                          col("NOMBRE_DEPARTAMENTO", 37, "Departamento")},
             .botones = botonesCatalogo,
             .claveAbrir = QStringLiteral("131"),
-            .mensajeAbrir
-            = QStringLiteral("Necesita tener permisos para abrir/visualizar un requisitante."),
+            .mensajeAbrir =
+                QStringLiteral("Necesita tener permisos para abrir/visualizar un requisitante."),
             .claveNuevo = QStringLiteral("132"),
-            .mensajeNuevo
-            = QStringLiteral("Necesita tener permisos para generar un nuevo requisitante."),
+            .mensajeNuevo =
+                QStringLiteral("Necesita tener permisos para generar un nuevo requisitante."),
         },
         DefinicionVista{
             .numero = 2,
@@ -107,16 +107,17 @@ QList<DefinicionVista> construirVistas()
             .dataSet = QStringLiteral("dsRequisiciones"),
             .sql = QString::fromUtf8(sqlRequisiciones),
             .campoId = QStringLiteral("DOCTO_RQ_ID"),
-            .columnas
-            = {fija("FECHA", 12, "Fecha"), fija("FOLIO", 10, "Folio"),
-               conItem(col("NOMBRE", 30, "Requisitante"), "Requisitantes"),
-               col("ESTATUS1", 12, "Estatus"), casilla("NIVEL_AUT1", 5, "Aut. 1"),
-               col("DESCRIP_SOLICITADO", 15, "Aut. 1 por"), casilla("NIVEL_AUT2", 5, "Aut. 2"),
-               col("DESCRIP_AUTORIZADO", 15, "Aut. 2 por"),
-               casilla("DOCTO_REL", 5, "Docto.~Rel.", "Docto.~Rel"),
-               col("DESCRIPCION", 30, "Descripción"), col("CLASIF1_ENC", 15, "Clasificación"),
-               col("PRIORIDAD", 15, "Prioridad"), col("USUARIO_CREADOR", 15, "Usuario Creador"),
-               col("DEPARTAMENTO", 15, "Depto")},
+            .columnas = {fija("FECHA", 12, "Fecha"), fija("FOLIO", 10, "Folio"),
+                         conItem(col("NOMBRE", 30, "Requisitante"), "Requisitantes"),
+                         col("ESTATUS1", 12, "Estatus"), casilla("NIVEL_AUT1", 5, "Aut. 1"),
+                         col("DESCRIP_SOLICITADO", 15, "Aut. 1 por"),
+                         casilla("NIVEL_AUT2", 5, "Aut. 2"),
+                         col("DESCRIP_AUTORIZADO", 15, "Aut. 2 por"),
+                         casilla("DOCTO_REL", 5, "Docto.~Rel.", "Docto.~Rel"),
+                         col("DESCRIPCION", 30, "Descripción"),
+                         col("CLASIF1_ENC", 15, "Clasificación"), col("PRIORIDAD", 15, "Prioridad"),
+                         col("USUARIO_CREADOR", 15, "Usuario Creador"),
+                         col("DEPARTAMENTO", 15, "Depto")},
             .botones = botonesDocumentos(BotonLista::BuscarRequisicion),
             .claveAbrir = QStringLiteral("110"),
             .mensajeAbrir = QStringLiteral("Necesita tener permisos para abrir/visualizar un "
@@ -131,17 +132,17 @@ QList<DefinicionVista> construirVistas()
             .dataSet = QStringLiteral("dsCotizaciones"),
             .sql = QString::fromUtf8(sqlCotizaciones),
             .campoId = QStringLiteral("DOCTO_RQ_ID"),
-            .columnas
-            = {fija("FECHA", 12, "Fecha"), fija("NOM_PROVEEDOR", 25, "Proveedor"),
-               fija("FOLIO_COT", 10, "Folio"), col("REQ_FOLIO", 13, "Requisición"),
-               col("NOM_REQUISITANTE", 25, "Requisitante"), col("MONEDA", 15, "Moneda"),
-               col("TOTALES", 15, "Totales"), col("ESTATUS1", 12, "Estatus"),
-               casilla("NIVEL_AUT1", 5, "Aut. 1"), casilla("NIVEL_AUT2", 5, "Aut. 2"),
-               casilla("NIVEL_AUT_COT", 5, "Auto.Cot.1"),
-               casilla("NIVEL_AUT_COT2", 5, "Auto.Cot.2"),
-               casilla("DOCTO_REL", 5, "Docto.~Rel.", "Docto.~Rel"),
-               col("DESCRIPCION", 30, "Descripción"), col("CLASIF1_ENC", 15, "Clasificación"),
-               col("PRIORIDAD", 15, "Prioridad"), col("USUARIO_CREADOR", 15, "Usuario Creador")},
+            .columnas = {fija("FECHA", 12, "Fecha"), fija("NOM_PROVEEDOR", 25, "Proveedor"),
+                         fija("FOLIO_COT", 10, "Folio"), col("REQ_FOLIO", 13, "Requisición"),
+                         col("NOM_REQUISITANTE", 25, "Requisitante"), col("MONEDA", 15, "Moneda"),
+                         col("TOTALES", 15, "Totales"), col("ESTATUS1", 12, "Estatus"),
+                         casilla("NIVEL_AUT1", 5, "Aut. 1"), casilla("NIVEL_AUT2", 5, "Aut. 2"),
+                         casilla("NIVEL_AUT_COT", 5, "Auto.Cot.1"),
+                         casilla("NIVEL_AUT_COT2", 5, "Auto.Cot.2"),
+                         casilla("DOCTO_REL", 5, "Docto.~Rel.", "Docto.~Rel"),
+                         col("DESCRIPCION", 30, "Descripción"),
+                         col("CLASIF1_ENC", 15, "Clasificación"), col("PRIORIDAD", 15, "Prioridad"),
+                         col("USUARIO_CREADOR", 15, "Usuario Creador")},
             .botones = botonesDocumentos(BotonLista::BuscarCotizacion),
             .claveAbrir = QStringLiteral("121"),
             .mensajeAbrir = QStringLiteral("Necesita tener permisos para abrir/visualizar una "
@@ -165,24 +166,25 @@ QList<DefinicionVista> construirVistas()
                 "LEFT JOIN QZRQ_TIPOS_CUENTAS E ON (A.TIPO_CUENTA_ID = E.TIPO_CUENTA_ID) "
                 "ORDER BY B.CUENTA_PT"),
             .campoId = QStringLiteral("CUENTA_CO_AFEC_ID"),
-            .columnas
-            = {fija("CUENTA_PT", 25, "Cuenta Contable"),
-               col("NOMBRE_CUENTA", 25, "Nombre cuenta contable"),
-               col("NOMBRE_CENTRO_COSTOS", 18, "Centro de costos"),
-               col("NOMBRE_FONDO", 20, "Fondo"), col("NOMBRE_TIPO_CTA", 20, "Tipo de cuenta"),
-               col("EGRESOS_APROBADO", 12, "Egresos~aprobados"),
-               col("AMPLIACIONES", 12, "Ampliaciones"), col("REDUCCIONES", 12, "Reducciones"),
-               col("MODIFICADO", 12, "Modificado"), col("COMPROMETIDO", 12, "Comprometido"),
-               col("DEVENGADO", 12, "Devengado"), col("EJERCIDO", 12, "Ejercido"),
-               col("PAGADO", 12, "Pagado"),
-               col("C_DISPONIBLE_COMPROMETER", 12, "Crédito disponible~para comprometer"),
-               col("C_DISPONIBLE", 12, "Crédito~disponible"), col("SALDO_FINAL", 12, "Saldo final"),
-               col("SALDO_ANUAL", 12, "Saldo anual")},
+            .columnas = {fija("CUENTA_PT", 25, "Cuenta Contable"),
+                         col("NOMBRE_CUENTA", 25, "Nombre cuenta contable"),
+                         col("NOMBRE_CENTRO_COSTOS", 18, "Centro de costos"),
+                         col("NOMBRE_FONDO", 20, "Fondo"),
+                         col("NOMBRE_TIPO_CTA", 20, "Tipo de cuenta"),
+                         col("EGRESOS_APROBADO", 12, "Egresos~aprobados"),
+                         col("AMPLIACIONES", 12, "Ampliaciones"),
+                         col("REDUCCIONES", 12, "Reducciones"), col("MODIFICADO", 12, "Modificado"),
+                         col("COMPROMETIDO", 12, "Comprometido"), col("DEVENGADO", 12, "Devengado"),
+                         col("EJERCIDO", 12, "Ejercido"), col("PAGADO", 12, "Pagado"),
+                         col("C_DISPONIBLE_COMPROMETER", 12, "Crédito disponible~para comprometer"),
+                         col("C_DISPONIBLE", 12, "Crédito~disponible"),
+                         col("SALDO_FINAL", 12, "Saldo final"),
+                         col("SALDO_ANUAL", 12, "Saldo anual")},
             .botones = {BotonLista::Filtros, BotonLista::PersonalizarVista,
                         BotonLista::RevisarPendientes, BotonLista::Exportar},
             .claveAbrir = QStringLiteral("422"),
-            .mensajeAbrir
-            = QStringLiteral("Necesita tener permisos para abrir/visualizar una cuenta contable."),
+            .mensajeAbrir = QStringLiteral(
+                "Necesita tener permisos para abrir/visualizar una cuenta contable."),
             .claveNuevo = QStringLiteral("423"),
             .mensajeNuevo = QStringLiteral("Necesita tener permisos para asignar un centro de "
                                            "costos a cuentas contables."),
@@ -191,39 +193,39 @@ QList<DefinicionVista> construirVistas()
             .numero = 12,
             .titulo = QStringLiteral("Centros de costos"),
             .dataSet = QStringLiteral("dsCentrosCostos"),
-            .sql
-            = QStringLiteral("SELECT A.*, B.NOMBRE NOMBRE_FONDO, C.NOMBRE DEPTO_CO, C.DEPTO_CO_ID "
-                             "FROM QZRQ_CENTROS_COSTOS A "
-                             "LEFT JOIN QZRQ_FONDOS B ON (A.FONDO_ID = B.FONDO_ID) "
-                             "LEFT JOIN DEPTOS_CO C ON (A.DEPTO_CO_ID = C.DEPTO_CO_ID) "
-                             "ORDER BY NOMBRE_FONDO"),
+            .sql = QStringLiteral(
+                "SELECT A.*, B.NOMBRE NOMBRE_FONDO, C.NOMBRE DEPTO_CO, C.DEPTO_CO_ID "
+                "FROM QZRQ_CENTROS_COSTOS A "
+                "LEFT JOIN QZRQ_FONDOS B ON (A.FONDO_ID = B.FONDO_ID) "
+                "LEFT JOIN DEPTOS_CO C ON (A.DEPTO_CO_ID = C.DEPTO_CO_ID) "
+                "ORDER BY NOMBRE_FONDO"),
             .campoId = QStringLiteral("CENTRO_COSTO_ID"),
             .columnas = {fija("NOMBRE", 50, "Nombre"), col("NOMBRE_FONDO", 40, "Tipo de fondo"),
                          col("CLAVE_CENTRO", 20, "Clave"),
                          conItem(col("DEPTO_CO", 30, "Depto Co"), "DeptoCo")},
             .botones = botonesCatalogo,
             .claveAbrir = QStringLiteral("181"),
-            .mensajeAbrir
-            = QStringLiteral("Necesita tener permisos para abrir/visualizar un centro de costos."),
+            .mensajeAbrir = QStringLiteral(
+                "Necesita tener permisos para abrir/visualizar un centro de costos."),
             .claveNuevo = QStringLiteral("182"),
-            .mensajeNuevo
-            = QStringLiteral("Necesita tener permisos para generar un nuevo centro de costos."),
+            .mensajeNuevo =
+                QStringLiteral("Necesita tener permisos para generar un nuevo centro de costos."),
         },
         DefinicionVista{
             .numero = 13,
             .titulo = QStringLiteral("Tipos de fondos"),
             .dataSet = QStringLiteral("dsFondos"),
-            .sql
-            = QStringLiteral("SELECT FONDO_ID,NOMBRE,CLAVE_FONDO FROM QZRQ_FONDOS ORDER BY NOMBRE"),
+            .sql = QStringLiteral(
+                "SELECT FONDO_ID,NOMBRE,CLAVE_FONDO FROM QZRQ_FONDOS ORDER BY NOMBRE"),
             .campoId = QStringLiteral("FONDO_ID"),
             .columnas = {fija("NOMBRE", 50, "Nombre"), col("CLAVE_FONDO", 20, "Clave")},
             .botones = botonesCatalogo,
             .claveAbrir = QStringLiteral("191"),
-            .mensajeAbrir
-            = QStringLiteral("Necesita tener permisos para abrir/visualizar un tipo de fondo."),
+            .mensajeAbrir =
+                QStringLiteral("Necesita tener permisos para abrir/visualizar un tipo de fondo."),
             .claveNuevo = QStringLiteral("192"),
-            .mensajeNuevo
-            = QStringLiteral("Necesita tener permisos para generar un nuevo tipo de fondo."),
+            .mensajeNuevo =
+                QStringLiteral("Necesita tener permisos para generar un nuevo tipo de fondo."),
         },
         DefinicionVista{
             .numero = 14,

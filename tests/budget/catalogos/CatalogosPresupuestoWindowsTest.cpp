@@ -32,25 +32,26 @@ protected:
     void SetUp() override
     {
         test::CatalogosTest::SetUp();
-        for (const char *sql : {
-                 "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
-                 "VALUES (6000, '6000', 'Inversión', 'T')",
-                 "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
-                 "VALUES (6100, '6000-61', 'Obra pública', 'D')",
-                 "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
-                 "VALUES (6101, '6000-61-01', 'Edificación', 'D')",
-                 "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
-                 "VALUES (6102, '6000-61-02', 'Caminos', 'D')",
-                 "INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO) VALUES (8401, 'Federal', 'FE')",
-                 "INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO) VALUES (8402, 'Estatal', 'ES')",
-                 "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) "
-                 "VALUES (8501, 8401, 'Obras')",
-                 "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) "
-                 "VALUES (8502, 8402, 'Mantenimiento')",
-                 "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) "
-                 "VALUES (8503, 8402, 'Aulas')",
-                 "INSERT INTO QZRQ_TIPOS_CUENTAS (TIPO_CUENTA_ID, NOMBRE, CLAVE_TIPO_CUENTA) "
-                 "VALUES (8601, 'Capital', 'CA')"})
+        for (
+            const char *sql :
+            {"INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
+             "VALUES (6000, '6000', 'Inversión', 'T')",
+             "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
+             "VALUES (6100, '6000-61', 'Obra pública', 'D')",
+             "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
+             "VALUES (6101, '6000-61-01', 'Edificación', 'D')",
+             "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
+             "VALUES (6102, '6000-61-02', 'Caminos', 'D')",
+             "INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO) VALUES (8401, 'Federal', 'FE')",
+             "INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO) VALUES (8402, 'Estatal', 'ES')",
+             "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) "
+             "VALUES (8501, 8401, 'Obras')",
+             "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) "
+             "VALUES (8502, 8402, 'Mantenimiento')",
+             "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) "
+             "VALUES (8503, 8402, 'Aulas')",
+             "INSERT INTO QZRQ_TIPOS_CUENTAS (TIPO_CUENTA_ID, NOMBRE, CLAVE_TIPO_CUENTA) "
+             "VALUES (8601, 'Capital', 'CA')"})
             exec(QString::fromUtf8(sql));
     }
 };
@@ -67,13 +68,16 @@ TEST_F(CatalogosPresupuestoWindowsTest, TiposDeCuentas)
     fm.eNombre->setText(QStringLiteral("Corriente"));
     fm.eClave->setText(QStringLiteral("CA"));
     fm.tbGuardarClick();
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Ya se encuentra registrado esta clave para tipo de cuenta.")});
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(
+                                    "Ya se encuentra registrado esta clave para tipo de cuenta.")});
     EXPECT_EQ(dialogs->shown().last().kind, ScriptedDialogService::Kind::Information);
     fm.eClave->setText(QStringLiteral("CO"));
     fm.tbGuardarClick();
     EXPECT_EQ(fm.result(), QDialog::Accepted);
     EXPECT_EQ(cerrado, QStringLiteral("Corriente"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_TIPOS_CUENTAS WHERE CLAVE_TIPO_CUENTA = 'CO'")), 1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_TIPOS_CUENTAS WHERE CLAVE_TIPO_CUENTA = 'CO'")),
+              1);
 
     // A type used by a budget account cannot go.
     exec(QStringLiteral("INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, "
@@ -99,17 +103,19 @@ TEST_F(CatalogosPresupuestoWindowsTest, FondosConSusPermisos)
     EXPECT_FALSE(fm.eNombre->isEnabled());
     fm.tbActualizarClick();
     fm.tbEliminarClick();
-    EXPECT_EQ(dialogs->texts(),
-              (QStringList{QStringLiteral("Necesita tener permisos para modificar un tipo de fondo."),
-                           QStringLiteral("Necesita tener permisos para eliminar un tipo de fondo.")}));
+    EXPECT_EQ(
+        dialogs->texts(),
+        (QStringList{QStringLiteral("Necesita tener permisos para modificar un tipo de fondo."),
+                     QStringLiteral("Necesita tener permisos para eliminar un tipo de fondo.")}));
     EXPECT_FALSE(fm.editando());
 
     otorgar({QStringLiteral("193"), QStringLiteral("194")});
     dialogs->clear();
     dialogs->answerYes();
     fm.tbEliminarClick();
-    EXPECT_EQ(dialogs->lastText(), QStringLiteral("No es posible eliminar este tipo de fondo porque "
-                                                  "está relacionado a otro registro."));
+    EXPECT_EQ(dialogs->lastText(),
+              QStringLiteral("No es posible eliminar este tipo de fondo porque "
+                             "está relacionado a otro registro."));
     fm.tbActualizarClick();
     EXPECT_TRUE(fm.eNombre->isEnabled());
     EXPECT_FALSE(fm.barra.tbEliminar->isEnabled());
@@ -119,7 +125,8 @@ TEST_F(CatalogosPresupuestoWindowsTest, FondosConSusPermisos)
     fm.eClave->setText(QStringLiteral("FED"));
     fm.tbGuardarClick();
     EXPECT_EQ(fm.result(), QDialog::Accepted);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CLAVE_FONDO FROM QZRQ_FONDOS WHERE FONDO_ID = 8401")).asString(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CLAVE_FONDO FROM QZRQ_FONDOS WHERE FONDO_ID = 8401"))
+                  .asString(),
               QStringLiteral("FED"));
 }
 
@@ -129,20 +136,25 @@ TEST_F(CatalogosPresupuestoWindowsTest, CentroDeCostosNuevo)
     fm.Abrir(0);
     fm.FormShow();
     EXPECT_TRUE(fm.eNombre->isEnabled());
-    EXPECT_EQ(itemsOf(fm.dblcTipoFondo), (QStringList{QStringLiteral("Estatal"), QStringLiteral("Federal")}));
-    EXPECT_EQ(itemsOf(fm.dbDeptoCo),
-              (QStringList{QString(), QStringLiteral("Administración"), QStringLiteral("Operaciones")}));
+    EXPECT_EQ(itemsOf(fm.dblcTipoFondo),
+              (QStringList{QStringLiteral("Estatal"), QStringLiteral("Federal")}));
+    EXPECT_EQ(itemsOf(fm.dbDeptoCo), (QStringList{QString(), QStringLiteral("Administración"),
+                                                  QStringLiteral("Operaciones")}));
     fm.eNombre->setText(QStringLiteral("Aulas"));
     fm.tbGuardarClick();
-    EXPECT_EQ(dialogs->lastText(), QStringLiteral("Ya se encuentra registrado este nombre para un centro de costos."));
+    EXPECT_EQ(dialogs->lastText(),
+              QStringLiteral("Ya se encuentra registrado este nombre para un centro de costos."));
     fm.eNombre->setText(QStringLiteral("Laboratorios"));
     fm.dblcTipoFondo->setCurrentIndex(1);
     fm.dbDeptoCo->setCurrentIndex(2);
     fm.tbGuardarClick();
     EXPECT_EQ(fm.result(), QDialog::Accepted);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT FONDO_ID || '/' || DEPTO_CO_ID || '/' || COALESCE(CLAVE_CENTRO, 'nulo') "
-                                    "FROM QZRQ_CENTROS_COSTOS WHERE NOMBRE = 'Laboratorios'")).asString(),
-              QStringLiteral("8401/302/nulo"));
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "SELECT FONDO_ID || '/' || DEPTO_CO_ID || '/' || COALESCE(CLAVE_CENTRO, 'nulo') "
+                   "FROM QZRQ_CENTROS_COSTOS WHERE NOMBRE = 'Laboratorios'"))
+            .asString(),
+        QStringLiteral("8401/302/nulo"));
 }
 
 // "Nuevo" on the accounts view: a title account is refused; another opens the binding window
@@ -156,8 +168,9 @@ TEST_F(CatalogosPresupuestoWindowsTest, AsignarDesdeLaLista)
     EXPECT_EQ(sel.windowTitle(), QStringLiteral("Seleccione una Cuenta Contable"));
     sel.teclaEnRejilla(Qt::Key_6, QStringLiteral("6"));
     sel.teclaEnRejilla(Qt::Key_0, QStringLiteral("0"));
-    EXPECT_EQ(sel.cuentas().valor(sel.dbgCuentas->filaActual(), QStringLiteral("CUENTA_PT")).asString(),
-              QStringLiteral("6000"));
+    EXPECT_EQ(
+        sel.cuentas().valor(sel.dbgCuentas->filaActual(), QStringLiteral("CUENTA_PT")).asString(),
+        QStringLiteral("6000"));
     sel.dbgCuentasDblClick();
     EXPECT_EQ(dialogs->lastText(), kMensajeCuentaTitulo);
 
@@ -183,8 +196,9 @@ TEST_F(CatalogosPresupuestoWindowsTest, AsignarDesdeLaLista)
     sel.dbgCuentasDblClick();
     EXPECT_TRUE(revisado);
     EXPECT_EQ(sel.result(), QDialog::Accepted);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_AFEC WHERE CENTRO_COSTO_ID = 8501 "
-                                   "AND CTA_PAGADO = '8.2.7' AND TIPO_CUENTA_ID = 8601")),
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_AFEC WHERE CENTRO_COSTO_ID = 8501 "
+                  "AND CTA_PAGADO = '8.2.7' AND TIPO_CUENTA_ID = 8601")),
               3);
 }
 
@@ -210,24 +224,28 @@ TEST_F(CatalogosPresupuestoWindowsTest, CuentaExistente)
     fm.dbDevengado->setText(QStringLiteral("8.2.3"));
     fm.tbGuardarClick();
     EXPECT_EQ(fm.result(), QDialog::Accepted);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CTA_DEVENGADO || '/' || CTA_EJERCIDO FROM QZRQ_CUENTAS_CO_AFEC")).asString(),
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT CTA_DEVENGADO || '/' || CTA_EJERCIDO FROM QZRQ_CUENTAS_CO_AFEC"))
+                  .asString(),
               QStringLiteral("8.2.3/8.2.5"));
 
     ASSERT_TRUE(fm.AbrirCuenta(8701));
     fm.tbEliminarClick();
-    EXPECT_EQ(dialogs->lastText(), QStringLiteral("Necesita tener permisos para eliminar el centro de "
-                                                  "costos de la(s) cuenta(s) contable(s)."));
+    EXPECT_EQ(dialogs->lastText(),
+              QStringLiteral("Necesita tener permisos para eliminar el centro de "
+                             "costos de la(s) cuenta(s) contable(s)."));
     otorgar({QStringLiteral("424")});
     exec(QStringLiteral("INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, FECHA, CUENTA_FTE_ID, "
                         "CENTRO_COSTO_FTE_ID) VALUES (8801, CURRENT_DATE, 6101, 8502)"));
     dialogs->clear();
     dialogs->answerYes();
     fm.tbEliminarClick();
-    EXPECT_EQ(dialogs->texts(),
-              (QStringList{QStringLiteral("¿Desea eliminar permanentemente el centro de costos ligado "
-                                          "a las cuentas contables?"),
-                           QStringLiteral("La Cuenta Contable:  Edificación tiene movimientos. No es "
-                                          "posible eliminarla.")}));
+    EXPECT_EQ(
+        dialogs->texts(),
+        (QStringList{QStringLiteral("¿Desea eliminar permanentemente el centro de costos ligado "
+                                    "a las cuentas contables?"),
+                     QStringLiteral("La Cuenta Contable:  Edificación tiene movimientos. No es "
+                                    "posible eliminarla.")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_AFEC")), 1);
 
     exec(QStringLiteral("DELETE FROM QZRQ_MOVIMIENTOS"));
@@ -235,7 +253,8 @@ TEST_F(CatalogosPresupuestoWindowsTest, CuentaExistente)
     dialogs->clear();
     dialogs->answerYes();
     fm.tbEliminarClick();
-    EXPECT_EQ(dialogs->lastText(), QStringLiteral("Se elimino: 1 cuenta(s) contable(s) correctamente."));
+    EXPECT_EQ(dialogs->lastText(),
+              QStringLiteral("Se elimino: 1 cuenta(s) contable(s) correctamente."));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_AFEC")), 0);
 
     // Gone meanwhile: the window says so instead of opening.
@@ -255,8 +274,11 @@ TEST_F(CatalogosPresupuestoWindowsTest, BusquedasDeCuentas)
     busc.cbOrdenNombre->setChecked(true);
     busc.dbgCuentas->irAFila(1);
     busc.cbOrdenNombreClick();
-    EXPECT_EQ(busc.cuentas().valor(0, QStringLiteral("NOMBRE")).asString(), QStringLiteral("Caminos"));
-    EXPECT_EQ(busc.cuentas().valor(busc.dbgCuentas->filaActual(), QStringLiteral("CUENTA_ID")).asInt(), 6102);
+    EXPECT_EQ(busc.cuentas().valor(0, QStringLiteral("NOMBRE")).asString(),
+              QStringLiteral("Caminos"));
+    EXPECT_EQ(
+        busc.cuentas().valor(busc.dbgCuentas->filaActual(), QStringLiteral("CUENTA_ID")).asInt(),
+        6102);
     busc.DevolverSeleccion();
     EXPECT_EQ(busc.CuentaId, 6102);
 

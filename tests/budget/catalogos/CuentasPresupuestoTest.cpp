@@ -24,22 +24,23 @@ protected:
     void SetUp() override
     {
         test::ModuleDatabaseTest::SetUp();
-        for (const char *sql : {
-                 "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
-                 "VALUES (6000, '6000', 'Inversión', 'T')",
-                 "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
-                 "VALUES (6100, '6000-61', 'Obra pública', 'D')",
-                 "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
-                 "VALUES (6101, '6000-61-01', 'Edificación', 'D')",
-                 "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
-                 "VALUES (6102, '6000-61-02', 'Caminos', 'D')",
-                 "INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO) VALUES (8401, 'Federal', 'FE')",
-                 "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) "
-                 "VALUES (8501, 8401, 'Obras')",
-                 "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) "
-                 "VALUES (8502, 8401, 'Mantenimiento')",
-                 "INSERT INTO QZRQ_TIPOS_CUENTAS (TIPO_CUENTA_ID, NOMBRE, CLAVE_TIPO_CUENTA) "
-                 "VALUES (8601, 'Capital', 'CA')"})
+        for (
+            const char *sql :
+            {"INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
+             "VALUES (6000, '6000', 'Inversión', 'T')",
+             "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
+             "VALUES (6100, '6000-61', 'Obra pública', 'D')",
+             "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
+             "VALUES (6101, '6000-61-01', 'Edificación', 'D')",
+             "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) "
+             "VALUES (6102, '6000-61-02', 'Caminos', 'D')",
+             "INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO) VALUES (8401, 'Federal', 'FE')",
+             "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) "
+             "VALUES (8501, 8401, 'Obras')",
+             "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) "
+             "VALUES (8502, 8401, 'Mantenimiento')",
+             "INSERT INTO QZRQ_TIPOS_CUENTAS (TIPO_CUENTA_ID, NOMBRE, CLAVE_TIPO_CUENTA) "
+             "VALUES (8601, 'Capital', 'CA')"})
             test::execCommitted(db(), QString::fromUtf8(sql));
     }
     Database &db() { return companyDatabase(); }
@@ -76,14 +77,17 @@ protected:
     int cuentas(const QString &condicion = QStringLiteral("1 = 1"))
     {
         return test::firstValue(db(), QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_AFEC "
-                                                     "WHERE ") + condicion).asInt();
+                                                     "WHERE ") +
+                                          condicion)
+            .asInt();
     }
 
     void movimiento(int id, const char *columnas, const char *valores)
     {
         test::execCommitted(db(), QStringLiteral("INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, "
                                                  "FECHA, %1) VALUES (%2, CURRENT_DATE, %3)")
-                                      .arg(QString::fromUtf8(columnas)).arg(id)
+                                      .arg(QString::fromUtf8(columnas))
+                                      .arg(id)
                                       .arg(QString::fromUtf8(valores)));
     }
 };
@@ -110,16 +114,20 @@ TEST_F(CuentasPresupuestoTest, AsignarCreaYLuegoActualiza)
                       "AND USUARIO_CREADOR = CURRENT_USER AND FECHA_HORA_CREACION = CURRENT_DATE "
                       "AND MODIFICADO = 0 AND CUENTA_CO_AFEC_ID > 0"),
               3);
-    const int primerId = test::firstValue(db(), QStringLiteral(
-        "SELECT MIN(CUENTA_CO_AFEC_ID) FROM QZRQ_CUENTAS_CO_AFEC")).asInt();
+    const int primerId =
+        test::firstValue(db(),
+                         QStringLiteral("SELECT MIN(CUENTA_CO_AFEC_ID) FROM QZRQ_CUENTAS_CO_AFEC"))
+            .asInt();
 
     Asignacion otra = asignacion("B");
     otra.tipoCuentaId = 0;
     ASSERT_TRUE(asignar(otra).ok);
     EXPECT_EQ(cuentas(), 3);
     EXPECT_EQ(cuentas("CTA_PAGADO = 'B5' AND TIPO_CUENTA_ID IS NULL"), 3);
-    EXPECT_EQ(test::firstValue(db(), QStringLiteral(
-                  "SELECT MIN(CUENTA_CO_AFEC_ID) FROM QZRQ_CUENTAS_CO_AFEC")).asInt(), primerId);
+    EXPECT_EQ(test::firstValue(
+                  db(), QStringLiteral("SELECT MIN(CUENTA_CO_AFEC_ID) FROM QZRQ_CUENTAS_CO_AFEC"))
+                  .asInt(),
+              primerId);
 
     // The same branch bound to the second centre gives three more rows.
     ASSERT_TRUE(asignar(asignacion("C", kOtroCentro)).ok);
@@ -140,9 +148,11 @@ TEST_F(CuentasPresupuestoTest, SinCentroDeCostosNoSeGuarda)
 // accounts is written.
 TEST_F(CuentasPresupuestoTest, UnaCuentaBloqueadaNoGuardaNada)
 {
-    test::execCommitted(db(), QStringLiteral(
-        "INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, "
-        "CTA_PAGADO) VALUES (8701, 6102, 8501, 'X')"));
+    test::execCommitted(
+        db(),
+        QStringLiteral(
+            "INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, "
+            "CTA_PAGADO) VALUES (8701, 6102, 8501, 'X')"));
     Database otra;
     otra.attach(adminParams(companyPath()));
     Transaction bloqueo(otra);
@@ -168,9 +178,11 @@ TEST_F(CuentasPresupuestoTest, UnaCuentaBloqueadaNoGuardaNada)
 // another workstation since it was shown is refused and nothing is written.
 TEST_F(CuentasPresupuestoTest, UnaCuentaAbiertaSoloEscribeLoCambiado)
 {
-    test::execCommitted(db(), QStringLiteral(
-        "INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, "
-        "CTA_POREJERCER, CTA_PAGADO, TIPO_CUENTA_ID) VALUES (8702, 6102, 8501, 'P', 'G', 8601)"));
+    test::execCommitted(
+        db(),
+        QStringLiteral(
+            "INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, "
+            "CTA_POREJERCER, CTA_PAGADO, TIPO_CUENTA_ID) VALUES (8702, 6102, 8501, 'P', 'G', 8601)"));
     std::optional<CuentaPresupuesto> leida;
     {
         Transaction tr(db());
@@ -190,16 +202,20 @@ TEST_F(CuentasPresupuestoTest, UnaCuentaAbiertaSoloEscribeLoCambiado)
     a.original = leida;
 
     // Another workstation changes the paid-stage account meanwhile.
-    test::execCommitted(db(), QStringLiteral(
-        "UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_PAGADO = 'OTRA' WHERE CUENTA_CO_AFEC_ID = 8702"));
+    test::execCommitted(
+        db(),
+        QStringLiteral(
+            "UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_PAGADO = 'OTRA' WHERE CUENTA_CO_AFEC_ID = 8702"));
     Resultado r = asignar(a);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje, kMensajeModificado);
     EXPECT_EQ(cuentas("CTA_POREJERCER = 'P'"), 1);
 
     // Shown again, the change goes through and leaves the other columns as they are.
-    test::execCommitted(db(), QStringLiteral(
-        "UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_PAGADO = 'G' WHERE CUENTA_CO_AFEC_ID = 8702"));
+    test::execCommitted(
+        db(),
+        QStringLiteral(
+            "UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_PAGADO = 'G' WHERE CUENTA_CO_AFEC_ID = 8702"));
     r = asignar(a);
     EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(cuentas("CTA_POREJERCER = 'P2' AND CTA_PAGADO = 'G' AND TIPO_CUENTA_ID = 8601"), 1);
@@ -217,8 +233,10 @@ TEST_F(CuentasPresupuestoTest, DesasignarConMovimientos)
 {
     ASSERT_TRUE(asignar(asignacion("A")).ok);
     ASSERT_TRUE(asignar(asignacion("A", kOtroCentro)).ok);
-    movimiento(8801, "CUENTA_FTE_ID, CENTRO_COSTO_FTE_ID, CUENTA_DEST_ID, CENTRO_COSTO_DEST_ID, "
-                     "CANCELADO", "6100, 8502, 6101, 8501, 'S'");
+    movimiento(8801,
+               "CUENTA_FTE_ID, CENTRO_COSTO_FTE_ID, CUENTA_DEST_ID, CENTRO_COSTO_DEST_ID, "
+               "CANCELADO",
+               "6100, 8502, 6101, 8501, 'S'");
 
     QList<CuentaPresupuesto> lista = afectables(6100);
     Transaction tr(db());
@@ -226,8 +244,10 @@ TEST_F(CuentasPresupuestoTest, DesasignarConMovimientos)
     tr.commit();
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.eliminadas, 2);
-    EXPECT_EQ(r.avisos, QStringList{QStringLiteral(
-                  "La Cuenta Contable:  Edificación tiene movimientos. No es posible eliminarla.")});
+    EXPECT_EQ(
+        r.avisos,
+        QStringList{QStringLiteral(
+            "La Cuenta Contable:  Edificación tiene movimientos. No es posible eliminarla.")});
     EXPECT_EQ(r.mensajeFinal.toStdString(), "Se elimino: 2 cuenta(s) contable(s) correctamente.");
     EXPECT_EQ(cuentas("CENTRO_COSTO_ID = 8501"), 1);
 
@@ -241,7 +261,8 @@ TEST_F(CuentasPresupuestoTest, DesasignarConMovimientos)
 
     // Nothing left to remove: no closing message.
     Transaction tr3(db());
-    const ResultadoEliminacion r3 = EliminarAsignacion(tr3, kCentro, lista.mid(1, 1) + lista.mid(0, 1));
+    const ResultadoEliminacion r3 =
+        EliminarAsignacion(tr3, kCentro, lista.mid(1, 1) + lista.mid(0, 1));
     EXPECT_EQ(r3.eliminadas, 0);
     EXPECT_TRUE(r3.mensajeFinal.isEmpty());
 }
@@ -256,8 +277,8 @@ TEST(PatronesBusqueda, CuentasYCuentasDePresupuesto)
         bool cualquierPosicion;
         const char *patron; // null: finds nothing
     };
-    const Caso casos[] = {{"", false, nullptr}, {"", true, nullptr},
-                          {"6000", false, "6000%"}, {"61", true, "%61%"}};
+    const Caso casos[] = {
+        {"", false, nullptr}, {"", true, nullptr}, {"6000", false, "6000%"}, {"61", true, "%61%"}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.texto);
         const Value p = PatronCuentasPresupuesto(QString::fromUtf8(c.texto), c.cualquierPosicion);

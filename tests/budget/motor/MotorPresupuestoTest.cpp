@@ -41,9 +41,9 @@ protected:
 
     void incluirImpuestos()
     {
-        test::execCommitted(db(), QStringLiteral(
-            "INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) "
-            "VALUES (-1, 'INC_IMPUESTO', 'S')"));
+        test::execCommitted(
+            db(), QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) "
+                                 "VALUES (-1, 'INC_IMPUESTO', 'S')"));
     }
 
     FigurasCuenta calcular(int cuenta, const QDate &inicio, const QDate &fin)
@@ -56,10 +56,12 @@ protected:
     QString guardadas(int cuenta)
     {
         Transaction tr(db());
-        Query q(tr, QStringLiteral(
-            "SELECT EGRESOS_APROBADO, AMPLIACIONES, REDUCCIONES, MODIFICADO, COMPROMETIDO, "
-            "DEVENGADO, EJERCIDO, PAGADO, C_DISPONIBLE_COMPROMETER, C_DISPONIBLE, SALDO_FINAL, "
-            "SALDO_ANUAL FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = :C AND CENTRO_COSTO_ID = :CC"));
+        Query q(
+            tr,
+            QStringLiteral(
+                "SELECT EGRESOS_APROBADO, AMPLIACIONES, REDUCCIONES, MODIFICADO, COMPROMETIDO, "
+                "DEVENGADO, EJERCIDO, PAGADO, C_DISPONIBLE_COMPROMETER, C_DISPONIBLE, SALDO_FINAL, "
+                "SALDO_ANUAL FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = :C AND CENTRO_COSTO_ID = :CC"));
         q.bind("C", cuenta).bind("CC", kCentro).execute();
         QStringList out;
         for (const QString &n : q.fieldNames())
@@ -71,13 +73,18 @@ protected:
 // The figures in the order a budget statement reads them.
 QString tabla(const FigurasCuenta &f)
 {
-    const QList<QPair<const char *, Decimal>> figuras{
-        {"aprobado", f.egresosAprobado}, {"ampliaciones", f.ampliaciones},
-        {"reducciones", f.reducciones}, {"modificado", f.modificado},
-        {"comprometido", f.comprometido}, {"devengado", f.devengado},
-        {"ejercido", f.ejercido}, {"pagado", f.pagado},
-        {"disp_comprometer", f.creditoComprometer}, {"disponible", f.creditoDisponible},
-        {"saldo_final", f.saldoFinal}, {"presupuesto", f.presupuesto}};
+    const QList<QPair<const char *, Decimal>> figuras{{"aprobado", f.egresosAprobado},
+                                                      {"ampliaciones", f.ampliaciones},
+                                                      {"reducciones", f.reducciones},
+                                                      {"modificado", f.modificado},
+                                                      {"comprometido", f.comprometido},
+                                                      {"devengado", f.devengado},
+                                                      {"ejercido", f.ejercido},
+                                                      {"pagado", f.pagado},
+                                                      {"disp_comprometer", f.creditoComprometer},
+                                                      {"disponible", f.creditoDisponible},
+                                                      {"saldo_final", f.saldoFinal},
+                                                      {"presupuesto", f.presupuesto}};
     QStringList out;
     for (const auto &[nombre, valor] : figuras)
         out << QString::fromUtf8(nombre) + u'=' + valor.toString();
@@ -137,7 +144,8 @@ TEST_F(MotorPresupuestoTest, CalcularSinGuardarNoTocaLaCuenta)
 
 TEST_F(MotorPresupuestoTest, RecalcularUnaCuentaGuardaSusFigurasYElSaldoAnual)
 {
-    const ResultadoRecalculo r = RecalcularImportesCuenta(db(), kCuenta, kCentro, kMarzo1, kMarzo31);
+    const ResultadoRecalculo r =
+        RecalcularImportesCuenta(db(), kCuenta, kCentro, kMarzo1, kMarzo31);
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(guardadas(kCuenta).toStdString(),
               "EGRESOS_APROBADO=1500.00 AMPLIACIONES=275.00 REDUCCIONES=-252.00 "
@@ -171,19 +179,23 @@ TEST_F(MotorPresupuestoTest, LosPeriodosSeEncadenanPorElMesAnterior)
         CalcularAcumulados(tr, kMarzo1); // a second carry-over replaces, never adds a row
         tr.commit();
     }
-    EXPECT_EQ(test::firstValue(db(), QStringLiteral(
-                  "SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_INI_PER WHERE ANNO = 2025 AND MES = 3"))
-                  .asInt(),
-              2);
+    EXPECT_EQ(
+        test::firstValue(
+            db(), QStringLiteral(
+                      "SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_INI_PER WHERE ANNO = 2025 AND MES = 3"))
+            .asInt(),
+        2);
     EXPECT_EQ(tabla(calcular(kCuenta, QDate(2025, 4, 1), QDate(2025, 4, 30))).toStdString(),
               "aprobado=1500.00 ampliaciones=1163.00 reducciones=-252.00 modificado=2411.00 "
               "comprometido=666.00 devengado=456.00 ejercido=266.00 pagado=125.00 "
               "disp_comprometer=1745.00 disponible=1955.00 saldo_final=2145.00 "
               "presupuesto=888.00");
 
-    test::execCommitted(db(), QStringLiteral(
-        "INSERT INTO QZRQ_CUENTAS_CO_INI_PER (CUENTA_CO_INI_PER_ID, ANNO, MES, CUENTA_ID, "
-        "CENTRO_COSTO_ID, EGRESOS_APROBADO, EJERCIDO) VALUES (9399, 2024, 12, 7203, 9001, 300, 20)"));
+    test::execCommitted(
+        db(),
+        QStringLiteral(
+            "INSERT INTO QZRQ_CUENTAS_CO_INI_PER (CUENTA_CO_INI_PER_ID, ANNO, MES, CUENTA_ID, "
+            "CENTRO_COSTO_ID, EGRESOS_APROBADO, EJERCIDO) VALUES (9399, 2024, 12, 7203, 9001, 300, 20)"));
     const FigurasCuenta enero = calcular(kCuentaB, QDate(2025, 1, 1), QDate(2025, 1, 31));
     EXPECT_EQ(enero.egresosAprobado.toString().toStdString(), "300.00");
     EXPECT_EQ(enero.ejercido.toString().toStdString(), "20.00");
@@ -192,34 +204,40 @@ TEST_F(MotorPresupuestoTest, LosPeriodosSeEncadenanPorElMesAnterior)
 
 TEST_F(MotorPresupuestoTest, UnSegundoSaldoInicialDelMismoMesSeRechaza)
 {
-    EXPECT_THROW(test::execCommitted(db(), QStringLiteral(
-                     "INSERT INTO QZRQ_CUENTAS_CO_INI_PER (CUENTA_CO_INI_PER_ID, ANNO, MES, "
-                     "CUENTA_ID, CENTRO_COSTO_ID) VALUES (9398, 2025, 2, 7202, 9001)")),
-                 DbError);
+    EXPECT_THROW(
+        test::execCommitted(
+            db(),
+            QStringLiteral("INSERT INTO QZRQ_CUENTAS_CO_INI_PER (CUENTA_CO_INI_PER_ID, ANNO, MES, "
+                           "CUENTA_ID, CENTRO_COSTO_ID) VALUES (9398, 2025, 2, 7202, 9001)")),
+        DbError);
 }
 
 // February of a leap year covers the 29th; running it again leaves one set of rows.
 TEST_F(MotorPresupuestoTest, AcumuladoMensualReemplazaElMes)
 {
-    test::execCommitted(db(), QStringLiteral(
-        "INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, TIPO_MOVTO_ID, FECHA, CUENTA_FTE_ID, "
-        "CENTRO_COSTO_FTE_ID, IMPORTE_CUENTA_FTE, IMPORTE_CUENTA_DEST, CANCELADO) "
-        "VALUES (9490, 9201, '2024-02-29', 7202, 9001, 450, 0, 'N')"));
+    test::execCommitted(
+        db(),
+        QStringLiteral(
+            "INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, TIPO_MOVTO_ID, FECHA, CUENTA_FTE_ID, "
+            "CENTRO_COSTO_FTE_ID, IMPORTE_CUENTA_FTE, IMPORTE_CUENTA_DEST, CANCELADO) "
+            "VALUES (9490, 9201, '2024-02-29', 7202, 9001, 450, 0, 'N')"));
     for (int vez = 0; vez < 2; ++vez) {
         Transaction tr(db());
         AcumularMes(tr, 2, 2024);
         tr.commit();
     }
-    EXPECT_EQ(test::firstValue(db(), QStringLiteral(
-                  "SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_ACUM WHERE ANNO = 2024 AND MES = 2"))
-                  .asInt(),
-              2);
-    EXPECT_EQ(test::firstValue(db(), QStringLiteral(
-                  "SELECT EGRESOS_APROBADO FROM QZRQ_CUENTAS_CO_ACUM "
-                  "WHERE ANNO = 2024 AND MES = 2 AND CUENTA_ID = 7202"))
-                  .asString()
-                  .toStdString(),
-              "450.00");
+    EXPECT_EQ(
+        test::firstValue(
+            db(), QStringLiteral(
+                      "SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_ACUM WHERE ANNO = 2024 AND MES = 2"))
+            .asInt(),
+        2);
+    EXPECT_EQ(
+        test::firstValue(db(), QStringLiteral("SELECT EGRESOS_APROBADO FROM QZRQ_CUENTAS_CO_ACUM "
+                                              "WHERE ANNO = 2024 AND MES = 2 AND CUENTA_ID = 7202"))
+            .asString()
+            .toStdString(),
+        "450.00");
 }
 
 // A payment on the charge of a purchase made through a receipt, and one on a purchase made
@@ -243,8 +261,9 @@ TEST_F(MotorPresupuestoTest, UnPagoEncolaLaOrdenYElRecalculoLaAtiende)
     )SQL"));
     {
         Transaction tr(db());
-        Query q(tr, QStringLiteral(
-            "SELECT DOCTO_CM_ID FROM QZRQ_RECEPCIONES_PENDIENTES ORDER BY DOCTO_CM_ID"));
+        Query q(tr,
+                QStringLiteral(
+                    "SELECT DOCTO_CM_ID FROM QZRQ_RECEPCIONES_PENDIENTES ORDER BY DOCTO_CM_ID"));
         q.execute();
         QStringList ids;
         for (; !q.eof(); q.next())
@@ -254,18 +273,22 @@ TEST_F(MotorPresupuestoTest, UnPagoEncolaLaOrdenYElRecalculoLaAtiende)
     {
         Transaction tr(db());
         Query q(tr, QStringLiteral(
-            "EXECUTE PROCEDURE QZRQ_RECALC_RECEPCIONES_PEND(:FECHA_INI, :FECHA_FIN)"));
+                        "EXECUTE PROCEDURE QZRQ_RECALC_RECEPCIONES_PEND(:FECHA_INI, :FECHA_FIN)"));
         q.bind("FECHA_INI", kMarzo1).bind("FECHA_FIN", kMarzo31).execute();
         tr.commit();
     }
-    EXPECT_EQ(test::firstValue(db(), QStringLiteral(
-                  "SELECT COUNT(*) FROM QZRQ_RECEPCIONES_PENDIENTES")).asInt(), 0);
+    EXPECT_EQ(
+        test::firstValue(db(), QStringLiteral("SELECT COUNT(*) FROM QZRQ_RECEPCIONES_PENDIENTES"))
+            .asInt(),
+        0);
     // The charge is now paid in full: the line's whole 120.00 (plus the expense's 55.00 and
     // the opening 10.00).
-    EXPECT_EQ(test::firstValue(db(), QStringLiteral(
-                  "SELECT PAGADO FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = 7202"))
-                  .asString().toStdString(),
-              "185.00");
+    EXPECT_EQ(
+        test::firstValue(
+            db(), QStringLiteral("SELECT PAGADO FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = 7202"))
+            .asString()
+            .toStdString(),
+        "185.00");
 }
 
 // A charge of 200.00 holding purchase lines of 50.00 and 150.00, half paid: 25.00 and 75.00.
@@ -287,12 +310,18 @@ TEST_F(MotorPresupuestoTest, PagoDeUnCargoSeReparteEntreSusLineas)
         INSERT INTO DOCTOS_CP (DOCTO_CP_ID, CONCEPTO_CP_ID, FOLIO, NATURALEZA_CONCEPTO) VALUES (9919, 9902, 'PA0000009', 'R');
         INSERT INTO IMPORTES_DOCTOS_CP (IMPTE_DOCTO_CP_ID, DOCTO_CP_ID, DOCTO_CP_ACR_ID, TIPO_IMPTE, IMPORTE) VALUES (9940, 9919, 9918, 'R', 100);
     )SQL"));
-    struct Caso { int linea; const char *pagado; };
+    struct Caso
+    {
+        int linea;
+        const char *pagado;
+    };
     for (const Caso &c : {Caso{9671, "25.00"}, Caso{9672, "75.00"}}) {
         SCOPED_TRACE(c.linea);
-        EXPECT_EQ(test::firstValue(db(), QStringLiteral(
-                      "SELECT SUM(PAGADO_DETALLE) FROM QZRQ_GET_PAGADO(:L)"), {{"L", c.linea}})
-                      .asString().toStdString(),
+        EXPECT_EQ(test::firstValue(
+                      db(), QStringLiteral("SELECT SUM(PAGADO_DETALLE) FROM QZRQ_GET_PAGADO(:L)"),
+                      {{"L", c.linea}})
+                      .asString()
+                      .toStdString(),
                   c.pagado);
     }
 }
@@ -304,19 +333,24 @@ TEST_F(MotorPresupuestoTest, UnaCuentaBloqueadaNoDejaFigurasAMedias)
     Database otra;
     otra.attach(adminParams(companyPath()));
     Transaction bloqueo(otra);
-    Query q(bloqueo, QStringLiteral(
-        "UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_PAGADO = CTA_PAGADO WHERE CUENTA_CO_AFEC_ID = 9102"));
+    Query q(
+        bloqueo,
+        QStringLiteral(
+            "UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_PAGADO = CTA_PAGADO WHERE CUENTA_CO_AFEC_ID = 9102"));
     q.execute();
 
     const ResultadoRecalculo todas = RecalcularTodasLasCuentas(db(), kMarzo1, kMarzo31);
     EXPECT_FALSE(todas.ok);
     EXPECT_EQ(todas.mensaje.toStdString(), kMensajeCuentaBloqueada);
-    EXPECT_EQ(test::firstValue(db(), QStringLiteral(
-                  "SELECT MODIFICADO FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = 7202"))
-                  .asString().toStdString(),
+    EXPECT_EQ(test::firstValue(
+                  db(), QStringLiteral(
+                            "SELECT MODIFICADO FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = 7202"))
+                  .asString()
+                  .toStdString(),
               "0.00");
 
-    const ResultadoRecalculo una = RecalcularImportesCuenta(db(), kCuentaB, kCentro, kMarzo1, kMarzo31);
+    const ResultadoRecalculo una =
+        RecalcularImportesCuenta(db(), kCuentaB, kCentro, kMarzo1, kMarzo31);
     EXPECT_FALSE(una.ok);
     EXPECT_EQ(una.mensaje.toStdString(), kMensajeCuentaBloqueada);
     // The first account is free.
@@ -330,9 +364,11 @@ TEST_F(MotorPresupuestoTest, CreditoDisponibleSinGuardar)
     EXPECT_EQ(CreditoDisponible(tr, kCuenta, kCentro, kMarzo1, kMarzo31).toString().toStdString(),
               "1067.00");
     tr.rollback();
-    EXPECT_EQ(test::firstValue(db(), QStringLiteral(
-                  "SELECT C_DISPONIBLE FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = 7202"))
-                  .asString().toStdString(),
+    EXPECT_EQ(test::firstValue(
+                  db(), QStringLiteral(
+                            "SELECT C_DISPONIBLE FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = 7202"))
+                  .asString()
+                  .toStdString(),
               "0.00");
 }
 
@@ -340,18 +376,24 @@ TEST_F(MotorPresupuestoTest, CreditoDisponibleSinGuardar)
 // requests by folio.
 TEST_F(MotorPresupuestoTest, RecalculoPorDocumento)
 {
-    struct Caso { int id; char tipo; };
+    struct Caso
+    {
+        int id;
+        char tipo;
+    };
     for (const Caso &c : {Caso{9501, 'R'}, Caso{9601, 'C'}, Caso{9404, 'M'}}) {
         SCOPED_TRACE(c.tipo);
         test::execCommitted(db(), QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET MODIFICADO = 0"));
         Transaction tr(db());
         RecalcularDocumento(tr, c.id, QChar::fromLatin1(c.tipo), kMarzo1, kMarzo31);
         tr.commit();
-        EXPECT_EQ(test::firstValue(db(), QStringLiteral(
-                      "SELECT LIST(MODIFICADO, ',') FROM (SELECT MODIFICADO FROM "
-                      "QZRQ_CUENTAS_CO_AFEC ORDER BY CUENTA_ID)"))
-                      .asString().toStdString(),
-                  "1523.00,30.00");
+        EXPECT_EQ(
+            test::firstValue(
+                db(), QStringLiteral("SELECT LIST(MODIFICADO, ',') FROM (SELECT MODIFICADO FROM "
+                                     "QZRQ_CUENTAS_CO_AFEC ORDER BY CUENTA_ID)"))
+                .asString()
+                .toStdString(),
+            "1523.00,30.00");
     }
 }
 

@@ -49,8 +49,8 @@ TEST(Encryption, Fips197Aes256VectorThroughTheReorderedKey)
 {
     // FIPS-197 appendix C.3: the endpoint's cipher reads its key buffer as little-endian
     // words, so the standard key enters it with every 4-byte group reversed.
-    const QByteArray standardKey = QByteArray::fromHex(
-        "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    const QByteArray standardKey =
+        QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
     const QByteArray plain = QByteArray::fromHex("00112233445566778899aabbccddeeff");
     const QByteArray expected = QByteArray::fromHex("8ea2b7ca516745bfeafc49904b496089");
 
@@ -76,9 +76,11 @@ TEST(Encryption, MatchesAnIndependentlyComputedCiphertext)
 {
     // Computed with the openssl command line (aes-256-ecb, the reordered key, no padding) and
     // base64 on the 4-byte length and the blocks.
-    EXPECT_EQ(EncryptBytes("SYSDBA", kPassphrase), QByteArray("BgAAAMhunWdllgs42lg/L2sPlKM=\r\n\0", 31));
+    EXPECT_EQ(EncryptBytes("SYSDBA", kPassphrase),
+              QByteArray("BgAAAMhunWdllgs42lg/L2sPlKM=\r\n\0", 31));
 
-    const QString path = QStringLiteral("C:\\Corvanta\\Datos\\Compañía de ejemplo con un nombre largo");
+    const QString path =
+        QStringLiteral("C:\\Corvanta\\Datos\\Compañía de ejemplo con un nombre largo");
     const QByteArray expected("OQAAAIj1fG8MYF8+zEZA6r3ZhuE2Q37X6g5vfQ/fasfss+Oz+AOfy1B1DMMvZNJ3\r\n"
                               "qnGi3pFsOvN8RnEKQeMDR9E5Fi0=\r\n\0",
                               64 + 2 + 28 + 2 + 1);

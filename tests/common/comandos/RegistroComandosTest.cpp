@@ -17,7 +17,8 @@ TEST(RegistroComandosTest, EveryCommandHasOnePlace)
         EXPECT_FALSE(ruta.isEmpty());
         EXPECT_TRUE(rutas.insert(ruta).second) << "two commands in one place";
     }
-    EXPECT_EQ(rutaComando(IdComando::CambiarEmpresa), QStringLiteral("Herramientas/Cambiar de  empresa"));
+    EXPECT_EQ(rutaComando(IdComando::CambiarEmpresa),
+              QStringLiteral("Herramientas/Cambiar de  empresa"));
 }
 
 TEST(RegistroComandosTest, RefusesDuplicateUnknownAndUnsoundRegistrations)
@@ -26,8 +27,9 @@ TEST(RegistroComandosTest, RefusesDuplicateUnknownAndUnsoundRegistrations)
     QList<IdComando> aceptados;
     registro.alRegistrar = [&](const Comando &c) { aceptados << c.id; };
     const auto nada = [] {};
-    registro.registrar({IdComando::Prioridades, permisos::kAbrirPrioridades,
-                        QStringLiteral("Necesita tener permisos para abrir/visualizar prioridades."), nada});
+    registro.registrar(
+        {IdComando::Prioridades, permisos::kAbrirPrioridades,
+         QStringLiteral("Necesita tener permisos para abrir/visualizar prioridades."), nada});
     ASSERT_NE(registro.comando(IdComando::Prioridades), nullptr);
     EXPECT_EQ(registro.comando(IdComando::Prioridades)->clave, QStringLiteral("301"));
 
@@ -40,7 +42,8 @@ TEST(RegistroComandosTest, RefusesDuplicateUnknownAndUnsoundRegistrations)
         {"twice", {IdComando::Prioridades, {}, {}, nada}},
         {"unknown command", {static_cast<IdComando>(9999), {}, {}, nada}},
         {"no handler", {IdComando::OrdenesAbiertas, {}, {}, {}}},
-        {"unknown key", {IdComando::OrdenesAbiertas, QStringLiteral("999"), QStringLiteral("sin permiso"), nada}},
+        {"unknown key",
+         {IdComando::OrdenesAbiertas, QStringLiteral("999"), QStringLiteral("sin permiso"), nada}},
         {"key without message", {IdComando::OrdenesAbiertas, QStringLiteral("151"), {}, nada}},
     };
     for (const Caso &c : casos) {
@@ -50,11 +53,13 @@ TEST(RegistroComandosTest, RefusesDuplicateUnknownAndUnsoundRegistrations)
     EXPECT_EQ(aceptados, QList<IdComando>{IdComando::Prioridades});
     EXPECT_EQ(registro.comando(IdComando::OrdenesAbiertas), nullptr);
     // Keys outside the catalogue are keys too.
-    registro.registrar({IdComando::PermisosUsuarios, permisos::kAdministrador, QStringLiteral("solo SYSDBA"), nada});
+    registro.registrar({IdComando::PermisosUsuarios, permisos::kAdministrador,
+                        QStringLiteral("solo SYSDBA"), nada});
 
     registro.registrarVista(Vista::Cotizaciones, {[](int) {}, [] {}});
     EXPECT_THROW(registro.registrarVista(Vista::Cotizaciones, {[](int) {}, [] {}}), ErrorRegistro);
-    EXPECT_THROW(registro.registrarVista(static_cast<Vista>(7), {[](int) {}, [] {}}), ErrorRegistro);
+    EXPECT_THROW(registro.registrarVista(static_cast<Vista>(7), {[](int) {}, [] {}}),
+                 ErrorRegistro);
     EXPECT_THROW(registro.registrarVista(Vista::Fondos, {}), ErrorRegistro);
     EXPECT_NE(registro.abridor(Vista::Cotizaciones), nullptr);
     EXPECT_EQ(registro.abridor(Vista::Fondos), nullptr);

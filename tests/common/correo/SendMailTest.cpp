@@ -34,10 +34,12 @@ SmtpTestServer::Options requiring(const QString &user, const QString &password)
 
 TEST(EnviarCorreo, SendsAsTheSenderToEveryCleanedRecipient)
 {
-    SmtpTestServer server(requiring(QStringLiteral("compras@ejemplo.mx"), QStringLiteral("clave-Ñ1")));
+    SmtpTestServer server(
+        requiring(QStringLiteral("compras@ejemplo.mx"), QStringLiteral("clave-Ñ1")));
     ScopedScriptedDialogs scripted;
     const QString subject = QStringLiteral("Requisición A00000012 falta autorización nivel 1");
-    const QString body = QStringLiteral("La requisición A00000012 falta de autorización\rHoras transcurridas: 3");
+    const QString body =
+        QStringLiteral("La requisición A00000012 falta de autorización\rHoras transcurridas: 3");
 
     EnviarCorreo(preferencesFor(server), subject, body,
                  QStringLiteral("ana@ejemplo.mx;;\r\nluis@ejemplo.mx ;"));
@@ -51,17 +53,20 @@ TEST(EnviarCorreo, SendsAsTheSenderToEveryCleanedRecipient)
     EXPECT_EQ(s.authUser, QStringLiteral("compras@ejemplo.mx"));
     EXPECT_EQ(s.authPassword, QStringLiteral("clave-Ñ1"));
     EXPECT_EQ(s.mailFrom, QStringLiteral("compras@ejemplo.mx"));
-    EXPECT_EQ(s.recipients, (QStringList{QStringLiteral("ana@ejemplo.mx"), QStringLiteral("luis@ejemplo.mx")}));
+    EXPECT_EQ(s.recipients,
+              (QStringList{QStringLiteral("ana@ejemplo.mx"), QStringLiteral("luis@ejemplo.mx")}));
 
     const auto parts = test::leafParts(s.data);
     ASSERT_EQ(parts.size(), 1u);
     const test::MimePart message = test::parseMime(s.data);
     EXPECT_EQ(test::decodeHeader(message.header(QStringLiteral("subject"))), subject);
     EXPECT_EQ(message.header(QStringLiteral("from")), QStringLiteral("compras@ejemplo.mx"));
-    EXPECT_EQ(message.header(QStringLiteral("to")), QStringLiteral("ana@ejemplo.mx, luis@ejemplo.mx"));
+    EXPECT_EQ(message.header(QStringLiteral("to")),
+              QStringLiteral("ana@ejemplo.mx, luis@ejemplo.mx"));
     EXPECT_EQ(parts[0].contentType(), QStringLiteral("text/plain"));
-    EXPECT_EQ(QString::fromUtf8(parts[0].body),
-              QStringLiteral("La requisición A00000012 falta de autorización\r\nHoras transcurridas: 3"));
+    EXPECT_EQ(
+        QString::fromUtf8(parts[0].body),
+        QStringLiteral("La requisición A00000012 falta de autorización\r\nHoras transcurridas: 3"));
 }
 
 TEST(EnviarCorreo, ToldWhenTheServerRefuses)
@@ -104,16 +109,19 @@ TEST(EnviarCorreo, ANumberThatIsNotOneShowsItsErrorAndSendsNothing)
         ScopedScriptedDialogs scripted;
         MailPreferences p = preferencesFor(server);
         p.*c.field = QString::fromUtf8(c.value);
-        EnviarCorreo(p, QStringLiteral("Asunto"), QStringLiteral("Cuerpo"), QStringLiteral("ana@ejemplo.mx"));
+        EnviarCorreo(p, QStringLiteral("Asunto"), QStringLiteral("Cuerpo"),
+                     QStringLiteral("ana@ejemplo.mx"));
         EXPECT_EQ(scripted->texts(),
-                  QStringList{QStringLiteral("'%1' no es un valor entero válido.").arg(QString::fromUtf8(c.value))});
+                  QStringList{QStringLiteral("'%1' no es un valor entero válido.")
+                                  .arg(QString::fromUtf8(c.value))});
     }
     EXPECT_TRUE(server.sessions(0, 300).empty());
 }
 
 TEST(EnviarCorreo, TheQuietFormShowsNothingAndReportsTheOutcome)
 {
-    SmtpTestServer server(requiring(QStringLiteral("compras@ejemplo.mx"), QStringLiteral("clave-Ñ1")));
+    SmtpTestServer server(
+        requiring(QStringLiteral("compras@ejemplo.mx"), QStringLiteral("clave-Ñ1")));
     ScopedScriptedDialogs scripted;
     const MailPreferences good = preferencesFor(server);
     EXPECT_TRUE(EnviarCorreoSinAviso(good, QStringLiteral("Recordatorio"), QStringLiteral("Texto"),
@@ -122,14 +130,16 @@ TEST(EnviarCorreo, TheQuietFormShowsNothingAndReportsTheOutcome)
     MailPreferences badPassword = good;
     badPassword.contrasenia = QStringLiteral("mala");
     QString error;
-    EXPECT_FALSE(EnviarCorreoSinAviso(badPassword, QStringLiteral("Recordatorio"), QStringLiteral("Texto"),
-                                      QStringLiteral("ana@ejemplo.mx"), &error));
+    EXPECT_FALSE(EnviarCorreoSinAviso(badPassword, QStringLiteral("Recordatorio"),
+                                      QStringLiteral("Texto"), QStringLiteral("ana@ejemplo.mx"),
+                                      &error));
     EXPECT_FALSE(error.isEmpty());
 
     MailPreferences badPort = good;
     badPort.puerto = QStringLiteral("x");
-    EXPECT_FALSE(EnviarCorreoSinAviso(badPort, QStringLiteral("Recordatorio"), QStringLiteral("Texto"),
-                                      QStringLiteral("ana@ejemplo.mx"), &error));
+    EXPECT_FALSE(EnviarCorreoSinAviso(badPort, QStringLiteral("Recordatorio"),
+                                      QStringLiteral("Texto"), QStringLiteral("ana@ejemplo.mx"),
+                                      &error));
     EXPECT_EQ(error, QStringLiteral("'x' no es un valor entero válido."));
 
     EXPECT_TRUE(scripted->shown().isEmpty());
@@ -151,14 +161,17 @@ TEST(EnviarCorreo, BothSendersTrustTheAuthorityTheSettingsName)
         bool implicitTls;
         bool trusted;
     } const cases[] = {
-        {"told, STARTTLS", false, false, true},  {"quiet, STARTTLS", true, false, true},
-        {"told, TLS", false, true, true},        {"quiet, TLS", true, true, true},
-        {"told, no authority", false, false, false}, {"quiet, no authority", true, true, false},
+        {"told, STARTTLS", false, false, true},
+        {"quiet, STARTTLS", true, false, true},
+        {"told, TLS", false, true, true},
+        {"quiet, TLS", true, true, true},
+        {"told, no authority", false, false, false},
+        {"quiet, no authority", true, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        SmtpTestServer::Options options = requiring(QStringLiteral("compras@ejemplo.mx"),
-                                                    QStringLiteral("clave-Ñ1"));
+        SmtpTestServer::Options options =
+            requiring(QStringLiteral("compras@ejemplo.mx"), QStringLiteral("clave-Ñ1"));
         options.offerStartTls = !c.implicitTls;
         options.implicitTls = c.implicitTls;
         SmtpTestServer server(options);

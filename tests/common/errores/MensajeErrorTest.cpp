@@ -12,8 +12,9 @@ TEST(MensajeErrorTest, LockConflictReadsAsTheLockMessageAndOthersAsThePlacesMess
 {
     const DbError bloqueo(QStringLiteral("deadlock\nupdate conflicts with concurrent update"),
                           {isc_deadlock, isc_update_conflict});
-    const DbError truncado(QStringLiteral("arithmetic exception, numeric overflow, or string truncation"),
-                           {isc_arith_except, isc_string_truncation});
+    const DbError truncado(
+        QStringLiteral("arithmetic exception, numeric overflow, or string truncation"),
+        {isc_arith_except, isc_string_truncation});
     const LugarError lugar{QStringLiteral("No fue posible guardar el registro."), {}, true};
     struct Caso
     {
@@ -24,17 +25,31 @@ TEST(MensajeErrorTest, LockConflictReadsAsTheLockMessageAndOthersAsThePlacesMess
     };
     const Caso casos[] = {
         {"lock, default", bloqueo, lugar, kMensajeBloqueo},
-        {"lock, place's own", bloqueo,
-         {QStringLiteral("x"), QStringLiteral("Esta cuenta está siendo utilizado por otro usuario, inténtelo más tarde."), true},
-         QStringLiteral("Esta cuenta está siendo utilizado por otro usuario, inténtelo más tarde.")},
+        {"lock, place's own",
+         bloqueo,
+         {QStringLiteral("x"),
+          QStringLiteral(
+              "Esta cuenta está siendo utilizado por otro usuario, inténtelo más tarde."),
+          true},
+         QStringLiteral(
+             "Esta cuenta está siendo utilizado por otro usuario, inténtelo más tarde.")},
         {"other, with text", truncado, lugar,
-         QStringLiteral("No fue posible guardar el registro.\rarithmetic exception, numeric overflow, or string truncation")},
-        {"other, message ending in breaks", truncado,
+         QStringLiteral(
+             "No fue posible guardar el registro.\rarithmetic exception, numeric overflow, or string truncation")},
+        {"other, message ending in breaks",
+         truncado,
          {QStringLiteral("Ocurrio el siguiente error: \r\r"), {}, true},
-         QStringLiteral("Ocurrio el siguiente error: \r\rarithmetic exception, numeric overflow, or string truncation")},
-        {"other, without text", truncado, {QStringLiteral("Ocurrió un error al incializar el módulo."), {}, false},
+         QStringLiteral(
+             "Ocurrio el siguiente error: \r\rarithmetic exception, numeric overflow, or string truncation")},
+        {"other, without text",
+         truncado,
+         {QStringLiteral("Ocurrió un error al incializar el módulo."), {}, false},
          QStringLiteral("Ocurrió un error al incializar el módulo.")},
-        {"other, no place", truncado, {}, kMensajeErrorGeneral + QStringLiteral("\rarithmetic exception, numeric overflow, or string truncation")},
+        {"other, no place",
+         truncado,
+         {},
+         kMensajeErrorGeneral +
+             QStringLiteral("\rarithmetic exception, numeric overflow, or string truncation")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -45,6 +60,7 @@ TEST(MensajeErrorTest, LockConflictReadsAsTheLockMessageAndOthersAsThePlacesMess
 TEST(MensajeErrorTest, AvisarShowsThroughTheDialogService)
 {
     ScopedScriptedDialogs dialogos;
-    avisarError(DbError(QStringLiteral("lock conflict on no wait transaction"), {isc_lock_conflict}));
+    avisarError(
+        DbError(QStringLiteral("lock conflict on no wait transaction"), {isc_lock_conflict}));
     EXPECT_EQ(dialogos->texts(), QStringList{kMensajeBloqueo});
 }

@@ -31,8 +31,16 @@ public:
     QString folder;
     QString printer;
     int reads = 0;
-    QString reportFolder() override { ++reads; return folder; }
-    QString reportPrinter() override { ++reads; return printer; }
+    QString reportFolder() override
+    {
+        ++reads;
+        return folder;
+    }
+    QString reportPrinter() override
+    {
+        ++reads;
+        return printer;
+    }
 };
 
 using RecordingOutput = test::RecordingReportOutput;
@@ -63,12 +71,14 @@ protected:
         writeFile(reports.filePath(QStringLiteral("Requisicion.fr3")), kTemplate);
     }
 
-    ReportCall documentCall(int id, ReportCall::OnError onError = ReportCall::OnError::PrinterMessage)
+    ReportCall documentCall(int id,
+                            ReportCall::OnError onError = ReportCall::OnError::PrinterMessage)
     {
         ReportCall call;
         call.onError = onError;
-        call.variables = {{QStringLiteral("DOCTORQID"), id},
-                          {QStringLiteral("TIPO_DOCTO"), report::textExpression(QStringLiteral("O"))}};
+        call.variables = {
+            {QStringLiteral("DOCTORQID"), id},
+            {QStringLiteral("TIPO_DOCTO"), report::textExpression(QStringLiteral("O"))}};
         return call;
     }
 
@@ -86,12 +96,14 @@ TEST_F(ImprimirReporteTest, PreviewsAndPrintsOnTheInstalledPrinterWithTheVariabl
 
     runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("V"), documentCall(2));
     ASSERT_EQ(output.calls, QStringList{QStringLiteral("V")});
-    EXPECT_EQ(documentTexts(output.document), (QStringList{QStringLiteral("Tipo O"), QStringLiteral("SOLICITANTE")}));
+    EXPECT_EQ(documentTexts(output.document),
+              (QStringList{QStringLiteral("Tipo O"), QStringLiteral("SOLICITANTE")}));
 
     runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("I"), documentCall(3));
     // The printer as the system spells it, whatever the letter case of the setting.
     ASSERT_EQ(output.calls.value(1), QStringLiteral("I Oficina_Laser"));
-    EXPECT_EQ(documentTexts(output.document), (QStringList{QStringLiteral("Tipo O"), QStringLiteral("AUTORIZADOR")}));
+    EXPECT_EQ(documentTexts(output.document),
+              (QStringList{QStringLiteral("Tipo O"), QStringLiteral("AUTORIZADOR")}));
     EXPECT_EQ(runner.report().variable(QStringLiteral("doctorqid"))->asInt(), 3);
     EXPECT_TRUE(scripted->shown().isEmpty());
     // The printer list is read on every print, never for a preview.
@@ -105,7 +117,8 @@ TEST_F(ImprimirReporteTest, DesignOpensTheTemplateFile)
     Transaction tr(db);
     ReportRunner runner(settings, output, tr);
     runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("D"), documentCall(1));
-    EXPECT_EQ(output.calls, QStringList{QStringLiteral("D ") + reports.filePath(QStringLiteral("Requisicion.fr3"))});
+    EXPECT_EQ(output.calls, QStringList{QStringLiteral("D ") +
+                                        reports.filePath(QStringLiteral("Requisicion.fr3"))});
 
     // Any other mode loads and sets the variables, and does nothing more.
     runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("X"), documentCall(4));
@@ -136,7 +149,8 @@ TEST_F(ImprimirReporteTest, OnlyPrintingNeedsTheReportPrinter)
             SCOPED_TRACE(testing::Message() << printer.toStdString() << " " << caso.mode);
             scripted->clear();
             output.calls.clear();
-            runner.ImprimirReporte(QStringLiteral("Requisicion"), QString::fromLatin1(caso.mode), documentCall(1));
+            runner.ImprimirReporte(QStringLiteral("Requisicion"), QString::fromLatin1(caso.mode),
+                                   documentCall(1));
             EXPECT_EQ(output.calls, caso.calls);
             EXPECT_EQ(scripted->texts(), caso.texts);
         }
@@ -156,10 +170,12 @@ TEST_F(ImprimirReporteTest, AMissingTemplateNamesIt)
     qputenv("RQ_PROGRAM_DIR", program.path().toUtf8());
     ReportCall host;
     host.folder = ReportCall::Folder::ProgramReports;
-    host.variables = {{QStringLiteral("DOCTORQID"), 1}, {QStringLiteral("TIPO_DOCTO"), QStringLiteral("'O'")}};
+    host.variables = {{QStringLiteral("DOCTORQID"), 1},
+                      {QStringLiteral("TIPO_DOCTO"), QStringLiteral("'O'")}};
     scripted->clear();
     runner.ImprimirReporte(QStringLiteral("Compra"), QStringLiteral("V"), host);
-    EXPECT_EQ(scripted->texts(), QStringList{QStringLiteral("No existe la forma de impresión: Compra")});
+    EXPECT_EQ(scripted->texts(),
+              QStringList{QStringLiteral("No existe la forma de impresión: Compra")});
 
     QDir(program.path()).mkdir(QStringLiteral("Reportes"));
     writeFile(program.filePath(QStringLiteral("Reportes/Compra.fr3")), kTemplate);
@@ -168,16 +184,19 @@ TEST_F(ImprimirReporteTest, AMissingTemplateNamesIt)
     qunsetenv("RQ_PROGRAM_DIR");
     EXPECT_TRUE(scripted->shown().isEmpty());
     EXPECT_EQ(output.calls, QStringList{QStringLiteral("V")});
-    EXPECT_EQ(documentTexts(output.document), (QStringList{QStringLiteral("Tipo O"), QStringLiteral("COMPRADOR")}));
+    EXPECT_EQ(documentTexts(output.document),
+              (QStringList{QStringLiteral("Tipo O"), QStringLiteral("COMPRADOR")}));
 }
 
 TEST_F(ImprimirReporteTest, OtherFailuresShowTheCallersMessage)
 {
     Transaction tr(db);
     ReportRunner runner(settings, output, tr);
-    writeFile(reports.filePath(QStringLiteral("Rota.fr3")), QStringLiteral("<report><band type=\"nada\"/></report>"));
-    writeFile(reports.filePath(QStringLiteral("SinTabla.fr3")),
-              QStringLiteral("<report><dataset name=\"X\">SELECT * FROM NO_EXISTE</dataset></report>"));
+    writeFile(reports.filePath(QStringLiteral("Rota.fr3")),
+              QStringLiteral("<report><band type=\"nada\"/></report>"));
+    writeFile(
+        reports.filePath(QStringLiteral("SinTabla.fr3")),
+        QStringLiteral("<report><dataset name=\"X\">SELECT * FROM NO_EXISTE</dataset></report>"));
 
     struct Case
     {
@@ -187,7 +206,8 @@ TEST_F(ImprimirReporteTest, OtherFailuresShowTheCallersMessage)
         QString expectedStart;
     } const cases[] = {
         {"Rota", "V", ReportCall::OnError::PrinterMessage, kMensajeImpresora},
-        {"Rota", "I", ReportCall::OnError::PrinterMessageAndError, kMensajeImpresora + QStringLiteral("La plantilla ")},
+        {"Rota", "I", ReportCall::OnError::PrinterMessageAndError,
+         kMensajeImpresora + QStringLiteral("La plantilla ")},
         {"Rota", "V", ReportCall::OnError::ReportErrorText,
          QStringLiteral("Error al imprimir el reporte.\rError: La plantilla ")},
         {"SinTabla", "V", ReportCall::OnError::ReportErrorText,
@@ -196,9 +216,11 @@ TEST_F(ImprimirReporteTest, OtherFailuresShowTheCallersMessage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         scripted->clear();
-        runner.ImprimirReporte(QString::fromLatin1(c.name), QString::fromLatin1(c.mode), documentCall(1, c.onError));
+        runner.ImprimirReporte(QString::fromLatin1(c.name), QString::fromLatin1(c.mode),
+                               documentCall(1, c.onError));
         ASSERT_EQ(scripted->shown().size(), 1);
-        EXPECT_TRUE(scripted->lastText().startsWith(c.expectedStart)) << scripted->lastText().toStdString();
+        EXPECT_TRUE(scripted->lastText().startsWith(c.expectedStart))
+            << scripted->lastText().toStdString();
         if (c.onError == ReportCall::OnError::PrinterMessage) {
             EXPECT_EQ(scripted->lastText(), kMensajeImpresora);
         }
@@ -210,7 +232,8 @@ TEST_F(ImprimirReporteTest, OtherFailuresShowTheCallersMessage)
     scripted->clear();
     runner.ImprimirReporte(QStringLiteral("Requisicion"), QStringLiteral("I"),
                            documentCall(1, ReportCall::OnError::PrinterMessageAndError));
-    EXPECT_EQ(scripted->texts(), QStringList{kMensajeImpresora + QStringLiteral("La impresora no respondió.")});
+    EXPECT_EQ(scripted->texts(),
+              QStringList{kMensajeImpresora + QStringLiteral("La impresora no respondió.")});
     EXPECT_TRUE(output.calls.isEmpty());
 }
 
@@ -332,7 +355,8 @@ INSERT INTO QZRQ_REGISTRO_ACCIONES VALUES (3, 'SOLICITANTE', '2024-03-02 09:00:0
         runner.ImprimirReporte(name, QStringLiteral("V"), call);
         EXPECT_TRUE(scripted->shown().isEmpty()) << scripted->lastText().toStdString();
         EXPECT_EQ(output.calls, QStringList{QStringLiteral("V")});
-        EXPECT_EQ(output.document.title, report::readDescription(runner.templatePath(name, call.folder)));
+        EXPECT_EQ(output.document.title,
+                  report::readDescription(runner.templatePath(name, call.folder)));
         return documentTexts(output.document);
     }
 
@@ -353,7 +377,8 @@ TEST_F(ShippedTemplatesTest, UsageTimeAddsUpTheSessionsOfEachUser)
     // COMPRADOR: 12 h + 6 h in two sessions.
     const qsizetype buyer = texts.indexOf(QStringLiteral("COMPRADOR"));
     ASSERT_GE(buyer, 0);
-    EXPECT_EQ(texts.mid(buyer, 3), (QStringList{QStringLiteral("COMPRADOR"), QStringLiteral("2"), QStringLiteral("18.00")}));
+    EXPECT_EQ(texts.mid(buyer, 3), (QStringList{QStringLiteral("COMPRADOR"), QStringLiteral("2"),
+                                                QStringLiteral("18.00")}));
     EXPECT_TRUE(texts.contains(QStringLiteral("01/03/2024 08:00:00")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Página 1 de 1")));
 }
@@ -366,8 +391,8 @@ TEST_F(ShippedTemplatesTest, BudgetByChapterCountsEachAccountOnce)
     ASSERT_GE(chapter, 0);
     // Aprobado, ampliaciones/reducciones, modificado, comprometido, devengado, ejercido, pagado,
     // subejercicio of account 10, not doubled by its two cost centres.
-    EXPECT_EQ(texts.mid(chapter + 1, 8),
-              (QStringList{"1,000.00", "150.00", "1,150.00", "600.00", "400.00", "300.00", "100.00", "750.00"}));
+    EXPECT_EQ(texts.mid(chapter + 1, 8), (QStringList{"1,000.00", "150.00", "1,150.00", "600.00",
+                                                      "400.00", "300.00", "100.00", "750.00"}));
     const qsizetype total = texts.indexOf(QStringLiteral("Total"));
     ASSERT_GE(total, 0);
     EXPECT_EQ(texts.value(total + 1), QStringLiteral("1,500.50"));
@@ -399,6 +424,7 @@ TEST_F(ShippedTemplatesTest, BudgetByProgrammeAddsUpEachCostCentreWithThePeriodB
     ReportCall noPeriod;
     noPeriod.onError = ReportCall::OnError::ReportErrorText;
     runner.ImprimirReporte(QStringLiteral("PptoEgresosxPrograma"), QStringLiteral("V"), noPeriod);
-    EXPECT_TRUE(scripted->lastText().startsWith(QStringLiteral("Error al imprimir el reporte.\rError: ")));
+    EXPECT_TRUE(
+        scripted->lastText().startsWith(QStringLiteral("Error al imprimir el reporte.\rError: ")));
     EXPECT_TRUE(scripted->lastText().contains(QStringLiteral("FECHA_INICIAL")));
 }

@@ -43,7 +43,8 @@ protected:
         ModuleDatabaseTest::SetUp();
         Database &db = companyDatabase();
         Transaction tr(db);
-        auto exec = [&](const QString &sql, std::initializer_list<std::pair<const char *, Value>> values = {}) {
+        auto exec = [&](const QString &sql,
+                        std::initializer_list<std::pair<const char *, Value>> values = {}) {
             Query q(tr, sql);
             for (const auto &[name, value] : values)
                 q.bind(QString::fromLatin1(name), value);
@@ -52,25 +53,31 @@ protected:
 
         // A requisition whose every text is as long as its column and whose quantities are the
         // widest, the smallest fraction and the round ones of different units.
-        exec(QStringLiteral("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE) VALUES (9001, :N)"),
+        exec(QStringLiteral(
+                 "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE) VALUES (9001, :N)"),
              {{"N", widest(50)}});
         exec(QStringLiteral("INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, "
                             "DEPARTAMENTO_ID) VALUES (9001, :N, 'SOLICITANTE', 9001)"),
              {{"N", widest(50)}});
-        exec(QStringLiteral("INSERT INTO QZRQ_PRIORIDADES (PRIORIDAD_ID, NOMBRE) VALUES (9001, :N)"),
-             {{"N", widest(20)}});
-        exec(QStringLiteral("INSERT INTO QZRQ_CLASIF1_ENC (CLASIF1_ENC_ID, NOMBRE) VALUES (9001, :N)"),
+        exec(
+            QStringLiteral("INSERT INTO QZRQ_PRIORIDADES (PRIORIDAD_ID, NOMBRE) VALUES (9001, :N)"),
+            {{"N", widest(20)}});
+        exec(QStringLiteral(
+                 "INSERT INTO QZRQ_CLASIF1_ENC (CLASIF1_ENC_ID, NOMBRE) VALUES (9001, :N)"),
              {{"N", widest(50)}});
         exec(QStringLiteral("INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE) VALUES (9001, :N)"),
              {{"N", widest(200)}});
-        exec(QStringLiteral("INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_COMPRA) VALUES (9001, :N, :U)"),
-             {{"N", widest(200)}, {"U", QString(20, u'W')}});
-        exec(QStringLiteral(
-                 "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, DEPARTAMENTO_ID, REQUISITANTE_ID, "
-                 "DESCRIPCION, TIPO_DOCTO, ESTATUS, PRIORIDAD_ID, CLASIF1_ENC_ID, NIVEL_AUT1, "
-                 "DESCRIP_SOLICITADO, NIVEL_AUT2, DESCRIP_AUTORIZADO) VALUES (9001, 'WWW999999', "
-                 "'2024-12-31', 9001, 9001, :D, 'R', 'N', 9001, 9001, 'S', :S, 'S', :A)"),
-             {{"D", widest(200)}, {"S", widest(100)}, {"A", widest(100)}});
+        exec(
+            QStringLiteral(
+                "INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_COMPRA) VALUES (9001, :N, :U)"),
+            {{"N", widest(200)}, {"U", QString(20, u'W')}});
+        exec(
+            QStringLiteral(
+                "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, DEPARTAMENTO_ID, REQUISITANTE_ID, "
+                "DESCRIPCION, TIPO_DOCTO, ESTATUS, PRIORIDAD_ID, CLASIF1_ENC_ID, NIVEL_AUT1, "
+                "DESCRIP_SOLICITADO, NIVEL_AUT2, DESCRIP_AUTORIZADO) VALUES (9001, 'WWW999999', "
+                "'2024-12-31', 9001, 9001, :D, 'R', 'N', 9001, 9001, 'S', :S, 'S', :A)"),
+            {{"D", widest(200)}, {"S", widest(100)}, {"A", widest(100)}});
         struct Line
         {
             int position;
@@ -83,10 +90,11 @@ protected:
             {4, "1249.63", true},
         };
         for (const Line &l : lines)
-            exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, POSICION, "
-                                "ARTICULO_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, "
-                                "FECHA_SOLICITADA, PROVEEDOR_ID) VALUES (GEN_ID(ID_DOCTOS, 1), 9001, :P, "
-                                "9001, :C, :D, :Q, '2024-12-31', 9001)"),
+            exec(QStringLiteral(
+                     "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, POSICION, "
+                     "ARTICULO_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, "
+                     "FECHA_SOLICITADA, PROVEEDOR_ID) VALUES (GEN_ID(ID_DOCTOS, 1), 9001, :P, "
+                     "9001, :C, :D, :Q, '2024-12-31', 9001)"),
                  {{"P", l.position},
                   {"C", QString(20, u'W')},
                   {"D", l.ownDescription ? Value(widest(200)) : Value()},
@@ -104,7 +112,8 @@ protected:
         // positive and negative, with the longest names.
         ScriptRunner script(tr);
         script.setAllowCommit(true);
-        script.run(QStringLiteral(R"(
+        script.run(
+            QStringLiteral(R"(
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE QZRQ_REP_EGRESOS RETURNS (CONCEPTO VARCHAR(50), CUENTA_PT VARCHAR(30),
     CUENTA VARCHAR(100), CUENTA_JT VARCHAR(30), CUENTA_ID INTEGER, GRUPO_CUENTAS_ID INTEGER,
@@ -147,21 +156,18 @@ END^
 SET TERM ; ^
 COMMIT;
 )")
-                       .replace(QStringLiteral(":CONCEPTO_1"), sqlText(widest(50)))
-                       .replace(QStringLiteral(":CONCEPTO_2"), sqlText(QStringLiteral("M") + widest(49)))
-                       .replace(QStringLiteral(":CUENTA_1"), sqlText(widest(100)))
-                       .replace(QStringLiteral(":CUENTA_2"), sqlText(QStringLiteral("M") + widest(99)))
-                       .replace(QStringLiteral(":FONDO"), sqlText(widest(50)))
-                       .replace(QStringLiteral(":CENTRO_1"), sqlText(widest(50)))
-                       .replace(QStringLiteral(":CENTRO_2"), sqlText(QStringLiteral("M") + widest(49))));
+                .replace(QStringLiteral(":CONCEPTO_1"), sqlText(widest(50)))
+                .replace(QStringLiteral(":CONCEPTO_2"), sqlText(QStringLiteral("M") + widest(49)))
+                .replace(QStringLiteral(":CUENTA_1"), sqlText(widest(100)))
+                .replace(QStringLiteral(":CUENTA_2"), sqlText(QStringLiteral("M") + widest(99)))
+                .replace(QStringLiteral(":FONDO"), sqlText(widest(50)))
+                .replace(QStringLiteral(":CENTRO_1"), sqlText(widest(50)))
+                .replace(QStringLiteral(":CENTRO_2"), sqlText(QStringLiteral("M") + widest(49))));
         tr.commit();
     }
 
     // A literal of the fixture's own texts for the procedure bodies (no quotes in them).
-    static QString sqlText(const QString &text)
-    {
-        return u'\'' + text + u'\'';
-    }
+    static QString sqlText(const QString &text) { return u'\'' + text + u'\''; }
 
     struct Printed
     {
@@ -172,7 +178,8 @@ COMMIT;
 
     // Prepares the shipped template, exports it and reads it back; fails on any box that did
     // not fit, any word a reader finds that is not its box's whole value, any ligature.
-    Printed print(const QString &name, std::initializer_list<std::pair<const char *, Value>> variables)
+    Printed print(const QString &name,
+                  std::initializer_list<std::pair<const char *, Value>> variables)
     {
         report::Report r;
         r.load(QStringLiteral(RQ_SOURCE_DIR "/reportes/") + name + QStringLiteral(".fr3"));
@@ -183,8 +190,8 @@ COMMIT;
         Printed p;
         p.document = r.document();
         for (const report::Overflow &o : p.document.overflows)
-            ADD_FAILURE() << name.toStdString() << ": \"" << o.text.toStdString() << "\" did not fit on page "
-                          << o.page;
+            ADD_FAILURE() << name.toStdString() << ": \"" << o.text.toStdString()
+                          << "\" did not fit on page " << o.page;
         p.pdf = m_folder.filePath(name + QStringLiteral(".pdf"));
         report::exportPdf(p.document, p.pdf);
         EXPECT_EQ(test::pdfPageCount(p.pdf), static_cast<int>(p.document.pages.size()));
@@ -203,8 +210,9 @@ TEST_F(ShippedReportsPdfTest, RequisitionPrintsEveryDigitAndWord)
 {
     const Printed p = print(QStringLiteral("Requisicion"), {{"DOCTORQID", 9001}});
     // Quantities with the decimals their column holds; no sum of quantities of different units.
-    for (const char *expected : {"9,999,999,999,999.99999", "0.125", "2,500,000.00", "1,249.63", "2147483647",
-                                 "WWW999999", "31/12/2024", "Clasificación:", "Artículos: 4"}) {
+    for (const char *expected :
+         {"9,999,999,999,999.99999", "0.125", "2,500,000.00", "1,249.63", "2147483647", "WWW999999",
+          "31/12/2024", "Clasificación:", "Artículos: 4"}) {
         SCOPED_TRACE(expected);
         EXPECT_TRUE(p.text.contains(QString::fromUtf8(expected))) << p.text.toStdString();
     }
@@ -216,8 +224,8 @@ TEST_F(ShippedReportsPdfTest, UsageTimePrintsEveryDigitAndWord)
 {
     const Printed p = print(QStringLiteral("UsoSistema"), {});
     // Sessions of the longest a row holds (in days; printed in hours), two for one user.
-    for (const char *expected : {"24,000,000,000.00", "48,000,000,000.00", "72,000,000,000.00",
-                                 "31/12/2024 23:59:59"}) {
+    for (const char *expected :
+         {"24,000,000,000.00", "48,000,000,000.00", "72,000,000,000.00", "31/12/2024 23:59:59"}) {
         SCOPED_TRACE(expected);
         EXPECT_TRUE(p.text.contains(QString::fromUtf8(expected))) << p.text.toStdString();
     }
@@ -232,19 +240,24 @@ TEST_F(ShippedReportsPdfTest, BudgetStatementsPrintEveryDigitAndWord)
     } const cases[] = {
         // Two chapters of the widest amounts, their total of fourteen digits.
         {"PptoEgresosxCapGto",
-         {"9,999,999,999,999.99", "-9,999,999,999,999.99", "19,999,999,999,999.98", "-19,999,999,999,999.98"}},
+         {"9,999,999,999,999.99", "-9,999,999,999,999.99", "19,999,999,999,999.98",
+          "-19,999,999,999,999.98"}},
         {"PptoEgresosxCOG",
-         {"9,999,999,999,999.99", "-9,999,999,999,999.99", "19,999,999,999,999.98", "clasificación"}},
+         {"9,999,999,999,999.99", "-9,999,999,999,999.99", "19,999,999,999,999.98",
+          "clasificación"}},
         // Each programme adds up the widest amounts; its "ampliaciones / reducciones" are
         // increases less decreases.
         {"PptoEgresosxPrograma",
-         {"9,999,999,999,999.99", "-9,999,999,999,999.99", "19,999,999,999,999.98", "-19,999,999,999,999.98"}},
+         {"9,999,999,999,999.99", "-9,999,999,999,999.99", "19,999,999,999,999.98",
+          "-19,999,999,999,999.98"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Printed p = print(QString::fromLatin1(c.name),
-                                {{"FECHA_INICIAL", QDate(2024, 1, 1)}, {"FECHA_FINAL", QDate(2024, 12, 31)}});
+        const Printed p =
+            print(QString::fromLatin1(c.name),
+                  {{"FECHA_INICIAL", QDate(2024, 1, 1)}, {"FECHA_FINAL", QDate(2024, 12, 31)}});
         for (const QString &expected : c.expected)
-            EXPECT_TRUE(p.text.contains(expected)) << expected.toStdString() << "\n" << p.text.toStdString();
+            EXPECT_TRUE(p.text.contains(expected)) << expected.toStdString() << "\n"
+                                                   << p.text.toStdString();
     }
 }

@@ -35,7 +35,8 @@ protected:
     void setPreferencia(const QString &nombre, const Value &valor)
     {
         exec(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = :N"), {{"N", nombre}});
-        exec(QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, :N, :V)"),
+        exec(QStringLiteral(
+                 "INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, :N, :V)"),
              {{"N", nombre}, {"V", valor}});
     }
 
@@ -57,9 +58,10 @@ protected:
 
     void movimientoInicial(const QDate &fecha)
     {
-        exec(QStringLiteral("INSERT INTO QZRQ_TIPOS_MOVTOS (TIPO_MOVTO_ID, NOMBRE, CLAVE, SIGNO) "
-                            "SELECT 501, 'Presupuesto inicial', 'PI', '+' FROM RDB$DATABASE "
-                            "WHERE NOT EXISTS (SELECT 1 FROM QZRQ_TIPOS_MOVTOS WHERE TIPO_MOVTO_ID = 501)"));
+        exec(QStringLiteral(
+            "INSERT INTO QZRQ_TIPOS_MOVTOS (TIPO_MOVTO_ID, NOMBRE, CLAVE, SIGNO) "
+            "SELECT 501, 'Presupuesto inicial', 'PI', '+' FROM RDB$DATABASE "
+            "WHERE NOT EXISTS (SELECT 1 FROM QZRQ_TIPOS_MOVTOS WHERE TIPO_MOVTO_ID = 501)"));
         exec(QStringLiteral("INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, TIPO_MOVTO_ID, FECHA, "
                             "CUENTA_FTE_ID, CENTRO_COSTO_FTE_ID, IMPORTE_CUENTA_FTE) "
                             "VALUES (GEN_ID(ID_DOCTOS, 1), 501, :F, 1, 1, 100)"),
@@ -73,9 +75,12 @@ protected:
 
 TEST_F(ModuloTest, SysdbaPassesEveryKeyOthersNeedGrants)
 {
-    exec(QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, '112')"));
-    exec(QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, '112')"));
-    exec(QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (2, '113')"));
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, '112')"));
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, '112')"));
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (2, '113')"));
     EXPECT_EQ(modulo.TienePermiso(QStringLiteral("112")), 2); // granted twice still counts
     EXPECT_EQ(modulo.TienePermiso(QStringLiteral("113")), 0); // another user's grant
     EXPECT_EQ(modulo.TienePermiso(QStringLiteral("0")), 0);
@@ -98,13 +103,19 @@ TEST_F(ModuloTest, MissingPreferenceReadsNButEmptyStaysEmpty)
 
 TEST_F(ModuloTest, AutoCloseFollowsItsPreferences)
 {
-    struct Case { const char *activo; const char *minutos; int esperado; int intervalo; };
+    struct Case
+    {
+        const char *activo;
+        const char *minutos;
+        int esperado;
+        int intervalo;
+    };
     const Case cases[] = {
         {"S", "5", 5, 300000},
         {"N", "5", 0, 0},
         {"S", "0", 0, 0},
         {"S", "-3", -3, 0},
-        {"S", "abc", 0, 0},                   // not a number: off, the start-up goes on
+        {"S", "abc", 0, 0},                      // not a number: off, the start-up goes on
         {"S", "99999999", 99999999, 2147483647}, // clamped, never a negative interval
     };
     for (const auto &c : cases) {
@@ -135,7 +146,10 @@ TEST_F(ModuloTest, ModalWindowsSuspendAutoClose)
     // Let the idle time run out for real (shortened).
     bool fired = false;
     QEventLoop loop;
-    QObject::connect(&modulo, &Modulo::cierreAutomatico, [&] { fired = true; loop.quit(); });
+    QObject::connect(&modulo, &Modulo::cierreAutomatico, [&] {
+        fired = true;
+        loop.quit();
+    });
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     modulo.tmCerrarApp().setInterval(5);
     modulo.tmCerrarApp().start();
@@ -150,11 +164,14 @@ TEST_F(ModuloTest, PeriodFromAnInitialBudgetThisMonth)
     movimientoInicial(primero);
     modulo.CargarPeriodoPresupuesto();
     EXPECT_EQ(modulo.FechaIniPeriodo, primero);
-    EXPECT_EQ(modulo.FechaFinPeriodo, QDate(primero.year(), primero.month(), primero.daysInMonth()));
+    EXPECT_EQ(modulo.FechaFinPeriodo,
+              QDate(primero.year(), primero.month(), primero.daysInMonth()));
     EXPECT_EQ(preferencia(QStringLiteral("FECHA_INI_PERIODO")), formats::date(primero));
-    EXPECT_EQ(preferencia(QStringLiteral("FECHA_FIN_PERIODO")), formats::date(modulo.FechaFinPeriodo));
-    EXPECT_EQ(modulo.MostrarPeriodo(), QStringLiteral("Periodo inicial: ") + formats::date(primero)
-                                           + QStringLiteral(" final: ") + formats::date(modulo.FechaFinPeriodo));
+    EXPECT_EQ(preferencia(QStringLiteral("FECHA_FIN_PERIODO")),
+              formats::date(modulo.FechaFinPeriodo));
+    EXPECT_EQ(modulo.MostrarPeriodo(), QStringLiteral("Periodo inicial: ") +
+                                           formats::date(primero) + QStringLiteral(" final: ") +
+                                           formats::date(modulo.FechaFinPeriodo));
 }
 
 TEST_F(ModuloTest, PeriodWithoutInitialBudget)
@@ -211,7 +228,10 @@ TEST_F(ModuloTest, UsageLogMeasuresTheSessionInDays)
                         "DATEADD(-12 HOUR TO FECHA_HORA_INICIO) WHERE USUARIO = 'COMPRADOR'"));
     modulo.RegistrarUsoSistema(QStringLiteral("SSS"));
     Transaction tr(modulo.IBDatabase1);
-    Query q(tr, QStringLiteral("SELECT USUARIO, TIPO_EVENTO, TOTAL_HRS, FECHA_HORA_FIN FROM QZRQ_REGISTRO_ACCIONES"));
+    Query q(
+        tr,
+        QStringLiteral(
+            "SELECT USUARIO, TIPO_EVENTO, TOTAL_HRS, FECHA_HORA_FIN FROM QZRQ_REGISTRO_ACCIONES"));
     q.execute();
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.field("USUARIO").asString(), QStringLiteral("COMPRADOR"));
@@ -231,7 +251,10 @@ TEST_F(ModuloTest, EndingASessionThatNeverStartedChangesNothing)
     modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
     modulo.RegistrarUsoSistema(QStringLiteral("SSS"));
     Transaction tr(modulo.IBDatabase1);
-    Query q(tr, QStringLiteral("SELECT COUNT(*) AS N FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL"));
+    Query q(
+        tr,
+        QStringLiteral(
+            "SELECT COUNT(*) AS N FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL"));
     q.execute();
     EXPECT_EQ(q.field("N").asInt(), 0);
 }

@@ -17,7 +17,8 @@ protected:
         ModuleDatabaseTest::SetUp();
         database.attach(adminParams(companyPath()));
         Transaction tr(database);
-        Query borrar(tr, QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE STARTING WITH 'PRUEBA'"));
+        Query borrar(
+            tr, QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE STARTING WITH 'PRUEBA'"));
         borrar.execute();
         tr.commit();
     }

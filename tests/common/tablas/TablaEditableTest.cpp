@@ -23,7 +23,9 @@ protected:
         Columna linea{QStringLiteral("LINEA_ID"), QStringLiteral("Línea"), Columna::Tipo::Busqueda};
         linea.opciones = {{1, QStringLiteral("Papelería")}, {2, QStringLiteral("Limpieza")}};
         tabla = std::make_unique<TablaEditable>(QList<Columna>{nombre, activo, linea});
-        tabla->valoresIniciales = [] { return Registro{{QStringLiteral("ACTIVO"), QStringLiteral("S")}}; };
+        tabla->valoresIniciales = [] {
+            return Registro{{QStringLiteral("ACTIVO"), QStringLiteral("S")}};
+        };
         tabla->antesDePost = [this](Registro &r, bool nuevo) {
             if (r.value(QStringLiteral("NOMBRE")).asString().isEmpty()) {
                 dialogs().information(QStringLiteral("falta"));

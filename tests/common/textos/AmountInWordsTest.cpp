@@ -64,22 +64,22 @@ TEST(ImporteConLetra, WritesTheAmountsOfPrintedDocuments)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.idioma << "/" << c.genero << " " << c.amount);
-        EXPECT_EQ(ImporteConLetra(c.idioma, c.genero, amount(c.amount)), QString::fromUtf8(c.words));
+        EXPECT_EQ(ImporteConLetra(c.idioma, c.genero, amount(c.amount)),
+                  QString::fromUtf8(c.words));
     }
 }
 
 TEST(ImporteConLetra, RoundsToFourDecimalsThenCentsHalfUpCarryingAWholePeso)
 {
     const Case cases[] = {
-        {1, 1, "0.125", "CERO  PESOS 13/100 MN"},
-        {1, 1, "0.1249", "CERO  PESOS 12/100 MN"},
+        {1, 1, "0.125", "CERO  PESOS 13/100 MN"},   {1, 1, "0.1249", "CERO  PESOS 12/100 MN"},
         {1, 1, "0.12495", "CERO  PESOS 13/100 MN"}, // 0.1250 at four decimals
-        {1, 1, "1.995", "DOS  PESOS 00/100 MN"},
-        {1, 1, "99.999", "CIEN  PESOS 00/100 MN"},
+        {1, 1, "1.995", "DOS  PESOS 00/100 MN"},    {1, 1, "99.999", "CIEN  PESOS 00/100 MN"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.amount);
-        EXPECT_EQ(ImporteConLetra(c.idioma, c.genero, amount(c.amount)), QString::fromUtf8(c.words));
+        EXPECT_EQ(ImporteConLetra(c.idioma, c.genero, amount(c.amount)),
+                  QString::fromUtf8(c.words));
     }
 }
 

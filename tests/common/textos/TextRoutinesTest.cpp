@@ -59,7 +59,8 @@ TEST(ReemplazarTexto, ReplacesUntilNoOccurrenceIsLeft)
         {"[ab]", "ab", "abab", "[ab][ab]"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.searched << " -> " << c.replacement << " in " << c.text);
+        SCOPED_TRACE(testing::Message()
+                     << c.searched << " -> " << c.replacement << " in " << c.text);
         EXPECT_EQ(ReemplazarTexto(QString::fromUtf8(c.replacement), QString::fromUtf8(c.searched),
                                   QString::fromUtf8(c.text)),
                   QString::fromUtf8(c.result));

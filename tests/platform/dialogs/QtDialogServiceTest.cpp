@@ -38,12 +38,15 @@ TEST(QtDialogService, QuestionsAnswerInSpanishWhateverTheDesktopLanguage)
     responder(QStringLiteral("Sí"), &botones, &texto);
     EXPECT_TRUE(service.question(QStringLiteral("¿Desea salir?\rSe cerrará todo.")));
     EXPECT_EQ(botones, (QStringList{QStringLiteral("No"), QStringLiteral("Sí")}));
-    EXPECT_EQ(texto, QStringLiteral("¿Desea salir?\nSe cerrará todo.")); // "\r" shown as a line break
+    EXPECT_EQ(texto,
+              QStringLiteral("¿Desea salir?\nSe cerrará todo.")); // "\r" shown as a line break
 
     botones.clear();
     responder(QStringLiteral("Cancelar"), &botones, &texto);
-    EXPECT_EQ(service.questionWithCancel(QStringLiteral("¿Guardar?")), DialogService::Answer::Cancel);
-    EXPECT_EQ(botones, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("No"), QStringLiteral("Sí")}));
+    EXPECT_EQ(service.questionWithCancel(QStringLiteral("¿Guardar?")),
+              DialogService::Answer::Cancel);
+    EXPECT_EQ(botones, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("No"),
+                                    QStringLiteral("Sí")}));
 
     botones.clear();
     responder(QStringLiteral("Aceptar"), &botones, &texto);

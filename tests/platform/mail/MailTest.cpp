@@ -100,11 +100,14 @@ TEST(Mail, DeliversHtmlPlainCopiesAndAttachmentsIntact)
     const auto parts = rq::test::leafParts(s.data);
     ASSERT_EQ(parts.size(), 4u);
     EXPECT_EQ(parts[0].contentType(), QStringLiteral("text/plain"));
-    EXPECT_EQ(parts[0].parameter(QStringLiteral("content-type"), QStringLiteral("charset")).toLower(),
-              QStringLiteral("utf-8"));
-    EXPECT_EQ(QString::fromUtf8(parts[0].body), QStringLiteral("Línea uno\r\nLínea dos\r\nLínea tres"));
+    EXPECT_EQ(
+        parts[0].parameter(QStringLiteral("content-type"), QStringLiteral("charset")).toLower(),
+        QStringLiteral("utf-8"));
+    EXPECT_EQ(QString::fromUtf8(parts[0].body),
+              QStringLiteral("Línea uno\r\nLínea dos\r\nLínea tres"));
     EXPECT_EQ(parts[1].contentType(), QStringLiteral("text/html"));
-    EXPECT_EQ(QString::fromUtf8(parts[1].body), QStringLiteral("<p>Aprobación pendiente: <b>año</b></p>"));
+    EXPECT_EQ(QString::fromUtf8(parts[1].body),
+              QStringLiteral("<p>Aprobación pendiente: <b>año</b></p>"));
     EXPECT_EQ(parts[2].contentType(), QStringLiteral("application/pdf"));
     EXPECT_EQ(parts[2].body, allBytes());
     EXPECT_EQ(parts[3].body, allBytes());
@@ -126,22 +129,24 @@ TEST(Mail, DeliversHtmlPlainCopiesAndAttachmentsIntact)
 TEST(Mail, AttachmentNamesAndLongHeadersReadBackExactly)
 {
     QTemporaryDir dir;
-    const QString longAscii = QString(QStringLiteral("Reporte-de-compras-")).repeated(6)
-                              + QStringLiteral("2025.pdf"); // 122 characters, no blank
+    const QString longAscii = QString(QStringLiteral("Reporte-de-compras-")).repeated(6) +
+                              QStringLiteral("2025.pdf"); // 122 characters, no blank
     struct Case
     {
         QString fileName;
-        QString plainName;   // Content-Type's name, for readers that know no better
+        QString plainName;    // Content-Type's name, for readers that know no better
         const char *wireForm; // how the disposition carries it
     } const cases[] = {
         {QStringLiteral("Cotización ñ año 2025.pdf"), QStringLiteral("Cotizacion n ano 2025.pdf"),
          "filename*=UTF-8''Cotizaci%C3%B3n%20%C3%B1%20a%C3%B1o%202025.pdf"},
         {QStringLiteral("Requisicion_A00000012.pdf"), QStringLiteral("Requisicion_A00000012.pdf"),
          "filename=\"Requisicion_A00000012.pdf\""},
-        {QStringLiteral("Precios \"2025\" (copia).xlsx"), QStringLiteral("Precios \"2025\" (copia).xlsx"),
+        {QStringLiteral("Precios \"2025\" (copia).xlsx"),
+         QStringLiteral("Precios \"2025\" (copia).xlsx"),
          "filename=\"Precios \\\"2025\\\" (copia).xlsx\""},
         // A long plain name keeps its extension and fits one line.
-        {longAscii, longAscii.left(66) + QStringLiteral(".pdf"), "filename*0*=UTF-8''Reporte-de-compras-"},
+        {longAscii, longAscii.left(66) + QStringLiteral(".pdf"),
+         "filename*0*=UTF-8''Reporte-de-compras-"},
         {QStringLiteral("Órdenes de compra pendientes de recepción del almacén general — año 2025 "
                         "(revisión final).pdf"),
          QStringLiteral("Ordenes de compra pendientes de recepcion del almacen general _ an.pdf"),
@@ -149,7 +154,8 @@ TEST(Mail, AttachmentNamesAndLongHeadersReadBackExactly)
     };
     // Plain ASCII past 998 characters: folded at its blanks, sent as it is. With a run too
     // long for one line: encoded words, which fold anywhere.
-    const QString longSubject = QString(QStringLiteral("Aviso de compras pendientes ")).repeated(40).trimmed();
+    const QString longSubject =
+        QString(QStringLiteral("Aviso de compras pendientes ")).repeated(40).trimmed();
     const QString longWord = longSubject.left(100) + u' ' + QString(u'x').repeated(120);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fileName.toStdString());
@@ -190,7 +196,8 @@ TEST(Mail, AttachmentNamesAndLongHeadersReadBackExactly)
         EXPECT_EQ(strict.parts[1].fileName, c.fileName);
         EXPECT_EQ(strict.parts[1].size, 9);
         const rq::test::MimePart attachment = rq::test::leafParts(raw).at(1);
-        EXPECT_EQ(attachment.parameter(QStringLiteral("content-type"), QStringLiteral("name")), c.plainName);
+        EXPECT_EQ(attachment.parameter(QStringLiteral("content-type"), QStringLiteral("name")),
+                  c.plainName);
     }
 }
 
@@ -198,7 +205,8 @@ TEST(Mail, ARefusedAttachmentReturnsNoContentType)
 {
     Message m = simpleMessage();
     QTemporaryDir dir;
-    for (const QString &path : {QString(), dir.filePath(QStringLiteral("no-existe.pdf")), dir.path()}) {
+    for (const QString &path :
+         {QString(), dir.filePath(QStringLiteral("no-existe.pdf")), dir.path()}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_TRUE(m.addFileAttachment(path).isEmpty());
         EXPECT_FALSE(m.lastErrorText().isEmpty());
@@ -217,7 +225,8 @@ TEST(Mail, HeaderTextsCannotAddHeaders)
     ASSERT_EQ(sessions.size(), 1u);
     const rq::test::MimePart message = rq::test::parseMime(sessions[0].data);
     EXPECT_TRUE(message.header(QStringLiteral("bcc")).isEmpty());
-    EXPECT_EQ(message.header(QStringLiteral("subject")), QStringLiteral("Aviso Bcc: oculto@ejemplo.mx"));
+    EXPECT_EQ(message.header(QStringLiteral("subject")),
+              QStringLiteral("Aviso Bcc: oculto@ejemplo.mx"));
     EXPECT_EQ(sessions[0].recipients, QStringList{QStringLiteral("ana@ejemplo.mx")});
 }
 

@@ -78,7 +78,9 @@ void makeCertificate(const QString &certificatePath, const QString &keyPath)
 class Connection
 {
 public:
-    explicit Connection(int fd) : m_fd(fd) {}
+    explicit Connection(int fd)
+        : m_fd(fd)
+    {}
     ~Connection()
     {
         if (m_ssl) {
@@ -99,9 +101,10 @@ public:
     {
         qsizetype sent = 0;
         while (sent < bytes.size()) {
-            const int n = m_ssl ? SSL_write(m_ssl, bytes.constData() + sent, int(bytes.size() - sent))
-                                : int(::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent),
-                                             MSG_NOSIGNAL));
+            const int n = m_ssl
+                              ? SSL_write(m_ssl, bytes.constData() + sent, int(bytes.size() - sent))
+                              : int(::send(m_fd, bytes.constData() + sent,
+                                           size_t(bytes.size() - sent), MSG_NOSIGNAL));
             if (n <= 0)
                 return false;
             sent += n;
@@ -165,7 +168,8 @@ QString between(const QByteArray &line, char open, char close)
 
 } // namespace
 
-SmtpTestServer::SmtpTestServer(Options options) : m_options(std::move(options))
+SmtpTestServer::SmtpTestServer(Options options)
+    : m_options(std::move(options))
 {
     if (m_options.offerStartTls || m_options.implicitTls) {
         m_certificateFile = certificateFolder().filePath(QStringLiteral("server.pem"));
@@ -173,13 +177,11 @@ SmtpTestServer::SmtpTestServer(Options options) : m_options(std::move(options))
         static std::once_flag once;
         std::call_once(once, [&] { makeCertificate(m_certificateFile, m_keyFile); });
         SSL_CTX *context = SSL_CTX_new(TLS_server_method());
-        if (!context
-            || SSL_CTX_use_certificate_file(context, m_certificateFile.toLocal8Bit().constData(),
-                                            SSL_FILETYPE_PEM)
-                   != 1
-            || SSL_CTX_use_PrivateKey_file(context, m_keyFile.toLocal8Bit().constData(),
-                                           SSL_FILETYPE_PEM)
-                   != 1)
+        if (!context ||
+            SSL_CTX_use_certificate_file(context, m_certificateFile.toLocal8Bit().constData(),
+                                         SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_use_PrivateKey_file(context, m_keyFile.toLocal8Bit().constData(),
+                                        SSL_FILETYPE_PEM) != 1)
             throw std::runtime_error("cannot load the test certificate");
         m_tlsContext = context;
     }
@@ -191,8 +193,8 @@ SmtpTestServer::SmtpTestServer(Options options) : m_options(std::move(options))
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::listen(m_listener, 4) != 0)
+    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 4) != 0)
         throw std::runtime_error("cannot listen on loopback");
     socklen_t length = sizeof address;
     ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
@@ -248,10 +250,11 @@ void SmtpTestServer::serve(int socket)
     link.reply("220 localhost ESMTP prueba");
 
     auto checkCredentials = [&] {
-        const bool good = (m_options.user.isEmpty() || session.authUser == m_options.user)
-                          && (m_options.password.isEmpty()
-                              || session.authPassword == m_options.password);
-        link.reply(good ? "235 2.7.0 Authentication successful" : "535 5.7.8 Authentication failed");
+        const bool good =
+            (m_options.user.isEmpty() || session.authUser == m_options.user) &&
+            (m_options.password.isEmpty() || session.authPassword == m_options.password);
+        link.reply(good ? "235 2.7.0 Authentication successful"
+                        : "535 5.7.8 Authentication failed");
         if (!good)
             session.authMethod.clear();
     };
@@ -259,7 +262,8 @@ void SmtpTestServer::serve(int socket)
     QByteArray line;
     while (!m_stop && link.readLine(line)) {
         const QByteArray upper = line.toUpper();
-        const QByteArray verb = upper.left(upper.indexOf(' ') < 0 ? upper.size() : upper.indexOf(' '));
+        const QByteArray verb =
+            upper.left(upper.indexOf(' ') < 0 ? upper.size() : upper.indexOf(' '));
         if (verb == "EHLO") {
             QByteArray answer = "250-localhost\r\n250-AUTH PLAIN LOGIN\r\n";
             if (m_options.offerStartTls && !link.tls())
@@ -405,7 +409,8 @@ MimePart parseMime(const QByteArray &message)
             part.headers.append({QString::fromUtf8(line.left(colon)).trimmed().toLower(),
                                  QString::fromUtf8(line.mid(colon + 1)).trimmed()});
     }
-    if (part.header(QStringLiteral("content-transfer-encoding")).toLower() == QLatin1String("base64")) {
+    if (part.header(QStringLiteral("content-transfer-encoding")).toLower() ==
+        QLatin1String("base64")) {
         QByteArray compact = body;
         compact.replace("\r", "").replace("\n", "");
         part.body = QByteArray::fromBase64(compact);
@@ -420,8 +425,8 @@ std::vector<MimePart> leafParts(const QByteArray &message)
     const MimePart part = parseMime(message);
     if (!part.contentType().startsWith(QLatin1String("multipart/")))
         return {part};
-    const QByteArray boundary = "--" + part.parameter(QStringLiteral("content-type"),
-                                                       QStringLiteral("boundary")).toUtf8();
+    const QByteArray boundary =
+        "--" + part.parameter(QStringLiteral("content-type"), QStringLiteral("boundary")).toUtf8();
     std::vector<MimePart> out;
     const QList<QByteArray> pieces = part.body.split('\n');
     QByteArray current;

@@ -42,7 +42,9 @@ public:
         bool delivered = false;
     };
 
-    SmtpTestServer() : SmtpTestServer(Options{}) {}
+    SmtpTestServer()
+        : SmtpTestServer(Options{})
+    {}
     explicit SmtpTestServer(Options options);
     ~SmtpTestServer();
     SmtpTestServer(const SmtpTestServer &) = delete;

@@ -26,8 +26,8 @@ StrictMessage readStrictly(const QByteArray &message)
     QProcess python;
     python.start(QFileInfo(debian).isExecutable() ? debian : QStringLiteral("python3"),
                  {QStringLiteral(RQ_STRICT_MIME_SCRIPT), file.fileName()});
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit
-        || python.exitCode() != 0) {
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0) {
         ADD_FAILURE() << "the mail reader (python3) failed: "
                       << python.readAllStandardError().toStdString()
                       << python.errorString().toStdString();

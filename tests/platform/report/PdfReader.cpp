@@ -24,8 +24,8 @@ QByteArray run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(tool(program), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
         ADD_FAILURE() << program.toStdString() << " failed (install poppler-utils): "
                       << process.readAllStandardError().toStdString()
                       << process.errorString().toStdString();
@@ -44,16 +44,16 @@ QString withoutBlanks(QString text)
 
 QString pdfText(const QString &path)
 {
-    return QString::fromUtf8(run(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                  QStringLiteral("-")}));
+    return QString::fromUtf8(
+        run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}));
 }
 
 std::vector<PdfWord> pdfWords(const QString &path)
 {
-    const QByteArray xhtml = run(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-bbox"), QStringLiteral("-enc"),
-                                  QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    const QByteArray xhtml =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     std::vector<PdfWord> words;
     QXmlStreamReader xml(xhtml);
     int page = 0;
@@ -82,9 +82,9 @@ std::vector<PdfWord> pdfWords(const QString &path)
 int pdfPageCount(const QString &path)
 {
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {path}));
-    const auto m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"),
-                                      QRegularExpression::MultilineOption)
-                       .match(info);
+    const auto m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(info);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 

@@ -14,8 +14,8 @@ namespace rq::test {
 
 struct PdfWord
 {
-    int page = 0;  // from 1
-    QRectF box;    // millimetres from the page's top left corner
+    int page = 0; // from 1
+    QRectF box;   // millimetres from the page's top left corner
     QString text;
 };
 

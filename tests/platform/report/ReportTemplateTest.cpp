@@ -14,8 +14,8 @@ namespace {
 
 QByteArray wrap(const char *inside)
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report description=\"d\">\n")
-           + inside + "\n</report>\n";
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report description=\"d\">\n") +
+           inside + "\n</report>\n";
 }
 
 } // namespace
@@ -44,7 +44,8 @@ TEST(ReportTemplate, ReadsEveryPartOfATemplate)
     ASSERT_EQ(t.variables.size(), 1u);
     EXPECT_EQ(t.variables[0].name, QStringLiteral("TIPO"));
     ASSERT_NE(t.dataset(QStringLiteral("partidas")), nullptr);
-    EXPECT_TRUE(t.dataset(QStringLiteral("PARTIDAS"))->sql.endsWith(QStringLiteral("select A FROM T WHERE X < :TIPO")));
+    EXPECT_TRUE(t.dataset(QStringLiteral("PARTIDAS"))
+                    ->sql.endsWith(QStringLiteral("select A FROM T WHERE X < :TIPO")));
 
     const Band *header = t.band(BandType::Header, QStringLiteral("PARTIDAS"));
     ASSERT_NE(header, nullptr);
@@ -91,46 +92,65 @@ TEST(ReportTemplate, RefusesWhatItCannotUseNamingTheLine)
         {"unknown element", wrap("<script>x</script>"), "<script>"},
         {"unknown attribute", wrap("<page size=\"A4\" color=\"red\"/>"), "color"},
         {"unknown page size", wrap("<page size=\"A3\"/>"), "A3"},
-        {"margins fill the page", wrap("<page margin-left=\"120\" margin-right=\"120\"/>"), "márgenes"},
+        {"margins fill the page", wrap("<page margin-left=\"120\" margin-right=\"120\"/>"),
+         "márgenes"},
         {"bad variable name", wrap("<variable name=\"1X\" value=\"1\"/>"), "1X"},
         {"bad default", wrap("<variable name=\"X\" value=\"hola\"/>"), "hola"},
         {"dataset without sql", wrap("<dataset name=\"D\"/>"), "SQL"},
-        {"dataset that writes", wrap("<dataset name=\"D\">DELETE FROM USUARIOS</dataset>"), "SELECT"},
+        {"dataset that writes", wrap("<dataset name=\"D\">DELETE FROM USUARIOS</dataset>"),
+         "SELECT"},
         {"dataset that runs a block",
          wrap("<dataset name=\"D\">-- SELECT\nEXECUTE BLOCK AS BEGIN END</dataset>"), "SELECT"},
-        {"repeated dataset", wrap("<dataset name=\"D\">SELECT 1 FROM RDB$DATABASE</dataset>"
-                                  "<dataset name=\"d\">SELECT 1 FROM RDB$DATABASE</dataset>"),
+        {"repeated dataset",
+         wrap("<dataset name=\"D\">SELECT 1 FROM RDB$DATABASE</dataset>"
+              "<dataset name=\"d\">SELECT 1 FROM RDB$DATABASE</dataset>"),
          "repetido"},
         {"unknown band", wrap("<band type=\"grupo\" height=\"5\"/>"), "grupo"},
         {"detail without dataset", wrap("<band type=\"detail\" height=\"5\"/>"), "dataset"},
         {"title with dataset",
-         wrap("<dataset name=\"D\">SELECT 1 FROM RDB$DATABASE</dataset><band type=\"title\" dataset=\"D\" height=\"5\"/>"),
+         wrap(
+             "<dataset name=\"D\">SELECT 1 FROM RDB$DATABASE</dataset><band type=\"title\" dataset=\"D\" height=\"5\"/>"),
          "no lleva dataset"},
         {"undeclared dataset", wrap("<band type=\"detail\" dataset=\"D\" height=\"5\"/>"), "D"},
-        {"repeated band", wrap("<band type=\"title\" height=\"5\"/><band type=\"title\" height=\"5\"/>"), "repetida"},
+        {"repeated band",
+         wrap("<band type=\"title\" height=\"5\"/><band type=\"title\" height=\"5\"/>"),
+         "repetida"},
         {"missing height", wrap("<band type=\"title\"/>"), "height"},
-        {"negative width", wrap("<band type=\"title\" height=\"5\"><text width=\"-1\" height=\"5\">x</text></band>"),
+        {"negative width",
+         wrap("<band type=\"title\" height=\"5\"><text width=\"-1\" height=\"5\">x</text></band>"),
          "width"},
-        {"unclosed bracket", wrap("<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\">[X</text></band>"),
+        {"unclosed bracket",
+         wrap("<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\">[X</text></band>"),
          "]"},
-        {"bad bracket", wrap("<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\">[a b]</text></band>"),
+        {"bad bracket",
+         wrap(
+             "<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\">[a b]</text></band>"),
          "[a b]"},
         {"field outside detail",
-         wrap("<dataset name=\"D\">SELECT 1 FROM RDB$DATABASE</dataset>"
-              "<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\">[D.X]</text></band>"),
+         wrap(
+             "<dataset name=\"D\">SELECT 1 FROM RDB$DATABASE</dataset>"
+             "<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\">[D.X]</text></band>"),
          "detalle"},
         {"field of another dataset",
-         wrap("<dataset name=\"D\">SELECT 1 FROM RDB$DATABASE</dataset><dataset name=\"E\">SELECT 1 FROM RDB$DATABASE</dataset>"
-              "<band type=\"detail\" dataset=\"D\" height=\"5\"><text width=\"1\" height=\"5\">[E.X]</text></band>"),
+         wrap(
+             "<dataset name=\"D\">SELECT 1 FROM RDB$DATABASE</dataset><dataset name=\"E\">SELECT 1 FROM RDB$DATABASE</dataset>"
+             "<band type=\"detail\" dataset=\"D\" height=\"5\"><text width=\"1\" height=\"5\">[E.X]</text></band>"),
          "E.X"},
         {"sum of an unknown dataset",
-         wrap("<band type=\"summary\" height=\"5\"><text width=\"1\" height=\"5\">[SUM(Z.X)]</text></band>"), "Z"},
+         wrap(
+             "<band type=\"summary\" height=\"5\"><text width=\"1\" height=\"5\">[SUM(Z.X)]</text></band>"),
+         "Z"},
         {"bad number format",
-         wrap("<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\" format=\"$0.00\">x</text></band>"),
+         wrap(
+             "<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\" format=\"$0.00\">x</text></band>"),
          "$0.00"},
         {"nested element in text",
-         wrap("<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\">a<b>c</b></text></band>"), "no es válida"},
-        {"bad flag", wrap("<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\" bold=\"quizá\">x</text></band>"),
+         wrap(
+             "<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\">a<b>c</b></text></band>"),
+         "no es válida"},
+        {"bad flag",
+         wrap(
+             "<band type=\"title\" height=\"5\"><text width=\"1\" height=\"5\" bold=\"quizá\">x</text></band>"),
          "bold"},
     };
     for (const Case &c : cases) {
@@ -151,8 +171,8 @@ TEST(ReportTemplate, NumberFormatsGiveTheDecimalsShownAndTheMost)
         int decimals;
         int maxDecimals;
     } const cases[] = {
-        {"0", false, 0, 0},           {"0.00", false, 2, 2},      {"#,##0.00", true, 2, 2},
-        {"#,##0.00###", true, 2, 5},  {"0.###", false, 0, 3},     {"#,##0.000", true, 3, 3},
+        {"0", false, 0, 0},          {"0.00", false, 2, 2},  {"#,##0.00", true, 2, 2},
+        {"#,##0.00###", true, 2, 5}, {"0.###", false, 0, 3}, {"#,##0.000", true, 3, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.format);
@@ -173,16 +193,20 @@ TEST(ReportTemplate, VariableExpressionsAreQuotedTextsOrNumbers)
     EXPECT_EQ(evaluateExpression(QStringLiteral("'O'")), Value(QStringLiteral("O")));
     EXPECT_EQ(evaluateExpression(QStringLiteral("''")), Value(QString()));
     EXPECT_EQ(evaluateExpression(QStringLiteral("'O''Brien'")), Value(QStringLiteral("O'Brien")));
-    EXPECT_EQ(evaluateExpression(QStringLiteral("' dos  palabras '")), Value(QStringLiteral(" dos  palabras ")));
+    EXPECT_EQ(evaluateExpression(QStringLiteral("' dos  palabras '")),
+              Value(QStringLiteral(" dos  palabras ")));
     EXPECT_EQ(evaluateExpression(QStringLiteral("12")), Value(12));
     EXPECT_EQ(evaluateExpression(QStringLiteral(" -7 ")), Value(-7));
-    EXPECT_EQ(evaluateExpression(QStringLiteral("-3.50")), Value(Decimal::parse(QStringLiteral("-3.50"))));
-    for (const char *bad : {"", "hola", "'abierta", "'a'b'", "1,5", "12abc", "1e5", "9999999999999999999"}) {
+    EXPECT_EQ(evaluateExpression(QStringLiteral("-3.50")),
+              Value(Decimal::parse(QStringLiteral("-3.50"))));
+    for (const char *bad :
+         {"", "hola", "'abierta", "'a'b'", "1,5", "12abc", "1e5", "9999999999999999999"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(evaluateExpression(QString::fromUtf8(bad)), ReportError);
     }
     EXPECT_EQ(textExpression(QStringLiteral("D'Angelo")), QStringLiteral("'D''Angelo'"));
-    EXPECT_EQ(evaluateExpression(textExpression(QStringLiteral("D'Angelo"))), Value(QStringLiteral("D'Angelo")));
+    EXPECT_EQ(evaluateExpression(textExpression(QStringLiteral("D'Angelo"))),
+              Value(QStringLiteral("D'Angelo")));
 
     Report r;
     r.loadFromData(wrap("<variable name=\"TIPO\" value=\"'O'\"/>"), QStringLiteral("v.fr3"));
@@ -202,7 +226,8 @@ TEST(ReportTemplate, LoadingReplacesWhatTheReportHeldAndReadsTheDescription)
     const QString bad = dir.filePath(QStringLiteral("Malo.fr3"));
     QFile g(good);
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-    g.write(wrap("<description>Compras del periodo</description><variable name=\"A\" value=\"1\"/>"));
+    g.write(
+        wrap("<description>Compras del periodo</description><variable name=\"A\" value=\"1\"/>"));
     g.close();
     QFile b(bad);
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));

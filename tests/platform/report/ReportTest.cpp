@@ -28,8 +28,9 @@ const auto *const kGui =
 
 QByteArray reportXml(const char *inside)
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report description=\"Prueba\">\n")
-           + inside + "\n</report>\n";
+    return QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report description=\"Prueba\">\n") +
+           inside + "\n</report>\n";
 }
 
 using test::documentTexts;
@@ -98,11 +99,9 @@ TEST_F(ReportTest, DatasetsReceiveTheVariablesAsBoundParameters)
     ASSERT_EQ(d.pages.size(), 1u);
     EXPECT_EQ(d.title, QStringLiteral("Prueba"));
     EXPECT_EQ(test::pageTexts(d.pages[0]),
-              (QStringList{"Desde 01/01/2024 (%)",
-                           "Papel", "1,234.50", "1234.50|10/01/2024|3",
-                           "Tóner", "99.99", "99.99|15/02/2024|1",
-                           "Sin importe", "", "|01/03/2024|",
-                           "1,334.49", "3 partidas, 4 piezas"}));
+              (QStringList{"Desde 01/01/2024 (%)", "Papel", "1,234.50", "1234.50|10/01/2024|3",
+                           "Tóner", "99.99", "99.99|15/02/2024|1", "Sin importe", "",
+                           "|01/03/2024|", "1,334.49", "3 partidas, 4 piezas"}));
 
     // A value is never part of the statement: a quote in it finds nothing and breaks nothing.
     r.setVariable(QStringLiteral("PATRON"), textExpression(QStringLiteral("x' OR '1'='1")));
@@ -178,17 +177,22 @@ TEST_F(ReportTest, MissingValuesAndBadSqlAreErrors)
         const char *message;
     } const cases[] = {
         {"parameter without variable",
-         reportXml("<dataset name=\"P\">SELECT ID FROM PARTIDAS_PRUEBA WHERE ID = :FALTA</dataset>"), ":FALTA"},
+         reportXml(
+             "<dataset name=\"P\">SELECT ID FROM PARTIDAS_PRUEBA WHERE ID = :FALTA</dataset>"),
+         ":FALTA"},
         {"text variable without value",
-         reportXml("<band type=\"title\" height=\"5\"><text width=\"5\" height=\"5\">[AUSENTE]</text></band>"),
+         reportXml(
+             "<band type=\"title\" height=\"5\"><text width=\"5\" height=\"5\">[AUSENTE]</text></band>"),
          "AUSENTE"},
         {"unknown field",
-         reportXml("<dataset name=\"P\">SELECT ID FROM PARTIDAS_PRUEBA</dataset>"
-                   "<band type=\"detail\" dataset=\"P\" height=\"5\"><text width=\"5\" height=\"5\">[P.NOEXISTE]</text></band>"),
+         reportXml(
+             "<dataset name=\"P\">SELECT ID FROM PARTIDAS_PRUEBA</dataset>"
+             "<band type=\"detail\" dataset=\"P\" height=\"5\"><text width=\"5\" height=\"5\">[P.NOEXISTE]</text></band>"),
          "NOEXISTE"},
         {"sum of an unknown field",
-         reportXml("<dataset name=\"P\">SELECT ID FROM PARTIDAS_PRUEBA</dataset>"
-                   "<band type=\"summary\" height=\"5\"><text width=\"5\" height=\"5\">[SUM(P.OTRO)]</text></band>"),
+         reportXml(
+             "<dataset name=\"P\">SELECT ID FROM PARTIDAS_PRUEBA</dataset>"
+             "<band type=\"summary\" height=\"5\"><text width=\"5\" height=\"5\">[SUM(P.OTRO)]</text></band>"),
          "OTRO"},
     };
     for (const Case &c : cases) {
@@ -198,7 +202,8 @@ TEST_F(ReportTest, MissingValuesAndBadSqlAreErrors)
         test::expectReportError([&] { prepare(r); }, QString::fromUtf8(c.message));
     }
     Report sql;
-    sql.loadFromData(reportXml("<dataset name=\"P\">SELECT * FROM NO_EXISTE</dataset>"), QStringLiteral("x.fr3"));
+    sql.loadFromData(reportXml("<dataset name=\"P\">SELECT * FROM NO_EXISTE</dataset>"),
+                     QStringLiteral("x.fr3"));
     EXPECT_THROW(prepare(sql), DbError);
     Report empty;
     EXPECT_THROW(prepare(empty), ReportError);
@@ -229,7 +234,8 @@ TEST_F(ReportTest, ExportsEveryPageToPdfReplacingTheFile)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
-    const auto pages = QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s])")).globalMatch(QString::fromLatin1(bytes));
+    const auto pages = QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s])"))
+                           .globalMatch(QString::fromLatin1(bytes));
     int count = 0;
     for (auto it = pages; it.hasNext(); it.next())
         ++count;
@@ -270,10 +276,11 @@ namespace {
 QByteArray oneBox(double width, double size, const char *format = nullptr, bool wrap = false)
 {
     const QByteArray f = format ? QByteArray(" format=\"") + format + "\"" : QByteArray();
-    return reportXml((QByteArray("<band type=\"title\" height=\"10\"><text x=\"0\" y=\"0\" width=\"")
-                      + QByteArray::number(width) + "\" height=\"10\" size=\"" + QByteArray::number(size)
-                      + "\" align=\"right\"" + f + (wrap ? " wrap=\"yes\"" : "") + ">[V]</text></band>")
-                         .constData());
+    return reportXml(
+        (QByteArray("<band type=\"title\" height=\"10\"><text x=\"0\" y=\"0\" width=\"") +
+         QByteArray::number(width) + "\" height=\"10\" size=\"" + QByteArray::number(size) +
+         "\" align=\"right\"" + f + (wrap ? " wrap=\"yes\"" : "") + ">[V]</text></band>")
+            .constData());
 }
 
 } // namespace
@@ -286,11 +293,12 @@ TEST_F(ReportTest, ANumberIsShrunkToFitOrMarkedAndReportedNeverCut)
         double width;
         Value value;
         const char *format;
-        QString printed;       // what the box shows
-        bool shrunk;           // at a smaller size than the template's 9 points
+        QString printed; // what the box shows
+        bool shrunk;     // at a smaller size than the template's 9 points
         bool overflow;
     } const cases[] = {
-        {"fits", 40, Decimal::parse(QStringLiteral("1234.5")), "#,##0.00", QStringLiteral("1,234.50"), false, false},
+        {"fits", 40, Decimal::parse(QStringLiteral("1234.5")), "#,##0.00",
+         QStringLiteral("1,234.50"), false, false},
         {"quantity wider than its box", 20, Decimal::parse(QStringLiteral("2500000")), "#,##0.00",
          QStringLiteral("2,500,000.00"), true, false},
         {"total wider than its box", 20, Decimal::parse(QStringLiteral("2501249.63")), "#,##0.00",
@@ -313,13 +321,15 @@ TEST_F(ReportTest, ANumberIsShrunkToFitOrMarkedAndReportedNeverCut)
         EXPECT_EQ(t.lines.front(), c.printed);
         EXPECT_EQ(t.fontSize < 9.0, c.shrunk) << t.fontSize;
         EXPECT_GE(t.fontSize, kMinimumNumberFontSize);
-        EXPECT_LE(textWidth(t.lines.front(), t.fontSize, t.bold), c.width - 2 * kTextPaddingMillimetres + 1e-6);
+        EXPECT_LE(textWidth(t.lines.front(), t.fontSize, t.bold),
+                  c.width - 2 * kTextPaddingMillimetres + 1e-6);
         ASSERT_EQ(d.overflows.size(), c.overflow ? 1u : 0u);
         if (c.overflow) {
             EXPECT_EQ(d.overflows[0].page, 1);
             EXPECT_EQ(d.overflows[0].text, QStringLiteral("11,098,765,922.71"));
             EXPECT_EQ(d.overflows[0].rect, t.rect);
-            EXPECT_EQ(t.text, QStringLiteral("11,098,765,922.71")) << "the value stays with the box";
+            EXPECT_EQ(t.text, QStringLiteral("11,098,765,922.71"))
+                << "the value stays with the box";
         }
     }
 }
@@ -389,7 +399,8 @@ TEST_F(ReportTest, TextsWrapAndGrowTheirBandOrEndInAnEllipsis)
     // Every word is there, each line within the box.
     EXPECT_EQ(QStringList(wrapped.lines.begin(), wrapped.lines.end()).join(u' '), longText);
     for (const QString &l : wrapped.lines)
-        EXPECT_LE(textWidth(l, 9.0, false), 40 - 2 * kTextPaddingMillimetres + 1e-6) << l.toStdString();
+        EXPECT_LE(textWidth(l, 9.0, false), 40 - 2 * kTextPaddingMillimetres + 1e-6)
+            << l.toStdString();
     // The box grew to hold its lines; what is below moved down by as much; the framed box
     // that reaches the band's bottom stretched; the band grew.
     const double grown = wrapped.lines.size() * line - 6;
@@ -397,7 +408,8 @@ TEST_F(ReportTest, TextsWrapAndGrowTheirBandOrEndInAnEllipsis)
     EXPECT_NEAR(t[1].rect.height(), 12 + grown, 1e-6);
     EXPECT_NEAR(t[3].rect.top(), wrapped.rect.top() + 6 + grown, 1e-6);
     EXPECT_NEAR(d.pages[0].lines[0].from.y(), wrapped.rect.top() + 12 + grown, 1e-6);
-    EXPECT_NEAR(t[4].rect.top(), wrapped.rect.top() + 12 + grown, 1e-6) << "the next row starts below";
+    EXPECT_NEAR(t[4].rect.top(), wrapped.rect.top() + 12 + grown, 1e-6)
+        << "the next row starts below";
     // A word longer than its box is broken where it has to be, nothing lost.
     EXPECT_GT(t[2].lines.size(), 1u);
     EXPECT_EQ(QStringList(t[2].lines.begin(), t[2].lines.end()).join(QString()), longWord);
@@ -440,7 +452,8 @@ TEST_F(ReportTest, APdfReadsLetterForLetterAsPrinted)
     EXPECT_TRUE(text.contains(QStringLiteral("Clasificación de la oficina"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("11,098,765,922.71"))) << text.toStdString();
     // The template's own "ﬁ" stays as written; no other ligature appears.
-    EXPECT_TRUE(text.contains(QStringLiteral("Afluencia, fiscal, suficiente, ﬁn"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Afluencia, fiscal, suficiente, ﬁn")))
+        << text.toStdString();
     EXPECT_FALSE(test::hasLigature(QString(text).remove(QStringLiteral("ﬁn"))));
     test::expectBoxesReadAsPrinted(d, path);
 }
@@ -466,7 +479,8 @@ TEST_F(ReportTest, ANumberIsDrawnWholeInsideItsBox)
             }
     ASSERT_GE(right, 0);
     const double inkWidth = (right - left + 1) / k;
-    EXPECT_GT(left / k, t.rect.left() + kTextPaddingMillimetres - 0.3) << "the first digit is whole";
+    EXPECT_GT(left / k, t.rect.left() + kTextPaddingMillimetres - 0.3)
+        << "the first digit is whole";
     EXPECT_LT(right / k, t.rect.right());
     // The ink is as wide as layout measured the text (the side bearings aside).
     EXPECT_NEAR(inkWidth, textWidth(t.lines.front(), t.fontSize, false), 0.6);

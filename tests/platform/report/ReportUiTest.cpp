@@ -42,13 +42,15 @@ int pdfPages(const QString &path)
         return -1;
     const QByteArray bytes = f.readAll();
     int count = 0;
-    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1))
+    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0;
+         at = bytes.indexOf("/Type /Page", at + 1))
         if (bytes.mid(at + 11, 1) != "s")
             ++count;
     return count;
 }
 
-const QByteArray kValid = "<report description=\"Uno\"><band type=\"title\" height=\"5\"/></report>";
+const QByteArray kValid =
+    "<report description=\"Uno\"><band type=\"title\" height=\"5\"/></report>";
 
 } // namespace
 
@@ -116,7 +118,8 @@ TEST(TemplateEditor, SavesOnlyATemplateThatLoads)
     EXPECT_EQ(f.readAll(), kValid);
     f.close();
 
-    const QString edited = QStringLiteral("<report description=\"Cotización\"><band type=\"title\" height=\"9\"/></report>");
+    const QString edited = QStringLiteral(
+        "<report description=\"Cotización\"><band type=\"title\" height=\"9\"/></report>");
     editor.setText(edited);
     EXPECT_TRUE(editor.save());
     EXPECT_EQ(editor.result(), QDialog::Accepted);
@@ -138,7 +141,8 @@ TEST(QtReportOutput, PrintsEveryPageOnAPrinterDevice)
     EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("impreso.pdf"))), 4);
 
     QtReportOutput output;
-    EXPECT_THROW(output.print(pages(1), QStringLiteral("Impresora que no existe 7f3a")), ReportError);
+    EXPECT_THROW(output.print(pages(1), QStringLiteral("Impresora que no existe 7f3a")),
+                 ReportError);
     const QStringList installed = output.installedPrinters();
     EXPECT_FALSE(installed.contains(QStringLiteral("Impresora que no existe 7f3a")));
 }

@@ -25,7 +25,8 @@ protected:
 
     int articulosLlamados(const QString &nombre)
     {
-        return count(QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE NOMBRE = :N"), {{QStringLiteral("N"), nombre}});
+        return count(QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE NOMBRE = :N"),
+                     {{QStringLiteral("N"), nombre}});
     }
 
     // Adds a key row as the grid does.
@@ -41,7 +42,8 @@ protected:
     bool agregarImpuesto(Articulo &a, int impuestoId)
     {
         const int fila = a.impuestos().insertar();
-        a.impuestos().ponerValor(fila, QStringLiteral("IMPUESTO_ID"), impuestoId > 0 ? Value(impuestoId) : Value());
+        a.impuestos().ponerValor(fila, QStringLiteral("IMPUESTO_ID"),
+                                 impuestoId > 0 ? Value(impuestoId) : Value());
         return a.impuestos().post();
     }
 };
@@ -78,22 +80,34 @@ TEST_F(ArticuloTest, ArticuloNuevo)
     EXPECT_TRUE(a->GuardarArticulo(QStringLiteral("Escalera de aluminio")));
     a->CancelarArticulo();
     const int id = a->ArticuloId;
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ESTATUS FROM ARTICULOS WHERE ARTICULO_ID = :I"), {{QStringLiteral("I"), id}})
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ESTATUS FROM ARTICULOS WHERE ARTICULO_ID = :I"),
+                     {{QStringLiteral("I"), id}})
                   .asString(),
               QStringLiteral("A"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT FACTOR_RED_PRECIO_CON_IMPTO FROM ARTICULOS WHERE ARTICULO_ID = :I"),
-                     {{QStringLiteral("I"), id}}).asDecimal(), Decimal(0));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CLAVES_ARTICULOS WHERE ARTICULO_ID = :I AND CLAVE_ARTICULO = 'ESC-01'"),
-                    {{QStringLiteral("I"), id}}), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IMPUESTOS_ARTICULOS WHERE ARTICULO_ID = :I"),
-                    {{QStringLiteral("I"), id}}), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "SELECT FACTOR_RED_PRECIO_CON_IMPTO FROM ARTICULOS WHERE ARTICULO_ID = :I"),
+               {{QStringLiteral("I"), id}})
+            .asDecimal(),
+        Decimal(0));
+    EXPECT_EQ(
+        count(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM CLAVES_ARTICULOS WHERE ARTICULO_ID = :I AND CLAVE_ARTICULO = 'ESC-01'"),
+            {{QStringLiteral("I"), id}}),
+        1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM IMPUESTOS_ARTICULOS WHERE ARTICULO_ID = :I"),
+              {{QStringLiteral("I"), id}}),
+        1);
 
     Busqueda busqueda(TipoBusqueda::ArticuloPorNombre);
     busqueda.opciones.texto = QStringLiteral("escalera");
     busqueda.ArmarBusqueda(modulo.IBDatabase1);
     busqueda.Abrir(modulo.IBDatabase1);
     ASSERT_EQ(busqueda.resultado().filas(), 1);
-    EXPECT_EQ(busqueda.resultado().valor(0, QStringLiteral("CLAVE_ARTICULO")).asString(), QStringLiteral("ESC-01"));
+    EXPECT_EQ(busqueda.resultado().valor(0, QStringLiteral("CLAVE_ARTICULO")).asString(),
+              QStringLiteral("ESC-01"));
     busqueda.Cerrar();
 }
 
@@ -131,7 +145,8 @@ TEST_F(ArticuloTest, ReglasDeClavesEImpuestos)
         {"sin rol", QStringLiteral("LLA-1"), 0, Articulo::kIndiqueRol},
         {"clave de otro articulo", QStringLiteral("OTR-1"), rolAlterno, Articulo::kClaveAsignada},
         {"clave nueva", QStringLiteral("LLA-1"), rolPrincipal, QString()},
-        {"clave repetida en el mismo articulo", QStringLiteral("LLA-1"), rolAlterno, Articulo::kClaveAsignada},
+        {"clave repetida en el mismo articulo", QStringLiteral("LLA-1"), rolAlterno,
+         Articulo::kClaveAsignada},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -153,7 +168,9 @@ TEST_F(ArticuloTest, ReglasDeClavesEImpuestos)
     EXPECT_EQ(dialogs->texts(), QStringList{Articulo::kSinImpuestos});
     a->CancelarArticulo();
     EXPECT_EQ(articulosLlamados(QStringLiteral("Llave inglesa")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = 'LLA-1'")), 0);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = 'LLA-1'")),
+              0);
 }
 
 // An existing article: tracking and warranty become read-only, the controls' changes are
@@ -162,21 +179,24 @@ TEST_F(ArticuloTest, ArticuloExistente)
 {
     const int id = articulo(QStringLiteral("Martillo"), 0, QStringLiteral("V"));
     impuesto(id);
-    exec(QStringLiteral("UPDATE ARTICULOS SET CUENTA_COMPRAS = '5101-01', NOTAS_COMPRAS = 'frágil', "
-                        "SEGUIMIENTO = 'L', DIAS_GARANTIA = 30 WHERE ARTICULO_ID = :I"),
-         {{QStringLiteral("I"), id}});
+    exec(
+        QStringLiteral("UPDATE ARTICULOS SET CUENTA_COMPRAS = '5101-01', NOTAS_COMPRAS = 'frágil', "
+                       "SEGUIMIENTO = 'L', DIAS_GARANTIA = 30 WHERE ARTICULO_ID = :I"),
+        {{QStringLiteral("I"), id}});
     const int ferreteria = linea(QStringLiteral("Ferretería de prueba"));
     auto a = abrir(id);
     EXPECT_TRUE(a->seguimientoSoloLectura());
     EXPECT_EQ(a->campo(QStringLiteral("SEGUIMIENTO")).asString(), QStringLiteral("L"));
     EXPECT_EQ(a->impuestos().filas(), 1);
     a->ElegirLinea(ferreteria);
-    a->ponerCampo(QStringLiteral("CONTENIDO_UNIDAD_COMPRA"), Decimal::parse(QStringLiteral("12.5")));
+    a->ponerCampo(QStringLiteral("CONTENIDO_UNIDAD_COMPRA"),
+                  Decimal::parse(QStringLiteral("12.5")));
     a->ponerCampo(QStringLiteral("ES_IMPORTADO"), QStringLiteral("S"));
     EXPECT_TRUE(a->GuardarArticulo(QStringLiteral("Martillo de uña")));
     a->CancelarArticulo();
     const auto leer = [&](const char *campo) {
-        return scalar(QStringLiteral("SELECT %1 FROM ARTICULOS WHERE ARTICULO_ID = :I").arg(QString::fromLatin1(campo)),
+        return scalar(QStringLiteral("SELECT %1 FROM ARTICULOS WHERE ARTICULO_ID = :I")
+                          .arg(QString::fromLatin1(campo)),
                       {{QStringLiteral("I"), id}});
     };
     EXPECT_EQ(leer("NOMBRE").asString(), QStringLiteral("Martillo de uña"));
@@ -210,12 +230,18 @@ TEST_F(ArticuloTest, UltimaClaveNumerica)
         QString mensaje;
     };
     const Caso casos[] = {
-        {"9 y 10", {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("A1")}, Articulo::kUltimaClave + QStringLiteral("10")},
-        {"ceros a la izquierda", {QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("0999")},
+        {"9 y 10",
+         {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("A1")},
+         Articulo::kUltimaClave + QStringLiteral("10")},
+        {"ceros a la izquierda",
+         {QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("0999")},
          Articulo::kUltimaClave + QStringLiteral("0999")},
-        {"veinte digitos", {QStringLiteral("99999999999999999999"), QStringLiteral("123")},
+        {"veinte digitos",
+         {QStringLiteral("99999999999999999999"), QStringLiteral("123")},
          Articulo::kUltimaClave + QStringLiteral("99999999999999999999")},
-        {"ninguna numerica", {QStringLiteral("A1"), QStringLiteral("1-2"), QStringLiteral("3 "), QStringLiteral("4 5")}, Articulo::kSinClaveNumerica},
+        {"ninguna numerica",
+         {QStringLiteral("A1"), QStringLiteral("1-2"), QStringLiteral("3 "), QStringLiteral("4 5")},
+         Articulo::kSinClaveNumerica},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -254,9 +280,12 @@ TEST_F(ArticuloTest, UltimaClaveNumericaDeLaLinea)
 // The stock window: the principal warehouse first, and the host's figures per warehouse.
 TEST_F(ArticuloTest, ExistenciaPorAlmacen)
 {
-    const int id = articulo(QStringLiteral("Cemento"), 0, QStringLiteral("A"), QStringLiteral("Bulto"));
-    exec(QStringLiteral("INSERT INTO EXISTENCIAS_ALMACEN (ARTICULO_ID, ALMACEN_ID, EXISTENCIA, COMPROMETIDA) "
-                        "VALUES (:A, 201, 40, 12.5)"), {{QStringLiteral("A"), id}});
+    const int id =
+        articulo(QStringLiteral("Cemento"), 0, QStringLiteral("A"), QStringLiteral("Bulto"));
+    exec(QStringLiteral(
+             "INSERT INTO EXISTENCIAS_ALMACEN (ARTICULO_ID, ALMACEN_ID, EXISTENCIA, COMPROMETIDA) "
+             "VALUES (:A, 201, 40, 12.5)"),
+         {{QStringLiteral("A"), id}});
     Existencia e(modulo.IBDatabase1);
     e.ArticuloId = id;
     e.Abrir();

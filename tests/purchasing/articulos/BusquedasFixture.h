@@ -13,7 +13,8 @@ protected:
 
     int nuevoId();
     int linea(const QString &nombre, bool oculta = false);
-    int articulo(const QString &nombre, int lineaId = 0, const QString &estatus = QStringLiteral("A"),
+    int articulo(const QString &nombre, int lineaId = 0,
+                 const QString &estatus = QStringLiteral("A"),
                  const QString &unidad = QStringLiteral("PZA"));
     // A key of the article (main-key role unless told).
     void clave(int articuloId, const QString &clave, int rolId = 0);

@@ -43,20 +43,26 @@ TEST(ArmarBusqueda, ArticuloPorNombreConTodasLasOpciones)
     o.filtro = QStringLiteral("Ferretería");
     o.departamentoId = 7;
     const Sentencia s = ArmarBusqueda(TipoBusqueda::ArticuloPorNombre, o, {true, true});
-    EXPECT_EQ(lineas(s),
-              (QStringList{
-                  QStringLiteral("SELECT A.ARTICULO_ID, A.NOMBRE, B.CLAVE_ARTICULO, L.NOMBRE LINEA FROM ARTICULOS A"),
-                  QStringLiteral("LEFT JOIN GET_CLAVE_ART(A.ARTICULO_ID) B ON (A.ARTICULO_ID = B.ARTICULO_ID)"),
-                  QStringLiteral("LEFT JOIN LINEAS_ARTICULOS L ON (A.LINEA_ARTICULO_ID = L.LINEA_ARTICULO_ID)"),
-                  QStringLiteral("WHERE (A.NOMBRE) LIKE (:NOMBRE)"),
-                  QStringLiteral("AND L.NOMBRE = :LINEA"),
-                  QStringLiteral("AND ((A.ARTICULO_ID IN (SELECT ARTICULO_ID FROM QZRQ_DEPTOS_ARTICULOS WHERE "
-                                 "DEPARTAMENTO_ID = :DEPTO_ID)) "),
-                  QStringLiteral("OR (L.LINEA_ARTICULO_ID IN (SELECT LINEA_ARTICULO_ID FROM QZRQ_DEPTOS_LINEAS "
-                                 "WHERE DEPARTAMENTO_ID = :DEPTO_ID))) "),
-                  QStringLiteral("AND ((A.ESTATUS = 'A') OR (A.ESTATUS = 'V')) "),
-                  QStringLiteral("ORDER BY A.NOMBRE"),
-              }));
+    EXPECT_EQ(
+        lineas(s),
+        (QStringList{
+            QStringLiteral(
+                "SELECT A.ARTICULO_ID, A.NOMBRE, B.CLAVE_ARTICULO, L.NOMBRE LINEA FROM ARTICULOS A"),
+            QStringLiteral(
+                "LEFT JOIN GET_CLAVE_ART(A.ARTICULO_ID) B ON (A.ARTICULO_ID = B.ARTICULO_ID)"),
+            QStringLiteral(
+                "LEFT JOIN LINEAS_ARTICULOS L ON (A.LINEA_ARTICULO_ID = L.LINEA_ARTICULO_ID)"),
+            QStringLiteral("WHERE (A.NOMBRE) LIKE (:NOMBRE)"),
+            QStringLiteral("AND L.NOMBRE = :LINEA"),
+            QStringLiteral(
+                "AND ((A.ARTICULO_ID IN (SELECT ARTICULO_ID FROM QZRQ_DEPTOS_ARTICULOS WHERE "
+                "DEPARTAMENTO_ID = :DEPTO_ID)) "),
+            QStringLiteral(
+                "OR (L.LINEA_ARTICULO_ID IN (SELECT LINEA_ARTICULO_ID FROM QZRQ_DEPTOS_LINEAS "
+                "WHERE DEPARTAMENTO_ID = :DEPTO_ID))) "),
+            QStringLiteral("AND ((A.ESTATUS = 'A') OR (A.ESTATUS = 'V')) "),
+            QStringLiteral("ORDER BY A.NOMBRE"),
+        }));
     EXPECT_EQ(nombresParametros(s), (QStringList{QStringLiteral("NOMBRE"), QStringLiteral("LINEA"),
                                                  QStringLiteral("DEPTO_ID")}));
     EXPECT_EQ(parametro(s, QStringLiteral("NOMBRE")).asString(), QStringLiteral("%tor%"));
@@ -78,7 +84,8 @@ TEST(ArmarBusqueda, FragmentosPorOpcion)
         QStringList parametros;
         QString patron; // empty: null
     };
-    const auto op = [](const char *texto, bool mayusculas, bool cualquiera, bool filtrar, int depto) {
+    const auto op = [](const char *texto, bool mayusculas, bool cualquiera, bool filtrar,
+                       int depto) {
         OpcionesBusqueda o;
         o.texto = QString::fromUtf8(texto);
         o.coincidirMayusculas = mayusculas;
@@ -88,49 +95,105 @@ TEST(ArmarBusqueda, FragmentosPorOpcion)
         o.departamentoId = depto;
         return o;
     };
-    const QString deptoArts = QStringLiteral("(A.ARTICULO_ID IN (SELECT ARTICULO_ID FROM QZRQ_DEPTOS_ARTICULOS");
-    const QString deptoLineas = QStringLiteral("(L.LINEA_ARTICULO_ID IN (SELECT LINEA_ARTICULO_ID FROM QZRQ_DEPTOS_LINEAS");
+    const QString deptoArts =
+        QStringLiteral("(A.ARTICULO_ID IN (SELECT ARTICULO_ID FROM QZRQ_DEPTOS_ARTICULOS");
+    const QString deptoLineas =
+        QStringLiteral("(L.LINEA_ARTICULO_ID IN (SELECT LINEA_ARTICULO_ID FROM QZRQ_DEPTOS_LINEAS");
     const Caso casos[] = {
-        {"nombre sin mayusculas, al inicio", TipoBusqueda::ArticuloPorNombre, op("Tor", false, false, false, 0), {},
+        {"nombre sin mayusculas, al inicio",
+         TipoBusqueda::ArticuloPorNombre,
+         op("Tor", false, false, false, 0),
+         {},
          {QStringLiteral("WHERE UPPER(A.NOMBRE) LIKE UPPER(:NOMBRE)")},
-         {QStringLiteral("L.NOMBRE = :LINEA"), QStringLiteral("DEPTO")}, {QStringLiteral("NOMBRE")},
+         {QStringLiteral("L.NOMBRE = :LINEA"), QStringLiteral("DEPTO")},
+         {QStringLiteral("NOMBRE")},
          QStringLiteral("Tor%")},
-        {"sin listas no restringe", TipoBusqueda::ArticuloPorNombre, op("a", false, true, false, 5), {},
-         {}, {QStringLiteral("DEPTO")}, {QStringLiteral("NOMBRE")}, QStringLiteral("%a%")},
-        {"solo lista de articulos", TipoBusqueda::ArticuloPorNombre, op("a", false, true, false, 5), {true, false},
-         {QStringLiteral("AND ") + deptoArts}, {deptoLineas},
-         {QStringLiteral("NOMBRE"), QStringLiteral("DEPTO_ID")}, QStringLiteral("%a%")},
-        {"solo lista de lineas", TipoBusqueda::ArticuloPorNombre, op("a", false, true, false, 5), {false, true},
-         {QStringLiteral("AND ") + deptoLineas}, {deptoArts},
-         {QStringLiteral("NOMBRE"), QStringLiteral("DEPTO_ID")}, QStringLiteral("%a%")},
-        {"departamento 0 no restringe", TipoBusqueda::ArticuloPorNombre, op("a", false, true, false, 0), {true, true},
-         {}, {QStringLiteral("DEPTO")}, {QStringLiteral("NOMBRE")}, QStringLiteral("%a%")},
-        {"texto vacio: patron nulo", TipoBusqueda::ArticuloPorNombre, op("", false, true, false, 0), {},
-         {}, {}, {QStringLiteral("NOMBRE")}, QString()},
-        {"clave exacta", TipoBusqueda::ArticuloPorClave, op("T-1", true, false, true, 5), {true, false},
-         {QStringLiteral("WHERE (CLAVE_ARTICULO) LIKE (:CLAVE_ARTICULO) "), QStringLiteral("AND L.NOMBRE = :LINEA"),
-          QStringLiteral("AND ") + deptoArts, QStringLiteral("AND ((B.ESTATUS = 'A') OR (B.ESTATUS = 'V')) "),
+        {"sin listas no restringe",
+         TipoBusqueda::ArticuloPorNombre,
+         op("a", false, true, false, 5),
+         {},
+         {},
+         {QStringLiteral("DEPTO")},
+         {QStringLiteral("NOMBRE")},
+         QStringLiteral("%a%")},
+        {"solo lista de articulos",
+         TipoBusqueda::ArticuloPorNombre,
+         op("a", false, true, false, 5),
+         {true, false},
+         {QStringLiteral("AND ") + deptoArts},
+         {deptoLineas},
+         {QStringLiteral("NOMBRE"), QStringLiteral("DEPTO_ID")},
+         QStringLiteral("%a%")},
+        {"solo lista de lineas",
+         TipoBusqueda::ArticuloPorNombre,
+         op("a", false, true, false, 5),
+         {false, true},
+         {QStringLiteral("AND ") + deptoLineas},
+         {deptoArts},
+         {QStringLiteral("NOMBRE"), QStringLiteral("DEPTO_ID")},
+         QStringLiteral("%a%")},
+        {"departamento 0 no restringe",
+         TipoBusqueda::ArticuloPorNombre,
+         op("a", false, true, false, 0),
+         {true, true},
+         {},
+         {QStringLiteral("DEPTO")},
+         {QStringLiteral("NOMBRE")},
+         QStringLiteral("%a%")},
+        {"texto vacio: patron nulo",
+         TipoBusqueda::ArticuloPorNombre,
+         op("", false, true, false, 0),
+         {},
+         {},
+         {},
+         {QStringLiteral("NOMBRE")},
+         QString()},
+        {"clave exacta",
+         TipoBusqueda::ArticuloPorClave,
+         op("T-1", true, false, true, 5),
+         {true, false},
+         {QStringLiteral("WHERE (CLAVE_ARTICULO) LIKE (:CLAVE_ARTICULO) "),
+          QStringLiteral("AND L.NOMBRE = :LINEA"), QStringLiteral("AND ") + deptoArts,
+          QStringLiteral("AND ((B.ESTATUS = 'A') OR (B.ESTATUS = 'V')) "),
           QStringLiteral("ORDER BY A.CLAVE_ARTICULO")},
-         {}, {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("LINEA"), QStringLiteral("DEPTO_ID")},
+         {},
+         {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("LINEA"), QStringLiteral("DEPTO_ID")},
          QStringLiteral("T-1%")},
-        {"clave sin mayusculas", TipoBusqueda::ArticuloPorClave, op("t", false, true, false, 0), {},
-         {QStringLiteral("WHERE UPPER(CLAVE_ARTICULO) LIKE UPPER(:CLAVE_ARTICULO)")}, {},
-         {QStringLiteral("CLAVE_ARTICULO")}, QStringLiteral("%t%")},
-        {"proveedor por nombre", TipoBusqueda::ProveedorPorNombre, op("pap", false, true, true, 5), {true, true},
-         {QStringLiteral("WHERE UPPER(A.NOMBRE) LIKE UPPER(:NOMBRE) "), QStringLiteral("AND T.NOMBRE = :TIPO"),
-          QStringLiteral("AND A.ESTATUS <> 'B' "), QStringLiteral("ORDER BY A.NOMBRE ")},
-         {QStringLiteral("DEPTO")}, {QStringLiteral("NOMBRE"), QStringLiteral("TIPO")}, QStringLiteral("%pap%")},
-        {"proveedor por clave", TipoBusqueda::ProveedorPorClave, op("P", true, false, false, 5), {true, true},
+        {"clave sin mayusculas",
+         TipoBusqueda::ArticuloPorClave,
+         op("t", false, true, false, 0),
+         {},
+         {QStringLiteral("WHERE UPPER(CLAVE_ARTICULO) LIKE UPPER(:CLAVE_ARTICULO)")},
+         {},
+         {QStringLiteral("CLAVE_ARTICULO")},
+         QStringLiteral("%t%")},
+        {"proveedor por nombre",
+         TipoBusqueda::ProveedorPorNombre,
+         op("pap", false, true, true, 5),
+         {true, true},
+         {QStringLiteral("WHERE UPPER(A.NOMBRE) LIKE UPPER(:NOMBRE) "),
+          QStringLiteral("AND T.NOMBRE = :TIPO"), QStringLiteral("AND A.ESTATUS <> 'B' "),
+          QStringLiteral("ORDER BY A.NOMBRE ")},
+         {QStringLiteral("DEPTO")},
+         {QStringLiteral("NOMBRE"), QStringLiteral("TIPO")},
+         QStringLiteral("%pap%")},
+        {"proveedor por clave",
+         TipoBusqueda::ProveedorPorClave,
+         op("P", true, false, false, 5),
+         {true, true},
          {QStringLiteral("WHERE ((A.CLAVE_PROV) LIKE (:CLAVE_PROV)) "),
           QStringLiteral("INNER JOIN TIPOS_PROV T ON (B.TIPO_PROV_ID = T.TIPO_PROV_ID)"),
           QStringLiteral("ORDER BY A.CLAVE_PROV")},
-         {QStringLiteral("DEPTO"), QStringLiteral("ESTATUS")}, {QStringLiteral("CLAVE_PROV")}, QStringLiteral("P%")},
+         {QStringLiteral("DEPTO"), QStringLiteral("ESTATUS")},
+         {QStringLiteral("CLAVE_PROV")},
+         QStringLiteral("P%")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         const Sentencia s = ArmarBusqueda(c.tipo, c.opciones, c.listas);
         for (const QString &fragmento : c.contiene)
-            EXPECT_TRUE(lineas(s).contains(fragmento) || s.sql.contains(fragmento)) << fragmento.toStdString();
+            EXPECT_TRUE(lineas(s).contains(fragmento) || s.sql.contains(fragmento))
+                << fragmento.toStdString();
         for (const QString &fragmento : c.noContiene)
             EXPECT_FALSE(s.sql.contains(fragmento)) << fragmento.toStdString();
         EXPECT_EQ(nombresParametros(s), c.parametros);
@@ -221,7 +284,8 @@ protected:
         tuerca = articulo(QStringLiteral("Tuerca"), ferreteria, QStringLiteral("V"));
         sinLinea = articulo(QStringLiteral("Taladro sin línea"), 0);
         for (const char *estatus : {"B", "C", "S", "P"})
-            articulo(QStringLiteral("Torno ") + QString::fromLatin1(estatus), ferreteria, QString::fromLatin1(estatus));
+            articulo(QStringLiteral("Torno ") + QString::fromLatin1(estatus), ferreteria,
+                     QString::fromLatin1(estatus));
         articulo(QStringLiteral("Tornillo sin estatus"), ferreteria, QString());
         clave(motor, QStringLiteral("MOT-1"));
         clave(tornillo, QStringLiteral("TOR-1"));
@@ -239,9 +303,10 @@ protected:
         b.ArmarBusqueda(modulo.IBDatabase1);
         b.Abrir(modulo.IBDatabase1);
         QStringList out;
-        const QString campo = tipo == TipoBusqueda::ArticuloPorClave   ? QStringLiteral("CLAVE_ARTICULO")
-                              : tipo == TipoBusqueda::ProveedorPorClave ? QStringLiteral("CLAVE_PROV")
-                                                                        : QStringLiteral("NOMBRE");
+        const QString campo =
+            tipo == TipoBusqueda::ArticuloPorClave    ? QStringLiteral("CLAVE_ARTICULO")
+            : tipo == TipoBusqueda::ProveedorPorClave ? QStringLiteral("CLAVE_PROV")
+                                                      : QStringLiteral("NOMBRE");
         for (int i = 0; i < b.resultado().filas(); ++i)
             out << b.resultado().valor(i, campo).asString();
         b.Cerrar();
@@ -277,23 +342,38 @@ TEST_F(BusquedasDbTest, ArticulosPorNombreYPorClave)
     OpcionesBusqueda filtroVacio = texto(QStringLiteral("t"));
     filtroVacio.filtrar = true;
     const Caso casos[] = {
-        {"tor en cualquier posicion", TipoBusqueda::ArticuloPorNombre, texto(QStringLiteral("tor")),
+        {"tor en cualquier posicion",
+         TipoBusqueda::ArticuloPorNombre,
+         texto(QStringLiteral("tor")),
          {QStringLiteral("Motor"), QStringLiteral("Tornillo")}},
-        {"tor al inicio", TipoBusqueda::ArticuloPorNombre, texto(QStringLiteral("tor"), false),
+        {"tor al inicio",
+         TipoBusqueda::ArticuloPorNombre,
+         texto(QStringLiteral("tor"), false),
          {QStringLiteral("Tornillo")}},
-        {"mayusculas exactas", TipoBusqueda::ArticuloPorNombre, texto(QStringLiteral("tor"), true, true),
+        {"mayusculas exactas",
+         TipoBusqueda::ArticuloPorNombre,
+         texto(QStringLiteral("tor"), true, true),
          {QStringLiteral("Motor")}},
-        {"estatus V se ofrece", TipoBusqueda::ArticuloPorNombre, texto(QStringLiteral("tuer")),
+        {"estatus V se ofrece",
+         TipoBusqueda::ArticuloPorNombre,
+         texto(QStringLiteral("tuer")),
          {QStringLiteral("Tuerca")}},
         {"filtro de linea", TipoBusqueda::ArticuloPorNombre, filtrada, {QStringLiteral("Motor")}},
         {"filtro sin linea elegida", TipoBusqueda::ArticuloPorNombre, filtroVacio, {}},
         {"texto vacio", TipoBusqueda::ArticuloPorNombre, texto(QString()), {}},
-        {"una fila por clave", TipoBusqueda::ArticuloPorClave, texto(QStringLiteral("1")),
-         {QStringLiteral("7500001"), QStringLiteral("MOT-1"), QStringLiteral("TAL-1"), QStringLiteral("TOR-1"),
-          QStringLiteral("TUE-1")}},
-        {"clave al inicio sin mayusculas", TipoBusqueda::ArticuloPorClave, texto(QStringLiteral("t"), false),
+        {"una fila por clave",
+         TipoBusqueda::ArticuloPorClave,
+         texto(QStringLiteral("1")),
+         {QStringLiteral("7500001"), QStringLiteral("MOT-1"), QStringLiteral("TAL-1"),
+          QStringLiteral("TOR-1"), QStringLiteral("TUE-1")}},
+        {"clave al inicio sin mayusculas",
+         TipoBusqueda::ArticuloPorClave,
+         texto(QStringLiteral("t"), false),
          {QStringLiteral("TAL-1"), QStringLiteral("TOR-1"), QStringLiteral("TUE-1")}},
-        {"clave con mayusculas exactas", TipoBusqueda::ArticuloPorClave, texto(QStringLiteral("t"), false, true), {}},
+        {"clave con mayusculas exactas",
+         TipoBusqueda::ArticuloPorClave,
+         texto(QStringLiteral("t"), false, true),
+         {}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -315,7 +395,8 @@ TEST_F(BusquedasDbTest, NombreConComodinesYComillas)
               QStringList{QStringLiteral("Llave de O'Neil")});
     EXPECT_EQ(buscar(TipoBusqueda::ArticuloPorNombre, texto(QStringLiteral("cable_"), false)),
               QStringList{QStringLiteral("Cable_usb")});
-    EXPECT_EQ(buscar(TipoBusqueda::ArticuloPorNombre, texto(QStringLiteral("' OR ''='"))), QStringList());
+    EXPECT_EQ(buscar(TipoBusqueda::ArticuloPorNombre, texto(QStringLiteral("' OR ''='"))),
+              QStringList());
 }
 
 // The department's lists restrict the article searches, and the requisition lines allow
@@ -336,8 +417,8 @@ TEST_F(BusquedasDbTest, RestriccionPorDepartamento)
         int departamento;
         QStringList esperado;
     };
-    const QStringList todos{QStringLiteral("Motor"), QStringLiteral("Taladro sin línea"), QStringLiteral("Tornillo"),
-                            QStringLiteral("Tuerca")};
+    const QStringList todos{QStringLiteral("Motor"), QStringLiteral("Taladro sin línea"),
+                            QStringLiteral("Tornillo"), QStringLiteral("Tuerca")};
     const Caso casos[] = {
         {"solo articulos", soloArticulos, {QStringLiteral("Tornillo")}},
         {"solo lineas", soloLineas, {QStringLiteral("Motor")}},
@@ -348,14 +429,20 @@ TEST_F(BusquedasDbTest, RestriccionPorDepartamento)
     Transaction tr(modulo.IBDatabase1);
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        EXPECT_EQ(buscar(TipoBusqueda::ArticuloPorNombre, texto(QStringLiteral("t")), c.departamento), c.esperado);
+        EXPECT_EQ(
+            buscar(TipoBusqueda::ArticuloPorNombre, texto(QStringLiteral("t")), c.departamento),
+            c.esperado);
         // The key search applies the same restriction.
-        const QStringList claves = buscar(TipoBusqueda::ArticuloPorClave, texto(QStringLiteral("-1")), c.departamento);
+        const QStringList claves =
+            buscar(TipoBusqueda::ArticuloPorClave, texto(QStringLiteral("-1")), c.departamento);
         EXPECT_EQ(claves.size(), c.esperado.size());
         for (int id : {motor, tornillo, tuerca, sinLinea}) {
-            const QString nombre = scalar(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ARTICULO_ID = :I"),
-                                          {{QStringLiteral("I"), id}}).asString();
-            EXPECT_EQ(ArticuloPermitido(tr, id, c.departamento), c.esperado.contains(nombre)) << nombre.toStdString();
+            const QString nombre =
+                scalar(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ARTICULO_ID = :I"),
+                       {{QStringLiteral("I"), id}})
+                    .asString();
+            EXPECT_EQ(ArticuloPermitido(tr, id, c.departamento), c.esperado.contains(nombre))
+                << nombre.toStdString();
         }
     }
 }
@@ -367,9 +454,11 @@ TEST_F(BusquedasDbTest, Proveedores)
     const int nacional = tipoProveedor(QStringLiteral("Nacional de prueba"));
     const int servicios = tipoProveedor(QStringLiteral("Servicios de prueba"));
     claveProveedor(proveedor(QStringLiteral("Papelera Activa"), nacional), QStringLiteral("PA1"));
-    claveProveedor(proveedor(QStringLiteral("Papelera de Baja"), nacional, QStringLiteral("B")), QStringLiteral("PB1"));
+    claveProveedor(proveedor(QStringLiteral("Papelera de Baja"), nacional, QStringLiteral("B")),
+                   QStringLiteral("PB1"));
     claveProveedor(proveedor(QStringLiteral("Papelera sin tipo"), 0), QStringLiteral("PS1"));
-    claveProveedor(proveedor(QStringLiteral("Papelera Servicios"), servicios), QStringLiteral("PV1"));
+    claveProveedor(proveedor(QStringLiteral("Papelera Servicios"), servicios),
+                   QStringLiteral("PV1"));
     EXPECT_EQ(buscar(TipoBusqueda::ProveedorPorNombre, texto(QStringLiteral("papelera"))),
               (QStringList{QStringLiteral("Papelera Activa"), QStringLiteral("Papelera Servicios"),
                            QStringLiteral("Papelera sin tipo")}));
@@ -378,7 +467,8 @@ TEST_F(BusquedasDbTest, Proveedores)
     OpcionesBusqueda porTipo = texto(QStringLiteral("p"));
     porTipo.filtrar = true;
     porTipo.filtro = QStringLiteral("Servicios de prueba");
-    EXPECT_EQ(buscar(TipoBusqueda::ProveedorPorNombre, porTipo), QStringList{QStringLiteral("Papelera Servicios")});
+    EXPECT_EQ(buscar(TipoBusqueda::ProveedorPorNombre, porTipo),
+              QStringList{QStringLiteral("Papelera Servicios")});
     EXPECT_EQ(buscar(TipoBusqueda::ProveedorPorClave, porTipo), QStringList{QStringLiteral("PV1")});
 }
 
@@ -431,7 +521,8 @@ TEST_F(BusquedasDbTest, TextosEnElLimite)
             {"uno de mas", QStringLiteral("Q") + repetir('k', L - 2), true},
             {"40000 caracteres", QStringLiteral("Q") + repetir('k', 39999), true},
             {"par de sustitutos en el limite", repetir('k', L - 3) + emoji, true},
-            {"par de sustitutos en el corte", repetir('k', L - 3) + emoji + QStringLiteral("x"), true},
+            {"par de sustitutos en el corte", repetir('k', L - 3) + emoji + QStringLiteral("x"),
+             true},
             {"al inicio en el limite", QStringLiteral("Q") + repetir('k', L - 2), false},
             {"al inicio uno de mas", valor, false},
             {"al inicio 40000 caracteres", QStringLiteral("Q") + repetir('k', 39999), false},
@@ -441,7 +532,8 @@ TEST_F(BusquedasDbTest, TextosEnElLimite)
             for (const bool mayusculas : {false, true}) {
                 SCOPED_TRACE(mayusculas ? "coincidir mayusculas" : "sin mayusculas");
                 QStringList encontrados;
-                EXPECT_NO_THROW(encontrados = buscar(b.tipo, texto(c.texto, c.cualquierPosicion, mayusculas)));
+                EXPECT_NO_THROW(
+                    encontrados = buscar(b.tipo, texto(c.texto, c.cualquierPosicion, mayusculas)));
                 EXPECT_EQ(encontrados, QStringList{valor});
             }
         }
@@ -508,10 +600,14 @@ TEST_F(BusquedasDbTest, DevolverSeleccion)
 // The picture is the article's first one; an article without pictures has none.
 TEST_F(BusquedasDbTest, ImagenDelArticulo)
 {
-    exec(QStringLiteral("INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) VALUES (20, :A, :I)"),
-         {{QStringLiteral("A"), motor}, {QStringLiteral("I"), QByteArray("segunda")}});
-    exec(QStringLiteral("INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) VALUES (10, :A, :I)"),
-         {{QStringLiteral("A"), motor}, {QStringLiteral("I"), QByteArray("primera")}});
+    exec(
+        QStringLiteral(
+            "INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) VALUES (20, :A, :I)"),
+        {{QStringLiteral("A"), motor}, {QStringLiteral("I"), QByteArray("segunda")}});
+    exec(
+        QStringLiteral(
+            "INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) VALUES (10, :A, :I)"),
+        {{QStringLiteral("A"), motor}, {QStringLiteral("I"), QByteArray("primera")}});
     Busqueda b(TipoBusqueda::ArticuloPorNombre);
     EXPECT_EQ(b.ImagenArticulo(modulo.IBDatabase1, motor), QByteArray("primera"));
     EXPECT_TRUE(b.ImagenArticulo(modulo.IBDatabase1, tornillo).isEmpty());
@@ -525,7 +621,8 @@ TEST_F(BusquedasDbTest, ListasDeFiltro)
     linea(QStringLiteral("Zz oculta de prueba"), true);
     Busqueda nombre(TipoBusqueda::ArticuloPorNombre);
     Busqueda clave(TipoBusqueda::ArticuloPorClave);
-    EXPECT_TRUE(nombre.LeerFiltros(modulo.IBDatabase1).contains(QStringLiteral("Zz oculta de prueba")));
+    EXPECT_TRUE(
+        nombre.LeerFiltros(modulo.IBDatabase1).contains(QStringLiteral("Zz oculta de prueba")));
     const QStringList visibles = clave.LeerFiltros(modulo.IBDatabase1);
     EXPECT_FALSE(visibles.contains(QStringLiteral("Zz oculta de prueba")));
     EXPECT_TRUE(visibles.contains(QStringLiteral("Motores de prueba")));

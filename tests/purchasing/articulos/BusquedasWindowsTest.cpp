@@ -40,7 +40,8 @@ protected:
     {
         BusquedasTest::SetUp();
         ferreteria = linea(QStringLiteral("Ferretería de prueba"));
-        tornillo = articulo(QStringLiteral("Tornillo"), ferreteria, QStringLiteral("A"), QStringLiteral("PZA"));
+        tornillo = articulo(QStringLiteral("Tornillo"), ferreteria, QStringLiteral("A"),
+                            QStringLiteral("PZA"));
         clave(tornillo, QStringLiteral("TOR-1"));
         impuesto(tornillo);
         tuerca = articulo(QStringLiteral("Tuerca"), ferreteria);
@@ -69,8 +70,10 @@ protected:
 // and the choice handed back.
 TEST_F(BusquedasWindowsTest, BusquedaDeArticuloPorNombre)
 {
-    exec(QStringLiteral("INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) VALUES (1, :A, :I)"),
-         {{QStringLiteral("A"), tuerca}, {QStringLiteral("I"), jpeg()}});
+    exec(
+        QStringLiteral(
+            "INSERT INTO IMAGENES_ARTICULOS (IMAGEN_ARTICULO_ID, ARTICULO_ID, IMAGEN) VALUES (1, :A, :I)"),
+        {{QStringLiteral("A"), tuerca}, {QStringLiteral("I"), jpeg()}});
     TfmBuscArtNom fm;
     EXPECT_EQ(fm.windowTitle(), QStringLiteral("Buscar artículo por nombre"));
     EXPECT_EQ(fm.lblClave->text(), QStringLiteral("&Nombre:"));
@@ -87,7 +90,8 @@ TEST_F(BusquedasWindowsTest, BusquedaDeArticuloPorNombre)
     fm.ArmarBusqueda();
     fm.FormShow();
     ASSERT_EQ(fm.dbgResultado->model()->rowCount(), 2);
-    EXPECT_EQ(fm.dbgResultado->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Clave artículo"));
+    EXPECT_EQ(fm.dbgResultado->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("Clave artículo"));
     EXPECT_EQ(fm.focusWidget(), fm.dbgResultado);
     EXPECT_TRUE(fm.dblcFiltro->findText(QStringLiteral("Ferretería de prueba")) >= 0);
 
@@ -102,7 +106,8 @@ TEST_F(BusquedasWindowsTest, BusquedaDeArticuloPorNombre)
 
     fm.DevolverSeleccion();
     EXPECT_EQ(fm.result(), QDialog::Accepted);
-    EXPECT_TRUE(fm.Seleccion().para(QStringLiteral("TfmRequisiciones"), QStringLiteral("dbNombreArt")));
+    EXPECT_TRUE(
+        fm.Seleccion().para(QStringLiteral("TfmRequisiciones"), QStringLiteral("dbNombreArt")));
     EXPECT_EQ(fm.Seleccion().valor.asString(), QStringLiteral("Tornillo"));
 
     // The next showing unticks the picture; the options stay.
@@ -122,8 +127,8 @@ TEST_F(BusquedasWindowsTest, TitulosCompletos)
     TfmBuscArtClave porClave;
     TfmBuscProvNom proveedorPorNombre;
     TfmBuscProvClave proveedorPorClave;
-    for (TfmBusqueda *fm : std::initializer_list<TfmBusqueda *>{&porNombre, &porClave, &proveedorPorNombre,
-                                                                 &proveedorPorClave}) {
+    for (TfmBusqueda *fm : std::initializer_list<TfmBusqueda *>{
+             &porNombre, &porClave, &proveedorPorNombre, &proveedorPorClave}) {
         SCOPED_TRACE(fm->windowTitle().toStdString());
         test::esperarTitulosCompletos(fm->dbgResultado);
     }
@@ -142,7 +147,8 @@ TEST_F(BusquedasWindowsTest, LimiteDelTexto)
         TfmBusqueda *fm;
         int largo;
     };
-    const Caso casos[] = {{&porNombre, 200}, {&porClave, 20}, {&proveedorPorNombre, 200}, {&proveedorPorClave, 20}};
+    const Caso casos[] = {
+        {&porNombre, 200}, {&porClave, 20}, {&proveedorPorNombre, 200}, {&proveedorPorClave, 20}};
     const auto maximo = [](const QLineEdit *edit) {
         const auto *validador = qobject_cast<const ValidadorCaracteres *>(edit->validator());
         return validador ? validador->maximo() : -1;
@@ -226,7 +232,8 @@ TEST_F(BusquedasWindowsTest, BusquedaDeProveedores)
     porClave.ArmarBusqueda();
     porClave.FormShow();
     porClave.DevolverSeleccion();
-    EXPECT_TRUE(porClave.Seleccion().para(QStringLiteral("TfmCotizaciones"), QStringLiteral("dbClaveProv2")));
+    EXPECT_TRUE(porClave.Seleccion().para(QStringLiteral("TfmCotizaciones"),
+                                          QStringLiteral("dbClaveProv2")));
     EXPECT_EQ(porClave.Seleccion().valor.asString(), QStringLiteral("PA1"));
     porClave.FormClose();
 }
@@ -269,7 +276,8 @@ TEST_F(BusquedasWindowsTest, VentanaDeArticulo)
     EXPECT_FALSE(fm.cbJuego->isEnabled());
     EXPECT_FALSE(fm.cbEstatus->isEnabled());
     EXPECT_EQ(fm.cbEstatus->itemText(0), QStringLiteral("Activo"));
-    EXPECT_EQ(fm.miUltimaClave->text(), QStringLiteral("Verificar la última clave númerica registrada"));
+    EXPECT_EQ(fm.miUltimaClave->text(),
+              QStringLiteral("Verificar la última clave númerica registrada"));
 
     fm.ArticuloId = 0;
     fm.FormShow();
@@ -295,7 +303,8 @@ TEST_F(BusquedasWindowsTest, VentanaDeArticulo)
     fm.FormClose();
     const int id = fm.ArticuloId;
     const auto leer = [&](const char *campo) {
-        return scalar(QStringLiteral("SELECT %1 FROM ARTICULOS WHERE ARTICULO_ID = :I").arg(QString::fromLatin1(campo)),
+        return scalar(QStringLiteral("SELECT %1 FROM ARTICULOS WHERE ARTICULO_ID = :I")
+                          .arg(QString::fromLatin1(campo)),
                       {{QStringLiteral("I"), id}});
     };
     EXPECT_EQ(leer("NOMBRE").asString(), QStringLiteral("Escalera"));
@@ -304,8 +313,10 @@ TEST_F(BusquedasWindowsTest, VentanaDeArticulo)
     EXPECT_EQ(leer("ES_ALMACENABLE").asString(), QStringLiteral("S"));
     EXPECT_EQ(leer("ESTATUS").asString(), QStringLiteral("A"));
 
-    exec(QStringLiteral("UPDATE ARTICULOS SET PCTJE_ARANCEL = 12.5, DIAS_GARANTIA = 90 WHERE ARTICULO_ID = :I"),
-         {{QStringLiteral("I"), tornillo}});
+    exec(
+        QStringLiteral(
+            "UPDATE ARTICULOS SET PCTJE_ARANCEL = 12.5, DIAS_GARANTIA = 90 WHERE ARTICULO_ID = :I"),
+        {{QStringLiteral("I"), tornillo}});
     fm.ArticuloId = tornillo;
     fm.FormShow();
     EXPECT_FALSE(fm.rgSeguimiento->isEnabled());
@@ -348,8 +359,10 @@ TEST_F(BusquedasWindowsTest, SalirDelNombreConElFoco)
 // The stock window.
 TEST_F(BusquedasWindowsTest, VentanaDeExistencia)
 {
-    exec(QStringLiteral("INSERT INTO EXISTENCIAS_ALMACEN (ARTICULO_ID, ALMACEN_ID, EXISTENCIA, COMPROMETIDA) "
-                        "VALUES (:A, 202, 1234.5, 34.5)"), {{QStringLiteral("A"), tornillo}});
+    exec(QStringLiteral(
+             "INSERT INTO EXISTENCIAS_ALMACEN (ARTICULO_ID, ALMACEN_ID, EXISTENCIA, COMPROMETIDA) "
+             "VALUES (:A, 202, 1234.5, 34.5)"),
+         {{QStringLiteral("A"), tornillo}});
     TfmExistenciaArts fm;
     EXPECT_EQ(fm.windowTitle(), QStringLiteral("Existencia del artículo"));
     fm.ArticuloId = tornillo;
@@ -357,7 +370,8 @@ TEST_F(BusquedasWindowsTest, VentanaDeExistencia)
     EXPECT_EQ(fm.EditArticulo->text(), QStringLiteral("Tornillo"));
     EXPECT_EQ(fm.dblcAlmacen->currentText(), QStringLiteral("Almacén general"));
     EXPECT_EQ(fm.EditExistencia->text(), QStringLiteral("0.00"));
-    fm.dblcAlmacen->setCurrentIndex(fm.dblcAlmacen->findText(QStringLiteral("Almacén de mantenimiento")));
+    fm.dblcAlmacen->setCurrentIndex(
+        fm.dblcAlmacen->findText(QStringLiteral("Almacén de mantenimiento")));
     fm.dblcAlmacenChange();
     EXPECT_EQ(fm.EditExistencia->text(), QStringLiteral("1234.50"));
     EXPECT_EQ(fm.EditComprometida->text(), QStringLiteral("34.50"));
@@ -375,9 +389,10 @@ protected:
         BusquedasWindowsTest::SetUp();
         depto = departamento(QStringLiteral("Mantenimiento"));
         doctoId = requisicion(depto);
-        lineaRequisicion(doctoId, {{QStringLiteral("ARTICULO_ID"), tornillo},
-                                   {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("TOR-1")},
-                                   {QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Tornillo")}});
+        lineaRequisicion(doctoId,
+                         {{QStringLiteral("ARTICULO_ID"), tornillo},
+                          {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("TOR-1")},
+                          {QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Tornillo")}});
         frame = std::make_unique<TfrDetalleRequisicion>();
         frame->setCabecera(depto, QDate(2024, 5, 2));
         frame->SoloLectura(false);
@@ -399,7 +414,8 @@ protected:
 TEST_F(DetalleWindowsTest, BotonesPantallaYTeclas)
 {
     EXPECT_EQ(frame->btnImportarExcel->toolTip(), QStringLiteral("Importar detalle desde excel"));
-    EXPECT_EQ(frame->btnImportarRequisicion->toolTip(), QStringLiteral("Importar detalle de requisición"));
+    EXPECT_EQ(frame->btnImportarRequisicion->toolTip(),
+              QStringLiteral("Importar detalle de requisición"));
     EXPECT_EQ(frame->btnNotas->toolTip(), QStringLiteral("Notas adicionales"));
     EXPECT_FALSE(frame->btnImportarExcel->isEnabled());
     EXPECT_TRUE(frame->btnNotas->isEnabled());
@@ -416,7 +432,8 @@ TEST_F(DetalleWindowsTest, BotonesPantallaYTeclas)
     EXPECT_TRUE(frame->dbgArticulos->isColumnHidden(DetalleRequisicion::colClasificacion));
     EXPECT_FALSE(frame->dbgArticulos->isColumnHidden(DetalleRequisicion::colCantidad));
 
-    frame->dbgArticulos->setCurrentIndex(frame->detalle().index(0, DetalleRequisicion::colCantidad));
+    frame->dbgArticulos->setCurrentIndex(
+        frame->detalle().index(0, DetalleRequisicion::colCantidad));
     QTest::keyClick(frame->dbgArticulos, Qt::Key_F2);
     EXPECT_EQ(dialogs->texts(), QStringList{DetalleRequisicion::kCostoUltimaCompra});
 
@@ -432,7 +449,9 @@ TEST_F(DetalleWindowsTest, BotonesPantallaYTeclas)
     // F6 waits for the budget window: with no receiver it does nothing.
     EXPECT_TRUE(frame->dbgArticulosKeyDown(Qt::Key_F6));
     busquedas::ParametrosPresuUnids recibidos;
-    frame->abrirResumenPresuUnids = [&](const busquedas::ParametrosPresuUnids &p) { recibidos = p; };
+    frame->abrirResumenPresuUnids = [&](const busquedas::ParametrosPresuUnids &p) {
+        recibidos = p;
+    };
     frame->dbgArticulosKeyDown(Qt::Key_F6);
     EXPECT_EQ(recibidos.ArticuloId, tornillo);
     EXPECT_EQ(recibidos.Ano, 2024);
@@ -459,9 +478,11 @@ TEST_F(DetalleWindowsTest, AgregarRenglonYFechaRequerida)
     d.setData(fecha, QString());
     EXPECT_EQ(fecha.data(Qt::EditRole).toString(), QString());
     EXPECT_TRUE(TfrDetalleRequisicion::FechaRequeridaFaltante(fecha));
-    EXPECT_FALSE(TfrDetalleRequisicion::FechaRequeridaFaltante(d.index(0, DetalleRequisicion::colCantidad)));
+    EXPECT_FALSE(
+        TfrDetalleRequisicion::FechaRequeridaFaltante(d.index(0, DetalleRequisicion::colCantidad)));
     d.setData(fecha, QStringLiteral("28/05/2024"));
-    EXPECT_FALSE(TfrDetalleRequisicion::FechaRequeridaFaltante(fecha)) << fecha.data(Qt::EditRole).toString().toStdString();
+    EXPECT_FALSE(TfrDetalleRequisicion::FechaRequeridaFaltante(fecha))
+        << fecha.data(Qt::EditRole).toString().toStdString();
 
     const int antes = d.filas();
     EXPECT_TRUE(frame->btnAgregarRenglon->isEnabled());
@@ -501,7 +522,8 @@ TEST_F(DetalleWindowsTest, BuscarClaveYResolverla)
     EXPECT_EQ(departamentoDeLaBusqueda, depto);
     EXPECT_EQ(fmBuscArtClave().eClave->text(), QStringLiteral("T"));
     EXPECT_NE(frame->dbgArticulos->editorAbierto(), nullptr);
-    EXPECT_EQ(frame->dbgArticulos->textoDe(nueva, DetalleRequisicion::colClave), QStringLiteral("TUE-1"));
+    EXPECT_EQ(frame->dbgArticulos->textoDe(nueva, DetalleRequisicion::colClave),
+              QStringLiteral("TUE-1"));
     EXPECT_TRUE(dialogs->texts().isEmpty()); // the search did not run the exit rule on "T"
     frame->dbgArticulos->aceptarEdicion();
     EXPECT_EQ(frame->detalle().ArticuloDeFila(nueva), tuerca);
@@ -518,7 +540,8 @@ TEST_F(DetalleWindowsTest, ClaveRechazadaVuelveAlEditor)
     QCoreApplication::processEvents();
     EXPECT_NE(frame->dbgArticulos->editorAbierto(), nullptr);
     EXPECT_EQ(frame->dbgArticulos->currentIndex().column(), DetalleRequisicion::colClave);
-    EXPECT_EQ(frame->dbgArticulos->textoDe(0, DetalleRequisicion::colClave), QStringLiteral("NO-EXISTE"));
+    EXPECT_EQ(frame->dbgArticulos->textoDe(0, DetalleRequisicion::colClave),
+              QStringLiteral("NO-EXISTE"));
     EXPECT_EQ(frame->detalle().ArticuloDeFila(0), tornillo);
     frame->dbgArticulos->descartarEdicion();
 }
@@ -530,7 +553,8 @@ TEST_F(DetalleWindowsTest, EnterPasaALaSiguienteCelda)
     frame->dbgArticulos->editarCon(0, DetalleRequisicion::colCantidad, QStringLiteral("7.5"));
     ASSERT_NE(frame->dbgArticulos->editorAbierto(), nullptr);
     QTest::keyClick(frame->dbgArticulos->editorAbierto(), Qt::Key_Return);
-    EXPECT_EQ(frame->detalle().valor(0, QStringLiteral("CANTIDAD")).asDecimal(), Decimal::parse(QStringLiteral("7.5")));
+    EXPECT_EQ(frame->detalle().valor(0, QStringLiteral("CANTIDAD")).asDecimal(),
+              Decimal::parse(QStringLiteral("7.5")));
     EXPECT_EQ(frame->dbgArticulos->currentIndex().column(), DetalleRequisicion::colFecha);
     EXPECT_EQ(frame->dbgArticulos->editorAbierto(), nullptr);
     QTest::keyClick(frame->dbgArticulos, Qt::Key_Return);

@@ -25,13 +25,19 @@ protected:
     void SetUp() override
     {
         CotizacionTest::SetUp();
-        exec("UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (1, 'Pesos', 'S')");
-        exec("UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (2, 'Dólares', 'N')");
-        exec("UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (3, 'Euros', 'N')");
-        exec("INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, MONEDA_ID) VALUES (914, 'Sin cambio', 3)");
+        exec(
+            "UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (1, 'Pesos', 'S')");
+        exec(
+            "UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (2, 'Dólares', 'N')");
+        exec(
+            "UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (3, 'Euros', 'N')");
+        exec(
+            "INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, MONEDA_ID) VALUES (914, 'Sin cambio', 3)");
         req = requisicionGuardada(QStringLiteral("REQ000001"));
         Transaction tr(modulo.IBDatabase1);
-        Query(tr, QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID")).bind("ID", req).execute();
+        Query(tr, QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID"))
+            .bind("ID", req)
+            .execute();
         agregarLinea(tr, 951, 10, 0, 911);
         agregarLinea(tr, 952, 5, 20, 913);
         agregarLinea(tr, 951, 4, 0, 911);
@@ -47,8 +53,13 @@ protected:
                                  "ARTICULO_ID, DESCRIPCION_ARTICULO, CANTIDAD, PRECIO_UNITARIO, "
                                  "PROVEEDOR_ID, FECHA_SOLICITADA) VALUES (:L, :D, :A, 'Linea', :C, "
                                  ":P, :PR, CURRENT_DATE)"))
-            .bind("L", linea).bind("D", req).bind("A", articulo).bind("C", cantidad)
-            .bind("P", precio).bind("PR", proveedor).execute();
+            .bind("L", linea)
+            .bind("D", req)
+            .bind("A", articulo)
+            .bind("C", cantidad)
+            .bind("P", precio)
+            .bind("PR", proveedor)
+            .execute();
         lineas.push_back(linea);
     }
 
@@ -57,19 +68,26 @@ protected:
     {
         std::vector<std::pair<QString, QString>> v;
         for (int l : lineas)
-            v.emplace_back(leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", l)
-                               .asDecimal().toString(0),
-                           leer("SELECT CANTIDAD_A_COT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", l)
-                               .asDecimal().toString(0));
+            v.emplace_back(
+                leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                     l)
+                    .asDecimal()
+                    .toString(0),
+                leer("SELECT CANTIDAD_A_COT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", l)
+                    .asDecimal()
+                    .toString(0));
         return v;
     }
 
     // Units of each request line, by requisition line.
     std::map<int, QString> cantidadesCotizacion(Transaction &tr, int cot)
     {
-        Query q(tr, QStringLiteral("SELECT L.DOCTO_RQ_DET_FTE_ID, D.CANTIDAD FROM QZRQ_DOCTOS_RQ_DET D "
-                                   "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS_DET L ON (L.DOCTO_RQ_DET_DEST_ID = D.DOCTO_RQ_DET_ID) "
-                                   "WHERE D.DOCTO_RQ_ID = :ID"));
+        Query q(
+            tr,
+            QStringLiteral(
+                "SELECT L.DOCTO_RQ_DET_FTE_ID, D.CANTIDAD FROM QZRQ_DOCTOS_RQ_DET D "
+                "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS_DET L ON (L.DOCTO_RQ_DET_DEST_ID = D.DOCTO_RQ_DET_ID) "
+                "WHERE D.DOCTO_RQ_ID = :ID"));
         q.bind("ID", cot).execute();
         std::map<int, QString> m;
         for (; !q.eof(); q.next())
@@ -83,10 +101,7 @@ protected:
         renglones[size_t(indice)].cantidadACot = Decimal(unidades);
     }
 
-    int contar(const char *sql)
-    {
-        return leer(QString::fromUtf8(sql), req).asInt();
-    }
+    int contar(const char *sql) { return leer(QString::fromUtf8(sql), req).asInt(); }
 
     // A whole conversion from the requisition side; the new request saved (committed).
     int convertir(Via via, const QString &modo, int proveedor,
@@ -123,18 +138,35 @@ TEST_F(ConversionTest, ConversionsLeaveBothSidesInStep)
         std::vector<QString> cotizacion; // units per requisition line, "-" when not copied
     };
     const std::vector<Caso> casos = {
-        {"whole", Via::Simple, "T", "N", [](std::vector<Renglon> &) {},
-         {{"10", "10"}, {"5", "5"}, {"4", "4"}}, {"10", "5", "4"}},
-        {"partial: the chosen line with the chosen units only", Via::Simple, "P", "N",
+        {"whole",
+         Via::Simple,
+         "T",
+         "N",
+         [](std::vector<Renglon> &) {},
+         {{"10", "10"}, {"5", "5"}, {"4", "4"}},
+         {"10", "5", "4"}},
+        {"partial: the chosen line with the chosen units only",
+         Via::Simple,
+         "P",
+         "N",
          [](std::vector<Renglon> &r) { elegir(r, 1, 3); },
-         {{"0", "0"}, {"3", "3"}, {"0", "0"}}, {"-", "3", "-"}},
-        {"unit-controlled: units added to what was quoted", Via::ControlUnidades, "", "S",
-         [](std::vector<Renglon> &r) { elegir(r, 0, 6); elegir(r, 2, 4); },
-         {{"6", "6"}, {"0", "0"}, {"4", "4"}}, {"6", "-", "4"}},
+         {{"0", "0"}, {"3", "3"}, {"0", "0"}},
+         {"-", "3", "-"}},
+        {"unit-controlled: units added to what was quoted",
+         Via::ControlUnidades,
+         "",
+         "S",
+         [](std::vector<Renglon> &r) {
+             elegir(r, 0, 6);
+             elegir(r, 2, 4);
+         },
+         {{"6", "6"}, {"0", "0"}, {"4", "4"}},
+         {"6", "-", "4"}},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 0, CANTIDAD_A_COT = 0, SELECCIONADO = 'N'");
+        exec(
+            "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 0, CANTIDAD_A_COT = 0, SELECCIONADO = 'N'");
         preferencia("OC3", caso.oc3);
         const int cot = convertir(caso.via, caso.modo, kPapeleria, caso.elegir);
         ASSERT_GT(cot, 0);
@@ -143,7 +175,8 @@ TEST_F(ConversionTest, ConversionsLeaveBothSidesInStep)
         const std::map<int, QString> copiadas = cantidadesCotizacion(tr, cot);
         for (size_t i = 0; i < lineas.size(); ++i) {
             const auto it = copiadas.find(lineas[i]);
-            EXPECT_EQ(it == copiadas.end() ? QStringLiteral("-") : it->second, caso.cotizacion[i]) << i;
+            EXPECT_EQ(it == copiadas.end() ? QStringLiteral("-") : it->second, caso.cotizacion[i])
+                << i;
         }
     }
 }
@@ -160,7 +193,8 @@ TEST_F(ConversionTest, UnitControlledListsWhatIsLeftAndAQuotedLineIsNotListed)
     EXPECT_EQ(r[0].cantidadXCot, Decimal(6));
     EXPECT_EQ(r[0].cantidadCotDev, Decimal(4));
     r[0].cantidadACot = Decimal(7);
-    EXPECT_EQ(conversion::VerificarUnidades(r[0], QStringLiteral("S")).mensaje, conversion::kUnidadesMayores);
+    EXPECT_EQ(conversion::VerificarUnidades(r[0], QStringLiteral("S")).mensaje,
+              conversion::kUnidadesMayores);
     EXPECT_TRUE(conversion::VerificarUnidades(r[0], QStringLiteral("N")).ok);
 }
 
@@ -185,20 +219,26 @@ TEST_F(ConversionTest, WithoutRequestSeriesTheNewRequestGetsATemporaryFolio)
     exec("DELETE FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'C'");
     const int cot = convertir(Via::Simple, "T", kPapeleria, [](std::vector<Renglon> &) {});
     ASSERT_GT(cot, 0);
-    EXPECT_TRUE(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", cot).asString().startsWith('@'));
+    EXPECT_TRUE(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", cot)
+                    .asString()
+                    .startsWith('@'));
 }
 
 TEST_F(ConversionTest, PricesNetAndTaxesOfTheCopiedLines)
 {
     const int cot = convertir(Via::Simple, "T", kPapeleria, [](std::vector<Renglon> &) {});
     Transaction tr(modulo.IBDatabase1);
-    Query q(tr, QStringLiteral("SELECT D.PRECIO_UNITARIO, D.PRECIO_TOTAL_NETO, D.IMPORTE_IMPUESTO FROM QZRQ_DOCTOS_RQ_DET D "
-                               "WHERE D.DOCTO_RQ_ID = :ID ORDER BY D.DOCTO_RQ_DET_ID"));
+    Query q(
+        tr,
+        QStringLiteral(
+            "SELECT D.PRECIO_UNITARIO, D.PRECIO_TOTAL_NETO, D.IMPORTE_IMPUESTO FROM QZRQ_DOCTOS_RQ_DET D "
+            "WHERE D.DOCTO_RQ_ID = :ID ORDER BY D.DOCTO_RQ_DET_ID"));
     q.bind("ID", cot).execute();
     // Last cost 100 x content 1 / rate 1; 16% charged (the retention is no charge); the exempt
     // article keeps its own price and has no tax.
-    const std::vector<std::vector<QString>> esperado = {
-        {"100.00", "1000.00", "160.00"}, {"20.00", "100.00", "0.00"}, {"100.00", "400.00", "64.00"}};
+    const std::vector<std::vector<QString>> esperado = {{"100.00", "1000.00", "160.00"},
+                                                        {"20.00", "100.00", "0.00"},
+                                                        {"100.00", "400.00", "64.00"}};
     for (const auto &fila : esperado) {
         ASSERT_FALSE(q.eof());
         EXPECT_EQ(q.field(0).asDecimal().toString(2), fila[0]);
@@ -222,7 +262,8 @@ TEST_F(ConversionTest, ACurrencyWithoutRateIsRefusedAndNothingChanges)
 
     // The rate disappears after the requisition committed: the copy refuses and the lines go
     // back; no request and no link remain.
-    exec("INSERT INTO TIPOS_CAMBIO (MONEDA_ID, FECHA, TIPO_CAMBIO) VALUES (3, CURRENT_DATE - 1, 20)");
+    exec(
+        "INSERT INTO TIPOS_CAMBIO (MONEDA_ID, FECHA, TIPO_CAMBIO) VALUES (3, CURRENT_DATE - 1, 20)");
     Transaction trReq2(modulo.IBDatabase1);
     ConversionRequisicion c2(trReq2, QStringLiteral("SOLICITANTE"));
     r = c2.Abrir(Via::Simple, req, QStringLiteral("T"));
@@ -273,11 +314,14 @@ TEST_F(ConversionTest, AddingToARequestAndLeavingGivesBackOnlyThatAddition)
         EXPECT_EQ(r[0].cantidadACot, Decimal(4));
         elegir(r, 0, 3);
         ASSERT_TRUE(conversion::AgregarRequisicion(trCot, req, cot, r, QStringLiteral("P"),
-                                                   QStringLiteral("SOLICITANTE")).ok);
-        Query lineasCot(trCot, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID"));
+                                                   QStringLiteral("SOLICITANTE"))
+                        .ok);
+        Query lineasCot(
+            trCot,
+            QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID"));
         lineasCot.bind("ID", cot).execute();
         EXPECT_EQ(lineasCot.field(0).asInt(), 2); // the first line twice: 6 earlier, 3 now
-        trCot.rollback(); // left without saving
+        trCot.rollback();                         // left without saving
     }
     EXPECT_EQ(cantidadesRequisicion(),
               (std::vector<std::pair<QString, QString>>{{"6", "6"}, {"0", "0"}, {"0", "0"}}));
@@ -286,7 +330,8 @@ TEST_F(ConversionTest, AddingToARequestAndLeavingGivesBackOnlyThatAddition)
     std::vector<Renglon> r = conversion::PartidasConversion(trCot).Listar(
         conversion::PartidasConversion::Listado::Agregar, req, QStringLiteral("T"));
     ASSERT_TRUE(conversion::AgregarRequisicion(trCot, req, cot, r, QStringLiteral("T"),
-                                               QStringLiteral("SOLICITANTE")).ok);
+                                               QStringLiteral("SOLICITANTE"))
+                    .ok);
     trCot.commit();
     EXPECT_EQ(cantidadesRequisicion(),
               (std::vector<std::pair<QString, QString>>{{"10", "4"}, {"5", "5"}, {"4", "4"}}));
@@ -301,11 +346,15 @@ TEST_F(ConversionTest, RemovingARequisitionGivesBackItsUnitsWithTheLines)
         EXPECT_EQ(conversion::QuitarRequisicion(trCot, req, cot, 1).mensaje,
                   QStringLiteral("No es posible dejar la cotización sin Requisiciones."));
     }
-    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 3 WHERE CANTIDAD = 10 AND DOCTO_RQ_ID = " + QString::number(req));
+    exec(
+        "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 3 WHERE CANTIDAD = 10 AND DOCTO_RQ_ID = " +
+        QString::number(req));
     // A line held by another workstation: nothing is removed and the failure is reported.
     Transaction otra(modulo.IBDatabase1);
-    Query(otra, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'x' WHERE DOCTO_RQ_DET_ID = :ID"))
-        .bind("ID", lineas[1]).execute();
+    Query(otra,
+          QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'x' WHERE DOCTO_RQ_DET_ID = :ID"))
+        .bind("ID", lineas[1])
+        .execute();
     {
         Transaction trCot(modulo.IBDatabase1);
         const conversion::Resultado bloqueado = conversion::QuitarRequisicion(trCot, req, cot, 2);
@@ -321,7 +370,8 @@ TEST_F(ConversionTest, RemovingARequisitionGivesBackItsUnitsWithTheLines)
     // 3 quoted minus 10 taken is never below 0.
     EXPECT_EQ(cantidadesRequisicion(),
               (std::vector<std::pair<QString, QString>>{{"0", "0"}, {"0", "0"}, {"0", "0"}}));
-    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", cot).asInt(), 0);
+    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", cot).asInt(),
+              0);
 }
 
 TEST_F(ConversionTest, TwoAttachmentsConvertingOneRequisition)

@@ -37,16 +37,18 @@ TEST_F(CotizacionTest, ReglasDelGuardado)
     c.FormShow();
     Resultado r = c.GuardarCotizacion();
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.mensaje, QStringLiteral("Para continuar necesita ingresar los artículos que tendrá la "
-                                        "solicitud de cotización."));
+    EXPECT_EQ(r.mensaje,
+              QStringLiteral("Para continuar necesita ingresar los artículos que tendrá la "
+                             "solicitud de cotización."));
 
     ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
     modulo.FechaIniCaptura = QDate::currentDate().addDays(5);
     modulo.FechaFinCaptura = QDate::currentDate().addDays(10);
     r = c.GuardarCotizacion();
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del "
-                                                    "período de captura.\rPeríodo: ")));
+    EXPECT_TRUE(
+        r.mensaje.startsWith(QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del "
+                                            "período de captura.\rPeríodo: ")));
 }
 
 TEST_F(CotizacionTest, FolioDeLaSerieDelDepartamento)
@@ -56,10 +58,15 @@ TEST_F(CotizacionTest, FolioDeLaSerieDelDepartamento)
     ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
     const Resultado r = c.GuardarCotizacion();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
-    EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId).asString().trimmed(),
+    EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId)
+                  .asString()
+                  .trimmed(),
               QStringLiteral("COT000001"));
-    EXPECT_EQ(leer("SELECT CONSEC_COT FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 2);
-    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId).asInt(), 1);
+    EXPECT_EQ(leer("SELECT CONSEC_COT FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
+              2);
+    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId)
+                  .asInt(),
+              1);
 }
 
 TEST_F(CotizacionTest, DepartamentoSinSerieNoTomaFolio)
@@ -70,27 +77,31 @@ TEST_F(CotizacionTest, DepartamentoSinSerieNoTomaFolio)
     ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
     const Resultado r = c.GuardarCotizacion();
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.mensaje, QStringLiteral("No ha configurado la serie en el departamento, debe indicarlos "
-                                        "antes de continuar."));
+    EXPECT_EQ(r.mensaje,
+              QStringLiteral("No ha configurado la serie en el departamento, debe indicarlos "
+                             "antes de continuar."));
 }
 
 TEST_F(CotizacionTest, FolioDeSerieYRechazoPosteriorNoGastaConsecutivo)
 {
     preferencia("ActivSerieDepto", "N");
-    exec("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (1, 'Contrato', 'S')");
+    exec(
+        "INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (1, 'Contrato', 'S')");
     Cotizacion c(modulo);
     c.FormShow();
     ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
     {
-        Query(c.trTrans(), QStringLiteral("INSERT INTO QZRQ_DP_COT (DP_COT_ID, DOCTO_ID, NOMBRE, VALOR) "
-                                          "VALUES (1, :D, 'Contrato', '')"))
+        Query(c.trTrans(),
+              QStringLiteral("INSERT INTO QZRQ_DP_COT (DP_COT_ID, DOCTO_ID, NOMBRE, VALOR) "
+                             "VALUES (1, :D, 'Contrato', '')"))
             .bind("D", c.DoctoRqId)
             .execute();
     }
     Resultado r = c.GuardarCotizacion();
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.mensaje, QStringLiteral("El dato particular “Contrato” no ha sido indicado.\rIndíquelo "
-                                        "antes de continuar. "));
+    EXPECT_EQ(r.mensaje,
+              QStringLiteral("El dato particular “Contrato” no ha sido indicado.\rIndíquelo "
+                             "antes de continuar. "));
     EXPECT_TRUE(documento::EsFolioTemporal(c.Folio()));
 
     Query(c.trTrans(), QStringLiteral("UPDATE QZRQ_DP_COT SET VALOR = 'C-1' WHERE DOCTO_ID = :D"))
@@ -99,9 +110,13 @@ TEST_F(CotizacionTest, FolioDeSerieYRechazoPosteriorNoGastaConsecutivo)
     r = c.GuardarCotizacion();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     // The refused attempt spent nothing: the request takes the series' number 5.
-    EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId).asString().trimmed(),
+    EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId)
+                  .asString()
+                  .trimmed(),
               QStringLiteral("SC0000005"));
-    EXPECT_EQ(leer("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'SC' AND TIPO_DOCTO = 'C'").asInt(), 6);
+    EXPECT_EQ(
+        leer("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'SC' AND TIPO_DOCTO = 'C'").asInt(),
+        6);
 }
 
 TEST_F(CotizacionTest, DosEstacionesGuardanConLaMismaSerie)
@@ -167,21 +182,26 @@ TEST_F(CotizacionTest, ProveedorDeLaCabeceraPasaALasLineas)
         EXPECT_EQ(c.campo("COND_PAGO_ID").asInt(), 941);
         EXPECT_EQ(c.campo("MONEDA_ID").asInt(), 2);
         EXPECT_EQ(c.campo("TIPO_CAMBIO").asDecimal(), Decimal::parse(QStringLiteral("17.25")));
-        Query q(c.trTrans(), QStringLiteral("SELECT PROVEEDOR_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :D"));
+        Query q(
+            c.trTrans(),
+            QStringLiteral("SELECT PROVEEDOR_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :D"));
         q.bind("D", c.DoctoRqId).execute();
-        EXPECT_EQ(q.field(0).asInt(), QLatin1String(porLinea) == QLatin1String("S") ? 0 : kServicios);
+        EXPECT_EQ(q.field(0).asInt(),
+                  QLatin1String(porLinea) == QLatin1String("S") ? 0 : kServicios);
         q.close();
         c.Salir();
     }
     Cotizacion c(modulo);
     c.FormShow();
     const Resultado r = c.dbClaveProvExit(QStringLiteral("NO-EXISTE"), {});
-    EXPECT_EQ(r.mensaje, QStringLiteral("Para buscar al proveedor por medio de la clave oprima la tecla F4."));
+    EXPECT_EQ(r.mensaje,
+              QStringLiteral("Para buscar al proveedor por medio de la clave oprima la tecla F4."));
 }
 
 TEST_F(CotizacionTest, PrecioPropuestoSegunCostoCompra)
 {
-    exec("INSERT INTO PRECIOS_ARTICULOS_PROV (PROVEEDOR_ID, ARTICULO_ID, PRECIO_UVEN) VALUES (913, 951, 0)");
+    exec(
+        "INSERT INTO PRECIOS_ARTICULOS_PROV (PROVEEDOR_ID, ARTICULO_ID, PRECIO_UVEN) VALUES (913, 951, 0)");
     struct Caso
     {
         cotizaciones::FuenteCosto fuente;
@@ -190,7 +210,7 @@ TEST_F(CotizacionTest, PrecioPropuestoSegunCostoCompra)
     } casos[] = {
         {cotizaciones::FuenteCosto::UltimaCompra, kPapeleria, "100"},
         {cotizaciones::FuenteCosto::ListaProveedor, kPapeleria, "95"},
-        {cotizaciones::FuenteCosto::ListaProveedor, kExento, "100"},  // list price 0
+        {cotizaciones::FuenteCosto::ListaProveedor, kExento, "100"},    // list price 0
         {cotizaciones::FuenteCosto::ListaProveedor, kServicios, "100"}, // no list price
         {cotizaciones::FuenteCosto::Ninguna, kPapeleria, "0"},
     };
@@ -247,9 +267,12 @@ TEST_F(CotizacionTest, ImpuestosYRetencionesPorProveedorEnLaLinea)
         c.FormShow();
         ASSERT_TRUE(c.dbClaveProvExit(QString::fromLatin1(caso.clave), {}).ok);
         ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), kHojas, Decimal(1), Decimal(100)));
-        EXPECT_EQ(c.lineas().valor(0, "PRECIO_TOTAL_NETO").asDecimal().toString(2), QStringLiteral("100.00"));
-        EXPECT_EQ(c.lineas().valor(0, "IMPORTE_IMPUESTO").asDecimal().toString(2), QString::fromLatin1(caso.impuesto));
-        EXPECT_EQ(c.lineas().valor(0, "IMPORTE_RETENCION").asDecimal().toString(2), QString::fromLatin1(caso.retencion));
+        EXPECT_EQ(c.lineas().valor(0, "PRECIO_TOTAL_NETO").asDecimal().toString(2),
+                  QStringLiteral("100.00"));
+        EXPECT_EQ(c.lineas().valor(0, "IMPORTE_IMPUESTO").asDecimal().toString(2),
+                  QString::fromLatin1(caso.impuesto));
+        EXPECT_EQ(c.lineas().valor(0, "IMPORTE_RETENCION").asDecimal().toString(2),
+                  QString::fromLatin1(caso.retencion));
         c.Salir();
     }
     Cotizacion c(modulo);
@@ -278,39 +301,59 @@ TEST_F(CotizacionTest, CancelarConYSinOrdenViva)
     permisos({"124", "126"});
     // A requisition line whose 2 units went into the request.
     const int req = requisicionGuardada(QStringLiteral("REQ1"));
-    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = 2 WHERE DOCTO_RQ_ID = %1").arg(req));
-    const int lineaReq = leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", req).asInt();
+    exec(
+        QStringLiteral(
+            "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = 2 WHERE DOCTO_RQ_ID = %1")
+            .arg(req));
+    const int lineaReq =
+        leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", req).asInt();
 
     Cotizacion c(modulo);
     const int id = guardada(this, c);
-    const int lineaCot = leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id).asInt();
-    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) "
-                        "VALUES (900, %1, %2)").arg(req).arg(id));
-    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, DOCTO_RQ_DET_FTE_ID, "
-                        "DOCTO_RQ_DET_DEST_ID) VALUES (900, %1, %2)").arg(lineaReq).arg(lineaCot));
+    const int lineaCot =
+        leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id).asInt();
+    exec(
+        QStringLiteral(
+            "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) "
+            "VALUES (900, %1, %2)")
+            .arg(req)
+            .arg(id));
+    exec(QStringLiteral(
+             "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, DOCTO_RQ_DET_FTE_ID, "
+             "DOCTO_RQ_DET_DEST_ID) VALUES (900, %1, %2)")
+             .arg(lineaReq)
+             .arg(lineaCot));
     const QString folio = c.Folio().trimmed();
-    exec(QStringLiteral("INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, ESTATUS) VALUES (77, 'O', 'OC1', 'P')"));
-    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) "
-                        "VALUES (-1, '%1', 'OC1')").arg(folio));
+    exec(QStringLiteral(
+        "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, ESTATUS) VALUES (77, 'O', 'OC1', 'P')"));
+    exec(QStringLiteral(
+             "INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) "
+             "VALUES (-1, '%1', 'OC1')")
+             .arg(folio));
     c.CargarCotizacion();
 
     ASSERT_TRUE(c.PermitirCancelar().ok);
     Resultado r = c.CancelarCotizacion();
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.mensaje, QStringLiteral("No es posible cancelar una solicitud de cotización que forma "
-                                        "parte de una orden de compra."));
-    EXPECT_EQ(leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(), QStringLiteral("N"));
+    EXPECT_EQ(r.mensaje,
+              QStringLiteral("No es posible cancelar una solicitud de cotización que forma "
+                             "parte de una orden de compra."));
+    EXPECT_EQ(leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
+              QStringLiteral("N"));
 
     exec("UPDATE DOCTOS_CM SET ESTATUS = 'C' WHERE DOCTO_CM_ID = 77");
     c.CargarCotizacion();
     r = c.CancelarCotizacion();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
-    EXPECT_EQ(leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(), QStringLiteral("C"));
-    EXPECT_EQ(leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", lineaReq)
+    EXPECT_EQ(leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
+              QStringLiteral("C"));
+    EXPECT_EQ(leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                   lineaReq)
                   .asDecimal(),
               Decimal(0));
     EXPECT_EQ(c.lblEstado(), QStringLiteral("Cancelada"));
-    EXPECT_EQ(c.PermitirCancelar().mensaje, QStringLiteral("El documento ya se encuentra cancelado."));
+    EXPECT_EQ(c.PermitirCancelar().mensaje,
+              QStringLiteral("El documento ya se encuentra cancelado."));
 }
 
 TEST_F(CotizacionTest, ModificarEnDosEstacionesYSoloColumnasCambiadas)
@@ -340,12 +383,14 @@ TEST_F(CotizacionTest, ModificarEnDosEstacionesYSoloColumnasCambiadas)
     ASSERT_TRUE(a.GuardarCotizacion().ok);
     EXPECT_EQ(leer("SELECT DESCRIPCION FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
               QStringLiteral("Nueva descripción"));
-    EXPECT_EQ(leer("SELECT USUARIO_ULT_MODIF FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
-              QStringLiteral("SOLICITANTE"));
+    EXPECT_EQ(
+        leer("SELECT USUARIO_ULT_MODIF FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
+        QStringLiteral("SOLICITANTE"));
 
     // b read the row before a's save: its stale copy is refused, not written.
     b.CargarCotizacion();
-    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT_COT = 'S' WHERE DOCTO_RQ_ID = %1").arg(id));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT_COT = 'S' WHERE DOCTO_RQ_ID = %1")
+             .arg(id));
     permiso("129");
     const Resultado stale = b.Actualizar();
     EXPECT_FALSE(stale.ok);
@@ -360,20 +405,25 @@ TEST_F(CotizacionTest, ReglasDeModificarEnOrden)
     c.DoctoRqId = id;
     c.CargarCotizacion();
     Resultado r = c.Actualizar();
-    EXPECT_EQ(r.mensaje, QStringLiteral("Necesita tener permisos para modificar esta solicitud de "
-                                        "cotización\rsin tener relacionada orden(es) de compra Corvanta. "));
+    EXPECT_EQ(r.mensaje,
+              QStringLiteral("Necesita tener permisos para modificar esta solicitud de "
+                             "cotización\rsin tener relacionada orden(es) de compra Corvanta. "));
     permiso("126");
-    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET USUARIO_CREADOR = 'OTRO' WHERE DOCTO_RQ_ID = %1").arg(id));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET USUARIO_CREADOR = 'OTRO' WHERE DOCTO_RQ_ID = %1")
+             .arg(id));
     c.CargarCotizacion();
     r = c.Actualizar();
     EXPECT_EQ(r.mensaje, QStringLiteral("Necesita tener permisos para modificar esta solicitud de "
                                         "cotización\rcreado por otro usuario. "));
     permiso("403");
-    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = CANTIDAD WHERE DOCTO_RQ_ID = %1").arg(id));
+    exec(QStringLiteral(
+             "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = CANTIDAD WHERE DOCTO_RQ_ID = %1")
+             .arg(id));
     c.CargarCotizacion();
     r = c.Actualizar();
-    EXPECT_EQ(r.mensaje, QStringLiteral("No es posible modificar una solicitud de cotización ya surtida "
-                                        "en su totalidad."));
+    EXPECT_EQ(r.mensaje,
+              QStringLiteral("No es posible modificar una solicitud de cotización ya surtida "
+                             "en su totalidad."));
     EXPECT_EQ(c.PermitirCerrar().mensaje,
               QStringLiteral("Necesita tener permisos para cerrar una solitud de cotización."));
     permiso("123");
@@ -399,23 +449,29 @@ protected:
     void SetUp() override
     {
         CotizacionTest::SetUp();
-        exec("INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE) VALUES (961, 'Papelería cot')");
+        exec(
+            "INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE) VALUES (961, 'Papelería cot')");
         exec("UPDATE ARTICULOS SET LINEA_ARTICULO_ID = 961 WHERE ARTICULO_ID = 951");
         // The cost centre of "Compras" and the account of the stationery line.
-        exec("INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, DEPARTAMENTO_ID, TIPO, CENTRO_COSTO_ID) "
-             "VALUES (971, 10, '1', 301)");
-        exec("INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, LINEA_ARTICULO_ID, TIPO, CUENTA_ID) "
-             "VALUES (972, 961, '2', 202)");
+        exec(
+            "INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, DEPARTAMENTO_ID, TIPO, CENTRO_COSTO_ID) "
+            "VALUES (971, 10, '1', 301)");
+        exec(
+            "INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, LINEA_ARTICULO_ID, TIPO, CUENTA_ID) "
+            "VALUES (972, 961, '2', 202)");
         // "Sistemas" has a cost centre whose pair with that account is no budget account.
-        exec("INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, DEPARTAMENTO_ID, TIPO, CENTRO_COSTO_ID) "
-             "VALUES (973, 11, '1', 302)");
-        exec("INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID) VALUES (981, 202, 301)");
+        exec(
+            "INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, DEPARTAMENTO_ID, TIPO, CENTRO_COSTO_ID) "
+            "VALUES (973, 11, '1', 302)");
+        exec(
+            "INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID) VALUES (981, 202, 301)");
     }
 
     static std::pair<Value, Value> cuenta(Cotizacion &c, int lineaId)
     {
-        Query q(c.trTrans(), QStringLiteral("SELECT CUENTA_ID, CENTRO_COSTO_ID FROM QZRQ_DOCTOS_RQ_DET "
-                                            "WHERE DOCTO_RQ_DET_ID = :L"));
+        Query q(c.trTrans(),
+                QStringLiteral("SELECT CUENTA_ID, CENTRO_COSTO_ID FROM QZRQ_DOCTOS_RQ_DET "
+                               "WHERE DOCTO_RQ_DET_ID = :L"));
         q.bind("L", lineaId).execute();
         return {q.field(0), q.field(1)};
     }
@@ -444,11 +500,13 @@ TEST_F(CuentaLineaTest, LaCuentaSaleDelCentroDelDepartamentoYDeLaLineaDelArticul
     const int lineaId = c.lineas().valor(0, QStringLiteral("DOCTO_RQ_DET_ID")).asInt();
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        Query(c.trTrans(), QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CUENTA_ID = 555, CENTRO_COSTO_ID = 556 "
-                                          "WHERE DOCTO_RQ_DET_ID = :L"))
+        Query(c.trTrans(),
+              QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CUENTA_ID = 555, CENTRO_COSTO_ID = 556 "
+                             "WHERE DOCTO_RQ_DET_ID = :L"))
             .bind("L", lineaId)
             .execute();
-        cotizaciones::AsignarCuentaLinea(c.trTrans(), caso.articuloId, lineaId, caso.departamentoId, caso.asignar);
+        cotizaciones::AsignarCuentaLinea(c.trTrans(), caso.articuloId, lineaId, caso.departamentoId,
+                                         caso.asignar);
         const auto [cuentaId, centroId] = cuenta(c, lineaId);
         EXPECT_EQ(cuentaId.isNull(), caso.cuenta == 0);
         EXPECT_EQ(cuentaId.asInt(), caso.cuenta);
@@ -508,7 +566,6 @@ TEST_F(CotizacionTest, CadaGuardadoExitosoAvisaAQuienLaCreo)
     EXPECT_TRUE(c.DocumentoGuardado);
 }
 
-
 // ---------------------------------------------------------------- demo company
 
 TEST(DemoCotizaciones, LasSolicitudesDeDemostracionAbrenConSusEstadosYTotales)
@@ -531,10 +588,11 @@ TEST(DemoCotizaciones, LasSolicitudesDeDemostracionAbrenConSusEstadosYTotales)
         int lineas;
         const char *total;
     };
-    for (const Caso &caso : {Caso{8001, "CCO000001", "", 2, "4297.80"}, Caso{8002, "CCO000002", "", 1, "10904.00"},
-                             Caso{8003, "CMA000001", "Cerrada", 2, "6676.00"},
-                             Caso{8004, "CDG000001", "Cancelada", 1, "551.00"},
-                             Caso{8005, "CMA000002", "", 1, "0.00"}}) {
+    for (const Caso &caso :
+         {Caso{8001, "CCO000001", "", 2, "4297.80"}, Caso{8002, "CCO000002", "", 1, "10904.00"},
+          Caso{8003, "CMA000001", "Cerrada", 2, "6676.00"},
+          Caso{8004, "CDG000001", "Cancelada", 1, "551.00"},
+          Caso{8005, "CMA000002", "", 1, "0.00"}}) {
         SCOPED_TRACE(caso.folio);
         Cotizacion c(modulo);
         c.DoctoRqId = caso.id;
@@ -558,8 +616,10 @@ TEST(DemoCotizaciones, LasSolicitudesDeDemostracionAbrenConSusEstadosYTotales)
         ASSERT_GE(f, 0);
         const Resultado r = l.dbClaveArtExit(f, QStringLiteral("PAP-101"));
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
-        EXPECT_EQ(l.valor(f, QStringLiteral("PRECIO_UNITARIO")).asDecimal(), Decimal(92) + Decimal::parse("0.5"));
-        EXPECT_EQ(l.valor(f, QStringLiteral("IMPORTE_IMPUESTO")).asDecimal(), Decimal::parse(QStringLiteral("14.80")));
+        EXPECT_EQ(l.valor(f, QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
+                  Decimal(92) + Decimal::parse("0.5"));
+        EXPECT_EQ(l.valor(f, QStringLiteral("IMPORTE_IMPUESTO")).asDecimal(),
+                  Decimal::parse(QStringLiteral("14.80")));
         ASSERT_TRUE(c.GuardarCotizacion().ok) << dialogos->lastText().toStdString();
         EXPECT_EQ(c.Folio().trimmed(), QStringLiteral("CCO000003")); // after the demo's folios
         c.FormClose();

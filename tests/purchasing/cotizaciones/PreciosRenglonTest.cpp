@@ -45,20 +45,22 @@ TEST(PreciosRenglon, LaVariacionSoloPreguntaEstrictamenteSobreElLimite)
         const char *variacion;
     } casos[] = {
         {"109.99", "100", "10", false, "9.99"},
-        {"110", "100", "10", false, "10"},  // in floating point this gave 10.000000000000009
+        {"110", "100", "10", false, "10"}, // in floating point this gave 10.000000000000009
         {"110.01", "100", "10", true, "10.01"},
         {"90", "100", "10", false, "-10"},
-        {"150", "0", "10", false, "0"},     // no last purchase
+        {"150", "0", "10", false, "0"}, // no last purchase
         {"100.5", "100", "0", true, "0.5"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.precio);
         EXPECT_EQ(VariacionExcede(d(c.precio), d(c.ultimo), d(c.limite)), c.pregunta);
-        EXPECT_EQ(VariacionPrecio(d(c.precio), d(c.ultimo)).toString(), QString::fromLatin1(c.variacion));
+        EXPECT_EQ(VariacionPrecio(d(c.precio), d(c.ultimo)).toString(),
+                  QString::fromLatin1(c.variacion));
     }
-    EXPECT_EQ(PreguntaVariacion(d("10.01")),
-              QStringLiteral("El precio de compra cambia en un 10.01% con respecto de la última compra "
-                             "del proveedor.\r¿Está correcto el precio de compra indicado?"));
+    EXPECT_EQ(
+        PreguntaVariacion(d("10.01")),
+        QStringLiteral("El precio de compra cambia en un 10.01% con respecto de la última compra "
+                       "del proveedor.\r¿Está correcto el precio de compra indicado?"));
 }
 
 TEST(PreciosRenglon, FuenteDelCosto)

@@ -62,20 +62,22 @@ protected:
         id.execute();
         const int docto = id.field(0).asInt();
         id.close();
-        Query(tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, DEPARTAMENTO_ID, "
-                                 "REQUISITANTE_ID, TIPO_DOCTO, ESTATUS, PROVEEDOR_ID, MONEDA_ID, "
-                                 "USUARIO_CREADOR) VALUES (:ID, :FOLIO, CURRENT_DATE, 10, 20, 'C', :ESTATUS, "
-                                 ":PROVEEDOR, 1, 'SOLICITANTE')"))
+        Query(tr, QStringLiteral(
+                      "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, DEPARTAMENTO_ID, "
+                      "REQUISITANTE_ID, TIPO_DOCTO, ESTATUS, PROVEEDOR_ID, MONEDA_ID, "
+                      "USUARIO_CREADOR) VALUES (:ID, :FOLIO, CURRENT_DATE, 10, 20, 'C', :ESTATUS, "
+                      ":PROVEEDOR, 1, 'SOLICITANTE')"))
             .bind("ID", docto)
             .bind("FOLIO", folio)
             .bind("ESTATUS", estatus)
             .bind("PROVEEDOR", proveedorId > 0 ? Value(proveedorId) : Value())
             .execute();
-        Query(tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, ARTICULO_ID, "
-                                 "CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, PRECIO_UNITARIO, "
-                                 "PRECIO_TOTAL_NETO, PROVEEDOR_ID, FECHA_SOLICITADA, TIPO_AUT, NIVEL_AUT1) "
-                                 "VALUES (GEN_ID(ID_DOCTOS, 1), :ID, 951, 'H-01', 'Hojas para imprimir', 2, "
-                                 "100, 200, :PROVEEDOR, CURRENT_DATE, 'A', 'N')"))
+        Query(tr, QStringLiteral(
+                      "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, ARTICULO_ID, "
+                      "CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, PRECIO_UNITARIO, "
+                      "PRECIO_TOTAL_NETO, PROVEEDOR_ID, FECHA_SOLICITADA, TIPO_AUT, NIVEL_AUT1) "
+                      "VALUES (GEN_ID(ID_DOCTOS, 1), :ID, 951, 'H-01', 'Hojas para imprimir', 2, "
+                      "100, 200, :PROVEEDOR, CURRENT_DATE, 'A', 'N')"))
             .bind("ID", docto)
             .bind("PROVEEDOR", proveedorId > 0 ? Value(proveedorId) : Value())
             .execute();
@@ -96,8 +98,8 @@ TEST_F(TfmCotizacionesTest, VentanaConSusPestanasYLosControlesDeFuncionesPendien
         if (w.pcPrincipal()->isTabVisible(i))
             tabs << w.pcPrincipal()->tabText(i);
     // Without keys 235 and 341 the three-supplier and budget tabs stay hidden.
-    EXPECT_EQ(tabs, (QStringList{"General", "Documentos relacionados", "Notificaciones", "Datos particulares",
-                                 "Documentos ligados"}));
+    EXPECT_EQ(tabs, (QStringList{"General", "Documentos relacionados", "Notificaciones",
+                                 "Datos particulares", "Documentos ligados"}));
     QStringList menu;
     for (QAction *a : w.pmArticulos()->actions())
         menu << a->text();
@@ -130,11 +132,14 @@ TEST_F(TfmCotizacionesTest, UnaNuevaSeGuardaYQuedaDeSoloLecturaHastaModificar)
     EXPECT_TRUE(w.documento().lineas().editable());
 
     w.ToolButton1Click();
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Para continuar necesita ingresar los artículos que "
-                                                   "tendrá la solicitud de cotización."));
-    ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Hojas recicladas"), 0, Decimal(3), Decimal(10)));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Para continuar necesita ingresar los artículos que "
+                             "tendrá la solicitud de cotización."));
+    ASSERT_TRUE(
+        lineaNueva(w.documento(), QStringLiteral("Hojas recicladas"), 0, Decimal(3), Decimal(10)));
     w.ToolButton1Click();
-    EXPECT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Existente) << dialogos->lastText().toStdString();
+    EXPECT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Existente)
+        << dialogos->lastText().toStdString();
     EXPECT_TRUE(w.dbFolio()->isVisible());
     EXPECT_EQ(w.dbFolio()->text(), QStringLiteral("COT000001"));
     EXPECT_EQ(w.lblEstado()->text(), QString());
@@ -147,9 +152,10 @@ TEST_F(TfmCotizacionesTest, UnaNuevaSeGuardaYQuedaDeSoloLecturaHastaModificar)
 
     // "Modificar" needs key 126 for a request without orders.
     w.tbActualizarClick();
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Necesita tener permisos para modificar esta solicitud de "
-                                                   "cotización\rsin tener relacionada orden(es) de compra "
-                                                   "Corvanta. "));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Necesita tener permisos para modificar esta solicitud de "
+                             "cotización\rsin tener relacionada orden(es) de compra "
+                             "Corvanta. "));
     EXPECT_FALSE(w.documento().lineas().editable());
     permiso("126");
     w.tbActualizarClick();
@@ -161,7 +167,8 @@ TEST_F(TfmCotizacionesTest, UnaNuevaSeGuardaYQuedaDeSoloLecturaHastaModificar)
     w.tbGuardarClick();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(refrescos, QList<int>{id});
-    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id).asInt(), 1);
+    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id).asInt(),
+              1);
 }
 
 TEST_F(TfmCotizacionesTest, CerradasYCanceladasSeMuestranDeSoloLectura)
@@ -173,7 +180,8 @@ TEST_F(TfmCotizacionesTest, CerradasYCanceladasSeMuestranDeSoloLectura)
         bool editableAlModificar;
     };
     permisos({"126"});
-    for (const Caso &c : {Caso{"N", "", true}, Caso{"A", "Cerrada", false}, Caso{"C", "Cancelada", false}}) {
+    for (const Caso &c :
+         {Caso{"N", "", true}, Caso{"A", "Cerrada", false}, Caso{"C", "Cancelada", false}}) {
         SCOPED_TRACE(c.estatus);
         const int id = cotizacionGuardada(QStringLiteral("EST00000") + QLatin1String(c.estatus),
                                           QString::fromLatin1(c.estatus), kPapeleria);
@@ -202,7 +210,8 @@ TEST_F(TfmCotizacionesTest, CtrlTMuestraLosTotalesConLasLineasSinGuardar)
 {
     TfmCotizaciones &w = abrir(0);
     ASSERT_TRUE(w.documento().dbClaveProvExit(QStringLiteral("P-01"), {}).ok);
-    ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Hojas carta"), kHojas, Decimal(2), Decimal(100)));
+    ASSERT_TRUE(
+        lineaNueva(w.documento(), QStringLiteral("Hojas carta"), kHojas, Decimal(2), Decimal(100)));
     QStringList filas;
     alAbrir([&] {
         QTableWidget *lista = w.fmTotales()->lista();
@@ -218,9 +227,11 @@ TEST_F(TfmCotizacionesTest, CtrlTMuestraLosTotalesConLasLineasSinGuardar)
 
 TEST_F(TfmCotizacionesTest, BusquedasConF4PonenLaEleccionYCorrenLaReglaDeSalida)
 {
-    exec("INSERT INTO ROLES_CLAVES_ARTICULOS (ROL_CLAVE_ART_ID, NOMBRE, ES_PPAL) VALUES (991, 'Principal', 'S')");
-    exec("INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, ARTICULO_ID, ROL_CLAVE_ART_ID) "
-         "VALUES (991, 'H-01', 951, 991)");
+    exec(
+        "INSERT INTO ROLES_CLAVES_ARTICULOS (ROL_CLAVE_ART_ID, NOMBRE, ES_PPAL) VALUES (991, 'Principal', 'S')");
+    exec(
+        "INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, ARTICULO_ID, ROL_CLAVE_ART_ID) "
+        "VALUES (991, 'H-01', 951, 991)");
     TfmCotizaciones &w = abrir(0);
     // Header supplier by name: the search gets "Origen" 2 and the typed text.
     QString origen;
@@ -296,9 +307,11 @@ TEST_F(TfmCotizacionesTest, TeclasDobleClicYMenuDeLaRejilla)
 
     dialogos->clear();
     w.Modificarartculo1Click();
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Necesita tener permisos para modificar un artículo."));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Necesita tener permisos para modificar un artículo."));
     w.Nuevoartculo1Click();
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Necesita tener permisos para crear un nuevo artículo."));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Necesita tener permisos para crear un nuevo artículo."));
     permisos({"521", "522"});
     int abierto = -1;
     alAbrir([&] {
@@ -334,8 +347,8 @@ TEST_F(TfmCotizacionesTest, ImprimirGuardaYUsaLaPlantillaCotizacion)
     EXPECT_TRUE(salida.calls.isEmpty());
 
     ASSERT_TRUE(w.documento().dbClaveProvExit(QStringLiteral("P-01"), {}).ok);
-    ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Hojas carta membretadas"), kHojas, Decimal(2),
-                           Decimal(100)));
+    ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Hojas carta membretadas"), kHojas,
+                           Decimal(2), Decimal(100)));
     w.tbVistaPrelimClick();
     ASSERT_EQ(salida.calls, QStringList{QStringLiteral("V")}) << dialogos->lastText().toStdString();
     EXPECT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Existente);
@@ -347,7 +360,8 @@ TEST_F(TfmCotizacionesTest, ImprimirGuardaYUsaLaPlantillaCotizacion)
                                  "Hojas carta membretadas", "Mario Solicitante"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado)))
             << esperado << " in " << textos.join(" | ").toStdString();
-    EXPECT_TRUE(textos.join(u' ').contains(QStringLiteral("232.00"))) << textos.join(" | ").toStdString();
+    EXPECT_TRUE(textos.join(u' ').contains(QStringLiteral("232.00")))
+        << textos.join(" | ").toStdString();
 
     w.tbImprimirClick();
     EXPECT_EQ(salida.calls.last(), QStringLiteral("I Oficina_Laser"));

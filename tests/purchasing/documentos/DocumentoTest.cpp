@@ -25,9 +25,12 @@ using FoliosTest = RequisicionTest;
 
 TEST_F(FoliosTest, CandidatesComeFromTheSeriesOfEachDocumentType)
 {
-    exec("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'GEN', 3, 'C')");
-    exec("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'X', 1234567, 'R')");
-    exec("UPDATE QZRQ_DEPARTAMENTOS SET SERIE_REQ = 'a', CONSEC_REQ = 9 WHERE DEPARTAMENTO_ID = 11");
+    exec(
+        "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'GEN', 3, 'C')");
+    exec(
+        "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'X', 1234567, 'R')");
+    exec(
+        "UPDATE QZRQ_DEPARTAMENTOS SET SERIE_REQ = 'a', CONSEC_REQ = 9 WHERE DEPARTAMENTO_ID = 11");
     struct Caso
     {
         const char *tipo;
@@ -70,16 +73,22 @@ TEST_F(FoliosTest, UniquenessIsPerDocumentTypeAndIncrementsAddOne)
     EXPECT_TRUE(cotizaciones.FolioDisponible(QStringLiteral("REQ000015")));
     EXPECT_FALSE(cotizaciones.FolioDisponible(QStringLiteral("COT000001")));
     EXPECT_TRUE(requisiciones.FolioDisponible(QStringLiteral("COT000001")));
-    EXPECT_EQ(requisiciones.MensajeFolioRepetido(QStringLiteral("REQ000015")),
-              QStringLiteral("El folio REQ000015 ya se encuentra registrado en otro documento de requisición."));
+    EXPECT_EQ(
+        requisiciones.MensajeFolioRepetido(QStringLiteral("REQ000015")),
+        QStringLiteral(
+            "El folio REQ000015 ya se encuentra registrado en otro documento de requisición."));
 
     requisiciones.IncrementarConsecDepto(kCompras);
     requisiciones.IncrementarConsecutivo(QStringLiteral("GEN"));
     cotizaciones.IncrementarConsecDepto(kCompras);
     tr.commit();
-    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 16);
-    EXPECT_EQ(leer("SELECT CONSEC_COT FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 2);
-    EXPECT_EQ(leer("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'GEN' AND TIPO_DOCTO = 'R'").asInt(), 8);
+    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
+              16);
+    EXPECT_EQ(leer("SELECT CONSEC_COT FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
+              2);
+    EXPECT_EQ(leer("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'GEN' AND TIPO_DOCTO = 'R'")
+                  .asInt(),
+              8);
 }
 
 TEST_F(FoliosTest, ASeriesHeldByAnotherWorkstationIsALockConflict)
@@ -104,5 +113,6 @@ TEST_F(FoliosTest, ASeriesHeldByAnotherWorkstationIsALockConflict)
         }
     }
     // Another department's series is free.
-    EXPECT_EQ(FoliosDocumento(segunda, QStringLiteral("R")).FolioDepto(kSistemas), QStringLiteral("SIS000001"));
+    EXPECT_EQ(FoliosDocumento(segunda, QStringLiteral("R")).FolioDepto(kSistemas),
+              QStringLiteral("SIS000001"));
 }

@@ -24,14 +24,15 @@ protected:
         depto = departamento(QStringLiteral("Mantenimiento"));
         doctoId = requisicion(depto);
         ferreteria = linea(QStringLiteral("Ferretería de prueba"));
-        tornillo = articulo(QStringLiteral("Tornillo"), ferreteria, QStringLiteral("A"), QStringLiteral("PZA"));
+        tornillo = articulo(QStringLiteral("Tornillo"), ferreteria, QStringLiteral("A"),
+                            QStringLiteral("PZA"));
         clave(tornillo, QStringLiteral("TOR-1"));
         impuesto(tornillo);
         sinImpuesto = articulo(QStringLiteral("Arandela sin impuesto"), ferreteria);
         clave(sinImpuesto, QStringLiteral("ARA-1"));
         for (const char *estatus : {"B", "C", "S", "V", "P"}) {
-            const int id = articulo(QStringLiteral("Artículo ") + QString::fromLatin1(estatus), ferreteria,
-                                    QString::fromLatin1(estatus));
+            const int id = articulo(QStringLiteral("Artículo ") + QString::fromLatin1(estatus),
+                                    ferreteria, QString::fromLatin1(estatus));
             clave(id, QStringLiteral("EST-") + QString::fromLatin1(estatus));
             impuesto(id);
         }
@@ -56,14 +57,17 @@ protected:
     // A value of the stored line, as the window's transaction sees it.
     Value guardado(int lineaId, const QString &campo)
     {
-        Query q(trTrans, QStringLiteral("SELECT %1 FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :I").arg(campo));
+        Query q(trTrans,
+                QStringLiteral("SELECT %1 FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :I")
+                    .arg(campo));
         q.bind(QStringLiteral("I"), lineaId).execute();
         return q.field(0);
     }
 
     int lineasGuardadas()
     {
-        Query q(trTrans, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :D"));
+        Query q(trTrans,
+                QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :D"));
         q.bind(QStringLiteral("D"), doctoId).execute();
         return q.field(0).asInt();
     }
@@ -87,11 +91,16 @@ TEST_F(DetalleRequisicionTest, ReglasAlGuardarElRenglon)
     };
     const QDate fecha(2024, 4, 1);
     const Caso casos[] = {
-        {"sin articulo ni descripcion", 0, QString(), Decimal(1), fecha, DetalleRequisicion::kFaltaArticulo},
-        {"descripcion en blanco", 0, QStringLiteral("   "), Decimal(1), fecha, DetalleRequisicion::kFaltaArticulo},
-        {"solo descripcion, sin fecha", 0, QStringLiteral("Servicio de jardinería"), Decimal(5), QDate(), QString()},
-        {"articulo sin impuestos", sinImpuesto, QString(), Decimal(1), fecha, DetalleRequisicion::kSinImpuestos},
-        {"cantidad sin fecha", tornillo, QString(), Decimal(3), QDate(), DetalleRequisicion::kFechaIncorrecta},
+        {"sin articulo ni descripcion", 0, QString(), Decimal(1), fecha,
+         DetalleRequisicion::kFaltaArticulo},
+        {"descripcion en blanco", 0, QStringLiteral("   "), Decimal(1), fecha,
+         DetalleRequisicion::kFaltaArticulo},
+        {"solo descripcion, sin fecha", 0, QStringLiteral("Servicio de jardinería"), Decimal(5),
+         QDate(), QString()},
+        {"articulo sin impuestos", sinImpuesto, QString(), Decimal(1), fecha,
+         DetalleRequisicion::kSinImpuestos},
+        {"cantidad sin fecha", tornillo, QString(), Decimal(3), QDate(),
+         DetalleRequisicion::kFechaIncorrecta},
         {"cantidad 0 sin fecha", tornillo, QString(), Decimal(0), QDate(), QString()},
         {"articulo completo", tornillo, QStringLiteral("Tornillo"), Decimal(3), fecha, QString()},
     };
@@ -102,10 +111,12 @@ TEST_F(DetalleRequisicionTest, ReglasAlGuardarElRenglon)
         dialogs->clear();
         const int fila = d.insertar();
         ASSERT_GE(fila, 0);
-        d.ponerValor(fila, QStringLiteral("ARTICULO_ID"), c.articulo > 0 ? Value(c.articulo) : Value());
+        d.ponerValor(fila, QStringLiteral("ARTICULO_ID"),
+                     c.articulo > 0 ? Value(c.articulo) : Value());
         d.ponerValor(fila, QStringLiteral("DESCRIPCION_ARTICULO"), c.descripcion);
         d.ponerValor(fila, QStringLiteral("CANTIDAD"), c.cantidad);
-        d.ponerValor(fila, QStringLiteral("FECHA_SOLICITADA"), c.fecha.isValid() ? Value(c.fecha) : Value());
+        d.ponerValor(fila, QStringLiteral("FECHA_SOLICITADA"),
+                     c.fecha.isValid() ? Value(c.fecha) : Value());
         const bool guardada = d.GuardarRenglon();
         EXPECT_EQ(guardada, c.mensaje.isEmpty());
         EXPECT_EQ(dialogs->texts(), c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
@@ -121,17 +132,21 @@ TEST_F(DetalleRequisicionTest, ReglasAlGuardarElRenglon)
         EXPECT_EQ(guardado(id, QStringLiteral("DOCTO_RQ_ID")).asInt(), doctoId);
         EXPECT_EQ(guardado(id, QStringLiteral("POSICION")).asInt(), guardadas);
         EXPECT_EQ(guardado(id, QStringLiteral("CANTIDAD")).asDecimal(), c.cantidad);
-        EXPECT_EQ(guardado(id, QStringLiteral("USUARIO_CREADOR")).asString(), QStringLiteral("COMPRADOR"));
+        EXPECT_EQ(guardado(id, QStringLiteral("USUARIO_CREADOR")).asString(),
+                  QStringLiteral("COMPRADOR"));
         EXPECT_EQ(guardado(id, QStringLiteral("NIVEL_AUT1")).asString(), QStringLiteral("N"));
     }
     EXPECT_EQ(lineasGuardadas(), 3);
     // The stored article line was re-read with its joined columns.
     const int ultima = d.filas() - 1;
-    EXPECT_EQ(d.valor(ultima, QStringLiteral("NOMBRE_ARTICULO")).asString(), QStringLiteral("Tornillo"));
+    EXPECT_EQ(d.valor(ultima, QStringLiteral("NOMBRE_ARTICULO")).asString(),
+              QStringLiteral("Tornillo"));
     EXPECT_EQ(d.valor(ultima, QStringLiteral("UNIDAD_COMPRA")).asString(), QStringLiteral("PZA"));
     // Nothing reached another transaction: the requisition's save commits the lines.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :D"),
-                    {{QStringLiteral("D"), doctoId}}), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :D"),
+              {{QStringLiteral("D"), doctoId}}),
+        0);
 }
 
 // Leaving the key editor: the article's status, a key that does not exist, and an accepted key
@@ -167,7 +182,8 @@ TEST_F(DetalleRequisicionTest, SalirDeLaClave)
         }
         EXPECT_EQ(foco, Foco::Siguiente);
         EXPECT_EQ(d.pendiente(), -1); // GuardarRenglon posted it
-        EXPECT_EQ(d.valor(fila, QStringLiteral("CLAVE_ARTICULO")).asString(), QString::fromLatin1(c.clave));
+        EXPECT_EQ(d.valor(fila, QStringLiteral("CLAVE_ARTICULO")).asString(),
+                  QString::fromLatin1(c.clave));
         EXPECT_GT(d.valor(fila, QStringLiteral("DOCTO_RQ_DET_ID")).asInt(), 0);
     }
     EXPECT_EQ(lineasGuardadas(), 3);
@@ -181,14 +197,16 @@ TEST_F(DetalleRequisicionTest, NombreTrasLaClaveConservaElArticulo)
     const int fila = d.insertar();
     ASSERT_EQ(d.dbClaveArtExit(fila, QStringLiteral("TOR-1")), Foco::Siguiente);
     const QModelIndex nombre = d.index(fila, DetalleRequisicion::colNombre);
-    ASSERT_TRUE(d.setData(d.index(fila, DetalleRequisicion::colDescripcion), QStringLiteral("Para el taller")));
+    ASSERT_TRUE(d.setData(d.index(fila, DetalleRequisicion::colDescripcion),
+                          QStringLiteral("Para el taller")));
     const QString texto = d.data(nombre, Qt::EditRole).toString();
     EXPECT_EQ(texto, QStringLiteral("Tornillo"));
     ASSERT_TRUE(d.setData(nombre, texto)); // the editor closed unchanged
     EXPECT_EQ(d.ultimaSalida(), Foco::Siguiente);
     EXPECT_EQ(d.valor(fila, QStringLiteral("CLAVE_ARTICULO")).asString(), QStringLiteral("TOR-1"));
     EXPECT_GT(d.valor(fila, QStringLiteral("ARTICULO_ID")).asInt(), 0);
-    EXPECT_EQ(d.valor(fila, QStringLiteral("DESCRIPCION_ARTICULO")).asString(), QStringLiteral("Para el taller"));
+    EXPECT_EQ(d.valor(fila, QStringLiteral("DESCRIPCION_ARTICULO")).asString(),
+              QStringLiteral("Para el taller"));
 }
 
 // Leaving the name editor: the same statuses; a name that is no article stays as the line's
@@ -216,7 +234,8 @@ TEST_F(DetalleRequisicionTest, SalirDelNombre)
         const QModelIndex celda = d.index(fila, DetalleRequisicion::colNombre);
         ASSERT_TRUE(d.setData(celda, QString::fromUtf8(c.nombre)));
         EXPECT_EQ(dialogs->texts(), c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
-        EXPECT_EQ(d.valor(fila, QStringLiteral("DESCRIPCION_ARTICULO")).asString(), QString::fromUtf8(c.nombre));
+        EXPECT_EQ(d.valor(fila, QStringLiteral("DESCRIPCION_ARTICULO")).asString(),
+                  QString::fromUtf8(c.nombre));
         if (!c.mensaje.isEmpty()) {
             EXPECT_EQ(d.ultimaSalida(), Foco::Nombre);
             d.cancelar();
@@ -224,7 +243,8 @@ TEST_F(DetalleRequisicionTest, SalirDelNombre)
         }
         EXPECT_EQ(d.ultimaSalida(), Foco::Siguiente);
         EXPECT_EQ(d.valor(fila, QStringLiteral("ARTICULO_ID")).asInt(), tornillo);
-        EXPECT_EQ(d.valor(fila, QStringLiteral("CLAVE_ARTICULO")).asString(), QStringLiteral("TOR-1"));
+        EXPECT_EQ(d.valor(fila, QStringLiteral("CLAVE_ARTICULO")).asString(),
+                  QStringLiteral("TOR-1"));
         EXPECT_EQ(d.pendiente(), -1);
     }
     // A line described by text only is stored; the text stays after its article is dropped.
@@ -234,9 +254,11 @@ TEST_F(DetalleRequisicionTest, SalirDelNombre)
     EXPECT_TRUE(d.GuardarRenglon());
     EXPECT_EQ(d.dbClaveArtExit(libre, QString()), Foco::Siguiente);
     EXPECT_TRUE(dialogs->texts().isEmpty());
-    EXPECT_EQ(d.valor(libre, QStringLiteral("DESCRIPCION_ARTICULO")).asString(), QStringLiteral("Pintura especial"));
+    EXPECT_EQ(d.valor(libre, QStringLiteral("DESCRIPCION_ARTICULO")).asString(),
+              QStringLiteral("Pintura especial"));
     EXPECT_EQ(d.pendiente(), -1); // nothing changed
-    EXPECT_EQ(d.data(d.index(libre, DetalleRequisicion::colNombre)).toString(), QStringLiteral("Pintura especial"));
+    EXPECT_EQ(d.data(d.index(libre, DetalleRequisicion::colNombre)).toString(),
+              QStringLiteral("Pintura especial"));
 }
 
 // With an empty key, the name decides: a removed article sends the focus to the name; a name
@@ -244,9 +266,10 @@ TEST_F(DetalleRequisicionTest, SalirDelNombre)
 // the article.
 TEST_F(DetalleRequisicionTest, ClaveVaciaConNombre)
 {
-    const int linea = lineaRequisicion(doctoId, {{QStringLiteral("ARTICULO_ID"), tornillo},
-                                                 {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("TOR-1")},
-                                                 {QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Artículo B")}});
+    const int linea = lineaRequisicion(
+        doctoId, {{QStringLiteral("ARTICULO_ID"), tornillo},
+                  {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("TOR-1")},
+                  {QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Artículo B")}});
     DetalleRequisicion &d = abrir();
     ASSERT_EQ(d.filas(), 1);
     EXPECT_EQ(d.dbClaveArtExit(0, QString()), Foco::Nombre);
@@ -257,7 +280,8 @@ TEST_F(DetalleRequisicionTest, ClaveVaciaConNombre)
     EXPECT_TRUE(dialogs->texts().isEmpty());
     EXPECT_TRUE(d.valor(0, QStringLiteral("ARTICULO_ID")).isNull());
     EXPECT_TRUE(d.valor(0, QStringLiteral("CLAVE_ARTICULO")).isNull());
-    EXPECT_EQ(d.valor(0, QStringLiteral("DESCRIPCION_ARTICULO")).asString(), QStringLiteral("Ya no es artículo"));
+    EXPECT_EQ(d.valor(0, QStringLiteral("DESCRIPCION_ARTICULO")).asString(),
+              QStringLiteral("Ya no es artículo"));
     EXPECT_TRUE(d.GuardarRenglon());
     EXPECT_TRUE(guardado(linea, QStringLiteral("ARTICULO_ID")).isNull());
     d.ponerValor(0, QStringLiteral("DESCRIPCION_ARTICULO"), Value());
@@ -282,17 +306,24 @@ TEST_F(DetalleRequisicionTest, RestriccionDelDepartamento)
         QString mensaje;
     };
     const Caso casos[] = {
-        {"clave fuera de la lista", [&](int f) { return d.dbClaveArtExit(f, QStringLiteral("MAR-1")); },
+        {"clave fuera de la lista",
+         [&](int f) { return d.dbClaveArtExit(f, QStringLiteral("MAR-1")); },
          DetalleRequisicion::kBuscarArticuloPorNombre},
-        {"nombre fuera de la lista", [&](int f) { return d.dbNombreArtExit(f, QStringLiteral("Martillo")); },
+        {"nombre fuera de la lista",
+         [&](int f) { return d.dbNombreArtExit(f, QStringLiteral("Martillo")); },
          DetalleRequisicion::kBuscarArticuloPorClave},
-        {"clave en la lista", [&](int f) { return d.dbClaveArtExit(f, QStringLiteral("TOR-1")); }, QString()},
+        {"clave en la lista", [&](int f) { return d.dbClaveArtExit(f, QStringLiteral("TOR-1")); },
+         QString()},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         dialogs->clear();
         const int fila = d.insertar();
-        EXPECT_EQ(c.salir(fila), c.mensaje.isEmpty() ? Foco::Siguiente : (c.mensaje == DetalleRequisicion::kBuscarArticuloPorNombre ? Foco::Clave : Foco::Nombre));
+        EXPECT_EQ(c.salir(fila),
+                  c.mensaje.isEmpty()
+                      ? Foco::Siguiente
+                      : (c.mensaje == DetalleRequisicion::kBuscarArticuloPorNombre ? Foco::Clave
+                                                                                   : Foco::Nombre));
         EXPECT_EQ(dialogs->texts(), c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
         d.cancelar();
     }
@@ -301,8 +332,11 @@ TEST_F(DetalleRequisicionTest, RestriccionDelDepartamento)
     EXPECT_EQ(d.ArticuloPorNombre(QStringLiteral("Tornillo")).clave, QStringLiteral("TOR-1"));
 
     // Adding the other article's line to the department allows it.
-    lineaDepartamento(depto, scalar(QStringLiteral("SELECT LINEA_ARTICULO_ID FROM ARTICULOS WHERE ARTICULO_ID = :A"),
-                                    {{QStringLiteral("A"), otro}}).asInt());
+    lineaDepartamento(
+        depto,
+        scalar(QStringLiteral("SELECT LINEA_ARTICULO_ID FROM ARTICULOS WHERE ARTICULO_ID = :A"),
+               {{QStringLiteral("A"), otro}})
+            .asInt());
     EXPECT_EQ(d.ArticuloPorClave(QStringLiteral("MAR-1")).id, otro);
     // Without a department there is no restriction.
     d.setDepartamentoId(0);
@@ -334,13 +368,16 @@ TEST_F(DetalleRequisicionTest, SalirDelProveedor)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.texto);
         dialogs->clear();
-        EXPECT_TRUE(d.setData(d.index(fila, DetalleRequisicion::colProveedor), QString::fromUtf8(c.texto)));
+        EXPECT_TRUE(
+            d.setData(d.index(fila, DetalleRequisicion::colProveedor), QString::fromUtf8(c.texto)));
         EXPECT_EQ(d.ultimaSalida(), c.foco);
         EXPECT_EQ(dialogs->texts(), c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
     }
     EXPECT_EQ(d.valor(fila, QStringLiteral("PROVEEDOR_ID")).asInt(), activo);
-    EXPECT_EQ(d.data(d.index(fila, DetalleRequisicion::colProveedor)).toString(), QStringLiteral("Ferretera del Centro"));
-    EXPECT_EQ(d.DatosProveedor(QStringLiteral("Ferretera del Centro")).clave, QStringLiteral("FC1"));
+    EXPECT_EQ(d.data(d.index(fila, DetalleRequisicion::colProveedor)).toString(),
+              QStringLiteral("Ferretera del Centro"));
+    EXPECT_EQ(d.DatosProveedor(QStringLiteral("Ferretera del Centro")).clave,
+              QStringLiteral("FC1"));
     d.setData(d.index(fila, DetalleRequisicion::colProveedor), QString());
     EXPECT_TRUE(d.valor(fila, QStringLiteral("PROVEEDOR_ID")).isNull());
 }
@@ -350,22 +387,25 @@ TEST_F(DetalleRequisicionTest, SalirDelProveedor)
 TEST_F(DetalleRequisicionTest, UnidadesCotizadasDeUnaLineaLigada)
 {
     const test::Parametros comunes{{QStringLiteral("ARTICULO_ID"), tornillo},
-                             {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("TOR-1")},
-                             {QStringLiteral("CANTIDAD"), 10},
-                             {QStringLiteral("FECHA_SOLICITADA"), QDate(2024, 4, 1)},
-                             {QStringLiteral("CANTIDAD_COT_DEV"), 4},
-                             {QStringLiteral("CANTIDAD_A_COT"), 4}};
+                                   {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("TOR-1")},
+                                   {QStringLiteral("CANTIDAD"), 10},
+                                   {QStringLiteral("FECHA_SOLICITADA"), QDate(2024, 4, 1)},
+                                   {QStringLiteral("CANTIDAD_COT_DEV"), 4},
+                                   {QStringLiteral("CANTIDAD_A_COT"), 4}};
     const int ligada = lineaRequisicion(doctoId, comunes);
     const int libre = lineaRequisicion(doctoId, comunes);
     const int cotizacion = documento({});
     exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET TIPO_DOCTO = 'C' WHERE DOCTO_RQ_ID = :C"),
          {{QStringLiteral("C"), cotizacion}});
     const int lineaCot = lineaRequisicion(cotizacion, comunes);
-    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) "
-                        "VALUES (900, :R, :C)"),
-         {{QStringLiteral("R"), doctoId}, {QStringLiteral("C"), cotizacion}});
-    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, DOCTO_RQ_DET_FTE_ID, "
-                        "DOCTO_RQ_DET_DEST_ID) VALUES (900, :F, :D)"),
+    exec(
+        QStringLiteral(
+            "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) "
+            "VALUES (900, :R, :C)"),
+        {{QStringLiteral("R"), doctoId}, {QStringLiteral("C"), cotizacion}});
+    exec(QStringLiteral(
+             "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, DOCTO_RQ_DET_FTE_ID, "
+             "DOCTO_RQ_DET_DEST_ID) VALUES (900, :F, :D)"),
          {{QStringLiteral("F"), ligada}, {QStringLiteral("D"), lineaCot}});
 
     DetalleRequisicion &d = abrir();
@@ -379,34 +419,44 @@ TEST_F(DetalleRequisicionTest, UnidadesCotizadasDeUnaLineaLigada)
     EXPECT_EQ(guardado(ligada, QStringLiteral("CANTIDAD_A_COT")).asDecimal(), Decimal(0));
     EXPECT_EQ(guardado(libre, QStringLiteral("CANTIDAD_COT_DEV")).asDecimal(), Decimal(0));
     EXPECT_EQ(guardado(libre, QStringLiteral("CANTIDAD_A_COT")).asDecimal(), Decimal(0));
-    EXPECT_EQ(d.data(d.index(0, DetalleRequisicion::colCotizadas)).toString(), QStringLiteral("4.00"));
+    EXPECT_EQ(d.data(d.index(0, DetalleRequisicion::colCotizadas)).toString(),
+              QStringLiteral("4.00"));
 }
 
 // The lines as the grid shows them: the joined columns, the display formats, the order.
 TEST_F(DetalleRequisicionTest, LineasComoLasMuestraLaRejilla)
 {
-    exec(QStringLiteral("INSERT INTO COSTOS_ULTIMA_COMPRA (ARTICULO_ID, COSTO_ULTIMA_COMPRA) VALUES (:A, 1234.5)"),
-         {{QStringLiteral("A"), tornillo}});
-    exec(QStringLiteral("INSERT INTO QZRQ_CLASIF1_DET (CLASIF1_DET_ID, NOMBRE, ACTIVO) VALUES (77, 'Urgente', 'S')"));
-    lineaRequisicion(doctoId, {{QStringLiteral("ARTICULO_ID"), tornillo},
-                               {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("TOR-1")},
-                               {QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Tornillo")},
-                               {QStringLiteral("CANTIDAD"), Decimal::parse(QStringLiteral("1500.5"))},
-                               {QStringLiteral("FECHA_SOLICITADA"), QDate(2024, 4, 1)},
-                               {QStringLiteral("CANTIDAD_SURT"), 2},
-                               {QStringLiteral("CLASIF1_DET_ID"), 77}});
-    lineaRequisicion(doctoId, {{QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Servicio")}});
+    exec(
+        QStringLiteral(
+            "INSERT INTO COSTOS_ULTIMA_COMPRA (ARTICULO_ID, COSTO_ULTIMA_COMPRA) VALUES (:A, 1234.5)"),
+        {{QStringLiteral("A"), tornillo}});
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_CLASIF1_DET (CLASIF1_DET_ID, NOMBRE, ACTIVO) VALUES (77, 'Urgente', 'S')"));
+    lineaRequisicion(doctoId,
+                     {{QStringLiteral("ARTICULO_ID"), tornillo},
+                      {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("TOR-1")},
+                      {QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Tornillo")},
+                      {QStringLiteral("CANTIDAD"), Decimal::parse(QStringLiteral("1500.5"))},
+                      {QStringLiteral("FECHA_SOLICITADA"), QDate(2024, 4, 1)},
+                      {QStringLiteral("CANTIDAD_SURT"), 2},
+                      {QStringLiteral("CLASIF1_DET_ID"), 77}});
+    lineaRequisicion(doctoId,
+                     {{QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Servicio")}});
     DetalleRequisicion &d = abrir(false);
     QAbstractItemModelTester tester(&d, QAbstractItemModelTester::FailureReportingMode::Warning);
     ASSERT_EQ(d.filas(), 2);
-    const auto celda = [&](int fila, int columna) { return d.data(d.index(fila, columna)).toString(); };
+    const auto celda = [&](int fila, int columna) {
+        return d.data(d.index(fila, columna)).toString();
+    };
     EXPECT_EQ(d.columnCount(), 11);
-    EXPECT_EQ(d.headerData(DetalleRequisicion::colFecha, Qt::Horizontal).toString(), QStringLiteral("Fecha\nrequerida"));
+    EXPECT_EQ(d.headerData(DetalleRequisicion::colFecha, Qt::Horizontal).toString(),
+              QStringLiteral("Fecha\nrequerida"));
     EXPECT_EQ(celda(0, DetalleRequisicion::colClave), QStringLiteral("TOR-1"));
     EXPECT_EQ(celda(0, DetalleRequisicion::colNombre), QStringLiteral("Tornillo"));
     EXPECT_EQ(celda(0, DetalleRequisicion::colUnidad), QStringLiteral("PZA"));
     EXPECT_EQ(celda(0, DetalleRequisicion::colCantidad), QStringLiteral("1,500.50"));
-    EXPECT_EQ(d.data(d.index(0, DetalleRequisicion::colCantidad), Qt::EditRole).toString(), QStringLiteral("1500.50"));
+    EXPECT_EQ(d.data(d.index(0, DetalleRequisicion::colCantidad), Qt::EditRole).toString(),
+              QStringLiteral("1500.50"));
     EXPECT_EQ(celda(0, DetalleRequisicion::colFecha), QStringLiteral("01/04/2024"));
     EXPECT_EQ(celda(0, DetalleRequisicion::colUltimoCosto), QStringLiteral("1,234.50"));
     EXPECT_EQ(celda(0, DetalleRequisicion::colSurtidas), QStringLiteral("2.00"));
@@ -428,7 +478,8 @@ TEST_F(DetalleRequisicionTest, ConfigurarPantalla)
     PantallaRequisicion p = d.ConfigurarPantalla();
     EXPECT_EQ(p.porcentajeRenglon, 100); // REN1 missing reads "N"
     for (int columna = 0; columna < 11; ++columna) {
-        const bool siempre = columna == DetalleRequisicion::colCantidad || columna == DetalleRequisicion::colFecha;
+        const bool siempre =
+            columna == DetalleRequisicion::colCantidad || columna == DetalleRequisicion::colFecha;
         EXPECT_EQ(p.columnas[static_cast<size_t>(columna)], siempre) << columna;
     }
     for (const char *nombre : {"R1", "R3", "R5", "CL1", "CL2"})
@@ -440,7 +491,8 @@ TEST_F(DetalleRequisicionTest, ConfigurarPantalla)
     EXPECT_TRUE(p.clasificacionCabecera);
     EXPECT_EQ(p.A1, QStringLiteral("N"));
     EXPECT_EQ(p.A2, QStringLiteral("S"));
-    const std::array<bool, 11> esperado{true, true, false, true, true, true, true, false, true, false, true};
+    const std::array<bool, 11> esperado{true, true,  false, true,  true, true,
+                                        true, false, true,  false, true};
     EXPECT_EQ(p.columnas, esperado);
     for (const char *valor : {"x", "0", "-1"}) {
         setPreferencia(QStringLiteral("REN1"), QString::fromLatin1(valor));
@@ -451,10 +503,12 @@ TEST_F(DetalleRequisicionTest, ConfigurarPantalla)
 // The grid's keys and the pop-up menu's permissions.
 TEST_F(DetalleRequisicionTest, TeclasYMenu)
 {
-    exec(QStringLiteral("INSERT INTO COSTOS_ULTIMA_COMPRA (ARTICULO_ID, COSTO_ULTIMA_COMPRA) VALUES (:A, 10)"),
+    exec(QStringLiteral(
+             "INSERT INTO COSTOS_ULTIMA_COMPRA (ARTICULO_ID, COSTO_ULTIMA_COMPRA) VALUES (:A, 10)"),
          {{QStringLiteral("A"), tornillo}});
     lineaRequisicion(doctoId, {{QStringLiteral("ARTICULO_ID"), tornillo}});
-    lineaRequisicion(doctoId, {{QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Servicio")}});
+    lineaRequisicion(doctoId,
+                     {{QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Servicio")}});
     DetalleRequisicion &d = abrir();
     EXPECT_EQ(d.TeclaF9(0), tornillo);
     EXPECT_EQ(d.TeclaF9(1), 0);
@@ -467,8 +521,11 @@ TEST_F(DetalleRequisicionTest, TeclasYMenu)
     EXPECT_FALSE(d.TeclaF6(1).has_value());
     d.TeclaF2();
     EXPECT_EQ(dialogs->texts(), QStringList{DetalleRequisicion::kCostoUltimaCompra});
-    EXPECT_EQ(count(QStringLiteral("SELECT COSTO_ULTIMA_COMPRA FROM COSTOS_ULTIMA_COMPRA WHERE ARTICULO_ID = :A"),
-                    {{QStringLiteral("A"), tornillo}}), 10);
+    EXPECT_EQ(
+        count(QStringLiteral(
+                  "SELECT COSTO_ULTIMA_COMPRA FROM COSTOS_ULTIMA_COMPRA WHERE ARTICULO_ID = :A"),
+              {{QStringLiteral("A"), tornillo}}),
+        10);
 
     dialogs->clear();
     EXPECT_FALSE(d.PermisoNuevoArticulo());
@@ -487,13 +544,15 @@ TEST_F(DetalleRequisicionTest, TeclasYMenu)
 TEST_F(DetalleRequisicionTest, NotasYBorrado)
 {
     const int primera = lineaRequisicion(doctoId, {{QStringLiteral("ARTICULO_ID"), tornillo}});
-    const int segunda = lineaRequisicion(doctoId, {{QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Servicio")}});
+    const int segunda = lineaRequisicion(
+        doctoId, {{QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Servicio")}});
     DetalleRequisicion &d = abrir();
     d.setFilaActual(0);
     EXPECT_EQ(d.nombreArticuloActual(), QStringLiteral("Tornillo"));
     EXPECT_TRUE(d.notasActuales().isEmpty());
     EXPECT_TRUE(d.ponerNotasActuales(QStringLiteral("Entregar en almacén 2\nurgente")));
-    EXPECT_EQ(guardado(primera, QStringLiteral("NOTAS")).asString(), QStringLiteral("Entregar en almacén 2\nurgente"));
+    EXPECT_EQ(guardado(primera, QStringLiteral("NOTAS")).asString(),
+              QStringLiteral("Entregar en almacén 2\nurgente"));
     EXPECT_EQ(d.notasActuales(), QStringLiteral("Entregar en almacén 2\nurgente"));
 
     ASSERT_TRUE(d.borrar(1));
@@ -507,7 +566,8 @@ TEST_F(DetalleRequisicionTest, NotasYBorrado)
     d.setEditable(false);
     EXPECT_FALSE(d.lineasEditables());
     EXPECT_FALSE(d.ponerNotasActuales(QStringLiteral("otra")));
-    EXPECT_EQ(guardado(primera, QStringLiteral("NOTAS")).asString(), QStringLiteral("Entregar en almacén 2\nurgente"));
+    EXPECT_EQ(guardado(primera, QStringLiteral("NOTAS")).asString(),
+              QStringLiteral("Entregar en almacén 2\nurgente"));
 }
 
 // Two workstations on the lines of one requisition: a line another attachment changed or
@@ -516,7 +576,10 @@ TEST_F(DetalleRequisicionTest, UnaLineaCambiadaPorOtraEstacionNoSeSobrescribe)
 {
     Database otra;
     otra.attach(adminParams(companyPath()));
-    enum class Accion { Editar, Borrar };
+    enum class Accion {
+        Editar,
+        Borrar
+    };
     struct Caso
     {
         const char *nombre;
@@ -531,17 +594,19 @@ TEST_F(DetalleRequisicionTest, UnaLineaCambiadaPorOtraEstacionNoSeSobrescribe)
          "FECHA_HORA_ULT_MODIF = DATEADD(1 MINUTE TO CURRENT_TIMESTAMP) WHERE DOCTO_RQ_DET_ID = :L",
          Accion::Editar, false},
         {"quantity changed, then quantity edited",
-         "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 7 WHERE DOCTO_RQ_DET_ID = :L", Accion::Editar, false},
+         "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 7 WHERE DOCTO_RQ_DET_ID = :L", Accion::Editar,
+         false},
         {"quantity changed, then deleted",
-         "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 7 WHERE DOCTO_RQ_DET_ID = :L", Accion::Borrar, false},
+         "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 7 WHERE DOCTO_RQ_DET_ID = :L", Accion::Borrar,
+         false},
         {"deleted, then edited", "DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :L",
          Accion::Editar, false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        const int lineaId = lineaRequisicion(doctoId, {{QStringLiteral("DESCRIPCION_ARTICULO"),
-                                                        QStringLiteral("Papel")},
-                                                       {QStringLiteral("CANTIDAD"), 3}});
+        const int lineaId = lineaRequisicion(
+            doctoId, {{QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Papel")},
+                      {QStringLiteral("CANTIDAD"), 3}});
         DetalleRequisicion &d = abrir();
         const int fila = d.buscar(QStringLiteral("DOCTO_RQ_DET_ID"), lineaId);
         ASSERT_GE(fila, 0);
@@ -570,7 +635,8 @@ TEST_F(DetalleRequisicionTest, UnaLineaCambiadaPorOtraEstacionNoSeSobrescribe)
         } else {
             EXPECT_EQ(dialogs->lastText(), DoctosRq::kMensajeModificado);
             // What the other workstation committed stays as it left it.
-            EXPECT_EQ(guardado(lineaId, QStringLiteral("CANTIDAD")).asString(), cantidadAntes.asString());
+            EXPECT_EQ(guardado(lineaId, QStringLiteral("CANTIDAD")).asString(),
+                      cantidadAntes.asString());
         }
         d.cancelar();
         trTrans.rollback();

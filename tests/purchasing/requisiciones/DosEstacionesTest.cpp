@@ -136,7 +136,8 @@ TEST_F(DosEstacionesTest, LevelsAreJudgedOnTheFreshRow)
 {
     permisos({QStringLiteral("115"), QStringLiteral("116")});
     const int id = requisicionGuardada(QStringLiteral("REQ000102"));
-    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT1 = 'S' WHERE DOCTO_RQ_ID = %1").arg(id));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT1 = 'S' WHERE DOCTO_RQ_ID = %1")
+             .arg(id));
     Requisicion a(modulo);
     Requisicion b(segundo);
     abrir(a, id);
@@ -182,7 +183,8 @@ TEST_F(DosEstacionesTest, ARowHeldByAnotherWorkstationGivesTheLockMessage)
     a.setDescripcion(QStringLiteral("Bloqueada"));
 
     Transaction otra(segundo.IBDatabase1);
-    Query(otra, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET DESCRIPCION = 'Otra' WHERE DOCTO_RQ_ID = :ID"))
+    Query(otra,
+          QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET DESCRIPCION = 'Otra' WHERE DOCTO_RQ_ID = :ID"))
         .bind("ID", id)
         .execute();
     EXPECT_FALSE(a.GuardarRequisicion());

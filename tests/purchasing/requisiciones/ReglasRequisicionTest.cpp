@@ -35,7 +35,8 @@ EstadoRequisicion estado(bool n1, bool n2, const QString &estatus = QStringLiter
 
 TEST(ReglasRequisicionTest, ARequisitionMayBeQuotedOnceTheLevelsInUseAreSet)
 {
-    const QString sinClave = QStringLiteral("Necesita tener permisos para generar una solitud de cotización.");
+    const QString sinClave =
+        QStringLiteral("Necesita tener permisos para generar una solitud de cotización.");
     const QString sinAutorizar = QStringLiteral(
         "El documento de requisición necesita estar autorizado para crear una cotización a partir "
         "de una requisición.");
@@ -54,9 +55,9 @@ TEST(ReglasRequisicionTest, ARequisitionMayBeQuotedOnceTheLevelsInUseAreSet)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        const ResultadoRegla r = reglas(c.clave ? QSet<QString>{QStringLiteral("114")} : QSet<QString>{},
-                                        c.a1, c.a2)
-                                     .PuedeCotizarse(estado(c.n1, c.n2));
+        const ResultadoRegla r =
+            reglas(c.clave ? QSet<QString>{QStringLiteral("114")} : QSet<QString>{}, c.a1, c.a2)
+                .PuedeCotizarse(estado(c.n1, c.n2));
         EXPECT_EQ(r.ok, c.mensaje.isEmpty());
         EXPECT_EQ(r.mensaje, c.mensaje);
     }
@@ -64,7 +65,8 @@ TEST(ReglasRequisicionTest, ARequisitionMayBeQuotedOnceTheLevelsInUseAreSet)
 
 TEST(ReglasRequisicionTest, LevelChangesFollowStatusAndOrder)
 {
-    const QString cerrado = QStringLiteral("No es posible autorizar un documento cancelado o cerrado. ");
+    const QString cerrado =
+        QStringLiteral("No es posible autorizar un documento cancelado o cerrado. ");
     const QString bloqueado = QStringLiteral("No es posible desautorizar una requisición.");
     struct Caso
     {
@@ -95,7 +97,8 @@ TEST(ReglasRequisicionTest, SavingNeedsLinesAndADateOfTheCapturePeriod)
     const ResultadoRegla fuera = r.PuedeGuardar(2, QDate(2024, 4, 1));
     EXPECT_FALSE(fuera.ok);
     EXPECT_EQ(fuera.foco, QStringLiteral("Fecha"));
-    EXPECT_EQ(fuera.mensaje, QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del período de "
-                                            "captura.\rPeríodo: 01/03/2024 al 31/03/2024."));
+    EXPECT_EQ(fuera.mensaje,
+              QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del período de "
+                             "captura.\rPeríodo: 01/03/2024 al 31/03/2024."));
     EXPECT_TRUE(r.PuedeGuardar(2, QDate(2024, 3, 31)).ok);
 }

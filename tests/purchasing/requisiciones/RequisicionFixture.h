@@ -39,15 +39,18 @@ protected:
         modulo.FechaFinCaptura = QDate::currentDate().addDays(30);
         Modulo::setInstance(&modulo);
 
-        exec("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO, SERIE_REQ, CONSEC_REQ, "
-             "SERIE_COT, CONSEC_COT) VALUES (10, 'Compras', 'S', 'REQ', 15, 'COT', 1)");
-        exec("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO, SERIE_REQ, CONSEC_REQ) "
-             "VALUES (11, 'Sistemas', 'S', 'SIS', 1)");
+        exec(
+            "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO, SERIE_REQ, CONSEC_REQ, "
+            "SERIE_COT, CONSEC_COT) VALUES (10, 'Compras', 'S', 'REQ', 15, 'COT', 1)");
+        exec(
+            "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO, SERIE_REQ, CONSEC_REQ) "
+            "VALUES (11, 'Sistemas', 'S', 'SIS', 1)");
         exec("INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, DEPARTAMENTO_ID) "
              "VALUES (20, 'Mario Solicitante', 'solicitante', 10)");
         exec("INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, DEPARTAMENTO_ID) "
              "VALUES (21, 'Laura Comprador', 'COMPRADOR', 11)");
-        exec("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'GEN', 7, 'R')");
+        exec(
+            "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'GEN', 7, 'R')");
         exec("INSERT INTO QZRQ_PRIORIDADES (PRIORIDAD_ID, NOMBRE) VALUES (30, 'Alta')");
         exec("INSERT INTO QZRQ_PRIORIDADES (PRIORIDAD_ID, NOMBRE) VALUES (31, 'Baja')");
         preferencia("ActivSerieDepto", "S");
@@ -72,8 +75,12 @@ protected:
     void preferencia(const QString &nombre, const QString &valor)
     {
         Transaction tr(modulo.IBDatabase1);
-        Query(tr, QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = :N")).bind("N", nombre).execute();
-        Query(tr, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, :N, :V)"))
+        Query(tr, QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = :N"))
+            .bind("N", nombre)
+            .execute();
+        Query(tr,
+              QStringLiteral(
+                  "INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, :N, :V)"))
             .bind("N", nombre)
             .bind("V", valor)
             .execute();
@@ -87,7 +94,9 @@ protected:
     void permiso(const QString &clave, int usuarioId = 2)
     {
         Transaction tr(modulo.IBDatabase1);
-        Query(tr, QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (:U, :C)"))
+        Query(tr,
+              QStringLiteral(
+                  "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (:U, :C)"))
             .bind("U", usuarioId)
             .bind("C", clave)
             .execute();
@@ -111,14 +120,16 @@ protected:
     }
 
     // A line as the grid posts it, in the window's transaction.
-    static void linea(Transaction &tr, int doctoRqId, const QString &descripcion,
-                      int cantidad = 1, int articuloId = 0)
+    static void linea(Transaction &tr, int doctoRqId, const QString &descripcion, int cantidad = 1,
+                      int articuloId = 0)
     {
-        Query q(tr, QStringLiteral(
-            "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, ARTICULO_ID, "
-            "DESCRIPCION_ARTICULO, CANTIDAD, FECHA_SOLICITADA) "
-            "SELECT GEN_ID(ID_DOCTOS, 1), :DOCTO, :ARTICULO, :DESCRIPCION, :CANTIDAD, CURRENT_DATE "
-            "FROM RDB$DATABASE"));
+        Query q(
+            tr,
+            QStringLiteral(
+                "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, ARTICULO_ID, "
+                "DESCRIPCION_ARTICULO, CANTIDAD, FECHA_SOLICITADA) "
+                "SELECT GEN_ID(ID_DOCTOS, 1), :DOCTO, :ARTICULO, :DESCRIPCION, :CANTIDAD, CURRENT_DATE "
+                "FROM RDB$DATABASE"));
         q.bind("DOCTO", doctoRqId)
             .bind("ARTICULO", articuloId == 0 ? Value() : Value(articuloId))
             .bind("DESCRIPCION", descripcion)
@@ -135,10 +146,11 @@ protected:
         Query id(tr, QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
         id.execute();
         const int docto = id.field(0).asInt();
-        Query(tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, DEPARTAMENTO_ID, "
-                                 "REQUISITANTE_ID, TIPO_DOCTO, ESTATUS, NIVEL_AUT1, NIVEL_AUT2, "
-                                 "USUARIO_CREADOR) VALUES (:ID, :FOLIO, CURRENT_DATE, 10, 20, :TIPO, "
-                                 ":ESTATUS, 'N', 'N', :CREADOR)"))
+        Query(tr, QStringLiteral(
+                      "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, DEPARTAMENTO_ID, "
+                      "REQUISITANTE_ID, TIPO_DOCTO, ESTATUS, NIVEL_AUT1, NIVEL_AUT2, "
+                      "USUARIO_CREADOR) VALUES (:ID, :FOLIO, CURRENT_DATE, 10, 20, :TIPO, "
+                      ":ESTATUS, 'N', 'N', :CREADOR)"))
             .bind("ID", docto)
             .bind("FOLIO", folio)
             .bind("TIPO", tipo)

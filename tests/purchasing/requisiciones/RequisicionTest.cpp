@@ -23,7 +23,8 @@ using namespace rq;
 
 namespace {
 
-const QString kSinLineas = QStringLiteral("Para continuar necesita ingresar los artículos que tendrá la requisición.");
+const QString kSinLineas =
+    QStringLiteral("Para continuar necesita ingresar los artículos que tendrá la requisición.");
 const QString kSinSerie = QStringLiteral(
     "No ha configurado la serie en el departamento, debe indicarlos antes de continuar.");
 
@@ -49,7 +50,8 @@ public:
     bool aceptar = true;
     bool guardarCotizacion = false;
     QStringList llamadas;
-    bool MostrarDialogo(bool conControl, const QString &modo, int doctoRqId, int *proveedorId) override
+    bool MostrarDialogo(bool conControl, const QString &modo, int doctoRqId,
+                        int *proveedorId) override
     {
         llamadas << QStringLiteral("dialogo %1 %2").arg(conControl ? "control" : "simple", modo);
         *proveedorId = 401;
@@ -136,8 +138,10 @@ TEST_F(RequisicionDocTest, DiscardingANewRequisitionLeavesNothingBehind)
     EXPECT_TRUE(r.FormCloseQuery());
     r.FormClose();
     EXPECT_EQ(contarCabeceras(id), 0);
-    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id).asInt(), 0);
-    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 15);
+    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id).asInt(),
+              0);
+    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
+              15);
 }
 
 TEST_F(RequisicionDocTest, TheFirstSaveGivesTheRealFolioOfTheSeries)
@@ -149,7 +153,8 @@ TEST_F(RequisicionDocTest, TheFirstSaveGivesTheRealFolioOfTheSeries)
         const char *consecutivo; // where the next number is kept
         int siguiente;
     } casos[] = {
-        {"S", "REQ000015", "SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10", 16},
+        {"S", "REQ000015", "SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10",
+         16},
         {"N", "GEN000007", "SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'GEN'", 8},
     };
     for (const Caso &c : casos) {
@@ -160,7 +165,8 @@ TEST_F(RequisicionDocTest, TheFirstSaveGivesTheRealFolioOfTheSeries)
         EXPECT_EQ(r.serieVisible(), QString::fromLatin1(c.activSerieDepto) == QStringLiteral("N"));
         ASSERT_TRUE(r.GuardarRequisicion()) << dialogos->texts().join(" | ").toStdString();
         EXPECT_TRUE(r.DocumentoGuardado);
-        EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", r.DoctoRqId).asString(),
+        EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", r.DoctoRqId)
+                      .asString(),
                   QString::fromLatin1(c.esperado));
         EXPECT_EQ(leer(QString::fromLatin1(c.consecutivo)).asInt(), c.siguiente);
 
@@ -185,10 +191,14 @@ TEST_F(RequisicionDocTest, TheFolioComesFromTheHeadersDepartment)
     r.setDepartamentoTexto(QStringLiteral("Sistemas"));
     ASSERT_TRUE(r.GuardarRequisicion()) << dialogos->texts().join(" | ").toStdString();
     EXPECT_EQ(r.campo("FOLIO").asString(), QStringLiteral("SIS000001"));
-    EXPECT_EQ(leer("SELECT DEPARTAMENTO_ID FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", r.DoctoRqId).asInt(),
-              kSistemas);
-    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 11").asInt(), 2);
-    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 15);
+    EXPECT_EQ(
+        leer("SELECT DEPARTAMENTO_ID FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", r.DoctoRqId)
+            .asInt(),
+        kSistemas);
+    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 11").asInt(),
+              2);
+    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
+              15);
 }
 
 TEST_F(RequisicionDocTest, ADepartmentSeriesThatGivesNoFolioStopsTheSave)
@@ -201,8 +211,9 @@ TEST_F(RequisicionDocTest, ADepartmentSeriesThatGivesNoFolioStopsTheSave)
         {"UPDATE QZRQ_DEPARTAMENTOS SET SERIE_REQ = NULL WHERE DEPARTAMENTO_ID = 10", kSinSerie},
         // REQ and seven digits do not fit in nine characters.
         {"UPDATE QZRQ_DEPARTAMENTOS SET SERIE_REQ = 'REQ', CONSEC_REQ = 1000000 WHERE DEPARTAMENTO_ID = 10",
-         QStringLiteral("No es posible formar un folio de nueve caracteres con la serie y el consecutivo "
-                        "del departamento.")},
+         QStringLiteral(
+             "No es posible formar un folio de nueve caracteres con la serie y el consecutivo "
+             "del departamento.")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.cambio);
@@ -217,7 +228,8 @@ TEST_F(RequisicionDocTest, ADepartmentSeriesThatGivesNoFolioStopsTheSave)
         EXPECT_EQ(contarCabeceras(r.DoctoRqId), 0);
         r.FormClose();
     }
-    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 1000000);
+    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
+              1000000);
 }
 
 TEST_F(RequisicionDocTest, AFolioAlreadyOnAnotherRequisitionStopsTheSaveButNotOnARequest)
@@ -228,10 +240,13 @@ TEST_F(RequisicionDocTest, AFolioAlreadyOnAnotherRequisitionStopsTheSaveButNotOn
     const QString temporal = r.Folio();
     EXPECT_FALSE(r.GuardarRequisicion());
     EXPECT_EQ(dialogos->shown().last().kind, ScriptedDialogService::Kind::Error);
-    EXPECT_EQ(dialogos->lastText(),
-              QStringLiteral("El folio REQ000015 ya se encuentra registrado en otro documento de requisición."));
+    EXPECT_EQ(
+        dialogos->lastText(),
+        QStringLiteral(
+            "El folio REQ000015 ya se encuentra registrado en otro documento de requisición."));
     EXPECT_EQ(r.Folio(), temporal);
-    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 15);
+    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
+              15);
     r.FormClose();
 
     exec("UPDATE QZRQ_DOCTOS_RQ SET TIPO_DOCTO = 'C' WHERE FOLIO = 'REQ000015'");
@@ -243,7 +258,8 @@ TEST_F(RequisicionDocTest, AFolioAlreadyOnAnotherRequisitionStopsTheSaveButNotOn
 
 TEST_F(RequisicionDocTest, SaveValidationsRefuseWithTheirMessages)
 {
-    exec("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (50, 'Proyecto', 'S')");
+    exec(
+        "INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (50, 'Proyecto', 'S')");
     exec("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (51, 'Nota', 'N')");
     modulo.FechaIniCaptura = QDate(2024, 3, 1);
     modulo.FechaFinCaptura = QDate(2024, 3, 31);
@@ -255,31 +271,38 @@ TEST_F(RequisicionDocTest, SaveValidationsRefuseWithTheirMessages)
 
     linea(r.trTrans(), r.DoctoRqId, QStringLiteral("Papel"));
     EXPECT_FALSE(r.GuardarRequisicion());
-    EXPECT_EQ(dialogos->lastText(),
-              QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del período de captura.\r"
-                             "Período: 01/03/2024 al 31/03/2024."));
+    EXPECT_EQ(
+        dialogos->lastText(),
+        QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del período de captura.\r"
+                       "Período: 01/03/2024 al 31/03/2024."));
 
     r.setFecha(QDate(2024, 3, 31));
-    Query dp(r.trTrans(), QStringLiteral("INSERT INTO QZRQ_DP_REQ (DP_REQ_ID, DOCTO_ID, NOMBRE, VALOR) "
-                                         "VALUES (GEN_ID(ID_DOCTOS, 1), :D, :N, :V)"));
+    Query dp(r.trTrans(),
+             QStringLiteral("INSERT INTO QZRQ_DP_REQ (DP_REQ_ID, DOCTO_ID, NOMBRE, VALOR) "
+                            "VALUES (GEN_ID(ID_DOCTOS, 1), :D, :N, :V)"));
     dp.bind("D", r.DoctoRqId).bind("N", "Proyecto").bind("V", "   ").execute();
     dp.bind("D", r.DoctoRqId).bind("N", "Nota").bind("V", "").execute();
     EXPECT_FALSE(r.GuardarRequisicion());
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("El dato particular “Proyecto” no ha sido indicado.\r"
-                                                   "Indíquelo antes de continuar. "));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("El dato particular “Proyecto” no ha sido indicado.\r"
+                             "Indíquelo antes de continuar. "));
     // The refusal came after the folio was taken: nothing of it stays.
     EXPECT_TRUE(r.Folio().startsWith(u'@'));
-    Query consecutivo(r.trTrans(), QStringLiteral("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10"));
+    Query consecutivo(
+        r.trTrans(),
+        QStringLiteral("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10"));
     consecutivo.execute();
     EXPECT_EQ(consecutivo.field(0).asInt(), 15);
     consecutivo.close();
 
-    Query(r.trTrans(), QStringLiteral("UPDATE QZRQ_DP_REQ SET VALOR = 'Sede norte' WHERE NOMBRE = 'Proyecto'"))
+    Query(r.trTrans(),
+          QStringLiteral("UPDATE QZRQ_DP_REQ SET VALOR = 'Sede norte' WHERE NOMBRE = 'Proyecto'"))
         .execute();
     EXPECT_TRUE(r.GuardarRequisicion()) << dialogos->lastText().toStdString();
     EXPECT_EQ(r.Folio(), QStringLiteral("REQ000015")); // no number was skipped
-    EXPECT_EQ(leer("SELECT FECHA FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", r.DoctoRqId).asDate(),
-              QDate(2024, 3, 31));
+    EXPECT_EQ(
+        leer("SELECT FECHA FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", r.DoctoRqId).asDate(),
+        QDate(2024, 3, 31));
 }
 
 TEST_F(RequisicionDocTest, TwoWorkstationsSavingAtOnceNeverShareAFolio)
@@ -318,8 +341,10 @@ TEST_F(RequisicionDocTest, TwoWorkstationsSavingAtOnceNeverShareAFolio)
     // Tried again once the first has committed, the second gets the next number.
     ASSERT_TRUE(b.GuardarRequisicion()) << dialogos->lastText().toStdString();
     EXPECT_EQ(b.Folio(), QStringLiteral("REQ000016"));
-    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 17);
-    EXPECT_EQ(leer("SELECT COUNT(DISTINCT FOLIO) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'R'").asInt(), 2);
+    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
+              17);
+    EXPECT_EQ(
+        leer("SELECT COUNT(DISTINCT FOLIO) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'R'").asInt(), 2);
 }
 
 TEST_F(RequisicionDocTest, ClosingAndCancellingFollowTheStatusRules)
@@ -328,7 +353,8 @@ TEST_F(RequisicionDocTest, ClosingAndCancellingFollowTheStatusRules)
     guardada(r);
 
     r.CerrarRequisicion();
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Necesita tener permisos para cerrar una requisición."));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Necesita tener permisos para cerrar una requisición."));
     permisos({QStringLiteral("112"), QStringLiteral("113")});
 
     dialogos->answerNo();
@@ -336,18 +362,22 @@ TEST_F(RequisicionDocTest, ClosingAndCancellingFollowTheStatusRules)
     EXPECT_EQ(r.Estatus(), QStringLiteral("N"));
     dialogos->answerYes();
     r.CerrarRequisicion();
-    EXPECT_EQ(dialogos->shown().last().text, QStringLiteral("¿Desea cerrar permanentemente esta requisición?"));
-    EXPECT_EQ(leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", r.DoctoRqId).asString(),
-              QStringLiteral("A"));
+    EXPECT_EQ(dialogos->shown().last().text,
+              QStringLiteral("¿Desea cerrar permanentemente esta requisición?"));
+    EXPECT_EQ(
+        leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", r.DoctoRqId).asString(),
+        QStringLiteral("A"));
     EXPECT_EQ(r.lblEstado(), QStringLiteral("Cerrada"));
     EXPECT_TRUE(r.soloLectura());
-    for (auto b : {Requisicion::Boton::Guardar, Requisicion::Boton::ToolButton1, Requisicion::Boton::Actualizar,
-                   Requisicion::Boton::Cerrar, Requisicion::Boton::Convertir})
+    for (auto b : {Requisicion::Boton::Guardar, Requisicion::Boton::ToolButton1,
+                   Requisicion::Boton::Actualizar, Requisicion::Boton::Cerrar,
+                   Requisicion::Boton::Convertir})
         EXPECT_FALSE(r.habilitado(b));
 
     permiso(QStringLiteral("115"));
     r.ClicNivel(1);
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("No es posible autorizar un documento cancelado o cerrado. "));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("No es posible autorizar un documento cancelado o cerrado. "));
     EXPECT_FALSE(r.Nivel(1));
 
     // A closed requisition can still be cancelled; cancelled is final.
@@ -356,7 +386,8 @@ TEST_F(RequisicionDocTest, ClosingAndCancellingFollowTheStatusRules)
     EXPECT_EQ(r.Estatus(), QStringLiteral("C"));
     EXPECT_EQ(r.lblEstado(), QStringLiteral("Cancelada"));
     r.ClicNivel(1);
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("No es posible autorizar un documento cancelado o cerrado. "));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("No es posible autorizar un documento cancelado o cerrado. "));
 }
 
 TEST_F(RequisicionDocTest, ARequisitionInALiveRequestCannotBeCancelled)
@@ -371,11 +402,13 @@ TEST_F(RequisicionDocTest, ARequisitionInALiveRequestCannotBeCancelled)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.estatusCotizacion);
         const int req = requisicionGuardada(QStringLiteral("RQ%1").arg(++n));
-        const int cot = requisicionGuardada(QStringLiteral("CT%1").arg(n), QString::fromLatin1(c.estatusCotizacion),
-                                            QStringLiteral("C"));
+        const int cot =
+            requisicionGuardada(QStringLiteral("CT%1").arg(n),
+                                QString::fromLatin1(c.estatusCotizacion), QStringLiteral("C"));
         Transaction tr(modulo.IBDatabase1);
-        Query(tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, "
-                                 "DOCTO_RQ_DEST_ID) VALUES (GEN_ID(ID_LIGAS_DOCTOS, 1), :F, :D)"))
+        Query(tr,
+              QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, "
+                             "DOCTO_RQ_DEST_ID) VALUES (GEN_ID(ID_LIGAS_DOCTOS, 1), :F, :D)"))
             .bind("F", req)
             .bind("D", cot)
             .execute();
@@ -388,8 +421,9 @@ TEST_F(RequisicionDocTest, ARequisitionInALiveRequestCannotBeCancelled)
         r.CancelarRequisicion();
         EXPECT_EQ(r.Estatus(), QString::fromLatin1(c.cancelable ? "C" : "N"));
         if (!c.cancelable)
-            EXPECT_EQ(dialogos->lastText(), QStringLiteral("No es posible cancelar una requisición que forma "
-                                                           "parte de solicitudes de cotización."));
+            EXPECT_EQ(dialogos->lastText(),
+                      QStringLiteral("No es posible cancelar una requisición que forma "
+                                     "parte de solicitudes de cotización."));
         EXPECT_EQ(r.CotizacionesRelacionadas().size(), 1u);
         EXPECT_EQ(r.TituloCotizaciones(), QStringLiteral("1 documentos"));
     }
@@ -397,9 +431,10 @@ TEST_F(RequisicionDocTest, ARequisitionInALiveRequestCannotBeCancelled)
 
 TEST_F(RequisicionDocTest, ModifyingFollowsThePeriodLevelAndCreatorRules)
 {
-    const QString fuera = QStringLiteral("No es posible modificar una requisición de un período distinto al "
-                                         "de captura.\rPara regresar a otros meses, cambie el período al mes "
-                                         "correspondiente.");
+    const QString fuera =
+        QStringLiteral("No es posible modificar una requisición de un período distinto al "
+                       "de captura.\rPara regresar a otros meses, cambie el período al mes "
+                       "correspondiente.");
     const QString sinNiveles = QStringLiteral(
         "Necesita tener permisos para modificar esta requisición sin niveles de autorización.");
     const QString nivel1 = QStringLiteral(
@@ -432,11 +467,13 @@ TEST_F(RequisicionDocTest, ModifyingFollowsThePeriodLevelAndCreatorRules)
         SCOPED_TRACE(c.nombre);
         exec("DELETE FROM QZRQ_DERECHOS_USUARIOS");
         permisos(c.claves);
-        const int id = requisicionGuardada(QStringLiteral("M") + QString::fromLatin1(c.nombre).left(8),
-                                           QStringLiteral("N"), QStringLiteral("R"), QString::fromLatin1(c.creador));
+        const int id = requisicionGuardada(
+            QStringLiteral("M") + QString::fromLatin1(c.nombre).left(8), QStringLiteral("N"),
+            QStringLiteral("R"), QString::fromLatin1(c.creador));
         Transaction tr(modulo.IBDatabase1);
-        Query(tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA = :F, NIVEL_AUT1 = :N1, NIVEL_AUT2 = :N2 "
-                                 "WHERE DOCTO_RQ_ID = :ID"))
+        Query(tr, QStringLiteral(
+                      "UPDATE QZRQ_DOCTOS_RQ SET FECHA = :F, NIVEL_AUT1 = :N1, NIVEL_AUT2 = :N2 "
+                      "WHERE DOCTO_RQ_ID = :ID"))
             .bind("F", QDate::currentDate().addDays(c.diasFecha))
             .bind("N1", QString(QLatin1Char(c.niveles[0])))
             .bind("N2", QString(QLatin1Char(c.niveles[1])))
@@ -475,7 +512,8 @@ TEST_F(RequisicionDocTest, AModifiedRequisitionRecordsWhoChangedItAndKeepsItsFol
     // Meanwhile another workstation notifies a department about the requisition, which this
     // window did not rely on; saving the modification must not undo that.
     exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET DEPARTAMENTO_NOTIFICADO_ID = 11 "
-                        "WHERE DOCTO_RQ_ID = %1").arg(id));
+                        "WHERE DOCTO_RQ_ID = %1")
+             .arg(id));
     ASSERT_TRUE(r.GuardarRequisicion()) << dialogos->lastText().toStdString();
     r.CargarRequisicion();
     EXPECT_EQ(r.ModoDocumento, Requisicion::Modo::Consulta);
@@ -483,7 +521,8 @@ TEST_F(RequisicionDocTest, AModifiedRequisitionRecordsWhoChangedItAndKeepsItsFol
     EXPECT_EQ(r.campo("DESCRIPCION").asString(), QStringLiteral("Papel y tóner"));
     EXPECT_EQ(r.campo("USUARIO_ULT_MODIF").asString(), QStringLiteral("SOLICITANTE"));
     EXPECT_EQ(r.campo("DEPARTAMENTO_NOTIFICADO_ID").asInt(), 11);
-    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(), 16);
+    EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
+              16);
 }
 
 TEST_F(RequisicionDocTest, TheDateNeedsItsKey)
@@ -491,7 +530,8 @@ TEST_F(RequisicionDocTest, TheDateNeedsItsKey)
     Requisicion r(modulo);
     nueva(r);
     EXPECT_FALSE(r.EntrarFecha());
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Necesita tener permisos para modificar la fecha."));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Necesita tener permisos para modificar la fecha."));
     r.setFecha(QDate::currentDate().addDays(-1));
     EXPECT_EQ(r.campo("FECHA").asDate(), QDate::currentDate());
 
@@ -517,9 +557,11 @@ TEST_F(RequisicionDocTest, AuthorisationLevelsFollowTheirKeysAndOrder)
     r.ClicNivel(1);
     EXPECT_EQ(leer("SELECT NIVEL_AUT1 FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
               QStringLiteral("S"));
-    EXPECT_EQ(leer("SELECT DESCRIP_SOLICITADO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
+    EXPECT_EQ(leer("SELECT DESCRIP_SOLICITADO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id)
+                  .asString(),
               QStringLiteral("SOLICITANTE"));
-    EXPECT_FALSE(leer("SELECT FECHA_AUT1 FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).isNull());
+    EXPECT_FALSE(
+        leer("SELECT FECHA_AUT1 FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).isNull());
     EXPECT_TRUE(r.Nivel(1));
     EXPECT_TRUE(r.nivelHabilitado(2));
 
@@ -535,7 +577,8 @@ TEST_F(RequisicionDocTest, AuthorisationLevelsFollowTheirKeysAndOrder)
 
     r.ClicNivel(2);
     EXPECT_FALSE(r.Nivel(2));
-    EXPECT_TRUE(leer("SELECT DESCRIP_AUTORIZADO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).isNull());
+    EXPECT_TRUE(
+        leer("SELECT DESCRIP_AUTORIZADO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).isNull());
     r.ClicNivel(1);
     EXPECT_FALSE(r.Nivel(1));
 
@@ -605,18 +648,21 @@ TEST_F(RequisicionDocTest, ConversionChecksComeBeforeItsDialog)
     r.CargarRequisicion();
 
     EXPECT_FALSE(r.ConvertirACotizacion(false));
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Para generar un documento de solicitud de cotización es "
-                                                   "necesario\rconfigurar si se utilizará folio manual ó "
-                                                   "automático para ordenes de compra."));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Para generar un documento de solicitud de cotización es "
+                             "necesario\rconfigurar si se utilizará folio manual ó "
+                             "automático para ordenes de compra."));
     preferencia("TIPO_FOLIO", "A");
     EXPECT_FALSE(r.ConvertirACotizacion(false));
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Necesita tener permisos para generar una solitud de cotización."));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Necesita tener permisos para generar una solitud de cotización."));
 
     permisos({QStringLiteral("114"), QStringLiteral("115")});
     r.ClicNivel(1); // A1 "S", A2 "S": both levels are needed
     EXPECT_FALSE(r.ConvertirACotizacion(false));
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("El documento de requisición necesita estar autorizado para "
-                                                   "crear una cotización a partir de una requisición."));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("El documento de requisición necesita estar autorizado para "
+                             "crear una cotización a partir de una requisición."));
     EXPECT_TRUE(conversion.llamadas.isEmpty());
 
     // Level 2 not in use: level 1 is enough. Closing is asked; without key 112 it is refused
@@ -643,22 +689,30 @@ TEST_F(RequisicionDocTest, ConversionChecksComeBeforeItsDialog)
 TEST_F(RequisicionDocTest, RelatedHostDocumentsShowTheirCancelledState)
 {
     const int id = requisicionGuardada(QStringLiteral("REQ000099"));
-    exec("INSERT INTO CONCEPTOS_IN (CONCEPTO_IN_ID, NOMBRE, NATURALEZA, FOLIO_AUTOM) VALUES (37, 'Salida por consumo', 'S', 'N')");
-    exec("INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) VALUES (1, 37, 'IN0000001', '2024-03-05', 'S')");
-    exec("INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) VALUES (2, 36, 'IN0000002', '2024-03-06', NULL)");
-    exec("INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) VALUES (3, 37, 'IN0000003', '2024-03-07', 'X')");
-    exec("INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS) VALUES (4, 'O', 'OC0000001', '2024-03-08', 'C')");
-    exec("INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS) VALUES (5, 'O', 'OC0000002', '2024-03-09', 'P')");
+    exec(
+        "INSERT INTO CONCEPTOS_IN (CONCEPTO_IN_ID, NOMBRE, NATURALEZA, FOLIO_AUTOM) VALUES (37, 'Salida por consumo', 'S', 'N')");
+    exec(
+        "INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) VALUES (1, 37, 'IN0000001', '2024-03-05', 'S')");
+    exec(
+        "INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) VALUES (2, 36, 'IN0000002', '2024-03-06', NULL)");
+    exec(
+        "INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) VALUES (3, 37, 'IN0000003', '2024-03-07', 'X')");
+    exec(
+        "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS) VALUES (4, 'O', 'OC0000001', '2024-03-08', 'C')");
+    exec(
+        "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS) VALUES (5, 'O', 'OC0000002', '2024-03-09', 'P')");
     // A receipt with the same folio is not an order.
-    exec("INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS) VALUES (6, 'R', 'OC0000002', '2024-03-10', 'C')");
-    for (const char *sql : {
-             "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'REQ000099', 'IN0000001', 37)",
-             "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'REQ000099', 'IN0000002', 36)",
-             "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'REQ000099', 'IN0000003', 37)",
-             "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_OCM_DEST) VALUES (-1, 'REQ000099', 'OC0000001')",
-             "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_OCM_DEST) VALUES (-1, 'REQ000099', 'OC0000002')",
-             "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_OCM_DEST) VALUES (-1, 'OTRA00001', 'OC0000001')",
-         })
+    exec(
+        "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS) VALUES (6, 'R', 'OC0000002', '2024-03-10', 'C')");
+    for (
+        const char *sql : {
+            "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'REQ000099', 'IN0000001', 37)",
+            "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'REQ000099', 'IN0000002', 36)",
+            "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'REQ000099', 'IN0000003', 37)",
+            "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_OCM_DEST) VALUES (-1, 'REQ000099', 'OC0000001')",
+            "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_OCM_DEST) VALUES (-1, 'REQ000099', 'OC0000002')",
+            "INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_OCM_DEST) VALUES (-1, 'OTRA00001', 'OC0000001')",
+        })
         exec(sql);
 
     Requisicion r(modulo);
@@ -666,12 +720,13 @@ TEST_F(RequisicionDocTest, RelatedHostDocumentsShowTheirCancelledState)
     r.FormShow();
     const auto &docs = r.DocumentosRelacionados();
     ASSERT_EQ(docs.size(), 5u);
-    const QStringList esperado{"Salida por consumo IN0000001 SI", "Traspaso entre almacenes IN0000002 NO",
-                               "Salida por consumo IN0000003 NORMAL", "Orden de compra OC0000001 SI",
-                               "Orden de compra OC0000002 NO"};
+    const QStringList esperado{"Salida por consumo IN0000001 SI",
+                               "Traspaso entre almacenes IN0000002 NO",
+                               "Salida por consumo IN0000003 NORMAL",
+                               "Orden de compra OC0000001 SI", "Orden de compra OC0000002 NO"};
     for (size_t i = 0; i < docs.size(); ++i) {
-        EXPECT_EQ(docs[i]["DOCUMENTO"].asString().trimmed() + u' ' + docs[i]["FOLIO"].asString() + u' '
-                      + docs[i]["CANCELADO"].asString(),
+        EXPECT_EQ(docs[i]["DOCUMENTO"].asString().trimmed() + u' ' + docs[i]["FOLIO"].asString() +
+                      u' ' + docs[i]["CANCELADO"].asString(),
                   esperado.at(int(i)));
     }
     EXPECT_EQ(docs[3]["FECHA"].asDate(), QDate(2024, 3, 8));
@@ -685,9 +740,12 @@ TEST_F(RequisicionDocTest, RelatedHostDocumentsShowTheirCancelledState)
 TEST_F(RequisicionDocTest, NotificationsListShowsWhatWasSent)
 {
     const int id = requisicionGuardada(QStringLiteral("REQ000098"));
-    exec(QStringLiteral("INSERT INTO QZRQ_NOTIFICACIONES (NOTIFICACION_ID, DOCTO_ID, USUARIO, USUARIO_NOTIFICADO_ID, "
-                        "CORREO_ELECTRONICO, MENSAJE, TIPO_EVENTO) VALUES (1, %1, 'SOLICITANTE', 21, "
-                        "'laura@ejemplo.mx', 'Favor de autorizar', 'A1')").arg(id));
+    exec(
+        QStringLiteral(
+            "INSERT INTO QZRQ_NOTIFICACIONES (NOTIFICACION_ID, DOCTO_ID, USUARIO, USUARIO_NOTIFICADO_ID, "
+            "CORREO_ELECTRONICO, MENSAJE, TIPO_EVENTO) VALUES (1, %1, 'SOLICITANTE', 21, "
+            "'laura@ejemplo.mx', 'Favor de autorizar', 'A1')")
+            .arg(id));
     QStringList mostrados;
     Requisicion r(modulo);
     r.MostrarMensaje = [&](const QString &m) { mostrados << m; };
@@ -705,10 +763,12 @@ TEST_F(RequisicionDocTest, OpeningFromTheListNeedsItsKeys)
 {
     EXPECT_FALSE(Requisicion::PermitirAbrir(modulo));
     EXPECT_EQ(dialogos->lastText(),
-              QStringLiteral("Necesita tener permisos para abrir/visualizar un documento de requisición."));
+              QStringLiteral(
+                  "Necesita tener permisos para abrir/visualizar un documento de requisición."));
     EXPECT_FALSE(Requisicion::PermitirNueva(modulo));
-    EXPECT_EQ(dialogos->lastText(),
-              QStringLiteral("Necesita tener permisos para generar un nuevo documento de requisición."));
+    EXPECT_EQ(
+        dialogos->lastText(),
+        QStringLiteral("Necesita tener permisos para generar un nuevo documento de requisición."));
     permisos({QStringLiteral("110"), QStringLiteral("111")});
     EXPECT_TRUE(Requisicion::PermitirAbrir(modulo));
     EXPECT_TRUE(Requisicion::PermitirNueva(modulo));
@@ -718,10 +778,12 @@ TEST_F(RequisicionDocTest, OpeningFromTheListNeedsItsKeys)
     exec("DELETE FROM QZRQ_FOLIOS");
     EXPECT_FALSE(Requisicion::PermitirNueva(modulo));
     EXPECT_EQ(dialogos->shown().last().kind, ScriptedDialogService::Kind::Warning);
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Para ingresar ó generar un documento de requisición es "
-                                                   "necesario\rconfigurar series de documentos en preferencias "
-                                                   "del módulo."));
-    exec("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'COT', 1, 'C')");
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Para ingresar ó generar un documento de requisición es "
+                             "necesario\rconfigurar series de documentos en preferencias "
+                             "del módulo."));
+    exec(
+        "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'COT', 1, 'C')");
     EXPECT_TRUE(Requisicion::PermitirNueva(modulo));
 }
 
@@ -803,8 +865,9 @@ TEST_F(RequisicionDocTest, PrintingSavesFirstAndUsesTheShippedTemplate)
     QTemporaryDir vacia;
     ajustes.folder = vacia.path();
     r.Imprimir(QStringLiteral("V"));
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("No existe la forma de impresión: Requisicion verifique la "
-                                                   "Ruta de reportes en preferencias del módulo."));
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("No existe la forma de impresión: Requisicion verifique la "
+                             "Ruta de reportes en preferencias del módulo."));
 }
 
 TEST(DemoRequisiciones, ANewcomerCanSaveARequisitionOnTheDemoCompany)
@@ -825,10 +888,12 @@ TEST(DemoRequisiciones, ANewcomerCanSaveARequisitionOnTheDemoCompany)
         r.FormShow();
         EXPECT_EQ(r.campo("DEPARTAMENTO").asString(), QStringLiteral("Mantenimiento"));
         EXPECT_TRUE(r.nivelesVisibles());
-        Query(r.trTrans(), QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
-                                          "ARTICULO_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, "
-                                          "FECHA_SOLICITADA, PROVEEDOR_ID) VALUES (GEN_ID(ID_DOCTOS, 1), :D, 102, "
-                                          "'TON-001', 'Tóner láser negro', 2, CURRENT_DATE, 101)"))
+        Query(
+            r.trTrans(),
+            QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
+                           "ARTICULO_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, "
+                           "FECHA_SOLICITADA, PROVEEDOR_ID) VALUES (GEN_ID(ID_DOCTOS, 1), :D, 102, "
+                           "'TON-001', 'Tóner láser negro', 2, CURRENT_DATE, 101)"))
             .bind("D", r.DoctoRqId)
             .execute();
         ASSERT_TRUE(r.GuardarRequisicion()) << dialogos->lastText().toStdString();
@@ -836,7 +901,8 @@ TEST(DemoRequisiciones, ANewcomerCanSaveARequisitionOnTheDemoCompany)
         EXPECT_EQ(r.Folio(), QStringLiteral("RMA000001")); // the department's series
         auto &lineas = dynamic_cast<LineasRequisicionSql &>(r.lineas());
         ASSERT_EQ(lineas.Filas().size(), 1u);
-        EXPECT_EQ(lineas.Filas()[0]["NOMBRE_PROVEEDOR"].asString(), QStringLiteral("Papelería del Centro"));
+        EXPECT_EQ(lineas.Filas()[0]["NOMBRE_PROVEEDOR"].asString(),
+                  QStringLiteral("Papelería del Centro"));
         EXPECT_EQ(lineas.Filas()[0]["UNIDAD_COMPRA"].asString(), QStringLiteral("PZA"));
         r.FormClose();
     }

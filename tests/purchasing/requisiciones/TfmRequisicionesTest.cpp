@@ -51,22 +51,26 @@ TEST_F(TfmRequisicionesTest, WindowHasItsTabsHintsAndToolBar)
     QStringList tabs;
     for (int i = 0; i < w.pcPrincipal()->count(); ++i)
         tabs << w.pcPrincipal()->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"General", "Documentos relacionados", "Notificaciones", "Datos particulares"}));
+    EXPECT_EQ(tabs, (QStringList{"General", "Documentos relacionados", "Notificaciones",
+                                 "Datos particulares"}));
     EXPECT_EQ(w.pcPrincipal()->currentIndex(), 0);
     EXPECT_EQ(w.lineasDeAyuda(),
               (QStringList{" *  F6 Información de presupuesto de unidades por artículo.",
-                           " *  F9 Existencia del artículo.", " *  F2 Modificar el último costo del artículo."}));
+                           " *  F9 Existencia del artículo.",
+                           " *  F2 Modificar el último costo del artículo."}));
 
     QStringList barra;
     for (QAction *a : w.tbBotonera()->actions())
-        barra << a->objectName() + u'|' + a->text() + u'|' + a->toolTip() + u'|'
-                     + (a->isVisible() ? u'v' : u'h');
-    EXPECT_EQ(barra, (QStringList{"tbGuardar|Guardar|Guardar y cerrar|v", "ToolButton1|Guardar|Guardar|v",
-                                  "tbCancelarMods|Cancelar|Cancelar cambios|h", "tbActualizar|Actualizar|Modificar|v",
-                                  "tbCerrar|Cerrar|Cerrar|v", "tbCancelar|Cancelar requisición|Cancelar|v",
-                                  "tbImprimir|Imprimir|Imprimir|v",
-                                  "tbVistaPrelim|Vista preliminar|Vista preliminar|v",
-                                  "tbSalir|Salir|Cancelar y salir|v"}));
+        barra << a->objectName() + u'|' + a->text() + u'|' + a->toolTip() + u'|' +
+                     (a->isVisible() ? u'v' : u'h');
+    EXPECT_EQ(
+        barra,
+        (QStringList{"tbGuardar|Guardar|Guardar y cerrar|v", "ToolButton1|Guardar|Guardar|v",
+                     "tbCancelarMods|Cancelar|Cancelar cambios|h",
+                     "tbActualizar|Actualizar|Modificar|v", "tbCerrar|Cerrar|Cerrar|v",
+                     "tbCancelar|Cancelar requisición|Cancelar|v", "tbImprimir|Imprimir|Imprimir|v",
+                     "tbVistaPrelim|Vista preliminar|Vista preliminar|v",
+                     "tbSalir|Salir|Cancelar y salir|v"}));
 
     // No internal name reaches the user; every command carries a standard icon.
     for (QAction *a : w.tbBotonera()->actions()) {
@@ -102,7 +106,8 @@ TEST_F(TfmRequisicionesTest, ANewRequisitionIsSavedAndShownWithItsFolio)
 
     w.ToolButton1Click();
     EXPECT_EQ(dialogos->lastText(),
-              QStringLiteral("Para continuar necesita ingresar los artículos que tendrá la requisición."));
+              QStringLiteral(
+                  "Para continuar necesita ingresar los artículos que tendrá la requisición."));
 
     linea(w.documento().trTrans(), w.documento().DoctoRqId, QStringLiteral("Tóner"), 2);
     w.ToolButton1Click();
@@ -151,7 +156,8 @@ TEST_F(TfmRequisicionesTest, ClosingANewRequisitionAsksWhetherToDiscardIt)
 TEST_F(TfmRequisicionesTest, SeriesChoiceIsShownForGeneralSeries)
 {
     preferencia("ActivSerieDepto", "N");
-    exec("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'ALM', 40, 'R')");
+    exec(
+        "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'ALM', 40, 'R')");
     TfmRequisiciones &w = abrir(0);
     EXPECT_TRUE(w.dblcdFolio()->isVisibleTo(&w));
     ASSERT_EQ(w.dblcdFolio()->count(), 2);
@@ -161,8 +167,10 @@ TEST_F(TfmRequisicionesTest, SeriesChoiceIsShownForGeneralSeries)
     linea(w.documento().trTrans(), w.documento().DoctoRqId, QStringLiteral("Sillas"));
     w.tbGuardarClick();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", w.documento().DoctoRqId).asString(),
-              QStringLiteral("GEN000007"));
+    EXPECT_EQ(
+        leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", w.documento().DoctoRqId)
+            .asString(),
+        QStringLiteral("GEN000007"));
 }
 
 TEST_F(TfmRequisicionesTest, AClosedRequisitionIsReadOnlyAndLabelled)
@@ -211,9 +219,14 @@ TEST_F(TfmRequisicionesTest, AuthorisationBoxesShowTheStoredLevels)
 TEST_F(TfmRequisicionesTest, RelatedRequestsAreListedWithTheirCount)
 {
     const int req = requisicionGuardada(QStringLiteral("REQ000003"));
-    const int cot = requisicionGuardada(QStringLiteral("COT000003"), QStringLiteral("N"), QStringLiteral("C"));
-    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) "
-                        "VALUES (1, %1, %2)").arg(req).arg(cot));
+    const int cot =
+        requisicionGuardada(QStringLiteral("COT000003"), QStringLiteral("N"), QStringLiteral("C"));
+    exec(
+        QStringLiteral(
+            "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) "
+            "VALUES (1, %1, %2)")
+            .arg(req)
+            .arg(cot));
     TfmRequisiciones &w = abrir(req);
     ASSERT_EQ(w.dbgCotizaciones()->rowCount(), 1);
     EXPECT_EQ(w.dbgCotizaciones()->horizontalHeaderItem(0)->text(), QStringLiteral("1 documentos"));

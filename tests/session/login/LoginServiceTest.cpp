@@ -87,8 +87,7 @@ void PrintTo(const Refusal &r, std::ostream *out)
 }
 
 class LoginRefusalTest : public LoginTest, public ::testing::WithParamInterface<Refusal>
-{
-};
+{};
 
 TEST_P(LoginRefusalTest, ShowsItsMessageAndConnectsNothing)
 {
@@ -114,21 +113,54 @@ TEST_P(LoginRefusalTest, ShowsItsMessageAndConnectsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, LoginRefusalTest,
-    ::testing::Values(
-        Refusal{"NoUser", "", "x", {}, false, Kind::Information,
-                "Especifíque un usuario y una contraseña.", false, false, false},
-        Refusal{"NoPassword", "SYSDBA", "", {}, false, Kind::Information,
-                "Especifíque un usuario y una contraseña.", false, false, false},
-        Refusal{"FolderWithoutHostData", "SYSDBA", "x", {}, true, Kind::Error,
-                "La carpeta de datos Corvanta no es válida.", true, false, false},
-        Refusal{"UserWithoutCompanies", "Presupuesto", "x",
-                "DELETE FROM EMPRESAS_USUARIOS WHERE USUARIO_ID = 4", false, Kind::Information,
-                "No existen empresas declaradas.", false, false, false},
-        Refusal{"NoCompanyAtAll", "SYSDBA", "x", "DELETE FROM EMPRESAS", false,
-                Kind::Information, "No existen empresas declaradas.", false, false, false},
-        // Not a host user: without the role's grant the company list cannot be read.
-        Refusal{"UserOutsideTheHost", "FANTASMA", "x", {}, false, Kind::Error,
-                "El usuario ó la contraseña no son válidos, verifiquelos.", false, false, false}),
+    ::testing::Values(Refusal{"NoUser",
+                              "",
+                              "x",
+                              {},
+                              false,
+                              Kind::Information,
+                              "Especifíque un usuario y una contraseña.",
+                              false,
+                              false,
+                              false},
+                      Refusal{"NoPassword",
+                              "SYSDBA",
+                              "",
+                              {},
+                              false,
+                              Kind::Information,
+                              "Especifíque un usuario y una contraseña.",
+                              false,
+                              false,
+                              false},
+                      Refusal{"FolderWithoutHostData",
+                              "SYSDBA",
+                              "x",
+                              {},
+                              true,
+                              Kind::Error,
+                              "La carpeta de datos Corvanta no es válida.",
+                              true,
+                              false,
+                              false},
+                      Refusal{"UserWithoutCompanies", "Presupuesto", "x",
+                              "DELETE FROM EMPRESAS_USUARIOS WHERE USUARIO_ID = 4", false,
+                              Kind::Information, "No existen empresas declaradas.", false, false,
+                              false},
+                      Refusal{"NoCompanyAtAll", "SYSDBA", "x", "DELETE FROM EMPRESAS", false,
+                              Kind::Information, "No existen empresas declaradas.", false, false,
+                              false},
+                      // Not a host user: without the role's grant the company list cannot be read.
+                      Refusal{"UserOutsideTheHost",
+                              "FANTASMA",
+                              "x",
+                              {},
+                              false,
+                              Kind::Error,
+                              "El usuario ó la contraseña no son válidos, verifiquelos.",
+                              false,
+                              false,
+                              false}),
     [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
 
 TEST_F(LoginTest, SysdbaReadsTheConfigurationWithoutTheRoleInAnyLetterCase)
@@ -224,7 +256,8 @@ TEST_F(LoginTest, UserMissingFromTheHostTableKeepsTheCompanyConnected)
         });
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.message.kind, Kind::Information);
-    EXPECT_EQ(outcome.message.text, "El usuario Presupuesto no existe en la base de datos Corvanta.");
+    EXPECT_EQ(outcome.message.text,
+              "El usuario Presupuesto no existe en la base de datos Corvanta.");
     EXPECT_TRUE(company.connected());
     EXPECT_TRUE(session.UsuarioNombre.isEmpty());
 
@@ -303,17 +336,21 @@ TEST(ConnectionErrorMessage, ChosenByErrorCode)
         QString serverText;
         QString shown;
     } cases[] = {
-        {{isc_login}, "Your user name and password are not defined.",
+        {{isc_login},
+         "Your user name and password are not defined.",
          "El usuario o la contraseña no son válidos."},
-        {{isc_network_error, isc_net_connect_err}, "Unable to complete network request",
+        {{isc_network_error, isc_net_connect_err},
+         "Unable to complete network request",
          "No se puede hacer contacto con el servidor."},
         {{isc_io_error, isc_io_open_err},
          "I/O error during \"open\" operation for file \"/x/System/Config.fdb\"",
          "La carpeta de datos Corvanta no es válida."},
-        {{isc_sys_request}, "other failure",
+        {{isc_sys_request},
+         "other failure",
          "Ha ocurrido un error al intentarse conectar a la base de datos. \rError: other failure"},
         // Codes decide, not texts.
-        {{isc_sys_request}, "Your user name and password are not defined",
+        {{isc_sys_request},
+         "Your user name and password are not defined",
          "Ha ocurrido un error al intentarse conectar a la base de datos. \rError: Your user "
          "name and password are not defined"},
     };

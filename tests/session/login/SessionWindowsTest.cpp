@@ -22,15 +22,10 @@ using namespace rq;
 
 namespace {
 
-
-
 class WindowsTest : public test::DataFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-    }
+    void SetUp() override { DataFolderTest::SetUp(); }
 
     std::unique_ptr<TfmConfigConexion> createLoginWindow()
     {
@@ -75,8 +70,8 @@ TEST_F(WindowsTest, FirstStartWithoutSettings)
     QStringList labels;
     for (QLabel *l : fm->findChildren<QLabel *>())
         labels << l->text();
-    for (const char *text : {"Escriba los datos para poder iniciar sesión.", "Nombre de Usuario:",
-                             "Conexión:", "Contraseña:"})
+    for (const char *text : {"Escriba los datos para poder iniciar sesión.",
+                             "Nombre de Usuario:", "Conexión:", "Contraseña:"})
         EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(QFile::exists(program.settingsFile()));
 }
@@ -153,8 +148,8 @@ TEST_F(WindowsTest, NewConnectionFromTheEditor)
     fm->NuevaConexionClick();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(test::xmlShape(program.settingsFile()),
-              "DatosAplicacion(Conexiones(Conexion(Nombre=Demo,Tipo=1,Protocolo=0,CarpetaDatos="
-                  + folder() + ",Servidor=)))");
+              "DatosAplicacion(Conexiones(Conexion(Nombre=Demo,Tipo=1,Protocolo=0,CarpetaDatos=" +
+                  folder() + ",Servidor=)))");
     EXPECT_EQ(items(fm->ComBoxConexion), QStringList{"Demo"});
     EXPECT_EQ(fm->ComBoxConexion->currentText(), "Demo");
     EXPECT_TRUE(dialogs->shown().isEmpty());

@@ -45,7 +45,8 @@ TEST_F(SettingsStoreTest, FirstWriteCreatesTheDocumentWithOneParameter)
 {
     ASSERT_TRUE(EscribirValor(kRq, "FILTRO", "S"));
     const QByteArray content = test::fileContent(file());
-    EXPECT_TRUE(content.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << content.constData();
+    EXPECT_TRUE(content.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"))
+        << content.constData();
     EXPECT_EQ(test::xmlShape(file()),
               "DatosAplicacion(Parametros(Parametro(Ruta=\\Software\\Delvorain\\RQ\\,"
               "Nombre=FILTRO,Valor=S)))");
@@ -118,30 +119,53 @@ TEST_F(SettingsStoreTest, MatchingRulesOfReadingAndWriting)
         QString expected;
     } cases[] = {
         {"readers pass the path with a final backslash, any letter case",
-         {write(kRq, "FILTRO", "S")}, "\\SOFTWARE\\Delvorain\\RQ\\", "FILTRO", "S"},
+         {write(kRq, "FILTRO", "S")},
+         "\\SOFTWARE\\Delvorain\\RQ\\",
+         "FILTRO",
+         "S"},
         {"without the final backslash nothing matches",
-         {write(kRq, "FILTRO", "S")}, "\\SOFTWARE\\Delvorain\\RQ", "FILTRO", ""},
+         {write(kRq, "FILTRO", "S")},
+         "\\SOFTWARE\\Delvorain\\RQ",
+         "FILTRO",
+         ""},
         {"value names match without regard to letter case",
-         {write(kRq, "FILTRO", "S")}, kRq + "\\", "filtro", "S"},
-        {"only a to z fold: Ñ is not ñ",
-         {write(kRq, "Año", "1")}, kRq + "\\", "AÑO", ""},
+         {write(kRq, "FILTRO", "S")},
+         kRq + "\\",
+         "filtro",
+         "S"},
+        {"only a to z fold: Ñ is not ñ", {write(kRq, "Año", "1")}, kRq + "\\", "AÑO", ""},
         {"a second write with another letter case replaces the value",
          {write(kRq, "FILTRO", "S"), write("\\software\\delvorain\\rq", "Filtro", "N")},
-         kRq + "\\", "FILTRO", "N"},
+         kRq + "\\",
+         "FILTRO",
+         "N"},
         {"values come back as the text stored",
-         {write(kRq + "\\Conexion", "Usuario", "0042")}, kRq + "\\Conexion\\", "Usuario", "0042"},
+         {write(kRq + "\\Conexion", "Usuario", "0042")},
+         kRq + "\\Conexion\\",
+         "Usuario",
+         "0042"},
         {"minus one", {write(kRq, "DS", "-1")}, kRq + "\\", "DS", "-1"},
         {"an empty value reads as empty text", {write(kRq, "DS", "")}, kRq + "\\", "DS", ""},
         {"a path that is a prefix of another does not match",
-         {write(kRq + "\\Filtros", "EstatusDocto", "3")}, kRq + "\\", "EstatusDocto", ""},
+         {write(kRq + "\\Filtros", "EstatusDocto", "3")},
+         kRq + "\\",
+         "EstatusDocto",
+         ""},
         {"connections are read without regard to letter case",
-         {connection("Local", "C:\\a\\")}, "\\SOFTWARE\\Corvanta\\Conexiones\\local",
-         "Directorio de Datos", "C:\\a\\"},
+         {connection("Local", "C:\\a\\")},
+         "\\SOFTWARE\\Corvanta\\Conexiones\\local",
+         "Directorio de Datos",
+         "C:\\a\\"},
         {"connections are written with letter case: a second entry, the last one wins",
          {connection("Local", "C:\\a\\"), connection("local", "C:\\b\\")},
-         "\\SOFTWARE\\Corvanta\\Conexiones\\LOCAL", "Directorio de datos", "C:\\b\\"},
+         "\\SOFTWARE\\Corvanta\\Conexiones\\LOCAL",
+         "Directorio de datos",
+         "C:\\b\\"},
         {"a key that is not a connection key names no connection",
-         {connection("Local", "C:\\a\\")}, kRq + "\\", "Directorio de datos", ""},
+         {connection("Local", "C:\\a\\")},
+         kRq + "\\",
+         "Directorio de datos",
+         ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rule);
@@ -199,7 +223,7 @@ TEST_F(SettingsStoreTest, DeletingRemovesTheLastExactMatchOnly)
     ASSERT_TRUE(EscribirValor(kRq, "FILTRO", "S"));
     const QString before = test::xmlShape(file());
 
-    ASSERT_TRUE(BorrarConexion(connectionKey("local")));  // letter case counts
+    ASSERT_TRUE(BorrarConexion(connectionKey("local"))); // letter case counts
     ASSERT_TRUE(BorrarConexion(connectionKey("Ninguna")));
     EXPECT_EQ(test::xmlShape(file()), before);
 
@@ -269,7 +293,8 @@ TEST_F(SettingsStoreTest, CreatingTheFileLeavesAnEmptyRoot)
 TEST_F(SettingsStoreTest, TheFileIsReadableByItsOwnerOnly)
 {
     const auto mode = [&] {
-        struct stat info{};
+        struct stat info
+        {};
         EXPECT_EQ(::stat(QFile::encodeName(file()).constData(), &info), 0);
         return info.st_mode & 07777;
     };
@@ -329,7 +354,8 @@ TEST_F(SettingsStoreTest, AWriteThatFailsPartWayKeepsThePreviousFile)
     ASSERT_TRUE(saveConnection("Local", true, 0, "C:\\Corvanta datos\\", ""));
     ASSERT_TRUE(EscribirValor(kRq, "FILTRO", "S"));
     const QByteArray before = test::fileContent(file());
-    const QStringList entriesBefore = QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    const QStringList entriesBefore =
+        QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
     const struct
     {
@@ -338,7 +364,8 @@ TEST_F(SettingsStoreTest, AWriteThatFailsPartWayKeepsThePreviousFile)
     } cases[] = {
         {"a new value", [] { return EscribirValor(kRq, "DEPARTAMENTO", QString(200, u'x')); }},
         {"a longer value", [] { return EscribirValor(kRq, "FILTRO", QString(200, u'y')); }},
-        {"a new connection", [] { return saveConnection("Oficina", false, 0, QString(200, u'z'), "srv"); }},
+        {"a new connection",
+         [] { return saveConnection("Oficina", false, 0, QString(200, u'z'), "srv"); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,7 +377,8 @@ TEST_F(SettingsStoreTest, AWriteThatFailsPartWayKeepsThePreviousFile)
             ::close(report[0]);
             ::signal(SIGXFSZ, SIG_IGN);
             // Just above the current size: the new document starts fine and fails past it.
-            struct rlimit limit{};
+            struct rlimit limit
+            {};
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(before.size() + 16);
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(3);

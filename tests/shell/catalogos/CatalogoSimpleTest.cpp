@@ -26,7 +26,8 @@ const Catalogo catalogos_[] = {
     {"Clasif2Det", &catalogos::clasificacionesDetalle, "QZRQ_CLASIF1_DET", "322", "323"},
 };
 
-class CatalogoSimpleTest : public test::CatalogosTest, public ::testing::WithParamInterface<Catalogo>
+class CatalogoSimpleTest : public test::CatalogosTest,
+                           public ::testing::WithParamInterface<Catalogo>
 {
 protected:
     QString tabla() const { return QString::fromLatin1(GetParam().tabla); }
@@ -36,8 +37,10 @@ protected:
     // A stored row; returns its id.
     int fila(const QString &nombre)
     {
-        const int id = scalar(QStringLiteral("SELECT GEN_ID(ID_DOCTOS, 1) FROM RDB$DATABASE")).asInt();
-        exec(QStringLiteral("INSERT INTO %1 (%2, NOMBRE) VALUES (:ID, :N)").arg(tabla(), definicion().campoId),
+        const int id =
+            scalar(QStringLiteral("SELECT GEN_ID(ID_DOCTOS, 1) FROM RDB$DATABASE")).asInt();
+        exec(QStringLiteral("INSERT INTO %1 (%2, NOMBRE) VALUES (:ID, :N)")
+                 .arg(tabla(), definicion().campoId),
              {{QStringLiteral("ID"), id}, {QStringLiteral("N"), nombre}});
         return id;
     }
@@ -49,8 +52,9 @@ protected:
                                         ? test::Parametros{}
                                         : test::Parametros{{definicion().campoId, id}});
         if (definicion().campoId == QStringLiteral("CLASIF1_DET_ID")) {
-            exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, CANTIDAD, "
-                                "CLASIF1_DET_ID) VALUES (GEN_ID(ID_DOCTOS, 1), :D, 1, :C)"),
+            exec(QStringLiteral(
+                     "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, CANTIDAD, "
+                     "CLASIF1_DET_ID) VALUES (GEN_ID(ID_DOCTOS, 1), :D, 1, :C)"),
                  {{QStringLiteral("D"), docto}, {QStringLiteral("C"), id}});
         }
     }
@@ -66,7 +70,8 @@ TEST_P(CatalogoSimpleTest, EditAfterUpdateAndSave)
     EXPECT_EQ(c.tabla().filas(), 1);
     EXPECT_EQ(c.tabla().insertar(), -1);
     EXPECT_FALSE(c.Actualizar());
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Necesita tener permisos para modificar las prioridades.")});
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(
+                                    "Necesita tener permisos para modificar las prioridades.")});
 
     otorgar({QString::fromLatin1(GetParam().modificar)});
     ASSERT_TRUE(c.Actualizar());
@@ -76,17 +81,24 @@ TEST_P(CatalogoSimpleTest, EditAfterUpdateAndSave)
     c.tabla().ponerValor(nueva, QStringLiteral("NOMBRE"), QStringLiteral(" "));
     dialogs->clear();
     EXPECT_FALSE(c.Guardar());
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Necesita ingresar todos los datos para poder guardar el registro.")});
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{QStringLiteral(
+                  "Necesita ingresar todos los datos para poder guardar el registro.")});
     c.tabla().ponerValor(nueva, QStringLiteral("NOMBRE"), QStringLiteral("Alta"));
-    c.tabla().ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Normal")); // posts "Alta" first
+    c.tabla().ponerValor(0, QStringLiteral("NOMBRE"),
+                         QStringLiteral("Normal")); // posts "Alta" first
     ASSERT_TRUE(c.Guardar());
     EXPECT_EQ(filas(), 2);
-    const QString campos = definicion().conActivo ? QStringLiteral("NOMBRE || ACTIVO") : QStringLiteral("NOMBRE");
+    const QString campos =
+        definicion().conActivo ? QStringLiteral("NOMBRE || ACTIVO") : QStringLiteral("NOMBRE");
     EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(%1, ',') FROM (SELECT * FROM %2 ORDER BY NOMBRE)")
                          .arg(campos, tabla()))
                   .asString(),
-              definicion().conActivo ? QStringLiteral("AltaS,NormalS") : QStringLiteral("Alta,Normal"));
-    EXPECT_GT(scalar(QStringLiteral("SELECT MIN(%1) FROM %2").arg(definicion().campoId, tabla())).asInt(), 100000);
+              definicion().conActivo ? QStringLiteral("AltaS,NormalS")
+                                     : QStringLiteral("Alta,Normal"));
+    EXPECT_GT(
+        scalar(QStringLiteral("SELECT MIN(%1) FROM %2").arg(definicion().campoId, tabla())).asInt(),
+        100000);
 }
 
 // Deleting asks, refuses a row that documents use (with the priorities' texts in every
@@ -100,15 +112,19 @@ TEST_P(CatalogoSimpleTest, DeleteRules)
     ASSERT_TRUE(c.Abrir());
     const int filaUsada = c.tabla().buscar(definicion().campoId, usada);
     EXPECT_FALSE(c.Eliminar(filaUsada));
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Necesita tener permisos para eliminar una prioridad.")});
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{QStringLiteral("Necesita tener permisos para eliminar una prioridad.")});
 
     otorgar({QString::fromLatin1(GetParam().eliminar)});
     dialogs->clear();
     dialogs->answerYes();
     EXPECT_FALSE(c.Eliminar(filaUsada));
-    EXPECT_EQ(dialogs->texts(),
-              (QStringList{QStringLiteral("¿Desea eliminar permanentemente esta prioridad?"),
-                           QStringLiteral("No es posible eliminar la prioridad porque está relacionada a otro registro.")}));
+    EXPECT_EQ(
+        dialogs->texts(),
+        (QStringList{
+            QStringLiteral("¿Desea eliminar permanentemente esta prioridad?"),
+            QStringLiteral(
+                "No es posible eliminar la prioridad porque está relacionada a otro registro.")}));
     EXPECT_EQ(dialogs->shown().last().kind, ScriptedDialogService::Kind::Error);
 
     dialogs->answerNo();
@@ -156,7 +172,9 @@ TEST_P(CatalogoSimpleTest, LockConflictShowsTheLockMessage)
     Database otra;
     otra.attach(adminParams(companyPath()));
     Transaction tr(otra);
-    Query(tr, QStringLiteral("UPDATE %1 SET NOMBRE = 'B' WHERE %2 = %3").arg(tabla(), definicion().campoId).arg(id))
+    Query(tr, QStringLiteral("UPDATE %1 SET NOMBRE = 'B' WHERE %2 = %3")
+                  .arg(tabla(), definicion().campoId)
+                  .arg(id))
         .execute();
 
     dialogs->clear();

@@ -47,27 +47,32 @@ Value CatalogosTest::scalar(const QString &sql, const Parametros &params)
 void CatalogosTest::otorgar(const QStringList &claves)
 {
     for (const QString &clave : claves) {
-        exec(QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, :C)"),
+        exec(QStringLiteral(
+                 "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, :C)"),
              {{QStringLiteral("C"), clave}});
     }
 }
 
 void CatalogosTest::setPreferencia(const QString &nombre, const QString &valor)
 {
-    exec(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = :N"), {{QStringLiteral("N"), nombre}});
-    exec(QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, :N, :V)"),
+    exec(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = :N"),
+         {{QStringLiteral("N"), nombre}});
+    exec(QStringLiteral(
+             "INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, :N, :V)"),
          {{QStringLiteral("N"), nombre}, {QStringLiteral("V"), valor}});
     // The module state reads preferences in its own transaction: let it see the new value.
     if (modulo.trTrans.active())
         modulo.trTrans.commit();
 }
 
-int CatalogosTest::departamento(const QString &nombre, const QString &serieReq, const QString &serieCot)
+int CatalogosTest::departamento(const QString &nombre, const QString &serieReq,
+                                const QString &serieCot)
 {
     Transaction tr(modulo.IBDatabase1);
-    Query q(tr, QStringLiteral("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, SERIE_REQ, "
-                               "SERIE_COT, CONSEC_REQ, CONSEC_COT) VALUES (-1, :N, :SR, :SC, 1, 1) "
-                               "RETURNING DEPARTAMENTO_ID"));
+    Query q(tr,
+            QStringLiteral("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, SERIE_REQ, "
+                           "SERIE_COT, CONSEC_REQ, CONSEC_COT) VALUES (-1, :N, :SR, :SC, 1, 1) "
+                           "RETURNING DEPARTAMENTO_ID"));
     q.bind(QStringLiteral("N"), nombre)
         .bind(QStringLiteral("SR"), serieReq.isEmpty() ? Value() : Value(serieReq))
         .bind(QStringLiteral("SC"), serieCot.isEmpty() ? Value() : Value(serieCot))
@@ -80,8 +85,9 @@ int CatalogosTest::departamento(const QString &nombre, const QString &serieReq, 
 int CatalogosTest::requisitante(const QString &nombre, const QString &usuario, int departamentoId)
 {
     Transaction tr(modulo.IBDatabase1);
-    Query q(tr, QStringLiteral("INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, "
-                               "DEPARTAMENTO_ID) VALUES (-1, :N, :U, :D) RETURNING REQUISITANTE_ID"));
+    Query q(tr,
+            QStringLiteral("INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, "
+                           "DEPARTAMENTO_ID) VALUES (-1, :N, :U, :D) RETURNING REQUISITANTE_ID"));
     q.bind(QStringLiteral("N"), nombre)
         .bind(QStringLiteral("U"), usuario)
         .bind(QStringLiteral("D"), departamentoId)
@@ -103,7 +109,8 @@ int CatalogosTest::documento(const Parametros &columnas)
     Parametros params = columnas;
     params << qMakePair(QStringLiteral("ID"), Value(id))
            << qMakePair(QStringLiteral("FOLIO"), Value(QStringLiteral("R%1").arg(id % 100000000)));
-    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (%1) VALUES (%2)").arg(nombres, valores), params);
+    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (%1) VALUES (%2)").arg(nombres, valores),
+         params);
     return id;
 }
 

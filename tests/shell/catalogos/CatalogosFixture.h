@@ -28,12 +28,16 @@ protected:
     // The first column of the first row, read in a new transaction (sees only what is
     // committed).
     Value scalar(const QString &sql, const Parametros &params = {});
-    int count(const QString &sql, const Parametros &params = {}) { return scalar(sql, params).asInt(); }
+    int count(const QString &sql, const Parametros &params = {})
+    {
+        return scalar(sql, params).asInt();
+    }
 
     void otorgar(const QStringList &claves);
     void setPreferencia(const QString &nombre, const QString &valor);
     // A stored department; returns its id.
-    int departamento(const QString &nombre, const QString &serieReq = {}, const QString &serieCot = {});
+    int departamento(const QString &nombre, const QString &serieReq = {},
+                     const QString &serieCot = {});
     // A stored requester of a host user in a department; returns its id.
     int requisitante(const QString &nombre, const QString &usuario, int departamentoId);
     // A stored document of the module (type "R") naming the columns given.

@@ -27,8 +27,7 @@ using namespace rq;
 namespace {
 
 class CatalogosWindowsTest : public test::CatalogosTest
-{
-};
+{};
 
 QStringList itemsOf(const QComboBox *combo)
 {
@@ -56,10 +55,11 @@ TEST_F(CatalogosWindowsTest, DepartamentoNuevo)
     fm.AbrirDepartamento(0);
     fm.FormShow();
     EXPECT_EQ(fm.windowTitle(), QStringLiteral("Departamento"));
-    EXPECT_EQ(tabsOf(fm.PageControl1),
-              (QStringList{QStringLiteral("General"), QStringLiteral("Artículos autorizados"),
-                           QStringLiteral("Líneas de artículos autorizadas"), QStringLiteral("Presupuestos"),
-                           QStringLiteral("Consultar presupuesto")}));
+    EXPECT_EQ(
+        tabsOf(fm.PageControl1),
+        (QStringList{QStringLiteral("General"), QStringLiteral("Artículos autorizados"),
+                     QStringLiteral("Líneas de artículos autorizadas"),
+                     QStringLiteral("Presupuestos"), QStringLiteral("Consultar presupuesto")}));
     // The five titles fit side by side at the opening size: no scroll arrows hide one.
     fm.show();
     EXPECT_LE(fm.PageControl1->tabBar()->sizeHint().width(), fm.PageControl1->width());
@@ -68,15 +68,16 @@ TEST_F(CatalogosWindowsTest, DepartamentoNuevo)
     EXPECT_EQ(fm.gbSeries->title(), QStringLiteral("Series: "));
     EXPECT_FALSE(fm.gbSeries->isHidden());
     EXPECT_TRUE(fm.EditNombre->isEnabled());
-    EXPECT_EQ(itemsOf(fm.cbAlmacen),
-              (QStringList{QString(), QStringLiteral("Almacén general"), QStringLiteral("Almacén de mantenimiento")}));
+    EXPECT_EQ(itemsOf(fm.cbAlmacen), (QStringList{QString(), QStringLiteral("Almacén general"),
+                                                  QStringLiteral("Almacén de mantenimiento")}));
 
     fm.EditNombre->setText(QStringLiteral("Sistemas"));
     fm.EditSerieReq->setText(QStringLiteral("RSI"));
     fm.EditSerieCot->setText(QStringLiteral("CSI"));
     fm.EditConsecReq->setText(QStringLiteral("1"));
     fm.tbGuardarClick();
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Necesita ingresar una consecutivo para cotizaciones.")});
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{QStringLiteral("Necesita ingresar una consecutivo para cotizaciones.")});
     EXPECT_TRUE(refrescar.isEmpty()); // still open
     fm.EditConsecCot->setText(QStringLiteral("5"));
     fm.cbAlmacen->setCurrentIndex(2);
@@ -85,11 +86,14 @@ TEST_F(CatalogosWindowsTest, DepartamentoNuevo)
     EXPECT_EQ(fm.result(), QDialog::Accepted);
     ASSERT_EQ(refrescar.size(), 1);
     EXPECT_EQ(refrescar.first().first().toString(), QStringLiteral("Sistemas"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT NOMBRE || '/' || SERIE_COT || '/' || CONSEC_COT || '/' || ALMACEN_ID "
-                                    "FROM QZRQ_DEPARTAMENTOS"))
-                  .asString(),
-              QStringLiteral("Sistemas/CSI/5/202"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT PPTO01 FROM QZRQ_DEPTOS_PRESUPUESTOS")).asDecimal(), Decimal(1500));
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "SELECT NOMBRE || '/' || SERIE_COT || '/' || CONSEC_COT || '/' || ALMACEN_ID "
+                   "FROM QZRQ_DEPARTAMENTOS"))
+            .asString(),
+        QStringLiteral("Sistemas/CSI/5/202"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT PPTO01 FROM QZRQ_DEPTOS_PRESUPUESTOS")).asDecimal(),
+              Decimal(1500));
 }
 
 // An existing department opens read-only; "Actualizar" opens its fields and budget; the
@@ -127,14 +131,17 @@ TEST_F(CatalogosWindowsTest, DepartamentoExistente)
     // Creating the missing year was this opening's one move: the buttons only tell how to save.
     fm.btnEjercicioSiguienteClick();
     EXPECT_EQ(fm.EditEjercicio->text(), QString::number(anio));
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Para guardar presupuesto de clic en icono guardar y salir. ")});
+    EXPECT_EQ(
+        dialogs->texts(),
+        QStringList{QStringLiteral("Para guardar presupuesto de clic en icono guardar y salir. ")});
     fm.EditNombre->setText(QStringLiteral("Otro nombre"));
     fm.tbSalirClick();
     EXPECT_EQ(fm.result(), QDialog::Rejected);
     ASSERT_EQ(refrescar.size(), 1);
     EXPECT_EQ(refrescar.first().first().toString(), QStringLiteral("Compras"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPTOS_PRESUPUESTOS")), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT NOMBRE FROM QZRQ_DEPARTAMENTOS")).asString(), QStringLiteral("Compras"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOMBRE FROM QZRQ_DEPARTAMENTOS")).asString(),
+              QStringLiteral("Compras"));
 }
 
 TEST_F(CatalogosWindowsTest, Requisitante)
@@ -161,13 +168,16 @@ TEST_F(CatalogosWindowsTest, Requisitante)
     fm.EditNombre->setText(QStringLiteral("Laura Comprador"));
     fm.tbGuardarClick();
     EXPECT_EQ(dialogs->texts(),
-              QStringList{QStringLiteral("El usuario seleccionado ya está registrado como requisitante verifiquelo.")});
+              QStringList{QStringLiteral(
+                  "El usuario seleccionado ya está registrado como requisitante verifiquelo.")});
     EXPECT_TRUE(refrescar.isEmpty());
     fm.cbUsuario->setCurrentText(QStringLiteral("SOLICITANTE"));
     fm.tbGuardarClick();
     ASSERT_EQ(refrescar.size(), 1);
     EXPECT_EQ(refrescar.first().first().toString(), QStringLiteral("SOLICITANTE"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_REQUISITANTES WHERE USUARIO = 'SOLICITANTE'")), 1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_REQUISITANTES WHERE USUARIO = 'SOLICITANTE'")),
+              1);
 }
 
 // The three small editors: their captions and grids, and a row typed through the grid.
@@ -201,8 +211,10 @@ TEST_F(CatalogosWindowsTest, CatalogosSimples)
         EXPECT_TRUE(tabla->setData(tabla->index(0, 0), QStringLiteral("Urgente")));
         fm.tbGuardarClick();
         EXPECT_EQ(fm.result(), QDialog::Accepted);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT NOMBRE FROM %1").arg(QString::fromLatin1(caso.tabla))).asString(),
-                  QStringLiteral("Urgente"));
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT NOMBRE FROM %1").arg(QString::fromLatin1(caso.tabla)))
+                .asString(),
+            QStringLiteral("Urgente"));
     }
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'|').toStdString();
 }
@@ -222,7 +234,9 @@ TEST_F(CatalogosWindowsTest, GridPostsWhenLeavingARow)
     ASSERT_EQ(grid->filaActual(), 0);
     ASSERT_TRUE(tabla->setData(tabla->index(0, 0), QString()));
     grid->setCurrentIndex(tabla->index(1, 0));
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Necesita ingresar todos los datos para poder guardar el registro.")});
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{QStringLiteral(
+                  "Necesita ingresar todos los datos para poder guardar el registro.")});
     EXPECT_EQ(grid->filaActual(), 0);
     ASSERT_TRUE(tabla->setData(tabla->index(0, 0), QStringLiteral("Media")));
     QTest::keyClick(grid, Qt::Key_Insert);
@@ -232,18 +246,23 @@ TEST_F(CatalogosWindowsTest, GridPostsWhenLeavingARow)
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(tabla->rowCount(), 3);
     fm.tbGuardarClick(); // the untouched new row goes away
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(NOMBRE, ',') FROM (SELECT NOMBRE FROM QZRQ_PRIORIDADES ORDER BY 1)"))
-                  .asString(),
-              QStringLiteral("Baja,Media"));
+    EXPECT_EQ(
+        scalar(
+            QStringLiteral(
+                "SELECT LIST(NOMBRE, ',') FROM (SELECT NOMBRE FROM QZRQ_PRIORIDADES ORDER BY 1)"))
+            .asString(),
+        QStringLiteral("Baja,Media"));
 }
 
 TEST_F(CatalogosWindowsTest, Libres)
 {
-    exec(QStringLiteral("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (1, 'Proyecto', 'S')"));
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (1, 'Proyecto', 'S')"));
     TfmLibres fm;
     fm.FormShow();
     EXPECT_EQ(fm.windowTitle(), QStringLiteral("Datos particulares"));
-    EXPECT_EQ(itemsOf(fm.cbDocumento), (QStringList{QStringLiteral("Cotizaciones"), QStringLiteral("Requisiciones")}));
+    EXPECT_EQ(itemsOf(fm.cbDocumento),
+              (QStringList{QStringLiteral("Cotizaciones"), QStringLiteral("Requisiciones")}));
     EXPECT_EQ(fm.tbGuardarSalir->text(), QStringLiteral("Guardar y salir"));
     EXPECT_EQ(fm.tbCancelarSalir->text(), QStringLiteral("Cancelar y salir"));
     EXPECT_EQ(fm.dbgLibres->tabla(), &fm.libres().dsLibresCot());
@@ -258,7 +277,8 @@ TEST_F(CatalogosWindowsTest, Libres)
     ASSERT_TRUE(fm.dbgLibres->agregarFila());
     fm.dbgLibres->tabla()->setData(fm.dbgLibres->tabla()->index(1, 0), QStringLiteral("proyecto"));
     fm.cbDocumento->setCurrentIndex(0);
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("El dato particular ya se encuentra registrado.")});
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{QStringLiteral("El dato particular ya se encuentra registrado.")});
     EXPECT_EQ(fm.cbDocumento->currentIndex(), 1);
     EXPECT_EQ(fm.dbgLibres->tabla(), &fm.libres().dsLibresRq());
 
@@ -276,7 +296,8 @@ TEST_F(CatalogosWindowsTest, Libres)
 // typed and posted on the host's transaction.
 TEST_F(CatalogosWindowsTest, FrameDinamico)
 {
-    exec(QStringLiteral("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (1, 'Lugar de entrega', 'S')"));
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (1, 'Lugar de entrega', 'S')"));
     Transaction trTrans(modulo.IBDatabase1);
     QWidget host;
     auto *frame = new TfrDinamico(trTrans, &host);
@@ -284,7 +305,8 @@ TEST_F(CatalogosWindowsTest, FrameDinamico)
     auto *tabla = frame->wwDBGrid3->tabla();
     ASSERT_EQ(tabla->rowCount(), 1);
     EXPECT_EQ(tabla->data(tabla->index(0, 0)).toString(), QStringLiteral("Lugar de entrega"));
-    EXPECT_FALSE(tabla->setData(tabla->index(0, 1), QStringLiteral("Bodega"))); // read-only at first
+    EXPECT_FALSE(
+        tabla->setData(tabla->index(0, 1), QStringLiteral("Bodega"))); // read-only at first
     frame->setSoloLectura(false);
     EXPECT_FALSE(tabla->flags(tabla->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_TRUE(tabla->setData(tabla->index(0, 1), QStringLiteral("Bodega central")));
@@ -292,8 +314,9 @@ TEST_F(CatalogosWindowsTest, FrameDinamico)
     ASSERT_TRUE(frame->Guardar());
     EXPECT_TRUE(frame->RequeridoFaltante().isEmpty());
     trTrans.commit();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT VALOR FROM QZRQ_DP_COT WHERE DOCTO_ID = 900")).asString(),
-              QStringLiteral("Bodega central"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT VALOR FROM QZRQ_DP_COT WHERE DOCTO_ID = 900")).asString(),
+        QStringLiteral("Bodega central"));
 }
 
 // Every window switches the idle auto-close off while it is shown and on again when it closes.
@@ -312,8 +335,8 @@ TEST_F(CatalogosWindowsTest, AutoCloseIsOffWhileAWindowIsOpen)
     TfmClasif1 clasif1;
     TfmClasif2Det clasif2;
     TfmLibres libres;
-    for (QDialog *fm : std::initializer_list<QDialog *>{&departamentos, &requisitantes, &prioridades,
-                                                        &clasif1, &clasif2, &libres}) {
+    for (QDialog *fm : std::initializer_list<QDialog *>{
+             &departamentos, &requisitantes, &prioridades, &clasif1, &clasif2, &libres}) {
         SCOPED_TRACE(fm->windowTitle().toStdString());
         fm->show();
         EXPECT_FALSE(modulo.tmCerrarApp().isActive());

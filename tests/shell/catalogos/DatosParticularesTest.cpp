@@ -15,9 +15,12 @@ protected:
     void SetUp() override
     {
         CatalogosTest::SetUp();
-        exec(QStringLiteral("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (1, 'Proyecto', 'S')"));
-        exec(QStringLiteral("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (2, 'Observaciones', 'N')"));
-        exec(QStringLiteral("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (3, 'Lugar de entrega', 'S')"));
+        exec(QStringLiteral(
+            "INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (1, 'Proyecto', 'S')"));
+        exec(QStringLiteral(
+            "INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (2, 'Observaciones', 'N')"));
+        exec(QStringLiteral(
+            "INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (3, 'Lugar de entrega', 'S')"));
     }
 
     void cargaDP(int doctoId, const QString &tipo)
@@ -42,15 +45,18 @@ protected:
 TEST_F(DatosParticularesTest, CargaDpIsIdempotent)
 {
     cargaDP(500, QStringLiteral("R"));
-    EXPECT_EQ(valores(QStringLiteral("QZRQ_DP_REQ"), 500), QStringLiteral("Observaciones=,Proyecto="));
+    EXPECT_EQ(valores(QStringLiteral("QZRQ_DP_REQ"), 500),
+              QStringLiteral("Observaciones=,Proyecto="));
     exec(QStringLiteral("UPDATE QZRQ_DP_REQ SET VALOR = 'Escuelas' WHERE NOMBRE = 'Proyecto'"));
     const int filas = count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DP_REQ"));
     cargaDP(500, QStringLiteral("R"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DP_REQ")), filas);
-    EXPECT_EQ(valores(QStringLiteral("QZRQ_DP_REQ"), 500), QStringLiteral("Observaciones=,Proyecto=Escuelas"));
+    EXPECT_EQ(valores(QStringLiteral("QZRQ_DP_REQ"), 500),
+              QStringLiteral("Observaciones=,Proyecto=Escuelas"));
 
     exec(QStringLiteral("DELETE FROM QZRQ_LIBRES_REQ WHERE NOMBRE = 'Observaciones'"));
-    exec(QStringLiteral("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE) VALUES (4, 'Partida')"));
+    exec(
+        QStringLiteral("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE) VALUES (4, 'Partida')"));
     cargaDP(500, QStringLiteral("R"));
     EXPECT_EQ(valores(QStringLiteral("QZRQ_DP_REQ"), 500),
               QStringLiteral("Observaciones=,Partida=,Proyecto=Escuelas"));
@@ -77,8 +83,10 @@ TEST_F(DatosParticularesTest, ValuesOfADocument)
     const int proyecto = dp.dsDP().buscar(QStringLiteral("NOMBRE"), QStringLiteral("Proyecto"));
     ASSERT_GE(proyecto, 0);
     EXPECT_FALSE(dp.dsDP().ponerValor(proyecto, QStringLiteral("VALOR"), QStringLiteral("Aulas")));
-    EXPECT_EQ(dp.RequeridoFaltante(),
-              QStringLiteral("El dato particular “Proyecto” no ha sido indicado.\rIndíquelo antes de continuar. "));
+    EXPECT_EQ(
+        dp.RequeridoFaltante(),
+        QStringLiteral(
+            "El dato particular “Proyecto” no ha sido indicado.\rIndíquelo antes de continuar. "));
 
     dp.setSoloLectura(false);
     EXPECT_EQ(dp.dsDP().insertar(), -1); // rows are never added
@@ -92,14 +100,17 @@ TEST_F(DatosParticularesTest, ValuesOfADocument)
     EXPECT_TRUE(dp.RequeridoFaltante().isEmpty());
     EXPECT_TRUE(valores(QStringLiteral("QZRQ_DP_REQ"), 700).isEmpty()); // not committed yet
     trTrans.commit();
-    EXPECT_EQ(valores(QStringLiteral("QZRQ_DP_REQ"), 700), QStringLiteral("Observaciones=,Proyecto=Aulas"));
+    EXPECT_EQ(valores(QStringLiteral("QZRQ_DP_REQ"), 700),
+              QStringLiteral("Observaciones=,Proyecto=Aulas"));
 
     Transaction otra(modulo.IBDatabase1);
     DatosParticulares cot(otra);
     cot.Cargar(700, QStringLiteral("C"));
     ASSERT_EQ(cot.dsDP().filas(), 1);
-    EXPECT_EQ(cot.RequeridoFaltante(),
-              QStringLiteral("El dato particular “Lugar de entrega” no ha sido indicado.\rIndíquelo antes de continuar. "));
+    EXPECT_EQ(
+        cot.RequeridoFaltante(),
+        QStringLiteral(
+            "El dato particular “Lugar de entrega” no ha sido indicado.\rIndíquelo antes de continuar. "));
 }
 
 // A host user (role USUARIO_CORVANTA) runs the procedure on a server, as the document windows

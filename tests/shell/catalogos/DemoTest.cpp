@@ -21,7 +21,8 @@ TEST(DemoData, CompaniesCarryCatalogues)
     for (const QString &company : options.companies) {
         SCOPED_TRACE(company.toStdString());
         Database db;
-        db.attach(hostdb::embeddedAdmin(QDir(dir.path()).filePath(company + QStringLiteral(".fdb"))));
+        db.attach(
+            hostdb::embeddedAdmin(QDir(dir.path()).filePath(company + QStringLiteral(".fdb"))));
         Transaction tr(db);
         const auto contar = [&](const char *sql) {
             Query q(tr, QString::fromUtf8(sql));
@@ -42,6 +43,7 @@ TEST(DemoData, CompaniesCarryCatalogues)
         EXPECT_GE(contar("SELECT COUNT(*) FROM QZRQ_LIBRES_COT"), 1);
         EXPECT_GE(contar("SELECT COUNT(*) FROM QZRQ_DEPTOS_PRESUPUESTOS"), 1);
         // Ids given by hand stay below the generators, so new rows never collide with them.
-        EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID >= 100000"), 0);
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID >= 100000"),
+                  0);
     }
 }

@@ -30,18 +30,25 @@ protected:
 
     int presupuestos(int departamentoId)
     {
-        return count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPTOS_PRESUPUESTOS WHERE DEPARTAMENTO_ID = :D"),
-                     {{QStringLiteral("D"), departamentoId}});
+        return count(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM QZRQ_DEPTOS_PRESUPUESTOS WHERE DEPARTAMENTO_ID = :D"),
+            {{QStringLiteral("D"), departamentoId}});
     }
 
-    int anioServidor() { return scalar(QStringLiteral("SELECT FECHA FROM FECHA_SERVIDOR")).asDate().year(); }
+    int anioServidor()
+    {
+        return scalar(QStringLiteral("SELECT FECHA FROM FECHA_SERVIDOR")).asDate().year();
+    }
 
     void presupuesto(int departamentoId, int ejercicio, int enero)
     {
-        exec(QStringLiteral("INSERT INTO QZRQ_DEPTOS_PRESUPUESTOS (DEPTO_PRESUPUESTO_ID, EJERCICIO, "
-                            "DEPARTAMENTO_ID, PPTO01) VALUES (GEN_ID(ID_CATALOGOS, 1), :E, :D, :P)"),
-             {{QStringLiteral("E"), ejercicio}, {QStringLiteral("D"), departamentoId},
-              {QStringLiteral("P"), enero}});
+        exec(
+            QStringLiteral("INSERT INTO QZRQ_DEPTOS_PRESUPUESTOS (DEPTO_PRESUPUESTO_ID, EJERCICIO, "
+                           "DEPARTAMENTO_ID, PPTO01) VALUES (GEN_ID(ID_CATALOGOS, 1), :E, :D, :P)"),
+            {{QStringLiteral("E"), ejercicio},
+             {QStringLiteral("D"), departamentoId},
+             {QStringLiteral("P"), enero}});
     }
 };
 
@@ -65,21 +72,61 @@ TEST_F(DepartamentosTest, SaveRulesRefuseWithTheirMessages)
         d.CONSEC_COT = 1;
     };
     const Caso casos[] = {
-        {"sin nombre", [&](auto &d) { completo(d); d.NOMBRE = QStringLiteral("   "); }, Departamentos::kFaltanDatos},
-        {"sin serie req", [&](auto &d) { completo(d); d.SERIE_REQ.clear(); }, Departamentos::kFaltaSerieReq},
-        {"sin series", [&](auto &d) { completo(d); d.SERIE_REQ.clear(); d.SERIE_COT.clear(); },
+        {"sin nombre",
+         [&](auto &d) {
+             completo(d);
+             d.NOMBRE = QStringLiteral("   ");
+         },
+         Departamentos::kFaltanDatos},
+        {"sin serie req",
+         [&](auto &d) {
+             completo(d);
+             d.SERIE_REQ.clear();
+         },
          Departamentos::kFaltaSerieReq},
-        {"sin serie cot", [&](auto &d) { completo(d); d.SERIE_COT = QStringLiteral(" "); }, Departamentos::kFaltaSerieCot},
-        {"sin consecutivo req", [&](auto &d) { completo(d); d.CONSEC_REQ.reset(); }, Departamentos::kFaltaConsecReq},
-        {"sin consecutivo cot", [&](auto &d) { completo(d); d.CONSEC_COT.reset(); }, Departamentos::kFaltaConsecCot},
-        {"serie req de otro", [&](auto &d) { completo(d); d.SERIE_REQ = QStringLiteral("RCO"); },
+        {"sin series",
+         [&](auto &d) {
+             completo(d);
+             d.SERIE_REQ.clear();
+             d.SERIE_COT.clear();
+         },
+         Departamentos::kFaltaSerieReq},
+        {"sin serie cot",
+         [&](auto &d) {
+             completo(d);
+             d.SERIE_COT = QStringLiteral(" ");
+         },
+         Departamentos::kFaltaSerieCot},
+        {"sin consecutivo req",
+         [&](auto &d) {
+             completo(d);
+             d.CONSEC_REQ.reset();
+         },
+         Departamentos::kFaltaConsecReq},
+        {"sin consecutivo cot",
+         [&](auto &d) {
+             completo(d);
+             d.CONSEC_COT.reset();
+         },
+         Departamentos::kFaltaConsecCot},
+        {"serie req de otro",
+         [&](auto &d) {
+             completo(d);
+             d.SERIE_REQ = QStringLiteral("RCO");
+         },
          Departamentos::kSerieReqUsada},
-        {"serie cot de otro", [&](auto &d) { completo(d); d.SERIE_COT = QStringLiteral("CCO"); },
+        {"serie cot de otro",
+         [&](auto &d) {
+             completo(d);
+             d.SERIE_COT = QStringLiteral("CCO");
+         },
          Departamentos::kSerieCotUsada},
     };
-    EXPECT_EQ(Departamentos::kFaltaConsecCot, QStringLiteral("Necesita ingresar una consecutivo para cotizaciones."));
+    EXPECT_EQ(Departamentos::kFaltaConsecCot,
+              QStringLiteral("Necesita ingresar una consecutivo para cotizaciones."));
     EXPECT_EQ(Departamentos::kSerieReqUsada,
-              QStringLiteral("La serie indicada para requisiciones, ya está asiganada a otro departamento."));
+              QStringLiteral(
+                  "La serie indicada para requisiciones, ya está asiganada a otro departamento."));
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombreCaso);
         dialogs->clear();
@@ -98,7 +145,8 @@ TEST_F(DepartamentosTest, SaveRulesRefuseWithTheirMessages)
 TEST_F(DepartamentosTest, SeriesAreUniquePerKindAndTheTriggerNumbersNewRows)
 {
     setPreferencia(QStringLiteral("ActivSerieDepto"), QStringLiteral("S"));
-    const int compras = departamento(QStringLiteral("Compras"), QStringLiteral("AAA"), QStringLiteral("BBB"));
+    const int compras =
+        departamento(QStringLiteral("Compras"), QStringLiteral("AAA"), QStringLiteral("BBB"));
     auto d = abrir(0);
     d->datos.NOMBRE = QStringLiteral("Mantenimiento");
     d->datos.SERIE_REQ = QStringLiteral("BBB");
@@ -111,22 +159,24 @@ TEST_F(DepartamentosTest, SeriesAreUniquePerKindAndTheTriggerNumbersNewRows)
     EXPECT_GT(id, 100000); // from the generator, never the -1 it was posted with
     EXPECT_NE(id, compras);
     EXPECT_EQ(d->NombreDepartamento, QStringLiteral("Mantenimiento"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT SERIE_REQ || '/' || SERIE_COT || '/' || CONSEC_REQ || '/' || "
-                                    "CONSEC_COT || '/' || ALMACEN_ID || '/' || ACTIVO "
-                                    "FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = :D"),
-                     {{QStringLiteral("D"), id}})
-                  .asString(),
-              QStringLiteral("BBB/AAA/10/20/202/S"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT SERIE_REQ || '/' || SERIE_COT || '/' || CONSEC_REQ || '/' || "
+                              "CONSEC_COT || '/' || ALMACEN_ID || '/' || ACTIVO "
+                              "FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = :D"),
+               {{QStringLiteral("D"), id}})
+            .asString(),
+        QStringLiteral("BBB/AAA/10/20/202/S"));
     // Saving a department again keeps its own series.
     auto otra = abrir(id);
     otorgar({QStringLiteral("143")});
     ASSERT_TRUE(otra->Actualizar());
     otra->datos.CLAVE = QStringLiteral("MTO");
     EXPECT_TRUE(otra->Guardar(QString()));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CLAVE FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = :D"),
-                     {{QStringLiteral("D"), id}})
-                  .asString(),
-              QStringLiteral("MTO"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT CLAVE FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = :D"),
+               {{QStringLiteral("D"), id}})
+            .asString(),
+        QStringLiteral("MTO"));
 }
 
 TEST_F(DepartamentosTest, WithoutSeriesPerDepartmentNoSeriesAreAsked)
@@ -166,7 +216,8 @@ TEST_F(DepartamentosTest, UpdateNeedsItsKeyAndSalirRollsBack)
     EXPECT_FALSE(d->articulos().puedeInsertar());
     EXPECT_EQ(d->articulos().insertar(), -1);
     EXPECT_FALSE(d->Actualizar());
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Necesita tener permisos para modificar un departamento.")});
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(
+                                    "Necesita tener permisos para modificar un departamento.")});
     EXPECT_FALSE(d->editable());
 
     otorgar({QStringLiteral("143")});
@@ -179,7 +230,8 @@ TEST_F(DepartamentosTest, UpdateNeedsItsKeyAndSalirRollsBack)
     d->datos.NOMBRE = QStringLiteral("Compras nacionales");
     d->Cerrar();
     EXPECT_EQ(presupuestos(id), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT NOMBRE FROM QZRQ_DEPARTAMENTOS")).asString(), QStringLiteral("Compras"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOMBRE FROM QZRQ_DEPARTAMENTOS")).asString(),
+              QStringLiteral("Compras"));
 }
 
 // With per-department budgets on and government budgets off, an existing department cannot be
@@ -205,14 +257,16 @@ TEST_F(DepartamentosTest, BudgetNotEnteredRefusesTheSave)
         EXPECT_EQ(d->Guardar(QString()), caso.guarda);
         if (!caso.guarda) {
             EXPECT_EQ(dialogs->texts(),
-                      QStringList{QStringLiteral("Los importes del presupuesto del departamento Compras no "
-                                                 "han sido indicados.\rIndíquelo antes de continuar.")});
+                      QStringList{
+                          QStringLiteral("Los importes del presupuesto del departamento Compras no "
+                                         "han sido indicados.\rIndíquelo antes de continuar.")});
             d->Cerrar();
             EXPECT_TRUE(scalar(QStringLiteral("SELECT MAIL FROM QZRQ_DEPARTAMENTOS")).isNull());
             EXPECT_EQ(presupuestos(id), 0);
         }
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT PPTO01 FROM QZRQ_DEPTOS_PRESUPUESTOS WHERE DEPARTAMENTO_ID = :D"),
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT PPTO01 FROM QZRQ_DEPTOS_PRESUPUESTOS WHERE DEPARTAMENTO_ID = :D"),
                      {{QStringLiteral("D"), id}})
                   .asDecimal(),
               Decimal(1500));
@@ -248,20 +302,25 @@ TEST_F(DepartamentosTest, YearNavigationCreatesTheYearOnce)
     EXPECT_EQ(d->EjercicioNuevo, QStringLiteral("S"));
     d->EjercicioSiguiente();
     d->EjercicioAnterior();
-    EXPECT_EQ(dialogs->texts(), (QStringList{QStringLiteral("Para guardar presupuesto de clic en icono guardar y salir. "),
-                                             QStringLiteral("Dar clic en botón guardar para guardar presupuesto. ")}));
+    EXPECT_EQ(
+        dialogs->texts(),
+        (QStringList{QStringLiteral("Para guardar presupuesto de clic en icono guardar y salir. "),
+                     QStringLiteral("Dar clic en botón guardar para guardar presupuesto. ")}));
     EXPECT_EQ(d->presupuesto().EJERCICIO, 2025);
     d->ponerImporteMes(12, Decimal::parse(QStringLiteral("250.255")));
     ASSERT_TRUE(d->Guardar(QString()));
     EXPECT_EQ(presupuestos(id), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT PPTO12 FROM QZRQ_DEPTOS_PRESUPUESTOS WHERE EJERCICIO = 2025")).asDecimal(),
-              Decimal::parse(QStringLiteral("250.26")));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT PPTO12 FROM QZRQ_DEPTOS_PRESUPUESTOS WHERE EJERCICIO = 2025"))
+            .asDecimal(),
+        Decimal::parse(QStringLiteral("250.26")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT USUARIO_CREADOR || '/' || USUARIO_ULT_MODIF FROM "
                                     "QZRQ_DEPTOS_PRESUPUESTOS WHERE EJERCICIO = 2025"))
                   .asString(),
               QStringLiteral("COMPRADOR/COMPRADOR"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPTOS_PRESUPUESTOS WHERE EJERCICIO = 2025 "
-                                   "AND CAST(FECHA_HORA_CREACION AS DATE) = (SELECT FECHA FROM FECHA_SERVIDOR)")),
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_DEPTOS_PRESUPUESTOS WHERE EJERCICIO = 2025 "
+                  "AND CAST(FECHA_HORA_CREACION AS DATE) = (SELECT FECHA FROM FECHA_SERVIDOR)")),
               1);
 }
 
@@ -301,7 +360,8 @@ TEST_F(DepartamentosTest, NewDepartmentKeepsItsGridsAndBudget)
     // An article of 0 is refused.
     d->articulos().ponerValor(fila, QStringLiteral("PCTJE_AVISO"), 5);
     EXPECT_FALSE(d->articulos().post());
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Indique el artículo antes de continuar.")});
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{QStringLiteral("Indique el artículo antes de continuar.")});
     d->articulos().ponerValor(fila, QStringLiteral("ARTICULO_ID"), 1006);
     EXPECT_TRUE(d->articulos().post());
     fila = d->articulos().insertar();
@@ -310,21 +370,25 @@ TEST_F(DepartamentosTest, NewDepartmentKeepsItsGridsAndBudget)
     d->lineas().ponerValor(fila, QStringLiteral("PCTJE_AVISO"), 80);
     dialogs->clear();
     EXPECT_FALSE(d->Guardar(QString()));
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Indique la línea de artículo antes de continuar.")});
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{QStringLiteral("Indique la línea de artículo antes de continuar.")});
     d->lineas().ponerValor(fila, QStringLiteral("LINEA_ARTICULO_ID"), 103);
     d->ponerImporteMes(6, Decimal(1200));
     ASSERT_TRUE(d->Guardar(QString()));
     const int id = d->datos.DEPARTAMENTO_ID;
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPARTAMENTO_ID = :D "
-                                   "AND ARTICULO_ID IN (1006, 1007) AND DEPTO_ARTICULO_ID > 0"),
+    EXPECT_EQ(count(QStringLiteral(
+                        "SELECT COUNT(*) FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPARTAMENTO_ID = :D "
+                        "AND ARTICULO_ID IN (1006, 1007) AND DEPTO_ARTICULO_ID > 0"),
                     {{QStringLiteral("D"), id}}),
               2);
-    EXPECT_EQ(count(QStringLiteral("SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_LINEAS WHERE DEPARTAMENTO_ID = :D "
-                                   "AND LINEA_ARTICULO_ID = 103"),
+    EXPECT_EQ(count(QStringLiteral(
+                        "SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_LINEAS WHERE DEPARTAMENTO_ID = :D "
+                        "AND LINEA_ARTICULO_ID = 103"),
                     {{QStringLiteral("D"), id}}),
               80);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT PPTO06 FROM QZRQ_DEPTOS_PRESUPUESTOS WHERE DEPARTAMENTO_ID = :D "
-                                    "AND EJERCICIO = :E"),
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT PPTO06 FROM QZRQ_DEPTOS_PRESUPUESTOS WHERE DEPARTAMENTO_ID = :D "
+                         "AND EJERCICIO = :E"),
                      {{QStringLiteral("D"), id}, {QStringLiteral("E"), anioServidor()}})
                   .asDecimal(),
               Decimal(1200));
@@ -334,11 +398,13 @@ TEST_F(DepartamentosTest, AuthorisedRowsOfAnExistingDepartmentAreChangedAndDelet
 {
     otorgar({QStringLiteral("143")});
     const int id = departamento(QStringLiteral("Compras"));
-    exec(QStringLiteral("INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, ARTICULO_ID) "
-                        "VALUES (7, :D, 1001)"),
+    exec(QStringLiteral(
+             "INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, ARTICULO_ID) "
+             "VALUES (7, :D, 1001)"),
          {{QStringLiteral("D"), id}});
-    exec(QStringLiteral("INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, ARTICULO_ID) "
-                        "VALUES (8, :D, 1002)"),
+    exec(QStringLiteral(
+             "INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, ARTICULO_ID) "
+             "VALUES (8, :D, 1002)"),
          {{QStringLiteral("D"), id}});
     auto d = abrir(id);
     ASSERT_EQ(d->articulos().filas(), 2);
@@ -350,12 +416,17 @@ TEST_F(DepartamentosTest, AuthorisedRowsOfAnExistingDepartmentAreChangedAndDelet
     const int fila = d->articulos().insertar();
     d->articulos().ponerValor(fila, QStringLiteral("ARTICULO_ID"), 1004);
     ASSERT_TRUE(d->Guardar(QString()));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = 8")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = 7")), 30);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPTOS_ARTICULOS WHERE ARTICULO_ID = 1004 "
-                                   "AND DEPARTAMENTO_ID = :D AND DEPTO_ARTICULO_ID > 100000"),
-                    {{QStringLiteral("D"), id}}),
-              1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = 8")),
+              0);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = 7")),
+              30);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPTOS_ARTICULOS WHERE ARTICULO_ID = 1004 "
+                             "AND DEPARTAMENTO_ID = :D AND DEPTO_ARTICULO_ID > 100000"),
+              {{QStringLiteral("D"), id}}),
+        1);
 }
 
 TEST_F(DepartamentosTest, DeleteAsksAndIsRefusedWhileRequestersUseTheDepartment)
@@ -364,21 +435,25 @@ TEST_F(DepartamentosTest, DeleteAsksAndIsRefusedWhileRequestersUseTheDepartment)
     const int laura = requisitante(QStringLiteral("Laura"), QStringLiteral("COMPRADOR"), id);
     auto d = abrir(id);
     EXPECT_FALSE(d->Eliminar());
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Necesita tener permisos para eliminar un departamento.")});
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(
+                                    "Necesita tener permisos para eliminar un departamento.")});
 
     otorgar({QStringLiteral("144")});
     dialogs->clear();
     dialogs->answerNo();
     EXPECT_FALSE(d->Eliminar());
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("¿Desea eliminar permanentemente este departamento?")});
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{QStringLiteral("¿Desea eliminar permanentemente este departamento?")});
 
     dialogs->clear();
     dialogs->answerYes();
     EXPECT_FALSE(d->Eliminar());
     ASSERT_EQ(dialogs->shown().size(), 2);
     EXPECT_EQ(dialogs->shown().at(1).kind, ScriptedDialogService::Kind::Error);
-    EXPECT_EQ(dialogs->lastText(),
-              QStringLiteral("No es posible eliminar este departamento porque está relacionado a otro registro."));
+    EXPECT_EQ(
+        dialogs->lastText(),
+        QStringLiteral(
+            "No es posible eliminar este departamento porque está relacionado a otro registro."));
     EXPECT_EQ(departamentos(), 1);
 
     // Documents naming the department do not count; only requesters do.
@@ -425,7 +500,8 @@ TEST_F(DepartamentosTest, BudgetConsultation)
     ASSERT_TRUE(d->Actualizar()); // creates this year's budget row in the window's transaction
     EXPECT_FALSE(d->Mostrar(13, QStringLiteral("2024")).has_value());
     ASSERT_EQ(dialogs->texts().size(), 1);
-    EXPECT_TRUE(dialogs->lastText().startsWith(QStringLiteral("Error al consultar presupuesto.\r")));
+    EXPECT_TRUE(
+        dialogs->lastText().startsWith(QStringLiteral("Error al consultar presupuesto.\r")));
     EXPECT_TRUE(dialogs->lastText().contains(QStringLiteral("sin datos del mes")));
     ASSERT_TRUE(d->Guardar(QString()));
     EXPECT_EQ(presupuestos(id), 1);
@@ -438,9 +514,12 @@ TEST_F(DepartamentosTest, BudgetConsultation)
 TEST_F(DepartamentosTest, AnOpenEditorNeverSendsTheConsecutivesBack)
 {
     setPreferencia(QStringLiteral("ActivSerieDepto"), QStringLiteral("S"));
-    const int id = departamento(QStringLiteral("Compras"), QStringLiteral("RCO"), QStringLiteral("CCO"));
-    exec(QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = 7, CONSEC_COT = 3 WHERE DEPARTAMENTO_ID = :D"),
-         {{QStringLiteral("D"), id}});
+    const int id =
+        departamento(QStringLiteral("Compras"), QStringLiteral("RCO"), QStringLiteral("CCO"));
+    exec(
+        QStringLiteral(
+            "UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = 7, CONSEC_COT = 3 WHERE DEPARTAMENTO_ID = :D"),
+        {{QStringLiteral("D"), id}});
     otorgar({QStringLiteral("143")});
     auto d = abrir(id);
     ASSERT_TRUE(d->Actualizar());
@@ -451,7 +530,8 @@ TEST_F(DepartamentosTest, AnOpenEditorNeverSendsTheConsecutivesBack)
     otra.attach(adminParams(companyPath()));
     const auto folios = [&](int consecutivo) {
         Transaction tr(otra);
-        Query(tr, QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = :C WHERE DEPARTAMENTO_ID = :D"))
+        Query(tr, QStringLiteral(
+                      "UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = :C WHERE DEPARTAMENTO_ID = :D"))
             .bind(QStringLiteral("C"), consecutivo)
             .bind(QStringLiteral("D"), id)
             .execute();
@@ -467,10 +547,11 @@ TEST_F(DepartamentosTest, AnOpenEditorNeverSendsTheConsecutivesBack)
     };
     EXPECT_EQ(consecutivo("CONSEC_REQ"), 10);
     EXPECT_EQ(consecutivo("CONSEC_COT"), 3);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT MAIL FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = :D"),
-                     {{QStringLiteral("D"), id}})
-                  .asString(),
-              QStringLiteral("compras@empresa.mx"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT MAIL FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = :D"),
+               {{QStringLiteral("D"), id}})
+            .asString(),
+        QStringLiteral("compras@empresa.mx"));
 
     // A consecutive the user typed while another workstation moved it is refused, not
     // written over the other's number.

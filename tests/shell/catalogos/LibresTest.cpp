@@ -14,8 +14,10 @@ protected:
     void SetUp() override
     {
         CatalogosTest::SetUp();
-        exec(QStringLiteral("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (1, 'Número de contrato', 'S')"));
-        exec(QStringLiteral("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (2, 'Proyecto', 'N')"));
+        exec(QStringLiteral(
+            "INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (1, 'Número de contrato', 'S')"));
+        exec(QStringLiteral(
+            "INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (2, 'Proyecto', 'N')"));
         libres.mostrarRechazo = [this](int item) { rechazos << item; };
         ASSERT_TRUE(libres.IniciarVentana());
     }
@@ -35,8 +37,10 @@ protected:
 
     QString nombres(const QString &tabla)
     {
-        return scalar(QStringLiteral("SELECT LIST(NOMBRE || REQUERIDO, ',') FROM (SELECT * FROM %1 ORDER BY NOMBRE)")
-                          .arg(tabla))
+        return scalar(
+                   QStringLiteral(
+                       "SELECT LIST(NOMBRE || REQUERIDO, ',') FROM (SELECT * FROM %1 ORDER BY NOMBRE)")
+                       .arg(tabla))
             .asString();
     }
 
@@ -73,7 +77,8 @@ TEST_F(LibresTest, NamesUniquePerTypeRegardlessOfCase)
         const bool acepta = agregar(caso.item, QString::fromUtf8(caso.nombre));
         EXPECT_EQ(acepta, caso.acepta);
         if (!caso.acepta) {
-            EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("El dato particular ya se encuentra registrado.")});
+            EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(
+                                            "El dato particular ya se encuentra registrado.")});
             EXPECT_EQ(rechazos, QList<int>{caso.item});
             EXPECT_EQ(libres.item(), caso.item);
             libres.tabla(caso.item).cancelar();
@@ -84,20 +89,27 @@ TEST_F(LibresTest, NamesUniquePerTypeRegardlessOfCase)
     const int fila = libres.dsLibresRq().insertar();
     libres.dsLibresRq().ponerValor(fila, QStringLiteral("REQUERIDO"), QStringLiteral("S"));
     EXPECT_FALSE(libres.GuardarDatos());
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(
-        "Falta por indicar un dato del registro. Verifique sus datos antes de continuar.")});
-    libres.dsLibresRq().ponerValor(fila, QStringLiteral("NOMBRE"), QStringLiteral("Centro de costos"));
+    EXPECT_EQ(
+        dialogs->texts(),
+        QStringList{QStringLiteral(
+            "Falta por indicar un dato del registro. Verifique sus datos antes de continuar.")});
+    libres.dsLibresRq().ponerValor(fila, QStringLiteral("NOMBRE"),
+                                   QStringLiteral("Centro de costos"));
     ASSERT_TRUE(libres.GuardarDatos());
-    EXPECT_EQ(nombres(QStringLiteral("QZRQ_LIBRES_COT")), QStringLiteral("Número de contratoS,ProyectoN"));
+    EXPECT_EQ(nombres(QStringLiteral("QZRQ_LIBRES_COT")),
+              QStringLiteral("Número de contratoS,ProyectoN"));
     EXPECT_EQ(nombres(QStringLiteral("QZRQ_LIBRES_REQ")),
               QStringLiteral("Centro de costosS,Número de contratoN,ProyectoN"));
-    EXPECT_GT(count(QStringLiteral("SELECT MIN(LIBRE_REQ_ID) FROM QZRQ_LIBRES_REQ WHERE LIBRE_REQ_ID > 2")), 100000);
+    EXPECT_GT(count(QStringLiteral(
+                  "SELECT MIN(LIBRE_REQ_ID) FROM QZRQ_LIBRES_REQ WHERE LIBRE_REQ_ID > 2")),
+              100000);
 }
 
 // Renaming a definition to its own name in another case is not a duplicate of itself.
 TEST_F(LibresTest, ADefinitionIsNotItsOwnDuplicate)
 {
-    libres.dsLibresCot().ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("NÚMERO DE CONTRATO"));
+    libres.dsLibresCot().ponerValor(0, QStringLiteral("NOMBRE"),
+                                    QStringLiteral("NÚMERO DE CONTRATO"));
     EXPECT_TRUE(libres.dsLibresCot().post());
     EXPECT_TRUE(dialogs->texts().isEmpty());
 }
@@ -110,7 +122,8 @@ TEST_F(LibresTest, CancelAsksBeforeDiscarding)
     libres.CancelarYSalir();
     dialogs->answerNo();
     EXPECT_FALSE(libres.PuedeCerrar());
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("¿Desea ignorar los cambios realizados?")});
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{QStringLiteral("¿Desea ignorar los cambios realizados?")});
     EXPECT_EQ(libres.dsLibresCot().filas(), 2);
     dialogs->answerYes();
     EXPECT_TRUE(libres.PuedeCerrar());
@@ -128,7 +141,8 @@ TEST_F(LibresTest, SwitchingTypesPostsFirstAndDeletesAreSaved)
     ASSERT_TRUE(libres.MostrarTipoDocto(Libres::Requisiciones));
     EXPECT_TRUE(libres.dsLibresRq().borrar(0));
     ASSERT_TRUE(libres.GuardarDatos());
-    EXPECT_EQ(nombres(QStringLiteral("QZRQ_LIBRES_COT")), QStringLiteral("GarantíaS,Número de contratoS"));
+    EXPECT_EQ(nombres(QStringLiteral("QZRQ_LIBRES_COT")),
+              QStringLiteral("GarantíaS,Número de contratoS"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_LIBRES_REQ")), 0);
 }
 

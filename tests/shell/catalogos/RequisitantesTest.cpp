@@ -23,7 +23,8 @@ protected:
 
     std::unique_ptr<Requisitantes> abrir(int id)
     {
-        auto r = std::make_unique<Requisitantes>(modulo, [this]() -> Transaction & { return usuarios; });
+        auto r =
+            std::make_unique<Requisitantes>(modulo, [this]() -> Transaction & { return usuarios; });
         r->setRequisitanteId(id);
         EXPECT_TRUE(r->Abrir());
         return r;
@@ -45,8 +46,9 @@ TEST_F(RequisitantesTest, NewRequesterDefaultsAndTriggerId)
     QStringList usuarios;
     for (const auto &u : r->usuarios())
         usuarios << u.nombre;
-    EXPECT_EQ(usuarios, (QStringList{QStringLiteral("AUTORIZADOR"), QStringLiteral("COMPRADOR"),
-                                     QStringLiteral("PRESUPUESTO"), QStringLiteral("SOLICITANTE")}));
+    EXPECT_EQ(usuarios,
+              (QStringList{QStringLiteral("AUTORIZADOR"), QStringLiteral("COMPRADOR"),
+                           QStringLiteral("PRESUPUESTO"), QStringLiteral("SOLICITANTE")}));
     QStringList departamentos;
     for (const auto &d : r->departamentos())
         departamentos << d.nombre;
@@ -56,15 +58,18 @@ TEST_F(RequisitantesTest, NewRequesterDefaultsAndTriggerId)
     EXPECT_EQ(r->datos.DEPARTAMENTO_ID, compras);
 
     EXPECT_FALSE(r->Guardar());
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(
-        "Necesita ingresar todos los datos para poder guardar el registro del requisitante.")});
+    EXPECT_EQ(
+        dialogs->texts(),
+        QStringList{QStringLiteral(
+            "Necesita ingresar todos los datos para poder guardar el registro del requisitante.")});
     r->datos.NOMBRE = QStringLiteral("Ana Autorizador");
     r->datos.MAIL = QStringLiteral("ana@empresa.example");
     ASSERT_TRUE(r->Guardar());
     EXPECT_GT(r->datos.REQUISITANTE_ID, 100000);
     EXPECT_EQ(r->UsuarioRequisitante, QStringLiteral("AUTORIZADOR"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT NOMBRE || '/' || USUARIO || '/' || MAIL || '/' || DEPARTAMENTO_ID "
-                                    "FROM QZRQ_REQUISITANTES WHERE REQUISITANTE_ID = :R"),
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT NOMBRE || '/' || USUARIO || '/' || MAIL || '/' || DEPARTAMENTO_ID "
+                         "FROM QZRQ_REQUISITANTES WHERE REQUISITANTE_ID = :R"),
                      {{QStringLiteral("R"), r->datos.REQUISITANTE_ID}})
                   .asString(),
               QStringLiteral("Ana Autorizador/AUTORIZADOR/ana@empresa.example/%1").arg(compras));
@@ -83,7 +88,8 @@ TEST_F(RequisitantesTest, OneRequesterPerHostUser)
     ASSERT_EQ(dialogs->shown().size(), 1);
     EXPECT_EQ(dialogs->shown().first().kind, ScriptedDialogService::Kind::Error);
     EXPECT_EQ(dialogs->lastText(),
-              QStringLiteral("El usuario seleccionado ya está registrado como requisitante verifiquelo."));
+              QStringLiteral(
+                  "El usuario seleccionado ya está registrado como requisitante verifiquelo."));
     EXPECT_EQ(requisitantes(), 1);
 
     r->datos.USUARIO = QStringLiteral("SOLICITANTE");
@@ -103,10 +109,13 @@ TEST_F(RequisitantesTest, OneRequesterPerHostUser)
     ASSERT_TRUE(existente->Actualizar());
     existente->datos.USUARIO = QStringLiteral("SOLICITANTE");
     EXPECT_FALSE(existente->Guardar());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT USUARIO || '/' || MAIL FROM QZRQ_REQUISITANTES WHERE REQUISITANTE_ID = :R"),
-                     {{QStringLiteral("R"), laura}})
-                  .asString(),
-              QStringLiteral("COMPRADOR/laura@empresa.example"));
+    EXPECT_EQ(
+        scalar(
+            QStringLiteral(
+                "SELECT USUARIO || '/' || MAIL FROM QZRQ_REQUISITANTES WHERE REQUISITANTE_ID = :R"),
+            {{QStringLiteral("R"), laura}})
+            .asString(),
+        QStringLiteral("COMPRADOR/laura@empresa.example"));
 }
 
 TEST_F(RequisitantesTest, UpdateAndDeleteNeedTheirKeys)
@@ -116,8 +125,10 @@ TEST_F(RequisitantesTest, UpdateAndDeleteNeedTheirKeys)
     EXPECT_TRUE(r->eliminarHabilitado());
     EXPECT_FALSE(r->Actualizar());
     EXPECT_FALSE(r->Eliminar());
-    EXPECT_EQ(dialogs->texts(), (QStringList{QStringLiteral("Necesita tener permisos para modificar un requisitante."),
-                                             QStringLiteral("Necesita tener permisos para eliminar un requisitante.")}));
+    EXPECT_EQ(
+        dialogs->texts(),
+        (QStringList{QStringLiteral("Necesita tener permisos para modificar un requisitante."),
+                     QStringLiteral("Necesita tener permisos para eliminar un requisitante.")}));
     EXPECT_FALSE(r->editable());
 }
 
@@ -131,9 +142,10 @@ TEST_F(RequisitantesTest, DeleteRefusedWhileDocumentsReferToTheRequester)
     auto r = abrir(laura);
     dialogs->answerYes();
     EXPECT_FALSE(r->Eliminar());
-    EXPECT_EQ(dialogs->texts(), (QStringList{QStringLiteral("¿Desea eliminar permanentemente este requisitante?"),
-                                             QStringLiteral("No es posible eliminar este requisitante porque está "
-                                                            "relacionado a otro registro.")}));
+    EXPECT_EQ(dialogs->texts(),
+              (QStringList{QStringLiteral("¿Desea eliminar permanentemente este requisitante?"),
+                           QStringLiteral("No es posible eliminar este requisitante porque está "
+                                          "relacionado a otro registro.")}));
     EXPECT_EQ(requisitantes(), 2);
 
     r = abrir(mario);

@@ -61,7 +61,8 @@ TEST_F(ColumnasVistaTest, FirstShowingChecksEveryItemAndWritesS)
     }
     // Written under the key as the store writes it, with the final "\".
     const QString xml = QString::fromUtf8(test::fileContent(program.settingsFile()));
-    EXPECT_TRUE(xml.contains("<Ruta>\\Software\\Delvorain\\RQ\\Vista\\Requisiciones\\</Ruta>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<Ruta>\\Software\\Delvorain\\RQ\\Vista\\Requisiciones\\</Ruta>"))
+        << xml.toStdString();
     EXPECT_EQ(columnas.vista(), "Requisiciones");
 }
 
@@ -74,12 +75,11 @@ TEST_F(ColumnasVistaTest, StoredValueDecidesTheCheck)
         bool checked;
         const char *after;
     } cases[] = {
-        {"S", "L", true, "S"},
-        {"N", "L", false, "N"},
-        {"x", "L", false, "x"},  // any text but "S" hides
-        {"s", "L", false, "s"},  // exactly "S"
-        {"N", "E", true, "S"},   // "E" resets
-        {"", "L", true, "S"},    // missing becomes "S" and is written
+        {"S", "L", true, "S"},  {"N", "L", false, "N"},
+        {"x", "L", false, "x"}, // any text but "S" hides
+        {"s", "L", false, "s"}, // exactly "S"
+        {"N", "E", true, "S"},  // "E" resets
+        {"", "L", true, "S"},   // missing becomes "S" and is written
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.stored) + "/" + c.modo);
@@ -153,7 +153,9 @@ TEST(PeriodoVistaTest, GuardarKeepsThePeriodOrEveryMonthAndRefusesAnInvertedOne)
         const auto periodo = GuardarPeriodoVista(c.porPeriodo, c.inicio, c.fin, &mensaje);
         ASSERT_EQ(periodo.has_value(), c.ok);
         if (!c.ok) {
-            EXPECT_EQ(mensaje, "La fecha inicial es incorrecta debe ser menor a la fecha final del período.");
+            EXPECT_EQ(
+                mensaje,
+                "La fecha inicial es incorrecta debe ser menor a la fecha final del período.");
             continue;
         }
         EXPECT_TRUE(mensaje.isEmpty());
@@ -186,7 +188,7 @@ TEST(ImpresorasTest, StoredNameMatchesWithoutLetterCase)
         {"hp laserjet 400", 0},
         {"pdf", 2},
         {"Oficina-Ñandú", 1},
-        {"HP LaserJet", -1},     // a prefix is another printer
+        {"HP LaserJet", -1}, // a prefix is another printer
         {" PDF", -1},
         {"", -1},
         {"Seleccione una impresora", -1},

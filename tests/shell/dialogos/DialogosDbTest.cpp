@@ -36,8 +36,9 @@ protected:
 
     void setPreferencia(const QString &nombre, const QString &valor)
     {
-        ejecutar(db, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) "
-                                    "VALUES (-1, :N, :V)"),
+        ejecutar(db,
+                 QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) "
+                                "VALUES (-1, :N, :V)"),
                  {{"N", nombre}, {"V", valor}});
     }
 
@@ -107,19 +108,20 @@ TEST_F(DialogosDbTest, StoredPeriodIsShown)
 TEST_F(DialogosDbTest, CapturePeriodRulesAndMessages)
 {
     const QDate ini(2024, 1, 1), fin(2024, 12, 31);
-    const QString orden = "La fecha inicial es incorrecta debe ser menor a la fecha final del período.";
+    const QString orden =
+        "La fecha inicial es incorrecta debe ser menor a la fecha final del período.";
     const QString rango = "El período de captura debe estar dentro del período de general.";
     const struct
     {
         QDate s, e;
         QString mensaje;
     } cases[] = {
-        {ini, fin, {}},                                  // the whole budget period
-        {QDate(2024, 6, 3), QDate(2024, 6, 3), {}},      // a single day inside it
+        {ini, fin, {}},                             // the whole budget period
+        {QDate(2024, 6, 3), QDate(2024, 6, 3), {}}, // a single day inside it
         {ini.addDays(-1), fin, rango},
         {ini, fin.addDays(1), rango},
         {QDate(2024, 6, 4), QDate(2024, 6, 3), orden},
-        {fin.addDays(5), ini.addDays(-5), orden},        // the order is checked first
+        {fin.addDays(5), ini.addDays(-5), orden}, // the order is checked first
     };
     CambioPeriodoCaptura periodo(db);
     QString guardadoIni = "<none>", guardadoFin = "<none>";

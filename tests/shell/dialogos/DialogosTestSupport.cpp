@@ -26,9 +26,16 @@ int contar(Database &database, const QString &tabla)
 
 QStringList tablasDocumentos()
 {
-    return {"QZRQ_DP_REQ", "QZRQ_DOCTOS_RQ_LIGAS_DET", "QZRQ_DOCTOS_RQ_LIGAS",
-            "QZRQ_DOCTOS_REQ_LIGAS", "QZRQ_DOCTOS_RQ_DET_LOTES", "QZRQ_DOCTOS_RQ_DET",
-            "QZRQ_DOCTOS_RQ", "QZRQ_DOCTOS_COT_LIGAS_DET", "QZRQ_DOCTOS_COT_LIGAS", "QZRQ_DP_COT"};
+    return {"QZRQ_DP_REQ",
+            "QZRQ_DOCTOS_RQ_LIGAS_DET",
+            "QZRQ_DOCTOS_RQ_LIGAS",
+            "QZRQ_DOCTOS_REQ_LIGAS",
+            "QZRQ_DOCTOS_RQ_DET_LOTES",
+            "QZRQ_DOCTOS_RQ_DET",
+            "QZRQ_DOCTOS_RQ",
+            "QZRQ_DOCTOS_COT_LIGAS_DET",
+            "QZRQ_DOCTOS_COT_LIGAS",
+            "QZRQ_DP_COT"};
 }
 
 QStringList tablasConservadas()

@@ -13,7 +13,8 @@
 namespace rq::test {
 
 // Runs one statement on its own transaction and commits.
-void ejecutar(Database &database, const QString &sql, const QList<QPair<QString, Value>> &params = {});
+void ejecutar(Database &database, const QString &sql,
+              const QList<QPair<QString, Value>> &params = {});
 int contar(Database &database, const QString &tabla);
 
 // The tables "Inicializar módulo" empties.

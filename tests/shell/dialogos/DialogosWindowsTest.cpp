@@ -141,7 +141,8 @@ TEST_F(DialogosWindowsTest, SettingsWindowsSwitchAutoCloseOffWhileShown)
     TfmFiltroDepartamento departamento;
     TfmImpresoras impresoras;
     impresoras.ListarImpresoras = [] { return QStringList{}; };
-    for (QDialog *fm : std::initializer_list<QDialog *>{&personalizar, &filtros, &departamento, &impresoras}) {
+    for (QDialog *fm :
+         std::initializer_list<QDialog *>{&personalizar, &filtros, &departamento, &impresoras}) {
         SCOPED_TRACE(fm->windowTitle().toStdString());
         bool apagado = false;
         alMostrar([&] {
@@ -331,7 +332,8 @@ TEST_F(DialogosWindowsTest, CapturePeriodNeedsKey425AndReloadsThePeriod)
 
     modulo.setUsuario(2, "COMPRADOR");
     EXPECT_FALSE(CambiarPeriodoCaptura(fm));
-    EXPECT_EQ(dialogs->texts(), QStringList{"Necesita tener permisos para cambiar período de captura."});
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{"Necesita tener permisos para cambiar período de captura."});
     EXPECT_FALSE(fm.isVisible());
 
     ejecutar(modulo.IBDatabase1, "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) "
@@ -349,7 +351,8 @@ TEST_F(DialogosWindowsTest, CapturePeriodNeedsKey425AndReloadsThePeriod)
     EXPECT_TRUE(CambiarPeriodoCaptura(fm));
     EXPECT_TRUE(apagado);
     EXPECT_TRUE(modulo.tmCerrarApp().isActive());
-    EXPECT_EQ(dialogs->texts(), QStringList{"El período de captura debe estar dentro del período de general."});
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{"El período de captura debe estar dentro del período de general."});
     EXPECT_EQ(modulo.FechaIniCaptura, QDate(2024, 3, 1));
     EXPECT_EQ(modulo.FechaFinCaptura, QDate(2024, 3, 31));
 
@@ -427,9 +430,11 @@ TEST_F(InicializarVentanaTest, RefusedForAnyoneButTheAdministrator)
     });
     EXPECT_FALSE(Inicializar1Click(fm, [&] { reabierta = true; }));
     EXPECT_FALSE(reabierta);
-    EXPECT_EQ(dialogs->texts(),
-              (QStringList{"Verifique la contraseña.",
-                           "Solo el administrador de la base de datos (SYSDBA) puede inicializar el módulo."}));
+    EXPECT_EQ(
+        dialogs->texts(),
+        (QStringList{
+            "Verifique la contraseña.",
+            "Solo el administrador de la base de datos (SYSDBA) puede inicializar el módulo."}));
     EXPECT_EQ(test::contarTodo(modulo.IBDatabase1), antes);
 }
 

@@ -39,7 +39,8 @@ protected:
                 captionDeGrupo.insert(n.clave, n.nombre);
                 continue;
             }
-            out.push_back({captionDeGrupo.value(n.clavePadre), n.nombre, marcar.value(n.clave, n.concedido)});
+            out.push_back(
+                {captionDeGrupo.value(n.clavePadre), n.nombre, marcar.value(n.clave, n.concedido)});
         }
         return out;
     }
@@ -69,7 +70,8 @@ TEST_F(DerechosTest, HostUsersByNameAndEveryoneButTheTarget)
     };
     EXPECT_EQ(nombres(LeerUsuarios(tr)),
               (QStringList{"3 AUTORIZADOR", "1 COMPRADOR", "4 PRESUPUESTO", "2 SOLICITANTE"}));
-    EXPECT_EQ(nombres(LeerUsuarios(tr, 1)), (QStringList{"3 AUTORIZADOR", "4 PRESUPUESTO", "2 SOLICITANTE"}));
+    EXPECT_EQ(nombres(LeerUsuarios(tr, 1)),
+              (QStringList{"3 AUTORIZADOR", "4 PRESUPUESTO", "2 SOLICITANTE"}));
 }
 
 TEST_F(DerechosTest, TreeOfAUserFromTheCatalogueAndTheGrants)
@@ -78,7 +80,7 @@ TEST_F(DerechosTest, TreeOfAUserFromTheCatalogueAndTheGrants)
     conceder(2, QStringLiteral("402"));
     conceder(2, QStringLiteral("402")); // duplicate rows still mean "granted"
     conceder(3, QStringLiteral("121"));
-    conceder(2, QStringLiteral("0"));   // outside the catalogue: not in the tree
+    conceder(2, QStringLiteral("0")); // outside the catalogue: not in the tree
 
     const auto nodos = arbol(2);
     ASSERT_EQ(nodos.size(), 102u);
@@ -107,12 +109,15 @@ TEST_F(DerechosTest, TreeOfAUserFromTheCatalogueAndTheGrants)
 TEST_F(DerechosTest, ARowWhoseGroupNodeDoesNotExistYetIsLeftOut)
 {
     // "980" sorts before its group "990"; "985" has no group at all.
-    exec(QStringLiteral("INSERT INTO QZRQ_PERMISOS_USUARIOS (CLAVE_OBJETO, NOMBRE, POSICION, TIENE_HIJOS, "
-                        "AUTORIZABLE, CLAVE_PADRE) VALUES ('990', 'Grupo tardío', 1, 'S', 'N', '0')"));
-    exec(QStringLiteral("INSERT INTO QZRQ_PERMISOS_USUARIOS (CLAVE_OBJETO, NOMBRE, POSICION, TIENE_HIJOS, "
-                        "AUTORIZABLE, CLAVE_PADRE) VALUES ('980', 'Antes del grupo', 1, 'N', 'S', '990')"));
-    exec(QStringLiteral("INSERT INTO QZRQ_PERMISOS_USUARIOS (CLAVE_OBJETO, NOMBRE, POSICION, TIENE_HIJOS, "
-                        "AUTORIZABLE, CLAVE_PADRE) VALUES ('985', 'Sin grupo', 1, 'N', 'S', '777')"));
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_PERMISOS_USUARIOS (CLAVE_OBJETO, NOMBRE, POSICION, TIENE_HIJOS, "
+        "AUTORIZABLE, CLAVE_PADRE) VALUES ('990', 'Grupo tardío', 1, 'S', 'N', '0')"));
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_PERMISOS_USUARIOS (CLAVE_OBJETO, NOMBRE, POSICION, TIENE_HIJOS, "
+        "AUTORIZABLE, CLAVE_PADRE) VALUES ('980', 'Antes del grupo', 1, 'N', 'S', '990')"));
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_PERMISOS_USUARIOS (CLAVE_OBJETO, NOMBRE, POSICION, TIENE_HIJOS, "
+        "AUTORIZABLE, CLAVE_PADRE) VALUES ('985', 'Sin grupo', 1, 'N', 'S', '777')"));
     const auto nodos = arbol(2);
     EXPECT_NE(buscar(nodos, QStringLiteral("990")), nullptr);
     EXPECT_EQ(buscar(nodos, QStringLiteral("980")), nullptr);
@@ -131,14 +136,17 @@ TEST_F(DerechosTest, SaveRoundTripTellsSameCaptionsApartByGroup)
     // duplicated 402 off; "Ver todos los documentos" of requests (551) on.
     const auto nodos = arbol(2);
     Transaction tr(db());
-    const ResultadoGuardado r = GuardarArbolPermisos(
-        tr, 2, QStringLiteral("SOLICITANTE"),
-        marcados(nodos, {{"121", true}, {"402", false}, {"551", true}}));
+    const ResultadoGuardado r =
+        GuardarArbolPermisos(tr, 2, QStringLiteral("SOLICITANTE"),
+                             marcados(nodos, {{"121", true}, {"402", false}, {"551", true}}));
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.mensaje, QStringLiteral("Los permisos del usuario <<SOLICITANTE>> han sido guardados correctamente."));
+    EXPECT_EQ(r.mensaje,
+              QStringLiteral(
+                  "Los permisos del usuario <<SOLICITANTE>> han sido guardados correctamente."));
     EXPECT_FALSE(tr.active());
 
-    EXPECT_EQ(derechos(2), (QStringList{"0", "110", "121", "551"})) << "keys outside the tree are kept";
+    EXPECT_EQ(derechos(2), (QStringList{"0", "110", "121", "551"}))
+        << "keys outside the tree are kept";
     EXPECT_EQ(derechos(3), QStringList{"402"}) << "other users are not touched";
     QStringList releidas;
     for (const NodoPermiso &n : arbol(2)) {
@@ -150,7 +158,8 @@ TEST_F(DerechosTest, SaveRoundTripTellsSameCaptionsApartByGroup)
     // Saving the tree unchanged writes nothing.
     const QStringList antes = derechos(2);
     Transaction otra(db());
-    ASSERT_TRUE(GuardarArbolPermisos(otra, 2, QStringLiteral("SOLICITANTE"), marcados(arbol(2), {})).ok);
+    ASSERT_TRUE(
+        GuardarArbolPermisos(otra, 2, QStringLiteral("SOLICITANTE"), marcados(arbol(2), {})).ok);
     EXPECT_EQ(derechos(2), antes);
 }
 
@@ -163,8 +172,9 @@ TEST_F(DerechosTest, AFailedSaveRollsEverythingBack)
     Transaction tr(db());
     const ResultadoGuardado r = GuardarArbolPermisos(tr, 4, QStringLiteral("PRESUPUESTO"), lista);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.mensaje, QStringLiteral("Ocurrió un error al guardar los permisos del usuario <<PRESUPUESTO>> "
-                                        "cierre la aplicación e intentelo nuevamente."));
+    EXPECT_EQ(r.mensaje,
+              QStringLiteral("Ocurrió un error al guardar los permisos del usuario <<PRESUPUESTO>> "
+                             "cierre la aplicación e intentelo nuevamente."));
     EXPECT_FALSE(tr.active());
     EXPECT_TRUE(derechos(4).isEmpty());
 }
@@ -192,11 +202,15 @@ TEST_F(DerechosTest, CopyReplacesTheTargetsGrantsByTheSources)
 
 TEST(SentenciasDerechos, NamesAreQuotedIdentifiers)
 {
-    EXPECT_EQ(sentenciaDerechosTabla(QStringLiteral("QZRQ_FOLIOS"), QStringLiteral("COMPRADOR")),
-              QStringLiteral("GRANT DELETE, INSERT, SELECT, UPDATE, REFERENCES ON \"QZRQ_FOLIOS\" TO "
-                             "\"COMPRADOR\" WITH GRANT OPTION "));
-    EXPECT_EQ(sentenciaDerechosProcedimiento(QStringLiteral("QZRQ_GET_DOCTOS"), QStringLiteral("X\"; DROP")),
-              QStringLiteral("GRANT EXECUTE ON PROCEDURE \"QZRQ_GET_DOCTOS\" TO \"X\"\"; DROP\" WITH GRANT OPTION"));
+    EXPECT_EQ(
+        sentenciaDerechosTabla(QStringLiteral("QZRQ_FOLIOS"), QStringLiteral("COMPRADOR")),
+        QStringLiteral("GRANT DELETE, INSERT, SELECT, UPDATE, REFERENCES ON \"QZRQ_FOLIOS\" TO "
+                       "\"COMPRADOR\" WITH GRANT OPTION "));
+    EXPECT_EQ(
+        sentenciaDerechosProcedimiento(QStringLiteral("QZRQ_GET_DOCTOS"),
+                                       QStringLiteral("X\"; DROP")),
+        QStringLiteral(
+            "GRANT EXECUTE ON PROCEDURE \"QZRQ_GET_DOCTOS\" TO \"X\"\"; DROP\" WITH GRANT OPTION"));
 }
 
 namespace {
@@ -227,9 +241,11 @@ TEST_F(DerechosTest, RolloutProcedureGivesANewKeyToEveryUserWithGrants)
     EXPECT_EQ(derechos(2), (QStringList{"110", "121"}));
     EXPECT_TRUE(derechos(3).isEmpty()) << "a user without grants gets none";
 
-    EXPECT_TRUE(schema::proceduresWithoutRoleGrant().contains(QStringLiteral("QZRQ_UPDATE_DERECHOS_USUARIOS")));
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'USUARIO_CORVANTA' "
-                                    "AND RDB$RELATION_NAME = 'QZRQ_UPDATE_DERECHOS_USUARIOS'")),
+    EXPECT_TRUE(schema::proceduresWithoutRoleGrant().contains(
+        QStringLiteral("QZRQ_UPDATE_DERECHOS_USUARIOS")));
+    EXPECT_EQ(contar(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'USUARIO_CORVANTA' "
+                  "AND RDB$RELATION_NAME = 'QZRQ_UPDATE_DERECHOS_USUARIOS'")),
               0);
 }
 
@@ -259,7 +275,8 @@ protected:
         Transaction tr(d);
         try {
             Query(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_PREFER_MOD")).execute();
-            Query(tr, QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR = VALOR WHERE NOMBRE = 'X'")).execute();
+            Query(tr, QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR = VALOR WHERE NOMBRE = 'X'"))
+                .execute();
             Query(tr, QStringLiteral("EXECUTE PROCEDURE GEN_CATALOGO_ID")).execute();
             return true;
         } catch (const DbError &e) {
@@ -306,9 +323,10 @@ TEST_F(DerechosServidorTest, TheRoleCannotRunTheRolloutProcedure)
 {
     RQ_REQUIRE_SERVER(server);
     const QString clave = test::ensureServerUser(server, QStringLiteral("COMPRADOR"));
-    comoAdmin(QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (2, '110')"));
-    auto comprador = conectar(QStringLiteral("COMPRADOR"), clave,
-                              QStringLiteral("USUARIO_CORVANTA"));
+    comoAdmin(QStringLiteral(
+        "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (2, '110')"));
+    auto comprador =
+        conectar(QStringLiteral("COMPRADOR"), clave, QStringLiteral("USUARIO_CORVANTA"));
     Transaction tr(*comprador);
     try {
         Query(tr, QStringLiteral("EXECUTE PROCEDURE QZRQ_UPDATE_DERECHOS_USUARIOS('0')")).execute();

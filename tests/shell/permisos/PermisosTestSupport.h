@@ -14,12 +14,19 @@ class PermisosDatabaseTest : public ModuleDatabaseTest
 protected:
     Database &db() { return companyDatabase(); }
 
-    void exec(const QString &sql, const SqlParams &params = {}) { execCommitted(db(), sql, params); }
-    int contar(const QString &sql, const SqlParams &params = {}) { return firstValue(db(), sql, params).asInt(); }
+    void exec(const QString &sql, const SqlParams &params = {})
+    {
+        execCommitted(db(), sql, params);
+    }
+    int contar(const QString &sql, const SqlParams &params = {})
+    {
+        return firstValue(db(), sql, params).asInt();
+    }
 
     void conceder(int usuarioId, const QString &clave)
     {
-        exec(QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (:U, :C)"),
+        exec(QStringLiteral(
+                 "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (:U, :C)"),
              {{"U", usuarioId}, {"C", clave}});
     }
 
@@ -27,8 +34,9 @@ protected:
     QStringList derechos(int usuarioId)
     {
         Transaction tr(db());
-        Query q(tr, QStringLiteral("SELECT CLAVE_OBJETO FROM QZRQ_DERECHOS_USUARIOS WHERE USUARIO_ID = :U "
-                                   "ORDER BY CLAVE_OBJETO"));
+        Query q(tr, QStringLiteral(
+                        "SELECT CLAVE_OBJETO FROM QZRQ_DERECHOS_USUARIOS WHERE USUARIO_ID = :U "
+                        "ORDER BY CLAVE_OBJETO"));
         q.bind("U", usuarioId).execute();
         QStringList out;
         for (; !q.eof(); q.next())

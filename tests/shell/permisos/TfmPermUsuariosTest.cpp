@@ -69,17 +69,21 @@ TEST_F(TfmPermUsuariosTest, OpeningShowsTheHostUsersAndTheTreeOfTheFirst)
     conceder(3, QStringLiteral("110")); // AUTORIZADOR, first by name
     conceder(1, QStringLiteral("121"));
     // Auto-close is off while the window is open and on again when it closes.
-    exec(QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, 'CIERRE_AUT', 'S')"));
-    exec(QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, 'MIN_CIERRRE', '5')"));
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, 'CIERRE_AUT', 'S')"));
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, 'MIN_CIERRRE', '5')"));
     modulo.ConfigurarCierreAut();
     ASSERT_TRUE(modulo.tmCerrarApp().isActive());
 
     form->show();
     EXPECT_FALSE(modulo.tmCerrarApp().isActive());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Permisos de usuarios"));
-    EXPECT_EQ(usuariosDeLaLista(), (QStringList{"AUTORIZADOR", "COMPRADOR", "PRESUPUESTO", "SOLICITANTE"}));
+    EXPECT_EQ(usuariosDeLaLista(),
+              (QStringList{"AUTORIZADOR", "COMPRADOR", "PRESUPUESTO", "SOLICITANTE"}));
     EXPECT_EQ(form->GroupBox1->title(), QStringLiteral("Permisos <<AUTORIZADOR>>"));
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_PERMISOS_USUARIOS")), 102) << "catalogue built";
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_PERMISOS_USUARIOS")), 102)
+        << "catalogue built";
 
     ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
     QTreeWidgetItem *raiz = form->TreeView1->topLevelItem(0);
@@ -87,7 +91,8 @@ TEST_F(TfmPermUsuariosTest, OpeningShowsTheHostUsersAndTheTreeOfTheFirst)
     EXPECT_TRUE(raiz->isExpanded());
     EXPECT_EQ(raiz->childCount(), 14);
     EXPECT_EQ(raiz->child(0)->text(0), QStringLiteral("Requisiciones"));
-    EXPECT_FALSE(raiz->child(0)->data(0, Qt::CheckStateRole).isValid()) << "groups carry no grant state";
+    EXPECT_FALSE(raiz->child(0)->data(0, Qt::CheckStateRole).isValid())
+        << "groups carry no grant state";
     EXPECT_TRUE(marcado(QStringLiteral("110")));
     EXPECT_FALSE(marcado(QStringLiteral("121")));
     // The groups open too: a grant's check mark is on screen without a click.
@@ -126,8 +131,9 @@ TEST_F(TfmPermUsuariosTest, SaveWritesTheUserShownAndCloses)
     marcar(QStringLiteral("121"));
     marcar(QStringLiteral("551"));
     form->tbGuardarClick();
-    EXPECT_EQ(dialogos->texts(),
-              QStringList{"Los permisos del usuario <<SOLICITANTE>> han sido guardados correctamente."});
+    EXPECT_EQ(
+        dialogos->texts(),
+        QStringList{"Los permisos del usuario <<SOLICITANTE>> han sido guardados correctamente."});
     EXPECT_EQ(dialogos->shown().value(0).kind, ScriptedDialogService::Kind::Information);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(derechos(2), (QStringList{"121", "551"}));
@@ -170,7 +176,8 @@ TEST_F(TfmPermUsuariosTest, CopyOfGrantsThroughTheDialog)
     form->Button1Click();
 
     EXPECT_EQ(ofrecidos, (QStringList{"COMPRADOR", "PRESUPUESTO", "SOLICITANTE"}));
-    const QString pregunta = QStringLiteral("¿Está seguro de importar los permisos desde el usuario seleccionado?");
+    const QString pregunta =
+        QStringLiteral("¿Está seguro de importar los permisos desde el usuario seleccionado?");
     EXPECT_EQ(dialogos->texts(), (QStringList{"El usuario es incorrecto.", pregunta, pregunta}));
     EXPECT_EQ(derechos(3), (QStringList{"501", "502"}));
     EXPECT_EQ(derechos(1), (QStringList{"501", "502"}));
@@ -188,21 +195,26 @@ TEST_F(TfmPermUsuariosTest, DatabaseRightsForTheUserOfTheList)
     EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
     EXPECT_TRUE(form->Progressbar1->isHidden());
     EXPECT_EQ(form->Progressbar1->value(), form->Progressbar1->maximum());
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'COMPRADOR' "
-                                    "AND RDB$RELATION_NAME = 'QZRQ_PREFER_MOD' AND RDB$GRANT_OPTION = 1")),
+    EXPECT_EQ(contar(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'COMPRADOR' "
+                  "AND RDB$RELATION_NAME = 'QZRQ_PREFER_MOD' AND RDB$GRANT_OPTION = 1")),
               5);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'COMPRADOR' "
-                                    "AND RDB$RELATION_NAME = 'QZRQ_UPDATE_DERECHOS_USUARIOS' AND RDB$PRIVILEGE = 'X'")),
-              1);
-    EXPECT_EQ(form->GroupBox1->title(), QStringLiteral("Permisos <<AUTORIZADOR>>")) << "back to the first user";
+    EXPECT_EQ(
+        contar(QStringLiteral(
+            "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'COMPRADOR' "
+            "AND RDB$RELATION_NAME = 'QZRQ_UPDATE_DERECHOS_USUARIOS' AND RDB$PRIVILEGE = 'X'")),
+        1);
+    EXPECT_EQ(form->GroupBox1->title(), QStringLiteral("Permisos <<AUTORIZADOR>>"))
+        << "back to the first user";
 }
 
 TEST_F(TfmPermUsuariosTest, AFailedCopyLeavesNothingPendingForTheNextSave)
 {
     // A grant the database refuses, so the copy fails after the target's grants were deleted.
     exec(QStringLiteral("CREATE EXCEPTION PRUEBA_RECHAZO 'rechazado'"));
-    exec(QStringLiteral("CREATE TRIGGER PRUEBA_RECHAZO_BI FOR QZRQ_DERECHOS_USUARIOS BEFORE INSERT AS "
-                        "BEGIN IF (NEW.CLAVE_OBJETO = '999') THEN EXCEPTION PRUEBA_RECHAZO; END"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER PRUEBA_RECHAZO_BI FOR QZRQ_DERECHOS_USUARIOS BEFORE INSERT AS "
+        "BEGIN IF (NEW.CLAVE_OBJETO = '999') THEN EXCEPTION PRUEBA_RECHAZO; END"));
     conceder(3, QStringLiteral("110"));
     conceder(3, QStringLiteral("111"));
     exec(QStringLiteral("ALTER TRIGGER PRUEBA_RECHAZO_BI INACTIVE"));

@@ -46,7 +46,8 @@ TEST_F(PreferenciasCorreoTest, ThePasswordIsStoredEncipheredAndReadBackByTheAcce
 
     const QString guardada = valor("MAIL_CONTRASENIA").value_or(QString());
     EXPECT_TRUE(guardada.startsWith(kPrefijoContraseniaCifrada)) << guardada.toStdString();
-    EXPECT_FALSE(guardada.contains(QStringLiteral("clave"))) << "reading the table does not reveal it";
+    EXPECT_FALSE(guardada.contains(QStringLiteral("clave")))
+        << "reading the table does not reveal it";
     EXPECT_LE(guardada.size(), 100);
 
     QString aviso;
@@ -170,7 +171,8 @@ test::SmtpTestServer::Options exigiendo(const QString &clave)
     return o;
 }
 
-const QString kPregunta = QStringLiteral("Se enviará un correo a la cuenta configurada, ¿Desea continuar?");
+const QString kPregunta =
+    QStringLiteral("Se enviará un correo a la cuenta configurada, ¿Desea continuar?");
 
 } // namespace
 
@@ -181,7 +183,8 @@ TEST(ProbarConexionCorreo, SendsATestMessageToTheSender)
     dialogos->answerYes();
     ProbarConexionCorreo(prueba(server.port()));
     EXPECT_EQ(dialogos->texts(),
-              (QStringList{kPregunta, "Conexión exitosa, se ha enviado un correo a la cuenta configurada."}));
+              (QStringList{kPregunta,
+                           "Conexión exitosa, se ha enviado un correo a la cuenta configurada."}));
     const auto sesiones = server.sessions(1);
     ASSERT_EQ(sesiones.size(), 1u);
     const auto &s = sesiones[0];
@@ -192,7 +195,8 @@ TEST(ProbarConexionCorreo, SendsATestMessageToTheSender)
     EXPECT_EQ(s.recipients, QStringList{"compras@ejemplo.mx"});
     const test::MimePart mensaje = test::parseMime(s.data);
     EXPECT_EQ(test::decodeHeader(mensaje.header("subject")), "Prueba de configuración.");
-    EXPECT_TRUE(test::decodeHeader(mensaje.header("to")).contains("Prueba notificaciones - requisiciones."));
+    EXPECT_TRUE(test::decodeHeader(mensaje.header("to"))
+                    .contains("Prueba notificaciones - requisiciones."));
     const auto partes = test::leafParts(s.data);
     ASSERT_EQ(partes.size(), 1u);
     EXPECT_EQ(QString::fromUtf8(partes[0].body), "La cuenta se ha configurado correctamente.");
@@ -217,7 +221,9 @@ TEST(ProbarConexionCorreo, FailuresAndRefusal)
         MailPreferences p = prueba(server.port());
         p.puerto = "abc";
         ProbarConexionCorreo(p);
-        EXPECT_EQ(dialogos->texts(), (QStringList{kPregunta, "Error al probar E-mail: 'abc' no es un valor entero válido."}));
+        EXPECT_EQ(dialogos->texts(),
+                  (QStringList{kPregunta,
+                               "Error al probar E-mail: 'abc' no es un valor entero válido."}));
     }
     {
         ScopedScriptedDialogs dialogos;

@@ -52,7 +52,8 @@ protected:
     // The rows in the order they were created (ids come from one generator).
     QStringList tabla(Transaction &tr)
     {
-        Query q(tr, QStringLiteral("SELECT NOMBRE, VALOR FROM QZRQ_PREFER_MOD ORDER BY ELEMENTO_ID"));
+        Query q(tr,
+                QStringLiteral("SELECT NOMBRE, VALOR FROM QZRQ_PREFER_MOD ORDER BY ELEMENTO_ID"));
         q.execute();
         QStringList out;
         for (; !q.eof(); q.next())
@@ -130,16 +131,24 @@ TEST_F(PreferenciasTest, LeerOCrearShowsTheDefaultItCreated)
 
 TEST_F(PreferenciasTest, TheFormShowsTheValuesByTheRulesOfEachControl)
 {
-    const std::vector<TipoPoliza> tipos{{3, "Diario", "D"}, {2, "Egresos", "E"}, {1, "Ingresos", "I"}};
+    const std::vector<TipoPoliza> tipos{
+        {3, "Diario", "D"}, {2, "Egresos", "E"}, {1, "Ingresos", "I"}};
     auto nombreConcepto = [](int id) { return QStringLiteral("concepto %1").arg(id); };
     auto formulario = [&](QHash<QString, QString> v) {
         return formularioDesdeValores(v, tipos, nombreConcepto, kClavePrueba);
     };
 
-    FormularioPreferencias f = formulario({{"TIPO_FOLIO", "M"}, {"PROV_DETALLE", "N"}, {"MOV_INV_TRASPASO", "S"},
-                                           {"MOV_INV_CONCEPTO_ID", "0"}, {"SSL", "0"}, {"TLS", "x"},
-                                           {"COSTO_COMPRA", "L"}, {"DecimalesUsar", "5"},
-                                           {"ActPreDep", "x"}, {"OC1", "x"}, {"nR3", "S"}});
+    FormularioPreferencias f = formulario({{"TIPO_FOLIO", "M"},
+                                           {"PROV_DETALLE", "N"},
+                                           {"MOV_INV_TRASPASO", "S"},
+                                           {"MOV_INV_CONCEPTO_ID", "0"},
+                                           {"SSL", "0"},
+                                           {"TLS", "x"},
+                                           {"COSTO_COMPRA", "L"},
+                                           {"DecimalesUsar", "5"},
+                                           {"ActPreDep", "x"},
+                                           {"OC1", "x"},
+                                           {"nR3", "S"}});
     EXPECT_EQ(f.tipoFolio, TipoFolio::Manual);
     EXPECT_FALSE(f.provDetalle);
     EXPECT_EQ(f.movimiento, MovimientoInventario::Traspaso);
@@ -152,28 +161,45 @@ TEST_F(PreferenciasTest, TheFormShowsTheValuesByTheRulesOfEachControl)
     EXPECT_FALSE(f.oc1) << "ticked only for S";
     EXPECT_TRUE(f.notificaciones[5].activa);
 
-    f = formulario({{"TIPO_FOLIO", "M"}, {"PROV_DETALLE", "x"}, {"MOV_INV_TRASPASO", "S"},
-                    {"MOV_INV_CONCEPTO_ID", "41"}, {"COSTO_COMPRA", "?"}, {"DecimalesUsar", "tres"}});
+    f = formulario({{"TIPO_FOLIO", "M"},
+                    {"PROV_DETALLE", "x"},
+                    {"MOV_INV_TRASPASO", "S"},
+                    {"MOV_INV_CONCEPTO_ID", "41"},
+                    {"COSTO_COMPRA", "?"},
+                    {"DecimalesUsar", "tres"}});
     EXPECT_TRUE(f.provDetalle);
-    EXPECT_EQ(f.tipoFolio, TipoFolio::Automatico) << "one supplier per line takes the automatic folio";
+    EXPECT_EQ(f.tipoFolio, TipoFolio::Automatico)
+        << "one supplier per line takes the automatic folio";
     EXPECT_EQ(f.movimiento, MovimientoInventario::Salida);
     EXPECT_EQ(f.conceptoSalidaId, 41);
     EXPECT_EQ(f.conceptoSalidaNombre, "concepto 41");
     EXPECT_EQ(f.costoCompra, "U");
     EXPECT_EQ(f.decimalesUsar, 3);
     EXPECT_EQ(formulario({{"DecimalesUsar", "9"}}).decimalesUsar, 3);
-    EXPECT_EQ(formulario({{"TIPO_FOLIO", "Q"}, {"PROV_DETALLE", "N"}}).tipoFolio, TipoFolio::Ninguno);
+    EXPECT_EQ(formulario({{"TIPO_FOLIO", "Q"}, {"PROV_DETALLE", "N"}}).tipoFolio,
+              TipoFolio::Ninguno);
 
     // Budget controls: unticked while budgets are off, whatever is stored.
-    f = formulario({{"HAB_PRESUPUESTOS", "N"}, {"INC_IMPUESTO", "S"}, {"ACTIVAR_AUT_PRESUP_AUTOM", "S"}});
+    f = formulario(
+        {{"HAB_PRESUPUESTOS", "N"}, {"INC_IMPUESTO", "S"}, {"ACTIVAR_AUT_PRESUP_AUTOM", "S"}});
     EXPECT_FALSE(f.incImpuesto);
     EXPECT_FALSE(f.activarAutPresupAutom);
-    struct Caso { QString poliza, crear, centros; QString tipo; bool crearPol; QString centrosMostrado; };
-    for (const Caso &c : {Caso{"", "", "", "Diario", true, "S"}, Caso{"I", "N", "G", "Ingresos", false, "G"},
-                          Caso{"Z", "S", "x", "Diario", true, "S"}}) {
+    struct Caso
+    {
+        QString poliza, crear, centros;
+        QString tipo;
+        bool crearPol;
+        QString centrosMostrado;
+    };
+    for (const Caso &c :
+         {Caso{"", "", "", "Diario", true, "S"}, Caso{"I", "N", "G", "Ingresos", false, "G"},
+          Caso{"Z", "S", "x", "Diario", true, "S"}}) {
         SCOPED_TRACE(c.poliza.toStdString());
-        f = formulario({{"HAB_PRESUPUESTOS", "S"}, {"INC_IMPUESTO", "S"}, {"TIPO_POLIZA", c.poliza},
-                        {"CREAR_POL_FISCALES", c.crear}, {"PERM_TRASP_CENTROS_COSTOS", c.centros}});
+        f = formulario({{"HAB_PRESUPUESTOS", "S"},
+                        {"INC_IMPUESTO", "S"},
+                        {"TIPO_POLIZA", c.poliza},
+                        {"CREAR_POL_FISCALES", c.crear},
+                        {"PERM_TRASP_CENTROS_COSTOS", c.centros}});
         EXPECT_TRUE(f.incImpuesto);
         EXPECT_EQ(f.tipoPoliza, c.tipo);
         EXPECT_EQ(f.crearPolFiscales, c.crearPol);
@@ -183,9 +209,14 @@ TEST_F(PreferenciasTest, TheFormShowsTheValuesByTheRulesOfEachControl)
 
 TEST_F(PreferenciasTest, HoursOfAReminder)
 {
-    struct Caso { QString horas; QString queda; bool aviso; };
-    for (const Caso &c : {Caso{"", "0", true}, Caso{"1", "1", true}, Caso{"0", "0", true}, Caso{"2", "2", false},
-                          Caso{"24", "24", false}}) {
+    struct Caso
+    {
+        QString horas;
+        QString queda;
+        bool aviso;
+    };
+    for (const Caso &c : {Caso{"", "0", true}, Caso{"1", "1", true}, Caso{"0", "0", true},
+                          Caso{"2", "2", false}, Caso{"24", "24", false}}) {
         SCOPED_TRACE(c.horas.toStdString());
         QString horas = c.horas;
         const auto aviso = ValidarHoras(horas);
@@ -199,7 +230,13 @@ TEST_F(PreferenciasTest, HoursOfAReminder)
 
 TEST_F(PreferenciasTest, SeriesChecksTheirMessagesAndPosting)
 {
-    struct Caso { QString tipo, serie; std::optional<int> consecutivo; std::optional<QString> mensaje; int queda; };
+    struct Caso
+    {
+        QString tipo, serie;
+        std::optional<int> consecutivo;
+        std::optional<QString> mensaje;
+        int queda;
+    };
     const Caso casos[] = {
         {"R", "AB", 1234567, std::nullopt, 1234567},  // 9 characters together
         {"R", "AB", 12345678, kFolioLargo, 12345678}, // 10
@@ -282,16 +319,28 @@ TEST_F(PreferenciasTest, SaveGuardsWriteNothing)
         {"neither article nor description", [](FormularioPreferencias &f) { f.r1 = f.r2 = false; },
          kFaltaArticuloODescripcion, ResultadoGuardar::Foco::R1},
         {"automatic folio without purchase-order series",
-         [](FormularioPreferencias &f) { f.tipoFolio = TipoFolio::Automatico; f.serieOrdenCompra = " "; },
+         [](FormularioPreferencias &f) {
+             f.tipoFolio = TipoFolio::Automatico;
+             f.serieOrdenCompra = " ";
+         },
          kFaltaSerieOrdenCompra, ResultadoGuardar::Foco::SerieOrdenCompra},
         {"a new password and no passphrase",
-         [](FormularioPreferencias &f) { f.contraseniaCorreo = "secreta"; f.contraseniaModificada = true; },
+         [](FormularioPreferencias &f) {
+             f.contraseniaCorreo = "secreta";
+             f.contraseniaModificada = true;
+         },
          kSinClaveCifrado, ResultadoGuardar::Foco::Contrasenia, QString()},
         {"a new password and a malformed passphrase",
-         [](FormularioPreferencias &f) { f.contraseniaCorreo = "secreta"; f.contraseniaModificada = true; },
+         [](FormularioPreferencias &f) {
+             f.contraseniaCorreo = "secreta";
+             f.contraseniaModificada = true;
+         },
          kSinClaveCifrado, ResultadoGuardar::Foco::Contrasenia, QStringLiteral("abc")},
         {"a password too long to store",
-         [](FormularioPreferencias &f) { f.contraseniaCorreo = QString(62, u'p'); f.contraseniaModificada = true; },
+         [](FormularioPreferencias &f) {
+             f.contraseniaCorreo = QString(62, u'p');
+             f.contraseniaModificada = true;
+         },
          kContraseniaLarga, ResultadoGuardar::Foco::Contrasenia},
         {"a notification message over 100 characters",
          [&](FormularioPreferencias &f) { f.mensajeNReq = largo; }, kMensajeNotificacionLargo,
@@ -315,7 +364,8 @@ TEST_F(PreferenciasTest, SaveGuardsWriteNothing)
         EXPECT_EQ(filas(), 0);
     }
     // 100 characters are accepted.
-    EXPECT_TRUE(abrirYGuardar([](FormularioPreferencias &f) { f.mensajeNReq = QString(100, u'y'); }).ok);
+    EXPECT_TRUE(
+        abrirYGuardar([](FormularioPreferencias &f) { f.mensajeNReq = QString(100, u'y'); }).ok);
     EXPECT_EQ(valor("MensajeNReq"), QString(100, u'y'));
 }
 
@@ -364,7 +414,8 @@ TEST_F(PreferenciasTest, SaveWritesEveryKeyAndReopensTheSame)
     EXPECT_EQ(valor("ActNotifAutN1C"), "S");
     EXPECT_EQ(valor("HrN2"), "<null>") << "an unticked reminder clears its values";
     EXPECT_EQ(valor("MsjIFRN1"), "<null>");
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'O' AND SERIE = 'OCA'"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'O' AND SERIE = 'OCA'"),
+              1);
 
     Transaction tr(db());
     const FormularioPreferencias f = abrir(tr);
@@ -397,7 +448,10 @@ TEST_F(PreferenciasTest, SaveWritesEveryKeyAndReopensTheSame)
     tr.rollback();
 
     // Auto-close off: the minutes are left as they were.
-    ASSERT_TRUE(abrirYGuardar([](FormularioPreferencias &f) { f.cierreAut = false; f.minCierre = "0"; }).ok);
+    ASSERT_TRUE(abrirYGuardar([](FormularioPreferencias &f) {
+                    f.cierreAut = false;
+                    f.minCierre = "0";
+                }).ok);
     EXPECT_EQ(valor("CIERRE_AUT"), "N");
     EXPECT_EQ(valor("MIN_CIERRRE"), "15");
 }
@@ -406,14 +460,14 @@ TEST_F(PreferenciasTest, BudgetKeysAreNotLostWhenBudgetsAreSwitchedOnInTheSameSe
 {
     // Opened with budgets off: the four keys have no row yet.
     ASSERT_TRUE(abrirYGuardar([](FormularioPreferencias &f) {
-        EXPECT_FALSE(f.habPresupuestos);
-        f.habPresupuestos = true;
-        f.permTraspCentrosCostos = "G";
-        f.permTraspTipoFondos = "S";
-        f.crearPolFiscales = false;
-        f.tipoPoliza = "Egresos";
-        f.incImpuesto = true;
-    }).ok);
+                    EXPECT_FALSE(f.habPresupuestos);
+                    f.habPresupuestos = true;
+                    f.permTraspCentrosCostos = "G";
+                    f.permTraspTipoFondos = "S";
+                    f.crearPolFiscales = false;
+                    f.tipoPoliza = "Egresos";
+                    f.incImpuesto = true;
+                }).ok);
     EXPECT_EQ(valor("HAB_PRESUPUESTOS"), "S");
     EXPECT_EQ(valor("PERM_TRASP_CENTROS_COSTOS"), "G");
     EXPECT_EQ(valor("PERM_TRASP_TIPO_FONDOS"), "S");

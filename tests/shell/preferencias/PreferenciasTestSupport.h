@@ -19,13 +19,17 @@ class PreferenciasDatabaseTest : public ModuleDatabaseTest
 protected:
     Database &db() { return companyDatabase(); }
 
-    void exec(const QString &sql, const SqlParams &params = {}) { execCommitted(db(), sql, params); }
+    void exec(const QString &sql, const SqlParams &params = {})
+    {
+        execCommitted(db(), sql, params);
+    }
     int contar(const QString &sql) { return firstValue(db(), sql).asInt(); }
 
     void fijar(const QString &nombre, const QString &valor)
     {
         exec(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = :N"), {{"N", nombre}});
-        exec(QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, :N, :V)"),
+        exec(QStringLiteral(
+                 "INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, :N, :V)"),
              {{"N", nombre}, {"V", valor}});
     }
 

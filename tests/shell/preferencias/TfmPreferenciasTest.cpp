@@ -49,7 +49,8 @@ protected:
     }
 
     // Writes a row of the series grid as its editors would.
-    void escribirSerie(int fila, const QString &tipo, const QString &serie, const QString &consecutivo)
+    void escribirSerie(int fila, const QString &tipo, const QString &serie,
+                       const QString &consecutivo)
     {
         QTableWidget *g = form->dbgSeries;
         g->item(fila, 0)->setData(TfmPreferencias::kRolTipo, tipo);
@@ -95,8 +96,9 @@ TEST_F(TfmPreferenciasTest, OpeningShowsTheDefaultsAndCancelDropsThem)
     EXPECT_EQ(form->EditRuta->text(), kRutaPorDefecto);
     // Limits counted in characters as the column counts them: a character outside the basic
     // plane is one and is never cut in half.
-    for (const auto &[edit, maximo] : {std::pair{form->EditRuta, 100}, std::pair{form->EditOficio, 1},
-                                       std::pair{form->EditClase, 7}}) {
+    for (const auto &[edit, maximo] :
+         {std::pair{form->EditRuta, 100}, std::pair{form->EditOficio, 1},
+          std::pair{form->EditClase, 7}}) {
         SCOPED_TRACE(std::to_string(maximo));
         const QString antes = edit->text();
         edit->setText(QString(maximo - 1, u'a') + QStringLiteral("\U0001F600\U0001F600"));
@@ -129,7 +131,9 @@ TEST_F(TfmPreferenciasTest, SaveCommitsAndReconfiguresTheModuleWindowInOrder)
 {
     QStringList llamadas;
     form->ConfigurarListas = [&] { llamadas << "ConfigurarListas"; };
-    form->MostrarPresupuestos = [&](bool b) { llamadas << QStringLiteral("MostrarPresupuestos %1").arg(b); };
+    form->MostrarPresupuestos = [&](bool b) {
+        llamadas << QStringLiteral("MostrarPresupuestos %1").arg(b);
+    };
     form->ConfigurarCierreAut = [&] { llamadas << "ConfigurarCierreAut"; };
     form->ConfigurarNotificacionesAut = [&] { llamadas << "ConfigurarNotificacionesAut"; };
     form->show();
@@ -140,8 +144,8 @@ TEST_F(TfmPreferenciasTest, SaveCommitsAndReconfiguresTheModuleWindowInOrder)
     EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
     EXPECT_FALSE(abierta());
     EXPECT_EQ(form->result(), QDialog::Accepted);
-    EXPECT_EQ(llamadas, (QStringList{"ConfigurarListas", "MostrarPresupuestos 1", "ConfigurarCierreAut",
-                                     "ConfigurarNotificacionesAut"}));
+    EXPECT_EQ(llamadas, (QStringList{"ConfigurarListas", "MostrarPresupuestos 1",
+                                     "ConfigurarCierreAut", "ConfigurarNotificacionesAut"}));
     EXPECT_EQ(valor("CL1"), "S");
     EXPECT_EQ(valor("HAB_PRESUPUESTOS"), "S");
     EXPECT_EQ(valor("MAIL_USUARIO"), "compras@ejemplo.mx");
@@ -164,13 +168,21 @@ TEST_F(TfmPreferenciasTest, RefusedSavesKeepTheWindowOpenAndWriteNothing)
     };
     const Caso casos[] = {
         {"neither article nor description",
-         [](TfmPreferencias &f) { f.cbR1->setChecked(false); f.cbR2->setChecked(false); },
+         [](TfmPreferencias &f) {
+             f.cbR1->setChecked(false);
+             f.cbR2->setChecked(false);
+         },
          kFaltaArticuloODescripcion, [](TfmPreferencias &f) -> QWidget * { return f.cbR1; }, 0},
         {"automatic folio without series",
-         [](TfmPreferencias &f) { f.rbFolioAutomatico->setChecked(true); f.cbSerieOcm->setCurrentIndex(-1); },
+         [](TfmPreferencias &f) {
+             f.rbFolioAutomatico->setChecked(true);
+             f.cbSerieOcm->setCurrentIndex(-1);
+         },
          kFaltaSerieOrdenCompra, [](TfmPreferencias &f) -> QWidget * { return f.cbSerieOcm; }, 0},
-        {"message too long", [](TfmPreferencias &f) { f.MemoMensajeNReq->setPlainText(QString(101, u'x')); },
-         kMensajeNotificacionLargo, [](TfmPreferencias &f) -> QWidget * { return f.MemoMensajeNReq; }, 2},
+        {"message too long",
+         [](TfmPreferencias &f) { f.MemoMensajeNReq->setPlainText(QString(101, u'x')); },
+         kMensajeNotificacionLargo,
+         [](TfmPreferencias &f) -> QWidget * { return f.MemoMensajeNReq; }, 2},
     };
     form->show();
     for (const Caso &c : casos) {
@@ -224,11 +236,13 @@ TEST_F(TfmPreferenciasTest, DependentControls)
     form->cbA4->click();        // on
     form->cbActPreDep->click(); // on: refused
     EXPECT_FALSE(form->cbActPreDep->isChecked());
-    EXPECT_EQ(dialogos->texts(),
-              (QStringList{"No es posible activar autorización por renglón en cotización, la opción de activar "
-                           "presupuesto por departamento esta activada.",
-                           "No es posible activar presupuesto por departamento, la opción activar autorización "
-                           "por renglón en cotización esta activada."}));
+    EXPECT_EQ(
+        dialogos->texts(),
+        (QStringList{
+            "No es posible activar autorización por renglón en cotización, la opción de activar "
+            "presupuesto por departamento esta activada.",
+            "No es posible activar presupuesto por departamento, la opción activar autorización "
+            "por renglón en cotización esta activada."}));
 
     form->cbActPreUsu->click();
     EXPECT_FALSE(form->fueraDeRango[0].activo->isEnabled());
@@ -241,7 +255,8 @@ TEST_F(TfmPreferenciasTest, DependentControls)
 
     form->cbHabPresupuestos->click();
     EXPECT_TRUE(form->cbIncImpuesto->isEnabled());
-    EXPECT_EQ(form->cbPermTraspCentros->currentText(), "Permitir traspasos sólo entre centros de costos iguales");
+    EXPECT_EQ(form->cbPermTraspCentros->currentText(),
+              "Permitir traspasos sólo entre centros de costos iguales");
     EXPECT_FALSE(form->cbPermTraspFondos->isEnabled());
     EXPECT_EQ(form->cbCrearPolFiscales->currentText(), "Si");
     EXPECT_EQ(form->cbTipoPoliza->currentText(), "Diario");
@@ -285,8 +300,10 @@ TEST_F(TfmPreferenciasTest, HourEditsOfTheReminders)
 
 TEST_F(TfmPreferenciasTest, SeriesGridPostsEachRowWithItsChecks)
 {
-    exec("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'REQ', 10, 'R')");
-    exec("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'OC', NULL, 'O')");
+    exec(
+        "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'REQ', 10, 'R')");
+    exec(
+        "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'OC', NULL, 'O')");
     form->show();
     QTableWidget *g = form->dbgSeries;
     ASSERT_EQ(g->rowCount(), 1) << "the purchase-order row is not in the grid";
@@ -320,13 +337,15 @@ TEST_F(TfmPreferenciasTest, SeriesGridPostsEachRowWithItsChecks)
     g->setCurrentCell(0, 1);
     form->eliminarSerie(); // and a stored one
     EXPECT_EQ(g->rowCount(), 1);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE SERIE = 'REQ'"), 1) << "not yet committed";
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE SERIE = 'REQ'"), 1)
+        << "not yet committed";
 
     escribirSerie(0, "C", "AB", "7");
     form->tbGuardarClick(); // posts the pending change first
     EXPECT_FALSE(abierta());
     EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE SERIE = 'REQ'"), 0);
-    EXPECT_EQ(contar("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'AB' AND TIPO_DOCTO = 'C'"), 7);
+    EXPECT_EQ(contar("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'AB' AND TIPO_DOCTO = 'C'"),
+              7);
 }
 
 TEST_F(TfmPreferenciasTest, ThePasswordIsMaskedAndStoredEnciphered)
@@ -368,7 +387,8 @@ TEST_F(TfmPreferenciasTest, ProbarConexionUsesTheSettingsOnScreen)
     form->EditContrasenia->setText("sin-guardar");
     dialogos->answerYes();
     form->Button1Click();
-    EXPECT_EQ(dialogos->lastText(), "Conexión exitosa, se ha enviado un correo a la cuenta configurada.");
+    EXPECT_EQ(dialogos->lastText(),
+              "Conexión exitosa, se ha enviado un correo a la cuenta configurada.");
     const auto sesiones = server.sessions(1);
     ASSERT_EQ(sesiones.size(), 1u);
     EXPECT_TRUE(sesiones[0].delivered);

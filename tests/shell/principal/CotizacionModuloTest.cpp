@@ -53,7 +53,8 @@ TEST_F(CotizacionModuloTest, LaListaDeSolicitudesCreaYAbreSolicitudes)
     alAbrir([&](cotizaciones::TfmCotizaciones &w) {
         EXPECT_EQ(w.documento().ModoDocumento, cotizaciones::Cotizacion::Modo::Nuevo);
         nuevaId = w.documento().DoctoRqId;
-        ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Carpetas"), 0, Decimal(4), Decimal(12)));
+        ASSERT_TRUE(
+            lineaNueva(w.documento(), QStringLiteral("Carpetas"), 0, Decimal(4), Decimal(12)));
         w.tbGuardarClick();
         EXPECT_FALSE(w.isVisible()) << dialogos->lastText().toStdString();
     });
@@ -61,7 +62,8 @@ TEST_F(CotizacionModuloTest, LaListaDeSolicitudesCreaYAbreSolicitudes)
     ASSERT_GT(nuevaId, 0);
     ASSERT_EQ(lista.modelo().rowCount(), antes + 1);
     ASSERT_GE(lista.filaActual(), 0);
-    EXPECT_EQ(lista.modelo().valor(lista.filaActual(), QStringLiteral("DOCTO_RQ_ID")).asInt(), nuevaId);
+    EXPECT_EQ(lista.modelo().valor(lista.filaActual(), QStringLiteral("DOCTO_RQ_ID")).asInt(),
+              nuevaId);
 
     // "Abrir" on that row shows it read-only with its folio and line.
     alAbrir([&](cotizaciones::TfmCotizaciones &w) {

@@ -40,7 +40,8 @@ protected:
 
 TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
 {
-    exec("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (-1, 'Proyecto', 'S')");
+    exec(
+        "INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (-1, 'Proyecto', 'S')");
     form = std::make_unique<TForm1>(modulo, nullptr);
     TfmRequisiciones &w = form->fmRequisiciones();
     w.documento().DoctoRqId = 0;
@@ -55,9 +56,12 @@ TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
     lineas.ponerValor(fila, QStringLiteral("CANTIDAD"), Decimal(2));
     lineas.ponerValor(fila, QStringLiteral("FECHA_SOLICITADA"), QDate::currentDate());
     w.ToolButton1Click();
-    EXPECT_EQ(dialogos->lastText(), QStringLiteral("El dato particular “Proyecto” no ha sido indicado.\r"
-                                                   "Indíquelo antes de continuar. "));
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE FOLIO NOT STARTING WITH '@'")), 0);
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("El dato particular “Proyecto” no ha sido indicado.\r"
+                             "Indíquelo antes de continuar. "));
+    EXPECT_EQ(contar(QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE FOLIO NOT STARTING WITH '@'")),
+              0);
     // The refusal brings the custom-field tab forward, on the field, which reads as required.
     EXPECT_EQ(w.pcPrincipal()->currentWidget(), w.sbDatosParticulares());
     auto *dinamico = qobject_cast<TfrDinamico *>(w.sbDatosParticulares()->widget());
@@ -72,14 +76,21 @@ TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
     QAbstractItemModel *model = marco->model();
     int valor = -1;
     for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal).toString().contains(QStringLiteral("Valor"), Qt::CaseInsensitive))
+        if (model->headerData(c, Qt::Horizontal)
+                .toString()
+                .contains(QStringLiteral("Valor"), Qt::CaseInsensitive))
             valor = c;
     }
     ASSERT_GE(valor, 0);
     ASSERT_TRUE(model->setData(model->index(0, valor), QStringLiteral("Escuelas 2026")));
     dialogos->clear();
     w.ToolButton1Click();
-    EXPECT_EQ(w.documento().ModoDocumento, Requisicion::Modo::Consulta) << dialogos->lastText().toStdString();
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DP_REQ WHERE VALOR = 'Escuelas 2026'")), 1);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DESCRIPCION_ARTICULO = 'Tóner'")), 1);
+    EXPECT_EQ(w.documento().ModoDocumento, Requisicion::Modo::Consulta)
+        << dialogos->lastText().toStdString();
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DP_REQ WHERE VALOR = 'Escuelas 2026'")),
+        1);
+    EXPECT_EQ(contar(QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DESCRIPCION_ARTICULO = 'Tóner'")),
+              1);
 }

@@ -66,7 +66,8 @@ protected:
 
     void preferencia(const QString &nombre, const QString &valor)
     {
-        exec(QStringLiteral("INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, '%1', '%2')")
+        exec(QStringLiteral(
+                 "INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (-1, '%1', '%2')")
                  .arg(nombre, valor));
     }
 
@@ -91,8 +92,8 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Módulo de Requisiciones   V2.00.15"));
     const QStringList botones{QStringLiteral("Nuevo"), QStringLiteral("Abrir"),
-                              QStringLiteral("Periodo de la vista"), QStringLiteral("Cambiar período"),
-                              QStringLiteral("Salir")};
+                              QStringLiteral("Periodo de la vista"),
+                              QStringLiteral("Cambiar período"), QStringLiteral("Salir")};
     QStringList enBarra;
     for (QAction *a : form->ToolBar2()->actions())
         enBarra << a->text();
@@ -100,17 +101,19 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
     QStringList paginas;
     for (int i = 0; i < form->OutlookBar1()->count(); ++i)
         paginas << form->OutlookBar1()->itemText(i);
-    EXPECT_EQ(paginas, (QStringList{QStringLiteral("Documentos"), QStringLiteral("Presupuestos gubernamentales"),
+    EXPECT_EQ(paginas, (QStringList{QStringLiteral("Documentos"),
+                                    QStringLiteral("Presupuestos gubernamentales"),
                                     QStringLiteral("Catálogos"), QStringLiteral("Listas")}));
     // A command whose window is not part of the program yet is there, disabled.
     ASSERT_NE(form->accion(QStringLiteral("Reportes/Comparativo de precios")), nullptr);
     EXPECT_FALSE(form->accion(QStringLiteral("Reportes/Comparativo de precios"))->isEnabled());
-    for (const char *built : {"Herramientas/Cambiar de  empresa", "Herramientas/Configurar impresora",
-                              "Herramientas/Inicializar módulo", "Información", "ToolBar2/Cambiar período",
-                              "Herramientas/Datos particulares", "Listas/Prioridades",
-                              "Listas/Clasificación documentos", "Listas/Clasificación detalle documentos",
-                              "Herramientas/Permisos de usuarios", "Herramientas/Preferencias del módulo",
-                              "ToolBar2/Nuevo", "ToolBar2/Abrir"}) {
+    for (const char *built :
+         {"Herramientas/Cambiar de  empresa", "Herramientas/Configurar impresora",
+          "Herramientas/Inicializar módulo", "Información", "ToolBar2/Cambiar período",
+          "Herramientas/Datos particulares", "Listas/Prioridades",
+          "Listas/Clasificación documentos", "Listas/Clasificación detalle documentos",
+          "Herramientas/Permisos de usuarios", "Herramientas/Preferencias del módulo",
+          "ToolBar2/Nuevo", "ToolBar2/Abrir"}) {
         SCOPED_TRACE(built);
         EXPECT_TRUE(form->accion(QString::fromUtf8(built))->isEnabled());
     }
@@ -142,7 +145,8 @@ TEST_F(TForm1Test, OutlookBarFitsItsTitlesAndItems)
                 if (lista->item(f)->isHidden())
                     continue;
                 SCOPED_TRACE(lista->item(f)->text().toStdString());
-                EXPECT_LE(lista->visualItemRect(lista->item(f)).left() + lista->fontMetrics().horizontalAdvance(lista->item(f)->text()),
+                EXPECT_LE(lista->visualItemRect(lista->item(f)).left() +
+                              lista->fontMetrics().horizontalAdvance(lista->item(f)->text()),
                           lista->viewport()->width());
             }
         }
@@ -154,10 +158,12 @@ TEST_F(TForm1Test, StartUpOnAFreshCompany)
     ASSERT_TRUE(form->IniciarModulo());
     EXPECT_EQ(form->panel(2), QStringLiteral("Periodo inicial: 30/12/1899 final: 31/12/2999"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_PREFER_MOD WHERE NOMBRE IN "
-                                    "('FECHA_INI_PERIODO', 'FECHA_FIN_PERIODO')")), 2);
+                                    "('FECHA_INI_PERIODO', 'FECHA_FIN_PERIODO')")),
+              2);
     EXPECT_EQ(modulo.FechaIniCaptura, modulo.FechaIniPeriodo);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE "
-                                    "USUARIO = 'COMPRADOR' AND TIPO_EVENTO = 'ESS'")), 1);
+                                    "USUARIO = 'COMPRADOR' AND TIPO_EVENTO = 'ESS'")),
+              1);
     // No budgets: their page is out of the bar, which is narrow; the list shows requests.
     EXPECT_FALSE(modulo.HabPresupuestos);
     EXPECT_EQ(form->pagina(QStringLiteral("Presupuestos gubernamentales")), nullptr);
@@ -169,14 +175,19 @@ TEST_F(TForm1Test, StartUpOnAFreshCompany)
 
 TEST_F(TForm1Test, BudgetSwitchAndPendingReceptions)
 {
-    struct Case { int pendientes; bool pregunta; };
+    struct Case
+    {
+        int pendientes;
+        bool pregunta;
+    };
     for (const Case c : {Case{49, false}, Case{50, true}}) {
         SCOPED_TRACE(c.pendientes);
         exec(QStringLiteral("DELETE FROM QZRQ_RECEPCIONES_PENDIENTES"));
         exec(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'HAB_PRESUPUESTOS'"));
         preferencia(QStringLiteral("HAB_PRESUPUESTOS"), QStringLiteral("S"));
         for (int i = 1; i <= c.pendientes; ++i)
-            exec(QStringLiteral("INSERT INTO QZRQ_RECEPCIONES_PENDIENTES (DOCTO_CM_ID) VALUES (%1)").arg(i));
+            exec(QStringLiteral("INSERT INTO QZRQ_RECEPCIONES_PENDIENTES (DOCTO_CM_ID) VALUES (%1)")
+                     .arg(i));
         dialogos->clear();
         if (c.pregunta)
             dialogos->answerNo();
@@ -187,9 +198,10 @@ TEST_F(TForm1Test, BudgetSwitchAndPendingReceptions)
         EXPECT_GE(form->OutlookBar1()->parentWidget()->width(), 160);
         if (c.pregunta) {
             ASSERT_EQ(dialogos->shown().size(), 2);
-            EXPECT_EQ(dialogos->shown()[0].text,
-                      QStringLiteral("Existen más de 50 documentos pendientes por recalcular, este "
-                                     "proceso puede ser tardado.\r¿Desea continuar con el proceso?"));
+            EXPECT_EQ(
+                dialogos->shown()[0].text,
+                QStringLiteral("Existen más de 50 documentos pendientes por recalcular, este "
+                               "proceso puede ser tardado.\r¿Desea continuar con el proceso?"));
             EXPECT_EQ(dialogos->shown()[1].text,
                       QStringLiteral("Recomendación: Realizar un recálculo de saldos de cuentas "
                                      "contables en el menú Herramientas -> Presupuestos -> "
@@ -212,7 +224,9 @@ TEST_F(TForm1Test, ClosePathEndsTheSessionAndSavesTheFilter)
     form->Salir();
     EXPECT_EQ(terminar.count(), 1);
     EXPECT_EQ(filtrosGuardados, 1);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL")), 1);
+    EXPECT_EQ(contar(QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL")),
+              1);
 }
 
 TEST_F(TForm1Test, AutoCloseEndsTheSessionWithoutSavingTheFilter)
@@ -226,7 +240,9 @@ TEST_F(TForm1Test, AutoCloseEndsTheSessionWithoutSavingTheFilter)
     modulo.tmCerrarApp().start();
     EXPECT_TRUE(terminar.wait(5000));
     EXPECT_EQ(filtrosGuardados, 0);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL")), 1);
+    EXPECT_EQ(contar(QStringLiteral(
+                  "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL")),
+              1);
     EXPECT_TRUE(dialogos->shown().isEmpty()); // no question
 }
 
@@ -237,7 +253,8 @@ TEST_F(TForm1Test, FailedVersionCheckWritesNothing)
     QSignalSpy terminar(form.get(), &TForm1::terminar);
     EXPECT_FALSE(form->IniciarModulo());
     EXPECT_EQ(terminar.count(), 1);
-    EXPECT_TRUE(dialogos->lastText().startsWith(QStringLiteral("La aplicación no es compatible con la versión del Metadatos.")));
+    EXPECT_TRUE(dialogos->lastText().startsWith(
+        QStringLiteral("La aplicación no es compatible con la versión del Metadatos.")));
     form->close();
     EXPECT_EQ(filtrosGuardados, 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES")), 0);
@@ -250,14 +267,16 @@ TEST_F(TForm1Test, GuardedCommandsTestTheirKey)
     form->accion(QStringLiteral("Herramientas/Permisos de usuarios"))->trigger();
     EXPECT_EQ(abiertas, 0);
     EXPECT_EQ(dialogos->lastText(),
-              QStringLiteral("Para configurar derechos a usuarios necesita tener derechos de administrador."));
+              QStringLiteral(
+                  "Para configurar derechos a usuarios necesita tener derechos de administrador."));
     modulo.setUsuario(0, QStringLiteral("SYSDBA"));
     form->accion(QStringLiteral("Herramientas/Permisos de usuarios"))->trigger();
     EXPECT_EQ(abiertas, 1);
 
     modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
     form->setAccion(IdComando::Prioridades, [&] { ++abiertas; });
-    exec(QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, '301')"));
+    exec(QStringLiteral(
+        "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, '301')"));
     modulo.trTrans2.rollback();
     QListWidgetItem *item = form->elemento(QStringLiteral("Listas/Prioridades"));
     Q_EMIT item->listWidget()->itemClicked(item);
@@ -368,10 +387,16 @@ TEST_F(ArranqueTest, LoginOpensTheModuleWindowAndCompaniesChange)
     EXPECT_EQ(form->panel(0), QStringLiteral("Conectado a << SUCURSAL >>"));
     modulo.IBDatabase1.detach();
     // The session in the company left was ended; the new company has its own.
-    EXPECT_EQ(contar(QStringLiteral("DEMO"), QStringLiteral(
-                  "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL")), 1);
-    EXPECT_EQ(contar(QStringLiteral("SUCURSAL"), QStringLiteral(
-                  "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NULL")), 1);
+    EXPECT_EQ(
+        contar(QStringLiteral("DEMO"),
+               QStringLiteral(
+                   "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL")),
+        1);
+    EXPECT_EQ(
+        contar(QStringLiteral("SUCURSAL"),
+               QStringLiteral(
+                   "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NULL")),
+        1);
 }
 
 // A workstation without any printer previews the module's reports (the preview exports PDF).
@@ -386,12 +411,14 @@ TEST_F(TForm1Test, ReportsPreviewWithoutAPrinter)
     setReportRunner(&runner);
     form = std::make_unique<TForm1>(modulo, nullptr); // report commands exist with a runner
     ASSERT_TRUE(form->IniciarModulo());
-    const QString ruta = QStringLiteral("Herramientas/Presupuestos gubernamentales/Reportes de estado "
-                                        "del ejecicio/Presupuesto de egresos por programa");
+    const QString ruta =
+        QStringLiteral("Herramientas/Presupuestos gubernamentales/Reportes de estado "
+                       "del ejecicio/Presupuesto de egresos por programa");
     ASSERT_TRUE(form->accion(ruta)->isEnabled());
     form->accion(ruta)->trigger();
     // Whatever the report itself says, it never asks for a printer.
-    EXPECT_FALSE(dialogos->lastText().startsWith(QStringLiteral("Necesita configurar la impresora")));
+    EXPECT_FALSE(
+        dialogos->lastText().startsWith(QStringLiteral("Necesita configurar la impresora")));
 
     dialogos->clear();
     salida.calls.clear();
@@ -407,7 +434,8 @@ TEST_F(TForm1Test, GovernmentReportsSayPlainlyWhenTheBudgetProceduresAreMissing)
     QTemporaryDir programa;
     qputenv("RQ_PROGRAM_DIR", programa.path().toUtf8());
     preferencia(QStringLiteral("RUTA"), QStringLiteral(RQ_SOURCE_DIR "/reportes"));
-    EscribirValor(QStringLiteral("\\Software\\Delvorain"), QStringLiteral("Impresora"), QStringLiteral("pdf"));
+    EscribirValor(QStringLiteral("\\Software\\Delvorain"), QStringLiteral("Impresora"),
+                  QStringLiteral("pdf"));
     ReportesModulo ajustes(modulo);
     test::RecordingReportOutput salida;
     ReportRunner runner(ajustes, salida, modulo.trTrans);
@@ -416,11 +444,13 @@ TEST_F(TForm1Test, GovernmentReportsSayPlainlyWhenTheBudgetProceduresAreMissing)
     ASSERT_TRUE(form->IniciarModulo());
     // A company whose schema has no budget engine yet.
     for (const char *procedimiento : {"QZRQ_SIT_PRESUP", "QZRQ_REP_EGRESOS"})
-        exec(QStringLiteral("EXECUTE BLOCK AS BEGIN IF (EXISTS (SELECT 1 FROM RDB$PROCEDURES WHERE "
-                            "RDB$PROCEDURE_NAME = '%1')) THEN EXECUTE STATEMENT 'DROP PROCEDURE %1'; END")
+        exec(QStringLiteral(
+                 "EXECUTE BLOCK AS BEGIN IF (EXISTS (SELECT 1 FROM RDB$PROCEDURES WHERE "
+                 "RDB$PROCEDURE_NAME = '%1')) THEN EXECUTE STATEMENT 'DROP PROCEDURE %1'; END")
                  .arg(QLatin1String(procedimiento)));
 
-    const QString estado = QStringLiteral("Herramientas/Presupuestos gubernamentales/Reportes de estado del ejecicio/");
+    const QString estado = QStringLiteral(
+        "Herramientas/Presupuestos gubernamentales/Reportes de estado del ejecicio/");
     for (const char *reporte : {"Presupuesto de egresos por capítulo de gasto",
                                 "Presupuesto de egresos por clasificación del objeto del gasto",
                                 "Presupuesto de egresos por programa"}) {
@@ -454,7 +484,8 @@ TEST_F(ArranqueTest, OutlookItemsSwitchTheCentralList)
         db.attach(adminParams(companyPath()));
         Transaction tr(db);
         Query(tr, QStringLiteral("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO) "
-                                 "VALUES (-1, 'Compras', 'S')")).execute();
+                                 "VALUES (-1, 'Compras', 'S')"))
+            .execute();
         tr.commit();
     }
     fm->EditUsuario->setText(QStringLiteral("SYSDBA"));
@@ -479,7 +510,8 @@ TEST_F(ArranqueTest, ACompanyThatCannotBeOpenedLeavesThePreviousOne)
     ASSERT_EQ(form->panel(0), QStringLiteral("Conectado a << DEMO >>"));
 
     // The other company's file is gone.
-    ASSERT_TRUE(QFile::rename(companyPath(QStringLiteral("SUCURSAL")), companyPath(QStringLiteral("SUCURSAL")) + ".bak"));
+    ASSERT_TRUE(QFile::rename(companyPath(QStringLiteral("SUCURSAL")),
+                              companyPath(QStringLiteral("SUCURSAL")) + ".bak"));
     empresa = QStringLiteral("SUCURSAL");
     dialogos->clear();
     form->CambiarDeEmpresa();
@@ -490,10 +522,16 @@ TEST_F(ArranqueTest, ACompanyThatCannotBeOpenedLeavesThePreviousOne)
         << dialogos->texts().join(u'|').toStdString();
     // The start-up ran again on the company kept: a new usage session there.
     modulo.IBDatabase1.detach();
-    EXPECT_EQ(contar(QStringLiteral("DEMO"), QStringLiteral(
-                  "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NULL")), 1);
-    EXPECT_EQ(contar(QStringLiteral("DEMO"), QStringLiteral(
-                  "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL")), 1);
+    EXPECT_EQ(
+        contar(QStringLiteral("DEMO"),
+               QStringLiteral(
+                   "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NULL")),
+        1);
+    EXPECT_EQ(
+        contar(QStringLiteral("DEMO"),
+               QStringLiteral(
+                   "SELECT COUNT(*) FROM QZRQ_REGISTRO_ACCIONES WHERE FECHA_HORA_FIN IS NOT NULL")),
+        1);
 }
 
 TEST(CrearVentanaModuloTest, ARefusedRegistrationIsShownAndMakesNoWindow)
@@ -509,8 +547,9 @@ TEST(CrearVentanaModuloTest, ARefusedRegistrationIsShownAndMakesNoWindow)
     });
     EXPECT_EQ(form, nullptr);
     ASSERT_EQ(dialogos->shown().size(), 1);
-    EXPECT_EQ(dialogos->lastText(),
-              QStringLiteral("No fue posible iniciar el módulo de requisiciones: una de sus funciones "
-                             "no quedó registrada.\rDetalle: command registered twice: Salir"));
+    EXPECT_EQ(
+        dialogos->lastText(),
+        QStringLiteral("No fue posible iniciar el módulo de requisiciones: una de sus funciones "
+                       "no quedó registrada.\rDetalle: command registered twice: Salir"));
     EXPECT_NE(kSalidaRegistroRechazado, 0);
 }

@@ -32,16 +32,19 @@ const QStringList additions{
     QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1 COLUMN 02 USUARIO_ID INTEGER"),
     QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1 COLUMN 03 IMPORTE_INICIAL NUMERIC(15,2) DEFAULT 0"),
     QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1 COLUMN 04 IMPORTE_FINAL NUMERIC(15,2) DEFAULT 0"),
-    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1 PRIMARY KEY PK_QZRQ_IMPORTES_USUARIOS_A1 (IMPORTE_USUARIO_A1_ID)"),
+    QStringLiteral(
+        "QZRQ_IMPORTES_USUARIOS_A1 PRIMARY KEY PK_QZRQ_IMPORTES_USUARIOS_A1 (IMPORTE_USUARIO_A1_ID)"),
     QStringLiteral("QZRQ_IMPORTES_USUARIOS_A2 COLUMN 01 IMPORTE_USUARIO_A2_ID INTEGER NOT NULL"),
     QStringLiteral("QZRQ_IMPORTES_USUARIOS_A2 COLUMN 02 USUARIO_ID INTEGER"),
     QStringLiteral("QZRQ_IMPORTES_USUARIOS_A2 COLUMN 03 IMPORTE_INICIAL NUMERIC(15,2) DEFAULT 0"),
     QStringLiteral("QZRQ_IMPORTES_USUARIOS_A2 COLUMN 04 IMPORTE_FINAL NUMERIC(15,2) DEFAULT 0"),
-    QStringLiteral("QZRQ_IMPORTES_USUARIOS_A2 PRIMARY KEY PK_QZRQ_IMPORTES_USUARIOS_A2 (IMPORTE_USUARIO_A2_ID)"),
+    QStringLiteral(
+        "QZRQ_IMPORTES_USUARIOS_A2 PRIMARY KEY PK_QZRQ_IMPORTES_USUARIOS_A2 (IMPORTE_USUARIO_A2_ID)"),
     QStringLiteral("QZRQ_DEPTOS_CEN_COSTO COLUMN 01 DEPTO_CEN_COSTO_ID INTEGER NOT NULL"),
     QStringLiteral("QZRQ_DEPTOS_CEN_COSTO COLUMN 02 DEPARTAMENTO_ID INTEGER"),
     QStringLiteral("QZRQ_DEPTOS_CEN_COSTO COLUMN 03 CENTRO_COSTO_ID INTEGER"),
-    QStringLiteral("QZRQ_DEPTOS_CEN_COSTO PRIMARY KEY PK_QZRQ_DEPTOS_CEN_COSTO (DEPTO_CEN_COSTO_ID)"),
+    QStringLiteral(
+        "QZRQ_DEPTOS_CEN_COSTO PRIMARY KEY PK_QZRQ_DEPTOS_CEN_COSTO (DEPTO_CEN_COSTO_ID)"),
     QStringLiteral("QZRQ_DOCTOS_RQ_ARCHIVOS COLUMN 01 ARCHIVO_ID INTEGER NOT NULL"),
     QStringLiteral("QZRQ_DOCTOS_RQ_ARCHIVOS COLUMN 02 NOMBRE VARCHAR(250)"),
     QStringLiteral("QZRQ_DOCTOS_RQ_ARCHIVOS COLUMN 03 FECHA DATE"),
@@ -54,10 +57,14 @@ const QStringList additions{
     QStringLiteral("QZRQ_DOCTOS_RQ_ADJUNTOS COLUMN 03 PROCESO_ID INTEGER"),
     QStringLiteral("QZRQ_DOCTOS_RQ_ADJUNTOS PRIMARY KEY PK_QZRQ_DOCTOS_RQ_ADJUNTOS (ADJUNTO_ID)"),
     QStringLiteral("QZRQ_DOCTOS_RQ_ADJUNTOS INDEX QZRQ_DOCTOS_RQ_ADJUNTOS_IDX1 (PROCESO_ID)"),
-    QStringLiteral("QZRQ_DOCTOS_RQ_ADJUNTOS TRIGGER QZRQ_DOCTOS_RQ_ADJUNTOS_BI0 BEFORE INSERT POSITION 0 ACTIVE"),
-    QStringLiteral("QZRQ_CUENTAS_CO_INI_PER UNIQUE INDEX QZRQ_CUENTAS_CO_INI_PER_UK1 (CUENTA_ID,CENTRO_COSTO_ID,ANNO,MES)"),
-    QStringLiteral("QZRQ_DOCTOS_RQ_DET INDEX QZRQ_DOCTOS_RQ_DET_IDX_CTA (CUENTA_ID,CENTRO_COSTO_ID)"),
-    QStringLiteral("QZRQ_CARGOS_ADICIONALES INDEX QZRQ_CARGOS_ADICIONALES_IDX_CTA (CUENTA_ID,CENTRO_COSTO_ID)"),
+    QStringLiteral(
+        "QZRQ_DOCTOS_RQ_ADJUNTOS TRIGGER QZRQ_DOCTOS_RQ_ADJUNTOS_BI0 BEFORE INSERT POSITION 0 ACTIVE"),
+    QStringLiteral(
+        "QZRQ_CUENTAS_CO_INI_PER UNIQUE INDEX QZRQ_CUENTAS_CO_INI_PER_UK1 (CUENTA_ID,CENTRO_COSTO_ID,ANNO,MES)"),
+    QStringLiteral(
+        "QZRQ_DOCTOS_RQ_DET INDEX QZRQ_DOCTOS_RQ_DET_IDX_CTA (CUENTA_ID,CENTRO_COSTO_ID)"),
+    QStringLiteral(
+        "QZRQ_CARGOS_ADICIONALES INDEX QZRQ_CARGOS_ADICIONALES_IDX_CTA (CUENTA_ID,CENTRO_COSTO_ID)"),
     QStringLiteral("QZRQ_PERIODOS INDEX QZRQ_PERIODOS_IDX_CTA (CUENTA_ID,CENTRO_COSTO_ID,ANO)"),
     QStringLiteral("QZRQ_CUENTAS_CO_ACUM INDEX QZRQ_CUENTAS_CO_ACUM_IDX_MES (ANNO,MES)"),
 };
@@ -100,17 +107,19 @@ TEST_F(EnlazorTest, ConvertsACreatedSchemaToTheRequiredVersion)
     EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::Converted);
     EXPECT_EQ(enlazor::schemaVersion(database), 1420);
     EXPECT_EQ(versionRows(database), 2);
-    const QString difference = test::catalogueDifference(expectedConverted(),
-                                                         test::moduleCatalogue(database));
+    const QString difference =
+        test::catalogueDifference(expectedConverted(), test::moduleCatalogue(database));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 
     // The new tables are granted like the created ones.
     Transaction tr(database);
-    Query grants(tr, QStringLiteral(
-        "SELECT COUNT(DISTINCT RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
-        "WHERE RDB$USER = 'USUARIO_CORVANTA' AND RDB$PRIVILEGE = 'S' AND RDB$RELATION_NAME IN "
-        "('QZRQ_IMPORTES_USUARIOS_A1', 'QZRQ_IMPORTES_USUARIOS_A2', 'QZRQ_DEPTOS_CEN_COSTO', "
-        "'QZRQ_DOCTOS_RQ_ARCHIVOS', 'QZRQ_DOCTOS_RQ_ADJUNTOS')"));
+    Query grants(
+        tr,
+        QStringLiteral(
+            "SELECT COUNT(DISTINCT RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
+            "WHERE RDB$USER = 'USUARIO_CORVANTA' AND RDB$PRIVILEGE = 'S' AND RDB$RELATION_NAME IN "
+            "('QZRQ_IMPORTES_USUARIOS_A1', 'QZRQ_IMPORTES_USUARIOS_A2', 'QZRQ_DEPTOS_CEN_COSTO', "
+            "'QZRQ_DOCTOS_RQ_ARCHIVOS', 'QZRQ_DOCTOS_RQ_ADJUNTOS')"));
     grants.execute();
     EXPECT_EQ(grants.field(0).asInt(), 5);
 }
@@ -129,7 +138,8 @@ TEST_F(EnlazorTest, FailedConversionChangesNothing)
     const QStringList catalogue = test::moduleCatalogue(database);
     EXPECT_FALSE(catalogue.contains(additions.first())) << "an earlier step stayed";
     for (const QString &line : catalogue)
-        EXPECT_FALSE(line.startsWith(QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1"))) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(QStringLiteral("QZRQ_IMPORTES_USUARIOS_A1")))
+            << line.toStdString();
 }
 
 TEST_F(EnlazorTest, RefusesACompanyWithoutTheModuleSchema)
@@ -150,8 +160,7 @@ TEST(EnlazorScripts, PendingStepsHaveTheirPlace)
 }
 
 class ConvertedCompanyTest : public test::ModuleDatabaseTest
-{
-};
+{};
 
 TEST_F(ConvertedCompanyTest, EveryCompanyOfTheDataFolderIsAtTheRequiredVersion)
 {
@@ -159,8 +168,8 @@ TEST_F(ConvertedCompanyTest, EveryCompanyOfTheDataFolderIsAtTheRequiredVersion)
         SCOPED_TRACE(company.toStdString());
         Database &database = companyDatabase(company);
         EXPECT_EQ(enlazor::schemaVersion(database), schema::requiredVersion);
-        const QString difference = test::catalogueDifference(expectedConverted(),
-                                                             test::moduleCatalogue(database));
+        const QString difference =
+            test::catalogueDifference(expectedConverted(), test::moduleCatalogue(database));
         EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
         // Converting again changes nothing.
         EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::AlreadyCurrent);

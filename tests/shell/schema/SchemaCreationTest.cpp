@@ -51,18 +51,23 @@ protected:
 
 TEST_F(SchemaCreationTest, MakesExactlyTheCataloguedTablesKeysIndexesAndTriggers)
 {
-    const QStringList expected = test::expectedCatalogue(QStringLiteral(":/expected/catalogo_1386.txt"));
+    const QStringList expected =
+        test::expectedCatalogue(QStringLiteral(":/expected/catalogo_1386.txt"));
     const QStringList actual = test::moduleCatalogue(database);
     const QString difference = test::catalogueDifference(expected, actual);
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
 
     Transaction tr(database);
     EXPECT_EQ(column(tr, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
-                                        "WHERE RDB$RELATION_NAME STARTING WITH 'QZRQ_'")).size(),
+                                        "WHERE RDB$RELATION_NAME STARTING WITH 'QZRQ_'"))
+                  .size(),
               44);
     EXPECT_EQ(column(tr, QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS "
-                                        "WHERE RDB$TRIGGER_NAME STARTING WITH 'QZRQ_'")).size(),
-              18 + (QFile::exists(QStringLiteral(":/schema/spDBNueva2/QZRQ_IMP_DOCTOS_CP_AI0.sql")) ? 1 : 0));
+                                        "WHERE RDB$TRIGGER_NAME STARTING WITH 'QZRQ_'"))
+                  .size(),
+              18 + (QFile::exists(QStringLiteral(":/schema/spDBNueva2/QZRQ_IMP_DOCTOS_CP_AI0.sql"))
+                        ? 1
+                        : 0));
 }
 
 TEST_F(SchemaCreationTest, SeedsTheEventTypesAndRecordsTheCreatedVersion)
@@ -92,22 +97,27 @@ TEST_F(SchemaCreationTest, SeedsTheEventTypesAndRecordsTheCreatedVersion)
     for (int i = 0; i < ids.size(); ++i)
         EXPECT_EQ(ids[i], generator.field("G").asInt() - 5 + i);
 
-    EXPECT_EQ(column(tr, QStringLiteral("SELECT VERSION_ID || '/' || VERSION FROM QZRQ_VERSION_DB")),
-              QStringList{QStringLiteral("599/1386")});
+    EXPECT_EQ(
+        column(tr, QStringLiteral("SELECT VERSION_ID || '/' || VERSION FROM QZRQ_VERSION_DB")),
+        QStringList{QStringLiteral("599/1386")});
 }
 
 TEST_F(SchemaCreationTest, GrantsEveryTableAndProcedureToTheHostRole)
 {
     Transaction tr(database);
-    const QStringList tables = column(tr, QStringLiteral(
-        "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'QZRQ_'"));
+    const QStringList tables = column(
+        tr,
+        QStringLiteral(
+            "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'QZRQ_'"));
     ASSERT_FALSE(tables.isEmpty());
     for (const QString &table : tables) {
         SCOPED_TRACE(table.toStdString());
-        Query rights(tr, QStringLiteral(
-            "SELECT LIST(TRIM(RDB$PRIVILEGE), '') AS P FROM (SELECT RDB$PRIVILEGE FROM "
-            "RDB$USER_PRIVILEGES WHERE RDB$USER = 'USUARIO_CORVANTA' AND RDB$USER_TYPE = 13 "
-            "AND RDB$RELATION_NAME = :T ORDER BY RDB$PRIVILEGE)"));
+        Query rights(
+            tr,
+            QStringLiteral(
+                "SELECT LIST(TRIM(RDB$PRIVILEGE), '') AS P FROM (SELECT RDB$PRIVILEGE FROM "
+                "RDB$USER_PRIVILEGES WHERE RDB$USER = 'USUARIO_CORVANTA' AND RDB$USER_TYPE = 13 "
+                "AND RDB$RELATION_NAME = :T ORDER BY RDB$PRIVILEGE)"));
         rights.bind("T", table).execute();
         EXPECT_EQ(rights.field("P").asString(), QStringLiteral("DIRSU"));
     }
@@ -117,16 +127,20 @@ TEST_F(SchemaCreationTest, GrantsEveryTableAndProcedureToTheHostRole)
         if (QFile::exists(QStringLiteral(":/schema/spDBNueva2/") + name + QStringLiteral(".sql")))
             written << name;
     }
-    const QStringList procedures = column(tr, QStringLiteral(
-        "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME STARTING WITH "
-        "'QZRQ_'"));
+    const QStringList procedures = column(
+        tr,
+        QStringLiteral(
+            "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME STARTING WITH "
+            "'QZRQ_'"));
     EXPECT_EQ(QSet<QString>(procedures.begin(), procedures.end()),
               QSet<QString>(written.begin(), written.end()));
     for (const QString &procedure : procedures) {
         SCOPED_TRACE(procedure.toStdString());
-        Query rights(tr, QStringLiteral(
-            "SELECT COUNT(*) AS N FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'USUARIO_CORVANTA' "
-            "AND RDB$USER_TYPE = 13 AND RDB$RELATION_NAME = :P AND RDB$PRIVILEGE = 'X'"));
+        Query rights(
+            tr,
+            QStringLiteral(
+                "SELECT COUNT(*) AS N FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'USUARIO_CORVANTA' "
+                "AND RDB$USER_TYPE = 13 AND RDB$RELATION_NAME = :P AND RDB$PRIVILEGE = 'X'"));
         rights.bind("P", procedure).execute();
         EXPECT_EQ(rights.field("N").asInt(),
                   schema::proceduresWithoutRoleGrant().contains(procedure) ? 0 : 1);
@@ -163,9 +177,11 @@ TEST(SchemaScripts, SecondScriptCreatesAndGrantsEachProcedureInItsOrder)
         const int place = order.indexOf(name);
         EXPECT_GT(place, last) << name.toStdString() << " is out of order";
         last = place;
-        const QString grant = QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO USUARIO_CORVANTA").arg(name);
+        const QString grant =
+            QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO USUARIO_CORVANTA").arg(name);
         if (schema::proceduresWithoutRoleGrant().contains(name)) {
-            EXPECT_FALSE(statements.contains(grant)) << name.toStdString() << " must not be granted";
+            EXPECT_FALSE(statements.contains(grant))
+                << name.toStdString() << " must not be granted";
             continue;
         }
         ASSERT_LT(i + 1, statements.size());

@@ -104,7 +104,8 @@ const IdTrigger idTriggers[] = {
 
 TEST_F(SchemaRulesTest, IdMinusOneTakesTheNextGeneratorValueAndAGivenIdStays)
 {
-    exec(QStringLiteral("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE) VALUES (1, 'D')"));
+    exec(
+        QStringLiteral("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE) VALUES (1, 'D')"));
     for (const IdTrigger &c : idTriggers) {
         SCOPED_TRACE(c.table);
         const QString current = QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE")
@@ -130,11 +131,13 @@ TEST_F(SchemaRulesTest, LinesWithoutPositionAreNumberedAfterTheHighestOfTheirDoc
     exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO) "
                         "VALUES (2, 'R2', CURRENT_DATE, 'R')"));
     auto addLine = [&](int id, int document, const Value &position) {
-        Query q(*tr, position.isNull()
-                         ? QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) "
-                                          "VALUES (:ID, :D) RETURNING POSICION")
-                         : QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
-                                          "POSICION) VALUES (:ID, :D, :P) RETURNING POSICION"));
+        Query q(
+            *tr,
+            position.isNull()
+                ? QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) "
+                                 "VALUES (:ID, :D) RETURNING POSICION")
+                : QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
+                                 "POSICION) VALUES (:ID, :D, :P) RETURNING POSICION"));
         q.bind("ID", id).bind("D", document);
         if (!position.isNull())
             q.bind("P", position);
@@ -152,30 +155,33 @@ TEST_F(SchemaRulesTest, LinesWithoutPositionAreNumberedAfterTheHighestOfTheirDoc
 TEST_F(SchemaRulesTest, DeletingADocumentRemovesItsLinesItsLinksAndTheirDetails)
 {
     // Requisitions 1 and 3 both feed request 2, line by line.
-    for (const char *sql : {
-             "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO) VALUES (1, 'R1', CURRENT_DATE, 'R')",
-             "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO) VALUES (2, 'C1', CURRENT_DATE, 'C')",
-             "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO) VALUES (3, 'R2', CURRENT_DATE, 'R')",
-             "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) VALUES (11, 1)",
-             "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) VALUES (12, 1)",
-             "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) VALUES (21, 2)",
-             "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) VALUES (22, 2)",
-             "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) VALUES (31, 3)",
-             "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) VALUES (101, 1, 2)",
-             "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) VALUES (103, 3, 2)",
-             "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, DOCTO_RQ_DET_FTE_ID, DOCTO_RQ_DET_DEST_ID) VALUES (101, 11, 21)",
-             "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, DOCTO_RQ_DET_FTE_ID, DOCTO_RQ_DET_DEST_ID) VALUES (101, 12, 21)",
-             "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, DOCTO_RQ_DET_FTE_ID, DOCTO_RQ_DET_DEST_ID) VALUES (103, 31, 22)",
-         })
+    for (
+        const char *sql : {
+            "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO) VALUES (1, 'R1', CURRENT_DATE, 'R')",
+            "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO) VALUES (2, 'C1', CURRENT_DATE, 'C')",
+            "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO) VALUES (3, 'R2', CURRENT_DATE, 'R')",
+            "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) VALUES (11, 1)",
+            "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) VALUES (12, 1)",
+            "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) VALUES (21, 2)",
+            "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) VALUES (22, 2)",
+            "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID) VALUES (31, 3)",
+            "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) VALUES (101, 1, 2)",
+            "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) VALUES (103, 3, 2)",
+            "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, DOCTO_RQ_DET_FTE_ID, DOCTO_RQ_DET_DEST_ID) VALUES (101, 11, 21)",
+            "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, DOCTO_RQ_DET_FTE_ID, DOCTO_RQ_DET_DEST_ID) VALUES (101, 12, 21)",
+            "INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, DOCTO_RQ_DET_FTE_ID, DOCTO_RQ_DET_DEST_ID) VALUES (103, 31, 22)",
+        })
         exec(QString::fromLatin1(sql));
     tr->commit();
 
     exec(QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = 1"));
     tr->commit();
-    const QString lines = QStringLiteral("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET ORDER BY 1");
-    const QString links = QStringLiteral("SELECT DOCTO_RQ_LIGA_ID FROM QZRQ_DOCTOS_RQ_LIGAS ORDER BY 1");
-    const QString details = QStringLiteral(
-        "SELECT DOCTO_RQ_DET_FTE_ID FROM QZRQ_DOCTOS_RQ_LIGAS_DET ORDER BY 1");
+    const QString lines =
+        QStringLiteral("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET ORDER BY 1");
+    const QString links =
+        QStringLiteral("SELECT DOCTO_RQ_LIGA_ID FROM QZRQ_DOCTOS_RQ_LIGAS ORDER BY 1");
+    const QString details =
+        QStringLiteral("SELECT DOCTO_RQ_DET_FTE_ID FROM QZRQ_DOCTOS_RQ_LIGAS_DET ORDER BY 1");
     EXPECT_EQ(values(lines), (QList<int>{21, 22, 31}));
     EXPECT_EQ(values(links), QList<int>{103});
     EXPECT_EQ(values(details), QList<int>{31});
@@ -191,7 +197,8 @@ TEST_F(SchemaRulesTest, DeletingADocumentRemovesItsLinesItsLinksAndTheirDetails)
 
 TEST_F(SchemaRulesTest, DepartmentWithRequestersCannotBeDeleted)
 {
-    exec(QStringLiteral("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE) VALUES (1, 'D')"));
+    exec(
+        QStringLiteral("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE) VALUES (1, 'D')"));
     exec(QStringLiteral("INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, "
                         "DEPARTAMENTO_ID) VALUES (1, 'N', 'U', 1)"));
     try {
@@ -228,7 +235,8 @@ const Refusal refusals[] = {
      "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE) VALUES (1, 'D'); "
      "INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, DEPARTAMENTO_ID) VALUES (1, 'N', 'U', 1); END",
      "INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, DEPARTAMENTO_ID) VALUES (2, 'N', 'U', 1)"},
-    {"requisition custom field", "INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE) VALUES (1, 'F')",
+    {"requisition custom field",
+     "INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE) VALUES (1, 'F')",
      "INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE) VALUES (2, 'F')"},
     {"request custom field", "INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE) VALUES (1, 'F')",
      "INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE) VALUES (2, 'F')"},

@@ -53,8 +53,9 @@ int moduleTables(Database &database)
 QString versions(Database &database)
 {
     Transaction tr(database);
-    Query q(tr, QStringLiteral("SELECT LIST(VERSION_ID || '/' || VERSION, ',') AS V FROM "
-                               "(SELECT VERSION_ID, VERSION FROM QZRQ_VERSION_DB ORDER BY VERSION_ID)"));
+    Query q(tr, QStringLiteral(
+                    "SELECT LIST(VERSION_ID || '/' || VERSION, ',') AS V FROM "
+                    "(SELECT VERSION_ID, VERSION FROM QZRQ_VERSION_DB ORDER BY VERSION_ID)"));
     q.execute();
     return q.field("V").asString();
 }
@@ -81,8 +82,7 @@ void PrintTo(const HostCase &c, std::ostream *os)
 }
 
 class HostVersionTest : public test::DataFolderTest, public ::testing::WithParamInterface<HostCase>
-{
-};
+{};
 
 } // namespace
 
@@ -106,9 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("DELETE FROM VERSIONES_DB"),
                   QStringLiteral("INSERT INTO VERSIONES_DB (VERSION_DB) VALUES (1168)")},
                  ModuleSchema::hostVersionTooOldMessage},
-        HostCase{"empty", {QStringLiteral("DELETE FROM VERSIONES_DB")},
+        HostCase{"empty",
+                 {QStringLiteral("DELETE FROM VERSIONES_DB")},
                  ModuleSchema::hostVersionTooOldMessage},
-        HostCase{"missing", {QStringLiteral("DROP TABLE VERSIONES_DB")},
+        HostCase{"missing",
+                 {QStringLiteral("DROP TABLE VERSIONES_DB")},
                  ModuleSchema::incompatibleMessage}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -177,8 +179,7 @@ void PrintTo(const UnfinishedCase &c, std::ostream *os)
 
 class UnfinishedCreationTest : public test::DataFolderTest,
                                public ::testing::WithParamInterface<UnfinishedCase>
-{
-};
+{};
 
 } // namespace
 
@@ -194,8 +195,8 @@ TEST_P(UnfinishedCreationTest, NextStartCompletesTheSchema)
 
     ScopedScriptedDialogs dialogs;
     const QString user = QString::fromLatin1(GetParam().user);
-    const ConnectParams params = user.isEmpty() ? adminParams(companyPath())
-                                                : roleUser(companyPath(), user);
+    const ConnectParams params =
+        user.isEmpty() ? adminParams(companyPath()) : roleUser(companyPath(), user);
     EXPECT_EQ(startAs(params), Check::CloseAndTerminate);
     EXPECT_EQ(dialogs->texts(), QStringList{ModuleSchema::schemaVersionMessage});
     EXPECT_EQ(versions(db), QStringLiteral("599/1386"));
@@ -255,8 +256,10 @@ TEST_F(ConvertedSchemaStartupTest, MetadataTransactionIsRestartedAfterEachCheck)
     // Nothing of the checks stays pending: the transaction is a fresh one.
     EXPECT_TRUE(schema.trMetadatos().active());
     schema.IniciarTransaccionMetadatos(ModuleSchema::Modo::S);
-    Query(schema.trMetadatos(), QStringLiteral("INSERT INTO QZRQ_PRIORIDADES (PRIORIDAD_ID, NOMBRE) "
-                                               "VALUES (1, 'X')")).execute();
+    Query(schema.trMetadatos(),
+          QStringLiteral("INSERT INTO QZRQ_PRIORIDADES (PRIORIDAD_ID, NOMBRE) "
+                         "VALUES (1, 'X')"))
+        .execute();
     schema.IniciarTransaccionMetadatos(ModuleSchema::Modo::N);
     EXPECT_EQ(count(companyDatabase(), QStringLiteral("SELECT COUNT(*) FROM QZRQ_PRIORIDADES")), 0);
 }

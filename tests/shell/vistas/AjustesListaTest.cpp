@@ -143,8 +143,8 @@ TEST_F(AjustesListaTest, ColumnChoiceStartsShownAndKeepsFixedColumns)
     ASSERT_EQ(items.size(), vista.columnas.size());
     for (const ColumnaItem &item : items)
         EXPECT_TRUE(item.visible) << item.caption.toStdString();
-    const QString lectura
-        = QStringLiteral("\\SOFTWARE\\Delvorain\\RQ\\Vista\\Solicitudes de cotización\\");
+    const QString lectura =
+        QStringLiteral("\\SOFTWARE\\Delvorain\\RQ\\Vista\\Solicitudes de cotización\\");
     EXPECT_EQ(LeerValor(lectura, QStringLiteral("Moneda")), "S") << "written when first read";
     EXPECT_EQ(items[12].caption, "Docto.~Rel") << "the item's own caption";
 

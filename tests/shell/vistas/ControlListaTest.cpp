@@ -62,7 +62,10 @@ TEST_F(ControlListaTest, EveryViewHasItsTitleDataSetAndColumns)
         {0, "Departamentos", "dsDepartamentos", 3, {"NOMBRE", "CLAVE", "MAIL"}},
         {1, "Requisitantes", "dsRequisitantes", 3, {"USUARIO", "NOMBRE", "NOMBRE_DEPARTAMENTO"}},
         {2, "Requisiciones", "dsRequisiciones", 4, {"FECHA", "FOLIO", "NOMBRE", "ESTATUS1"}},
-        {3, "Solicitudes de cotización", "dsCotizaciones", 3,
+        {3,
+         "Solicitudes de cotización",
+         "dsCotizaciones",
+         3,
          {"FECHA", "NOM_PROVEEDOR", "FOLIO_COT", "REQ_FOLIO", "NOM_REQUISITANTE", "MONEDA"}},
         {11,
          "Cuentas contables",
@@ -107,7 +110,8 @@ TEST_F(ControlListaTest, CatalogueNumbersOpenTheirWindowAndKeepTheView)
     QStringList abiertos;
     RegistroComandos registro;
     registro.registrarVista(Vista::Prioridades, {[&](int) { abiertos << "prioridades"; }, {}});
-    registro.registrarVista(Vista::ClasificacionDocumentos, {[&](int) { abiertos << "clasif1"; }, {}});
+    registro.registrarVista(Vista::ClasificacionDocumentos,
+                            {[&](int) { abiertos << "clasif1"; }, {}});
     registro.registrarVista(Vista::ClasificacionDetalle, {[&](int) { abiertos << "clasif2"; }, {}});
     lista.setRegistro(&registro);
     lista.CambiarVista(11);
@@ -307,7 +311,9 @@ TEST_F(ControlListaTest, OpeningAndCreatingNeedTheirKeys)
     RegistroComandos registro;
     auto catalogo = [&](Vista vista, const char *nombre) {
         registro.registrarVista(
-            vista, {[&llamadas, nombre](int id) { llamadas << QStringLiteral("%1 %2").arg(nombre).arg(id); },
+            vista, {[&llamadas, nombre](int id) {
+                        llamadas << QStringLiteral("%1 %2").arg(nombre).arg(id);
+                    },
                     [&llamadas, nombre] { llamadas << QStringLiteral("%1 nuevo").arg(nombre); }});
     };
     catalogo(Vista::Departamentos, "departamento");
@@ -544,11 +550,11 @@ TEST_F(ControlListaTest, ReviewOfPendingDocumentsRecalculatesTheAccountOfTheRow)
          "(72, 203, 51)");
     ControlLista lista(modulo);
     QList<QList<QVariant>> recalculos;
-    lista.acciones().recalcularImportesCuenta
-        = [&](int cuenta, int centro, const QString &suspend) {
-              recalculos << QList<QVariant>{cuenta, centro, suspend};
-              return true;
-          };
+    lista.acciones().recalcularImportesCuenta = [&](int cuenta, int centro,
+                                                    const QString &suspend) {
+        recalculos << QList<QVariant>{cuenta, centro, suspend};
+        return true;
+    };
     lista.CambiarVista(11);
     lista.setFilaActual(1);
     lista.RevisarPendientes();

@@ -61,7 +61,11 @@ TEST_F(ListaRegistrosTest, ButtonsBesideTheGridFollowTheView)
         {11,
          {"Filtros", "Personalizar vista",
           "Revisar documentos pendientes por ejercer a presupuesto", "Exportar visor a excel"}},
-        {0, catalogo}, {1, catalogo}, {12, catalogo}, {13, catalogo}, {14, catalogo},
+        {0, catalogo},
+        {1, catalogo},
+        {12, catalogo},
+        {13, catalogo},
+        {14, catalogo},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.vista);
@@ -169,7 +173,8 @@ TEST_F(ListaRegistrosTest, KeysAndDoubleClickActOnTheList)
     QList<int> abiertos;
     lista->acciones().buscarCotizacion = [&] { ++buscados; };
     RegistroComandos registro;
-    registro.registrarVista(Vista::Cotizaciones, {[&](int id) { abiertos << id; }, [&] { abiertos << 0; }});
+    registro.registrarVista(Vista::Cotizaciones,
+                            {[&](int id) { abiertos << id; }, [&] { abiertos << 0; }});
     lista->control().setRegistro(&registro);
     lista->CambiarVista(3);
     const int antes = lista->control().modelo().ejecuciones();

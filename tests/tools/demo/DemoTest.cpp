@@ -69,7 +69,8 @@ TEST_F(DemoTest, RequisitionsInEveryState)
     const Caso casos[] = {
         {"open, not authorised", "ESTATUS = 'N' AND NIVEL_AUT1 = 'N' AND NIVEL_AUT2 = 'N'"},
         {"open, authorised at level 1", "ESTATUS = 'N' AND NIVEL_AUT1 = 'S' AND NIVEL_AUT2 = 'N'"},
-        {"open, authorised at both levels", "ESTATUS = 'N' AND NIVEL_AUT1 = 'S' AND NIVEL_AUT2 = 'S'"},
+        {"open, authorised at both levels",
+         "ESTATUS = 'N' AND NIVEL_AUT1 = 'S' AND NIVEL_AUT2 = 'S'"},
         {"closed", "ESTATUS = 'A'"},
         {"cancelled", "ESTATUS = 'C'"},
     };
@@ -79,35 +80,52 @@ TEST_F(DemoTest, RequisitionsInEveryState)
         Transaction tr(db);
         for (const Caso &caso : casos) {
             SCOPED_TRACE(nombre.toStdString() + ": " + caso.estado);
-            EXPECT_GE(contar(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'R' AND ")
-                                     + QString::fromUtf8(caso.condicion)),
-                      1);
+            EXPECT_GE(
+                contar(tr, QStringLiteral(
+                               "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'R' AND ") +
+                               QString::fromUtf8(caso.condicion)),
+                1);
         }
         SCOPED_TRACE(nombre.toStdString());
         // Every requisition has lines and its required custom field.
-        EXPECT_EQ(contar(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ A WHERE A.TIPO_DOCTO = 'R' AND NOT EXISTS "
-                                            "(SELECT 1 FROM QZRQ_DOCTOS_RQ_DET D WHERE D.DOCTO_RQ_ID = A.DOCTO_RQ_ID)")),
-                  0);
-        EXPECT_EQ(contar(tr, QStringLiteral(
-                                 "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ A WHERE A.TIPO_DOCTO = 'R' AND NOT EXISTS "
-                                 "(SELECT 1 FROM QZRQ_DP_REQ P INNER JOIN QZRQ_LIBRES_REQ L ON (P.NOMBRE = L.NOMBRE) "
-                                 "WHERE P.DOCTO_ID = A.DOCTO_RQ_ID AND L.REQUERIDO = 'S' AND P.VALOR <> '')")),
-                  0);
+        EXPECT_EQ(
+            contar(
+                tr,
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ A WHERE A.TIPO_DOCTO = 'R' AND NOT EXISTS "
+                    "(SELECT 1 FROM QZRQ_DOCTOS_RQ_DET D WHERE D.DOCTO_RQ_ID = A.DOCTO_RQ_ID)")),
+            0);
+        EXPECT_EQ(
+            contar(
+                tr,
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ A WHERE A.TIPO_DOCTO = 'R' AND NOT EXISTS "
+                    "(SELECT 1 FROM QZRQ_DP_REQ P INNER JOIN QZRQ_LIBRES_REQ L ON (P.NOMBRE = L.NOMBRE) "
+                    "WHERE P.DOCTO_ID = A.DOCTO_RQ_ID AND L.REQUERIDO = 'S' AND P.VALOR <> '')")),
+            0);
         // Lines with an article and a quantity carry the date they are required on.
-        EXPECT_EQ(contar(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE ARTICULO_ID IS NOT NULL "
-                                            "AND CANTIDAD > 0 AND FECHA_SOLICITADA IS NULL")),
-                  0);
-        EXPECT_GE(contar(tr, QStringLiteral("SELECT COUNT(DISTINCT DEPARTAMENTO_ID) FROM QZRQ_DOCTOS_RQ")), 3);
+        EXPECT_EQ(
+            contar(tr, QStringLiteral(
+                           "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE ARTICULO_ID IS NOT NULL "
+                           "AND CANTIDAD > 0 AND FECHA_SOLICITADA IS NULL")),
+            0);
+        EXPECT_GE(contar(tr, QStringLiteral(
+                                 "SELECT COUNT(DISTINCT DEPARTAMENTO_ID) FROM QZRQ_DOCTOS_RQ")),
+                  3);
         // Dated inside this year, so the capture period holds them.
-        EXPECT_EQ(contar(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE "
-                                            "EXTRACT(YEAR FROM FECHA) <> EXTRACT(YEAR FROM CURRENT_DATE)")),
+        EXPECT_EQ(contar(tr, QStringLiteral(
+                                 "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE "
+                                 "EXTRACT(YEAR FROM FECHA) <> EXTRACT(YEAR FROM CURRENT_DATE)")),
                   0);
         // The next folio of each department's series is free.
-        EXPECT_EQ(contar(tr, QStringLiteral(
-                                 "SELECT COUNT(*) FROM QZRQ_DEPARTAMENTOS D INNER JOIN QZRQ_DOCTOS_RQ A "
-                                 "ON (A.FOLIO = D.SERIE_REQ || LPAD(D.CONSEC_REQ, 9 - CHAR_LENGTH(D.SERIE_REQ), '0')) "
-                                 "WHERE A.TIPO_DOCTO = 'R'")),
-                  0);
+        EXPECT_EQ(
+            contar(
+                tr,
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM QZRQ_DEPARTAMENTOS D INNER JOIN QZRQ_DOCTOS_RQ A "
+                    "ON (A.FOLIO = D.SERIE_REQ || LPAD(D.CONSEC_REQ, 9 - CHAR_LENGTH(D.SERIE_REQ), '0')) "
+                    "WHERE A.TIPO_DOCTO = 'R'")),
+            0);
     }
 }
 
@@ -126,7 +144,10 @@ TEST_F(DemoTest, EachUserHasTheGrantsOfItsRoleAndRowsToSee)
         {1, "COMPRADOR", {"110", "111", "114", "550", "551", "121", "122"}, {"115", "116", "0"}},
         {2, "SOLICITANTE", {"110", "111", "117"}, {"550", "112", "115", "116"}},
         {3, "AUTORIZADOR", {"110", "115", "116", "550", "230", "234"}, {"111", "0"}},
-        {4, "PRESUPUESTO", {"110", "550", "341", "343", "421", "425", "501", "502"}, {"111", "115", "0"}},
+        {4,
+         "PRESUPUESTO",
+         {"110", "550", "341", "343", "421", "425", "501", "502"},
+         {"111", "115", "0"}},
     };
     Modulo modulo;
     modulo.IBDatabase1.attach(hostdb::embeddedAdmin(empresa(QStringLiteral("DEMO"))));
@@ -143,10 +164,14 @@ TEST_F(DemoTest, EachUserHasTheGrantsOfItsRoleAndRowsToSee)
         }
         // The list's procedure with the user's own filter (everyone's with key 550).
         Transaction tr(modulo.IBDatabase1);
-        Query lista(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_GET_DOCTOS(:DEPTO, :USUARIO, :INI, '%', :FIN, 'R')"));
+        Query lista(
+            tr,
+            QStringLiteral(
+                "SELECT COUNT(*) FROM QZRQ_GET_DOCTOS(:DEPTO, :USUARIO, :INI, '%', :FIN, 'R')"));
         lista.bind("DEPTO", QStringLiteral("%"))
-            .bind("USUARIO", modulo.TienePermiso(QStringLiteral("550")) > 0 ? QStringLiteral("%")
-                                                                              : QString::fromUtf8(caso.usuario))
+            .bind("USUARIO", modulo.TienePermiso(QStringLiteral("550")) > 0
+                                 ? QStringLiteral("%")
+                                 : QString::fromUtf8(caso.usuario))
             .bind("INI", QDate(1900, 1, 1))
             .bind("FIN", QDate(2999, 1, 1))
             .execute();
@@ -167,9 +192,12 @@ TEST_F(DemoTest, PeriodsReportFolderAndConnection)
     EXPECT_EQ(modulo.FechaFinPeriodo, QDate(s_hoy.year(), 12, 31));
     EXPECT_EQ(modulo.FechaIniCaptura, QDate(s_hoy.year(), 1, 1));
     EXPECT_EQ(modulo.FechaFinCaptura, QDate(s_hoy.year(), 12, 31));
-    EXPECT_TRUE(QFileInfo(modulo.LeerPreferencia(QStringLiteral("RUTA")) + QStringLiteral("/Requisicion.fr3")).isFile());
+    EXPECT_TRUE(QFileInfo(modulo.LeerPreferencia(QStringLiteral("RUTA")) +
+                          QStringLiteral("/Requisicion.fr3"))
+                    .isFile());
 
-    EXPECT_TRUE(QFileInfo(s_dir->filePath(QStringLiteral("programa/Requisiciones_Params.xml"))).isFile());
+    EXPECT_TRUE(
+        QFileInfo(s_dir->filePath(QStringLiteral("programa/Requisiciones_Params.xml"))).isFile());
     const QStringList conexiones = CargarConexiones();
     EXPECT_TRUE(conexiones.contains(QStringLiteral("Demo")));
 }

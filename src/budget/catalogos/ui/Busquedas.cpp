@@ -62,9 +62,10 @@ bool esEnter(int tecla)
 // ---- TfmCtasMayor ----
 
 TfmCtasMayor::TfmCtasMayor(QWidget *parent)
-    : VentanaModulo(parent), m_tr(Form1().IBDatabase1, Transaction::Mode::ReadCommittedReadOnly),
-      m_cuentas(tablaLectura({columna("CUENTA_PT", "Número", 25),
-                              columna("NOMBRE", "Nombre", 50)}, this))
+    : VentanaModulo(parent)
+    , m_tr(Form1().IBDatabase1, Transaction::Mode::ReadCommittedReadOnly)
+    , m_cuentas(
+          tablaLectura({columna("CUENTA_PT", "Número", 25), columna("NOMBRE", "Nombre", 50)}, this))
 {
     setWindowTitle(QStringLiteral("Cuentas de mayor"));
     lblLista = new QLabel(QStringLiteral("Catálogo de cuentas de mayor:"), this);
@@ -108,9 +109,10 @@ void TfmCtasMayor::btnCancelarClick()
 // ---- TfmBuscCtas ----
 
 TfmBuscCtas::TfmBuscCtas(QWidget *parent)
-    : QDialog(parent), m_tr(Form1().IBDatabase1, Transaction::Mode::ReadCommittedReadOnly),
-      m_cuentas(tablaLectura({columna("CUENTA_PT", "Número", 25),
-                              columna("NOMBRE", "Nombre", 50)}, this))
+    : QDialog(parent)
+    , m_tr(Form1().IBDatabase1, Transaction::Mode::ReadCommittedReadOnly)
+    , m_cuentas(
+          tablaLectura({columna("CUENTA_PT", "Número", 25), columna("NOMBRE", "Nombre", 50)}, this))
 {
     setWindowTitle(QStringLiteral("Buscar cuenta contable"));
     eClave = new QLineEdit(this);
@@ -163,8 +165,8 @@ void TfmBuscCtas::showEvent(QShowEvent *event)
 
 bool TfmBuscCtas::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == eClave && evento->type() == QEvent::KeyPress
-        && esEnter(static_cast<QKeyEvent *>(evento)->key())) {
+    if (objeto == eClave && evento->type() == QEvent::KeyPress &&
+        esEnter(static_cast<QKeyEvent *>(evento)->key())) {
         btnBuscar->setFocus();
         return true;
     }
@@ -258,10 +260,12 @@ void TfmBuscCtas::btnCancelarClick()
 // ---- TfmCuentasCo_Sel ----
 
 TfmCuentasCo_Sel::TfmCuentasCo_Sel(TfmCuentasCo &cuentasCo, QWidget *parent)
-    : VentanaModulo(parent), m_cuentasCo(cuentasCo),
-      m_tr(Form1().IBDatabase1, Transaction::Mode::ReadCommittedReadOnly),
-      m_cuentas(tablaLectura({columna("CUENTA_PT", "Número", 30),
-                              columna("NOMBRE_CUENTA", "Nombre Cuenta", 50)}, this))
+    : VentanaModulo(parent)
+    , m_cuentasCo(cuentasCo)
+    , m_tr(Form1().IBDatabase1, Transaction::Mode::ReadCommittedReadOnly)
+    , m_cuentas(tablaLectura(
+          {columna("CUENTA_PT", "Número", 30), columna("NOMBRE_CUENTA", "Nombre Cuenta", 50)},
+          this))
 {
     setWindowTitle(QStringLiteral("Seleccione una Cuenta Contable"));
     lblTitulo = new QLabel(QStringLiteral("Cuentas contables"), this);
@@ -332,8 +336,9 @@ void TfmCuentasCo_Sel::teclaEnRejilla(int tecla, const QString &texto)
     }
     m_busqueda += texto;
     for (int fila = 0; fila < m_cuentas->filas(); ++fila) {
-        if (m_cuentas->valor(fila, QStringLiteral("CUENTA_PT")).asString().startsWith(m_busqueda,
-                                                                                  Qt::CaseInsensitive)) {
+        if (m_cuentas->valor(fila, QStringLiteral("CUENTA_PT"))
+                .asString()
+                .startsWith(m_busqueda, Qt::CaseInsensitive)) {
             dbgCuentas->irAFila(fila);
             return;
         }
@@ -371,10 +376,12 @@ void TfmCuentasCo_Sel::dbgCuentasDblClick()
 // ---- TfmBuscCuentas ----
 
 TfmBuscCuentas::TfmBuscCuentas(QWidget *parent)
-    : QDialog(parent), m_tr(Form1().IBDatabase1, Transaction::Mode::ReadCommittedReadOnly),
-      m_cuentas(tablaLectura({columna("CUENTA_PT", "Cuenta", 25),
+    : QDialog(parent)
+    , m_tr(Form1().IBDatabase1, Transaction::Mode::ReadCommittedReadOnly)
+    , m_cuentas(tablaLectura({columna("CUENTA_PT", "Cuenta", 25),
                               columna("NOMBRE_CENTRO_COSTOS", "Centros de costo", 30),
-                              columna("NOMBRE_FONDO", "Fondo", 30)}, this))
+                              columna("NOMBRE_FONDO", "Fondo", 30)},
+                             this))
 {
     setWindowTitle(QStringLiteral("Buscar número de cuenta"));
     eClave = new QLineEdit(this);

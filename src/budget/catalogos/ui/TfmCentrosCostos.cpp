@@ -14,7 +14,9 @@
 namespace rq::presupuesto::catalogos {
 
 TfmCentrosCostos::TfmCentrosCostos(QWidget *parent)
-    : VentanaModulo(parent), barra(nuevaBarraEditor(this)), m_tr(Form1().IBDatabase1)
+    : VentanaModulo(parent)
+    , barra(nuevaBarraEditor(this))
+    , m_tr(Form1().IBDatabase1)
 {
     setWindowTitle(QStringLiteral("Centros de costos"));
     eNombre = new QLineEdit(this);
@@ -22,9 +24,11 @@ TfmCentrosCostos::TfmCentrosCostos(QWidget *parent)
     eClave = new QLineEdit(this);
     eClave->setMaxLength(20);
     dblcTipoFondo = new QComboBox(this);
-    lblDeptoCo = new QLabel(QStringLiteral(
-        "Indique el departamento de contabilidad que se asignará a este centro de costos. Esta "
-        "sección es utilizado al generar las polizas contables."), this);
+    lblDeptoCo = new QLabel(
+        QStringLiteral(
+            "Indique el departamento de contabilidad que se asignará a este centro de costos. Esta "
+            "sección es utilizado al generar las polizas contables."),
+        this);
     lblDeptoCo->setWordWrap(true);
     dbDeptoCo = new QComboBox(this);
     auto *form = new QFormLayout;
@@ -132,8 +136,9 @@ void TfmCentrosCostos::tbEliminarClick()
 {
     if (!m_original || !permitido(permisos::kEliminarCentro))
         return;
-    if (eliminarConfirmando(QStringLiteral("¿Desea eliminar permanentemente este centro de costos?"), m_tr,
-                            [&] { return EliminarCentroCosto(m_tr, m_original->id); }))
+    if (eliminarConfirmando(
+            QStringLiteral("¿Desea eliminar permanentemente este centro de costos?"), m_tr,
+            [&] { return EliminarCentroCosto(m_tr, m_original->id); }))
         accept();
 }
 

@@ -42,8 +42,10 @@ QLineEdit *edicionEtapa(QWidget *padre)
 } // namespace
 
 TfmCuentasCo::TfmCuentasCo(QWidget *parent)
-    : VentanaModulo(parent), barra(nuevaBarraEditor(this)), m_tr(Form1().IBDatabase1),
-      m_ctasAfect(new TablaEditable(columnasCuentas(), this))
+    : VentanaModulo(parent)
+    , barra(nuevaBarraEditor(this))
+    , m_tr(Form1().IBDatabase1)
+    , m_ctasAfect(new TablaEditable(columnasCuentas(), this))
 {
     setWindowTitle(QStringLiteral("Cuentas contables"));
     eNoCuenta = new QLineEdit(this);
@@ -61,7 +63,8 @@ TfmCuentasCo::TfmCuentasCo(QWidget *parent)
     dbPresAprobado = edicionEtapa(this);
     dbPresModificado = edicionEtapa(this);
     m_ctasAfect->permitir(false, false, false);
-    gbCtasAfect = new QGroupBox(QStringLiteral("Cuentas  a las que se asignará el centro de costos"), this);
+    gbCtasAfect =
+        new QGroupBox(QStringLiteral("Cuentas  a las que se asignará el centro de costos"), this);
     dbgCtasAfect = new rq::catalogos::RejillaEditable(gbCtasAfect);
     dbgCtasAfect->setTabla(m_ctasAfect);
     auto *grupo = new QVBoxLayout(gbCtasAfect);
@@ -73,7 +76,8 @@ TfmCuentasCo::TfmCuentasCo(QWidget *parent)
     form->addRow(QStringLiteral("Fondo:"), dblcFondo);
     form->addRow(QStringLiteral("Centro de costos:"), dblcCentroCostos);
     form->addRow(QStringLiteral("Tipo de cuenta:"), dblcTipoCuenta);
-    form->addRow(QString(), new QLabel(QStringLiteral("El tipo de cuenta es solamente informativo."), this));
+    form->addRow(QString(),
+                 new QLabel(QStringLiteral("El tipo de cuenta es solamente informativo."), this));
     form->addRow(QStringLiteral("Por ejercer"), dbPorEjercer);
     form->addRow(QStringLiteral("Comprometido"), dbComprometido);
     form->addRow(QStringLiteral("Devengado"), dbDevengado);
@@ -95,8 +99,8 @@ TfmCuentasCo::~TfmCuentasCo() = default;
 
 QList<QLineEdit *> TfmCuentasCo::edicionesEtapa() const
 {
-    return {dbPorEjercer, dbComprometido, dbDevengado, dbEjercido,
-            dbPagado, dbPresAprobado, dbPresModificado};
+    return {dbPorEjercer, dbComprometido, dbDevengado,     dbEjercido,
+            dbPagado,     dbPresAprobado, dbPresModificado};
 }
 
 void TfmCuentasCo::habilitar(bool listas, bool etapas)
@@ -110,8 +114,9 @@ void TfmCuentasCo::habilitar(bool listas, bool etapas)
 
 CuentasEtapa TfmCuentasCo::etapas() const
 {
-    return {dbPorEjercer->text(), dbComprometido->text(), dbDevengado->text(), dbEjercido->text(),
-            dbPagado->text(),     dbPresAprobado->text(), dbPresModificado->text()};
+    return {dbPorEjercer->text(),    dbComprometido->text(), dbDevengado->text(),
+            dbEjercido->text(),      dbPagado->text(),       dbPresAprobado->text(),
+            dbPresModificado->text()};
 }
 
 void TfmCuentasCo::mostrarEtapas(const CuentasEtapa &e)
@@ -163,8 +168,8 @@ bool TfmCuentasCo::NuevaAsignacion(int cuentaId)
     ModoApertura = 1;
     m_original.reset();
     std::optional<CuentaPresupuesto> cuenta;
-    if (!iniciar(cuentaId) || !conErrores([&] { cuenta = CuentasCo(m_tr).Leer(cuentaId); })
-        || !cuenta)
+    if (!iniciar(cuentaId) || !conErrores([&] { cuenta = CuentasCo(m_tr).Leer(cuentaId); }) ||
+        !cuenta)
         return false;
     eNoCuenta->setText(cuenta->cuentaPt);
     eNomCuenta->setText(cuenta->nombreCuenta);
@@ -231,8 +236,8 @@ void TfmCuentasCo::tbActualizarClick()
 void TfmCuentasCo::tbGuardarClick()
 {
     Asignacion a;
-    a.centroCostoId = dblcCentroCostos->currentIndex() >= 0
-                          ? dblcCentroCostos->currentData().toInt() : 0;
+    a.centroCostoId =
+        dblcCentroCostos->currentIndex() >= 0 ? dblcCentroCostos->currentData().toInt() : 0;
     a.tipoCuentaId = dblcTipoCuenta->currentData().toInt();
     a.etapas = etapas();
     for (const CuentaPresupuesto &c : cuentasDe(*m_ctasAfect))
@@ -254,8 +259,8 @@ void TfmCuentasCo::tbEliminarClick()
     if (!dialogs().question(QStringLiteral(
             "¿Desea eliminar permanentemente el centro de costos ligado a las cuentas contables?")))
         return;
-    const int centro = dblcCentroCostos->currentIndex() >= 0
-                           ? dblcCentroCostos->currentData().toInt() : 0;
+    const int centro =
+        dblcCentroCostos->currentIndex() >= 0 ? dblcCentroCostos->currentData().toInt() : 0;
     const ResultadoEliminacion r = EliminarAsignacion(m_tr, centro, cuentasDe(*m_ctasAfect));
     if (!r.ok) {
         dialogs().error(r.mensaje);

@@ -13,7 +13,9 @@
 namespace rq::presupuesto::catalogos {
 
 TfmTiposCuentas::TfmTiposCuentas(QWidget *parent)
-    : QDialog(parent), barra(nuevaBarraEditor(this)), m_tr(Form1().IBDatabase1)
+    : QDialog(parent)
+    , barra(nuevaBarraEditor(this))
+    , m_tr(Form1().IBDatabase1)
 {
     setWindowTitle(QStringLiteral("Tipos de cuentas"));
     eNombre = new QLineEdit(this);
@@ -73,8 +75,8 @@ void TfmTiposCuentas::tbGuardarClick()
 {
     const TipoCuenta tipo{m_original ? m_original->id : 0, eNombre->text(), eClave->text()};
     const bool nuevoSinTexto = !m_original && tipo.nombre.isEmpty() && tipo.clave.isEmpty();
-    const bool sinCambios = m_original && tipo.nombre == m_original->nombre
-                            && tipo.clave == m_original->clave;
+    const bool sinCambios =
+        m_original && tipo.nombre == m_original->nombre && tipo.clave == m_original->clave;
     if (!nuevoSinTexto && !sinCambios) {
         const Resultado r = GuardarTipoCuenta(m_tr, tipo, m_original);
         if (!r.ok) {

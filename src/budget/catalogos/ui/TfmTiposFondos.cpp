@@ -13,7 +13,9 @@
 namespace rq::presupuesto::catalogos {
 
 TfmTiposFondos::TfmTiposFondos(QWidget *parent)
-    : QDialog(parent), barra(nuevaBarraEditor(this)), m_tr(Form1().IBDatabase1)
+    : QDialog(parent)
+    , barra(nuevaBarraEditor(this))
+    , m_tr(Form1().IBDatabase1)
 {
     setWindowTitle(QStringLiteral("Tipos de fondos"));
     eNombre = new QLineEdit(this);
@@ -101,8 +103,8 @@ void TfmTiposFondos::tbEliminarClick()
 {
     if (!m_original || !permitido(permisos::kEliminarFondo))
         return;
-    if (eliminarConfirmando(QStringLiteral("¿Desea eliminar permanentemente este tipo de fondo?"), m_tr,
-                            [&] { return EliminarFondo(m_tr, m_original->id); }))
+    if (eliminarConfirmando(QStringLiteral("¿Desea eliminar permanentemente este tipo de fondo?"),
+                            m_tr, [&] { return EliminarFondo(m_tr, m_original->id); }))
         accept();
 }
 

@@ -12,12 +12,13 @@
 
 namespace rq::catalogos {
 
-RejillaEditable::RejillaEditable(QWidget *parent) : QTableView(parent)
+RejillaEditable::RejillaEditable(QWidget *parent)
+    : QTableView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize() + 6);
     setItemDelegate(new DelegadoTabla(this));
 }
@@ -37,8 +38,9 @@ void RejillaEditable::ajustarColumnas()
         const Columna &columna = m_tabla->columnas().at(c);
         if (columna.ancho > 0) {
             ui::ajustarColumna(this, c,
-                               columna.tipo == Columna::Tipo::Casilla ? ui::Contenido::Casilla
-                                                                      : ui::contenidoDeCampo(columna.campo),
+                               columna.tipo == Columna::Tipo::Casilla
+                                   ? ui::Contenido::Casilla
+                                   : ui::contenidoDeCampo(columna.campo),
                                std::max(columna.ancho, 6));
         }
     }
@@ -109,8 +111,8 @@ void RejillaEditable::keyPressEvent(QKeyEvent *event)
 {
     if (m_tabla && state() != QAbstractItemView::EditingState) {
         const bool ultima = filaActual() == m_tabla->filas() - 1 || m_tabla->filas() == 0;
-        if (event->key() == Qt::Key_Insert
-            || (event->key() == Qt::Key_Down && ultima && m_tabla->pendiente() != filaActual())) {
+        if (event->key() == Qt::Key_Insert ||
+            (event->key() == Qt::Key_Down && ultima && m_tabla->pendiente() != filaActual())) {
             if (agregarFila()) {
                 event->accept();
                 return;
@@ -137,8 +139,8 @@ void RejillaEditable::focusOutEvent(QFocusEvent *event)
     // An editor opening inside the grid is not leaving it.
     if (nuevo && isAncestorOf(nuevo))
         return;
-    if (m_postAlSalir && m_tabla && m_tabla->pendiente() >= 0
-        && state() != QAbstractItemView::EditingState)
+    if (m_postAlSalir && m_tabla && m_tabla->pendiente() >= 0 &&
+        state() != QAbstractItemView::EditingState)
         postPendiente();
 }
 

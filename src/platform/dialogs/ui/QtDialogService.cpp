@@ -42,8 +42,8 @@ DialogService::Answer ask(QMessageBox::Icon icon, const QString &text, const QSt
     QMessageBox box(icon, titleOr(title), shown(text), QMessageBox::NoButton, parentWindow());
     QPushButton *yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-    QPushButton *cancel = withCancel ? box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole)
-                                     : nullptr;
+    QPushButton *cancel =
+        withCancel ? box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole) : nullptr;
     box.setDefaultButton(withCancel ? cancel : no);
     box.setEscapeButton(withCancel ? cancel : no);
     box.exec();
@@ -108,9 +108,9 @@ std::optional<QString> QtDialogService::textInput(const QString &title, const QS
                                                   const QString &initial, bool secret)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(), titleOr(title), shown(label),
-                                               secret ? QLineEdit::Password : QLineEdit::Normal,
-                                               initial, &ok);
+    const QString text =
+        QInputDialog::getText(parentWindow(), titleOr(title), shown(label),
+                              secret ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;

@@ -11,7 +11,9 @@ namespace rq::report {
 class QtReportOutput : public ReportOutput
 {
 public:
-    explicit QtReportOutput(QWidget *parent = nullptr) : m_parent(parent) {}
+    explicit QtReportOutput(QWidget *parent = nullptr)
+        : m_parent(parent)
+    {}
 
     QStringList installedPrinters() override;
     void design(const QString &templatePath) override;

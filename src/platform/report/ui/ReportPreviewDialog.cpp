@@ -22,10 +22,12 @@ constexpr double kMaximumZoom = 4.0;
 } // namespace
 
 ReportPreviewDialog::ReportPreviewDialog(Document document, QWidget *parent)
-    : QDialog(parent), m_document(std::move(document))
+    : QDialog(parent)
+    , m_document(std::move(document))
 {
-    setWindowTitle(m_document.title.isEmpty() ? QStringLiteral("Vista previa")
-                                              : QStringLiteral("Vista previa - ") + m_document.title);
+    setWindowTitle(m_document.title.isEmpty()
+                       ? QStringLiteral("Vista previa")
+                       : QStringLiteral("Vista previa - ") + m_document.title);
     resize(900, 1000);
 
     m_previous = new QPushButton(QStringLiteral("Anterior"), this);
@@ -68,7 +70,9 @@ ReportPreviewDialog::ReportPreviewDialog(Document document, QWidget *parent)
 
 QString ReportPreviewDialog::pageText() const
 {
-    return QStringLiteral("Página %1 de %2").arg(pageCount() == 0 ? 0 : m_page + 1).arg(pageCount());
+    return QStringLiteral("Página %1 de %2")
+        .arg(pageCount() == 0 ? 0 : m_page + 1)
+        .arg(pageCount());
 }
 
 void ReportPreviewDialog::showPage(int index)
@@ -94,7 +98,8 @@ void ReportPreviewDialog::zoomOut()
 void ReportPreviewDialog::exportToPdf()
 {
     const QString suggested = QDir::home().filePath(
-        (m_document.title.isEmpty() ? QStringLiteral("Reporte") : m_document.title) + QStringLiteral(".pdf"));
+        (m_document.title.isEmpty() ? QStringLiteral("Reporte") : m_document.title) +
+        QStringLiteral(".pdf"));
     const QString path = dialogs().saveFile(QStringLiteral("Exportar a PDF"), suggested,
                                             QStringLiteral("Archivo PDF (*.pdf)"));
     if (path.isEmpty())

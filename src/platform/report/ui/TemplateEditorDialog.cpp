@@ -15,7 +15,8 @@
 namespace rq::report {
 
 TemplateEditorDialog::TemplateEditorDialog(const QString &path, QWidget *parent)
-    : QDialog(parent), m_path(path)
+    : QDialog(parent)
+    , m_path(path)
 {
     setWindowTitle(QStringLiteral("Diseño de reporte - ") + QFileInfo(path).fileName());
     resize(900, 700);

@@ -59,12 +59,15 @@ QString formatoArancel(const Value &v)
 
 } // namespace
 
-TfmArticulo::TfmArticulo(QWidget *parent) : VentanaModulo(parent)
+TfmArticulo::TfmArticulo(QWidget *parent)
+    : VentanaModulo(parent)
 {
     setWindowTitle(QStringLiteral("Artículo"));
     QToolBar *barra = catalogos::nuevaBarra(this);
-    tbGuardar = catalogos::botonBarra(barra, QStringLiteral("Guardar"), QStringLiteral("Guardar y cerrar"));
-    tbSalir = catalogos::botonBarra(barra, QStringLiteral("Salir"), QStringLiteral("Cancelar y salir"));
+    tbGuardar =
+        catalogos::botonBarra(barra, QStringLiteral("Guardar"), QStringLiteral("Guardar y cerrar"));
+    tbSalir =
+        catalogos::botonBarra(barra, QStringLiteral("Salir"), QStringLiteral("Cancelar y salir"));
     PageControl1 = new QTabWidget(this);
     PageControl1->addTab(crearGeneral(), QStringLiteral("General"));
     auto *layout = new QVBoxLayout(this);
@@ -123,8 +126,10 @@ QWidget *TfmArticulo::crearGeneral()
     dbgClaves = new catalogos::RejillaEditable(pagina);
     dbgImpuestos = new catalogos::RejillaEditable(pagina);
     pmClaves = new QMenu(dbgClaves);
-    miUltimaClave = pmClaves->addAction(QStringLiteral("Verificar la última clave númerica registrada"));
-    miUltimaClaveLinea = pmClaves->addAction(QStringLiteral("Verificar la última clave númerica de la linea registrada"));
+    miUltimaClave =
+        pmClaves->addAction(QStringLiteral("Verificar la última clave númerica registrada"));
+    miUltimaClaveLinea = pmClaves->addAction(
+        QStringLiteral("Verificar la última clave númerica de la linea registrada"));
     dbgClaves->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dbgClaves, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { pmClaves->popup(dbgClaves->viewport()->mapToGlobal(p)); });
@@ -204,10 +209,12 @@ void TfmArticulo::conectarControles()
         if (m_logica)
             m_logica->ElegirLinea(dblcLinea->currentData().toInt());
     });
-    const std::pair<QRadioButton *, const char *> radios[] = {{rbNormal, "N"}, {rbLotes, "L"}, {rbSeries, "S"}};
+    const std::pair<QRadioButton *, const char *> radios[] = {
+        {rbNormal, "N"}, {rbLotes, "L"}, {rbSeries, "S"}};
     for (const auto &[radio, valor] : radios) {
-        connect(radio, &QRadioButton::clicked, this,
-                [poner, v = QString::fromLatin1(valor)] { poner(QStringLiteral("SEGUIMIENTO"), v); });
+        connect(radio, &QRadioButton::clicked, this, [poner, v = QString::fromLatin1(valor)] {
+            poner(QStringLiteral("SEGUIMIENTO"), v);
+        });
     }
 }
 
@@ -240,12 +247,16 @@ void TfmArticulo::MostrarArticulo()
     lblUnidadVenta->setText(EditUnidadMedida->text());
     EditUnidadCompra->setText(a.campo(QStringLiteral("UNIDAD_COMPRA")).asString());
     EditContenido->setText(formatoContenido(a.campo(QStringLiteral("CONTENIDO_UNIDAD_COMPRA"))));
-    cbAlmacenable->setChecked(a.campo(QStringLiteral("ES_ALMACENABLE")).asString() == QStringLiteral("S"));
+    cbAlmacenable->setChecked(a.campo(QStringLiteral("ES_ALMACENABLE")).asString() ==
+                              QStringLiteral("S"));
     cbJuego->setChecked(a.campo(QStringLiteral("ES_JUEGO")).asString() == QStringLiteral("S"));
-    cbPedimentos->setChecked(a.campo(QStringLiteral("ES_IMPORTADO")).asString() == QStringLiteral("S"));
-    cbTipoImportacion->setCurrentIndex(cbTipoImportacion->findData(a.campo(QStringLiteral("ES_SIEMPRE_IMPORTADO")).asString()));
+    cbPedimentos->setChecked(a.campo(QStringLiteral("ES_IMPORTADO")).asString() ==
+                             QStringLiteral("S"));
+    cbTipoImportacion->setCurrentIndex(
+        cbTipoImportacion->findData(a.campo(QStringLiteral("ES_SIEMPRE_IMPORTADO")).asString()));
     EditArancel->setText(formatoArancel(a.campo(QStringLiteral("PCTJE_ARANCEL"))));
-    cbEstatus->setCurrentIndex(a.campo(QStringLiteral("ESTATUS")).asString() == QStringLiteral("A") ? 0 : -1);
+    cbEstatus->setCurrentIndex(
+        a.campo(QStringLiteral("ESTATUS")).asString() == QStringLiteral("A") ? 0 : -1);
     const QString seguimiento = a.campo(QStringLiteral("SEGUIMIENTO")).asString();
     rbNormal->setChecked(seguimiento == QStringLiteral("N"));
     rbLotes->setChecked(seguimiento == QStringLiteral("L"));

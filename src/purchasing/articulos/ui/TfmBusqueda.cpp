@@ -63,7 +63,9 @@ bool esEnter(const QKeyEvent *key)
 
 } // namespace
 
-TfmBusqueda::TfmBusqueda(TipoBusqueda tipo, QWidget *parent) : VentanaModulo(parent), m_busqueda(tipo)
+TfmBusqueda::TfmBusqueda(TipoBusqueda tipo, QWidget *parent)
+    : VentanaModulo(parent)
+    , m_busqueda(tipo)
 {
     const Textos textos = textosDe(tipo);
     const bool articulos = busquedas::esBusquedaDeArticulos(tipo);
@@ -240,16 +242,17 @@ void TfmBusqueda::MostrarImagen()
     }
     QPixmap imagen;
     try {
-        imagen.loadFromData(m_busqueda.ImagenArticulo(Form1().IBDatabase1, m_busqueda.idDeFila(filaActual())),
-                            "JPG");
+        imagen.loadFromData(
+            m_busqueda.ImagenArticulo(Form1().IBDatabase1, m_busqueda.idDeFila(filaActual())),
+            "JPG");
     } catch (const DbError &e) {
         dialogs().error(e.message());
     }
     if (imagen.isNull())
         imgArticulo->clear();
     else
-        imgArticulo->setPixmap(imagen.scaled(imgArticulo->width(), height() - 40, Qt::KeepAspectRatio,
-                                             Qt::SmoothTransformation));
+        imgArticulo->setPixmap(imagen.scaled(imgArticulo->width(), height() - 40,
+                                             Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 bool TfmBusqueda::eventFilter(QObject *watched, QEvent *event)

@@ -75,8 +75,7 @@ class TfmBuscProvNom : public TfmBusqueda
 public:
     explicit TfmBuscProvNom(QWidget *parent = nullptr)
         : TfmBusqueda(busquedas::TipoBusqueda::ProveedorPorNombre, parent)
-    {
-    }
+    {}
 };
 
 class TfmBuscProvClave : public TfmBusqueda
@@ -85,8 +84,7 @@ class TfmBuscProvClave : public TfmBusqueda
 public:
     explicit TfmBuscProvClave(QWidget *parent = nullptr)
         : TfmBusqueda(busquedas::TipoBusqueda::ProveedorPorClave, parent)
-    {
-    }
+    {}
 };
 
 class TfmBuscArtNom : public TfmBusqueda
@@ -95,8 +93,7 @@ class TfmBuscArtNom : public TfmBusqueda
 public:
     explicit TfmBuscArtNom(QWidget *parent = nullptr)
         : TfmBusqueda(busquedas::TipoBusqueda::ArticuloPorNombre, parent)
-    {
-    }
+    {}
 };
 
 class TfmBuscArtClave : public TfmBusqueda
@@ -105,8 +102,7 @@ class TfmBuscArtClave : public TfmBusqueda
 public:
     explicit TfmBuscArtClave(QWidget *parent = nullptr)
         : TfmBusqueda(busquedas::TipoBusqueda::ArticuloPorClave, parent)
-    {
-    }
+    {}
 };
 
 } // namespace rq

@@ -27,7 +27,8 @@ QLineEdit *cifra(QWidget *parent)
 
 } // namespace
 
-TfmExistenciaArts::TfmExistenciaArts(QWidget *parent) : VentanaModulo(parent)
+TfmExistenciaArts::TfmExistenciaArts(QWidget *parent)
+    : VentanaModulo(parent)
 {
     setWindowTitle(QStringLiteral("Existencia del artículo"));
     EditArticulo = new QLineEdit(this);

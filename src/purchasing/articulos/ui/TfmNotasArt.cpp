@@ -8,7 +8,8 @@
 
 namespace rq {
 
-TfmNotasArt::TfmNotasArt(QWidget *parent) : VentanaModulo(parent)
+TfmNotasArt::TfmNotasArt(QWidget *parent)
+    : VentanaModulo(parent)
 {
     setWindowTitle(QStringLiteral("Notas adicionales del artículo"));
     EditArticulo = new QLineEdit(this);

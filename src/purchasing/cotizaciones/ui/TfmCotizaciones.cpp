@@ -39,18 +39,19 @@ namespace rq::cotizaciones {
 const QString TfmCotizaciones::kCaption = QStringLiteral("Solicitud de Cotización");
 
 TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
-    : QDialog(parent), m_documento(modulo)
+    : QDialog(parent)
+    , m_documento(modulo)
 {
     setWindowTitle(kCaption);
     auto *layout = new QVBoxLayout(this);
     m_tbBotonera = new QToolBar(this);
     layout->addWidget(m_tbBotonera);
-    accion(QStringLiteral("tbGuardar"), QStringLiteral("Guardar"), QStringLiteral("Guardar y cerrar"),
-           &TfmCotizaciones::tbGuardarClick);
+    accion(QStringLiteral("tbGuardar"), QStringLiteral("Guardar"),
+           QStringLiteral("Guardar y cerrar"), &TfmCotizaciones::tbGuardarClick);
     accion(QStringLiteral("ToolButton1"), QString(), QStringLiteral("Guardar"),
            &TfmCotizaciones::ToolButton1Click);
-    accion(QStringLiteral("tbActualizar"), QStringLiteral("Actualizar"), QStringLiteral("Modificar"),
-           &TfmCotizaciones::tbActualizarClick);
+    accion(QStringLiteral("tbActualizar"), QStringLiteral("Actualizar"),
+           QStringLiteral("Modificar"), &TfmCotizaciones::tbActualizarClick);
     accion(QStringLiteral("tbCerrar"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar"),
            &TfmCotizaciones::tbCerrarClick);
     accion(QStringLiteral("tbCancelar"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar"),
@@ -102,7 +103,8 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     });
     connect(m_dblcdFolio, QOverload<int>::of(&QComboBox::activated), this,
             [this](int i) { m_documento.setSerie(i); });
-    connect(m_dbFecha, &QDateEdit::dateChanged, this, [this](const QDate &d) { m_documento.setFecha(d); });
+    connect(m_dbFecha, &QDateEdit::dateChanged, this,
+            [this](const QDate &d) { m_documento.setFecha(d); });
     connect(m_dbDescripcion, &QPlainTextEdit::textChanged, this,
             [this] { m_documento.setDescripcion(m_dbDescripcion->toPlainText()); });
 
@@ -116,15 +118,16 @@ namespace {
 
 bool conBusqueda(int columna)
 {
-    return columna == DetalleCotizacion::colClave || columna == DetalleCotizacion::colNombre
-           || columna == DetalleCotizacion::colProveedor;
+    return columna == DetalleCotizacion::colClave || columna == DetalleCotizacion::colNombre ||
+           columna == DetalleCotizacion::colProveedor;
 }
 
 // A search button at the right of an edit; F4 does the same (see the window's event filter).
 void botonBusqueda(QLineEdit *edit, const std::function<void()> &buscar)
 {
-    QAction *accion = edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                      QLineEdit::TrailingPosition);
+    QAction *accion =
+        edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                        QLineEdit::TrailingPosition);
     QObject::connect(accion, &QAction::triggered, edit, buscar);
 }
 
@@ -136,9 +139,10 @@ class DelegadoLineas : public catalogos::DelegadoTabla
 {
 public:
     DelegadoLineas(TfmCotizaciones *ventana, DetalleCotizacion &lineas, QObject *parent)
-        : catalogos::DelegadoTabla(parent), m_ventana(ventana), m_lineas(lineas)
-    {
-    }
+        : catalogos::DelegadoTabla(parent)
+        , m_ventana(ventana)
+        , m_lineas(lineas)
+    {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
@@ -272,8 +276,8 @@ QWidget *TfmCotizaciones::crearGeneral()
     connect(m_dbgArticulos, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &) { dbgArticulosDblClick(); });
     m_pmArticulos = new QMenu(this);
-    connect(m_pmArticulos->addAction(QStringLiteral("Modificar artículo")), &QAction::triggered, this,
-            &TfmCotizaciones::Modificarartculo1Click);
+    connect(m_pmArticulos->addAction(QStringLiteral("Modificar artículo")), &QAction::triggered,
+            this, &TfmCotizaciones::Modificarartculo1Click);
     connect(m_pmArticulos->addAction(QStringLiteral("Nuevo artículo")), &QAction::triggered, this,
             &TfmCotizaciones::Nuevoartculo1Click);
     m_dbgArticulos->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -282,7 +286,8 @@ QWidget *TfmCotizaciones::crearGeneral()
     });
     g->addWidget(m_dbgArticulos, 1);
     auto *botones = new QHBoxLayout;
-    m_btnAutRenglon = pendiente(new QPushButton(QStringLiteral("Cambiar Autorización del renglón")));
+    m_btnAutRenglon =
+        pendiente(new QPushButton(QStringLiteral("Cambiar Autorización del renglón")));
     m_btnOrdenesAbiertas =
         pendiente(new QPushButton(QStringLiteral("Autorizar artículos en órdenes abiertas")));
     m_btnEnviarSolicitud = pendiente(new QPushButton(QStringLiteral("Enviar solicitud")));
@@ -291,11 +296,11 @@ QWidget *TfmCotizaciones::crearGeneral()
     botones->addWidget(m_btnEnviarSolicitud);
     botones->addStretch();
     g->addLayout(botones);
-    auto *ayuda = new QLabel(QStringLiteral(
-        " *  F6 Información de presupuesto de unidades por artículo.\n"
-        " *  F9 Existencia del artículo.\n"
-        " *  F4 Búsqueda de artículos y proveedores.\n"
-        " *  Ctrl+T Totales de la solicitud."));
+    auto *ayuda =
+        new QLabel(QStringLiteral(" *  F6 Información de presupuesto de unidades por artículo.\n"
+                                  " *  F9 Existencia del artículo.\n"
+                                  " *  F4 Búsqueda de artículos y proveedores.\n"
+                                  " *  Ctrl+T Totales de la solicitud."));
     g->addWidget(ayuda);
     return general;
 }
@@ -315,7 +320,8 @@ void TfmCotizaciones::crearPaginasPendientes()
     auto *relacionados = new QWidget;
     auto *r = new QVBoxLayout(relacionados);
     r->addWidget(new QLabel(QStringLiteral("Requisiciones")));
-    r->addWidget(rejilla({QStringLiteral("Folio"), QStringLiteral("Fecha"), QStringLiteral("Descripción")}));
+    r->addWidget(
+        rejilla({QStringLiteral("Folio"), QStringLiteral("Fecha"), QStringLiteral("Descripción")}));
     auto *reqs = new QHBoxLayout;
     reqs->addWidget(boton("Agregar a documento"));
     reqs->addWidget(boton("Quitar de documento"));
@@ -337,7 +343,8 @@ void TfmCotizaciones::crearPaginasPendientes()
     orden->addWidget(boton("Generar orden de compra"));
     orden->addStretch();
     r->addLayout(orden);
-    r->addWidget(rejilla({QStringLiteral("Documento"), QStringLiteral("Folio"), QStringLiteral("Fecha")}));
+    r->addWidget(
+        rejilla({QStringLiteral("Documento"), QStringLiteral("Folio"), QStringLiteral("Fecha")}));
     auto *inventario = new QHBoxLayout;
     inventario->addWidget(boton("Generar Movimiento de Inventarios"));
     inventario->addWidget(boton("Imprimir documento"));
@@ -356,9 +363,10 @@ void TfmCotizaciones::crearPaginasPendientes()
         proveedores->addRow(QStringLiteral("Proveedor %1:").arg(i), fila);
     }
     p->addLayout(proveedores);
-    p->addWidget(rejilla({QStringLiteral("Clave"), QStringLiteral("Artículo"), QStringLiteral("Cantidad"),
-                          QStringLiteral("Precio 1"), QStringLiteral("Descto 1"), QStringLiteral("Precio 2"),
-                          QStringLiteral("Descto 2"), QStringLiteral("Precio 3"), QStringLiteral("Descto 3")}));
+    p->addWidget(rejilla(
+        {QStringLiteral("Clave"), QStringLiteral("Artículo"), QStringLiteral("Cantidad"),
+         QStringLiteral("Precio 1"), QStringLiteral("Descto 1"), QStringLiteral("Precio 2"),
+         QStringLiteral("Descto 2"), QStringLiteral("Precio 3"), QStringLiteral("Descto 3")}));
     auto *libro = new QHBoxLayout;
     for (int i = 1; i <= 3; ++i) {
         libro->addWidget(pendiente(new QPushButton(QStringLiteral("Exportar %1").arg(i))));
@@ -373,14 +381,16 @@ void TfmCotizaciones::crearPaginasPendientes()
     auto *cuenta = pendiente(new QComboBox);
     cuenta->setObjectName(QStringLiteral("dblcCuentaCo"));
     b->addWidget(cuenta);
-    b->addWidget(rejilla({QStringLiteral("Clave"), QStringLiteral("Nombre"), QStringLiteral("Cantidad"),
-                          QStringLiteral("Precio unit."), QStringLiteral("Cuenta"),
-                          QStringLiteral("Centro de costos"), QStringLiteral("Fondo")}));
+    b->addWidget(
+        rejilla({QStringLiteral("Clave"), QStringLiteral("Nombre"), QStringLiteral("Cantidad"),
+                 QStringLiteral("Precio unit."), QStringLiteral("Cuenta"),
+                 QStringLiteral("Centro de costos"), QStringLiteral("Fondo")}));
     m_tabs->addTab(presupuesto, QStringLiteral("Control Presupuestal"));
 
     auto *notificaciones = new QWidget;
     auto *n = new QVBoxLayout(notificaciones);
-    n->addWidget(rejilla({QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Asunto")}));
+    n->addWidget(
+        rejilla({QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Asunto")}));
     m_tabs->addTab(notificaciones, QStringLiteral("Notificaciones"));
 
     auto *particulares = new QWidget;
@@ -439,8 +449,9 @@ void TfmCotizaciones::llenar(QComboBox *combo, const std::vector<Row> &filas, in
     const QSignalBlocker bloqueo(combo);
     combo->clear();
     for (const Row &f : filas)
-        combo->addItem(f[QStringLiteral("NOMBRE")].isNull() ? f[QStringLiteral("SERIE")].asString()
-                                                            : f[QStringLiteral("NOMBRE")].asString());
+        combo->addItem(f[QStringLiteral("NOMBRE")].isNull()
+                           ? f[QStringLiteral("SERIE")].asString()
+                           : f[QStringLiteral("NOMBRE")].asString());
     combo->setCurrentIndex(actual);
 }
 
@@ -500,9 +511,9 @@ void TfmCotizaciones::Refrescar()
     m_dbClaveProv->setText(d.campo(QStringLiteral("CLAVE_PROV")).asString());
     m_dbNombreProv->setText(d.campo(QStringLiteral("PROVEEDOR")).asString());
     const bool editable = !d.soloLectura();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_dbClaveProv, m_dbNombreProv, m_dblcCondPago,
-                                                        m_dblcAlmacen, m_dblcMoneda, m_dbClasif,
-                                                        m_dblcdFolio})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_dbClaveProv, m_dbNombreProv, m_dblcCondPago,
+                                          m_dblcAlmacen, m_dblcMoneda, m_dbClasif, m_dblcdFolio})
         w->setEnabled(editable);
     m_dbPrioridad->setEnabled(editable);
     m_dblcRequisitante->setEnabled(editable && d.requisitanteHabilitado());
@@ -514,7 +525,8 @@ void TfmCotizaciones::Refrescar()
     m_gbNivelesCot->setVisible(p.nivelesCotizacion);
     m_btnAutRenglon->setVisible(p.autorizacionRenglon);
     m_btnEnviarSolicitud->setVisible(d.enviarSolicitudVisible());
-    for (QWidget *w : std::initializer_list<QWidget *>{m_dbClaveProv, m_dbNombreProv, m_dblcCondPago})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_dbClaveProv, m_dbNombreProv, m_dblcCondPago})
         w->setVisible(!p.proveedorPorLinea);
     const std::vector<bool> columnas = d.ColumnasVisibles();
     for (int c = 0; c < int(columnas.size()); ++c)
@@ -581,7 +593,8 @@ void TfmCotizaciones::tbCerrarClick()
 {
     if (!mostrar(m_documento.PermitirCerrar()) || !m_documento.PreguntarAlCerrar())
         return;
-    if (!dialogs().question(QStringLiteral("¿Desea cerrar permanentemente esta solicitud de cotización?")))
+    if (!dialogs().question(
+            QStringLiteral("¿Desea cerrar permanentemente esta solicitud de cotización?")))
         return;
     mostrar(m_documento.CerrarCotizacion());
     Refrescar();
@@ -609,7 +622,8 @@ void TfmCotizaciones::imprimir(const QString &modo)
     ReportCall call;
     call.folder = ReportCall::Folder::Reports;
     call.onError = ReportCall::OnError::PrinterMessage;
-    call.variables = {{QStringLiteral("DOCTORQID"), m_documento.campo(QStringLiteral("DOCTO_RQ_ID"))}};
+    call.variables = {
+        {QStringLiteral("DOCTORQID"), m_documento.campo(QStringLiteral("DOCTO_RQ_ID"))}};
     m_runner->ImprimirReporte(QStringLiteral("Cotizacion"), modo, call);
 }
 
@@ -633,7 +647,8 @@ void TfmCotizaciones::MostrarTotales()
 {
     try {
         m_documento.lineas().post();
-        m_fmTotales->Mostrar(m_documento.trTrans(), m_documento.campo(QStringLiteral("DOCTO_RQ_ID")).asInt());
+        m_fmTotales->Mostrar(m_documento.trTrans(),
+                             m_documento.campo(QStringLiteral("DOCTO_RQ_ID")).asInt());
     } catch (const DbError &e) {
         dialogs().error(documento::MensajeError(e));
         return;
@@ -703,7 +718,8 @@ void TfmCotizaciones::BuscarEnColumna(int columna)
         fm = &fmBuscProvNom();
         campo = QStringLiteral("dbNombreProvDet");
     }
-    fm->Origen = columna == DetalleCotizacion::colProveedor ? QStringLiteral("24") : QStringLiteral("2");
+    fm->Origen =
+        columna == DetalleCotizacion::colProveedor ? QStringLiteral("24") : QStringLiteral("2");
     fm->DepartamentoId = 0;
     fm->eClave->setText(texto);
     fm->ArmarBusqueda();
@@ -736,7 +752,8 @@ bool TfmCotizaciones::dbgArticulosKeyDown(int key)
         mostrar(lineas.TeclaF2());
         return true;
     case Qt::Key_F4:
-        if (!m_dbgArticulos->currentIndex().isValid() || !conBusqueda(m_dbgArticulos->currentIndex().column()))
+        if (!m_dbgArticulos->currentIndex().isValid() ||
+            !conBusqueda(m_dbgArticulos->currentIndex().column()))
             return false;
         BuscarEnColumna(m_dbgArticulos->currentIndex().column());
         return true;
@@ -760,7 +777,8 @@ void TfmCotizaciones::dbgArticulosDblClick()
 void TfmCotizaciones::Modificarartculo1Click()
 {
     int articuloId = 0;
-    if (!mostrar(m_documento.lineas().ArticuloAModificar(m_dbgArticulos->filaActual(), &articuloId)))
+    if (!mostrar(
+            m_documento.lineas().ArticuloAModificar(m_dbgArticulos->filaActual(), &articuloId)))
         return;
     TfmArticulo &fm = fmArticulo();
     fm.ArticuloId = articuloId;
@@ -797,7 +815,8 @@ bool TfmCotizaciones::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-    } else if (event->type() == QEvent::FocusIn && (watched == m_dbClaveProv || watched == m_dbNombreProv)) {
+    } else if (event->type() == QEvent::FocusIn &&
+               (watched == m_dbClaveProv || watched == m_dbNombreProv)) {
         // Entering a supplier edit remembers the supplier it holds.
         m_documento.dbClaveProvEnter();
     }

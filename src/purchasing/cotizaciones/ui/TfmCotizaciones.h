@@ -29,7 +29,7 @@ class ReportRunner;
 namespace catalogos {
 class RejillaEditable;
 }
-}
+} // namespace rq
 
 namespace rq::cotizaciones {
 

@@ -11,7 +11,8 @@
 
 namespace rq::cotizaciones {
 
-TfmTotales::TfmTotales(QWidget *parent) : QDialog(parent)
+TfmTotales::TfmTotales(QWidget *parent)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Totales"));
     auto *layout = new QVBoxLayout(this);
@@ -39,8 +40,9 @@ void TfmTotales::AgregarItem(const QString &titulo, const QString &importe)
 void TfmTotales::Mostrar(Transaction &tr, int doctoRqId)
 {
     m_lista->setRowCount(0);
-    Query q(tr, QStringLiteral("SELECT SUBTOTAL,DESCUENTO,IMPORTE_NETO,IMPUESTOS,TOTAL, RETENCIONES "
-                               "FROM QZRQ_CALC_TOTALES(:DOCTO_RQ_ID)"));
+    Query q(tr,
+            QStringLiteral("SELECT SUBTOTAL,DESCUENTO,IMPORTE_NETO,IMPUESTOS,TOTAL, RETENCIONES "
+                           "FROM QZRQ_CALC_TOTALES(:DOCTO_RQ_ID)"));
     q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
     const auto agregar = [&](const QString &titulo, const char *campo) {
         const Decimal v = q.field(QString::fromLatin1(campo)).asDecimal();

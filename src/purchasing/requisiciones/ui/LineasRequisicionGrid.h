@@ -14,9 +14,9 @@ class LineasRequisicionGrid : public LineasDocumento
 {
 public:
     LineasRequisicionGrid(Requisicion &documento, TfrDetalleRequisicion &marco)
-        : m_documento(documento), m_marco(marco)
-    {
-    }
+        : m_documento(documento)
+        , m_marco(marco)
+    {}
 
     void Abrir(int doctoRqId) override;
     void Cerrar() override;

@@ -8,8 +8,9 @@ namespace rq {
 
 MarcoDatosParticulares::MarcoDatosParticulares(Database &database, const QString &tipoDocto,
                                                QScrollArea *contenedor)
-    : m_transaccion(database), m_tipoDocto(tipoDocto),
-      m_frame(new TfrDinamico(m_transaccion, contenedor))
+    : m_transaccion(database)
+    , m_tipoDocto(tipoDocto)
+    , m_frame(new TfrDinamico(m_transaccion, contenedor))
 {
     contenedor->setWidget(m_frame);
     contenedor->setWidgetResizable(true);

@@ -56,7 +56,8 @@ void llenarTabla(QTableWidget *t, const std::vector<Row> &filas, const QStringLi
         for (int c = 0; c < columnas.size(); ++c) {
             const Value v = filas[size_t(r)][columnas.at(c)];
             QString texto;
-            if (std::holds_alternative<QDate>(v.data()) || std::holds_alternative<QDateTime>(v.data()))
+            if (std::holds_alternative<QDate>(v.data()) ||
+                std::holds_alternative<QDateTime>(v.data()))
                 texto = formats::date(v.asDate());
             else if (std::holds_alternative<Decimal>(v.data()))
                 texto = formats::groupedNumber(v.asDecimal(), 2);
@@ -75,7 +76,8 @@ QString fechaHora(const Value &v)
 } // namespace
 
 TfmRequisiciones::TfmRequisiciones(Modulo &modulo, QWidget *parent)
-    : QDialog(parent), m_documento(modulo)
+    : QDialog(parent)
+    , m_documento(modulo)
 {
     setWindowTitle(kCaption);
     setModal(true);
@@ -84,24 +86,25 @@ TfmRequisiciones::TfmRequisiciones(Modulo &modulo, QWidget *parent)
     m_tbBotonera = new QToolBar(QStringLiteral("tbBotonera"), this);
     m_tbBotonera->setObjectName(QStringLiteral("tbBotonera"));
     m_tbBotonera->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    accion(QStringLiteral("tbGuardar"), QStringLiteral("Guardar"), QStringLiteral("Guardar y cerrar"),
-           &TfmRequisiciones::tbGuardarClick);
+    accion(QStringLiteral("tbGuardar"), QStringLiteral("Guardar"),
+           QStringLiteral("Guardar y cerrar"), &TfmRequisiciones::tbGuardarClick);
     // Saving without closing: the user must never read the button's internal name, and a
     // second "Guardar" caption would not tell the two apart, so it shows its icon alone.
-    QAction *guardarSinCerrar = accion(QStringLiteral("ToolButton1"), QStringLiteral("Guardar"),
-                                       QStringLiteral("Guardar"), &TfmRequisiciones::ToolButton1Click);
+    QAction *guardarSinCerrar =
+        accion(QStringLiteral("ToolButton1"), QStringLiteral("Guardar"), QStringLiteral("Guardar"),
+               &TfmRequisiciones::ToolButton1Click);
     guardarSinCerrar->setIcon(ui::iconoComando(QStringLiteral("Aplicar"), this));
     if (auto *b = qobject_cast<QToolButton *>(m_tbBotonera->widgetForAction(guardarSinCerrar)))
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    accion(QStringLiteral("tbCancelarMods"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar cambios"),
-           &TfmRequisiciones::tbCancelarModsClick)
+    accion(QStringLiteral("tbCancelarMods"), QStringLiteral("Cancelar"),
+           QStringLiteral("Cancelar cambios"), &TfmRequisiciones::tbCancelarModsClick)
         ->setVisible(false);
-    accion(QStringLiteral("tbActualizar"), QStringLiteral("Actualizar"), QStringLiteral("Modificar"),
-           &TfmRequisiciones::tbActualizarClick);
+    accion(QStringLiteral("tbActualizar"), QStringLiteral("Actualizar"),
+           QStringLiteral("Modificar"), &TfmRequisiciones::tbActualizarClick);
     accion(QStringLiteral("tbCerrar"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar"),
            &TfmRequisiciones::tbCerrarClick);
-    accion(QStringLiteral("tbCancelar"), QStringLiteral("Cancelar requisición"), QStringLiteral("Cancelar"),
-           &TfmRequisiciones::tbCancelarClick);
+    accion(QStringLiteral("tbCancelar"), QStringLiteral("Cancelar requisición"),
+           QStringLiteral("Cancelar"), &TfmRequisiciones::tbCancelarClick);
     accion(QStringLiteral("tbImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir"),
            &TfmRequisiciones::tbImprimirClick);
     accion(QStringLiteral("tbVistaPrelim"), QStringLiteral("Vista preliminar"),
@@ -120,9 +123,10 @@ TfmRequisiciones::TfmRequisiciones(Modulo &modulo, QWidget *parent)
     m_tabs->addTab(m_sbDatosParticulares, QStringLiteral("Datos particulares"));
     layout->addWidget(m_tabs, 1);
 
-    for (const QString &ayuda : {QStringLiteral(" *  F6 Información de presupuesto de unidades por artículo."),
-                                 QStringLiteral(" *  F9 Existencia del artículo."),
-                                 QStringLiteral(" *  F2 Modificar el último costo del artículo.")}) {
+    for (const QString &ayuda :
+         {QStringLiteral(" *  F6 Información de presupuesto de unidades por artículo."),
+          QStringLiteral(" *  F9 Existencia del artículo."),
+          QStringLiteral(" *  F2 Modificar el último costo del artículo.")}) {
         auto *label = new QLabel(ayuda, this);
         m_ayudas << label;
         layout->addWidget(label);
@@ -199,7 +203,8 @@ QWidget *TfmRequisiciones::construirGeneral()
         w->setSizePolicy(politica);
         cabecera->addWidget(w, 1, 3);
     }
-    m_lblEstado->setMinimumWidth(m_lblEstado->fontMetrics().horizontalAdvance(QStringLiteral("Cancelada")) + 8);
+    m_lblEstado->setMinimumWidth(
+        m_lblEstado->fontMetrics().horizontalAdvance(QStringLiteral("Cancelada")) + 8);
     cabecera->addWidget(new QLabel(QStringLiteral("Fecha"), pagina), 2, 2);
     cabecera->addWidget(m_dbFecha, 2, 3);
     cabecera->addWidget(new QLabel(QStringLiteral("Requisitante:"), pagina), 1, 0);
@@ -250,26 +255,31 @@ QWidget *TfmRequisiciones::construirGeneral()
     lineas->setObjectName(QStringLiteral("pnlLineas"));
     m_pnlLineas = new QVBoxLayout(lineas);
     m_pnlLineas->setContentsMargins(0, 0, 0, 0);
-    m_dbgArticulos = tabla({QStringLiteral("Clave"), QStringLiteral("Nombre"),
-                            QStringLiteral("Descripción del artículo"), QStringLiteral("U. med."),
-                            QStringLiteral("Cantidad"), QStringLiteral("Nombre de prov."),
-                            QStringLiteral("Fecha\nrequerida"), QStringLiteral("Unidades\nSurtidas"),
-                            QStringLiteral("Unidades\nCotizadas"), QStringLiteral("Clasificación")},
-                           lineas);
+    m_dbgArticulos =
+        tabla({QStringLiteral("Clave"), QStringLiteral("Nombre"),
+               QStringLiteral("Descripción del artículo"), QStringLiteral("U. med."),
+               QStringLiteral("Cantidad"), QStringLiteral("Nombre de prov."),
+               QStringLiteral("Fecha\nrequerida"), QStringLiteral("Unidades\nSurtidas"),
+               QStringLiteral("Unidades\nCotizadas"), QStringLiteral("Clasificación")},
+              lineas);
     m_dbgArticulos->setObjectName(QStringLiteral("dbgArticulos"));
     m_pnlLineas->addWidget(m_dbgArticulos);
     layout->addWidget(lineas, 1);
 
-    connect(m_btnEnviarNotificacion, &QPushButton::clicked, this, &TfmRequisiciones::btnEnviarNotificacionClick);
+    connect(m_btnEnviarNotificacion, &QPushButton::clicked, this,
+            &TfmRequisiciones::btnEnviarNotificacionClick);
     connect(m_btnEnviarSolicitud, &QPushButton::clicked, this, &TfmRequisiciones::Button3Click);
-    connect(m_dblcRequisitante, &QComboBox::activated, this, &TfmRequisiciones::dblcRequisitanteExit);
-    connect(m_dblcPrioridad, &QComboBox::activated, this, [this](int i) { m_documento.setPrioridad(i); });
+    connect(m_dblcRequisitante, &QComboBox::activated, this,
+            &TfmRequisiciones::dblcRequisitanteExit);
+    connect(m_dblcPrioridad, &QComboBox::activated, this,
+            [this](int i) { m_documento.setPrioridad(i); });
     connect(m_dblcClasificacion, &QComboBox::activated, this,
             [this](int i) { m_documento.setClasificacion(i); });
     connect(m_dblcdFolio, &QComboBox::activated, this, [this](int i) { m_documento.setSerie(i); });
     connect(m_dblcDepartamento, &QComboBox::textActivated, this,
             [this](const QString &t) { m_documento.setDepartamentoTexto(t); });
-    connect(m_dbFecha, &QDateEdit::dateChanged, this, [this](const QDate &d) { m_documento.setFecha(d); });
+    connect(m_dbFecha, &QDateEdit::dateChanged, this,
+            [this](const QDate &d) { m_documento.setFecha(d); });
     connect(m_dbDescripcion, &QPlainTextEdit::textChanged, this,
             [this] { m_documento.setDescripcion(m_dbDescripcion->toPlainText()); });
     return pagina;
@@ -280,13 +290,16 @@ QWidget *TfmRequisiciones::construirRelacionados()
     auto *pagina = new QWidget(this);
     auto *layout = new QVBoxLayout(pagina);
 
-    auto *cotizaciones = new QGroupBox(QStringLiteral("Cotizaciones relacionadas a l documento"), pagina);
+    auto *cotizaciones =
+        new QGroupBox(QStringLiteral("Cotizaciones relacionadas a l documento"), pagina);
     auto *c = new QVBoxLayout(cotizaciones);
-    m_dbgCotizaciones = tabla({QStringLiteral("Documento"), QStringLiteral("Folio"), QStringLiteral("Fecha")},
-                              cotizaciones);
+    m_dbgCotizaciones =
+        tabla({QStringLiteral("Documento"), QStringLiteral("Folio"), QStringLiteral("Fecha")},
+              cotizaciones);
     c->addWidget(m_dbgCotizaciones);
     auto *conversion = new QHBoxLayout;
-    m_btnConvertACot = new QPushButton(QStringLiteral("Elaborar solicitud de cotización"), cotizaciones);
+    m_btnConvertACot =
+        new QPushButton(QStringLiteral("Elaborar solicitud de cotización"), cotizaciones);
     m_cbCotizarParcial = new QCheckBox(QStringLiteral("Cotizar en forma parcial"), cotizaciones);
     conversion->addWidget(m_btnConvertACot);
     conversion->addWidget(m_cbCotizarParcial);
@@ -295,15 +308,16 @@ QWidget *TfmRequisiciones::construirRelacionados()
     layout->addWidget(cotizaciones);
     connect(m_btnConvertACot, &QPushButton::clicked, this, &TfmRequisiciones::btnConvertACotClick);
 
-    auto *documentos = new QGroupBox(QStringLiteral("Documentos relacionados a la requisición"), pagina);
+    auto *documentos =
+        new QGroupBox(QStringLiteral("Documentos relacionados a la requisición"), pagina);
     auto *d = new QVBoxLayout(documentos);
-    m_dbgDocumentos = tabla({QStringLiteral("Documento"), QStringLiteral("Folio"), QStringLiteral("Fecha"),
-                             QStringLiteral("Cancelado")},
+    m_dbgDocumentos = tabla({QStringLiteral("Documento"), QStringLiteral("Folio"),
+                             QStringLiteral("Fecha"), QStringLiteral("Cancelado")},
                             documentos);
     d->addWidget(m_dbgDocumentos);
     auto *botones = new QHBoxLayout;
-    for (const QString &texto : {QStringLiteral("Generar Movimiento de Inventarios"), QStringLiteral("Cancelar"),
-                                 QStringLiteral("Imprimir")}) {
+    for (const QString &texto : {QStringLiteral("Generar Movimiento de Inventarios"),
+                                 QStringLiteral("Cancelar"), QStringLiteral("Imprimir")}) {
         auto *b = new QPushButton(texto, documentos);
         // Inventory documents and their printing come with their own windows.
         b->setEnabled(false);
@@ -329,7 +343,8 @@ QWidget *TfmRequisiciones::construirNotificaciones()
                                  QStringLiteral("Con copia para"), QStringLiteral("Notificación")},
                                 pagina);
     layout->addWidget(m_dbgNotificaciones);
-    layout->addWidget(new QLabel(QStringLiteral("Con doble clic se puede ver el mensaje enviado."), pagina));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Con doble clic se puede ver el mensaje enviado."), pagina));
     connect(m_dbgNotificaciones, &QTableWidget::cellDoubleClicked, this,
             [this](int fila, int) { dbgNotificacionesDblClick(fila); });
     return pagina;
@@ -373,7 +388,8 @@ void TfmRequisiciones::llenarRelacionados()
 {
     llenarTabla(m_dbgCotizaciones, m_documento.CotizacionesRelacionadas(),
                 {QStringLiteral("DOCUMENTO"), QStringLiteral("FOLIO"), QStringLiteral("FECHA")});
-    m_dbgCotizaciones->setHorizontalHeaderItem(0, new QTableWidgetItem(m_documento.TituloCotizaciones()));
+    m_dbgCotizaciones->setHorizontalHeaderItem(
+        0, new QTableWidgetItem(m_documento.TituloCotizaciones()));
     llenarTabla(m_dbgDocumentos, m_documento.DocumentosRelacionados(),
                 {QStringLiteral("DOCUMENTO"), QStringLiteral("FOLIO"), QStringLiteral("FECHA"),
                  QStringLiteral("CANCELADO")});
@@ -382,9 +398,9 @@ void TfmRequisiciones::llenarRelacionados()
 void TfmRequisiciones::llenarNotificaciones()
 {
     llenarTabla(m_dbgNotificaciones, m_documento.Notificaciones(),
-                {QStringLiteral("USUARIO"), QStringLiteral("NOTIFICADO"), QStringLiteral("DEPARTAMENTO"),
-                 QStringLiteral("CORREO_ELECTRONICO"), QStringLiteral("CC"),
-                 QStringLiteral("NOTIFICACION")});
+                {QStringLiteral("USUARIO"), QStringLiteral("NOTIFICADO"),
+                 QStringLiteral("DEPARTAMENTO"), QStringLiteral("CORREO_ELECTRONICO"),
+                 QStringLiteral("CC"), QStringLiteral("NOTIFICACION")});
 }
 
 void TfmRequisiciones::Refrescar()
@@ -408,7 +424,8 @@ void TfmRequisiciones::Refrescar()
     m_dblcdFolio->setVisible(d.serieVisible());
 
     const bool editable = !d.soloLectura();
-    llenarCombo(m_dblcRequisitante, d.Requisitantes(), QStringLiteral("NOMBRE"), d.requisitanteActual());
+    llenarCombo(m_dblcRequisitante, d.Requisitantes(), QStringLiteral("NOMBRE"),
+                d.requisitanteActual());
     m_dblcRequisitante->setEnabled(editable && d.requisitanteHabilitado());
     llenarCombo(m_dblcDepartamento, d.Departamentos(), QStringLiteral("NOMBRE"), -1);
     {
@@ -417,7 +434,8 @@ void TfmRequisiciones::Refrescar()
     }
     m_dblcDepartamento->setEnabled(editable && d.departamentoEditable());
     llenarCombo(m_dblcPrioridad, d.Prioridades(), QStringLiteral("NOMBRE"), d.prioridadActual());
-    llenarCombo(m_dblcClasificacion, d.Clasificaciones(), QStringLiteral("NOMBRE"), d.clasificacionActual());
+    llenarCombo(m_dblcClasificacion, d.Clasificaciones(), QStringLiteral("NOMBRE"),
+                d.clasificacionActual());
     m_dblcPrioridad->setEnabled(editable);
     m_dblcClasificacion->setEnabled(editable);
     {
@@ -440,10 +458,10 @@ void TfmRequisiciones::Refrescar()
     m_cbAutorizacion2->setChecked(d.Nivel(2));
     m_cbAutorizacion1->setEnabled(d.nivelHabilitado(1));
     m_cbAutorizacion2->setEnabled(d.nivelHabilitado(2));
-    m_lblAut1->setText(fechaHora(d.campo(QStringLiteral("FECHA_AUT1"))) + QStringLiteral("  ")
-                       + d.campo(QStringLiteral("DESCRIP_SOLICITADO")).asString());
-    m_lblAut2->setText(fechaHora(d.campo(QStringLiteral("FECHA_AUT2"))) + QStringLiteral("  ")
-                       + d.campo(QStringLiteral("DESCRIP_AUTORIZADO")).asString());
+    m_lblAut1->setText(fechaHora(d.campo(QStringLiteral("FECHA_AUT1"))) + QStringLiteral("  ") +
+                       d.campo(QStringLiteral("DESCRIP_SOLICITADO")).asString());
+    m_lblAut2->setText(fechaHora(d.campo(QStringLiteral("FECHA_AUT2"))) + QStringLiteral("  ") +
+                       d.campo(QStringLiteral("DESCRIP_AUTORIZADO")).asString());
 
     m_rbTraspaso->setChecked(d.generarTraspaso());
     m_rbSalida->setChecked(!d.generarTraspaso());

@@ -64,7 +64,7 @@ public:
     void tbVistaPrelimClick();
     void tbSalirClick();
     void cbAutorizacionClick(int nivel);
-    void Button3Click();            // "Enviar solicitud"
+    void Button3Click(); // "Enviar solicitud"
     void btnEnviarNotificacionClick();
     void btnConvertACotClick();
     void dblcRequisitanteExit(int indice);

@@ -32,8 +32,8 @@ namespace {
 
 bool conBusqueda(int columna)
 {
-    return columna == DetalleRequisicion::colClave || columna == DetalleRequisicion::colNombre
-           || columna == DetalleRequisicion::colProveedor;
+    return columna == DetalleRequisicion::colClave || columna == DetalleRequisicion::colNombre ||
+           columna == DetalleRequisicion::colProveedor;
 }
 
 int columnaDe(Foco foco)
@@ -56,7 +56,8 @@ class EditorBusqueda : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit EditorBusqueda(QWidget *parent) : QLineEdit(parent)
+    explicit EditorBusqueda(QWidget *parent)
+        : QLineEdit(parent)
     {
         QAction *accion = addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                     QLineEdit::TrailingPosition);
@@ -86,9 +87,10 @@ class DelegadoDetalle : public catalogos::DelegadoTabla
 {
 public:
     DelegadoDetalle(RejillaDetalle *rejilla, TfrDetalleRequisicion *marco)
-        : catalogos::DelegadoTabla(rejilla), m_rejilla(rejilla), m_marco(marco)
-    {
-    }
+        : catalogos::DelegadoTabla(rejilla)
+        , m_rejilla(rejilla)
+        , m_marco(marco)
+    {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
@@ -98,7 +100,8 @@ public:
         return editor;
     }
 
-    QWidget *crearEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    QWidget *crearEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
     {
         const int columna = index.column();
         if (conBusqueda(columna)) {
@@ -106,7 +109,8 @@ public:
             // The article key and name columns of the line (20 and 200 characters).
             limitarCaracteres(editor, columna == DetalleRequisicion::colClave ? 20 : 200);
             TfrDetalleRequisicion *marco = m_marco;
-            connect(editor, &EditorBusqueda::buscar, marco, [marco, columna] { marco->BuscarEnColumna(columna); });
+            connect(editor, &EditorBusqueda::buscar, marco,
+                    [marco, columna] { marco->BuscarEnColumna(columna); });
             return editor;
         }
         if (columna == DetalleRequisicion::colCantidad) {
@@ -127,7 +131,8 @@ public:
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        if (index.row() == m_rejilla->m_filaSembrada && index.column() == m_rejilla->m_columnaSembrada) {
+        if (index.row() == m_rejilla->m_filaSembrada &&
+            index.column() == m_rejilla->m_columnaSembrada) {
             if (auto *linea = qobject_cast<QLineEdit *>(editor)) {
                 linea->setText(m_rejilla->m_textoSembrado);
                 m_rejilla->m_filaSembrada = m_rejilla->m_columnaSembrada = -1;
@@ -137,7 +142,8 @@ public:
         catalogos::DelegadoTabla::setEditorData(editor, index);
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
     {
         catalogos::DelegadoTabla::setModelData(editor, model, index);
         if (!conBusqueda(index.column()))
@@ -194,7 +200,9 @@ private:
     TfrDetalleRequisicion *m_marco;
 };
 
-RejillaDetalle::RejillaDetalle(TfrDetalleRequisicion *marco) : catalogos::RejillaEditable(marco), m_marco(marco)
+RejillaDetalle::RejillaDetalle(TfrDetalleRequisicion *marco)
+    : catalogos::RejillaEditable(marco)
+    , m_marco(marco)
 {
     setItemDelegate(new DelegadoDetalle(this, marco));
 }
@@ -279,7 +287,9 @@ void RejillaDetalle::keyPressEvent(QKeyEvent *event)
     catalogos::RejillaEditable::keyPressEvent(event);
 }
 
-TfrDetalleRequisicion::TfrDetalleRequisicion(QWidget *parent) : QWidget(parent), m_detalle(Form1())
+TfrDetalleRequisicion::TfrDetalleRequisicion(QWidget *parent)
+    : QWidget(parent)
+    , m_detalle(Form1())
 {
     dbgArticulos = new RejillaDetalle(this);
     dbgArticulos->setTabla(&m_detalle);
@@ -289,7 +299,9 @@ TfrDetalleRequisicion::TfrDetalleRequisicion(QWidget *parent) : QWidget(parent),
     dbgArticulos->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_altoRenglon = dbgArticulos->verticalHeader()->defaultSectionSize();
     connect(dbgArticulos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &actual) { m_detalle.setFilaActual(actual.isValid() ? actual.row() : -1); });
+            [this](const QModelIndex &actual) {
+                m_detalle.setFilaActual(actual.isValid() ? actual.row() : -1);
+            });
 
     bgDerecho = new QWidget(this);
     const auto boton = [this](const QString &sugerencia, QStyle::StandardPixmap icono) {
@@ -299,11 +311,14 @@ TfrDetalleRequisicion::TfrDetalleRequisicion(QWidget *parent) : QWidget(parent),
         b->setAutoRaise(true);
         return b;
     };
-    btnImportarExcel = boton(QStringLiteral("Importar detalle desde excel"), QStyle::SP_DialogOpenButton);
-    btnImportarRequisicion = boton(QStringLiteral("Importar detalle de requisición"), QStyle::SP_FileDialogDetailedView);
+    btnImportarExcel =
+        boton(QStringLiteral("Importar detalle desde excel"), QStyle::SP_DialogOpenButton);
+    btnImportarRequisicion =
+        boton(QStringLiteral("Importar detalle de requisición"), QStyle::SP_FileDialogDetailedView);
     btnNotas = boton(QStringLiteral("Notas adicionales"), QStyle::SP_FileDialogInfoView);
     // The Insert key adds a line too; the button is what a newcomer finds.
-    btnAgregarRenglon = boton(QStringLiteral("Agregar renglón (Insert)"), QStyle::SP_FileDialogNewFolder);
+    btnAgregarRenglon =
+        boton(QStringLiteral("Agregar renglón (Insert)"), QStyle::SP_FileDialogNewFolder);
     btnAgregarRenglon->setIcon(ui::iconoComando(QStringLiteral("Agregar renglón"), this));
     // The imports come with the line-import windows.
     btnImportarExcel->setEnabled(false);
@@ -320,8 +335,9 @@ TfrDetalleRequisicion::TfrDetalleRequisicion(QWidget *parent) : QWidget(parent),
     miNuevoArticulo = pmDetalle->addAction(QStringLiteral("Nuevo artículo"));
     miModificarArticulo = pmDetalle->addAction(QStringLiteral("Modificar artículo"));
     dbgArticulos->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgArticulos, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pmDetalle->popup(dbgArticulos->viewport()->mapToGlobal(p)); });
+    connect(dbgArticulos, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        pmDetalle->popup(dbgArticulos->viewport()->mapToGlobal(p));
+    });
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -378,8 +394,10 @@ bool TfrDetalleRequisicion::FechaRequeridaFaltante(const QModelIndex &index)
         return false;
     const QAbstractItemModel *m = index.model();
     const int fila = index.row();
-    const bool conArticulo = !m->index(fila, DetalleRequisicion::colClave).data(Qt::EditRole).toString().isEmpty();
-    const bool conCantidad = m->index(fila, DetalleRequisicion::colCantidad).data(Qt::EditRole).toDouble() > 0;
+    const bool conArticulo =
+        !m->index(fila, DetalleRequisicion::colClave).data(Qt::EditRole).toString().isEmpty();
+    const bool conCantidad =
+        m->index(fila, DetalleRequisicion::colCantidad).data(Qt::EditRole).toDouble() > 0;
     return conArticulo && conCantidad && index.data(Qt::EditRole).toString().trimmed().isEmpty();
 }
 
@@ -403,7 +421,8 @@ busquedas::PantallaRequisicion TfrDetalleRequisicion::ConfigurarPantalla()
         dialogs().error(e.message());
         pantalla.columnas.fill(true);
     }
-    dbgArticulos->verticalHeader()->setDefaultSectionSize(m_altoRenglon * pantalla.porcentajeRenglon / 100);
+    dbgArticulos->verticalHeader()->setDefaultSectionSize(m_altoRenglon *
+                                                          pantalla.porcentajeRenglon / 100);
     for (int columna = 0; columna < static_cast<int>(pantalla.columnas.size()); ++columna)
         dbgArticulos->setColumnHidden(columna, !pantalla.columnas[static_cast<size_t>(columna)]);
     return pantalla;
@@ -425,14 +444,16 @@ bool TfrDetalleRequisicion::dbgArticulosKeyDown(int key)
         }
         return true;
     case Qt::Key_F6:
-        if (const auto parametros = m_detalle.TeclaF6(filaActual()); parametros && abrirResumenPresuUnids)
+        if (const auto parametros = m_detalle.TeclaF6(filaActual());
+            parametros && abrirResumenPresuUnids)
             abrirResumenPresuUnids(*parametros);
         return true;
     case Qt::Key_F2:
         m_detalle.TeclaF2();
         return true;
     case Qt::Key_F4:
-        if (!dbgArticulos->currentIndex().isValid() || !conBusqueda(dbgArticulos->currentIndex().column()))
+        if (!dbgArticulos->currentIndex().isValid() ||
+            !conBusqueda(dbgArticulos->currentIndex().column()))
             return false;
         BuscarEnColumna(dbgArticulos->currentIndex().column());
         return true;
@@ -464,13 +485,15 @@ void TfrDetalleRequisicion::BuscarEnColumna(int columna)
         campo = QStringLiteral("dbNombreProv");
     }
     fm->Origen = QStringLiteral("1");
-    fm->DepartamentoId = columna == DetalleRequisicion::colProveedor ? 0 : m_detalle.departamentoId();
+    fm->DepartamentoId =
+        columna == DetalleRequisicion::colProveedor ? 0 : m_detalle.departamentoId();
     fm->eClave->setText(texto);
     fm->ArmarBusqueda();
     fm->exec();
     const busquedas::Seleccion &seleccion = fm->Seleccion();
-    const QString elegido =
-        seleccion.para(QStringLiteral("TfmRequisiciones"), campo) ? seleccion.valor.asString() : texto;
+    const QString elegido = seleccion.para(QStringLiteral("TfmRequisiciones"), campo)
+                                ? seleccion.valor.asString()
+                                : texto;
     dbgArticulos->editarCon(fila, columna, elegido);
 }
 

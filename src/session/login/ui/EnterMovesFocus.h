@@ -14,7 +14,9 @@ namespace rq {
 class EnterMovesFocus : public QObject
 {
 public:
-    explicit EnterMovesFocus(QObject *parent) : QObject(parent) {}
+    explicit EnterMovesFocus(QObject *parent)
+        : QObject(parent)
+    {}
 
     void add(QWidget *from, QWidget *to);
     // `next` decides at the time Enter is pressed; nullptr leaves the focus where it is.

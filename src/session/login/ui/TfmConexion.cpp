@@ -20,14 +20,16 @@ constexpr int kLocal = 0;
 constexpr int kRemote = 1;
 } // namespace
 
-TfmConexion::TfmConexion(QWidget *parent) : QDialog(parent)
+TfmConexion::TfmConexion(QWidget *parent)
+    : QDialog(parent)
 {
     cbTipoConexion = new QComboBox(this);
     cbTipoConexion->addItems({QStringLiteral("Local"), QStringLiteral("Remota")});
     EditNombre = new QLineEdit(this);
     EditServidor = new QLineEdit(this);
     cbProtocolo = new QComboBox(this);
-    cbProtocolo->addItems({QStringLiteral("TCP/IP"), QStringLiteral("NetBeui"), QStringLiteral("SPX")});
+    cbProtocolo->addItems(
+        {QStringLiteral("TCP/IP"), QStringLiteral("NetBeui"), QStringLiteral("SPX")});
     EditCarpetaDatos = new QLineEdit(kDefaultDataFolder, this);
     btnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -74,7 +76,8 @@ TfmConexion::TfmConexion(QWidget *parent) : QDialog(parent)
     enter->add(cbProtocolo, EditCarpetaDatos);
     enter->add(EditCarpetaDatos, btnAceptar);
 
-    connect(cbTipoConexion, &QComboBox::currentIndexChanged, this, [this] { cbTipoConexionChange(); });
+    connect(cbTipoConexion, &QComboBox::currentIndexChanged, this,
+            [this] { cbTipoConexionChange(); });
     connect(btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
     connect(btnEliminar, &QPushButton::clicked, this, [this] { btnEliminarClick(); });
@@ -132,8 +135,8 @@ void TfmConexion::cbTipoConexionChange()
 
 void TfmConexion::GuardarConexion()
 {
-    saveConnection(NombreConexion, isLocal(), cbProtocolo->currentIndex(),
-                   EditCarpetaDatos->text(), EditServidor->text());
+    saveConnection(NombreConexion, isLocal(), cbProtocolo->currentIndex(), EditCarpetaDatos->text(),
+                   EditServidor->text());
 }
 
 void TfmConexion::GuardarConexionNueva()

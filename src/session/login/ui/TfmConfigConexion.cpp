@@ -23,7 +23,8 @@ const QString kLastLoginKey = QStringLiteral("\\SOFTWARE\\Delvorain\\RQ\\Conexio
 } // namespace
 
 TfmConfigConexion::TfmConfigConexion(LoginService &service, QWidget *parent)
-    : QWidget(parent), m_service(service)
+    : QWidget(parent)
+    , m_service(service)
 {
     setWindowTitle(QStringLiteral("Bienvenido a Requisiciones"));
     runModal = [](QDialog &dialog) { dialog.exec(); };
@@ -43,9 +44,8 @@ TfmConfigConexion::TfmConfigConexion(LoginService &service, QWidget *parent)
     AbrirConexion = PopupMenu->addAction(QStringLiteral("Abrir conexión"));
     NuevaConexion = PopupMenu->addAction(QStringLiteral("Nueva conexión"));
     ComBoxConexion->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ComBoxConexion, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        PopupMenu->popup(ComBoxConexion->mapToGlobal(at));
-    });
+    connect(ComBoxConexion, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu->popup(ComBoxConexion->mapToGlobal(at)); });
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Nombre de Usuario:"), this), 0, 0);
@@ -59,7 +59,8 @@ TfmConfigConexion::TfmConfigConexion(LoginService &service, QWidget *parent)
     buttons->addWidget(btnAceptar);
     buttons->addWidget(btnCancelar);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Escriba los datos para poder iniciar sesión."), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Escriba los datos para poder iniciar sesión."), this));
     layout->addLayout(grid);
     layout->addLayout(buttons);
     ComBoxConexion->setMinimumWidth(ComBoxConexion->fontMetrics().averageCharWidth() * 30);
@@ -76,7 +77,8 @@ TfmConfigConexion::TfmConfigConexion(LoginService &service, QWidget *parent)
 
     m_fmConexion = new TfmConexion(this);
     m_fmEmpresas = new TfmEmpresas(this);
-    connect(m_fmConexion, &TfmConexion::conexionesCambiadas, this, [this] { recargarConexiones(); });
+    connect(m_fmConexion, &TfmConexion::conexionesCambiadas, this,
+            [this] { recargarConexiones(); });
 
     FormCreate();
 }

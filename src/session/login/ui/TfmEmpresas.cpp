@@ -12,7 +12,8 @@
 
 namespace rq {
 
-TfmEmpresas::TfmEmpresas(QWidget *parent) : QDialog(parent)
+TfmEmpresas::TfmEmpresas(QWidget *parent)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Seleccionar empresa"));
     m_model.setColumnCount(1);

@@ -12,8 +12,9 @@ namespace rq {
 
 TfmCatalogoSimple::TfmCatalogoSimple(const catalogos::DefinicionCatalogo &definicion,
                                      const QString &caption, QWidget *parent)
-    : QDialog(parent),
-      catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(this)), m_catalogo(Form1(), definicion)
+    : QDialog(parent)
+    , catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(this))
+    , m_catalogo(Form1(), definicion)
 {
     setWindowTitle(caption);
 

@@ -34,7 +34,8 @@ constexpr int kTabConsulta = 4;
 
 QLineEdit *soloDigitos(QLineEdit *edit)
 {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
     return edit;
 }
 
@@ -56,19 +57,19 @@ QLineEdit *soloLectura(QLineEdit *edit)
 const QStringList &etiquetasMeses()
 {
     static const QStringList etiquetas{
-        QStringLiteral("Enero:"),      QStringLiteral("Febrero:"),   QStringLiteral("Marzo:"),
-        QStringLiteral("Abril:"),      QStringLiteral("Mayo:"),      QStringLiteral("Junio:"),
-        QStringLiteral("Julio:"),      QStringLiteral("Agosto:"),    QStringLiteral("Septiembre:"),
-        QStringLiteral("Octubre:"),    QStringLiteral("Noviembre:"), QStringLiteral("Diciembre:")};
+        QStringLiteral("Enero:"),   QStringLiteral("Febrero:"),   QStringLiteral("Marzo:"),
+        QStringLiteral("Abril:"),   QStringLiteral("Mayo:"),      QStringLiteral("Junio:"),
+        QStringLiteral("Julio:"),   QStringLiteral("Agosto:"),    QStringLiteral("Septiembre:"),
+        QStringLiteral("Octubre:"), QStringLiteral("Noviembre:"), QStringLiteral("Diciembre:")};
     return etiquetas;
 }
 
 } // namespace
 
 TfmDepartamentos::TfmDepartamentos(QWidget *parent)
-    : QDialog(parent),
-      catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(this, {}, QStringLiteral("Modificar"))),
-      m_logica(Form1())
+    : QDialog(parent)
+    , catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(this, {}, QStringLiteral("Modificar")))
+    , m_logica(Form1())
 {
     setWindowTitle(QStringLiteral("Departamento"));
 
@@ -91,8 +92,10 @@ TfmDepartamentos::TfmDepartamentos(QWidget *parent)
     resize(std::max(620, ui::anchoParaPestanas(this, PageControl1)), 460);
 
     catalogos::conectarBarra(*this, this);
-    connect(btnEjercicioSiguiente, &QToolButton::clicked, this, [this] { btnEjercicioSiguienteClick(); });
-    connect(btnEjercicioAnterior, &QToolButton::clicked, this, [this] { btnEjercicioAnteriorClick(); });
+    connect(btnEjercicioSiguiente, &QToolButton::clicked, this,
+            [this] { btnEjercicioSiguienteClick(); });
+    connect(btnEjercicioAnterior, &QToolButton::clicked, this,
+            [this] { btnEjercicioAnteriorClick(); });
     connect(EditEjercicio, &QLineEdit::editingFinished, this, [this] { ValidarEjercicio(); });
     connect(btnMostrar, &QPushButton::clicked, this, [this] { btnMostrarClick(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int tab) {
@@ -267,9 +270,9 @@ void TfmDepartamentos::MostrarPresupuesto()
 void TfmDepartamentos::HabilitarEdicion()
 {
     const bool editable = m_logica.editable();
-    for (QWidget *w : std::initializer_list<QWidget *>{EditNombre, EditMail, EditClave, cbActivo,
-                                                        cbAlmacen, EditSerieReq, EditConsecReq,
-                                                        EditSerieCot, EditConsecCot})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{EditNombre, EditMail, EditClave, cbActivo, cbAlmacen,
+                                          EditSerieReq, EditConsecReq, EditSerieCot, EditConsecCot})
         w->setEnabled(editable);
     const bool presupuesto = m_logica.presupuestoEditable();
     for (QLineEdit *edit : EditPpto)
@@ -359,12 +362,14 @@ void TfmDepartamentos::TabConsultarShow()
     lblConsultaNoDisponible->setVisible(!disponible);
     lblConsultaNoDisponible->setText(
         disponible ? QString()
-                   : QStringLiteral("La consulta de presupuesto no está disponible en esta base de datos."));
+                   : QStringLiteral(
+                         "La consulta de presupuesto no está disponible en esta base de datos."));
 }
 
 void TfmDepartamentos::btnMostrarClick()
 {
-    const auto consulta = m_logica.Mostrar(cbMes->currentIndex() + 1, EditEjercicioConsulta->text());
+    const auto consulta =
+        m_logica.Mostrar(cbMes->currentIndex() + 1, EditEjercicioConsulta->text());
     if (!consulta)
         return;
     EditEjercido->setText(consulta->ejercido);

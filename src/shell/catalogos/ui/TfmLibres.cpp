@@ -15,7 +15,9 @@
 
 namespace rq {
 
-TfmLibres::TfmLibres(QWidget *parent) : QDialog(parent), m_logica(Form1())
+TfmLibres::TfmLibres(QWidget *parent)
+    : QDialog(parent)
+    , m_logica(Form1())
 {
     setWindowTitle(QStringLiteral("Datos particulares"));
     tbBotonera = catalogos::nuevaBarra(this);

@@ -30,14 +30,13 @@ Transaction &transaccionUsuariosHost()
 
 TfmRequisitantes::TfmRequisitantes(QWidget *parent)
     : TfmRequisitantes(transaccionUsuariosHost, parent)
-{
-}
+{}
 
 TfmRequisitantes::TfmRequisitantes(catalogos::Requisitantes::FuenteUsuarios usuariosHost,
                                    QWidget *parent)
-    : QDialog(parent),
-      catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(this, {}, QStringLiteral("Modificar"))),
-      m_logica(Form1(), std::move(usuariosHost))
+    : QDialog(parent)
+    , catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(this, {}, QStringLiteral("Modificar")))
+    , m_logica(Form1(), std::move(usuariosHost))
 {
     setWindowTitle(QStringLiteral("Requisitante"));
 
@@ -99,7 +98,8 @@ void TfmRequisitantes::MostrarDatos()
 void TfmRequisitantes::HabilitarEdicion()
 {
     const bool editable = m_logica.editable();
-    for (QWidget *w : std::initializer_list<QWidget *>{cbUsuario, EditNombre, EditMail, cbDepartamento})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cbUsuario, EditNombre, EditMail, cbDepartamento})
         w->setEnabled(editable);
     tbEliminar->setEnabled(m_logica.eliminarHabilitado());
 }

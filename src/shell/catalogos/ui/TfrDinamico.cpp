@@ -15,9 +15,9 @@ class DelegadoDinamico : public catalogos::DelegadoTabla
 {
 public:
     DelegadoDinamico(QObject *parent, const QStringList &requeridos)
-        : DelegadoTabla(parent), m_requeridos(requeridos)
-    {
-    }
+        : DelegadoTabla(parent)
+        , m_requeridos(requeridos)
+    {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -39,7 +39,8 @@ private:
 } // namespace
 
 TfrDinamico::TfrDinamico(Transaction &transaction, QWidget *parent)
-    : QFrame(parent), m_datos(transaction)
+    : QFrame(parent)
+    , m_datos(transaction)
 {
     wwDBGrid3 = new catalogos::RejillaEditable(this);
     wwDBGrid3->setItemDelegate(new DelegadoDinamico(wwDBGrid3, m_requeridos));

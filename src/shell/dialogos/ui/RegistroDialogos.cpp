@@ -12,16 +12,17 @@ void registrarDialogos(RegistroComandos &registro, ContextoModulo &contexto)
 {
     QWidget *padre = contexto.ventana;
     auto impresoras = ventanaUnica<TfmImpresoras>([padre] { return new TfmImpresoras(padre); });
-    registro.registrar({IdComando::ConfigurarImpresora, {}, {}, [impresoras] { impresoras().exec(); }});
+    registro.registrar(
+        {IdComando::ConfigurarImpresora, {}, {}, [impresoras] { impresoras().exec(); }});
 
     auto passSysdba = ventanaUnica<TfmPassSysdba>([padre] { return new TfmPassSysdba(padre); });
     registro.registrar({IdComando::InicializarModulo, {}, {}, [passSysdba, &contexto] {
                             Inicializar1Click(passSysdba(), [&contexto] {
                                 // The documents shown are read again from the emptied tables.
-                                const auto vista = contexto.vistaActual ? contexto.vistaActual()
-                                                                        : std::nullopt;
-                                if (contexto.cambiarVista
-                                    && (vista == Vista::Requisiciones || vista == Vista::Cotizaciones))
+                                const auto vista =
+                                    contexto.vistaActual ? contexto.vistaActual() : std::nullopt;
+                                if (contexto.cambiarVista &&
+                                    (vista == Vista::Requisiciones || vista == Vista::Cotizaciones))
                                     contexto.cambiarVista(*vista);
                             });
                         }});

@@ -34,7 +34,8 @@ QPixmap imagenAcercaDe()
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent) : VentanaModulo(parent)
+TForm2::TForm2(QWidget *parent)
+    : VentanaModulo(parent)
 {
     setWindowTitle(QStringLiteral("Acerca de Requisiciones"));
     Image1 = new QLabel(this);

@@ -13,7 +13,8 @@
 
 namespace rq {
 
-TfmCambioPerCap::TfmCambioPerCap(QWidget *parent) : VentanaModulo(parent)
+TfmCambioPerCap::TfmCambioPerCap(QWidget *parent)
+    : VentanaModulo(parent)
 {
     setWindowTitle(QStringLiteral("Cambiar período"));
     Label1 = new QLabel(QStringLiteral("Indique el período habilitado para capturar "), this);

@@ -23,7 +23,6 @@ public:
     explicit TfmCambioPerCap(QWidget *parent = nullptr);
     ~TfmCambioPerCap() override;
 
-
     QLabel *Label1;
     QLabel *Label2;
     QDateEdit *dtpFechaIni;

@@ -76,7 +76,8 @@ void TfmFiltroDepartamento::FormShow()
         model->appendRow(new QStandardItem(d.nombre));
 
     if (FiltroDepartamento != QStringLiteral("%")) {
-        dblcDepartamento->setCurrentIndex(LocalizarDepartamento(m_departamentos, FiltroDepartamento));
+        dblcDepartamento->setCurrentIndex(
+            LocalizarDepartamento(m_departamentos, FiltroDepartamento));
         dblcDepartamento->setEditText(FiltroDepartamento);
         rbDepartamento->setChecked(true);
     } else {
@@ -93,8 +94,8 @@ void TfmFiltroDepartamento::dblcDepartamentoCloseUp()
 
 void TfmFiltroDepartamento::tbGuardarClick()
 {
-    FiltroDepartamento = GuardarFiltroDepartamento(rbDepartamento->isChecked(),
-                                                   dblcDepartamento->currentText());
+    FiltroDepartamento =
+        GuardarFiltroDepartamento(rbDepartamento->isChecked(), dblcDepartamento->currentText());
     Aceptado = true;
     accept();
 }

@@ -26,8 +26,8 @@ QDateEdit *datePicker(QWidget *parent)
 } // namespace
 
 TfmFiltros::TfmFiltros(QWidget *parent)
-    : VentanaGuardarSalir(QStringLiteral("Periodo de la vista"), QStringLiteral("Mostrar documentos"),
-                          QStringLiteral("Salir"), parent)
+    : VentanaGuardarSalir(QStringLiteral("Periodo de la vista"),
+                          QStringLiteral("Mostrar documentos"), QStringLiteral("Salir"), parent)
 {
     rbPeriodo = new QRadioButton(QStringLiteral("Periodo:"), GroupBox1);
     rbTodos = new QRadioButton(QStringLiteral("Todos los meses"), GroupBox1);

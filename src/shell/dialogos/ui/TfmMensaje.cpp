@@ -6,7 +6,8 @@
 
 namespace rq {
 
-TfmMensaje::TfmMensaje(QWidget *parent) : VentanaModulo(parent)
+TfmMensaje::TfmMensaje(QWidget *parent)
+    : VentanaModulo(parent)
 {
     setWindowTitle(QStringLiteral("Mensaje"));
     mMensaje = new QPlainTextEdit(this);

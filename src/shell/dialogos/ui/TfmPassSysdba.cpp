@@ -12,7 +12,8 @@
 
 namespace rq {
 
-TfmPassSysdba::TfmPassSysdba(QWidget *parent) : VentanaModulo(parent)
+TfmPassSysdba::TfmPassSysdba(QWidget *parent)
+    : VentanaModulo(parent)
 {
     setWindowTitle(QStringLiteral("Contraseña de SYSDBA"));
     EditUsuario = new QLineEdit(QStringLiteral("SYSDBA"), this);

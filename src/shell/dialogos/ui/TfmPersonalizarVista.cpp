@@ -7,7 +7,8 @@
 
 namespace rq {
 
-TfmPersonalizarVista::TfmPersonalizarVista(QWidget *parent) : VentanaModulo(parent)
+TfmPersonalizarVista::TfmPersonalizarVista(QWidget *parent)
+    : VentanaModulo(parent)
 {
     setWindowTitle(QStringLiteral("Personalizar la vista"));
     Label1 = new QLabel(QStringLiteral("Seleccione los campos a mostrar: "), this);

@@ -26,7 +26,6 @@ public:
     QPushButton *btnAceptar;
     QPushButton *btnCancelar;
 
-
     // ---- Operations of the view switcher ----
     void Limpiar();
     void AgregarColumna(const QString &vista, const QString &columna, const QString &modo,

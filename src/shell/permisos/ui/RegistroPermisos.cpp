@@ -16,7 +16,8 @@ void registrarPermisos(RegistroComandos &registro, ContextoModulo &contexto)
     auto ventana = std::make_shared<QPointer<TfmPermUsuarios>>();
     registro.registrar(
         {IdComando::PermisosUsuarios, QString::fromLatin1(permisos::kAdministrador),
-         QStringLiteral("Para configurar derechos a usuarios necesita tener derechos de administrador."),
+         QStringLiteral(
+             "Para configurar derechos a usuarios necesita tener derechos de administrador."),
          [ventana, &contexto] {
              // Host users are listed from the configuration database the login keeps open.
              if (!*ventana && loginService())

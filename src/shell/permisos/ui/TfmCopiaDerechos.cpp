@@ -14,8 +14,11 @@
 
 namespace rq {
 
-TfmCopiaDerechos::TfmCopiaDerechos(Database &configuracion, Transaction &trPermisos, QWidget *parent)
-    : QDialog(parent), m_trPermisos(trPermisos), m_configuracion(configuracion)
+TfmCopiaDerechos::TfmCopiaDerechos(Database &configuracion, Transaction &trPermisos,
+                                   QWidget *parent)
+    : QDialog(parent)
+    , m_trPermisos(trPermisos)
+    , m_configuracion(configuracion)
 {
     setWindowTitle(QStringLiteral("Copiar derechos"));
     Label1 = new QLabel(QStringLiteral("Elija el usuario cuyos derechos desea copiar."), this);
@@ -72,10 +75,12 @@ void TfmCopiaDerechos::Button1Click()
         dialogs().information(QStringLiteral("El usuario es incorrecto."));
         return;
     }
-    if (!dialogs().question(QStringLiteral("¿Está seguro de importar los permisos desde el usuario seleccionado?")))
+    if (!dialogs().question(
+            QStringLiteral("¿Está seguro de importar los permisos desde el usuario seleccionado?")))
         return;
     try {
-        permisos::CopiarDerechos(m_trPermisos, dbLUsuarios->currentData().toInt(), UsuarioDestinoId);
+        permisos::CopiarDerechos(m_trPermisos, dbLUsuarios->currentData().toInt(),
+                                 UsuarioDestinoId);
     } catch (const DbError &e) {
         // A half-done copy must not wait in the window's transaction for its next save: the
         // target user would keep only the rows copied before the failure.

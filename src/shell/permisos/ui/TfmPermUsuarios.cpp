@@ -30,7 +30,9 @@ constexpr int kClave = Qt::UserRole;
 class BarraProgreso : public Progress
 {
 public:
-    explicit BarraProgreso(QProgressBar *barra) : m_barra(barra) {}
+    explicit BarraProgreso(QProgressBar *barra)
+        : m_barra(barra)
+    {}
     void setMaximum(int maximum) override { m_barra->setMaximum(maximum); }
     void setValue(int value) override
     {
@@ -52,11 +54,11 @@ QString tituloPermisos(const QString &nombre)
 } // namespace
 
 TfmPermUsuarios::TfmPermUsuarios(Modulo &modulo, Database &configuracion, QWidget *parent)
-    : QDialog(parent),
-      trTrans(modulo.IBDatabase1),
-      trTransAux(modulo.IBDatabase1),
-      m_modulo(modulo),
-      m_trUsuarios(configuracion, Transaction::Mode::ReadCommittedReadOnly)
+    : QDialog(parent)
+    , trTrans(modulo.IBDatabase1)
+    , trTransAux(modulo.IBDatabase1)
+    , m_modulo(modulo)
+    , m_trUsuarios(configuracion, Transaction::Mode::ReadCommittedReadOnly)
 {
     setWindowTitle(QStringLiteral("Permisos de usuarios"));
 
@@ -76,7 +78,8 @@ TfmPermUsuarios::TfmPermUsuarios(Modulo &modulo, Database &configuracion, QWidge
     wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
     wwDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     pmUsuarios = new QMenu(this);
-    Aplicarderechos = pmUsuarios->addAction(QStringLiteral("Aplicar derechos a usuarios (lectura y escritura)"));
+    Aplicarderechos =
+        pmUsuarios->addAction(QStringLiteral("Aplicar derechos a usuarios (lectura y escritura)"));
     auto *usuarios = new QVBoxLayout(GroupBox2);
     usuarios->addWidget(wwDBGrid1);
 
@@ -110,8 +113,9 @@ TfmPermUsuarios::TfmPermUsuarios(Modulo &modulo, Database &configuracion, QWidge
     connect(tbSalir, &QAction::triggered, this, [this] { tbSalirClick(); });
     connect(Aplicarderechos, &QAction::triggered, this, [this] { AplicarderechosClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(wwDBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { pmUsuarios->popup(wwDBGrid1->viewport()->mapToGlobal(pos)); });
+    connect(wwDBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        pmUsuarios->popup(wwDBGrid1->viewport()->mapToGlobal(pos));
+    });
     connect(wwDBGrid1, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previous, int) {
                 if (row != previous)
@@ -200,7 +204,8 @@ void TfmPermUsuarios::CargarArbolPermisos()
         return;
     trTrans.ensureStarted();
     QHash<QString, QTreeWidgetItem *> nodos;
-    for (const permisos::NodoPermiso &n : permisos::CargarArbolPermisos(trTrans, usuarioActualId())) {
+    for (const permisos::NodoPermiso &n :
+         permisos::CargarArbolPermisos(trTrans, usuarioActualId())) {
         QTreeWidgetItem *padre = n.grupo ? raiz : nodos.value(n.clavePadre);
         auto *item = new QTreeWidgetItem(padre, {n.nombre});
         item->setData(0, kClave, n.clave);
@@ -241,8 +246,8 @@ std::vector<permisos::DerechoMarcado> TfmPermUsuarios::GuardarArbolPermisos() co
         const QTreeWidgetItem *grupo = raiz->child(g);
         for (int p = 0; p < grupo->childCount(); ++p) {
             const QTreeWidgetItem *permiso = grupo->child(p);
-            derechos.push_back({grupo->text(0), permiso->text(0),
-                                permiso->checkState(0) == Qt::Checked});
+            derechos.push_back(
+                {grupo->text(0), permiso->text(0), permiso->checkState(0) == Qt::Checked});
         }
     }
     return derechos;

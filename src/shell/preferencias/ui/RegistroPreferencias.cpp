@@ -24,7 +24,8 @@ void registrarPreferencias(RegistroComandos &registro, ContextoModulo &contexto)
     });
     registro.registrar(
         {IdComando::PreferenciasModulo, QString::fromLatin1(permisos::kAdministrador),
-         QStringLiteral("Para configurar preferencias del módulo necesita tener derechos de administrador."),
+         QStringLiteral(
+             "Para configurar preferencias del módulo necesita tener derechos de administrador."),
          [ventana] { ventana().exec(); }});
 }
 

@@ -84,7 +84,8 @@ QString valorDe(const QComboBox *combo)
 
 QRegularExpressionValidator *soloDigitos(QObject *parent, int maximo = 9)
 {
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maximo)), parent);
+    return new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maximo)), parent);
 }
 
 QPlainTextEdit *memo(QWidget *parent, int alto = 48)
@@ -127,7 +128,8 @@ public:
         QStyledItemDelegate::setEditorData(editor, index);
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
     {
         if (auto *combo = qobject_cast<QComboBox *>(editor)) {
             model->setData(index, valorDe(combo), kTipo);
@@ -141,7 +143,9 @@ public:
 } // namespace
 
 TfmPreferencias::TfmPreferencias(Modulo &modulo, QWidget *parent)
-    : QDialog(parent), trTrans(modulo.IBDatabase1), m_modulo(modulo)
+    : QDialog(parent)
+    , trTrans(modulo.IBDatabase1)
+    , m_modulo(modulo)
 {
     setWindowTitle(QStringLiteral("Preferencias del módulo"));
     ConfigurarCierreAut = [this] { m_modulo.ConfigurarCierreAut(); };
@@ -180,17 +184,27 @@ QWidget *TfmPreferencias::construirRequisiciones()
     columnas->addLayout(izquierda);
     columnas->addLayout(derecha);
 
-    auto *ordenes = new QGroupBox(QStringLiteral("Opciones para generar o.compra e inventarios"), pagina);
+    auto *ordenes =
+        new QGroupBox(QStringLiteral("Opciones para generar o.compra e inventarios"), pagina);
     auto *o = new QGridLayout(ordenes);
     rbFolioManual = new QRadioButton(QStringLiteral("Folio manual"), ordenes);
-    rbFolioAutomatico = new QRadioButton(QStringLiteral("Serie por default para folio automático"), ordenes);
+    rbFolioAutomatico =
+        new QRadioButton(QStringLiteral("Serie por default para folio automático"), ordenes);
     auto *grupoFolio = new QButtonGroup(ordenes);
     grupoFolio->addButton(rbFolioManual);
     grupoFolio->addButton(rbFolioAutomatico);
     cbSerieOcm = new QComboBox(ordenes);
-    cbOC1 = new QCheckBox(QStringLiteral("Controlar unidades por ordenar en la opción de generar la OC parcial."), ordenes);
-    cbOC2 = new QCheckBox(QStringLiteral("Controlar unidades por surtir en la opción de generar movimientos de Inventarios."), ordenes);
-    cbOC3 = new QCheckBox(QStringLiteral("Controlar unidades por surtir en la opción de generar movimientos de Solicitud de cotización"), ordenes);
+    cbOC1 = new QCheckBox(
+        QStringLiteral("Controlar unidades por ordenar en la opción de generar la OC parcial."),
+        ordenes);
+    cbOC2 = new QCheckBox(
+        QStringLiteral(
+            "Controlar unidades por surtir en la opción de generar movimientos de Inventarios."),
+        ordenes);
+    cbOC3 = new QCheckBox(
+        QStringLiteral(
+            "Controlar unidades por surtir en la opción de generar movimientos de Solicitud de cotización"),
+        ordenes);
     cbAceptarSinExis = new QCheckBox(QStringLiteral("Aceptar salidas sin existencia"), ordenes);
     rbTraspaso = new QRadioButton(QStringLiteral("Generar traspaso (Salida)"), ordenes);
     rbSalida = new QRadioButton(QStringLiteral("Generar salida"), ordenes);
@@ -209,14 +223,18 @@ QWidget *TfmPreferencias::construirRequisiciones()
     o->addWidget(rbSalida, 7, 0);
     o->addWidget(new QLabel(QStringLiteral("Concepto Default:"), ordenes), 8, 0);
     o->addWidget(cbConceptoSalida, 8, 1);
-    o->addWidget(new QLabel(QStringLiteral("Los conceptos de salida deberán tener Folio Automático configurado."), ordenes), 9, 0, 1, 2);
+    o->addWidget(
+        new QLabel(
+            QStringLiteral("Los conceptos de salida deberán tener Folio Automático configurado."),
+            ordenes),
+        9, 0, 1, 2);
     izquierda->addWidget(ordenes);
 
     auto *series = new QGroupBox(QStringLiteral("Series de los documentos"), pagina);
     auto *s = new QVBoxLayout(series);
     dbgSeries = new QTableWidget(0, 3, series);
-    dbgSeries->setHorizontalHeaderLabels({QStringLiteral("Tipo de documento"), QStringLiteral("Serie"),
-                                          QStringLiteral("Sigte. folio")});
+    dbgSeries->setHorizontalHeaderLabels({QStringLiteral("Tipo de documento"),
+                                          QStringLiteral("Serie"), QStringLiteral("Sigte. folio")});
     dbgSeries->verticalHeader()->hide();
     dbgSeries->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgSeries->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -243,7 +261,8 @@ QWidget *TfmPreferencias::construirRequisiciones()
     cbA1 = new QCheckBox(QStringLiteral("Activar autorización 1 en Requisición."), autorizaciones);
     cbA2 = new QCheckBox(QStringLiteral("Activar autorización 2 en Requisición."), autorizaciones);
     cbA3 = new QCheckBox(QStringLiteral("Activar autorización en Cotización 1."), autorizaciones);
-    cbA4 = new QCheckBox(QStringLiteral("Activar autorización por renglón en Cotización."), autorizaciones);
+    cbA4 = new QCheckBox(QStringLiteral("Activar autorización por renglón en Cotización."),
+                         autorizaciones);
     cbA5 = new QCheckBox(QStringLiteral("Activar autorización en Cotización 2."), autorizaciones);
     for (QCheckBox *cb : {cbA1, cbA2, cbA3, cbA4, cbA5})
         a->addWidget(cb);
@@ -268,18 +287,24 @@ QWidget *TfmPreferencias::construirRequisiciones()
         r->addWidget(cb, fila++, 0, 1, 2);
     izquierda->addWidget(requisicion);
 
-    auto *clasificaciones = new QGroupBox(QStringLiteral("Clasificaciones personalizables"), pagina);
+    auto *clasificaciones =
+        new QGroupBox(QStringLiteral("Clasificaciones personalizables"), pagina);
     auto *cl = new QVBoxLayout(clasificaciones);
-    cbCL1 = new QCheckBox(QStringLiteral("Activar clasificación de los documentos."), clasificaciones);
-    cbCL2 = new QCheckBox(QStringLiteral("Activar clasificación a nivel renglón en los documentos."), clasificaciones);
+    cbCL1 =
+        new QCheckBox(QStringLiteral("Activar clasificación de los documentos."), clasificaciones);
+    cbCL2 =
+        new QCheckBox(QStringLiteral("Activar clasificación a nivel renglón en los documentos."),
+                      clasificaciones);
     cl->addWidget(cbCL1);
     cl->addWidget(cbCL2);
     izquierda->addWidget(clasificaciones);
     izquierda->addStretch();
 
-    auto *cotizacion = new QGroupBox(QStringLiteral("Parámetros de solicitud de cotización"), pagina);
+    auto *cotizacion =
+        new QGroupBox(QStringLiteral("Parámetros de solicitud de cotización"), pagina);
     auto *sc = new QFormLayout(cotizacion);
-    cbProvDetalle = new QCheckBox(QStringLiteral("Manejo de proveedor a nivel detalle."), cotizacion);
+    cbProvDetalle =
+        new QCheckBox(QStringLiteral("Manejo de proveedor a nivel detalle."), cotizacion);
     cbCostoCompra = new QComboBox(cotizacion);
     llenar(cbCostoCompra, opcionesCostoCompra());
     cbDecimalesUsar = new QComboBox(cotizacion);
@@ -307,28 +332,36 @@ QWidget *TfmPreferencias::construirRequisiciones()
     auto *de = new QVBoxLayout(descripcion);
     MemoDescRq = memo(descripcion);
     MemoDescSc = memo(descripcion);
-    de->addWidget(new QLabel(QStringLiteral("Para el campo descripción de requisición"), descripcion));
+    de->addWidget(
+        new QLabel(QStringLiteral("Para el campo descripción de requisición"), descripcion));
     de->addWidget(MemoDescRq);
-    de->addWidget(new QLabel(QStringLiteral("Para el campo descripción de solicitud  de cotización"), descripcion));
+    de->addWidget(new QLabel(
+        QStringLiteral("Para el campo descripción de solicitud  de cotización"), descripcion));
     de->addWidget(MemoDescSc);
     derecha->addWidget(descripcion);
 
-    auto *automaticas = new QGroupBox(QStringLiteral("Notificaciones automáticas de requisiciones"), pagina);
+    auto *automaticas =
+        new QGroupBox(QStringLiteral("Notificaciones automáticas de requisiciones"), pagina);
     auto *au = new QVBoxLayout(automaticas);
     for (int n = 0; n < 2; ++n) {
         const QString nivel = QString::number(n + 1);
         ControlesRecordatorio &rc = recordatorios[static_cast<size_t>(n)];
         rc.activo = new QCheckBox(
-            QStringLiteral("Activar notificación automática al no ser autorizado el nivel %1 a las ").arg(nivel), automaticas);
+            QStringLiteral(
+                "Activar notificación automática al no ser autorizado el nivel %1 a las ")
+                .arg(nivel),
+            automaticas);
         rc.horas = new QLineEdit(automaticas);
         rc.horas->setValidator(soloDigitos(rc.horas));
         rc.horas->setMaximumWidth(50);
         rc.horas->installEventFilter(this);
         rc.correos = memo(automaticas, 36);
         rc.mensaje = memo(automaticas, 36);
-        rc.consolidar = new QCheckBox(QStringLiteral("Consolidar documentos de notificación automática al no ser "
-                                                     "autorizado el nivel %1 en un solo correo").arg(nivel),
-                                      automaticas);
+        rc.consolidar = new QCheckBox(
+            QStringLiteral("Consolidar documentos de notificación automática al no ser "
+                           "autorizado el nivel %1 en un solo correo")
+                .arg(nivel),
+            automaticas);
         auto *linea = new QHBoxLayout;
         linea->addWidget(rc.activo);
         linea->addWidget(rc.horas);
@@ -352,8 +385,10 @@ QWidget *TfmPreferencias::construirRequisiciones()
     p->addWidget(cbPreDepOpcEjercido, 0, 2);
     p->addWidget(cbActPreUsu, 1, 0);
     const QString textosFueraDeRango[] = {
-        QStringLiteral("Notificación en solicitud de cotización al  no ser autorizado el nivel 1 en los"),
-        QStringLiteral("Notificación de importe fuera de rango al  no ser autorizado el nivel 2 en los ")};
+        QStringLiteral(
+            "Notificación en solicitud de cotización al  no ser autorizado el nivel 1 en los"),
+        QStringLiteral(
+            "Notificación de importe fuera de rango al  no ser autorizado el nivel 2 en los ")};
     int filaP = 2;
     for (int n = 0; n < 2; ++n) {
         ControlesFueraDeRango &fr = fueraDeRango[static_cast<size_t>(n)];
@@ -384,14 +419,15 @@ QWidget *TfmPreferencias::construirRequisiciones()
         if (!m_cargando)
             marcarPendiente(item->row());
     });
-    connect(dbgSeries, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (m_cargando || row == previous || previous < 0 || previous != m_filaPendiente)
-            return;
-        if (!publicarSerie()) {
-            const QSignalBlocker bloqueo(dbgSeries);
-            dbgSeries->setCurrentCell(previous, kColSerie);
-        }
-    });
+    connect(dbgSeries, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previous, int) {
+                if (m_cargando || row == previous || previous < 0 || previous != m_filaPendiente)
+                    return;
+                if (!publicarSerie()) {
+                    const QSignalBlocker bloqueo(dbgSeries);
+                    dbgSeries->setCurrentCell(previous, kColSerie);
+                }
+            });
 
     auto *scroll = new QScrollArea;
     scroll->setWidget(pagina);
@@ -403,21 +439,24 @@ QWidget *TfmPreferencias::construirPresupuestos()
 {
     auto *pagina = new QWidget;
     auto *layout = new QFormLayout(pagina);
-    cbHabPresupuestos = new QCheckBox(QStringLiteral("Habilitar el control de presupuestos gubernamentales"), pagina);
+    cbHabPresupuestos = new QCheckBox(
+        QStringLiteral("Habilitar el control de presupuestos gubernamentales"), pagina);
     EditSubprograma = new QLineEdit(pagina);
     limitarCaracteres(EditSubprograma, 4);
     EditOficio = new QLineEdit(pagina);
     limitarCaracteres(EditOficio, 1);
     EditClase = new QLineEdit(pagina);
     limitarCaracteres(EditClase, 7);
-    cbIncImpuesto = new QCheckBox(QStringLiteral("Incluir impuesto en el gasto sobre el presupuesto"), pagina);
+    cbIncImpuesto =
+        new QCheckBox(QStringLiteral("Incluir impuesto en el gasto sobre el presupuesto"), pagina);
     cbPermTraspCentros = new QComboBox(pagina);
     llenar(cbPermTraspCentros, opcionesTraspasoCentros());
     cbPermTraspFondos = new QComboBox(pagina);
     llenar(cbPermTraspFondos, opcionesTraspasoFondos());
     cbActivarAutPresupAutom = new QCheckBox(
-        QStringLiteral("Activar autorización de presupuesto de forma automática cuando se cuente con saldo "
-                       "disponible en el presupuesto"),
+        QStringLiteral(
+            "Activar autorización de presupuesto de forma automática cuando se cuente con saldo "
+            "disponible en el presupuesto"),
         pagina);
     cbCrearPolFiscales = new QComboBox(pagina);
     cbCrearPolFiscales->addItem(QStringLiteral("Si"), QStringLiteral("S"));
@@ -437,7 +476,8 @@ QWidget *TfmPreferencias::construirPresupuestos()
 
     connect(cbHabPresupuestos, &QCheckBox::toggled, this, [this] { aplicarDependencias(); });
     connect(cbHabPresupuestos, &QCheckBox::clicked, this, [this] { cbHabPresupuestosClick(); });
-    connect(cbPermTraspCentros, &QComboBox::currentIndexChanged, this, [this] { aplicarDependencias(); });
+    connect(cbPermTraspCentros, &QComboBox::currentIndexChanged, this,
+            [this] { aplicarDependencias(); });
     return pagina;
 }
 
@@ -475,7 +515,8 @@ QWidget *TfmPreferencias::construirNotificaciones()
         QStringLiteral("Activar notificación en autorización en Cotización 1."),
         QStringLiteral("Activar notificación en autorización en Cotización 2."),
         QStringLiteral("Activar notificación en autorización por renglón en Cotización."),
-        QStringLiteral("Habilitar autorización por notificación vía correo electrónico en Requisiciones y Cotizaciones"),
+        QStringLiteral(
+            "Habilitar autorización por notificación vía correo electrónico en Requisiciones y Cotizaciones"),
     };
     for (int i = 0; i < 5; ++i) {
         cbNotificaciones[static_cast<size_t>(i)] = new QCheckBox(textos[i], avisos);
@@ -491,18 +532,21 @@ QWidget *TfmPreferencias::construirNotificaciones()
     a->addWidget(EditNotificaciones[5], 7, 0, 1, 2);
     layout->addWidget(avisos);
 
-    auto *mensaje = new QGroupBox(QStringLiteral("Mensaje de notificación de requisición "), pagina);
+    auto *mensaje =
+        new QGroupBox(QStringLiteral("Mensaje de notificación de requisición "), pagina);
     auto *m = new QVBoxLayout(mensaje);
     MemoMensajeNReq = memo(mensaje, 60);
     m->addWidget(MemoMensajeNReq);
-    m->addWidget(new QLabel(QStringLiteral("Hasta 100 caracteres. Los datos particulares de la requisición se "
-                                           "escriben entre corchetes con su nombre: [NOMBRE]."),
-                            mensaje));
+    m->addWidget(new QLabel(
+        QStringLiteral("Hasta 100 caracteres. Los datos particulares de la requisición se "
+                       "escriben entre corchetes con su nombre: [NOMBRE]."),
+        mensaje));
     layout->addWidget(mensaje);
     layout->addStretch();
 
     connect(cbNotificaciones[5], &QCheckBox::toggled, this, [this] { aplicarDependencias(); });
-    connect(EditContrasenia, &QLineEdit::textEdited, this, [this] { m_contraseniaModificada = true; });
+    connect(EditContrasenia, &QLineEdit::textEdited, this,
+            [this] { m_contraseniaModificada = true; });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     return pagina;
 }
@@ -556,8 +600,9 @@ void TfmPreferencias::cargarSeries()
         tipo->setData(kFolioId, s.folioId);
         dbgSeries->setItem(fila, kColTipo, tipo);
         dbgSeries->setItem(fila, kColSerie, new QTableWidgetItem(s.serie));
-        dbgSeries->setItem(fila, kColConsecutivo,
-                           new QTableWidgetItem(s.consecutivo ? QString::number(*s.consecutivo) : QString()));
+        dbgSeries->setItem(
+            fila, kColConsecutivo,
+            new QTableWidgetItem(s.consecutivo ? QString::number(*s.consecutivo) : QString()));
     }
     m_filaPendiente = -1;
     m_cargando = false;
@@ -689,7 +734,8 @@ FormularioPreferencias TfmPreferencias::leerFormulario() const
     f.movimiento = rbTraspaso->isChecked() ? MovimientoInventario::Traspaso
                    : rbSalida->isChecked() ? MovimientoInventario::Salida
                                            : MovimientoInventario::Ninguno;
-    f.conceptoSalidaId = cbConceptoSalida->currentIndex() >= 0 ? cbConceptoSalida->currentData().toInt() : 0;
+    f.conceptoSalidaId =
+        cbConceptoSalida->currentIndex() >= 0 ? cbConceptoSalida->currentData().toInt() : 0;
     f.conceptoSalidaNombre = cbConceptoSalida->currentText();
     f.activSerieDepto = cbActivSerieDepto->isChecked();
     f.ruta = EditRuta->text();
@@ -710,7 +756,8 @@ FormularioPreferencias TfmPreferencias::leerFormulario() const
     f.cl2 = cbCL2->isChecked();
     f.provDetalle = cbProvDetalle->isChecked();
     f.costoCompra = valorDe(cbCostoCompra);
-    f.decimalesUsar = cbDecimalesUsar->currentIndex() >= 0 ? cbDecimalesUsar->currentData().toInt() : 3;
+    f.decimalesUsar =
+        cbDecimalesUsar->currentIndex() >= 0 ? cbDecimalesUsar->currentData().toInt() : 3;
     f.cierreAut = cbCierreAut->isChecked();
     f.minCierre = EditMinCierre->text();
     f.descRq = MemoDescRq->toPlainText();
@@ -718,7 +765,8 @@ FormularioPreferencias TfmPreferencias::leerFormulario() const
     Recordatorio *niveles[] = {&f.nivel1, &f.nivel2};
     for (size_t n = 0; n < 2; ++n) {
         *niveles[n] = {recordatorios[n].activo->isChecked(), recordatorios[n].horas->text(),
-                       recordatorios[n].correos->toPlainText(), recordatorios[n].mensaje->toPlainText(),
+                       recordatorios[n].correos->toPlainText(),
+                       recordatorios[n].mensaje->toPlainText(),
                        recordatorios[n].consolidar->isChecked()};
     }
     f.actPreDep = cbActPreDep->isChecked();
@@ -777,11 +825,12 @@ void TfmPreferencias::aplicarDependencias()
     }
     EditNotificaciones[5]->setEnabled(cbNotificaciones[5]->isChecked());
     const bool presupuestos = cbHabPresupuestos->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{EditSubprograma, EditOficio, EditClase, cbIncImpuesto,
-                                                       cbPermTraspCentros, cbActivarAutPresupAutom,
-                                                       cbCrearPolFiscales, cbTipoPoliza})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             EditSubprograma, EditOficio, EditClase, cbIncImpuesto, cbPermTraspCentros,
+             cbActivarAutPresupAutom, cbCrearPolFiscales, cbTipoPoliza})
         w->setEnabled(presupuestos);
-    cbPermTraspFondos->setEnabled(presupuestos && valorDe(cbPermTraspCentros) != QStringLiteral("N"));
+    cbPermTraspFondos->setEnabled(presupuestos &&
+                                  valorDe(cbPermTraspCentros) != QStringLiteral("N"));
 }
 
 void TfmPreferencias::cbHabPresupuestosClick()
@@ -811,8 +860,9 @@ void TfmPreferencias::cbActPreDepClick()
 {
     if (cbActPreDep->isChecked() && cbA4->isChecked()) {
         cbActPreDep->setChecked(false);
-        dialogs().warning(QStringLiteral("No es posible activar presupuesto por departamento, la opción activar "
-                                         "autorización por renglón en cotización esta activada."));
+        dialogs().warning(
+            QStringLiteral("No es posible activar presupuesto por departamento, la opción activar "
+                           "autorización por renglón en cotización esta activada."));
     }
 }
 
@@ -820,8 +870,9 @@ void TfmPreferencias::cbA4Click()
 {
     if (cbA4->isChecked() && cbActPreDep->isChecked()) {
         cbA4->setChecked(false);
-        dialogs().warning(QStringLiteral("No es posible activar autorización por renglón en cotización, la opción "
-                                         "de activar presupuesto por departamento esta activada."));
+        dialogs().warning(QStringLiteral(
+            "No es posible activar autorización por renglón en cotización, la opción "
+            "de activar presupuesto por departamento esta activada."));
     }
 }
 
@@ -904,7 +955,8 @@ bool TfmPreferencias::publicarSerie()
     const QString consecutivo = dbgSeries->item(fila, kColConsecutivo)->text().trimmed();
     if (!consecutivo.isEmpty())
         s.consecutivo = consecutivo.toInt();
-    if (s.folioId == -1 && s.tipoDocto.isEmpty() && s.serie.trimmed().isEmpty() && consecutivo.isEmpty()) {
+    if (s.folioId == -1 && s.tipoDocto.isEmpty() && s.serie.trimmed().isEmpty() &&
+        consecutivo.isEmpty()) {
         // A new row left untouched is dropped, not refused.
         m_filaPendiente = -1;
         const QSignalBlocker bloqueo(dbgSeries);
@@ -952,7 +1004,8 @@ bool TfmPreferencias::eventFilter(QObject *watched, QEvent *event)
             publicarSerie();
     }
     for (int n = 0; n < 2; ++n) {
-        if (watched == recordatorios[static_cast<size_t>(n)].horas && event->type() == QEvent::FocusOut)
+        if (watched == recordatorios[static_cast<size_t>(n)].horas &&
+            event->type() == QEvent::FocusOut)
             EditHorasExit(n);
     }
     return QDialog::eventFilter(watched, event);
@@ -1001,7 +1054,10 @@ void TfmPreferencias::tbGuardarClick()
         if (ConfigurarNotificacionesAut)
             ConfigurarNotificacionesAut();
     } catch (const DbError &e) {
-        avisarError(e, {QStringLiteral("Las preferencias se guardaron, pero no fue posible aplicarlas en esta sesión.")});
+        avisarError(
+            e,
+            {QStringLiteral(
+                "Las preferencias se guardaron, pero no fue posible aplicarlas en esta sesión.")});
     }
     accept();
 }

@@ -108,7 +108,7 @@ public:
     QLineEdit *EditServidor, *EditCorreo, *EditContrasenia, *EditPuerto;
     QCheckBox *cbSSL, *cbTLS;
     QPushButton *Button1;
-    std::array<QCheckBox *, 6> cbNotificaciones;  // nR1, nR2, nC1, nC2, nRC1, nR3
+    std::array<QCheckBox *, 6> cbNotificaciones;   // nR1, nR2, nC1, nC2, nRC1, nR3
     std::array<QLineEdit *, 6> EditNotificaciones; // enR1 ... enR3
     QPlainTextEdit *MemoMensajeNReq;
 

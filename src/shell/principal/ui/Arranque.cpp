@@ -31,8 +31,8 @@ std::unique_ptr<TForm1> crearVentanaModulo(const std::function<std::unique_ptr<T
         return crear();
     } catch (const ErrorRegistro &e) {
         dialogs().error(QStringLiteral("No fue posible iniciar el módulo de requisiciones: una de "
-                                       "sus funciones no quedó registrada.\rDetalle: ")
-                        + QString::fromUtf8(e.what()));
+                                       "sus funciones no quedó registrada.\rDetalle: ") +
+                        QString::fromUtf8(e.what()));
         return nullptr;
     }
 }

@@ -61,7 +61,8 @@ const QString kPaginaListas = QStringLiteral("Listas");
 const QString kSalirPregunta = QStringLiteral("¿Desea salir completamente de la aplicación?");
 const LugarError kErrorComando{QStringLiteral("No fue posible completar la operación."), {}, true};
 const LugarError kErrorInicio{QStringLiteral("Ocurrió un error al iniciar el módulo."), {}, true};
-const LugarError kErrorSesion{QStringLiteral("No fue posible registrar el uso del sistema."), {}, true};
+const LugarError kErrorSesion{
+    QStringLiteral("No fue posible registrar el uso del sistema."), {}, true};
 
 // Outlook items that switch the central list: their view, and whether "Periodo de la vista"
 // applies to it.
@@ -85,7 +86,9 @@ const ItemVista kItemsVista[] = {
 } // namespace
 
 TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
-    : QMainWindow(parent), m_modulo(modulo), m_login(login)
+    : QMainWindow(parent)
+    , m_modulo(modulo)
+    , m_login(login)
 {
     setWindowTitle(kCaption);
     auto *central = new QWidget(this);
@@ -127,8 +130,7 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
             if (CambiarVista)
                 CambiarVista(numeroVista(vista));
         },
-        [this] { ConfigurarListas(); },
-        [this](bool mostrar) { MostrarPresupuestos(mostrar); }});
+        [this] { ConfigurarListas(); }, [this](bool mostrar) { MostrarPresupuestos(mostrar); }});
     registrarFuncionalidades(m_registro, *m_contexto);
 
     for (int i = 0; i < 3; ++i) {
@@ -189,17 +191,19 @@ void TForm1::construirMenu()
     QMenu *presupuestos = herramientas->addMenu(QStringLiteral("Presupuestos gubernamentales"));
     presupuestos->setObjectName(QStringLiteral("mnuPresupuestos"));
     QMenu *estado = presupuestos->addMenu(QStringLiteral("Reportes de estado del ejecicio"));
-    for (IdComando id : {IdComando::ReportePresupuestoCapitulo, IdComando::ReportePresupuestoObjetoGasto,
-                         IdComando::ReportePresupuestoPrograma})
+    for (IdComando id :
+         {IdComando::ReportePresupuestoCapitulo, IdComando::ReportePresupuestoObjetoGasto,
+          IdComando::ReportePresupuestoPrograma})
         lugar(estado, id);
-    for (IdComando id : {IdComando::RecalculoSaldos, IdComando::RevisarPendientes,
-                         IdComando::ImportarCuentasContables, IdComando::CuentasPorLinea,
-                         IdComando::CrearPolizas, IdComando::AcumuladosPorMes, IdComando::RegistroGastos})
+    for (IdComando id :
+         {IdComando::RecalculoSaldos, IdComando::RevisarPendientes,
+          IdComando::ImportarCuentasContables, IdComando::CuentasPorLinea, IdComando::CrearPolizas,
+          IdComando::AcumuladosPorMes, IdComando::RegistroGastos})
         lugar(presupuestos, id);
-    for (IdComando id : {IdComando::PresupuestosPorUsuario, IdComando::CambiarEmpresa,
-                         IdComando::DatosParticulares, IdComando::CentroReportes,
-                         IdComando::ConfigurarImpresora, IdComando::InicializarModulo,
-                         IdComando::PermisosUsuarios, IdComando::PreferenciasModulo})
+    for (IdComando id :
+         {IdComando::PresupuestosPorUsuario, IdComando::CambiarEmpresa,
+          IdComando::DatosParticulares, IdComando::CentroReportes, IdComando::ConfigurarImpresora,
+          IdComando::InicializarModulo, IdComando::PermisosUsuarios, IdComando::PreferenciasModulo})
         lugar(herramientas, id);
     lugar(bar->addMenu(QStringLiteral("Funciones")), IdComando::CancelacionMasiva);
     QMenu *reportes = bar->addMenu(QStringLiteral("Reportes"));
@@ -211,15 +215,20 @@ void TForm1::construirMenu()
 
 void TForm1::registrarPropios()
 {
-    auto registrar = [this](IdComando id, std::function<void()> trabajo, const char *clave = nullptr,
-                            const char *mensaje = nullptr) {
+    auto registrar = [this](IdComando id, std::function<void()> trabajo,
+                            const char *clave = nullptr, const char *mensaje = nullptr) {
         m_registro.registrar({id, clave ? QString::fromLatin1(clave) : QString(),
-                              mensaje ? QString::fromUtf8(mensaje) : QString(), std::move(trabajo)});
+                              mensaje ? QString::fromUtf8(mensaje) : QString(),
+                              std::move(trabajo)});
     };
     registrar(IdComando::Salir, [this] { Salir(); });
     registrar(IdComando::CambiarEmpresa, [this] { CambiarDeEmpresa(); });
     if (reportRunner()) {
-        const struct { IdComando id; const char *plantilla; } gobierno[] = {
+        const struct
+        {
+            IdComando id;
+            const char *plantilla;
+        } gobierno[] = {
             {IdComando::ReportePresupuestoCapitulo, "PptoEgresosxCapGto"},
             {IdComando::ReportePresupuestoObjetoGasto, "PptoEgresosxCOG"},
             {IdComando::ReportePresupuestoPrograma, "PptoEgresosxPrograma"},
@@ -233,10 +242,10 @@ void TForm1::registrarPropios()
     registrar(IdComando::CentroReportes, [this] { AbrirCentroReportes(); });
 
     // The editors of the central list's document views.
-    m_registro.registrarVista(Vista::Requisiciones,
-                              {[this](int id) { abrirRequisicion(id); }, [this] { abrirRequisicion(0); }});
-    m_registro.registrarVista(Vista::Cotizaciones,
-                              {[this](int id) { abrirCotizacion(id); }, [this] { abrirCotizacion(0); }});
+    m_registro.registrarVista(Vista::Requisiciones, {[this](int id) { abrirRequisicion(id); },
+                                                     [this] { abrirRequisicion(0); }});
+    m_registro.registrarVista(Vista::Cotizaciones, {[this](int id) { abrirCotizacion(id); },
+                                                    [this] { abrirCotizacion(0); }});
     enlazarPresupuestos();
 }
 
@@ -245,7 +254,11 @@ void TForm1::construirBarra()
     m_toolBar = addToolBar(QStringLiteral("ToolBar2"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar2"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    struct Boton { const char *nombre; const char *texto; };
+    struct Boton
+    {
+        const char *nombre;
+        const char *texto;
+    };
     // The tool bar belongs to the module window itself. "Cambiar período"'s key (425) is
     // tested by the capture-period routine.
     const Boton botones[] = {
@@ -308,7 +321,8 @@ void TForm1::construirOutlook()
     {
         pagina(kPaginaPresupuestos, {}, {IdComando::Movimientos});
         QListWidget *lista = this->pagina(kPaginaPresupuestos);
-        for (const char *texto : {"Cuentas contables", "Centros de costos", "Fondos", "Tipos de cuentas"}) {
+        for (const char *texto :
+             {"Cuentas contables", "Centros de costos", "Fondos", "Tipos de cuentas"}) {
             const QString ruta = kPaginaPresupuestos + u'/' + QString::fromUtf8(texto);
             auto *item = new QListWidgetItem(QString::fromUtf8(texto), lista);
             item->setData(Qt::UserRole, ruta);
@@ -317,8 +331,9 @@ void TForm1::construirOutlook()
     }
     pagina(kPaginaCatalogos, {"Requisitantes", "Departamentos"}, {});
     pagina(kPaginaListas, {},
-           {IdComando::Prioridades, IdComando::ClasificacionDocumentos, IdComando::ClasificacionDetalle,
-            IdComando::ArticulosPorDepartamento, IdComando::PresupuestosPorUnidades});
+           {IdComando::Prioridades, IdComando::ClasificacionDocumentos,
+            IdComando::ClasificacionDetalle, IdComando::ArticulosPorDepartamento,
+            IdComando::PresupuestosPorUnidades});
     elemento(rutaComando(IdComando::ArticulosPorDepartamento))->setHidden(true);
 }
 
@@ -337,7 +352,8 @@ TfmRequisiciones &TForm1::fmRequisiciones()
         m_fmRequisiciones->documento().setDatosParticulares(m_datosRequisicion.get());
         m_fmRequisiciones->documento().setReportRunner(reportRunner());
         auto *grid = new TfrDetalleRequisicion(m_fmRequisiciones);
-        m_lineasRequisicion = std::make_unique<LineasRequisicionGrid>(m_fmRequisiciones->documento(), *grid);
+        m_lineasRequisicion =
+            std::make_unique<LineasRequisicionGrid>(m_fmRequisiciones->documento(), *grid);
         m_fmRequisiciones->setPanelLineas(grid);
         m_fmRequisiciones->documento().setLineas(m_lineasRequisicion.get());
     }
@@ -409,7 +425,8 @@ void TForm1::enlazarLista()
     };
     GuardarFiltros = [lista] { lista->GuardarFiltros(); };
     vistaActual = [lista] { return lista->control().vistaActual(); };
-    connect(lista, &ListaRegistros::vistaCambiada, this, [this](int vista, const QString &) { vistaCambiada(vista); });
+    connect(lista, &ListaRegistros::vistaCambiada, this,
+            [this](int vista, const QString &) { vistaCambiada(vista); });
 
     setAccion(QStringLiteral("ToolBar2/Nuevo"), [lista] { lista->ToolButton1Click(); });
     setAccion(QStringLiteral("ToolBar2/Abrir"), [lista] { lista->AbrirRegistro(); });
@@ -477,7 +494,6 @@ void TForm1::abrirCotizacion(int id)
     m_fmCotizaciones->Abrir(id);
 }
 
-
 namespace {
 
 // The budget editor's one instance, made on first use.
@@ -526,17 +542,18 @@ void TForm1::enlazarPresupuestos()
     };
     // "Nuevo" on the accounting-account list binds accounts to a cost centre; "Abrir" goes
     // through the list's own hook, which needs the row's values.
-    m_registro.registrarVista(Vista::CuentasContables, {{}, [this, cuentasCo] {
-        if (!m_fmCuentasCoSel)
-            m_fmCuentasCoSel = new TfmCuentasCo_Sel(cuentasCo(), this);
-        m_fmCuentasCoSel->exec();
-    }});
+    m_registro.registrarVista(Vista::CuentasContables,
+                              {{}, [this, cuentasCo] {
+                                   if (!m_fmCuentasCoSel)
+                                       m_fmCuentasCoSel = new TfmCuentasCo_Sel(cuentasCo(), this);
+                                   m_fmCuentasCoSel->exec();
+                               }});
 }
 
 void TForm1::vistaCambiada(int vista)
 {
-    const bool documentos = vista == numeroVista(Vista::Requisiciones)
-                            || vista == numeroVista(Vista::Cotizaciones);
+    const bool documentos =
+        vista == numeroVista(Vista::Requisiciones) || vista == numeroVista(Vista::Cotizaciones);
     accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(documentos);
     accion(QStringLiteral("ToolBar2/Nuevo"))->setEnabled(m_lista->control().nuevoDisponible());
     accion(QStringLiteral("ToolBar2/Abrir"))->setEnabled(m_lista->control().abrirDisponible());
@@ -647,7 +664,9 @@ bool TForm1::IniciarModulo()
                 m_modulo.RecalcularRecepcionesPend();
             }
         } catch (const DbError &e) {
-            avisarError(e, {QStringLiteral("No fue posible recalcular las recepciones pendientes."), {}, true});
+            avisarError(e, {QStringLiteral("No fue posible recalcular las recepciones pendientes."),
+                            {},
+                            true});
         }
     }
     return true;
@@ -656,7 +675,8 @@ bool TForm1::IniciarModulo()
 void TForm1::ImprimirReporte(const QString &nombre, const QString &modo)
 {
     reportRunner()->ImprimirReporte(
-        nombre, modo, llamadaReportePresupuesto(nombre, m_modulo.FechaIniPeriodo, m_modulo.FechaFinPeriodo));
+        nombre, modo,
+        llamadaReportePresupuesto(nombre, m_modulo.FechaIniPeriodo, m_modulo.FechaFinPeriodo));
 }
 
 void TForm1::ReporteUsoSistema()
@@ -677,12 +697,14 @@ void TForm1::ConfigurarListas()
         ->setHidden(m_modulo.LeerPreferencia(QStringLiteral("CL1")) != QStringLiteral("S"));
     elemento(QStringLiteral("Listas/Clasificación detalle documentos"))
         ->setHidden(m_modulo.LeerPreferencia(QStringLiteral("CL2")) != QStringLiteral("S"));
-    m_modulo.ProvDetalle = m_modulo.LeerPreferencia(QStringLiteral("PROV_DETALLE")) == QStringLiteral("S");
+    m_modulo.ProvDetalle =
+        m_modulo.LeerPreferencia(QStringLiteral("PROV_DETALLE")) == QStringLiteral("S");
 }
 
 void TForm1::ConfigurarPresupuestos()
 {
-    MostrarPresupuestos(m_modulo.LeerPreferencia(QStringLiteral("HAB_PRESUPUESTOS")) == QStringLiteral("S"));
+    MostrarPresupuestos(m_modulo.LeerPreferencia(QStringLiteral("HAB_PRESUPUESTOS")) ==
+                        QStringLiteral("S"));
 }
 
 void TForm1::MostrarPresupuestos(bool mostrar)
@@ -697,7 +719,8 @@ void TForm1::MostrarPresupuestos(bool mostrar)
         // page: once the page is put back in a new one, the two would resize it in turn
         // without end. Dropped with the page's removal.
         QWidget *visor = m_paginaPresupuestos->parentWidget();
-        QPointer<QScrollArea> envoltura = qobject_cast<QScrollArea *>(visor ? visor->parentWidget() : nullptr);
+        QPointer<QScrollArea> envoltura =
+            qobject_cast<QScrollArea *>(visor ? visor->parentWidget() : nullptr);
         m_outlook->removeItem(indice);
         if (envoltura) {
             m_paginaPresupuestos->removeEventFilter(envoltura);
@@ -769,7 +792,10 @@ void TForm1::CambiarDeEmpresa()
             dialogs().information(QStringLiteral(
                 "No fue posible conectar a la empresa elegida; se continúa en la empresa anterior."));
         } catch (const DbError &e) {
-            avisarError(e, {QStringLiteral("No fue posible conectar de nuevo a la empresa anterior."), {}, true});
+            avisarError(e,
+                        {QStringLiteral("No fue posible conectar de nuevo a la empresa anterior."),
+                         {},
+                         true});
             m_cerrando = true;
             Q_EMIT terminar();
             return;
@@ -782,8 +808,8 @@ void TForm1::CambiarDeEmpresa()
         Query q(tr, QStringLiteral("SELECT USUARIO_ID,NOMBRE FROM USUARIOS\nWHERE NOMBRE =:NOM"));
         q.bind("NOM", nombre).execute();
         if (q.field("USUARIO_ID").asInt() == 0) {
-            dialogs().information(QStringLiteral("El usuario ") + m_login->EditUsuario->text()
-                                  + QStringLiteral(" no existe en la base de datos Corvanta."));
+            dialogs().information(QStringLiteral("El usuario ") + m_login->EditUsuario->text() +
+                                  QStringLiteral(" no existe en la base de datos Corvanta."));
             return;
         }
     }

@@ -35,7 +35,7 @@ class TfmTiposFondos;
 class TfmCentrosCostos;
 class TfmCuentasCo;
 class TfmCuentasCo_Sel;
-}
+} // namespace presupuesto::catalogos
 class MarcoDatosParticulares;
 class LineasRequisicionGrid;
 class TfrDetalleRequisicion;

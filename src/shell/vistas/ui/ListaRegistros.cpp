@@ -96,8 +96,8 @@ DialogoFiltroRejilla::DialogoFiltroRejilla(const QList<QPair<QString, QString>> 
     auto *botones = new QDialogButtonBox(this);
     botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
     botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    QPushButton *limpiar
-        = botones->addButton(QStringLiteral("Limpiar"), QDialogButtonBox::ResetRole);
+    QPushButton *limpiar =
+        botones->addButton(QStringLiteral("Limpiar"), QDialogButtonBox::ResetRole);
     connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(limpiar, &QPushButton::clicked, this, [this] {

@@ -132,8 +132,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList argumentos = app.arguments().mid(1);
-    const QString carpeta = argumentos.value(0, QDir::temp().filePath(
-                                                    QStringLiteral("rq-presupuesto-bench")));
+    const QString carpeta =
+        argumentos.value(0, QDir::temp().filePath(QStringLiteral("rq-presupuesto-bench")));
     const int cuentas = argumentos.size() > 1 ? argumentos.at(1).toInt() : 5000;
     const QString empresa = QDir(carpeta).filePath(QStringLiteral("DEMO.fdb"));
     try {
@@ -149,8 +149,8 @@ int main(int argc, char **argv)
             tr.execute(bloqueGeneracion(cuentas));
             tr.commit();
             salida << "año generado en " << carpeta << " (" << cuentas << " cuentas, "
-                   << cuentas * kLineasPorDocumento * 2 << " líneas de documentos): "
-                   << reloj.elapsed() << " ms\n";
+                   << cuentas * kLineasPorDocumento * 2
+                   << " líneas de documentos): " << reloj.elapsed() << " ms\n";
             salida.flush();
         }
         rq::Database db;
