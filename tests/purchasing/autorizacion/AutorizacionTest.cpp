@@ -1,6 +1,7 @@
 #include "tests/purchasing/autorizacion/AutorizacionFixture.h"
 
 #include "budget/informacion/ImportesUsuarios.h"
+#include "tests/platform/mail/SmtpTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,59 @@ TEST_F(AutorizacionTest, UnTotalQueNoSePudoCalcularNoPasaComoCero)
     ASSERT_EQ(mensajes.size(), 1);
     EXPECT_TRUE(mensajes.front().startsWith(AutorizacionCotizacion::kErrorTotal));
     EXPECT_EQ(columna("NIVEL_AUT_COT", id), QStringLiteral("N"));
+    doc.FormClose();
+}
+
+TEST_F(AutorizacionTest, FueraDeRangoAvisaPorCorreo)
+{
+    permiso(QStringLiteral("230"));
+    preferencia("ActPreUsu", "S");
+    exec("INSERT INTO QZRQ_IMPORTES_USUARIOS_A1 (IMPORTE_USUARIO_A1_ID, USUARIO_ID, "
+         "IMPORTE_INICIAL, IMPORTE_FINAL) VALUES (1, 2, 100, 500)");
+    SmtpTestServer server;
+    preferencia("MAIL_SERVIDOR", "127.0.0.1");
+    preferencia(QStringLiteral("MAIL_PUERTO"), QString::number(server.port()));
+    preferencia("MAIL_CORREOEMISOR", "compras@ejemplo.mx");
+    preferencia("MAIL_USUARIO", "compras");
+    preferencia("MAIL_CONTRASENIA", "secreto");
+    preferencia("SSL", "0");
+    preferencia("TLS", "0");
+    preferencia("ActNotifIFRN1", "S");
+    preferencia("MailsIFRN1", "direccion@ejemplo.mx;finanzas@ejemplo.mx");
+    preferencia("MsjIFRN1", "");
+    const int id = solicitud(QStringLiteral("MAI000001"), {{QStringLiteral("800")}});
+    {
+        // Without the text only the short message: no mail.
+        Cotizacion doc(modulo);
+        abrir(doc, id);
+        AutorizacionCotizacion a(doc);
+        conectar(a, doc);
+        clic(a, 1);
+        EXPECT_EQ(mensajes, QStringList{AutorizacionCotizacion::kFueraDeRango});
+        doc.FormClose();
+    }
+    preferencia("MsjIFRN1", "Favor de revisar el importe.");
+    mensajes.clear();
+    Cotizacion doc(modulo);
+    abrir(doc, id);
+    AutorizacionCotizacion a(doc);
+    conectar(a, doc);
+    clic(a, 1);
+    EXPECT_EQ(mensajes, QStringList{AutorizacionCotizacion::kFueraDeRangoConAviso});
+    EXPECT_EQ(columna("NIVEL_AUT_COT", id), QStringLiteral("N"));
+    const auto sesiones = server.sessions(1);
+    ASSERT_EQ(sesiones.size(), 1u);
+    EXPECT_TRUE(sesiones[0].delivered);
+    EXPECT_EQ(sesiones[0].recipients, (QStringList{QStringLiteral("direccion@ejemplo.mx"),
+                                                  QStringLiteral("finanzas@ejemplo.mx")}));
+    const test::MimePart mensaje = test::parseMime(sesiones[0].data);
+    EXPECT_EQ(test::decodeHeader(mensaje.header(QStringLiteral("subject"))),
+              QStringLiteral("Solicitud de cotización MAI000001 falta autorización Nivel 1"));
+    const auto partes = test::leafParts(sesiones[0].data);
+    ASSERT_EQ(partes.size(), 1u);
+    EXPECT_EQ(QString::fromUtf8(partes[0].body),
+              QStringLiteral("La solicitud de cotización MAI000001 falta de autorización Nivel "
+                             "1\r\nFavor de revisar el importe."));
     doc.FormClose();
 }
 

@@ -197,6 +197,31 @@ TEST_F(ControlPresupuestalTest, ValidarRenglonesSoloAvisa)
     otra.FormClose();
 }
 
+TEST_F(ControlPresupuestalTest, RecalcularImportesDelDocumento)
+{
+    const int id = conLinea(QStringLiteral("REC000001"), "250", "S");
+    Cotizacion doc(modulo);
+    abrir(doc, id);
+    ControlPresupuestal &p = doc.presupuesto();
+
+    // Another workstation holds the account: the message says so and nothing is stored.
+    Transaction otra(modulo.IBDatabase1);
+    Query(otra, QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET COMPROMETIDO = COMPROMETIDO "
+                               "WHERE CUENTA_ID = 7292"))
+        .execute();
+    presupuesto::ResultadoRecalculo r = p.RecalcularImportesDocto(id);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, QStringLiteral("Esta cuenta está siendo utilizado por otro usuario, "
+                                        "inténtelo más tarde."));
+    otra.rollback();
+
+    r = p.RecalcularImportesDocto(id);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    doc.trTrans().commit();
+    EXPECT_EQ(comprometido(), Decimal::parse("250"));
+    doc.FormClose();
+}
+
 TEST(EdicionRejillasTest, DerechosDeLasDosRejillas)
 {
     const PermisosEdicion todo{true, true, true}, nada, insertar{true, false, false},
