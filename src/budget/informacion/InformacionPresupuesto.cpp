@@ -5,8 +5,7 @@
 
 namespace rq::presupuesto {
 
-PresupuestoDepto ConsultarPresupuestoDepto(Transaction &tr, int departamentoId,
-                                           const QDate &fecha)
+PresupuestoDepto ConsultarPresupuestoDepto(Transaction &tr, int departamentoId, const QDate &fecha)
 {
     Query q(tr, QStringLiteral("SELECT A.EJERCIDO, A.PRESUPUESTO, A.VARIACION FROM "
                                "QZRQ_CALC_PRESUPUESTO(:V_DEPARTAMENTO_ID, :V_MES, "
@@ -37,8 +36,8 @@ ResumenCuenta LeerResumenCuenta(Transaction &tr, int articuloId, int cuentaId, i
 {
     ResumenCuenta r;
     r.importe = importe;
-    Query articulo(tr, QStringLiteral(
-                           "SELECT A.NOMBRE, A.ARTICULO_ID,B.NOMBRE LINEA_ARTICULO,"
+    Query articulo(
+        tr, QStringLiteral("SELECT A.NOMBRE, A.ARTICULO_ID,B.NOMBRE LINEA_ARTICULO,"
                            "C.CLAVE_ARTICULO FROM ARTICULOS A INNER JOIN LINEAS_ARTICULOS B ON ( "
                            "A.LINEA_ARTICULO_ID = B.LINEA_ARTICULO_ID ) LEFT JOIN GET_CLAVE_ART( "
                            "A.ARTICULO_ID) C ON ( C.ARTICULO_ID = :ARTICULO_ID ) WHERE "
@@ -50,18 +49,18 @@ ResumenCuenta LeerResumenCuenta(Transaction &tr, int articuloId, int cuentaId, i
         r.lineaArticulo = articulo.field(QStringLiteral("LINEA_ARTICULO")).asString();
     }
     articulo.close();
-    Query cuenta(tr, QStringLiteral(
-                         "SELECT A.CUENTA_ID,B.CUENTA_PT,B.NOMBRE NOMBRE_CUENTA,B.TIPO,"
-                         "C.NOMBRE NOMBRE_CENTRO_COSTOS, D.NOMBRE NOMBRE_FONDO, "
-                         "A.COMPROMETIDO, A.EJERCIDO, A.SALDO_FINAL,A.C_DISPONIBLE_COMPROMETER,"
-                         "A.DEVENGADO, A.PAGADO "
-                         "FROM QZRQ_CUENTAS_CO_AFEC A"
-                         " INNER JOIN CUENTAS_CO B ON (A.CUENTA_ID = B.CUENTA_ID)"
-                         " INNER JOIN QZRQ_CENTROS_COSTOS C ON(A.CENTRO_COSTO_ID = "
-                         "C.CENTRO_COSTO_ID)"
-                         " LEFT JOIN QZRQ_FONDOS D ON (C.FONDO_ID = D.FONDO_ID)"
-                         " WHERE A.CUENTA_ID = :CUENTA_ID AND A.CENTRO_COSTO_ID = "
-                         ":CENTRO_COSTO_ID"));
+    Query cuenta(
+        tr, QStringLiteral("SELECT A.CUENTA_ID,B.CUENTA_PT,B.NOMBRE NOMBRE_CUENTA,B.TIPO,"
+                           "C.NOMBRE NOMBRE_CENTRO_COSTOS, D.NOMBRE NOMBRE_FONDO, "
+                           "A.COMPROMETIDO, A.EJERCIDO, A.SALDO_FINAL,A.C_DISPONIBLE_COMPROMETER,"
+                           "A.DEVENGADO, A.PAGADO "
+                           "FROM QZRQ_CUENTAS_CO_AFEC A"
+                           " INNER JOIN CUENTAS_CO B ON (A.CUENTA_ID = B.CUENTA_ID)"
+                           " INNER JOIN QZRQ_CENTROS_COSTOS C ON(A.CENTRO_COSTO_ID = "
+                           "C.CENTRO_COSTO_ID)"
+                           " LEFT JOIN QZRQ_FONDOS D ON (C.FONDO_ID = D.FONDO_ID)"
+                           " WHERE A.CUENTA_ID = :CUENTA_ID AND A.CENTRO_COSTO_ID = "
+                           ":CENTRO_COSTO_ID"));
     cuenta.bind(QStringLiteral("CUENTA_ID"), cuentaId)
         .bind(QStringLiteral("CENTRO_COSTO_ID"), centroCostoId)
         .execute();

@@ -24,8 +24,7 @@ struct PresupuestoDepto
 
 // The department's budget for the month and year of `fecha` against what its orders of that
 // month exercise. Throws DbError.
-PresupuestoDepto ConsultarPresupuestoDepto(Transaction &tr, int departamentoId,
-                                           const QDate &fecha);
+PresupuestoDepto ConsultarPresupuestoDepto(Transaction &tr, int departamentoId, const QDate &fecha);
 
 // The department can carry `importe`: its variation is positive and covers the amount.
 bool PresupuestoDeptoSuficiente(const Decimal &variacion, const Decimal &importe);

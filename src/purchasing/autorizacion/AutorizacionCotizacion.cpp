@@ -40,7 +40,8 @@ QString AutorizacionCotizacion::SinPermisoNivel(int nivel)
 {
     return nivel == 1
                ? QStringLiteral("Necesita tener permisos para autorizar cotizaciones nivel 1.")
-               : QStringLiteral("Necesita tener permisos para autorizar esta cotización a nivel 2.");
+               : QStringLiteral(
+                     "Necesita tener permisos para autorizar esta cotización a nivel 2.");
 }
 
 namespace {
@@ -228,8 +229,7 @@ void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
         const QString asunto = QStringLiteral("Solicitud de cotización ") + folio +
                                QStringLiteral(" falta autorización ") + palabras;
         const QString cuerpo = QStringLiteral("La solicitud de cotización ") + folio +
-                               QStringLiteral(" falta de autorización ") + palabras + u'\r' +
-                               texto;
+                               QStringLiteral(" falta de autorización ") + palabras + u'\r' + texto;
         MailPreferences correo = leerPreferenciasCorreo(tr());
         if (correo.ssl.isEmpty())
             correo.ssl = QStringLiteral("0");
@@ -281,7 +281,11 @@ void AutorizacionCotizacion::AutorizarPartidasEncabezado(int nivel, bool activo)
     if (preferencia(QStringLiteral("A4")) != kNo || preferencia(QStringLiteral("A3")) != kSi)
         return;
     const bool dosNiveles = preferencia(QStringLiteral("A5")) == kSi;
-    enum class Lineas { Nada, Quitar, Poner } accion = Lineas::Nada;
+    enum class Lineas {
+        Nada,
+        Quitar,
+        Poner
+    } accion = Lineas::Nada;
     if (nivel == 1 && !dosNiveles)
         accion = activo ? Lineas::Quitar : Lineas::Poner;
     else if (nivel == 1)
@@ -336,8 +340,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
         return;
     }
 
-    const bool ultimo =
-        nivel == 2 || d.pantalla().UltimoNivelCot == QLatin1String("Cot");
+    const bool ultimo = nivel == 2 || d.pantalla().UltimoNivelCot == QLatin1String("Cot");
     const bool editable = !d.soloLectura();
     const QDateTime momento = ahora();
     try {
@@ -435,12 +438,13 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
                     "No es posible desautorizar un renglón, que tiene presupuesto autorizado.")));
                 return paso;
             }
-            if (!Confirmar || !Confirmar(QStringLiteral("¿Esta seguro de desautorizar este renglón?")))
+            if (!Confirmar ||
+                !Confirmar(QStringLiteral("¿Esta seguro de desautorizar este renglón?")))
                 return paso;
         } else {
-            const int proveedor = d.ProvDetalle()
-                                      ? lineas.valor(filaLinea, QStringLiteral("PROVEEDOR_ID")).asInt()
-                                      : d.proveedorCabecera();
+            const int proveedor =
+                d.ProvDetalle() ? lineas.valor(filaLinea, QStringLiteral("PROVEEDOR_ID")).asInt()
+                                : d.proveedorCabecera();
             if (proveedor == 0) {
                 avisar(Resultado::Rechazo(cotizaciones::DetalleCotizacion::kFaltaProveedor));
                 return paso;
@@ -452,7 +456,8 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
         Savepoint sp(tr(), QStringLiteral("AUTORIZAR_PRINCIPAL"));
         DoctosRqDet tabla(tr());
         const std::optional<Campos> fresca = tabla.Bloquear(lineaId);
-        if (!fresca || (fresca->value(QStringLiteral("NIVEL_AUT1")).asString() != kNo) != autorizada ||
+        if (!fresca ||
+            (fresca->value(QStringLiteral("NIVEL_AUT1")).asString() != kNo) != autorizada ||
             (autorizada && fresca->value(QStringLiteral("VAL_VS_PPTOS")).asString() == kSi)) {
             sp.rollback();
             avisar(Resultado::Rechazo(cotizaciones::Cotizacion::kModificadoPorOtro));
@@ -547,10 +552,9 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
                 tabla.AutorizarDesdeOrdenAbierta(lineaId, (*orden)[QStringLiteral("AUT_NIVEL_DET")],
                                                  (*orden)[QStringLiteral("FECHA_HORA_AUT_DET")],
                                                  (*orden)[QStringLiteral("USUARIO_AUTORIZO_DET")]);
-                cotizaciones::AsignarCuentaLinea(tr(), linea[QStringLiteral("ARTICULO_ID")].asInt(),
-                                                 lineaId,
-                                                 d.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(),
-                                                 true);
+                cotizaciones::AsignarCuentaLinea(
+                    tr(), linea[QStringLiteral("ARTICULO_ID")].asInt(), lineaId,
+                    d.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(), true);
                 autorizada = true;
             }
             if (!autorizada || (*orden)[QStringLiteral("AUT_NIVEL_DET_PRES")].asString() != kSi) {
@@ -560,7 +564,8 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
             if (tabla.CuentaLinea(lineaId) == 0) {
                 sp.release();
                 avisar(Resultado::Rechazo(
-                    QStringLiteral("No es posible autorizar presupuesto, si no tiene cuenta.\rRenglón: ") +
+                    QStringLiteral(
+                        "No es posible autorizar presupuesto, si no tiene cuenta.\rRenglón: ") +
                     posicion));
                 continue;
             }
@@ -581,8 +586,9 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
     } catch (const DbError &e) {
         d.lineas().Abrir(id);
         presupuesto.Abrir(id);
-        avisar(Resultado::Falla(QStringLiteral("Se detuvo la verificación de las partidas.\rMensaje: ") +
-                                mensajeDe(e)));
+        avisar(Resultado::Falla(
+            QStringLiteral("Se detuvo la verificación de las partidas.\rMensaje: ") +
+            mensajeDe(e)));
         return 0;
     }
     d.lineas().Abrir(id);

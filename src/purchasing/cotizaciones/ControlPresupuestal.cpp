@@ -188,10 +188,11 @@ bool ControlPresupuestal::AntesDePost(Registro &r)
         const Decimal saldo = datos ? datos->saldoFinal : Decimal(0);
         if (importe > saldo)
             avisar(Resultado::Rechazo(
-                conImpuesto ? QStringLiteral("El saldo de la cuenta es menor al precio total mas "
-                                             "impuestos de la partida.")
-                            : QStringLiteral(
-                                  "El saldo de la cuenta es menor al precio total de la partida.")));
+                conImpuesto
+                    ? QStringLiteral("El saldo de la cuenta es menor al precio total mas "
+                                     "impuestos de la partida.")
+                    : QStringLiteral(
+                          "El saldo de la cuenta es menor al precio total de la partida.")));
     }
     const Registro leido = m_leidos.value(lineaId);
     Campos antes;
@@ -236,13 +237,14 @@ bool ControlPresupuestal::validar(int fila, const Value &cuentaId, const Value &
         return fallida(Resultado::Rechazo(
             kSinCuenta + valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString()));
     if (centroCostoId.isNull() || centroCostoId.asInt() == 0)
-        return fallida(Resultado::Rechazo(
-            kSinCentroCostos + valor(fila, QStringLiteral("CUENTA_PT")).asString(), {},
-            TipoMensaje::Error));
+        return fallida(Resultado::Rechazo(kSinCentroCostos +
+                                              valor(fila, QStringLiteral("CUENTA_PT")).asString(),
+                                          {}, TipoMensaje::Error));
     Modulo &modulo = m_documento.modulo();
     modulo.RecalcularRecepcionesPend();
     // Held until the request's transaction ends (see the class).
-    rq::presupuesto::catalogos::CuentasCoAfec(tr()).Bloquear(cuentaId.asInt(), centroCostoId.asInt());
+    rq::presupuesto::catalogos::CuentasCoAfec(tr()).Bloquear(cuentaId.asInt(),
+                                                             centroCostoId.asInt());
     const presupuesto::FigurasCuenta f =
         presupuesto::CalcularYGuardarCuenta(tr(), cuentaId.asInt(), centroCostoId.asInt(),
                                             modulo.FechaIniPeriodo, modulo.FechaFinPeriodo);
@@ -433,14 +435,13 @@ void ControlPresupuestal::AjustarEdicionArticulos(int filaLinea)
         return;
     const int lineaId = lineas.valor(filaLinea, kLineaId).asInt();
     const bool presupuesto = lineaId > 0 && DoctosRqDet(tr()).ValVsPptos(lineaId) == kSi;
-    const bool autorizada =
-        lineas.valor(filaLinea, QStringLiteral("NIVEL_AUT1")).asString() == kSi;
-    aplicar(EdicionArticulos(
-        presupuesto, autorizada, m_documento.campo(QStringLiteral("NIVEL_AUT_COT")).asString() == kSi,
-        m_documento.campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == kSi,
-        m_documento.TienePermiso(QStringLiteral("232")),
-        m_documento.TienePermiso(QStringLiteral("129")),
-        m_documento.TienePermiso(QStringLiteral("233"))));
+    const bool autorizada = lineas.valor(filaLinea, QStringLiteral("NIVEL_AUT1")).asString() == kSi;
+    aplicar(EdicionArticulos(presupuesto, autorizada,
+                             m_documento.campo(QStringLiteral("NIVEL_AUT_COT")).asString() == kSi,
+                             m_documento.campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == kSi,
+                             m_documento.TienePermiso(QStringLiteral("232")),
+                             m_documento.TienePermiso(QStringLiteral("129")),
+                             m_documento.TienePermiso(QStringLiteral("233"))));
 }
 
 void ControlPresupuestal::AjustarEdicionPresupuesto(int fila, int filaLinea)
@@ -450,9 +451,8 @@ void ControlPresupuestal::AjustarEdicionPresupuesto(int fila, int filaLinea)
     const bool presupuesto = DoctosRqDet(tr()).ValVsPptos(LineaDeFila(fila)) == kSi;
     DetalleCotizacion &lineas = m_documento.lineas();
     const int actual = filaLinea;
-    const bool autorizada =
-        actual >= 0 && actual < lineas.filas() &&
-        lineas.valor(actual, QStringLiteral("NIVEL_AUT1")).asString() == kSi;
+    const bool autorizada = actual >= 0 && actual < lineas.filas() &&
+                            lineas.valor(actual, QStringLiteral("NIVEL_AUT1")).asString() == kSi;
     aplicar(EdicionPresupuesto(presupuesto, autorizada));
 }
 

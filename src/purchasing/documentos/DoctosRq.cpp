@@ -402,10 +402,11 @@ QString DoctosRq::FolioCotizacion(int doctoRqId)
 
 int DoctosRq::OrdenesVivasDeFolio(const QString &folio)
 {
-    Query q(m_tr, QStringLiteral(
-                      "SELECT COUNT(A.FOLIO_COT_FTE) REGISTROS FROM QZRQ_DOCTOS_COT_LIGAS A "
-                      "INNER JOIN DOCTOS_CM B ON ( A.FOLIO_OCM_DEST = B.FOLIO ) "
-                      "WHERE A.FOLIO_COT_FTE = :FOLIO AND B.TIPO_DOCTO = 'O' AND B.ESTATUS <> 'C' "));
+    Query q(m_tr,
+            QStringLiteral(
+                "SELECT COUNT(A.FOLIO_COT_FTE) REGISTROS FROM QZRQ_DOCTOS_COT_LIGAS A "
+                "INNER JOIN DOCTOS_CM B ON ( A.FOLIO_OCM_DEST = B.FOLIO ) "
+                "WHERE A.FOLIO_COT_FTE = :FOLIO AND B.TIPO_DOCTO = 'O' AND B.ESTATUS <> 'C' "));
     q.bind(QStringLiteral("FOLIO"), folio).execute();
     return q.field(QStringLiteral("REGISTROS")).asInt();
 }

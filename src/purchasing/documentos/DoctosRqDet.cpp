@@ -359,8 +359,9 @@ std::vector<std::pair<int, Decimal>> DoctosRqDet::Cantidades(int doctoRqId)
 
 int DoctosRqDet::ContarConPresupuesto(int doctoRqId)
 {
-    Query q(m_tr, QStringLiteral("SELECT COUNT(A.DOCTO_RQ_DET_ID) REGISTROS FROM QZRQ_DOCTOS_RQ_DET A "
-                                 "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID AND VAL_VS_PPTOS = 'S'"));
+    Query q(m_tr,
+            QStringLiteral("SELECT COUNT(A.DOCTO_RQ_DET_ID) REGISTROS FROM QZRQ_DOCTOS_RQ_DET A "
+                           "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID AND VAL_VS_PPTOS = 'S'"));
     q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
     return q.field(QStringLiteral("REGISTROS")).asInt();
 }
@@ -437,10 +438,10 @@ Decimal DoctosRqDet::Total(int doctoRqId, bool soloAutorizadas)
 
 std::vector<Row> DoctosRqDet::LineasOrdenesAbiertas(int doctoRqId)
 {
-    Query q(m_tr, QStringLiteral(
-                      "SELECT A.DOCTO_RQ_DET_ID, A.NIVEL_AUT1,A.VAL_VS_PPTOS,A.ARTICULO_ID,"
-                      "A.PROVEEDOR_ID,A.CUENTA_ID, A.POSICION FROM QZRQ_DOCTOS_RQ_DET A "
-                      "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID "));
+    Query q(m_tr,
+            QStringLiteral("SELECT A.DOCTO_RQ_DET_ID, A.NIVEL_AUT1,A.VAL_VS_PPTOS,A.ARTICULO_ID,"
+                           "A.PROVEEDOR_ID,A.CUENTA_ID, A.POSICION FROM QZRQ_DOCTOS_RQ_DET A "
+                           "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID "));
     q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
     return q.fetchAll();
 }

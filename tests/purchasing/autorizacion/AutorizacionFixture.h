@@ -24,17 +24,26 @@ protected:
         const int anno = QDate::currentDate().year();
         modulo.FechaIniPeriodo = QDate(anno, 1, 1);
         modulo.FechaFinPeriodo = QDate(anno, 12, 31);
-        exec("INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO) VALUES (9000, 'Fondo general', 'FG')");
-        exec("INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) VALUES (9001, 9000, 'Administración')");
-        exec("INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) VALUES (7292, '5999-91', 'Materiales', 'D')");
-        exec("INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID) VALUES (9101, 7292, 9001)");
-        exec("INSERT INTO QZRQ_TIPOS_MOVTOS (TIPO_MOVTO_ID, NOMBRE, CLAVE, SIGNO) VALUES (9201, 'Presupuesto inicial', 'PI', '+')");
-        exec("INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, TIPO_MOVTO_ID, FECHA, CUENTA_FTE_ID, CENTRO_COSTO_FTE_ID, "
-             "IMPORTE_CUENTA_FTE, IMPORTE_CUENTA_DEST, CANCELADO) VALUES (9401, 9201, CURRENT_DATE, 7292, 9001, 1000, 0, 'N')");
-        exec("INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE) VALUES (961, 'Papelería aut')");
+        exec(
+            "INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO) VALUES (9000, 'Fondo general', 'FG')");
+        exec(
+            "INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) VALUES (9001, 9000, 'Administración')");
+        exec(
+            "INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) VALUES (7292, '5999-91', 'Materiales', 'D')");
+        exec(
+            "INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID) VALUES (9101, 7292, 9001)");
+        exec(
+            "INSERT INTO QZRQ_TIPOS_MOVTOS (TIPO_MOVTO_ID, NOMBRE, CLAVE, SIGNO) VALUES (9201, 'Presupuesto inicial', 'PI', '+')");
+        exec(
+            "INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, TIPO_MOVTO_ID, FECHA, CUENTA_FTE_ID, CENTRO_COSTO_FTE_ID, "
+            "IMPORTE_CUENTA_FTE, IMPORTE_CUENTA_DEST, CANCELADO) VALUES (9401, 9201, CURRENT_DATE, 7292, 9001, 1000, 0, 'N')");
+        exec(
+            "INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE) VALUES (961, 'Papelería aut')");
         exec("UPDATE ARTICULOS SET LINEA_ARTICULO_ID = 961 WHERE ARTICULO_ID = 951");
-        exec("INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, DEPARTAMENTO_ID, TIPO, CENTRO_COSTO_ID) VALUES (9701, 10, '1', 9001)");
-        exec("INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, LINEA_ARTICULO_ID, TIPO, CUENTA_ID) VALUES (9702, 961, '2', 7292)");
+        exec(
+            "INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, DEPARTAMENTO_ID, TIPO, CENTRO_COSTO_ID) VALUES (9701, 10, '1', 9001)");
+        exec(
+            "INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, LINEA_ARTICULO_ID, TIPO, CUENTA_ID) VALUES (9702, 961, '2', 7292)");
         preferencia("A3", "S");
         preferencia("A5", "N");
         preferencia("A4", "S");
@@ -58,11 +67,12 @@ protected:
         Query id(tr, QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
         id.execute();
         const int docto = id.field(0).asInt();
-        Query(tr, QStringLiteral(
-                      "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, DEPARTAMENTO_ID, "
-                      "REQUISITANTE_ID, TIPO_DOCTO, ESTATUS, NIVEL_AUT1, NIVEL_AUT2, NIVEL_AUT_COT, "
-                      "NIVEL_AUT_COT2, USUARIO_CREADOR, PROVEEDOR_ID, MONEDA_ID) VALUES (:ID, :FOLIO, "
-                      "CURRENT_DATE, 10, 20, 'C', 'N', 'N', 'N', :N1, :N2, 'SOLICITANTE', 911, 1)"))
+        Query(tr,
+              QStringLiteral(
+                  "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, DEPARTAMENTO_ID, "
+                  "REQUISITANTE_ID, TIPO_DOCTO, ESTATUS, NIVEL_AUT1, NIVEL_AUT2, NIVEL_AUT_COT, "
+                  "NIVEL_AUT_COT2, USUARIO_CREADOR, PROVEEDOR_ID, MONEDA_ID) VALUES (:ID, :FOLIO, "
+                  "CURRENT_DATE, 10, 20, 'C', 'N', 'N', 'N', :N1, :N2, 'SOLICITANTE', 911, 1)"))
             .bind("ID", docto)
             .bind("FOLIO", folio)
             .bind("N1", nivel1)
@@ -70,13 +80,14 @@ protected:
             .execute();
         int posicion = 0;
         for (const Linea &l : lineas) {
-            Query(tr, QStringLiteral(
-                          "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, POSICION, "
-                          "ARTICULO_ID, DESCRIPCION_ARTICULO, CANTIDAD, PRECIO_UNITARIO, "
-                          "PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, NIVEL_AUT1, VAL_VS_PPTOS, CUENTA_ID, "
-                          "CENTRO_COSTO_ID, PROVEEDOR_ID, FECHA_SOLICITADA) VALUES (GEN_ID(ID_DOCTOS, "
-                          "1), :DOCTO, :POSICION, :ARTICULO, 'Hojas', 1, :NETO, :NETO, 0, :AUT, :PRES, "
-                          ":CUENTA, :CENTRO, 911, CURRENT_DATE)"))
+            Query(tr,
+                  QStringLiteral(
+                      "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, POSICION, "
+                      "ARTICULO_ID, DESCRIPCION_ARTICULO, CANTIDAD, PRECIO_UNITARIO, "
+                      "PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, NIVEL_AUT1, VAL_VS_PPTOS, CUENTA_ID, "
+                      "CENTRO_COSTO_ID, PROVEEDOR_ID, FECHA_SOLICITADA) VALUES (GEN_ID(ID_DOCTOS, "
+                      "1), :DOCTO, :POSICION, :ARTICULO, 'Hojas', 1, :NETO, :NETO, 0, :AUT, :PRES, "
+                      ":CUENTA, :CENTRO, 911, CURRENT_DATE)"))
                 .bind("DOCTO", docto)
                 .bind("POSICION", ++posicion)
                 .bind("ARTICULO", l.articuloId)

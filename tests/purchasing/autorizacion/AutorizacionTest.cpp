@@ -20,7 +20,7 @@ TEST(RangoImportesTest, AmbosExtremosPasanYUnCentavoFueraNo)
     {
         const char *total;
         bool dentro;
-    } casos[] = {{"100", true},  {"500", true},    {"300.50", true},
+    } casos[] = {{"100", true},    {"500", true},     {"300.50", true},
                  {"99.99", false}, {"500.01", false}, {"0", false}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.total);
@@ -68,8 +68,8 @@ TEST_F(AutorizacionTest, RangoDelUsuarioDecideElNivel)
         conectar(a, doc);
         mensajes.clear();
         clic(a, 1);
-        const QString esperado = c.cambia ? (c.nivelPuesto ? QStringLiteral("N") : QStringLiteral("S"))
-                                          : antes;
+        const QString esperado =
+            c.cambia ? (c.nivelPuesto ? QStringLiteral("N") : QStringLiteral("S")) : antes;
         EXPECT_EQ(columna("NIVEL_AUT_COT", id), esperado);
         if (!c.cambia)
             EXPECT_EQ(mensajes, QStringList{AutorizacionCotizacion::kFueraDeRango});
@@ -148,7 +148,7 @@ TEST_F(AutorizacionTest, FueraDeRangoAvisaPorCorreo)
     ASSERT_EQ(sesiones.size(), 1u);
     EXPECT_TRUE(sesiones[0].delivered);
     EXPECT_EQ(sesiones[0].recipients, (QStringList{QStringLiteral("direccion@ejemplo.mx"),
-                                                  QStringLiteral("finanzas@ejemplo.mx")}));
+                                                   QStringLiteral("finanzas@ejemplo.mx")}));
     const test::MimePart mensaje = test::parseMime(sesiones[0].data);
     EXPECT_EQ(test::decodeHeader(mensaje.header(QStringLiteral("subject"))),
               QStringLiteral("Solicitud de cotización MAI000001 falta autorización Nivel 1"));
@@ -230,9 +230,10 @@ TEST_F(AutorizacionTest, NivelBloqueadoPorPresupuestoONivelDos)
 {
     permisos({QStringLiteral("230"), QStringLiteral("234")});
     preferencia("A5", "S");
-    const int conPresupuesto = solicitud(
-        QStringLiteral("BLQ000001"),
-        {{QStringLiteral("10"), QStringLiteral("S"), QStringLiteral("S"), true}}, QStringLiteral("S"));
+    const int conPresupuesto =
+        solicitud(QStringLiteral("BLQ000001"),
+                  {{QStringLiteral("10"), QStringLiteral("S"), QStringLiteral("S"), true}},
+                  QStringLiteral("S"));
     const int conNivel2 = solicitud(QStringLiteral("BLQ000002"), {{QStringLiteral("10")}},
                                     QStringLiteral("S"), QStringLiteral("S"));
     for (const int id : {conPresupuesto, conNivel2}) {
@@ -255,8 +256,8 @@ TEST_F(AutorizacionTest, LasLineasSiguenAlEncabezadoConDosNiveles)
     permisos({QStringLiteral("230"), QStringLiteral("234")});
     preferencia("A4", "N");
     preferencia("A5", "S");
-    const int id = solicitud(QStringLiteral("SIG000001"),
-                             {{QStringLiteral("10")}, {QStringLiteral("20")}});
+    const int id =
+        solicitud(QStringLiteral("SIG000001"), {{QStringLiteral("10")}, {QStringLiteral("20")}});
     Cotizacion doc(modulo);
     abrir(doc, id);
     AutorizacionCotizacion a(doc);
@@ -401,9 +402,9 @@ TEST_F(AutorizacionTest, AutorizacionDeRenglonConYSinPresupuesto)
 TEST_F(AutorizacionTest, QuitarAutorizacionDeRenglon)
 {
     permiso(QStringLiteral("231"));
-    const int conPresupuesto = solicitud(
-        QStringLiteral("QUI000001"),
-        {{QStringLiteral("10"), QStringLiteral("S"), QStringLiteral("S"), true}});
+    const int conPresupuesto =
+        solicitud(QStringLiteral("QUI000001"),
+                  {{QStringLiteral("10"), QStringLiteral("S"), QStringLiteral("S"), true}});
     {
         Cotizacion doc(modulo);
         abrir(doc, conPresupuesto);
@@ -416,8 +417,9 @@ TEST_F(AutorizacionTest, QuitarAutorizacionDeRenglon)
         EXPECT_TRUE(preguntas.isEmpty());
         doc.FormClose();
     }
-    const int sinPresupuesto = solicitud(
-        QStringLiteral("QUI000002"), {{QStringLiteral("10"), QStringLiteral("S"), QStringLiteral("N"), true}});
+    const int sinPresupuesto =
+        solicitud(QStringLiteral("QUI000002"),
+                  {{QStringLiteral("10"), QStringLiteral("S"), QStringLiteral("N"), true}});
     Cotizacion doc(modulo);
     abrir(doc, sinPresupuesto);
     AutorizacionCotizacion a(doc);
@@ -435,7 +437,8 @@ TEST_F(AutorizacionTest, RenglonSinProveedorYDocumentoEnEdicion)
 {
     permisos({QStringLiteral("231"), QStringLiteral("126")});
     const int id = solicitud(QStringLiteral("PRV000001"), {{QStringLiteral("10")}});
-    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET PROVEEDOR_ID = NULL WHERE DOCTO_RQ_ID = %1").arg(id));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET PROVEEDOR_ID = NULL WHERE DOCTO_RQ_ID = %1")
+             .arg(id));
     Cotizacion doc(modulo);
     abrir(doc, id);
     AutorizacionCotizacion a(doc);
@@ -459,9 +462,10 @@ TEST_F(AutorizacionTest, AutorizacionDesdeOrdenesAbiertas)
          "AUT_NIVEL_DET, AUT_NIVEL_DET_PRES, USUARIO_AUTORIZO_DET, FECHA_HORA_AUT_DET, "
          "USUARIO_AUTORIZO_PRES, FECHA_HORA_AUT_PRES) VALUES (1, 'OA0000001', 911, 951, 'S', 'S', "
          "'AUTORIZADOR', '2025-01-02 10:00:00', 'PRESUPUESTO', '2025-01-02 11:00:00')");
-    const int id = solicitud(QStringLiteral("ABI000001"),
-                             {{QStringLiteral("300")}, {QStringLiteral("100"), QStringLiteral("N"),
-                                                        QStringLiteral("N"), false, kSinImpuestos}});
+    const int id = solicitud(
+        QStringLiteral("ABI000001"),
+        {{QStringLiteral("300")},
+         {QStringLiteral("100"), QStringLiteral("N"), QStringLiteral("N"), false, kSinImpuestos}});
     Cotizacion doc(modulo);
     abrir(doc, id);
     AutorizacionCotizacion a(doc);

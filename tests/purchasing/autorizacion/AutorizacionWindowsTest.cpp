@@ -106,8 +106,9 @@ TEST_F(AutorizacionWindowsTest, PestanaDeControlPresupuestal)
 {
     modulo.HabPresupuestos = true;
     permisos({QStringLiteral("341"), QStringLiteral("342"), QStringLiteral("343")});
-    const int id = solicitud(QStringLiteral("VEN000003"),
-                             {{QStringLiteral("400"), QStringLiteral("S"), QStringLiteral("N"), true}});
+    const int id =
+        solicitud(QStringLiteral("VEN000003"),
+                  {{QStringLiteral("400"), QStringLiteral("S"), QStringLiteral("N"), true}});
     TfmCotizaciones &v = abrirVentana(id);
     EXPECT_TRUE(v.pcPrincipal()->isTabVisible(3));
     ASSERT_EQ(v.dbgControlPresupuestal()->model()->rowCount(), 1);

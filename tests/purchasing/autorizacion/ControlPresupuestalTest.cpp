@@ -65,14 +65,15 @@ TEST_F(ControlPresupuestalTest, SaldoIgualPasaYUnCentavoMenosNo)
 TEST_F(ControlPresupuestalTest, SinCuentaOCentroNoSeValida)
 {
     permiso(QStringLiteral("343"));
-    const int id = solicitud(QStringLiteral("SCU000001"),
-                             {{QStringLiteral("10"), QStringLiteral("S")}});
+    const int id =
+        solicitud(QStringLiteral("SCU000001"), {{QStringLiteral("10"), QStringLiteral("S")}});
     Cotizacion doc(modulo);
     abrir(doc, id);
     ControlPresupuestal &p = doc.presupuesto();
     conectar(p);
     EXPECT_FALSE(p.ValidarPartidaPresupuesto(0));
-    EXPECT_EQ(mensajes, QStringList{ControlPresupuestal::kSinCuenta + QStringLiteral("Hojas carta cot")});
+    EXPECT_EQ(mensajes,
+              QStringList{ControlPresupuestal::kSinCuenta + QStringLiteral("Hojas carta cot")});
     doc.FormClose();
 }
 
@@ -169,10 +170,11 @@ TEST_F(ControlPresupuestalTest, DosEstacionesContraElMismoSaldo)
 TEST_F(ControlPresupuestalTest, ValidarRenglonesSoloAvisa)
 {
     permiso(QStringLiteral("342"));
-    const int id = solicitud(QStringLiteral("VAL000001"),
-                             {{QStringLiteral("1200"), QStringLiteral("S"), QStringLiteral("N"), true},
-                              {QStringLiteral("10"), QStringLiteral("S"), QStringLiteral("N"), true},
-                              {QStringLiteral("20"), QStringLiteral("S"), QStringLiteral("S"), true}});
+    const int id =
+        solicitud(QStringLiteral("VAL000001"),
+                  {{QStringLiteral("1200"), QStringLiteral("S"), QStringLiteral("N"), true},
+                   {QStringLiteral("10"), QStringLiteral("S"), QStringLiteral("N"), true},
+                   {QStringLiteral("20"), QStringLiteral("S"), QStringLiteral("S"), true}});
     Cotizacion doc(modulo);
     abrir(doc, id);
     ControlPresupuestal &p = doc.presupuesto();
@@ -180,8 +182,9 @@ TEST_F(ControlPresupuestalTest, ValidarRenglonesSoloAvisa)
     p.ToolButton7Click();
     ASSERT_EQ(mensajes.size(), 2);
     EXPECT_TRUE(mensajes[0].startsWith(ControlPresupuestal::kSaldoInsuficiente));
-    EXPECT_EQ(mensajes[1],
-              QStringLiteral("La verificación de importe de partidas contra presupuestos terminó."));
+    EXPECT_EQ(
+        mensajes[1],
+        QStringLiteral("La verificación de importe de partidas contra presupuestos terminó."));
     doc.FormClose();
     EXPECT_EQ(linea("VAL_VS_PPTOS", id, 2).asString(), QStringLiteral("N"));
 

@@ -18,10 +18,12 @@ namespace rq::presupuesto {
 namespace {
 
 const char *const kArticulo[] = {"Artículo:", "Clave:", "Línea de artículo:", "Departamento:"};
-const char *const kCuenta[] = {"Número de cuenta:", "Nombre de la cuenta:", "Centro de costos:",
-                               "Fondos:",           "Comprometido:",        "Devengado:",
-                               "Ejercido:",         "Pagado:",              "Saldo final:",
-                               "Importe por autorizar:", "Diferencia:"};
+const char *const kCuenta[] = {"Número de cuenta:", "Nombre de la cuenta:",
+                               "Centro de costos:", "Fondos:",
+                               "Comprometido:",     "Devengado:",
+                               "Ejercido:",         "Pagado:",
+                               "Saldo final:",      "Importe por autorizar:",
+                               "Diferencia:"};
 
 } // namespace
 

@@ -372,7 +372,8 @@ QWidget *TfmCotizaciones::crearGeneral()
     g->addWidget(m_dbgArticulos, 1);
     auto *botones = new QHBoxLayout;
     m_btnAutRenglon = new QPushButton(QStringLiteral("Cambiar Autorización del renglón"));
-    m_btnOrdenesAbiertas = new QPushButton(QStringLiteral("Autorizar artículos en órdenes abiertas"));
+    m_btnOrdenesAbiertas =
+        new QPushButton(QStringLiteral("Autorizar artículos en órdenes abiertas"));
     m_btnOrdenesAbiertas->setToolTip(QStringLiteral("Autorizar artículos en órdenes abiertas"));
     auto *notas = new QPushButton(QStringLiteral("Notas adicionales"));
     notas->setToolTip(QStringLiteral("Notas adicionales"));
@@ -756,7 +757,8 @@ void TfmCotizaciones::Refrescar()
     m_gbNivelesCot->setVisible(p.nivelesCotizacion);
     m_btnAutRenglon->setVisible(p.autorizacionRenglon);
     m_btnEnviarSolicitud->setVisible(m_autorizacion.enviarSolicitudVisible());
-    for (auto [caja, nivel] : {std::pair{m_cbAutorizacionCot, 1}, std::pair{m_cbAutorizacionCot2, 2}}) {
+    for (auto [caja, nivel] :
+         {std::pair{m_cbAutorizacionCot, 1}, std::pair{m_cbAutorizacionCot2, 2}}) {
         const QSignalBlocker bloqueo(caja);
         caja->setChecked(m_autorizacion.nivelPuesto(nivel));
         caja->setEnabled(m_autorizacion.cajaHabilitada(nivel));
