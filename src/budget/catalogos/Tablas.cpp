@@ -444,6 +444,18 @@ const char *const kOrdenBusquedaCuentas = " ORDER BY B.CUENTA_PT, B.NOMBRE_CENTR
 
 } // namespace
 
+std::vector<Row> CuentasCoAfec::CuentasParaLineas()
+{
+    Query q(m_tr, QStringLiteral(
+                      "SELECT A.CUENTA_CO_AFEC_ID, A.CUENTA_ID, A.CENTRO_COSTO_ID, B.CUENTA_PT,"
+                      "B.NOMBRE_CUENTA, B.NOMBRE_CENTRO_COSTOS,B.NOMBRE_FONDO FROM "
+                      "QZRQ_CUENTAS_CO_AFEC A LEFT JOIN QZRQ_DATOS_CUENTA_CO_AFEC(A.CUENTA_ID, "
+                      "A.CENTRO_COSTO_ID) B ON(A.CUENTA_ID = B.CUENTA_ID) ORDER BY CUENTA_PT, "
+                      "B.NOMBRE_CENTRO_COSTOS"));
+    q.execute();
+    return q.fetchAll();
+}
+
 void CuentasCoAfec::Buscar(TablaEditable &destino)
 {
     Query q(m_tr, QString::fromUtf8(kBusquedaCuentas) + QString::fromUtf8(kOrdenBusquedaCuentas));

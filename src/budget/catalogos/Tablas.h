@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/tablas/TablaEditable.h"
+#include "db/Query.h"
 #include "db/Value.h"
 
 #include <QList>
@@ -167,6 +168,9 @@ public:
     // text does); `exacto` compares the case as typed.
     void Buscar(TablaEditable &destino);
     void Buscar(TablaEditable &destino, const Value &patron, bool exacto);
+    // The account lookup of a request's budget grid: every pair with its account number and
+    // name, cost centre and fund, by account number and cost centre.
+    std::vector<Row> CuentasParaLineas();
 
 private:
     Transaction &m_tr;

@@ -126,4 +126,54 @@ Decimal CreditoDisponible(Transaction &transaction, int cuentaId, int centroCost
     return q.field("IMPTE_CRED_DISPONIBLE").asDecimal();
 }
 
+FigurasCuenta CalcularYGuardarCuenta(Transaction &transaction, int cuentaId, int centroCostoId,
+                                     const QDate &inicio, const QDate &fin)
+{
+    Query q(transaction,
+            QStringLiteral("SELECT IMPTE_PRESUPUESTO,IMPTE_COMPROMETIDO,IMPTE_EJERCIDO,"
+                           "IMPTE_SALDO_FINAL FROM QZRQ_IMPTES_CUENTA(:V_CUENTA_ID, "
+                           ":V_CENTRO_COSTO_ID, :AFECTA_CO, :FECHA_INICIAL, :FECHA_FINAL, "
+                           ":ES_SUSPEND ) "));
+    q.bind("V_CUENTA_ID", cuentaId)
+        .bind("V_CENTRO_COSTO_ID", centroCostoId)
+        .bind("AFECTA_CO", QStringLiteral("S"))
+        .bind("FECHA_INICIAL", inicio)
+        .bind("FECHA_FINAL", fin)
+        .bind("ES_SUSPEND", QStringLiteral("S"))
+        .execute();
+    FigurasCuenta f;
+    f.presupuesto = q.field("IMPTE_PRESUPUESTO").asDecimal();
+    f.comprometido = q.field("IMPTE_COMPROMETIDO").asDecimal();
+    f.ejercido = q.field("IMPTE_EJERCIDO").asDecimal();
+    f.saldoFinal = q.field("IMPTE_SALDO_FINAL").asDecimal();
+    return f;
+}
+
+void RecalcularCuenta(Transaction &transaction, int cuentaId, int centroCostoId,
+                      const QDate &inicio, const QDate &fin)
+{
+    Query q(transaction,
+            QStringLiteral("EXECUTE PROCEDURE QZRQ_IMPTES_CUENTA(:CUENTA_ID, :CENTRO_COSTO_ID, "
+                           "'S', :FECHA_INICIAL, :FECHA_FINAL, 'N' )"));
+    q.bind("CUENTA_ID", cuentaId)
+        .bind("CENTRO_COSTO_ID", centroCostoId)
+        .bind("FECHA_INICIAL", inicio)
+        .bind("FECHA_FINAL", fin)
+        .execute();
+}
+
+std::optional<DatosCuenta> DatosCuentaCoAfec(Transaction &transaction, int cuentaId,
+                                             int centroCostoId)
+{
+    Query q(transaction,
+            QStringLiteral("SELECT IMPTE_COMPROMETIDO,IMPTE_EJERCIDO,IMPTE_SALDO_FINAL FROM "
+                           "QZRQ_DATOS_CUENTA_CO_AFEC(:CUENTA_ID, :CENTRO_COSTO_ID)"));
+    q.bind("CUENTA_ID", cuentaId).bind("CENTRO_COSTO_ID", centroCostoId).execute();
+    if (q.eof() || q.field("IMPTE_SALDO_FINAL").isNull())
+        return std::nullopt;
+    return DatosCuenta{q.field("IMPTE_COMPROMETIDO").asDecimal(),
+                       q.field("IMPTE_EJERCIDO").asDecimal(),
+                       q.field("IMPTE_SALDO_FINAL").asDecimal()};
+}
+
 } // namespace rq::presupuesto

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace rq {
 class Database;
 class DbError;
@@ -72,5 +74,28 @@ void CalcularAcumulados(Transaction &transaction, const QDate &fecha);
 // transfer mode). Throws DbError.
 Decimal CreditoDisponible(Transaction &transaction, int cuentaId, int centroCostoId,
                           const QDate &inicio, const QDate &fin);
+
+// The figures of one pair over [inicio, fin] computed and stored on the pair's row, on the
+// caller's transaction: the stored row stays locked until that transaction ends, so a second
+// workstation checking the same balance meanwhile fails at once with a lock conflict. Throws
+// DbError.
+FigurasCuenta CalcularYGuardarCuenta(Transaction &transaction, int cuentaId, int centroCostoId,
+                                     const QDate &inicio, const QDate &fin);
+
+// The one-account recalculation on the caller's transaction (a document window's savepoint
+// keeps it with the change that caused it). Throws DbError.
+void RecalcularCuenta(Transaction &transaction, int cuentaId, int centroCostoId,
+                      const QDate &inicio, const QDate &fin);
+
+// The stored figures of a budget account as last computed; nullopt when the pair is not a
+// budget account. Throws DbError.
+struct DatosCuenta
+{
+    Decimal comprometido;
+    Decimal ejercido;
+    Decimal saldoFinal;
+};
+std::optional<DatosCuenta> DatosCuentaCoAfec(Transaction &transaction, int cuentaId,
+                                             int centroCostoId);
 
 } // namespace rq::presupuesto

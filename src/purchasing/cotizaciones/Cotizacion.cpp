@@ -8,6 +8,7 @@
 #include "db/Formats.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/documentos/PiezasDocumento.h"
+#include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 #include "purchasing/documentos/DoctosRqDet.h"
@@ -71,6 +72,7 @@ Cotizacion::Cotizacion(Modulo &modulo)
     , m_trTrans(modulo.IBDatabase1)
     , m_trTrans2(modulo.IBDatabase1)
     , m_lineas(std::make_unique<DetalleCotizacion>(*this))
+    , m_presupuesto(std::make_unique<ControlPresupuestal>(*this))
 {}
 
 Cotizacion::~Cotizacion() = default;
@@ -207,6 +209,7 @@ void Cotizacion::CargarCotizacion()
         SoloLectura(true);
         LeerCabecera();
         m_lineas->Abrir(DoctoRqId);
+        m_presupuesto->Abrir(DoctoRqId);
         posicionarListas();
         if (m_datos)
             m_datos->Recrear(DoctoRqId, false);
@@ -259,6 +262,7 @@ void Cotizacion::CargarCotizacion()
         PostCabecera(true);
         LeerCabecera();
         m_lineas->Abrir(DoctoRqId);
+        m_presupuesto->Abrir(DoctoRqId);
         m_lblEstado.clear();
         m_habilitados[int(Boton::Guardar)] = true;
         m_habilitados[int(Boton::ToolButton1)] = true;
@@ -709,6 +713,7 @@ Resultado Cotizacion::GuardarCotizacion()
     m_trTrans.start();
     LeerCabecera();
     m_lineas->Abrir(DoctoRqId);
+    m_presupuesto->Abrir(DoctoRqId);
     return Resultado::Bien();
 }
 
@@ -966,11 +971,20 @@ void Cotizacion::Salir()
         m_trTrans.rollback();
 }
 
+void Cotizacion::RegistrarEscrita(const Campos &valores)
+{
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+        m_cabecera.insert(it.key(), it.value());
+        m_leida.insert(it.key(), it.value());
+    }
+}
+
 void Cotizacion::FormClose()
 {
     DesdeRequisicion = false;
     m_lineas->cancelar();
     m_lineas->Cerrar();
+    m_presupuesto->Cerrar();
     if (m_trTrans.active())
         m_trTrans.rollback();
     m_modulo.HabilitarCierreAut(true);

@@ -22,6 +22,7 @@ class DatosParticulares;
 namespace rq::cotizaciones {
 
 class DetalleCotizacion;
+class ControlPresupuestal;
 
 // One request for quotation as its window edits it: the header with its lookups, the window's
 // modes, the load, the header defaults, the save with the first-save folio, and the rules of
@@ -57,6 +58,8 @@ public:
     Transaction &trTrans2() { return m_trTrans2; }
     Modulo &modulo() { return m_modulo; }
     DetalleCotizacion &lineas() { return *m_lineas; }
+    // The budget grid (tab "Control Presupuestal"), read with the lines at every load.
+    ControlPresupuestal &presupuesto() { return *m_presupuesto; }
     void setDatosParticulares(DatosParticulares *datos) { m_datos = datos; }
 
     // ---- Window state ----
@@ -181,6 +184,11 @@ public:
     // Another workstation changed the request since this window read it.
     static const QString kModificadoPorOtro;
 
+    // Header columns another statement of this transaction wrote (the authorisation levels):
+    // the window's copy and the copy a later write compares with take them, so this window's
+    // own change does not read as another workstation's.
+    void RegistrarEscrita(const Campos &valores);
+
 private:
     bool permiso(const QString &clave);
     QString preferencia(const QString &nombre);
@@ -204,6 +212,7 @@ private:
     Transaction m_trTrans;
     Transaction m_trTrans2;
     std::unique_ptr<DetalleCotizacion> m_lineas;
+    std::unique_ptr<ControlPresupuestal> m_presupuesto;
     DatosParticulares *m_datos = nullptr;
 
     Campos m_cabecera;

@@ -360,4 +360,55 @@ QStringList DoctosRq::Diferencias(const Row &fresca, const QMap<QString, Value> 
     return distintas;
 }
 
+namespace {
+
+const QString kPonerNivelCot1 = QStringLiteral(
+    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT_COT =:FECHA_AUT_COT, DESCRIP_AUTORIZADO_COT = "
+    ":DESCRIP_AUTORIZADO_COT, NIVEL_AUT_COT = 'S' WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID");
+const QString kQuitarNivelCot1 = QStringLiteral(
+    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT_COT =:FECHA_AUT_COT, DESCRIP_AUTORIZADO_COT = "
+    ":DESCRIP_AUTORIZADO_COT, NIVEL_AUT_COT = 'N' WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID");
+const QString kPonerNivelCot2 = QStringLiteral(
+    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT_COT2 =:FECHA_AUT_COT2, DESCRIP_AUTORIZADO_COT2 = "
+    ":DESCRIP_AUTORIZADO_COT2, NIVEL_AUT_COT2 = 'S' WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID");
+const QString kQuitarNivelCot2 = QStringLiteral(
+    "UPDATE QZRQ_DOCTOS_RQ SET FECHA_AUT_COT2 =:FECHA_AUT_COT2, DESCRIP_AUTORIZADO_COT2 = "
+    ":DESCRIP_AUTORIZADO_COT2, NIVEL_AUT_COT2 = 'N' WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID");
+
+} // namespace
+
+void DoctosRq::PonerNivelCotizacion(int doctoRqId, int nivel, bool autorizado, const Value &fecha,
+                                    const Value &usuario)
+{
+    const bool uno = nivel == 1;
+    Query q(m_tr, uno ? (autorizado ? kPonerNivelCot1 : kQuitarNivelCot1)
+                      : (autorizado ? kPonerNivelCot2 : kQuitarNivelCot2));
+    q.bind(uno ? QStringLiteral("FECHA_AUT_COT") : QStringLiteral("FECHA_AUT_COT2"),
+           autorizado ? fecha : Value())
+        .bind(uno ? QStringLiteral("DESCRIP_AUTORIZADO_COT")
+                  : QStringLiteral("DESCRIP_AUTORIZADO_COT2"),
+              autorizado ? usuario : Value())
+        .bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .execute();
+}
+
+QString DoctosRq::FolioCotizacion(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.FOLIO FROM QZRQ_DOCTOS_RQ A  WHERE A.DOCTO_RQ_ID = "
+                                 ":DOCTO_RQ_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.field(0).asString();
+}
+
+int DoctosRq::OrdenesVivasDeFolio(const QString &folio)
+{
+    Query q(m_tr,
+            QStringLiteral(
+                "SELECT COUNT(A.FOLIO_COT_FTE) REGISTROS FROM QZRQ_DOCTOS_COT_LIGAS A "
+                "INNER JOIN DOCTOS_CM B ON ( A.FOLIO_OCM_DEST = B.FOLIO ) "
+                "WHERE A.FOLIO_COT_FTE = :FOLIO AND B.TIPO_DOCTO = 'O' AND B.ESTATUS <> 'C' "));
+    q.bind(QStringLiteral("FOLIO"), folio).execute();
+    return q.field(QStringLiteral("REGISTROS")).asInt();
+}
+
 } // namespace rq

@@ -95,6 +95,15 @@ public:
 
     static const QString kMensajeModificado;
 
+    // ---- Authorisation levels of a request for quotation ----
+    // Level 1 or 2 set ("S", with its date and user) or taken away ("N", both null).
+    void PonerNivelCotizacion(int doctoRqId, int nivel, bool autorizado, const Value &fecha,
+                              const Value &usuario);
+    // The folio as stored (the out-of-range notice names it).
+    QString FolioCotizacion(int doctoRqId);
+    // Live host purchase orders linked to the request's folio.
+    int OrdenesVivasDeFolio(const QString &folio);
+
 private:
     Transaction &m_tr;
 };

@@ -357,4 +357,154 @@ std::vector<std::pair<int, Decimal>> DoctosRqDet::Cantidades(int doctoRqId)
     return r;
 }
 
+int DoctosRqDet::ContarConPresupuesto(int doctoRqId)
+{
+    Query q(m_tr,
+            QStringLiteral("SELECT COUNT(A.DOCTO_RQ_DET_ID) REGISTROS FROM QZRQ_DOCTOS_RQ_DET A "
+                           "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID AND VAL_VS_PPTOS = 'S'"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.field(QStringLiteral("REGISTROS")).asInt();
+}
+
+QString DoctosRqDet::ValVsPptos(int doctoRqDetId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.VAL_VS_PPTOS FROM QZRQ_DOCTOS_RQ_DET A "
+                                 "WHERE A.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID "));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
+void DoctosRqDet::PonerValVsPptos(int doctoRqDetId, bool autorizado)
+{
+    Query q(m_tr, autorizado ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET VAL_VS_PPTOS = 'S' "
+                                              "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID ")
+                             : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET VAL_VS_PPTOS = 'N' "
+                                              "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID "));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+}
+
+void DoctosRqDet::AutorizarLinea(int doctoRqDetId, const Value &fecha, const Value &usuario,
+                                 const QString &tipoAut)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET FECHA_AUT1 =:FECHA_AUT1, "
+                                 "DESCRIP_AUT1 = :DESCRIP_AUT1, NIVEL_AUT1 = 'S', TIPO_AUT = "
+                                 ":TIPO_AUT WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID "));
+    q.bind(QStringLiteral("FECHA_AUT1"), fecha)
+        .bind(QStringLiteral("DESCRIP_AUT1"), usuario)
+        .bind(QStringLiteral("TIPO_AUT"), tipoAut)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+void DoctosRqDet::QuitarAutorizacionLinea(int doctoRqDetId)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET FECHA_AUT1 =:FECHA_AUT1, "
+                                 "DESCRIP_AUT1 = :DESCRIP_AUT1, NIVEL_AUT1 = 'N' ,TIPO_AUT = "
+                                 ":TIPO_AUT WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID "));
+    q.bind(QStringLiteral("FECHA_AUT1"), Value())
+        .bind(QStringLiteral("DESCRIP_AUT1"), Value())
+        .bind(QStringLiteral("TIPO_AUT"), Value())
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+void DoctosRqDet::AutorizarLineas(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S' "
+                                 "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+}
+
+void DoctosRqDet::QuitarAutorizacionLineas(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'N', VAL_VS_PPTOS = "
+                                 "'N' WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+}
+
+Decimal DoctosRqDet::Total(int doctoRqId, bool soloAutorizadas)
+{
+    QString sql = QStringLiteral(
+        "SELECT SUM(IIF(A.PRECIO_TOTAL_NETO IS NULL, 0, A.PRECIO_TOTAL_NETO) + "
+        "(IIF(A.IMPORTE_IMPUESTO IS NULL, 0, A.IMPORTE_IMPUESTO) - IIF(A.IMPORTE_RETENCION IS "
+        "NULL, 0, A.IMPORTE_RETENCION))) PRECIO_TOTAL FROM QZRQ_DOCTOS_RQ_DET A WHERE "
+        "A.DOCTO_RQ_ID =:DOCTO_RQ_ID AND A.CANTIDAD>0");
+    if (soloAutorizadas)
+        sql += QStringLiteral(" AND A.NIVEL_AUT1='S'");
+    Query q(m_tr, sql);
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.field(QStringLiteral("PRECIO_TOTAL")).asDecimal();
+}
+
+std::vector<Row> DoctosRqDet::LineasOrdenesAbiertas(int doctoRqId)
+{
+    Query q(m_tr,
+            QStringLiteral("SELECT A.DOCTO_RQ_DET_ID, A.NIVEL_AUT1,A.VAL_VS_PPTOS,A.ARTICULO_ID,"
+                           "A.PROVEEDOR_ID,A.CUENTA_ID, A.POSICION FROM QZRQ_DOCTOS_RQ_DET A "
+                           "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID "));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.fetchAll();
+}
+
+void DoctosRqDet::AutorizarDesdeOrdenAbierta(int doctoRqDetId, const Value &nivel,
+                                             const Value &fecha, const Value &usuario)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = :NIVEL_AUT1, "
+                                 "FECHA_AUT1 = :FECHA_AUT1, TIPO_AUT = 'A',DESCRIP_AUT1 = "
+                                 ":DESCRIP_AUT1 WHERE (DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID); "));
+    q.bind(QStringLiteral("NIVEL_AUT1"), nivel)
+        .bind(QStringLiteral("FECHA_AUT1"), fecha)
+        .bind(QStringLiteral("DESCRIP_AUT1"), usuario)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+void DoctosRqDet::PresupuestoDesdeOrdenAbierta(int doctoRqDetId, const Value &valVsPptos)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET  VAL_VS_PPTOS = :VAL_VS_PPTOS, "
+                                 "TIPO_AUT = 'A' WHERE (DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID); "));
+    q.bind(QStringLiteral("VAL_VS_PPTOS"), valVsPptos)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+int DoctosRqDet::CuentaLinea(int doctoRqDetId)
+{
+    Query q(m_tr, QStringLiteral("SELECT CUENTA_ID FROM QZRQ_DOCTOS_RQ_DET "
+                                 "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID "));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+    return q.field(0).asInt();
+}
+
+const QString DoctosRqDet::kSelectControlPresupuestal = QStringLiteral(
+    "SELECT A.*,B.NOMBRE AS NOMBRE_PROVEEDOR, C.NOMBRE AS NOMBRE_ARTICULO,C.UNIDAD_COMPRA,"
+    "C.CONTENIDO_UNIDAD_COMPRA, DD.NOMBRE CLASIF_DET, G.CUENTA_PT,G.NOMBRE NOMBRE_CUENTA,"
+    "E.NOMBRE NOMBRE_CENTRO_COSTOS, F.NOMBRE NOMBRE_FONDO FROM QZRQ_DOCTOS_RQ_DET A "
+    "LEFT JOIN PROVEEDORES B ON(A.PROVEEDOR_ID = B.PROVEEDOR_ID) "
+    "LEFT JOIN ARTICULOS C ON(A.ARTICULO_ID = C.ARTICULO_ID) "
+    "LEFT JOIN QZRQ_CLASIF1_DET DD ON(A.CLASIF1_DET_ID = DD.CLASIF1_DET_ID) "
+    "LEFT JOIN QZRQ_CUENTAS_CO_AFEC D ON(A.CUENTA_ID = D.CUENTA_ID AND A.CENTRO_COSTO_ID = "
+    "D.CENTRO_COSTO_ID) "
+    "LEFT JOIN QZRQ_CENTROS_COSTOS E ON(A.CENTRO_COSTO_ID = E.CENTRO_COSTO_ID) "
+    "LEFT JOIN QZRQ_FONDOS F ON(E.FONDO_ID = F.FONDO_ID) "
+    "LEFT JOIN CUENTAS_CO G ON(D.CUENTA_ID = G.CUENTA_ID) "
+    "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID AND A.NIVEL_AUT1 = 'S' "
+    "ORDER BY A.DOCTO_RQ_DET_ID");
+
+void DoctosRqDet::ActualizarControlPresupuestal(int doctoRqDetId, const Value &cuentaId,
+                                                const Value &centroCostoId, const Value &posicion,
+                                                const Value &valVsPptos)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CUENTA_ID = :CUENTA_ID, "
+                                 "CENTRO_COSTO_ID = :CENTRO_COSTO_ID, POSICION = :POSICION, "
+                                 "VAL_VS_PPTOS = :VAL_VS_PPTOS WHERE DOCTO_RQ_DET_ID = "
+                                 ":OLD_DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CUENTA_ID"), cuentaId)
+        .bind(QStringLiteral("CENTRO_COSTO_ID"), centroCostoId)
+        .bind(QStringLiteral("POSICION"), posicion)
+        .bind(QStringLiteral("VAL_VS_PPTOS"), valVsPptos)
+        .bind(QStringLiteral("OLD_DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
 } // namespace rq

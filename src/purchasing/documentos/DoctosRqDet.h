@@ -82,6 +82,40 @@ public:
     // (line id, units) of every line of the request, for giving units back.
     std::vector<std::pair<int, Decimal>> Cantidades(int doctoRqId);
 
+    // ---- Line authorisation and budget flags of a request for quotation ----
+    // Lines of the request whose amount is authorised against the budget.
+    int ContarConPresupuesto(int doctoRqId);
+    // The stored budget flag of a line ("S"/"N"; empty when the line is gone).
+    QString ValVsPptos(int doctoRqDetId);
+    void PonerValVsPptos(int doctoRqDetId, bool autorizado);
+    // The line authorised by hand ("N") or from an open order ("A") with its date and user.
+    void AutorizarLinea(int doctoRqDetId, const Value &fecha, const Value &usuario,
+                        const QString &tipoAut);
+    // The line authorisation taken away: flag "N", date, user and kind null.
+    void QuitarAutorizacionLinea(int doctoRqDetId);
+    // Every line of the request authorised, or taken away with its budget flag.
+    void AutorizarLineas(int doctoRqId);
+    void QuitarAutorizacionLineas(int doctoRqId);
+    // Sum of net amount plus tax minus retention of the lines with units (only the authorised
+    // ones when `soloAutorizadas`); 0 for a request without such lines.
+    Decimal Total(int doctoRqId, bool soloAutorizadas);
+    // Every line with what the open-order authorisation reads, in the request's order.
+    std::vector<Row> LineasOrdenesAbiertas(int doctoRqId);
+    // The line authorised from an open order with the order's flag, time and user.
+    void AutorizarDesdeOrdenAbierta(int doctoRqDetId, const Value &nivel, const Value &fecha,
+                                    const Value &usuario);
+    // The line's budget flag from an open order (kind "A").
+    void PresupuestoDesdeOrdenAbierta(int doctoRqDetId, const Value &valVsPptos);
+    // The stored budget account of a line (0 for none).
+    int CuentaLinea(int doctoRqDetId);
+    // The authorised lines of a request with their supplier, article, account, cost centre and
+    // fund (dsControlPresupuestal), in the order they were entered.
+    static const QString kSelectControlPresupuestal;
+    // The budget grid's post: account, cost centre, position and budget flag.
+    void ActualizarControlPresupuestal(int doctoRqDetId, const Value &cuentaId,
+                                       const Value &centroCostoId, const Value &posicion,
+                                       const Value &valVsPptos);
+
 private:
     Transaction &m_tr;
     std::unique_ptr<Query> m_lineas;

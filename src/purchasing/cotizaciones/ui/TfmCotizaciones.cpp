@@ -1,6 +1,12 @@
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 
+#include "budget/informacion/ui/TfmIPresupuesto.h"
+#include "budget/informacion/ui/TfmResumenPresupuestos.h"
+#include "common/modulo/Modulo.h"
 #include "common/ui/LimiteCaracteres.h"
+#include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
+#include "purchasing/articulos/ui/TfmNotasArt.h"
+#include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "common/impresion/ReportPrinting.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
@@ -78,6 +84,10 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     crearPaginasPendientes();
 
     m_fmTotales = new TfmTotales(this);
+    m_fmIPresupuesto = new presupuesto::TfmIPresupuesto(this);
+    m_fmResumenPresupuestos = new presupuesto::TfmResumenPresupuestos(modulo, this);
+    m_fmInfoAutNivelRen = new autorizacion::TfmInfoAutNivelRen(this);
+    conectarAutorizacion();
 
     connect(m_dblcRequisitante, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { dblcRequisitanteExit(); });
@@ -199,6 +209,69 @@ private:
     mutable QPointer<QWidget> m_editor;
 };
 
+namespace {
+
+// The budget grid draws the lines authorised from an open order in bold.
+class DelegadoPresupuesto : public catalogos::DelegadoTabla
+{
+public:
+    DelegadoPresupuesto(ControlPresupuestal &presupuesto, QObject *parent)
+        : catalogos::DelegadoTabla(parent)
+        , m_presupuesto(presupuesto)
+    {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        catalogos::DelegadoTabla::initStyleOption(option, index);
+        if (m_presupuesto.Negrita(index.row()))
+            option->font.setBold(true);
+    }
+
+private:
+    ControlPresupuestal &m_presupuesto;
+};
+
+} // namespace
+
+QWidget *TfmCotizaciones::crearControlPresupuestal()
+{
+    m_tabPresupuesto = new QWidget;
+    auto *b = new QVBoxLayout(m_tabPresupuesto);
+    auto *barra = new QHBoxLayout;
+    barra->addWidget(new QLabel(QStringLiteral("Número de cuenta:")));
+    m_dblcCuentaCo = new QComboBox;
+    m_dblcCuentaCo->setObjectName(QStringLiteral("dblcCuentaCo"));
+    barra->addWidget(m_dblcCuentaCo, 1);
+    m_tna = new QPushButton(QStringLiteral("Cambiar Autorización del renglón"));
+    m_tna->setObjectName(QStringLiteral("tna"));
+    m_toolButton7 = new QPushButton(QStringLiteral("Validar renglones"));
+    m_toolButton7->setObjectName(QStringLiteral("ToolButton7"));
+    m_toolButton7->setToolTip(QStringLiteral("Verificar importe de partidas contra presupuesto"));
+    barra->addWidget(m_tna);
+    barra->addWidget(m_toolButton7);
+    b->addLayout(barra);
+    ControlPresupuestal &presupuesto = m_documento.presupuesto();
+    m_dbgControlPresupuestal = new catalogos::RejillaEditable;
+    m_dbgControlPresupuestal->setObjectName(QStringLiteral("dbgControlPresupuestal"));
+    m_dbgControlPresupuestal->setItemDelegate(
+        new DelegadoPresupuesto(presupuesto, m_dbgControlPresupuestal));
+    m_dbgControlPresupuestal->setTabla(&presupuesto);
+    m_dbgControlPresupuestal->installEventFilter(this);
+    b->addWidget(m_dbgControlPresupuestal, 1);
+    b->addWidget(new QLabel(QStringLiteral(" *  F5 Información de la cuenta contable.")));
+    connect(m_dblcCuentaCo, QOverload<int>::of(&QComboBox::activated), this,
+            &TfmCotizaciones::dblcCuentaCoCloseUp);
+    connect(m_tna, &QPushButton::clicked, this, &TfmCotizaciones::tnaClick);
+    connect(m_toolButton7, &QPushButton::clicked, this, &TfmCotizaciones::ToolButton7Click);
+    connect(m_dbgControlPresupuestal->selectionModel(), &QItemSelectionModel::currentRowChanged,
+            this, [this](const QModelIndex &actual) {
+                m_documento.presupuesto().AjustarEdicionPresupuesto(actual.row(),
+                                                                    m_dbgArticulos->filaActual());
+            });
+    return m_tabPresupuesto;
+}
+
 QWidget *TfmCotizaciones::crearGeneral()
 {
     auto *general = new QWidget;
@@ -252,8 +325,16 @@ QWidget *TfmCotizaciones::crearGeneral()
         nivelesReq->addWidget(pendiente(new QCheckBox(QString::fromUtf8(caja))));
     m_gbNivelesCot = new QGroupBox(QStringLiteral("Niveles de autorización de Cotización"));
     auto *nivelesCot = new QHBoxLayout(m_gbNivelesCot);
-    for (const char *caja : {"Autorización Cot 1:", "Autorización Cot 2:"})
-        nivelesCot->addWidget(pendiente(new QCheckBox(QString::fromUtf8(caja))));
+    m_cbAutorizacionCot = new QCheckBox(QStringLiteral("Autorización Cot 1:"));
+    m_cbAutorizacionCot->setObjectName(QStringLiteral("cbAutorizacionCot"));
+    m_cbAutorizacionCot2 = new QCheckBox(QStringLiteral("Autorización Cot 2:"));
+    m_cbAutorizacionCot2->setObjectName(QStringLiteral("cbAutorizacionCot2"));
+    for (QCheckBox *caja : {m_cbAutorizacionCot, m_cbAutorizacionCot2}) {
+        // A click is the press and the release of the rules; the box shows the stored level.
+        caja->installEventFilter(this);
+        caja->setFocusPolicy(Qt::NoFocus);
+        nivelesCot->addWidget(caja);
+    }
     g->addWidget(m_gbNivelesReq);
     g->addWidget(m_gbNivelesCot);
 
@@ -263,6 +344,10 @@ QWidget *TfmCotizaciones::crearGeneral()
     m_dbgArticulos->setItemDelegate(m_delegado);
     m_dbgArticulos->setTabla(&m_documento.lineas());
     m_dbgArticulos->installEventFilter(this);
+    connect(m_dbgArticulos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &actual) {
+                m_documento.presupuesto().AjustarEdicionArticulos(actual.row());
+            });
     // A line is posted when another control of this window takes the focus (or the request
     // is saved), not when a search or a message does: a new line still empty would be refused.
     m_dbgArticulos->setPostAlSalir(false);
@@ -286,13 +371,21 @@ QWidget *TfmCotizaciones::crearGeneral()
     });
     g->addWidget(m_dbgArticulos, 1);
     auto *botones = new QHBoxLayout;
-    m_btnAutRenglon =
-        pendiente(new QPushButton(QStringLiteral("Cambiar Autorización del renglón")));
+    m_btnAutRenglon = new QPushButton(QStringLiteral("Cambiar Autorización del renglón"));
     m_btnOrdenesAbiertas =
-        pendiente(new QPushButton(QStringLiteral("Autorizar artículos en órdenes abiertas")));
-    m_btnEnviarSolicitud = pendiente(new QPushButton(QStringLiteral("Enviar solicitud")));
+        new QPushButton(QStringLiteral("Autorizar artículos en órdenes abiertas"));
+    m_btnOrdenesAbiertas->setToolTip(QStringLiteral("Autorizar artículos en órdenes abiertas"));
+    auto *notas = new QPushButton(QStringLiteral("Notas adicionales"));
+    notas->setToolTip(QStringLiteral("Notas adicionales"));
+    m_btnEnviarSolicitud = new QPushButton(QStringLiteral("Enviar solicitud"));
+    connect(m_btnAutRenglon, &QPushButton::clicked, this, &TfmCotizaciones::Button1Click);
+    connect(m_btnOrdenesAbiertas, &QPushButton::clicked, this,
+            &TfmCotizaciones::bgDerechoItems0Click);
+    connect(notas, &QPushButton::clicked, this, &TfmCotizaciones::bgDerechoItems1Click);
+    connect(m_btnEnviarSolicitud, &QPushButton::clicked, this, &TfmCotizaciones::Button4Click);
     botones->addWidget(m_btnAutRenglon);
     botones->addWidget(m_btnOrdenesAbiertas);
+    botones->addWidget(notas);
     botones->addWidget(m_btnEnviarSolicitud);
     botones->addStretch();
     g->addLayout(botones);
@@ -376,16 +469,7 @@ void TfmCotizaciones::crearPaginasPendientes()
     p->addLayout(libro);
     m_tabs->addTab(precios, QStringLiteral("Cotización a 3 proveedores"));
 
-    auto *presupuesto = new QWidget;
-    auto *b = new QVBoxLayout(presupuesto);
-    auto *cuenta = pendiente(new QComboBox);
-    cuenta->setObjectName(QStringLiteral("dblcCuentaCo"));
-    b->addWidget(cuenta);
-    b->addWidget(
-        rejilla({QStringLiteral("Clave"), QStringLiteral("Nombre"), QStringLiteral("Cantidad"),
-                 QStringLiteral("Precio unit."), QStringLiteral("Cuenta"),
-                 QStringLiteral("Centro de costos"), QStringLiteral("Fondo")}));
-    m_tabs->addTab(presupuesto, QStringLiteral("Control Presupuestal"));
+    m_tabs->addTab(crearControlPresupuestal(), QStringLiteral("Control Presupuestal"));
 
     auto *notificaciones = new QWidget;
     auto *n = new QVBoxLayout(notificaciones);
@@ -413,6 +497,153 @@ void TfmCotizaciones::crearPaginasPendientes()
 TfmCotizaciones::~TfmCotizaciones()
 {
     m_dbgArticulos->setTabla(nullptr);
+    m_dbgControlPresupuestal->setTabla(nullptr);
+}
+
+void TfmCotizaciones::conectarAutorizacion()
+{
+    const auto avisar = [this](const Resultado &r) { mostrar(r); };
+    const auto confirmar = [](const QString &pregunta) { return dialogs().question(pregunta); };
+    m_autorizacion.Avisar = avisar;
+    m_autorizacion.Confirmar = confirmar;
+    m_autorizacion.MostrarNotificacion = [this](const QString &clave) {
+        if (MostrarNotificacion)
+            MostrarNotificacion(clave);
+    };
+    m_autorizacion.MostrarPresupuestoDepto =
+        [this](const autorizacion::ConsultaPresupuestoDepto &consulta) {
+            m_fmIPresupuesto->Fecha = m_documento.campo(QStringLiteral("FECHA")).asDateTime();
+            m_fmIPresupuesto->DepartamentoId =
+                m_documento.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt();
+            m_fmIPresupuesto->Importe = consulta.importe;
+            m_fmIPresupuesto->Mostrar(consulta.leido ? consulta.figuras
+                                                     : presupuesto::PresupuestoDepto{});
+            m_fmIPresupuesto->exec();
+        };
+    ControlPresupuestal &presupuesto = m_documento.presupuesto();
+    presupuesto.Avisar = avisar;
+    presupuesto.Confirmar = confirmar;
+}
+
+// ---------------------------------------------------------------- authorisation
+
+void TfmCotizaciones::cbAutorizacionMouseDown(int nivel)
+{
+    m_presionado[nivel == 2] = m_autorizacion.PresionarNivel(nivel);
+    Refrescar();
+}
+
+void TfmCotizaciones::cbAutorizacionMouseUp(int nivel)
+{
+    // A message during the press ended the click: no release follows.
+    if (!m_presionado[nivel == 2])
+        return;
+    m_presionado[nivel == 2] = false;
+    m_autorizacion.SoltarNivel(nivel);
+    Refrescar();
+}
+
+void TfmCotizaciones::guardarTrasAutorizar(int doctoRqDetId, bool rejillaPresupuesto)
+{
+    mostrar(m_documento.GuardarCotizacion());
+    m_documento.CargarCotizacion();
+    Refrescar();
+    if (rejillaPresupuesto)
+        m_dbgControlPresupuestal->irAFila(m_documento.presupuesto().FilaDeLinea(doctoRqDetId));
+    else
+        m_dbgArticulos->irAFila(
+            m_documento.lineas().buscar(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId));
+}
+
+void TfmCotizaciones::Button1Click()
+{
+    m_dbgArticulos->terminarEdicion();
+    const autorizacion::AutorizacionCotizacion::Paso paso =
+        m_autorizacion.Button1Click(m_dbgArticulos->filaActual());
+    if (paso.guardar)
+        guardarTrasAutorizar(paso.doctoRqDetId, false);
+    else
+        Refrescar();
+}
+
+void TfmCotizaciones::Button4Click()
+{
+    m_autorizacion.EnviarSolicitud();
+    Refrescar();
+}
+
+void TfmCotizaciones::bgDerechoItems0Click()
+{
+    m_dbgArticulos->terminarEdicion();
+    m_dbgControlPresupuestal->terminarEdicion();
+    m_autorizacion.AutorizarOrdenesAbiertas();
+    Refrescar();
+}
+
+void TfmCotizaciones::bgDerechoItems1Click()
+{
+    m_dbgArticulos->terminarEdicion();
+    m_documento.lineas().setFilaActual(m_dbgArticulos->filaActual());
+    TfmNotasArt &fm = fmNotasArt();
+    fm.Origen = QStringLiteral("2");
+    fm.Lineas = &m_documento.lineas();
+    fm.exec();
+}
+
+void TfmCotizaciones::tnaClick()
+{
+    m_dbgControlPresupuestal->terminarEdicion();
+    const ControlPresupuestal::Paso paso =
+        m_documento.presupuesto().tnaClick(m_dbgControlPresupuestal->filaActual());
+    if (paso.guardar) {
+        guardarTrasAutorizar(paso.validacionFallida ? 0 : paso.doctoRqDetId, true);
+        m_tabs->setCurrentWidget(m_tabPresupuesto);
+    } else {
+        Refrescar();
+    }
+}
+
+void TfmCotizaciones::ToolButton7Click()
+{
+    m_dbgControlPresupuestal->terminarEdicion();
+    m_documento.presupuesto().ToolButton7Click();
+    m_dbgControlPresupuestal->irAFila(0);
+}
+
+void TfmCotizaciones::dblcCuentaCoCloseUp(int indice)
+{
+    m_documento.presupuesto().ElegirCuenta(m_dbgControlPresupuestal->filaActual(), indice);
+}
+
+bool TfmCotizaciones::dbgControlPresupuestalKeyDown(int key)
+{
+    if (key != Qt::Key_F5)
+        return false;
+    const auto parametros = m_documento.presupuesto().TeclaF5(
+        m_dbgControlPresupuestal->filaActual(),
+        m_documento.campo(QStringLiteral("DEPARTAMENTO")).asString());
+    if (!parametros)
+        return true;
+    presupuesto::TfmResumenPresupuestos &fm = *m_fmResumenPresupuestos;
+    fm.ArticuloId = parametros->ArticuloId;
+    fm.CuentaId = parametros->CuentaId;
+    fm.CentroCostoId = parametros->CentroCostoId;
+    fm.Departamento = parametros->Departamento;
+    fm.Importe = parametros->Importe;
+    fm.Abrir();
+    return true;
+}
+
+void TfmCotizaciones::MostrarColumnasPresupuesto()
+{
+    const bool presupuestos = m_documento.modulo().HabPresupuestos;
+    for (const char *campo : {"CUENTA_PT", "NOMBRE_CENTRO_COSTOS", "NOMBRE_FONDO"}) {
+        const QList<catalogos::Columna> &columnas = m_documento.presupuesto().columnas();
+        for (int c = 0; c < columnas.size(); ++c)
+            if (columnas.at(c).campo == QLatin1String(campo))
+                m_dbgControlPresupuestal->setColumnHidden(c, !presupuestos);
+    }
+    m_toolButton7->setVisible(presupuestos);
 }
 
 QAction *TfmCotizaciones::accion(const QString &nombre, const QString &texto, const QString &ayuda,
@@ -471,6 +702,7 @@ void TfmCotizaciones::Abrir(int doctoRqId)
 void TfmCotizaciones::FormShow()
 {
     m_documento.FormShow();
+    m_autorizacion.FormShow();
     // The date purchase orders are generated with starts at today at every showing.
     if (auto *fechaOC = findChild<QDateEdit *>(QStringLiteral("dbFechaOC")))
         fechaOC->setDate(QDate::currentDate());
@@ -524,7 +756,27 @@ void TfmCotizaciones::Refrescar()
     m_gbNivelesReq->setVisible(p.nivelesRequisicion);
     m_gbNivelesCot->setVisible(p.nivelesCotizacion);
     m_btnAutRenglon->setVisible(p.autorizacionRenglon);
-    m_btnEnviarSolicitud->setVisible(d.enviarSolicitudVisible());
+    m_btnEnviarSolicitud->setVisible(m_autorizacion.enviarSolicitudVisible());
+    for (auto [caja, nivel] :
+         {std::pair{m_cbAutorizacionCot, 1}, std::pair{m_cbAutorizacionCot2, 2}}) {
+        const QSignalBlocker bloqueo(caja);
+        caja->setChecked(m_autorizacion.nivelPuesto(nivel));
+        caja->setEnabled(m_autorizacion.cajaHabilitada(nivel));
+    }
+    m_cbAutorizacionCot->setVisible(p.nivelCot1);
+    m_cbAutorizacionCot2->setVisible(p.nivelCot2);
+    {
+        const QSignalBlocker bloqueo(m_dblcCuentaCo);
+        m_dblcCuentaCo->clear();
+        for (const Row &c : m_documento.presupuesto().Cuentas())
+            m_dblcCuentaCo->addItem(c[QStringLiteral("CUENTA_PT")].asString() + u' ' +
+                                    c[QStringLiteral("NOMBRE_CUENTA")].asString() +
+                                    QStringLiteral(" / ") +
+                                    c[QStringLiteral("NOMBRE_CENTRO_COSTOS")].asString());
+        m_dblcCuentaCo->setCurrentIndex(-1);
+        m_dblcCuentaCo->setEnabled(m_documento.presupuesto().puedeModificar());
+    }
+    MostrarColumnasPresupuesto();
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_dbClaveProv, m_dbNombreProv, m_dblcCondPago})
         w->setVisible(!p.proveedorPorLinea);
@@ -770,8 +1022,15 @@ QFont TfmCotizaciones::fuenteRenglon(int fila)
 void TfmCotizaciones::dbgArticulosDblClick()
 {
     bool abrir = false;
-    mostrar(m_documento.lineas().dbgArticulosDblClick(m_dbgArticulos->filaActual(), &abrir));
-    // The line-authorisation window comes with the authorisation feature.
+    const int fila = m_dbgArticulos->filaActual();
+    DetalleCotizacion &lineas = m_documento.lineas();
+    mostrar(lineas.dbgArticulosDblClick(fila, &abrir));
+    if (!abrir)
+        return;
+    m_fmInfoAutNivelRen->Mostrar(lineas.valor(fila, QStringLiteral("NIVEL_AUT1")),
+                                 lineas.valor(fila, QStringLiteral("DESCRIP_AUT1")),
+                                 lineas.valor(fila, QStringLiteral("FECHA_AUT1")));
+    m_fmInfoAutNivelRen->exec();
 }
 
 void TfmCotizaciones::Modificarartculo1Click()
@@ -796,9 +1055,29 @@ void TfmCotizaciones::Nuevoartculo1Click()
 
 bool TfmCotizaciones::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_cbAutorizacionCot || watched == m_cbAutorizacionCot2) {
+        const int nivel = watched == m_cbAutorizacionCot ? 1 : 2;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            cbAutorizacionMouseDown(nivel);
+            return true;
+        case QEvent::MouseButtonRelease:
+            cbAutorizacionMouseUp(nivel);
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // The level changes only by a click, as its press and release.
+            return true;
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (watched == m_dbgArticulos && dbgArticulosKeyDown(key))
+            return true;
+        if (watched == m_dbgControlPresupuestal && dbgControlPresupuestalKeyDown(key))
             return true;
         if (key == Qt::Key_F4) {
             if (watched == m_dbClaveProv) {

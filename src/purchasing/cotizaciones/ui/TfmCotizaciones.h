@@ -1,5 +1,6 @@
 #pragma once
 
+#include "purchasing/autorizacion/AutorizacionCotizacion.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 
 #include "purchasing/requisiciones/DetalleRequisicion.h"
@@ -30,6 +31,15 @@ namespace catalogos {
 class RejillaEditable;
 }
 } // namespace rq
+
+namespace rq::presupuesto {
+class TfmIPresupuesto;
+class TfmResumenPresupuestos;
+} // namespace rq::presupuesto
+
+namespace rq::autorizacion {
+class TfmInfoAutNivelRen;
+}
 
 namespace rq::cotizaciones {
 
@@ -91,6 +101,39 @@ public:
     // key does nothing.
     std::function<void(const busquedas::ParametrosPresuUnids &)> abrirResumenPresuUnids;
 
+    // ---- Authorisation (header levels, lines, open orders) ----
+    autorizacion::AutorizacionCotizacion &autorizacion() { return m_autorizacion; }
+    // The press and the release of a header level box (1 or 2).
+    void cbAutorizacionMouseDown(int nivel);
+    void cbAutorizacionMouseUp(int nivel);
+    void Button1Click();
+    void Button4Click();
+    void bgDerechoItems0Click();
+    void bgDerechoItems1Click();
+    // The notification window of the request ("nC1", "nC2", "nRC1"); until it exists the
+    // notices are not shown.
+    std::function<void(const QString &clave)> MostrarNotificacion;
+
+    // ---- Budget tab ----
+    void tnaClick();
+    void ToolButton7Click();
+    // F5 on the budget grid; true when the key was it.
+    bool dbgControlPresupuestalKeyDown(int key);
+    void dblcCuentaCoCloseUp(int indice);
+    void MostrarColumnasPresupuesto();
+    QCheckBox *cbAutorizacionCot() const { return m_cbAutorizacionCot; }
+    QCheckBox *cbAutorizacionCot2() const { return m_cbAutorizacionCot2; }
+    QPushButton *Button1() const { return m_btnAutRenglon; }
+    QPushButton *Button4() const { return m_btnEnviarSolicitud; }
+    catalogos::RejillaEditable *dbgControlPresupuestal() const { return m_dbgControlPresupuestal; }
+    QComboBox *dblcCuentaCo() const { return m_dblcCuentaCo; }
+    presupuesto::TfmIPresupuesto *fmIPresupuesto() const { return m_fmIPresupuesto; }
+    presupuesto::TfmResumenPresupuestos *fmResumenPresupuestos() const
+    {
+        return m_fmResumenPresupuestos;
+    }
+    autorizacion::TfmInfoAutNivelRen *fmInfoAutNivelRen() const { return m_fmInfoAutNivelRen; }
+
     QLineEdit *dbClaveProv() const { return m_dbClaveProv; }
     QLineEdit *dbNombreProv() const { return m_dbNombreProv; }
     QComboBox *dblcRequisitante() const { return m_dblcRequisitante; }
@@ -126,6 +169,10 @@ private:
     void buscarProveedorCabecera(bool porClave);
     QWidget *crearGeneral();
     void crearPaginasPendientes();
+    QWidget *crearControlPresupuestal();
+    void conectarAutorizacion();
+    // After an authorisation step that asks for it: save, reload, back on the line.
+    void guardarTrasAutorizar(int doctoRqDetId, bool rejillaPresupuesto);
     template <typename W>
     W *pendiente(W *control)
     {
@@ -135,6 +182,18 @@ private:
     }
 
     Cotizacion m_documento;
+    autorizacion::AutorizacionCotizacion m_autorizacion{m_documento};
+    bool m_presionado[2] = {false, false};
+    QCheckBox *m_cbAutorizacionCot = nullptr;
+    QCheckBox *m_cbAutorizacionCot2 = nullptr;
+    catalogos::RejillaEditable *m_dbgControlPresupuestal = nullptr;
+    QComboBox *m_dblcCuentaCo = nullptr;
+    QPushButton *m_tna = nullptr;
+    QPushButton *m_toolButton7 = nullptr;
+    QWidget *m_tabPresupuesto = nullptr;
+    presupuesto::TfmIPresupuesto *m_fmIPresupuesto = nullptr;
+    presupuesto::TfmResumenPresupuestos *m_fmResumenPresupuestos = nullptr;
+    autorizacion::TfmInfoAutNivelRen *m_fmInfoAutNivelRen = nullptr;
     ReportRunner *m_runner = nullptr;
     bool m_cerrando = false;
     // While a search window is up, the edit that opened it does not run its exit rule.

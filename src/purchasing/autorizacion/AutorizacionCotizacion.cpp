@@ -1,0 +1,600 @@
+#include "purchasing/autorizacion/AutorizacionCotizacion.h"
+
+#include "common/correo/SendMail.h"
+#include "common/modulo/Modulo.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+#include "purchasing/autorizacion/OrdenesAbiertas.h"
+#include "purchasing/cotizaciones/ControlPresupuestal.h"
+#include "purchasing/cotizaciones/Cotizacion.h"
+#include "purchasing/cotizaciones/CuentasLinea.h"
+#include "purchasing/cotizaciones/DetalleCotizacion.h"
+#include "purchasing/documentos/DoctosRqDet.h"
+#include "purchasing/documentos/Documento.h"
+#include "shell/preferencias/PreferenciasCorreo.h"
+
+#include <QDateTime>
+
+namespace rq::autorizacion {
+
+using cotizaciones::ControlPresupuestal;
+using cotizaciones::TipoMensaje;
+
+const QString AutorizacionCotizacion::kNoDesautorizar =
+    QStringLiteral("No es posible desautorizar una cotización.");
+const QString AutorizacionCotizacion::kFueraDeRango =
+    QStringLiteral("No es posible autorizar, el importe de la solicitud esta fuera del rango de "
+                   "importes permitido a autorizar.");
+const QString AutorizacionCotizacion::kFueraDeRangoConAviso =
+    kFueraDeRango + QStringLiteral("\rSe enviara notificación a los usuarios correspondientes "
+                                   "espere un momento.");
+const QString AutorizacionCotizacion::kPresupuestoInsuficiente = QStringLiteral(
+    "No es posible generar orden de compra, el presupuesto es insuficiente.\rNo tiene permiso de "
+    "generar orden de compra sin presupuesto.");
+const QString AutorizacionCotizacion::kGuardeDocumento =
+    QStringLiteral("Antes de continuar, guarde el documento.");
+const QString AutorizacionCotizacion::kErrorTotal =
+    QStringLiteral("Error al obtener total de orden de compra.\r");
+
+QString AutorizacionCotizacion::SinPermisoNivel(int nivel)
+{
+    return nivel == 1
+               ? QStringLiteral("Necesita tener permisos para autorizar cotizaciones nivel 1.")
+               : QStringLiteral(
+                     "Necesita tener permisos para autorizar esta cotización a nivel 2.");
+}
+
+namespace {
+
+const QString kSi = QStringLiteral("S");
+const QString kNo = QStringLiteral("N");
+const QString kLineaId = QStringLiteral("DOCTO_RQ_DET_ID");
+
+QString columnaNivel(int nivel)
+{
+    return nivel == 1 ? QStringLiteral("NIVEL_AUT_COT") : QStringLiteral("NIVEL_AUT_COT2");
+}
+
+QString claveNivel(int nivel)
+{
+    return nivel == 1 ? QStringLiteral("230") : QStringLiteral("234");
+}
+
+QString notificacionNivel(int nivel)
+{
+    return nivel == 1 ? QStringLiteral("nC1") : QStringLiteral("nC2");
+}
+
+// "Now" as the workstation's clock gives it, to the second the columns keep.
+QDateTime ahora()
+{
+    QDateTime t = QDateTime::currentDateTime();
+    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return t;
+}
+
+QString mensajeDe(const DbError &e)
+{
+    return presupuesto::MensajeRecalculo(e);
+}
+
+} // namespace
+
+AutorizacionCotizacion::AutorizacionCotizacion(cotizaciones::Cotizacion &documento)
+    : m_documento(documento)
+{}
+
+Transaction &AutorizacionCotizacion::tr()
+{
+    return m_documento.trTrans();
+}
+
+QString AutorizacionCotizacion::preferencia(const QString &nombre)
+{
+    return LeerPreferencia(tr(), nombre);
+}
+
+void AutorizacionCotizacion::avisar(const Resultado &r)
+{
+    if (Avisar && !r.mensaje.isEmpty())
+        Avisar(r);
+}
+
+void AutorizacionCotizacion::notificar(const QString &clave)
+{
+    if (MostrarNotificacion)
+        MostrarNotificacion(clave);
+}
+
+void AutorizacionCotizacion::FormShow()
+{
+    NotificacionPendiente.clear();
+    TieneDerechoNivel = kNo;
+    m_enviarVisible = m_documento.AutorizacionPorCorreo != kNo;
+    m_soloLectura[0] = m_soloLectura[1] = false;
+}
+
+bool AutorizacionCotizacion::nivelPuesto(int nivel) const
+{
+    return m_documento.campo(columnaNivel(nivel)).asString() == kSi;
+}
+
+bool AutorizacionCotizacion::cajaHabilitada(int nivel) const
+{
+    if (nivel == 1)
+        return !nivelPuesto(2);
+    return nivelPuesto(1) || m_documento.pantalla().UltimoNivelCot == QLatin1String("Cot2") &&
+                                 !m_documento.pantalla().nivelCot1;
+}
+
+bool AutorizacionCotizacion::ExigirGuardado()
+{
+    if (m_documento.habilitado(cotizaciones::Cotizacion::Boton::Actualizar))
+        return true;
+    avisar(Resultado::Rechazo(kGuardeDocumento));
+    return false;
+}
+
+bool AutorizacionCotizacion::AutorizacionBloqueada(bool activo, int nivel)
+{
+    if (activo && DoctosRqDet(tr()).ContarConPresupuesto(m_documento.DoctoRqId) > 0)
+        return true;
+    return nivel == 1 && preferencia(QStringLiteral("A5")) == kSi && nivelPuesto(2);
+}
+
+std::optional<presupuesto::RangoImportes> AutorizacionCotizacion::RangoImportesUsuario(int nivel)
+{
+    return presupuesto::ImportesUsuarios(tr()).Rango(nivel, m_documento.modulo().usuarioId());
+}
+
+std::optional<Decimal> AutorizacionCotizacion::total(bool autorizadas)
+{
+    try {
+        Savepoint sp(tr(), QStringLiteral("OBTENER_TOTAL_OC"));
+        const Decimal t = DoctosRqDet(tr()).Total(m_documento.DoctoRqId, autorizadas);
+        sp.release();
+        return t;
+    } catch (const DbError &e) {
+        avisar(Resultado::Falla(kErrorTotal + e.message()));
+        return std::nullopt;
+    }
+}
+
+std::optional<Decimal> AutorizacionCotizacion::TotalDocumento()
+{
+    return total(false);
+}
+
+std::optional<Decimal> AutorizacionCotizacion::TotalAutorizado()
+{
+    return total(true);
+}
+
+// ---------------------------------------------------------------- header levels
+
+bool AutorizacionCotizacion::PresionarNivel(int nivel)
+{
+    TieneDerechoNivel = kNo;
+    const bool activo = nivelPuesto(nivel);
+    try {
+        if (AutorizacionBloqueada(activo, nivel)) {
+            m_soloLectura[nivel == 2] = true;
+            avisar(Resultado::Rechazo(kNoDesautorizar));
+            return false;
+        }
+    } catch (const DbError &e) {
+        avisar(Resultado::Falla(documento::MensajeError(e)));
+        return false;
+    }
+    const QString correo = m_documento.AutorizacionPorCorreo;
+    if (correo != kNo && correo != kSi)
+        return true;
+    if (m_documento.TienePermiso(claveNivel(nivel))) {
+        m_soloLectura[nivel == 2] = false;
+        TieneDerechoNivel = kSi;
+        return true;
+    }
+    m_soloLectura[nivel == 2] = true;
+    if (correo == kNo) {
+        avisar(Resultado::Rechazo(SinPermisoNivel(nivel)));
+        return false;
+    }
+    // E-mail mode: the release serves to ask for the authorisation.
+    return true;
+}
+
+void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
+{
+    const QString n = QString::number(nivel);
+    bool conCorreo = false;
+    QString destinatarios, texto;
+    try {
+        if (preferencia(QStringLiteral("ActNotifIFRN") + n) == kSi) {
+            destinatarios = preferencia(QStringLiteral("MailsIFRN") + n);
+            texto = preferencia(QStringLiteral("MsjIFRN") + n);
+            conCorreo = !destinatarios.isEmpty() && !texto.isEmpty();
+        }
+    } catch (const DbError &) {
+        // The notice is a courtesy: a failure to read it leaves the short message.
+        conCorreo = false;
+    }
+    if (!conCorreo) {
+        avisar(Resultado::Rechazo(kFueraDeRango));
+        return;
+    }
+    avisar(Resultado::Rechazo(kFueraDeRangoConAviso));
+    const QString palabras = QStringLiteral("Nivel ") + n;
+    try {
+        const QString folio = DoctosRq(tr()).FolioCotizacion(m_documento.DoctoRqId);
+        const QString asunto = QStringLiteral("Solicitud de cotización ") + folio +
+                               QStringLiteral(" falta autorización ") + palabras;
+        const QString cuerpo = QStringLiteral("La solicitud de cotización ") + folio +
+                               QStringLiteral(" falta de autorización ") + palabras + u'\r' + texto;
+        MailPreferences correo = leerPreferenciasCorreo(tr());
+        if (correo.ssl.isEmpty())
+            correo.ssl = QStringLiteral("0");
+        if (correo.tls.isEmpty())
+            correo.tls = QStringLiteral("0");
+        const QString usuarioCorreo = preferencia(QStringLiteral("MAIL_USUARIO"));
+        for (const QString *v : std::initializer_list<const QString *>{
+                 &correo.servidor, &usuarioCorreo, &correo.contrasenia, &correo.correoEmisor,
+                 &correo.puerto, &asunto, &texto})
+            if (v->isEmpty())
+                return;
+        // As the notice promises, nothing more is said: the click simply ends.
+        EnviarCorreoSinAviso(correo, asunto, cuerpo, destinatarios);
+    } catch (const DbError &) {
+    }
+}
+
+bool AutorizacionCotizacion::PresupuestoDeptoSuficiente()
+{
+    if (m_documento.modulo().HabPresupuestos || preferencia(QStringLiteral("ActPreDep")) != kSi)
+        return true;
+    const std::optional<Decimal> importe = TotalAutorizado();
+    if (!importe)
+        return false;
+    ConsultaPresupuestoDepto consulta;
+    consulta.importe = *importe;
+    try {
+        consulta.figuras = presupuesto::ConsultarPresupuestoDepto(
+            tr(), m_documento.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(),
+            m_documento.campo(QStringLiteral("FECHA")).asDate());
+        consulta.leido = true;
+    } catch (const DbError &e) {
+        // No figures: the variation counts as none, so only key 552 lets the level pass.
+        avisar(Resultado::Rechazo(presupuesto::MensajeConsultaDepto(e.message())));
+    }
+    if (MostrarPresupuestoDepto)
+        MostrarPresupuestoDepto(consulta);
+    if (consulta.leido &&
+        presupuesto::PresupuestoDeptoSuficiente(consulta.figuras.variacion, consulta.importe))
+        return true;
+    if (m_documento.TienePermiso(QStringLiteral("552")))
+        return true;
+    avisar(Resultado::Rechazo(kPresupuestoInsuficiente));
+    return false;
+}
+
+void AutorizacionCotizacion::AutorizarPartidasEncabezado(int nivel, bool activo)
+{
+    if (preferencia(QStringLiteral("A4")) != kNo || preferencia(QStringLiteral("A3")) != kSi)
+        return;
+    const bool dosNiveles = preferencia(QStringLiteral("A5")) == kSi;
+    enum class Lineas {
+        Nada,
+        Quitar,
+        Poner
+    } accion = Lineas::Nada;
+    if (nivel == 1 && !dosNiveles)
+        accion = activo ? Lineas::Quitar : Lineas::Poner;
+    else if (nivel == 1)
+        accion = activo ? Lineas::Quitar : Lineas::Nada;
+    else if (dosNiveles)
+        accion = activo ? Lineas::Quitar : Lineas::Poner;
+    DoctosRqDet lineas(tr());
+    const int id = m_documento.DoctoRqId;
+    if (accion == Lineas::Quitar) {
+        lineas.QuitarAutorizacionLineas(id);
+        lineas.QuitarCuentas(id);
+    } else if (accion == Lineas::Poner) {
+        lineas.AutorizarLineas(id);
+        cotizaciones::AsignarCuentasDocumento(tr(), id, true);
+    }
+}
+
+void AutorizacionCotizacion::SoltarNivel(int nivel)
+{
+    cotizaciones::Cotizacion &d = m_documento;
+    if (d.Estatus() != documento::kNormal) {
+        avisar(Resultado::Rechazo(ControlPresupuestal::kDocumentoNoAbierto));
+        return;
+    }
+    if (!ExigirGuardado())
+        return;
+    const bool activo = nivelPuesto(nivel);
+    try {
+        if (!d.modulo().HabPresupuestos && preferencia(QStringLiteral("ActPreUsu")) == kSi) {
+            const std::optional<Decimal> t = TotalDocumento();
+            if (!t)
+                return;
+            const std::optional<presupuesto::RangoImportes> rango = RangoImportesUsuario(nivel);
+            if (rango && !presupuesto::DentroDeRango(*rango, *t)) {
+                AvisoFueraDeRango(nivel);
+                return;
+            }
+        }
+    } catch (const DbError &e) {
+        avisar(Resultado::Falla(documento::MensajeError(e)));
+        return;
+    }
+
+    // The key is tested again here, whatever the press found: in e-mail mode a user without it
+    // only asks for the authorisation and never changes the level or the lines.
+    const bool derecho = d.TienePermiso(claveNivel(nivel));
+    if (!derecho) {
+        if (activo || d.AutorizacionPorCorreo != kSi)
+            avisar(Resultado::Rechazo(SinPermisoNivel(nivel)));
+        else
+            notificar(notificacionNivel(nivel));
+        return;
+    }
+
+    const bool ultimo = nivel == 2 || d.pantalla().UltimoNivelCot == QLatin1String("Cot");
+    const bool editable = !d.soloLectura();
+    const QDateTime momento = ahora();
+    try {
+        Savepoint sp(tr(), QStringLiteral("NIVEL_COT"));
+        // The header as stored now, held until the commit: status, the level and the lock
+        // are checked on it, not on what this window loaded.
+        const std::optional<Campos> fresca = DoctosRq(tr()).Bloquear(d.DoctoRqId);
+        if (!fresca || fresca->value(QStringLiteral("ESTATUS")).asString() != documento::kNormal ||
+            (fresca->value(columnaNivel(nivel)).asString() == kSi) != activo ||
+            (fresca->value(columnaNivel(2)).asString() == kSi) != nivelPuesto(2) ||
+            (fresca->value(columnaNivel(1)).asString() == kSi) != nivelPuesto(1)) {
+            sp.rollback();
+            avisar(Resultado::Rechazo(cotizaciones::Cotizacion::kModificadoPorOtro));
+            return;
+        }
+        if (AutorizacionBloqueada(activo, nivel)) {
+            sp.rollback();
+            avisar(Resultado::Rechazo(kNoDesautorizar));
+            return;
+        }
+        // The lines follow inside the same scope; the department test then sees them and a
+        // refusal takes them back with the level.
+        AutorizarPartidasEncabezado(nivel, activo);
+        if (!activo && ultimo && !PresupuestoDeptoSuficiente()) {
+            sp.rollback();
+            return;
+        }
+        DoctosRq(tr()).PonerNivelCotizacion(d.DoctoRqId, nivel, !activo, momento, d.usuario());
+        sp.release();
+        if (editable) {
+            Campos escritos;
+            const QString sufijo = nivel == 1 ? QString() : QStringLiteral("2");
+            escritos.insert(columnaNivel(nivel), activo ? kNo : kSi);
+            escritos.insert(QStringLiteral("FECHA_AUT_COT") + sufijo,
+                            activo ? Value() : Value(momento));
+            escritos.insert(QStringLiteral("DESCRIP_AUTORIZADO_COT") + sufijo,
+                            activo ? Value() : Value(d.usuario()));
+            d.RegistrarEscrita(escritos);
+        } else {
+            tr().commit();
+            d.CargarCotizacion();
+        }
+    } catch (const DbError &e) {
+        avisar(Resultado::Falla(mensajeDe(e)));
+        return;
+    }
+    if (activo)
+        return;
+    if (d.AutorizacionPorCorreo == kNo) {
+        notificar(notificacionNivel(nivel));
+    } else if (d.AutorizacionPorCorreo == kSi && TieneDerechoNivel == kSi) {
+        m_enviarVisible = true;
+        NotificacionPendiente = notificacionNivel(nivel);
+    }
+}
+
+void AutorizacionCotizacion::EnviarSolicitud()
+{
+    if (m_documento.AutorizacionPorCorreo == kSi && TieneDerechoNivel == kSi)
+        notificar(NotificacionPendiente);
+    NotificacionPendiente.clear();
+    TieneDerechoNivel = kNo;
+    m_enviarVisible = false;
+}
+
+// ---------------------------------------------------------------- lines
+
+AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
+{
+    Paso paso;
+    cotizaciones::Cotizacion &d = m_documento;
+    cotizaciones::DetalleCotizacion &lineas = d.lineas();
+    if (!ExigirGuardado())
+        return paso;
+    if (d.Estatus() != documento::kNormal) {
+        avisar(Resultado::Rechazo(ControlPresupuestal::kDocumentoNoAbierto));
+        return paso;
+    }
+    if (!d.TienePermiso(QStringLiteral("231"))) {
+        avisar(Resultado::Rechazo(ControlPresupuestal::kSinPermisoRenglon));
+        return paso;
+    }
+    if (filaLinea < 0 || filaLinea >= lineas.filas())
+        return paso;
+    const int lineaId = lineas.valor(filaLinea, kLineaId).asInt();
+    if (lineaId <= 0)
+        return paso;
+    const bool autorizada = lineas.valor(filaLinea, QStringLiteral("NIVEL_AUT1")).asString() != kNo;
+    ControlPresupuestal &presupuesto = d.presupuesto();
+    QString notificacion;
+    try {
+        if (autorizada) {
+            if (DoctosRqDet(tr()).ValVsPptos(lineaId) == kSi) {
+                avisar(Resultado::Rechazo(QStringLiteral(
+                    "No es posible desautorizar un renglón, que tiene presupuesto autorizado.")));
+                return paso;
+            }
+            if (!Confirmar ||
+                !Confirmar(QStringLiteral("¿Esta seguro de desautorizar este renglón?")))
+                return paso;
+        } else {
+            const int proveedor =
+                d.ProvDetalle() ? lineas.valor(filaLinea, QStringLiteral("PROVEEDOR_ID")).asInt()
+                                : d.proveedorCabecera();
+            if (proveedor == 0) {
+                avisar(Resultado::Rechazo(cotizaciones::DetalleCotizacion::kFaltaProveedor));
+                return paso;
+            }
+            if (!Confirmar || !Confirmar(QStringLiteral("¿Está seguro de autorizar este renglón?")))
+                return paso;
+        }
+
+        Savepoint sp(tr(), QStringLiteral("AUTORIZAR_PRINCIPAL"));
+        DoctosRqDet tabla(tr());
+        const std::optional<Campos> fresca = tabla.Bloquear(lineaId);
+        if (!fresca ||
+            (fresca->value(QStringLiteral("NIVEL_AUT1")).asString() != kNo) != autorizada ||
+            (autorizada && fresca->value(QStringLiteral("VAL_VS_PPTOS")).asString() == kSi)) {
+            sp.rollback();
+            avisar(Resultado::Rechazo(cotizaciones::Cotizacion::kModificadoPorOtro));
+            return paso;
+        }
+        const Value cuentaId = fresca->value(QStringLiteral("CUENTA_ID"));
+        const Value centroId = fresca->value(QStringLiteral("CENTRO_COSTO_ID"));
+        if (autorizada) {
+            tabla.QuitarAutorizacionLinea(lineaId);
+            presupuesto.Abrir(d.DoctoRqId);
+            // The account the line keeps, although the line leaves the budget grid.
+            if (!cuentaId.isNull() && !centroId.isNull())
+                presupuesto.RecalcularSaldosCuenta(cuentaId.asInt(), centroId.asInt());
+        } else {
+            const bool habPresupuestos = d.modulo().HabPresupuestos;
+            tabla.AutorizarLinea(lineaId, ahora(), d.usuario(), kNo);
+            if (habPresupuestos)
+                cotizaciones::AsignarCuentaLinea(
+                    tr(), fresca->value(QStringLiteral("ARTICULO_ID")).asInt(), lineaId,
+                    d.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(), true);
+            if (habPresupuestos && preferencia(QStringLiteral("ACTIVAR_AUT_PRESUP_AUTOM")) == kSi) {
+                if (!d.TienePermiso(QStringLiteral("343"))) {
+                    avisar(Resultado::Rechazo(ControlPresupuestal::kSinPermisoValidar));
+                } else {
+                    presupuesto.Abrir(d.DoctoRqId);
+                    const int fila = presupuesto.FilaDeLinea(lineaId);
+                    const bool valida = presupuesto.ValidarPartidaPresupuesto(fila);
+                    tabla.PonerValVsPptos(lineaId, valida);
+                    presupuesto.Abrir(d.DoctoRqId);
+                    const int cuenta = tabla.CuentaLinea(lineaId);
+                    const int filaNueva = presupuesto.FilaDeLinea(lineaId);
+                    if (valida && cuenta != 0)
+                        presupuesto.RecalcularSaldosCuenta(
+                            cuenta, presupuesto.valor(filaNueva, QStringLiteral("CENTRO_COSTO_ID"))
+                                        .asInt());
+                }
+            }
+            notificacion = QStringLiteral("nRC1");
+        }
+        sp.release();
+    } catch (const DbError &e) {
+        presupuesto.Abrir(d.DoctoRqId);
+        avisar(Resultado::Falla(mensajeDe(e)));
+        return paso;
+    }
+    if (!notificacion.isEmpty())
+        notificar(notificacion);
+    paso.guardar = true;
+    paso.doctoRqDetId = lineaId;
+    return paso;
+}
+
+int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
+{
+    cotizaciones::Cotizacion &d = m_documento;
+    if (d.soloLectura()) {
+        avisar(Resultado::Rechazo(QStringLiteral(
+            "Para utilizar estar opción, es necesario que el documento esté en edición.")));
+        return 0;
+    }
+    if (!d.GuardarCabecera().ok || !d.lineas().post() || !d.presupuesto().post())
+        return 0;
+    if (d.lineas().Renglones() == 0) {
+        avisar(Resultado::Rechazo(QStringLiteral("Debe indicar los artículos.")));
+        return 0;
+    }
+    ControlPresupuestal &presupuesto = d.presupuesto();
+    const int id = d.DoctoRqId;
+    try {
+        DoctosRqDet tabla(tr());
+        for (const Row &linea : tabla.LineasOrdenesAbiertas(id)) {
+            const int lineaId = linea[kLineaId].asInt();
+            const QString posicion = linea[QStringLiteral("POSICION")].asString();
+            int proveedor = linea[QStringLiteral("PROVEEDOR_ID")].asInt();
+            if (proveedor == 0)
+                proveedor = d.proveedorCabecera();
+            if (proveedor == 0) {
+                avisar(Resultado::Rechazo(QStringLiteral("Debe indicar un proveedor.\rRenglón: ") +
+                                          posicion));
+                continue;
+            }
+            const std::optional<Row> orden = OrdenesAbiertas(tr()).DeProveedorArticulo(
+                proveedor, linea[QStringLiteral("ARTICULO_ID")].asInt());
+            if (!orden)
+                continue;
+            if (linea[QStringLiteral("VAL_VS_PPTOS")].asString() == kSi)
+                continue;
+            // Each line is one step: all of its changes or none.
+            Savepoint sp(tr(), QStringLiteral("ORDEN_ABIERTA"));
+            bool autorizada = linea[QStringLiteral("NIVEL_AUT1")].asString() == kSi;
+            if (!autorizada && (*orden)[QStringLiteral("AUT_NIVEL_DET")].asString() == kSi) {
+                tabla.AutorizarDesdeOrdenAbierta(lineaId, (*orden)[QStringLiteral("AUT_NIVEL_DET")],
+                                                 (*orden)[QStringLiteral("FECHA_HORA_AUT_DET")],
+                                                 (*orden)[QStringLiteral("USUARIO_AUTORIZO_DET")]);
+                cotizaciones::AsignarCuentaLinea(
+                    tr(), linea[QStringLiteral("ARTICULO_ID")].asInt(), lineaId,
+                    d.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(), true);
+                autorizada = true;
+            }
+            if (!autorizada || (*orden)[QStringLiteral("AUT_NIVEL_DET_PRES")].asString() != kSi) {
+                sp.release();
+                continue;
+            }
+            if (tabla.CuentaLinea(lineaId) == 0) {
+                sp.release();
+                avisar(Resultado::Rechazo(
+                    QStringLiteral(
+                        "No es posible autorizar presupuesto, si no tiene cuenta.\rRenglón: ") +
+                    posicion));
+                continue;
+            }
+            presupuesto.Abrir(id);
+            const int fila = presupuesto.FilaDeLinea(lineaId);
+            if (presupuesto.ValidarPartidaPresupuesto(fila)) {
+                tabla.PresupuestoDesdeOrdenAbierta(lineaId,
+                                                   (*orden)[QStringLiteral("AUT_NIVEL_DET_PRES")]);
+                presupuesto.RecalcularSaldosCuenta(
+                    presupuesto.valor(fila, QStringLiteral("CUENTA_ID")).asInt(),
+                    presupuesto.valor(fila, QStringLiteral("CENTRO_COSTO_ID")).asInt());
+            } else {
+                tabla.PonerValVsPptos(lineaId, false);
+            }
+            sp.release();
+            presupuesto.Abrir(id);
+        }
+    } catch (const DbError &e) {
+        d.lineas().Abrir(id);
+        presupuesto.Abrir(id);
+        avisar(Resultado::Falla(
+            QStringLiteral("Se detuvo la verificación de las partidas.\rMensaje: ") +
+            mensajeDe(e)));
+        return 0;
+    }
+    d.lineas().Abrir(id);
+    presupuesto.Abrir(id);
+    avisar(Resultado::Rechazo(QStringLiteral("Proceso concluido.")));
+    return 0;
+}
+
+} // namespace rq::autorizacion
