@@ -10,6 +10,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -187,10 +190,39 @@ TEST_F(OrdenCompraVentanaTest, ImpresionDelDocumentoDeCompraPorFolio)
     EXPECT_EQ(dialogos->lastText(), QStringLiteral("El documento no existe: T00000005"));
 
     ASSERT_TRUE(generar().ok);
+    // The host's purchase template, in the program's "Reportes" folder.
+    QTemporaryDir programa;
+    ASSERT_TRUE(QDir(programa.path()).mkpath(QStringLiteral("Reportes")));
+    QFile plantilla(programa.filePath(QStringLiteral("Reportes/Compra.fr3")));
+    ASSERT_TRUE(plantilla.open(QIODevice::WriteOnly));
+    plantilla.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1">
+  <variable name="DOCTO_CM_ID" value="0"/>
+  <variable name="TIPO_DOCTO" value="'C'"/>
+  <variable name="TT_LETRA" value="'x'"/>
+  <dataset name="DOCTO"><![CDATA[
+    SELECT FOLIO, PROVEEDOR_ID FROM DOCTOS_CM WHERE DOCTO_CM_ID = :DOCTO_CM_ID
+    AND TIPO_DOCTO = :TIPO_DOCTO
+  ]]></dataset>
+  <band type="detail" dataset="DOCTO" height="6">
+    <text x="0" y="0" width="50" height="6">[DOCTO.FOLIO]</text>
+    <text x="50" y="0" width="50" height="6">[DOCTO.PROVEEDOR_ID]</text>
+    <text x="100" y="0" width="50" height="6">Letra:[TT_LETRA].</text>
+  </band>
+</report>
+)");
+    plantilla.close();
+    qputenv("RQ_PROGRAM_DIR", programa.path().toUtf8());
     dialogos->clear();
     w.btnVistaPreviaClick();
-    // The order exists: the host's purchase template is asked for.
-    EXPECT_NE(dialogos->lastText(), QStringLiteral("El documento no existe: T00000005"));
+    qunsetenv("RQ_PROGRAM_DIR");
+    ASSERT_EQ(salida.calls, QStringList{QStringLiteral("V")}) << dialogos->lastText().toStdString();
+    QStringList textos;
+    for (const report::Page &p : salida.document.pages)
+        for (const report::PlacedText &t : p.texts)
+            textos << t.text;
+    EXPECT_EQ(textos, QStringList({QStringLiteral("T00000005"), QStringLiteral("911"),
+                                   QStringLiteral("Letra:.")}));
     w.close();
 }
 
