@@ -373,12 +373,12 @@ void DoctosRqDet::PonerPorOrdenar(int doctoRqId, int doctoRqDetId, const Decimal
                                   const Decimal &ordenadas, const QString &usuario,
                                   const QDateTime &momento)
 {
-    Query q(m_tr,
-            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT =:CANTIDAD_A_COT, "
-                           "CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, "
-                           "FECHA_HORA_ULT_MODIF =:FECHA_HORA_ULT_MODIF,"
-                           "USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
-                           "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID AND DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    Query q(m_tr, QStringLiteral(
+                      "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT =:CANTIDAD_A_COT, "
+                      "CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, "
+                      "FECHA_HORA_ULT_MODIF =:FECHA_HORA_ULT_MODIF,"
+                      "USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                      "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID AND DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
     q.bind(QStringLiteral("CANTIDAD_A_COT"), aOrdenar)
         .bind(QStringLiteral("CANTIDAD_COT_DEV"), ordenadas)
         .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), momento)
@@ -402,11 +402,10 @@ void DoctosRqDet::NadaPorOrdenar(int doctoRqId, int doctoRqDetId)
 void DoctosRqDet::PonerPorOrdenarParcial(int doctoRqDetId, const Decimal &aOrdenar,
                                          const QString &usuario, const QDateTime &momento)
 {
-    Query q(m_tr,
-            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT =:CANTIDAD_A_COT, "
-                           "FECHA_HORA_ULT_MODIF =:FECHA_HORA_ULT_MODIF,"
-                           "USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
-                           "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT =:CANTIDAD_A_COT, "
+                                 "FECHA_HORA_ULT_MODIF =:FECHA_HORA_ULT_MODIF,"
+                                 "USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                                 "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
     q.bind(QStringLiteral("CANTIDAD_A_COT"), aOrdenar)
         .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), momento)
         .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)

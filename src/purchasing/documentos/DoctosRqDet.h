@@ -97,9 +97,8 @@ public:
     // units and carries `ordenadas`.
     void PonerPorOrdenarParcial(int doctoRqDetId, const Decimal &aOrdenar, const QString &usuario,
                                 const QDateTime &momento);
-    void PonerPorOrdenarParcial(int doctoRqDetId, const Decimal &aOrdenar,
-                                const Decimal &ordenadas, const QString &usuario,
-                                const QDateTime &momento);
+    void PonerPorOrdenarParcial(int doctoRqDetId, const Decimal &aOrdenar, const Decimal &ordenadas,
+                                const QString &usuario, const QDateTime &momento);
     // The distinct articles of the request that exist in the host, by id.
     std::vector<int> ArticulosDelDocumento(int doctoRqId);
     // Authorised lines whose budget is not authorised.

@@ -56,7 +56,8 @@ Value convertirLibre(LibresOcoCm &libres, const Row &atributo, const QString &va
         try {
             const int entrada =
                 libres.EntradaLista(valor, atributo[QStringLiteral("ATRIBUTO_ID")].asInt());
-            return entrada > 0 ? Value(entrada) : atributo[QStringLiteral("VALOR_DEFAULT_NUMERICO")];
+            return entrada > 0 ? Value(entrada)
+                               : atributo[QStringLiteral("VALOR_DEFAULT_NUMERICO")];
         } catch (const DbError &) {
             return {};
         }
@@ -82,8 +83,8 @@ bool MatrizAutorizacion(const QString &a3, const QString &a5, bool nivel1, bool 
 QString DescripcionOrden(const QString &descripcionCot, const QString &folioRequisicion,
                          const QString &folioCotizacion, const QString &departamentoNotificado)
 {
-    QString sufijo = QStringLiteral("Req: ") + folioRequisicion + QStringLiteral(" Cot: ") +
-                     folioCotizacion;
+    QString sufijo =
+        QStringLiteral("Req: ") + folioRequisicion + QStringLiteral(" Cot: ") + folioCotizacion;
     QString descripcion;
     if (!departamentoNotificado.isEmpty()) {
         sufijo += QStringLiteral(" Notificación: ") + departamentoNotificado;
@@ -112,8 +113,7 @@ bool GeneracionOC::permiso(const QString &clave)
 
 QString GeneracionOC::TipoFolioOC()
 {
-    Query q(m_tr,
-            QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'TIPO_FOLIO'"));
+    Query q(m_tr, QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'TIPO_FOLIO'"));
     m_tr.ensureStarted();
     q.execute();
     return q.eof() ? QString() : q.field(0).asString().trimmed();
@@ -175,8 +175,7 @@ bool GeneracionOC::PartidasConPresupuesto()
     return DoctosRqDet(m_tr).PartidasSinPresupuesto(m_doctoRqId) == 0;
 }
 
-Resultado GeneracionOC::ValidarGeneracionOC(const QString &folioTecleado, bool nivel1,
-                                             bool nivel2)
+Resultado GeneracionOC::ValidarGeneracionOC(const QString &folioTecleado, bool nivel1, bool nivel2)
 {
     const Resultado folio = ValidarFolioOC(folioTecleado);
     if (!folio.ok)
@@ -233,8 +232,8 @@ void GeneracionOC::PrepararTotal()
                                l[QStringLiteral("PROVEEDOR_ID")].asInt() > 0;
         if (pendiente > Decimal(0) && autorizada && ordenable)
             lineas.PonerPorOrdenar(m_doctoRqId, id, pendiente,
-                                   controlarUnidades ? ordenadas + pendiente : Decimal(0),
-                                   usuario, ahora);
+                                   controlarUnidades ? ordenadas + pendiente : Decimal(0), usuario,
+                                   ahora);
         else
             lineas.NadaPorOrdenar(m_doctoRqId, id);
     }
@@ -263,8 +262,9 @@ QString GeneracionOC::AsignarFolioOC(const Opciones &opciones)
             if (folio.isEmpty())
                 throw EErrorQZ(QStringLiteral("No es posible formar un folio de nueve caracteres "
                                               "con la serie ") +
-                               serie + QStringLiteral(" y su consecutivo; revise la serie de "
-                                                      "orden de compra en Corvanta."));
+                               serie +
+                               QStringLiteral(" y su consecutivo; revise la serie de "
+                                              "orden de compra en Corvanta."));
             if (ordenes.IdPorFolio(folio) == 0) {
                 folios.ActualizarConsecutivoOC(serie, n + 1);
                 return folio;
@@ -363,7 +363,8 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
     if (monedaId == 0)
         throw EErrorQZ(QStringLiteral("Seleccione la moneda del documento."));
     CatalogosHost catalogos(m_tr);
-    Decimal tipoCambio = campo("TIPO_CAMBIO").isNull() ? Decimal(0) : campo("TIPO_CAMBIO").asDecimal();
+    Decimal tipoCambio =
+        campo("TIPO_CAMBIO").isNull() ? Decimal(0) : campo("TIPO_CAMBIO").asDecimal();
     if (tipoCambio.isZero())
         tipoCambio = catalogos.TipoCambio(monedaId, fecha);
 
@@ -434,8 +435,7 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
             const Decimal aOrdenar = l[QStringLiteral("CANTIDAD_A_COT")].asDecimal();
             if (l[QStringLiteral("ARTICULO_ID")].asInt() == 0 ||
                 l[QStringLiteral("PROVEEDOR_ID")].asInt() != proveedorId ||
-                !(aOrdenar > Decimal(0)) ||
-                !(esSi(l[QStringLiteral("NIVEL_AUT1")]) || a4 == kNo))
+                !(aOrdenar > Decimal(0)) || !(esSi(l[QStringLiteral("NIVEL_AUT1")]) || a4 == kNo))
                 continue;
             try {
                 const int articuloId = l[QStringLiteral("ARTICULO_ID")].asInt();
@@ -449,15 +449,16 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
                 const QString notas = l[QStringLiteral("NOTAS")].asString();
                 QMap<QString, Value> renglon;
                 renglon.insert(QStringLiteral("DOCTO_CM_ID"), doctoCmId);
-                renglon.insert(QStringLiteral("CLAVE_ARTICULO"), l[QStringLiteral("CLAVE_ARTICULO")]);
+                renglon.insert(QStringLiteral("CLAVE_ARTICULO"),
+                               l[QStringLiteral("CLAVE_ARTICULO")]);
                 renglon.insert(QStringLiteral("ARTICULO_ID"), articuloId);
                 renglon.insert(QStringLiteral("UNIDADES"), aOrdenar);
                 renglon.insert(QStringLiteral("PRECIO_UNITARIO"), precio);
                 renglon.insert(QStringLiteral("PCTJE_DSCTO"), descuento);
                 renglon.insert(QStringLiteral("PRECIO_TOTAL_NETO"), neto);
-                renglon.insert(QStringLiteral("NOTAS"),
-                               descripcionLinea.isEmpty() ? notas
-                                                          : descripcionLinea + u'\r' + notas);
+                renglon.insert(QStringLiteral("NOTAS"), descripcionLinea.isEmpty()
+                                                            ? notas
+                                                            : descripcionLinea + u'\r' + notas);
                 renglon.insert(QStringLiteral("UMED"), umed);
                 renglon.insert(QStringLiteral("CONTENIDO_UMED"), contenido);
                 renglones.Insertar(renglon);
@@ -483,8 +484,7 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
         } catch (const DbError &e) {
             if (e.isLockConflict())
                 throw;
-            throw EErrorQZ(
-                QStringLiteral("No fue posible aplicar la orden de compra en proceso."));
+            throw EErrorQZ(QStringLiteral("No fue posible aplicar la orden de compra en proceso."));
         }
 
         DoctosCotLigas(m_tr).LigarOrdenCompra(folioCot, folioOC);
@@ -497,7 +497,8 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
             const std::optional<Row> atributo = libres.Atributo(nombre);
             if (!atributo)
                 continue;
-            const QString pedida = (*atributo)[QStringLiteral("NOMBRE_COLUMNA")].asString().trimmed();
+            const QString pedida =
+                (*atributo)[QStringLiteral("NOMBRE_COLUMNA")].asString().trimmed();
             if (pedida.isEmpty())
                 continue;
             // Only a real column of the free-field table: the name comes from host data.

@@ -25,8 +25,7 @@ using cotizaciones::TipoMensaje;
 
 inline const QString kMensajeNoHayPartidas = QStringLiteral(
     "No hay partidas por generar en la Orden de Compra. Se detiene la operación.Revise proveedor.");
-inline const QString kPreguntaCierre =
-    QStringLiteral("¿Desea cerrar la solicitud de cotización? ");
+inline const QString kPreguntaCierre = QStringLiteral("¿Desea cerrar la solicitud de cotización? ");
 
 // What a run answers. The window shows `errorGeneral` through the error routine (when set),
 // then `mensaje` with its kind; after a success it opens the print window on ultimoFolio().

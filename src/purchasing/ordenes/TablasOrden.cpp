@@ -109,7 +109,8 @@ void FoliosCompras::ActualizarConsecutivoOC(const QString &serie, qint64 nuevoCo
 
 std::optional<int> Sucursales::Matriz()
 {
-    Query q(m_tr, QStringLiteral("SELECT A.SUCURSAL_ID FROM SUCURSALES A WHERE A.NOMBRE='Matriz' "));
+    Query q(m_tr,
+            QStringLiteral("SELECT A.SUCURSAL_ID FROM SUCURSALES A WHERE A.NOMBRE='Matriz' "));
     q.execute();
     if (q.eof())
         return std::nullopt;

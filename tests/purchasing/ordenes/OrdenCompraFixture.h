@@ -74,19 +74,21 @@ protected:
         const Decimal c = Decimal::parse(QString::fromLatin1(cantidad));
         const Decimal p = Decimal::parse(QString::fromLatin1(precio));
         const Decimal d = Decimal::parse(QString::fromLatin1(descuento));
-        Query(tr, QStringLiteral(
-                      "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, POSICION, "
-                      "ARTICULO_ID, PROVEEDOR_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, NOTAS, "
-                      "CANTIDAD, CANTIDAD_COT_DEV, CANTIDAD_A_COT, PRECIO_UNITARIO, PCTJE_DSCTO, "
-                      "PRECIO_TOTAL_NETO, NIVEL_AUT1, VAL_VS_PPTOS, FECHA_SOLICITADA) VALUES "
-                      "(GEN_ID(ID_DOCTOS, 1), :DOCTO, :POSICION, :ARTICULO, :PROVEEDOR, :CLAVE, "
-                      ":DESCRIPCION, :NOTAS, :CANTIDAD, 0, 0, :PRECIO, :DESCUENTO, :NETO, 'S', 'S', "
-                      "CURRENT_DATE)"))
+        Query(tr,
+              QStringLiteral(
+                  "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, POSICION, "
+                  "ARTICULO_ID, PROVEEDOR_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, NOTAS, "
+                  "CANTIDAD, CANTIDAD_COT_DEV, CANTIDAD_A_COT, PRECIO_UNITARIO, PCTJE_DSCTO, "
+                  "PRECIO_TOTAL_NETO, NIVEL_AUT1, VAL_VS_PPTOS, FECHA_SOLICITADA) VALUES "
+                  "(GEN_ID(ID_DOCTOS, 1), :DOCTO, :POSICION, :ARTICULO, :PROVEEDOR, :CLAVE, "
+                  ":DESCRIPCION, :NOTAS, :CANTIDAD, 0, 0, :PRECIO, :DESCUENTO, :NETO, 'S', 'S', "
+                  "CURRENT_DATE)"))
             .bind("DOCTO", doctoRqId)
             .bind("POSICION", posicion)
             .bind("ARTICULO", articuloId == 0 ? Value() : Value(articuloId))
             .bind("PROVEEDOR", proveedorId == 0 ? Value() : Value(proveedorId))
-            .bind("CLAVE", articuloId == 0 ? Value() : Value(QStringLiteral("K-%1").arg(articuloId)))
+            .bind("CLAVE",
+                  articuloId == 0 ? Value() : Value(QStringLiteral("K-%1").arg(articuloId)))
             .bind("DESCRIPCION", QString::fromUtf8(descripcion))
             .bind("NOTAS", notas ? Value(QString::fromUtf8(notas)) : Value())
             .bind("CANTIDAD", c)

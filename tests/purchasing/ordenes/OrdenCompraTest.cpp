@@ -83,7 +83,8 @@ TEST_F(OrdenCompraTest, UnaOrdenPorProveedorConSusRenglonesLigasYTotales)
     EXPECT_EQ(l.field("PRECIO_UNITARIO").asDecimal(), Decimal(100));
     EXPECT_EQ(l.field("PCTJE_DSCTO").asDecimal(), Decimal(10));
     EXPECT_EQ(l.field("PRECIO_TOTAL_NETO").asDecimal(), Decimal(900));
-    EXPECT_EQ(l.field("NOTAS").asString(), QStringLiteral("Hojas para oficina\rEntregar en almacén"));
+    EXPECT_EQ(l.field("NOTAS").asString(),
+              QStringLiteral("Hojas para oficina\rEntregar en almacén"));
     EXPECT_EQ(l.field("UMED").asString(), QStringLiteral("CAJA"));
     l.next();
     ASSERT_FALSE(l.eof());
@@ -94,10 +95,10 @@ TEST_F(OrdenCompraTest, UnaOrdenPorProveedorConSusRenglonesLigasYTotales)
     tr.rollback();
 
     // Links: one per order, one per order line with both positions.
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DOCTOS_COT_LIGAS WHERE FOLIO_COT_FTE = 'COT000001'"),
-              3);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DOCTOS_COT_LIGAS_DET WHERE FOLIO_COT = 'COT000001'"),
-              4);
+    EXPECT_EQ(
+        contar("SELECT COUNT(*) FROM QZRQ_DOCTOS_COT_LIGAS WHERE FOLIO_COT_FTE = 'COT000001'"), 3);
+    EXPECT_EQ(
+        contar("SELECT COUNT(*) FROM QZRQ_DOCTOS_COT_LIGAS_DET WHERE FOLIO_COT = 'COT000001'"), 4);
     EXPECT_EQ(contar("SELECT POSICION_OCM_DEST FROM QZRQ_DOCTOS_COT_LIGAS_DET WHERE "
                      "FOLIO_OCM = 'T00000005' AND POSICION_COT_FTE = 2"),
               2);
@@ -310,7 +311,7 @@ TEST_F(OrdenCompraTest, MatrizDeAutorizacion)
         bool n1, n2, pasa;
     };
     const Caso casos[] = {
-        {"S", "N", true, false, true},  {"S", "N", true, true, false},
+        {"S", "N", true, false, true},   {"S", "N", true, true, false},
         {"S", "N", false, false, false}, {"S", "S", true, true, true},
         {"S", "S", true, false, false},  {"N", "S", false, true, true},
         {"N", "S", true, true, false},   {"N", "N", false, false, true},
@@ -319,8 +320,8 @@ TEST_F(OrdenCompraTest, MatrizDeAutorizacion)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.a3) + c.a5 + (c.n1 ? "1" : "-") + (c.n2 ? "2" : "-"));
-        EXPECT_EQ(ordenes::MatrizAutorizacion(QString::fromLatin1(c.a3),
-                                              QString::fromLatin1(c.a5), c.n1, c.n2),
+        EXPECT_EQ(ordenes::MatrizAutorizacion(QString::fromLatin1(c.a3), QString::fromLatin1(c.a5),
+                                              c.n1, c.n2),
                   c.pasa);
     }
 }
@@ -380,7 +381,7 @@ TEST_F(OrdenCompraTest, RenglonesAutorizadosConA4YLineasSinProveedor)
 {
     preferencia("A4", "S");
     exec("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'N' WHERE POSICION = 2");
-    renglon(kCot, 5, 951, 0, "7", "1");   // no supplier: no order can carry it
+    renglon(kCot, 5, 951, 0, "7", "1"); // no supplier: no order can carry it
     renglon(kCot, 6, 0, 911, "3", "1", "0", "Servicio sin artículo");
     const ResultadoGeneracion r = generar();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
@@ -426,8 +427,9 @@ TEST_F(OrdenCompraTest, TipoDeCambioDelHostYDescripcion)
     // No currency: nothing is written.
     cotizacion(7003, QStringLiteral("COT000003"), 0, "1");
     renglon(7003, 1, 951, 911, "1", "10");
-    EXPECT_EQ(generar(7003).mensaje,
-              QStringLiteral("Se cancela el documento. Error: Seleccione la moneda del documento."));
+    EXPECT_EQ(
+        generar(7003).mensaje,
+        QStringLiteral("Se cancela el documento. Error: Seleccione la moneda del documento."));
 }
 
 TEST_F(OrdenCompraTest, DatosParticularesSoloEnColumnasReales)

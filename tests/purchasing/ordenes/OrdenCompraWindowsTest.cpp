@@ -158,8 +158,8 @@ TEST_F(OrdenCompraVentanaTest, OrdenParcialDesdeLaVentana)
         d.btnGuardarClick();
     });
     w.btnGenOCmTotalClick();
-    EXPECT_TRUE(dialogos->texts().contains(QStringLiteral(
-        "Las unidades a ordenar no pueden ser mayor a las unidades por cotizar.")));
+    EXPECT_TRUE(dialogos->texts().contains(
+        QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por cotizar.")));
     EXPECT_EQ(dialogos->lastText(),
               QStringLiteral("La orden de compra fue realizada con éxito.\rFolio: T00000005"));
     EXPECT_EQ(decimal(QStringLiteral("SELECT SUM(UNIDADES) FROM DOCTOS_CM_DET")), Decimal(2));

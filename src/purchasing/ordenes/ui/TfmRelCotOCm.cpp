@@ -18,8 +18,8 @@ namespace rq::ordenes {
 
 namespace {
 
-const LugarError kLugar{QStringLiteral("No fue posible preparar la orden de compra parcial."), {},
-                        true};
+const LugarError kLugar{
+    QStringLiteral("No fue posible preparar la orden de compra parcial."), {}, true};
 
 QTableWidgetItem *soloLectura(const QString &texto)
 {
@@ -52,8 +52,7 @@ TfmRelCotOCm::TfmRelCotOCm(Transaction &tr, Modulo &modulo, QWidget *parent)
         {QStringLiteral("Clave"), QStringLiteral("Descripción"), QStringLiteral("U. med."),
          QStringLiteral("Unidades\npor ordenar"), QStringLiteral("Unidades\nordenadas"),
          QStringLiteral("Unidades\na ordenar"), QStringLiteral("Ordenar")});
-    m_dbgArticulos->horizontalHeader()->setSectionResizeMode(colDescripcion,
-                                                             QHeaderView::Stretch);
+    m_dbgArticulos->horizontalHeader()->setSectionResizeMode(colDescripcion, QHeaderView::Stretch);
     g->addWidget(m_dbgArticulos);
     layout->addWidget(grupo);
 
@@ -125,8 +124,8 @@ void TfmRelCotOCm::celdaCambiada(int fila, int columna)
     if (m_llenando)
         return;
     if (columna == colOrdenar) {
-        m_relacion.PonerSeleccion(fila, m_dbgArticulos->item(fila, columna)->checkState() ==
-                                            Qt::Checked);
+        m_relacion.PonerSeleccion(fila,
+                                  m_dbgArticulos->item(fila, columna)->checkState() == Qt::Checked);
         return;
     }
     if (columna != colAOrdenar)
