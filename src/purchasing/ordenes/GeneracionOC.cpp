@@ -113,8 +113,8 @@ bool GeneracionOC::permiso(const QString &clave)
 
 QString GeneracionOC::TipoFolioOC()
 {
-    Query q(m_tr, QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'TIPO_FOLIO'"));
     m_tr.ensureStarted();
+    Query q(m_tr, QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'TIPO_FOLIO'"));
     q.execute();
     return q.eof() ? QString() : q.field(0).asString().trimmed();
 }

@@ -121,6 +121,37 @@ TEST_F(OrdenCompraTest, UnaOrdenPorProveedorConSusRenglonesLigasYTotales)
     EXPECT_TRUE(oc.field("FECHA_RECEPCION_OC").isNull());
 }
 
+TEST_F(OrdenCompraTest, InformacionDeOrdenParaElCubo)
+{
+    Transaction tr(modulo.IBDatabase1);
+    Query vacia(tr, QStringLiteral("SELECT * FROM QZRQ_GET_INFO_OC(7001)"));
+    vacia.execute();
+    ASSERT_FALSE(vacia.eof()); // always one row
+    EXPECT_TRUE(vacia.field("FOLIO_OC").isNull());
+    EXPECT_TRUE(vacia.field("FECHA_RECEPCION_OC").isNull());
+    tr.rollback();
+
+    ASSERT_TRUE(generar().ok);
+    // The first order was received twice (one receipt cancelled), and cancelled orders do not
+    // count.
+    exec("UPDATE DOCTOS_CM SET ESTATUS = 'C' WHERE FOLIO = 'T00000005'");
+    exec("INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS) "
+         "VALUES (601, 'R', 'R00000001', CURRENT_DATE + 3, 'P')");
+    exec("INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS) "
+         "VALUES (602, 'R', 'R00000002', CURRENT_DATE + 9, 'C')");
+    exec("INSERT INTO DOCTOS_CM_LIGAS (DOCTO_CM_LIGA_ID, DOCTO_CM_FTE_ID, DOCTO_CM_DEST_ID) "
+         "SELECT 701, DOCTO_CM_ID, 601 FROM DOCTOS_CM WHERE FOLIO = 'T00000006'");
+    exec("INSERT INTO DOCTOS_CM_LIGAS (DOCTO_CM_LIGA_ID, DOCTO_CM_FTE_ID, DOCTO_CM_DEST_ID) "
+         "SELECT 702, DOCTO_CM_ID, 602 FROM DOCTOS_CM WHERE FOLIO = 'T00000006'");
+    Query oc(tr, QStringLiteral("SELECT * FROM QZRQ_GET_INFO_OC(7001)"));
+    oc.execute();
+    EXPECT_EQ(oc.field("DOCTO_RQ_ID").asInt(), kCot);
+    EXPECT_EQ(oc.field("FOLIO_OC").asString(), QStringLiteral("T00000006"));
+    EXPECT_EQ(oc.field("DESCRIPCION_OC").asString(),
+              QStringLiteral("Material de oficina Req:  Cot: COT000001"));
+    EXPECT_EQ(oc.field("FECHA_RECEPCION_OC").asDate(), QDate::currentDate().addDays(3));
+}
+
 TEST_F(OrdenCompraTest, CerrarAlTerminarYNadaMasPorOrdenar)
 {
     GeneracionOC::Opciones opciones;
