@@ -411,4 +411,29 @@ int DoctosRq::OrdenesVivasDeFolio(const QString &folio)
     return q.field(QStringLiteral("REGISTROS")).asInt();
 }
 
+QString DoctosRq::EstatusGuardado(int doctoRqId)
+{
+    Query q(m_tr,
+            QStringLiteral("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID "));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.field(0).asString();
+}
+
+DoctosRq::OrigenCotizacion DoctosRq::Origen(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT E.*, RQ.DEPARTAMENTO_NOTIFICADO_ID, D.NOMBRE "
+                                 "FROM QZRQ_GET_FOLIO_REQ(:V_DOCTO_RQ_ID) E "
+                                 "LEFT JOIN QZRQ_DOCTOS_RQ RQ ON (E.REQ_FOLIO = RQ.FOLIO AND "
+                                 "RQ.TIPO_DOCTO = 'R') "
+                                 "LEFT JOIN QZRQ_DEPARTAMENTOS D ON "
+                                 "(RQ.DEPARTAMENTO_NOTIFICADO_ID = D.DEPARTAMENTO_ID)"));
+    q.bind(QStringLiteral("V_DOCTO_RQ_ID"), doctoRqId).execute();
+    OrigenCotizacion origen;
+    if (!q.eof()) {
+        origen.folioRequisicion = q.field(QStringLiteral("REQ_FOLIO")).asString().trimmed();
+        origen.departamentoNotificado = q.field(QStringLiteral("NOMBRE")).asString().trimmed();
+    }
+    return origen;
+}
+
 } // namespace rq

@@ -70,6 +70,16 @@ public:
         int canceladas = 0;
     };
     Ordenes ContarOrdenes(int doctoRqId);
+    // The stored ESTATUS of the document, as committed or written in this transaction.
+    QString EstatusGuardado(int doctoRqId);
+    // The requisition a request came from (its lowest folio) and the name of the department
+    // notified on it; empty texts when there is none.
+    struct OrigenCotizacion
+    {
+        QString folioRequisicion;
+        QString departamentoNotificado;
+    };
+    OrigenCotizacion Origen(int doctoRqId);
     // True when another document of type `tipoDocto` ("R" or "C") already carries `folio`.
     bool FolioRegistrado(const QString &folio, const QString &tipoDocto);
 

@@ -507,4 +507,125 @@ void DoctosRqDet::ActualizarControlPresupuestal(int doctoRqDetId, const Value &c
         .execute();
 }
 
+// ---------------------------------------------------------------- purchase orders
+
+std::vector<Row> DoctosRqDet::LineasPorOrdenar(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT DOCTO_RQ_DET_ID, ARTICULO_ID, PROVEEDOR_ID, CANTIDAD, "
+                                 "CANTIDAD_COT_DEV, CANTIDAD_A_COT, NIVEL_AUT1 "
+                                 "FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID "
+                                 "ORDER BY POSICION, DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.fetchAll();
+}
+
+void DoctosRqDet::PonerPorOrdenar(int doctoRqId, int doctoRqDetId, const Decimal &aOrdenar,
+                                  const Decimal &ordenadas, const QString &usuario,
+                                  const QDateTime &momento)
+{
+    Query q(m_tr, QStringLiteral(
+                      "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT =:CANTIDAD_A_COT, "
+                      "CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, "
+                      "FECHA_HORA_ULT_MODIF =:FECHA_HORA_ULT_MODIF,"
+                      "USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                      "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID AND DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CANTIDAD_A_COT"), aOrdenar)
+        .bind(QStringLiteral("CANTIDAD_COT_DEV"), ordenadas)
+        .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), momento)
+        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
+        .bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+void DoctosRqDet::NadaPorOrdenar(int doctoRqId, int doctoRqDetId)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT =:CANTIDAD_A_COT "
+                                 "WHERE DOCTO_RQ_ID =:DOCTO_RQ_ID AND "
+                                 "DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CANTIDAD_A_COT"), Decimal(0))
+        .bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+void DoctosRqDet::PonerPorOrdenarParcial(int doctoRqDetId, const Decimal &aOrdenar,
+                                         const QString &usuario, const QDateTime &momento)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT =:CANTIDAD_A_COT, "
+                                 "FECHA_HORA_ULT_MODIF =:FECHA_HORA_ULT_MODIF,"
+                                 "USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                                 "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CANTIDAD_A_COT"), aOrdenar)
+        .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), momento)
+        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+void DoctosRqDet::PonerPorOrdenarParcial(int doctoRqDetId, const Decimal &aOrdenar,
+                                         const Decimal &ordenadas, const QString &usuario,
+                                         const QDateTime &momento)
+{
+    Query q(m_tr,
+            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV =:CANTIDAD_COT_DEV,"
+                           "CANTIDAD_A_COT =:CANTIDAD_A_COT,"
+                           "FECHA_HORA_ULT_MODIF =:FECHA_HORA_ULT_MODIF,"
+                           "USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                           "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CANTIDAD_COT_DEV"), ordenadas)
+        .bind(QStringLiteral("CANTIDAD_A_COT"), aOrdenar)
+        .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), momento)
+        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+std::vector<int> DoctosRqDet::ArticulosDelDocumento(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.ARTICULO_ID FROM QZRQ_DOCTOS_RQ_DET A "
+                                 "INNER JOIN ARTICULOS C ON(A.ARTICULO_ID = C.ARTICULO_ID) "
+                                 "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID GROUP BY A.ARTICULO_ID "
+                                 "ORDER BY A.ARTICULO_ID "));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    std::vector<int> articulos;
+    for (; !q.eof(); q.next())
+        articulos.push_back(q.field(0).asInt());
+    return articulos;
+}
+
+int DoctosRqDet::PartidasSinPresupuesto(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT COUNT(VAL_VS_PPTOS) FROM QZRQ_DOCTOS_RQ_DET A "
+                                 "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID "
+                                 "AND VAL_VS_PPTOS <> 'S' AND NIVEL_AUT1 = 'S' "));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.field(0).asInt();
+}
+
+std::vector<Row> DoctosRqDet::ProveedoresPorOrdenar(int doctoRqId)
+{
+    Query q(m_tr,
+            QStringLiteral(
+                "SELECT D.PROVEEDOR_ID, CP.CLAVE_PROV FROM QZRQ_DOCTOS_RQ E "
+                "LEFT JOIN QZRQ_DOCTOS_RQ_DET D ON (E.DOCTO_RQ_ID = D.DOCTO_RQ_ID) "
+                "LEFT JOIN GET_CLAVE_PROV(D.PROVEEDOR_ID) CP ON (CP.PROVEEDOR_ID=D.PROVEEDOR_ID) "
+                "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND D.CANTIDAD_A_COT > 0  "
+                "AND D.PROVEEDOR_ID > 0 GROUP BY D.PROVEEDOR_ID, CP.CLAVE_PROV "));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.fetchAll();
+}
+
+std::vector<Row> DoctosRqDet::LineasParaOrden(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT DOCTO_RQ_DET_ID, ARTICULO_ID, PROVEEDOR_ID, "
+                                 "CLAVE_ARTICULO, DESCRIPCION_ARTICULO, NOTAS, PRECIO_UNITARIO, "
+                                 "PCTJE_DSCTO, POSICION, CANTIDAD_A_COT, CANTIDAD_COT_DEV, "
+                                 "NIVEL_AUT1 FROM QZRQ_DOCTOS_RQ_DET "
+                                 "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID "
+                                 "ORDER BY POSICION, DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.fetchAll();
+}
+
 } // namespace rq

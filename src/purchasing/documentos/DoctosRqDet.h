@@ -116,6 +116,32 @@ public:
                                        const Value &centroCostoId, const Value &posicion,
                                        const Value &valVsPptos);
 
+    // ---- Purchase orders from a request ----
+    // The lines with what a run needs to decide what to order from them: DOCTO_RQ_DET_ID,
+    // ARTICULO_ID, PROVEEDOR_ID, CANTIDAD, CANTIDAD_COT_DEV, CANTIDAD_A_COT, NIVEL_AUT1, in the
+    // order they were entered.
+    std::vector<Row> LineasPorOrdenar(int doctoRqId);
+    // Units this run orders of the line, the units ordered so far, who and when.
+    void PonerPorOrdenar(int doctoRqId, int doctoRqDetId, const Decimal &aOrdenar,
+                         const Decimal &ordenadas, const QString &usuario,
+                         const QDateTime &momento);
+    // Nothing of the line is ordered in this run.
+    void NadaPorOrdenar(int doctoRqId, int doctoRqDetId);
+    // The partial dialog's choice: an unchosen row orders nothing; a chosen row orders its
+    // units and carries `ordenadas`.
+    void PonerPorOrdenarParcial(int doctoRqDetId, const Decimal &aOrdenar, const QString &usuario,
+                                const QDateTime &momento);
+    void PonerPorOrdenarParcial(int doctoRqDetId, const Decimal &aOrdenar, const Decimal &ordenadas,
+                                const QString &usuario, const QDateTime &momento);
+    // The distinct articles of the request that exist in the host, by id.
+    std::vector<int> ArticulosDelDocumento(int doctoRqId);
+    // Authorised lines whose budget is not authorised.
+    int PartidasSinPresupuesto(int doctoRqId);
+    // The suppliers with units to order (PROVEEDOR_ID, CLAVE_PROV), as the server returns them.
+    std::vector<Row> ProveedoresPorOrdenar(int doctoRqId);
+    // The lines as the run copies them into order lines.
+    std::vector<Row> LineasParaOrden(int doctoRqId);
+
 private:
     Transaction &m_tr;
     std::unique_ptr<Query> m_lineas;

@@ -153,4 +153,13 @@ void FoliosDocumento::IncrementarConsecutivo(const QString &serie)
         .execute();
 }
 
+std::optional<QString> FoliosDocumento::SerieOrdenCompra(Transaction &tr)
+{
+    Query q(tr, QStringLiteral("SELECT FOLIO_ID,SERIE FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'O'"));
+    q.execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(QStringLiteral("SERIE")).asString().trimmed();
+}
+
 } // namespace rq

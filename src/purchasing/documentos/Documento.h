@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace rq {
 
 class DbError;
@@ -70,6 +72,10 @@ public:
     // "El folio X ya se encuentra registrado en otro documento de requisición." (or "de
     // solicitud de cotización.").
     QString MensajeFolioRepetido(const QString &folio) const;
+
+    // The first purchase-order series of QZRQ_FOLIOS (TIPO_DOCTO "O"); nullopt when the
+    // module has none.
+    static std::optional<QString> SerieOrdenCompra(Transaction &tr);
 
     // Consecutive + 1, read again inside the same transaction.
     void IncrementarConsecDepto(int departamentoId);

@@ -108,7 +108,9 @@ TEST_F(TfmCotizacionesTest, VentanaConSusPestanasYLosControlesDeFuncionesPendien
     for (QWidget *control : w.controlesPendientes())
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
     EXPECT_FALSE(w.findChild<QWidget *>(QStringLiteral("dblcCuentaCo"))->isEnabled());
-    EXPECT_FALSE(w.findChild<QWidget *>(QStringLiteral("dbFechaOC"))->isEnabled());
+    // The purchase-order controls work.
+    EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("dbFechaOC"))->isEnabled());
+    EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("btnGenOCmTotal"))->isEnabled());
 
     permisos({"235", "341"});
     modulo.HabPresupuestos = true;

@@ -2,6 +2,7 @@
 
 #include "budget/informacion/ui/TfmIPresupuesto.h"
 #include "budget/informacion/ui/TfmResumenPresupuestos.h"
+#include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"
 #include "common/ui/LimiteCaracteres.h"
 #include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
@@ -17,6 +18,9 @@
 #include "purchasing/articulos/ui/TfmExistenciaArts.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 #include "purchasing/cotizaciones/ui/TfmTotales.h"
+#include "purchasing/ordenes/GeneracionOC.h"
+#include "purchasing/ordenes/ui/TfmImpresionDocCM.h"
+#include "purchasing/ordenes/ui/TfmRelCotOCm.h"
 #include "common/tablas/ui/RejillaEditable.h"
 
 #include <QAction>
@@ -424,16 +428,24 @@ void TfmCotizaciones::crearPaginasPendientes()
     r->addWidget(new QLabel(QStringLiteral("Órdenes de compra")));
     auto *orden = new QHBoxLayout;
     orden->addWidget(new QLabel(QStringLiteral("Fecha del documento:")));
-    auto *fechaOC = pendiente(new QDateEdit(QDate::currentDate()));
-    fechaOC->setObjectName(QStringLiteral("dbFechaOC"));
-    fechaOC->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    orden->addWidget(fechaOC);
-    orden->addWidget(new QLabel(QStringLiteral("Folio:")));
-    auto *folioOcm = pendiente(new QLineEdit);
-    folioOcm->setObjectName(QStringLiteral("dbeFolioOcm"));
-    orden->addWidget(folioOcm);
-    orden->addWidget(pendiente(new QCheckBox(QStringLiteral("Ordenar en forma parcial"))));
-    orden->addWidget(boton("Generar orden de compra"));
+    m_dbFechaOC = new QDateEdit(QDate::currentDate());
+    m_dbFechaOC->setObjectName(QStringLiteral("dbFechaOC"));
+    m_dbFechaOC->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_dbFechaOC->setCalendarPopup(true);
+    orden->addWidget(m_dbFechaOC);
+    m_lblFolioOcm = new QLabel(QStringLiteral("Folio:"));
+    orden->addWidget(m_lblFolioOcm);
+    m_dbeFolioOcm = new QLineEdit;
+    m_dbeFolioOcm->setObjectName(QStringLiteral("dbeFolioOcm"));
+    m_dbeFolioOcm->setMaxLength(9);
+    orden->addWidget(m_dbeFolioOcm);
+    m_cbOrdenarParcial = new QCheckBox(QStringLiteral("Ordenar en forma parcial"));
+    m_cbOrdenarParcial->setObjectName(QStringLiteral("cbOrdenarParcial"));
+    orden->addWidget(m_cbOrdenarParcial);
+    m_btnGenOCmTotal = new QPushButton(QStringLiteral("Generar orden de compra"));
+    m_btnGenOCmTotal->setObjectName(QStringLiteral("btnGenOCmTotal"));
+    connect(m_btnGenOCmTotal, &QPushButton::clicked, this, &TfmCotizaciones::btnGenOCmTotalClick);
+    orden->addWidget(m_btnGenOCmTotal);
     orden->addStretch();
     r->addLayout(orden);
     r->addWidget(
@@ -703,9 +715,12 @@ void TfmCotizaciones::FormShow()
 {
     m_documento.FormShow();
     m_autorizacion.FormShow();
-    // The date purchase orders are generated with starts at today at every showing.
-    if (auto *fechaOC = findChild<QDateEdit *>(QStringLiteral("dbFechaOC")))
-        fechaOC->setDate(QDate::currentDate());
+    // The date purchase orders are generated with starts at today at every showing; with
+    // budgets every order is partial.
+    m_dbFechaOC->setDate(QDate::currentDate());
+    m_dbeFolioOcm->clear();
+    m_cbOrdenarParcial->setChecked(m_documento.modulo().HabPresupuestos);
+    m_cbOrdenarParcial->setEnabled(!m_documento.modulo().HabPresupuestos);
     m_tabs->setCurrentIndex(0);
     Refrescar();
 }
@@ -721,6 +736,8 @@ void TfmCotizaciones::Refrescar()
         m_botones.value(QString::fromLatin1(nombre))->setEnabled(d.habilitado(boton));
     m_dbFolio->setText(d.Folio().trimmed());
     m_dbFolio->setVisible(d.folioVisible());
+    m_dbeFolioOcm->setVisible(d.folioOcmVisible());
+    m_lblFolioOcm->setVisible(d.folioOcmVisible());
     m_dblcdFolio->setVisible(d.serieVisible());
     llenar(m_dblcdFolio, d.Series(), d.serieActual());
     {
@@ -906,6 +923,108 @@ void TfmCotizaciones::MostrarTotales()
         return;
     }
     m_fmTotales->exec();
+}
+
+// ---------------------------------------------------------------- purchase orders
+
+void TfmCotizaciones::btnGenOCmTotalClick()
+{
+    m_dbgArticulos->terminarEdicion();
+    const LugarError lugar{QStringLiteral("No fue posible generar la orden de compra."), {}, true};
+    Cotizacion &d = m_documento;
+    ordenes::GeneracionOC generacion(d.trTrans(), d.modulo(), d.DoctoRqId);
+    const QString estatus = d.Estatus();
+    QString tipoFolio;
+    try {
+        if (!mostrar(generacion.PermitirGenerar(estatus)))
+            return;
+        const bool nivel1 = d.campo(QStringLiteral("NIVEL_AUT_COT")).asString() == u'S';
+        const bool nivel2 = d.campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == u'S';
+        const Resultado valida =
+            generacion.ValidarGeneracionOC(m_dbeFolioOcm->text(), nivel1, nivel2);
+        if (!mostrar(valida)) {
+            if (valida.foco == QLatin1String("dbeFolioOcm"))
+                m_dbeFolioOcm->setFocus();
+            return;
+        }
+        tipoFolio = generacion.TipoFolioOC();
+    } catch (const DbError &e) {
+        avisarError(e, lugar);
+        return;
+    }
+
+    bool cerrar = true;
+    if (ordenes::GeneracionOC::PreguntarCierre(estatus)) {
+        cerrar = false;
+        if (dialogs().question(ordenes::kPreguntaCierre)) {
+            try {
+                cerrar = mostrar(generacion.PermitirCierre());
+            } catch (const DbError &e) {
+                avisarError(e, lugar);
+            }
+        }
+    }
+
+    ordenes::GeneracionOC::Opciones opciones;
+    opciones.fecha = m_dbFechaOC->date();
+    opciones.folioTecleado = m_dbeFolioOcm->text();
+    opciones.cerrar = cerrar;
+    if (!mostrar(d.GuardarCotizacion()))
+        return;
+    const auto recargar = [this] {
+        try {
+            m_documento.CargarCotizacion();
+        } catch (const DbError &e) {
+            dialogs().error(documento::MensajeError(e));
+        }
+        Refrescar();
+    };
+    recargar();
+
+    try {
+        if (m_cbOrdenarParcial->isChecked()) {
+            ordenes::TfmRelCotOCm parcial(d.trTrans(), d.modulo(), this);
+            if (!parcial.Mostrar(d.DoctoRqId, tipoFolio)) {
+                // The dialog's listing prepared units in the transaction: none of it stays.
+                recargar();
+                return;
+            }
+            opciones.serie = parcial.relacion().Serie();
+        } else {
+            generacion.PrepararTotal();
+        }
+    } catch (const DbError &e) {
+        avisarError(e, lugar);
+        recargar();
+        return;
+    }
+
+    ordenes::ResultadoGeneracion r;
+    {
+        std::unique_ptr<Progress> progreso =
+            dialogs().progress(QStringLiteral("Generando órdenes de compra"), 0);
+        opciones.progreso = [&progreso](int actual, int total) {
+            progreso->setMaximum(total);
+            progreso->setValue(actual);
+            progreso->setText(QStringLiteral("Orden de compra %1 de %2").arg(actual).arg(total));
+        };
+        r = generacion.GenerarOrdenCompra(opciones);
+    }
+    if (r.errorGeneral)
+        avisarError(*r.errorGeneral, LugarError{{}, {}, true});
+    recargar();
+    mostrar(Resultado{false, r.mensaje, r.tipo, {}});
+    if (!r.ok)
+        return;
+    if (!m_fmImpresionDocCM) {
+        m_fmImpresionDocCM = new ordenes::TfmImpresionDocCM(d.modulo(), this);
+        m_fmImpresionDocCM->setReportRunner(m_runner);
+    }
+    m_fmImpresionDocCM->eFolio()->setText(r.ultimoFolio());
+    if (AbrirImpresionOC)
+        AbrirImpresionOC(*m_fmImpresionDocCM);
+    else
+        m_fmImpresionDocCM->exec();
 }
 
 // ---------------------------------------------------------------- searches and grid commands

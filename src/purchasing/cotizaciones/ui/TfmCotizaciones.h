@@ -41,6 +41,10 @@ namespace rq::autorizacion {
 class TfmInfoAutNivelRen;
 }
 
+namespace rq::ordenes {
+class TfmImpresionDocCM;
+}
+
 namespace rq::cotizaciones {
 
 class TfmTotales;
@@ -85,6 +89,12 @@ public:
     void dbNombreProvCustomDlg();
     void MostrarTotales();
     void Refrescar();
+    // "Generar orden de compra": checks, closing question, save and reload, the units of the
+    // run (all pending, or chosen in "Orden de compra parcial"), the run with its progress,
+    // its message, and the print window on the last order.
+    void btnGenOCmTotalClick();
+    // Shows the print window after a run; unset, it is shown modally.
+    std::function<void(ordenes::TfmImpresionDocCM &)> AbrirImpresionOC;
 
     // ---- The line grid ----
     // F4 or a cell editor's button on the key, name or line-supplier column: the search with
@@ -150,6 +160,10 @@ public:
     QLabel *lblEstado() const { return m_lblEstado; }
     catalogos::RejillaEditable *dbgArticulos() const { return m_dbgArticulos; }
     TfmTotales *fmTotales() const { return m_fmTotales; }
+    QDateEdit *dbFechaOC() const { return m_dbFechaOC; }
+    QLineEdit *dbeFolioOcm() const { return m_dbeFolioOcm; }
+    QCheckBox *cbOrdenarParcial() const { return m_cbOrdenarParcial; }
+    QPushButton *btnGenOCmTotal() const { return m_btnGenOCmTotal; }
 
     // Called when the window closes (the module window refreshes its list on the id).
     std::function<void(int doctoRqId)> AlCerrar;
@@ -224,6 +238,12 @@ private:
     DelegadoLineas *m_delegado = nullptr;
     QMenu *m_pmArticulos = nullptr;
     TfmTotales *m_fmTotales = nullptr;
+    QDateEdit *m_dbFechaOC = nullptr;
+    QLabel *m_lblFolioOcm = nullptr;
+    QLineEdit *m_dbeFolioOcm = nullptr;
+    QCheckBox *m_cbOrdenarParcial = nullptr;
+    QPushButton *m_btnGenOCmTotal = nullptr;
+    ordenes::TfmImpresionDocCM *m_fmImpresionDocCM = nullptr;
     QList<QWidget *> m_pendientes;
 };
 
