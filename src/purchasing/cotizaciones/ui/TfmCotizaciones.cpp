@@ -319,15 +319,7 @@ void TfmCotizaciones::crearPaginasPendientes()
 
     auto *relacionados = new QWidget;
     auto *r = new QVBoxLayout(relacionados);
-    r->addWidget(new QLabel(QStringLiteral("Requisiciones")));
-    r->addWidget(
-        rejilla({QStringLiteral("Folio"), QStringLiteral("Fecha"), QStringLiteral("Descripción")}));
-    auto *reqs = new QHBoxLayout;
-    reqs->addWidget(boton("Agregar a documento"));
-    reqs->addWidget(boton("Quitar de documento"));
-    reqs->addWidget(pendiente(new QCheckBox(QStringLiteral("Cotizar en forma parcial"))));
-    reqs->addStretch();
-    r->addLayout(reqs);
+    r->addWidget(crearRequisicionesLigadas());
     r->addWidget(new QLabel(QStringLiteral("Órdenes de compra")));
     auto *orden = new QHBoxLayout;
     orden->addWidget(new QLabel(QStringLiteral("Fecha del documento:")));
@@ -343,8 +335,7 @@ void TfmCotizaciones::crearPaginasPendientes()
     orden->addWidget(boton("Generar orden de compra"));
     orden->addStretch();
     r->addLayout(orden);
-    r->addWidget(
-        rejilla({QStringLiteral("Documento"), QStringLiteral("Folio"), QStringLiteral("Fecha")}));
+    r->addWidget(crearOrdenesRelacionadas());
     auto *inventario = new QHBoxLayout;
     inventario->addWidget(boton("Generar Movimiento de Inventarios"));
     inventario->addWidget(boton("Imprimir documento"));
@@ -471,6 +462,7 @@ void TfmCotizaciones::Abrir(int doctoRqId)
 void TfmCotizaciones::FormShow()
 {
     m_documento.FormShow();
+    MostrarDocumentosRelacionados();
     // The date purchase orders are generated with starts at today at every showing.
     if (auto *fechaOC = findChild<QDateEdit *>(QStringLiteral("dbFechaOC")))
         fechaOC->setDate(QDate::currentDate());
@@ -533,6 +525,7 @@ void TfmCotizaciones::Refrescar()
         m_dbgArticulos->setColumnHidden(c, !columnas[size_t(c)]);
     m_tabs->setTabVisible(2, d.tabPreciosVisible());
     m_tabs->setTabVisible(3, d.tabPresupuestoVisible());
+    llenarRequisiciones();
 }
 
 void TfmCotizaciones::dblcRequisitanteExit()
@@ -577,6 +570,7 @@ void TfmCotizaciones::ToolButton1Click()
     if (!mostrar(m_documento.GuardarCotizacion()))
         return;
     m_documento.CargarCotizacion();
+    MostrarDocumentosRelacionados();
     Refrescar();
 }
 
@@ -597,6 +591,7 @@ void TfmCotizaciones::tbCerrarClick()
             QStringLiteral("¿Desea cerrar permanentemente esta solicitud de cotización?")))
         return;
     mostrar(m_documento.CerrarCotizacion());
+    MostrarDocumentosRelacionados();
     Refrescar();
 }
 
@@ -607,6 +602,7 @@ void TfmCotizaciones::tbCancelarClick()
     if (!dialogs().question(QStringLiteral("¿Desea cancelar esta solicitud de cotización?")))
         return;
     mostrar(m_documento.CancelarCotizacion());
+    MostrarDocumentosRelacionados();
     Refrescar();
 }
 
@@ -616,6 +612,7 @@ void TfmCotizaciones::imprimir(const QString &modo)
     if (!mostrar(m_documento.GuardarCotizacion()))
         return;
     m_documento.CargarCotizacion();
+    MostrarDocumentosRelacionados();
     Refrescar();
     if (!m_runner)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "purchasing/cotizaciones/Cotizacion.h"
+#include "purchasing/cotizaciones/RequisicionesLigadas.h"
 
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 
@@ -21,6 +22,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 class QToolBar;
 
 namespace rq {
@@ -28,6 +30,9 @@ class Modulo;
 class ReportRunner;
 namespace catalogos {
 class RejillaEditable;
+}
+namespace conversion {
+class TfmCotizacionesAgregaReq;
 }
 } // namespace rq
 
@@ -75,6 +80,22 @@ public:
     void dbNombreProvCustomDlg();
     void MostrarTotales();
     void Refrescar();
+
+    // ---- Tab "Documentos relacionados": the requisitions of the request ----
+    // Reads the tab's lists again and shows them.
+    void MostrarDocumentosRelacionados();
+    void btnAgregarClick(); // "Agregar a documento"
+    void btnQuitarClick();  // "Quitar de documento"
+    // A click on a title of the pending list: sorted by it, on its first row.
+    void dbgReqsPendxCotTitleClick(int columna);
+    RequisicionesLigadas &requisiciones() { return m_requisiciones; }
+    QTableWidget *dbgReqsCotizadas() const { return m_dbgReqsCotizadas; }
+    QTableWidget *dbgReqsPendxCot() const { return m_dbgReqsPendxCot; }
+    QTableWidget *dbgOrdenesRelCot() const { return m_dbgOrdenesRelCot; }
+    QPushButton *btnAgregar() const { return m_btnAgregar; }
+    QPushButton *btnQuitar() const { return m_btnQuitar; }
+    QCheckBox *cbCotizarParcial() const { return m_cbCotizarParcial; }
+    conversion::TfmCotizacionesAgregaReq &fmCotizacionesAgregaReq();
 
     // ---- The line grid ----
     // F4 or a cell editor's button on the key, name or line-supplier column: the search with
@@ -126,6 +147,9 @@ private:
     void buscarProveedorCabecera(bool porClave);
     QWidget *crearGeneral();
     void crearPaginasPendientes();
+    QWidget *crearRequisicionesLigadas();
+    QWidget *crearOrdenesRelacionadas();
+    void llenarRequisiciones();
     template <typename W>
     W *pendiente(W *control)
     {
@@ -135,6 +159,7 @@ private:
     }
 
     Cotizacion m_documento;
+    RequisicionesLigadas m_requisiciones{m_documento};
     ReportRunner *m_runner = nullptr;
     bool m_cerrando = false;
     // While a search window is up, the edit that opened it does not run its exit rule.
@@ -166,6 +191,16 @@ private:
     QMenu *m_pmArticulos = nullptr;
     TfmTotales *m_fmTotales = nullptr;
     QList<QWidget *> m_pendientes;
+    QTableWidget *m_dbgReqsCotizadas = nullptr;
+    QTableWidget *m_dbgReqsPendxCot = nullptr;
+    QTableWidget *m_dbgOrdenesRelCot = nullptr;
+    QLabel *m_pieReqsCotizadas = nullptr;
+    QLabel *m_pieReqsPendxCot = nullptr;
+    QLabel *m_pieOrdenesRelCot = nullptr;
+    QPushButton *m_btnAgregar = nullptr;
+    QPushButton *m_btnQuitar = nullptr;
+    QCheckBox *m_cbCotizarParcial = nullptr;
+    conversion::TfmCotizacionesAgregaReq *m_fmAgregaReq = nullptr;
 };
 
 } // namespace rq::cotizaciones
