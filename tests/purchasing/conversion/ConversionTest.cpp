@@ -253,12 +253,17 @@ TEST_F(ConversionTest, ACurrencyWithoutRateIsRefusedAndNothingChanges)
     Transaction trReq(modulo.IBDatabase1);
     ConversionRequisicion c(trReq, QStringLiteral("SOLICITANTE"));
     std::vector<Renglon> r = c.Abrir(Via::Simple, req, QStringLiteral("T"));
-    ASSERT_TRUE(c.Guardar(r, 914).ok);
-    const conversion::Resultado v = c.VerificarCopia();
+    // Refused by the dialog's save, while another supplier can still be chosen; nothing of
+    // that save stays, and another supplier then goes through.
+    const conversion::Resultado v = c.Guardar(r, 914);
     EXPECT_FALSE(v.ok);
     EXPECT_TRUE(v.mensaje.contains(QStringLiteral("Euros")));
+    ASSERT_TRUE(c.Guardar(r, kPapeleria).ok);
+    EXPECT_TRUE(c.VerificarCopia().ok);
     c.Descartar();
-    trReq.rollback();
+    trReq.commit();
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"0", "0"}, {"0", "0"}, {"0", "0"}}));
 
     // The rate disappears after the requisition committed: the copy refuses and the lines go
     // back; no request and no link remain.
