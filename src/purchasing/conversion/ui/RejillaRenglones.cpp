@@ -30,10 +30,14 @@ void RejillaRenglones::terminarEdicion()
 {
     if (state() != QAbstractItemView::EditingState)
         return;
-    if (QWidget *editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor) {
+        editor = QApplication::focusWidget();
+        if (!editor || !isAncestorOf(editor))
+            return;
     }
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void RejillaRenglones::currentChanged(const QModelIndex &current, const QModelIndex &previous)
