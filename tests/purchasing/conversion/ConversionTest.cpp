@@ -70,6 +70,36 @@ TEST_F(ConversionTest, ConversionsLeaveBothSidesInStep)
     }
 }
 
+TEST_F(ConversionTest, ConvertingPerSupplierSplitsTheRequisitionBetweenRequests)
+{
+    preferencia("OC3", "S");
+    // 6 sheets for the stationer, then the 4 left and the exempt articles for the other one.
+    const int papeleria = convertir(Via::ControlUnidades, "", kPapeleria,
+                                    [](std::vector<Renglon> &r) { elegir(r, 0, 6); });
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"6", "6"}, {"0", "0"}, {"0", "0"}}));
+    const int exento = convertir(Via::ControlUnidades, "", kExento, [](std::vector<Renglon> &r) {
+        EXPECT_EQ(r[0].cantidadACot, Decimal(4));
+        elegir(r, 0, 4);
+        elegir(r, 1, 5);
+    });
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"10", "4"}, {"5", "5"}, {"0", "0"}}));
+    Transaction tr(modulo.IBDatabase1);
+    EXPECT_EQ(cantidadesCotizacion(tr, papeleria), (std::map<int, QString>{{lineas[0], "6"}}));
+    EXPECT_EQ(cantidadesCotizacion(tr, exento),
+              (std::map<int, QString>{{lineas[0], "4"}, {lineas[1], "5"}}));
+    for (auto [cot, proveedor] : {std::pair{papeleria, kPapeleria}, std::pair{exento, kExento}})
+        EXPECT_EQ(leer("SELECT PROVEEDOR_ID FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", cot)
+                      .asInt(),
+                  proveedor);
+    // Nothing is left to quote of the first two lines.
+    ConversionRequisicion c(tr, QStringLiteral("SOLICITANTE"));
+    const std::vector<Renglon> r = c.Abrir(Via::ControlUnidades, req, {});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].doctoRqDetId, lineas[2]);
+}
+
 TEST_F(ConversionTest, UnitControlledListsWhatIsLeftAndAQuotedLineIsNotListed)
 {
     preferencia("OC3", "S");

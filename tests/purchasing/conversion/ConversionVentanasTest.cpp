@@ -321,6 +321,23 @@ TEST_F(ConversionVentanasTest, ARequestLeftUnsavedPutsTheRequisitionBack)
     EXPECT_EQ(cantidadesRequisicion(), (Cantidades{{"2", "0"}, {"2", "0"}, {"2", "0"}}));
     EXPECT_EQ(contarCotizaciones(), 0);
     EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS").asInt(), 0);
+    // Given back once, by the conversion: no second give-back met its changed lines.
+    for (const ScriptedDialogService::Shown &m : dialogos->shown())
+        EXPECT_NE(m.kind, ScriptedDialogService::Kind::Error) << m.text.toStdString();
+
+    // The request window closed by its close box: the same.
+    w.documento().DoctoRqId = req;
+    w.show();
+    w.documento().CargarRequisicion();
+    dialogos->answerNo();
+    cuandoAbra(&conv.fmReqCot(), [&] {
+        conv.fmReqCot().lista().marcar(1, true);
+        conv.fmReqCot().tbGuardarClick();
+    });
+    cuandoAbra(&cot, [&] { cot.close(); });
+    w.btnConvertACotClick();
+    EXPECT_EQ(cantidadesRequisicion(), (Cantidades{{"2", "0"}, {"2", "0"}, {"2", "0"}}));
+    EXPECT_EQ(contarCotizaciones(), 0);
 }
 
 // A second open requisition of 3 exempt articles at 20, requested by COMPRADOR's requester.
@@ -380,6 +397,15 @@ TEST_F(TabRequisicionesTest, AddingAndRemovingRequisitionsIsKeptOrUndoneWithTheR
     EXPECT_EQ(folios(w.dbgReqsCotizadas()), QStringList{"REQ000001"});
     EXPECT_TRUE(folios(w.dbgReqsPendxCot()).contains(QStringLiteral("REQ000002")));
     EXPECT_FALSE(folios(w.dbgReqsPendxCot()).contains(QStringLiteral("REQ000001")));
+    // The pending list sorts by a clicked title, alternately, from its first row.
+    w.dbgReqsPendxCotTitleClick(1);
+    QStringList ascendente = folios(w.dbgReqsPendxCot());
+    EXPECT_TRUE(std::is_sorted(ascendente.begin(), ascendente.end()));
+    w.dbgReqsPendxCotTitleClick(1);
+    QStringList descendente = folios(w.dbgReqsPendxCot());
+    std::reverse(descendente.begin(), descendente.end());
+    EXPECT_EQ(descendente, ascendente);
+    EXPECT_EQ(w.dbgReqsPendxCot()->currentRow(), 0);
     // Read-only until "Modificar".
     EXPECT_FALSE(w.btnAgregar()->isEnabled());
     EXPECT_FALSE(w.cbCotizarParcial()->isEnabled());
