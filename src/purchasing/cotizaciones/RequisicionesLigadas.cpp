@@ -40,13 +40,13 @@ void RequisicionesLigadas::MostrarDocumentosRelacionados()
     Transaction &tr = m_cotizacion.trTrans();
     tr.ensureStarted();
     const int id = m_cotizacion.DoctoRqId;
-    m_cotizadas = leer(
-        tr,
-        QStringLiteral("SELECT 'Requisición' AS DOCUMENTO,B.DOCTO_RQ_ID,B.FOLIO,B.FECHA "
-                       "FROM QZRQ_DOCTOS_RQ_LIGAS A "
-                       "INNER JOIN QZRQ_DOCTOS_RQ B ON(B.DOCTO_RQ_ID = A.DOCTO_RQ_FTE_ID) "
-                       "WHERE A.DOCTO_RQ_DEST_ID =:DOCTO_RQ_DEST_ID"),
-        QStringLiteral("DOCTO_RQ_DEST_ID"), id);
+    m_cotizadas =
+        leer(tr,
+             QStringLiteral("SELECT 'Requisición' AS DOCUMENTO,B.DOCTO_RQ_ID,B.FOLIO,B.FECHA "
+                            "FROM QZRQ_DOCTOS_RQ_LIGAS A "
+                            "INNER JOIN QZRQ_DOCTOS_RQ B ON(B.DOCTO_RQ_ID = A.DOCTO_RQ_FTE_ID) "
+                            "WHERE A.DOCTO_RQ_DEST_ID =:DOCTO_RQ_DEST_ID"),
+             QStringLiteral("DOCTO_RQ_DEST_ID"), id);
     m_pendientes = leer(
         tr,
         QStringLiteral("SELECT 'Requisición' AS DOCUMENTO,A.DOCTO_RQ_ID,A.FOLIO,A.FECHA "
@@ -55,29 +55,29 @@ void RequisicionesLigadas::MostrarDocumentosRelacionados()
                        "FROM QZRQ_DOCTOS_RQ_LIGAS B WHERE B.DOCTO_RQ_DEST_ID =:DOCTO_RQ_DEST_ID)"),
         QStringLiteral("DOCTO_RQ_DEST_ID"), id);
     // Inventory documents by folio and concept; purchase orders by folio among the orders.
-    m_ordenes = leer(
-        tr,
-        QStringLiteral(
-            "SELECT B.DOCTO_COT_LIGA_ID, "
-            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CI.NOMBRE "
-            "     ELSE 'Orden de compra' END AS DOCUMENTO, "
-            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN I.FOLIO ELSE O.FOLIO END AS FOLIO, "
-            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CAST(I.FECHA AS DATE) "
-            "     ELSE O.FECHA END AS FECHA, "
-            "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN "
-            "       CASE WHEN UPPER(I.CANCELADO) = 'S' THEN 'SI' ELSE 'NO' END "
-            "     ELSE CASE WHEN UPPER(O.ESTATUS) = 'C' THEN 'SI' ELSE 'NO' END "
-            "END AS CANCELADO "
-            "FROM QZRQ_DOCTOS_RQ A "
-            "INNER JOIN QZRQ_DOCTOS_COT_LIGAS B ON (A.FOLIO = B.FOLIO_COT_FTE) "
-            "LEFT JOIN DOCTOS_IN I ON (B.FOLIO_OCM_DEST IS NULL "
-            "     AND I.FOLIO = B.FOLIO_IN_DEST AND I.CONCEPTO_IN_ID = B.CONCEPTO_IN_DEST) "
-            "LEFT JOIN CONCEPTOS_IN CI ON (CI.CONCEPTO_IN_ID = I.CONCEPTO_IN_ID) "
-            "LEFT JOIN DOCTOS_CM O ON (B.FOLIO_OCM_DEST IS NOT NULL "
-            "     AND O.FOLIO = B.FOLIO_OCM_DEST AND O.TIPO_DOCTO = 'O') "
-            "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID "
-            "ORDER BY B.DOCTO_COT_LIGA_ID"),
-        QStringLiteral("DOCTO_RQ_ID"), id);
+    m_ordenes =
+        leer(tr,
+             QStringLiteral(
+                 "SELECT B.DOCTO_COT_LIGA_ID, "
+                 "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CI.NOMBRE "
+                 "     ELSE 'Orden de compra' END AS DOCUMENTO, "
+                 "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN I.FOLIO ELSE O.FOLIO END AS FOLIO, "
+                 "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CAST(I.FECHA AS DATE) "
+                 "     ELSE O.FECHA END AS FECHA, "
+                 "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN "
+                 "       CASE WHEN UPPER(I.CANCELADO) = 'S' THEN 'SI' ELSE 'NO' END "
+                 "     ELSE CASE WHEN UPPER(O.ESTATUS) = 'C' THEN 'SI' ELSE 'NO' END "
+                 "END AS CANCELADO "
+                 "FROM QZRQ_DOCTOS_RQ A "
+                 "INNER JOIN QZRQ_DOCTOS_COT_LIGAS B ON (A.FOLIO = B.FOLIO_COT_FTE) "
+                 "LEFT JOIN DOCTOS_IN I ON (B.FOLIO_OCM_DEST IS NULL "
+                 "     AND I.FOLIO = B.FOLIO_IN_DEST AND I.CONCEPTO_IN_ID = B.CONCEPTO_IN_DEST) "
+                 "LEFT JOIN CONCEPTOS_IN CI ON (CI.CONCEPTO_IN_ID = I.CONCEPTO_IN_ID) "
+                 "LEFT JOIN DOCTOS_CM O ON (B.FOLIO_OCM_DEST IS NOT NULL "
+                 "     AND O.FOLIO = B.FOLIO_OCM_DEST AND O.TIPO_DOCTO = 'O') "
+                 "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID "
+                 "ORDER BY B.DOCTO_COT_LIGA_ID"),
+             QStringLiteral("DOCTO_RQ_ID"), id);
 }
 
 Resultado RequisicionesLigadas::RequisicionAgregada()
@@ -129,9 +129,8 @@ Resultado RequisicionesLigadas::CambiarRequisitante(const Requisitante &requisit
 
 Resultado RequisicionesLigadas::QuitarRequisicion(int requisicionId)
 {
-    const Resultado r = desdeConversion(
-        conversion::QuitarRequisicion(m_cotizacion.trTrans(), requisicionId,
-                                      m_cotizacion.DoctoRqId, int(m_cotizadas.size())));
+    const Resultado r = desdeConversion(conversion::QuitarRequisicion(
+        m_cotizacion.trTrans(), requisicionId, m_cotizacion.DoctoRqId, int(m_cotizadas.size())));
     if (!r.ok)
         return r;
     try {

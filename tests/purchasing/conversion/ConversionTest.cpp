@@ -90,9 +90,9 @@ TEST_F(ConversionTest, ConvertingPerSupplierSplitsTheRequisitionBetweenRequests)
     EXPECT_EQ(cantidadesCotizacion(tr, exento),
               (std::map<int, QString>{{lineas[0], "4"}, {lineas[1], "5"}}));
     for (auto [cot, proveedor] : {std::pair{papeleria, kPapeleria}, std::pair{exento, kExento}})
-        EXPECT_EQ(leer("SELECT PROVEEDOR_ID FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", cot)
-                      .asInt(),
-                  proveedor);
+        EXPECT_EQ(
+            leer("SELECT PROVEEDOR_ID FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", cot).asInt(),
+            proveedor);
     // Nothing is left to quote of the first two lines.
     ConversionRequisicion c(tr, QStringLiteral("SOLICITANTE"));
     const std::vector<Renglon> r = c.Abrir(Via::ControlUnidades, req, {});

@@ -68,7 +68,10 @@ protected:
         const int f = fm.dbgProveedores->currentRow();
         return f < 0 ? QString() : fm.dbgProveedores->item(f, ListaProveedores::colNombre)->text();
     }
-    int contarCotizaciones() { return leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C'").asInt(); }
+    int contarCotizaciones()
+    {
+        return leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C'").asInt();
+    }
 
     // The requisition window as the module window wires it, on the stored requisition.
     void prepararRequisicion(const char *oc3)
@@ -240,10 +243,10 @@ TEST_F(ConversionVentanasTest, UnitControlledDialogBoundsTheUnits)
     ASSERT_TRUE(fm.Aceptado);
     tr.commit();
     EXPECT_EQ(cantidadesRequisicion(), (Cantidades{{"9", "5"}, {"0", "0"}, {"0", "0"}}));
-    EXPECT_EQ(leer("SELECT SELECCIONADO FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
-                   lineas[1])
-                  .asString(),
-              QStringLiteral("N"));
+    EXPECT_EQ(
+        leer("SELECT SELECCIONADO FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", lineas[1])
+            .asString(),
+        QStringLiteral("N"));
 }
 
 TEST_F(ConversionVentanasTest, TheRequisitionWindowConvertsAndTheRequestIsSaved)
@@ -450,9 +453,9 @@ TEST_F(TabRequisicionesTest, AddingAndRemovingRequisitionsIsKeptOrUndoneWithTheR
     w.tbSalirClick();
     EXPECT_EQ(cantidadesRequisicion(), (Cantidades{{"6", "6"}, {"0", "0"}, {"0", "0"}}));
     EXPECT_EQ(cotizadaSegunda(), QStringLiteral("0"));
-    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_DEST_ID = :ID", cot)
-                  .asInt(),
-              1);
+    EXPECT_EQ(
+        leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_DEST_ID = :ID", cot).asInt(),
+        1);
 
     // Partial addition, saved: the chosen units are kept with the request.
     w.documento().DoctoRqId = cot;
@@ -473,9 +476,9 @@ TEST_F(TabRequisicionesTest, AddingAndRemovingRequisitionsIsKeptOrUndoneWithTheR
     EXPECT_TRUE(dialogos->shown().last().kind != ScriptedDialogService::Kind::Error)
         << dialogos->lastText().toStdString();
     EXPECT_EQ(cotizadaSegunda(), QStringLiteral("2"));
-    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_DEST_ID = :ID", cot)
-                  .asInt(),
-              2);
+    EXPECT_EQ(
+        leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_DEST_ID = :ID", cot).asInt(),
+        2);
 }
 
 } // namespace

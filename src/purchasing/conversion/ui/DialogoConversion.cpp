@@ -210,9 +210,8 @@ bool DialogoConversion::Localizar(int columna, const QString &texto)
     const int fila = m_proveedores.localizar(columna, texto);
     if (fila < 0)
         return false;
-    dbgProveedores->setCurrentCell(fila, dbgProveedores->currentColumn() < 0
-                                             ? 0
-                                             : dbgProveedores->currentColumn());
+    dbgProveedores->setCurrentCell(
+        fila, dbgProveedores->currentColumn() < 0 ? 0 : dbgProveedores->currentColumn());
     return true;
 }
 

@@ -57,9 +57,9 @@ void TfmCotizacionesAgregaReq::FormShow()
         return;
     try {
         m_tr->ensureStarted();
-        m_lista.cargar(PartidasConversion(*m_tr).Listar(PartidasConversion::Listado::Agregar,
-                                                        DoctoRqId, Modo),
-                       Modo == QLatin1String("P"));
+        m_lista.cargar(
+            PartidasConversion(*m_tr).Listar(PartidasConversion::Listado::Agregar, DoctoRqId, Modo),
+            Modo == QLatin1String("P"));
     } catch (const DbError &e) {
         avisarError(e, LugarError{kErrorPartidas, {}, true});
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);

@@ -63,8 +63,8 @@ QWidget *grupo(const QString &titulo, QTableWidget *tabla, QLabel *pie)
 void llenarLista(QTableWidget *tabla, QLabel *pie, const std::vector<Row> &filas,
                  const QStringList &campos, const QString &campoId)
 {
-    const QTableWidgetItem *actual = tabla->currentRow() >= 0 ? tabla->item(tabla->currentRow(), 0)
-                                                              : nullptr;
+    const QTableWidgetItem *actual =
+        tabla->currentRow() >= 0 ? tabla->item(tabla->currentRow(), 0) : nullptr;
     const int idActual = actual ? actual->data(Qt::UserRole).toInt() : 0;
     tabla->setRowCount(int(filas.size()));
     int filaActual = filas.empty() ? -1 : 0;
@@ -72,7 +72,7 @@ void llenarLista(QTableWidget *tabla, QLabel *pie, const std::vector<Row> &filas
         const Row &fila = filas[size_t(f)];
         for (int c = 0; c < campos.size(); ++c) {
             const Value v = fila[campos[c]];
-            auto *item = new QTableWidgetItem(v.isNull()            ? QString()
+            auto *item = new QTableWidgetItem(v.isNull()             ? QString()
                                               : campos[c] == "FECHA" ? formats::date(v.asDate())
                                                                      : v.asString().trimmed());
             tabla->setItem(f, c, item);
