@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 #include <ibase.h>
 
 namespace rq {
@@ -160,7 +162,27 @@ struct OutputColumn
     unsigned offset = 0;
     unsigned nullOffset = 0;
     int subType = 0;
+    // The column's last text as it came and as it was decoded (see textOf()).
+    std::string lastBytes;
+    QString lastText;
+    bool hasLast = false;
 };
+
+QString trimRight(const QString &s);
+
+// A text equal to the same column's in the row before is that row's string again: no decoding
+// and no new string for the repeated values that fill most columns of a long list.
+QString textOf(OutputColumn &column, const char *bytes, size_t size, bool trimmed)
+{
+    if (column.hasLast && column.lastBytes.size() == size &&
+        std::memcmp(column.lastBytes.data(), bytes, size) == 0)
+        return column.lastText;
+    const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(size));
+    column.lastBytes.assign(bytes, size);
+    column.lastText = trimmed ? trimRight(text) : text;
+    column.hasLast = true;
+    return column.lastText;
+}
 
 // Firebird counts dates from 17 November 1858 and times in tenths of a millisecond.
 const qint64 kFirebirdEpochJulianDay = QDate(1858, 11, 17).toJulianDay();
@@ -178,6 +200,9 @@ struct Query::Impl
     std::vector<OutputColumn> columns;
     LocalTimestamps timestamps;
     unsigned type = 0;
+    // One status for every fetch of the cursor rather than a new one per row.
+    IStatus *fetchStatus = fb::master()->getStatus();
+    ThrowStatusWrapper fetchWrapper{fetchStatus};
 
     void closeCursor()
     {
@@ -194,6 +219,7 @@ struct Query::Impl
     ~Impl()
     {
         closeCursor();
+        fetchStatus->dispose();
         if (outMeta)
             outMeta->release();
         if (inMeta)
@@ -583,9 +609,12 @@ void Query::fetch()
 {
     Impl &impl = *m_impl;
     if (impl.cursor) {
-        const int result = fb::call([&](ThrowStatusWrapper *st) {
-            return impl.cursor->fetchNext(st, impl.outBuffer.data());
-        });
+        int result = 0;
+        try {
+            result = impl.cursor->fetchNext(&impl.fetchWrapper, impl.outBuffer.data());
+        } catch (const FbException &e) {
+            throw fb::toError(e.getStatus());
+        }
         if (result != IStatus::RESULT_OK) {
             m_eof = true;
             m_current.clear();
@@ -599,7 +628,7 @@ void Query::fetch()
     const unsigned char *buffer = impl.outBuffer.data();
     m_current.clear();
     m_current.reserve(impl.columns.size());
-    for (const OutputColumn &column : impl.columns) {
+    for (OutputColumn &column : impl.columns) {
         short isNull;
         std::memcpy(&isNull, buffer + column.nullOffset, sizeof isNull);
         if (isNull) {
@@ -613,7 +642,7 @@ void Query::fetch()
             if (column.charset == kCharsetOctets)
                 m_current.emplace_back(QByteArray(text, column.length));
             else
-                m_current.emplace_back(trimRight(QString::fromUtf8(text, column.length)));
+                m_current.emplace_back(textOf(column, text, column.length, true));
             break;
         }
         case SQL_VARYING: {
@@ -623,7 +652,7 @@ void Query::fetch()
             if (column.charset == kCharsetOctets)
                 m_current.emplace_back(QByteArray(text, len));
             else
-                m_current.emplace_back(QString::fromUtf8(text, len));
+                m_current.emplace_back(textOf(column, text, len, false));
             break;
         }
         case SQL_SHORT:
@@ -740,6 +769,13 @@ Value Query::field(int index) const
     if (m_eof || index < 0 || static_cast<size_t>(index) >= m_current.size())
         return {};
     return m_current[static_cast<size_t>(index)];
+}
+
+Value Query::takeField(int index)
+{
+    if (m_eof || index < 0 || static_cast<size_t>(index) >= m_current.size())
+        return {};
+    return std::exchange(m_current[static_cast<size_t>(index)], Value());
 }
 
 int Query::fieldCount() const

@@ -86,6 +86,9 @@ public:
     // Throws DbError for a column the statement does not return.
     Value field(const QString &name) const;
     Value field(int index) const;
+    // The current row's column moved out (it then reads as null): for a reader that keeps every
+    // value it reads, such as a list, and would otherwise copy each one.
+    Value takeField(int index);
     int fieldCount() const;
     QStringList fieldNames() const;
     Row row() const;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTime>
 
+#include <utility>
 #include <variant>
 
 namespace rq {
@@ -56,6 +57,8 @@ public:
 
     bool isNull() const { return std::holds_alternative<std::monostate>(m_data); }
     const Storage &data() const { return m_data; }
+    // The storage moved out, for a reader that keeps it; the value is left null.
+    Storage take() { return std::exchange(m_data, Storage()); }
 
     qint64 asInt64() const;
     int asInt() const { return static_cast<int>(asInt64()); }

@@ -442,3 +442,29 @@ TEST_F(QueryTest, TimestampsReadAsTheSystemsLocalTimes)
         qunsetenv("TZ");
     ::tzset();
 }
+
+// A list takes each value out of the row instead of copying it; the row then reads it as null,
+// and the next row brings its own values.
+TEST_F(QueryTest, TakingAFieldLeavesItNullInTheRow)
+{
+    Transaction tr(db);
+    Query ins(tr,
+              QStringLiteral("INSERT INTO T (ID, NOMBRE, LETRA) VALUES (:ID, :NOMBRE, :LETRA)"));
+    ins.bind("ID", 1).bind("NOMBRE", "igual").bind("LETRA", "S").execute();
+    ins.bind("ID", 2).bind("NOMBRE", "igual").bind("LETRA", "N").execute();
+    ins.bind("ID", 3).bind("NOMBRE", "otro").bind("LETRA", "S").execute();
+    Query q(tr, QStringLiteral("SELECT ID, NOMBRE, LETRA FROM T ORDER BY ID"));
+    q.execute();
+    QStringList leidos;
+    while (!q.eof()) {
+        const Value nombre = q.takeField(1);
+        EXPECT_TRUE(q.field(1).isNull());
+        EXPECT_EQ(q.field("LETRA").asString().size(), 1);
+        leidos << QStringLiteral("%1:%2:%3")
+                      .arg(q.field(0).asInt())
+                      .arg(nombre.asString(), q.takeField(2).asString());
+        q.next();
+    }
+    EXPECT_EQ(leidos, (QStringList{"1:igual:S", "2:igual:N", "3:otro:S"}));
+    EXPECT_TRUE(q.takeField(0).isNull());
+}

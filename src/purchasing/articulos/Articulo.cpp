@@ -1,4 +1,5 @@
 #include "purchasing/articulos/Articulo.h"
+#include "common/errores/MensajeError.h"
 
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -367,7 +368,7 @@ void Articulo::CancelarArticulo()
         try {
             trTrans.rollback();
         } catch (const DbError &e) {
-            dialogs().error(e.message());
+            avisarError(e);
         }
     }
     m_claves.vaciar();

@@ -1,4 +1,5 @@
 #include "purchasing/requisiciones/DetalleRequisicion.h"
+#include "common/errores/MensajeError.h"
 
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -291,7 +292,7 @@ DetalleRequisicion::Foco DetalleRequisicion::SalirDeEditor(int fila, Foco siFall
     try {
         return regla();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e);
         return siFalla;
     }
 }

@@ -10,6 +10,9 @@ constexpr qint64 kMsPorDia = 86400000;
 // Distinct values a field may take before its texts stop being shared: beyond that the field
 // is mostly unique (folios, descriptions) and the table would only cost memory.
 constexpr int kMaxCompartidos = 4096;
+// Once the table is full, a field whose texts are found in it less than one time in eight
+// over this many texts stops looking them up: each lookup would cost more than it saves.
+constexpr int kMuestraLleno = 1024;
 
 } // namespace
 
@@ -66,8 +69,13 @@ Value ColumnaDatos::valor(int fila) const
         return QDate::fromJulianDay(m_enteros[i]);
     case Tipo::FechaHora: {
         const qint64 dia = m_enteros[i] / kMsPorDia;
-        const int ms = static_cast<int>(m_enteros[i] % kMsPorDia);
-        return QDateTime(QDate::fromJulianDay(dia), QTime::fromMSecsSinceStartOfDay(ms));
+        const QDate fecha = QDate::fromJulianDay(dia);
+        const QTime hora =
+            QTime::fromMSecsSinceStartOfDay(static_cast<int>(m_enteros[i] % kMsPorDia));
+        const QDateTime local(fecha, hora);
+        // A wall time this machine's clock skips has no local value: it keeps its date and
+        // time rather than showing as empty.
+        return local.isValid() ? local : QDateTime(fecha, hora, Qt::UTC);
     }
     case Tipo::Otro:
         return m_otros[i];
@@ -89,22 +97,52 @@ void ColumnaDatos::convertirEnOtro()
     m_tipo = Tipo::Otro;
 }
 
-void ColumnaDatos::agregarTipado(const Value &valor)
+void ColumnaDatos::agregarTexto(QString &&texto)
+{
+    // A run of equal texts, as sorted or grouped lists have, shares the previous cell's string
+    // without a lookup.
+    if (!m_textos.empty()) {
+        const QString &anterior = m_textos.back();
+        if (texto.isSharedWith(anterior) && texto.size() == anterior.size()) {
+            m_textos.push_back(std::move(texto)); // already the previous cell's string
+            return;
+        }
+        if (!anterior.isNull() && anterior == texto) {
+            m_textos.push_back(anterior);
+            return;
+        }
+    }
+    if (!m_comparte) {
+        m_textos.push_back(std::move(texto));
+        return;
+    }
+    const bool lleno = m_compartidos.size() >= kMaxCompartidos;
+    auto it = m_compartidos.constFind(texto);
+    const bool hallado = it != m_compartidos.constEnd();
+    if (hallado)
+        m_textos.push_back(*it);
+    else if (!lleno)
+        m_textos.push_back(*m_compartidos.insert(texto, texto));
+    else
+        m_textos.push_back(std::move(texto));
+    if (lleno) {
+        ++m_busquedasLleno;
+        m_aciertosLleno += hallado ? 1 : 0;
+        if (m_busquedasLleno == kMuestraLleno) {
+            m_comparte = m_aciertosLleno * 8 >= kMuestraLleno;
+            m_busquedasLleno = 0;
+            m_aciertosLleno = 0;
+        }
+    }
+}
+
+void ColumnaDatos::agregarTipado(Value &&valor)
 {
     const auto &data = valor.data();
     switch (m_tipo) {
-    case Tipo::Texto: {
-        const QString &texto = std::get<QString>(data);
-        auto it = m_compartidos.constFind(texto);
-        if (it != m_compartidos.constEnd()) {
-            m_textos.push_back(*it);
-        } else {
-            if (m_compartidos.size() < kMaxCompartidos)
-                m_compartidos.insert(texto, texto);
-            m_textos.push_back(texto);
-        }
+    case Tipo::Texto:
+        agregarTexto(std::get<QString>(valor.take()));
         return;
-    }
     case Tipo::Entero:
         m_enteros.push_back(std::get<qint64>(data));
         break;
@@ -121,13 +159,18 @@ void ColumnaDatos::agregarTipado(const Value &valor)
         break;
     }
     default:
-        m_otros.push_back(valor);
+        m_otros.push_back(std::move(valor));
         return;
     }
     m_nulos.push_back(false);
 }
 
 void ColumnaDatos::agregar(const Value &valor)
+{
+    agregar(Value(valor));
+}
+
+void ColumnaDatos::agregar(Value &&valor)
 {
     if (valor.isNull()) {
         switch (m_tipo) {
@@ -168,7 +211,7 @@ void ColumnaDatos::agregar(const Value &valor)
     } else if (m_tipo != tipo && m_tipo != Tipo::Otro) {
         convertirEnOtro();
     }
-    agregarTipado(valor);
+    agregarTipado(std::move(valor));
     ++m_cantidad;
 }
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <deque>
 #include <vector>
 
 namespace rq {
@@ -27,6 +28,8 @@ public:
     };
 
     void agregar(const Value &valor);
+    // Takes the value over (a text is kept without a copy unless an equal one is shared).
+    void agregar(Value &&valor);
     void limpiar();
 
     int size() const { return m_cantidad; }
@@ -41,14 +44,23 @@ public:
 private:
     static Tipo tipoDe(const Value &valor);
     void convertirEnOtro();
-    void agregarTipado(const Value &valor);
+    void agregarTipado(Value &&valor);
+    void agregarTexto(QString &&texto);
 
     Tipo m_tipo = Tipo::Vacia;
     int m_cantidad = 0;
     int m_escala = 0;
-    std::vector<QString> m_textos;
+    // Chunked rather than contiguous: a column grows row by row to a hundred thousand cells,
+    // and a vector would move every cell (and touch twice the memory) each time it outgrows
+    // itself.
+    std::deque<QString> m_textos;
     QHash<QString, QString> m_compartidos;
-    std::vector<qint64> m_enteros;
+    // Whether new texts are still looked up among the shared ones, and how that paid off since
+    // the table filled up.
+    bool m_comparte = true;
+    int m_busquedasLleno = 0;
+    int m_aciertosLleno = 0;
+    std::deque<qint64> m_enteros;
     std::vector<bool> m_nulos;
     std::vector<Value> m_otros;
 };

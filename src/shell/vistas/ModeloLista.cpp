@@ -156,7 +156,7 @@ int ModeloLista::leerLote(int maximo)
     try {
         while (leidas < maximo && !m_consulta->eof()) {
             for (size_t c = 0; c < m_datos.size(); ++c)
-                m_datos[c].agregar(m_consulta->field(m_origen[c]));
+                m_datos[c].agregar(m_consulta->takeField(m_origen[c]));
             ++leidas;
             ++m_leidas;
             m_consulta->next();

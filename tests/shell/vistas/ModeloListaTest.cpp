@@ -6,6 +6,7 @@
 #include "tests/shell/vistas/VistasFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace rq;
@@ -193,6 +194,25 @@ TEST(ColumnaDatos, KeepsEachKindAndFallsBackWhenKindsMix)
     const QDateTime t(QDate(2023, 12, 31), QTime(23, 59, 58, 120));
     momentos.agregar(t);
     EXPECT_EQ(momentos.valor(0).asDateTime(), t);
+    {
+        // A wall time the machine's clock skips (the server's clock need not) still reads back.
+        const QByteArray zona = qgetenv("TZ");
+        const bool habiaZona = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "Europe/Madrid");
+        ::tzset();
+        const QDate dia(2026, 3, 29);
+        const QTime hora(2, 30);
+        momentos.agregar(QDateTime(dia, hora, Qt::OffsetFromUTC, 3600));
+        const QDateTime leido = momentos.valor(1).asDateTime();
+        EXPECT_EQ(leido.date(), dia);
+        EXPECT_EQ(leido.time(), hora);
+        EXPECT_EQ(momentos.valor(0).asDateTime(), t);
+        if (habiaZona)
+            qputenv("TZ", zona);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
 
     ColumnaDatos textos;
     textos.agregar(QStringLiteral("Normal"));
@@ -201,6 +221,41 @@ TEST(ColumnaDatos, KeepsEachKindAndFallsBackWhenKindsMix)
     EXPECT_EQ(textos.tipo(), ColumnaDatos::Tipo::Otro);
     EXPECT_EQ(textos.valor(1).asString(), "Normal");
     EXPECT_EQ(textos.valor(2).asInt(), 7);
+}
+
+// Texts are shared between equal cells (runs and repeats) while a field repeats itself, and
+// every cell keeps its own value whatever the sharing did: empty stays apart from null, and a
+// mostly unique field past the sharing table reads back whole.
+TEST(ColumnaDatos, SharesEqualTextsAndKeepsEveryValue)
+{
+    ColumnaDatos estatus;
+    const QStringList valores{"Normal", "Normal", "Cerrado", "Normal", "", "Cerrado"};
+    for (const QString &v : valores)
+        estatus.agregar(QString(v)); // each one a string of its own, as a fetch makes them
+    estatus.agregar(Value());
+    ASSERT_EQ(estatus.size(), 7);
+    for (int i = 0; i < valores.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(estatus.texto(i), valores[i]);
+        EXPECT_FALSE(estatus.nulo(i));
+    }
+    EXPECT_TRUE(estatus.nulo(6));
+    EXPECT_TRUE(estatus.texto(0).isSharedWith(estatus.texto(1)));
+    EXPECT_TRUE(estatus.texto(0).isSharedWith(estatus.texto(3)));
+    EXPECT_TRUE(estatus.texto(2).isSharedWith(estatus.texto(5)));
+
+    ColumnaDatos folios;
+    const int cuantos = 12000;
+    for (int i = 0; i < cuantos; ++i)
+        folios.agregar(QStringLiteral("COT%1").arg(i, 6, 10, QChar(u'0')));
+    for (int i = 0; i < 100; ++i)
+        folios.agregar(QStringLiteral("COT%1").arg(i * 7, 6, 10, QChar(u'0')));
+    ASSERT_EQ(folios.size(), cuantos + 100);
+    for (int i = 0; i < cuantos; i += 997)
+        EXPECT_EQ(folios.valor(i).asString(), QStringLiteral("COT%1").arg(i, 6, 10, QChar(u'0')));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(folios.texto(cuantos + i),
+                  QStringLiteral("COT%1").arg(i * 7, 6, 10, QChar(u'0')));
 }
 
 } // namespace

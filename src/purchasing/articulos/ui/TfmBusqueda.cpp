@@ -1,5 +1,6 @@
 #include "purchasing/articulos/ui/TfmBusqueda.h"
 
+#include "common/errores/MensajeError.h"
 #include "common/textos/LimiteTexto.h"
 #include "common/ui/AnchoColumnas.h"
 #include "common/ui/LimiteCaracteres.h"
@@ -161,7 +162,7 @@ void TfmBusqueda::ArmarBusqueda()
     try {
         m_busqueda.ArmarBusqueda(Form1().IBDatabase1);
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e);
     }
 }
 
@@ -174,7 +175,7 @@ void TfmBusqueda::AbrirLista()
         dblcFiltro->setCurrentIndex(std::max(0, dblcFiltro->findText(filtro)));
         m_busqueda.Abrir(Form1().IBDatabase1);
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e);
     }
     if (m_busqueda.resultado().filas() > 0)
         dbgResultado->setCurrentIndex(m_busqueda.resultado().index(0, 0));
@@ -246,7 +247,7 @@ void TfmBusqueda::MostrarImagen()
             m_busqueda.ImagenArticulo(Form1().IBDatabase1, m_busqueda.idDeFila(filaActual())),
             "JPG");
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e);
     }
     if (imagen.isNull())
         imgArticulo->clear();

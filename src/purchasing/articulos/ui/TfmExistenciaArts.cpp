@@ -1,4 +1,5 @@
 #include "purchasing/articulos/ui/TfmExistenciaArts.h"
+#include "common/errores/MensajeError.h"
 
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -70,7 +71,7 @@ void TfmExistenciaArts::FormShow()
     try {
         m_logica->Abrir();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e);
     }
     for (const catalogos::Opcion &almacen : m_logica->almacenes())
         dblcAlmacen->addItem(almacen.nombre, almacen.id);
@@ -85,7 +86,7 @@ void TfmExistenciaArts::dblcAlmacenChange()
     try {
         m_logica->ElegirAlmacen(dblcAlmacen->currentData().toInt());
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e);
     }
     MostrarFiguras();
 }
@@ -113,7 +114,7 @@ void TfmExistenciaArts::FormClose()
     try {
         m_logica->Aceptar();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e);
     }
     m_logica.reset();
 }

@@ -1,4 +1,5 @@
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
+#include "common/errores/MensajeError.h"
 
 #include "common/ui/LimiteCaracteres.h"
 #include "common/ui/Iconos.h"
@@ -360,7 +361,7 @@ bool TfrDetalleRequisicion::Abrir(Transaction &trTrans, int doctoRqId)
     try {
         m_detalle.Abrir(trTrans, doctoRqId);
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e);
         return false;
     }
     if (m_detalle.filas() > 0)
@@ -418,7 +419,7 @@ busquedas::PantallaRequisicion TfrDetalleRequisicion::ConfigurarPantalla()
     try {
         pantalla = m_detalle.ConfigurarPantalla();
     } catch (const DbError &e) {
-        dialogs().error(e.message());
+        avisarError(e);
         pantalla.columnas.fill(true);
     }
     dbgArticulos->verticalHeader()->setDefaultSectionSize(m_altoRenglon *
