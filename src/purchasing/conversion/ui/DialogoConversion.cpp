@@ -77,7 +77,7 @@ DialogoConversion::DialogoConversion(ListaRenglones::Tipo tipo, const QString &t
 
     connect(tbGuardar, &QToolButton::clicked, this, &DialogoConversion::tbGuardarClick);
     connect(tbSalir, &QToolButton::clicked, this, &DialogoConversion::tbSalirClick);
-    resize(820, 560);
+    resize(960, 600);
 }
 
 void DialogoConversion::mostrar(const Resultado &r)

@@ -24,6 +24,10 @@ void RejillaRenglones::setLista(ListaRenglones *lista)
 {
     m_lista = lista;
     setModel(lista);
+    // Columns as wide as what they show, the titles included, at every listing.
+    if (lista)
+        connect(lista, &QAbstractItemModel::modelReset, this,
+                [this] { resizeColumnsToContents(); });
 }
 
 void RejillaRenglones::terminarEdicion()

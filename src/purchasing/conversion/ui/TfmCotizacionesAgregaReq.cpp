@@ -6,6 +6,7 @@
 #include "purchasing/conversion/ui/RejillaRenglones.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,11 +35,12 @@ TfmCotizacionesAgregaReq::TfmCotizacionesAgregaReq(QWidget *parent)
     auto *a = new QVBoxLayout(gbArticulos);
     dbgArticulos = new RejillaRenglones(gbArticulos);
     dbgArticulos->setLista(&m_lista);
+    dbgArticulos->horizontalHeader()->setStretchLastSection(true); // the notes
     a->addWidget(dbgArticulos);
     layout->addWidget(gbArticulos, 1);
     connect(tbGuardar, &QToolButton::clicked, this, &TfmCotizacionesAgregaReq::tbGuardarClick);
     connect(tbSalir, &QToolButton::clicked, this, &TfmCotizacionesAgregaReq::tbSalirClick);
-    resize(820, 420);
+    resize(960, 460);
 }
 
 void TfmCotizacionesAgregaReq::setCotizacion(Transaction *trCotizacion, int doctoCotId,

@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace rq::cotizaciones {
 
 namespace {
@@ -44,8 +46,11 @@ QTableWidget *listaDocumentos(QWidget *parent, bool conCancelado)
     tabla->setSelectionMode(QAbstractItemView::SingleSelection);
     tabla->verticalHeader()->hide();
     const QFontMetrics metricas(tabla->font());
+    // The widths in characters, never narrower than the title.
     for (int c = 0; c < anchos.size(); ++c)
-        tabla->setColumnWidth(c, metricas.horizontalAdvance(QLatin1Char('0')) * (anchos[c] + 2));
+        tabla->setColumnWidth(c, metricas.horizontalAdvance(QLatin1Char('0')) *
+                                     (std::max(anchos[c], int(titulos[c].size())) + 2));
+    tabla->horizontalHeader()->setStretchLastSection(true);
     return tabla;
 }
 
