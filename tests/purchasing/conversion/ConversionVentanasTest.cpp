@@ -483,3 +483,37 @@ TEST_F(TabRequisicionesTest, AddingAndRemovingRequisitionsIsKeptOrUndoneWithTheR
 
 } // namespace
 } // namespace rq::test
+
+namespace rq::test {
+namespace {
+
+TEST_F(TabRequisicionesTest, ANewRequestTakesTheSupplierOfTheFirstLineAdded)
+{
+    TfmCotizaciones w(modulo);
+    w.documento().DoctoRqId = 0;
+    w.FormShow();
+    w.show();
+    // Nothing linked yet, every open requisition pending.
+    EXPECT_EQ(w.dbgReqsCotizadas()->rowCount(), 0);
+    QStringList pendientes = folios(w.dbgReqsPendxCot());
+    pendientes.sort();
+    EXPECT_EQ(pendientes, (QStringList{"REQ000001", "REQ000002"}));
+    ASSERT_TRUE(w.btnAgregar()->isEnabled());
+    EXPECT_EQ(w.documento().proveedorCabecera(), 0);
+
+    elegirFila(w.dbgReqsPendxCot(), QStringLiteral("REQ000002"));
+    dialogos->answerNo(); // keep the request's requester
+    cuandoAbra(&w.fmCotizacionesAgregaReq(), [&] { w.fmCotizacionesAgregaReq().tbGuardarClick(); });
+    w.btnAgregarClick();
+    EXPECT_EQ(w.documento().proveedorCabecera(), kExento);
+    EXPECT_EQ(folios(w.dbgReqsCotizadas()), QStringList{"REQ000002"});
+    EXPECT_EQ(folios(w.dbgReqsPendxCot()), QStringList{"REQ000001"});
+
+    // Left unsaved: no request, and the requisition keeps nothing of it.
+    w.tbSalirClick();
+    EXPECT_EQ(cotizadaSegunda(), QStringLiteral("0"));
+    EXPECT_EQ(contarCotizaciones(), 0);
+}
+
+} // namespace
+} // namespace rq::test
