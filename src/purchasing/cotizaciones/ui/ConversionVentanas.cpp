@@ -62,16 +62,23 @@ bool ConversionVentanas::MostrarDialogo(bool conControl, const QString &modo, in
     if (!fm->Aceptado) {
         // Nothing the listing or the dialog wrote stays, even if the requisition window
         // commits later for another reason.
-        try {
-            m_conversion->Descartar();
-        } catch (const DbError &e) {
-            avisarError(e, LugarError{conversion::kErrorPartidas, {}, true});
-        }
-        m_conversion.reset();
+        Descartar();
         return false;
     }
     *proveedorId = fm->ProveedorId;
     return true;
+}
+
+void ConversionVentanas::Descartar()
+{
+    if (!m_conversion)
+        return;
+    try {
+        m_conversion->Descartar();
+    } catch (const DbError &e) {
+        avisarError(e, LugarError{conversion::kErrorPartidas, {}, true});
+    }
+    m_conversion.reset();
 }
 
 bool ConversionVentanas::CrearCotizacion(bool, int, int)

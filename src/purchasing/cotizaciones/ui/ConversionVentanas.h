@@ -38,6 +38,7 @@ public:
     bool MostrarDialogo(bool conControl, const QString &modo, int doctoRqId,
                         int *proveedorId) override;
     bool CrearCotizacion(bool conControl, int doctoRqId, int proveedorId) override;
+    void Descartar() override;
 
     conversion::TfmRelReqCot &fmRelReqCot();
     conversion::TfmReqCot &fmReqCot();
