@@ -3,6 +3,8 @@
 #include "db/DbError.h"
 #include "common/errores/MensajeError.h"
 
+#include <algorithm>
+
 namespace rq::conversion {
 
 const QString kUnidadesIncorrectas =
@@ -131,6 +133,11 @@ Resultado ConversionRequisicion::Guardar(const std::vector<Renglon> &renglones, 
         if (control && !Elegida(renglones, c.doctoRqDetId, false))
             partidas.Desmarcar(c.doctoRqDetId, true);
     }
+    // A supplier whose currency has no rate could not price the lines: refused here, while the
+    // user can still choose another supplier, and nothing of this save stays.
+    const Resultado tipoCambio = VerificarTipoCambio(partidas, m_doctoRqId, proveedorId, control);
+    if (!tipoCambio.ok)
+        return tipoCambio;
     sp.release();
     m_proveedorId = proveedorId;
     m_escritas = partidas.LeerCantidades(m_doctoRqId);
@@ -213,6 +220,10 @@ Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int docto
                              const QString &usuario)
 {
     const bool todos = modo == QLatin1String("T");
+    // Nothing chosen adds nothing: no link to a requisition the request takes no line from.
+    if (std::none_of(renglones.begin(), renglones.end(),
+                     [todos](const Renglon &r) { return todos || r.elegido(); }))
+        return Resultado::Bien();
     try {
         trCotizacion.ensureStarted();
         Savepoint sp(trCotizacion, QStringLiteral("AGREGAR_REQ"));

@@ -68,7 +68,8 @@ public:
     // The dialog was cancelled: nothing of it stays.
     void Descartar();
     // The dialog's save: the chosen rows (all checked before anything is written) and the
-    // supplier of the new request. Lines not chosen are not copied. Throws DbError.
+    // supplier of the new request. Lines not chosen are not copied. A supplier whose currency
+    // has no usable rate is refused and nothing of the save stays. Throws DbError.
     Resultado Guardar(const std::vector<Renglon> &renglones, int proveedorId);
     // Before the requisition window commits: the copy will be able to price every line.
     Resultado VerificarCopia();
@@ -78,6 +79,7 @@ public:
     // The new request was left unsaved: the requisition lines go back.
     Resultado Deshacer();
 
+    Transaction &transaccion() { return m_tr; }
     int proveedorId() const { return m_proveedorId; }
     int doctoRqId() const { return m_doctoRqId; }
 
@@ -95,6 +97,7 @@ private:
 // Adding a requisition to an existing request (the request window's transaction `trTrans`):
 // the chosen units and the copy are one step, permanent when the request is saved and undone
 // with it when the request is left unsaved, so leaving gives back exactly what was added.
+// With nothing chosen (and `modo` "P") nothing is added, not even the link.
 Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId,
                              const std::vector<Renglon> &renglones, const QString &modo,
                              const QString &usuario);

@@ -54,6 +54,22 @@ std::vector<Renglon> PartidasConversion::Listar(Listado listado, int doctoRqId,
     return renglones;
 }
 
+std::vector<PartidasConversion::Proveedor> PartidasConversion::Proveedores()
+{
+    Query q(m_tr, QStringLiteral("SELECT A.PROVEEDOR_ID,A.NOMBRE,B.CLAVE_PROV, TC.NOMBRE TIPO_PROV "
+                                 "FROM PROVEEDORES A "
+                                 "LEFT JOIN GET_CLAVE_PROV(A.PROVEEDOR_ID) B "
+                                 "ON(A.PROVEEDOR_ID = B.PROVEEDOR_ID) "
+                                 "LEFT JOIN TIPOS_PROV TC ON (A.TIPO_PROV_ID = TC.TIPO_PROV_ID) "
+                                 "ORDER BY A.NOMBRE"));
+    q.execute();
+    std::vector<Proveedor> proveedores;
+    for (; !q.eof(); q.next())
+        proveedores.push_back({q.field(0).asInt(), q.field(1).asString(), q.field(2).asString(),
+                               q.field(3).asString()});
+    return proveedores;
+}
+
 std::vector<Cantidades> PartidasConversion::LeerCantidades(int doctoRqId)
 {
     // Under lock: what the conversion starts from cannot change under it, and a line another

@@ -59,6 +59,16 @@ public:
     // requisition in this transaction).
     std::vector<Renglon> Listar(Listado listado, int doctoRqId, const QString &proceso);
 
+    // The supplier list of the conversion dialogs: every supplier, whatever its status, by name.
+    struct Proveedor
+    {
+        int proveedorId = 0;
+        QString nombre;
+        QString clave;
+        QString tipo;
+    };
+    std::vector<Proveedor> Proveedores();
+
     // Every line of the requisition, read under a no-wait lock.
     std::vector<Cantidades> LeerCantidades(int doctoRqId);
 

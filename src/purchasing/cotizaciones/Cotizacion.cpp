@@ -943,9 +943,12 @@ Resultado Cotizacion::CancelarCotizacion()
 
 void Cotizacion::Salir()
 {
-    const bool nuevo = ModoDocumento == Modo::Nuevo || DesdeRequisicion;
-    const bool devolver =
-        (nuevo && !RequisicionAgregada) || (!nuevo && RequisicionAgregada && !DocumentoGuardado);
+    // Requisitions added or removed in this opening changed their lines in trTrans, with the
+    // request: the rollback below undoes exactly what they took or gave back, and nothing of
+    // what earlier openings linked. A request the requisition window's conversion created is
+    // put back by that conversion. What is left is a request created from a requisition by
+    // someone who does not undo it.
+    const bool devolver = DesdeRequisicion && !ConversionDeshaceCantidades && !DocumentoGuardado;
     if (devolver) {
         try {
             if (m_trTrans2.active())
@@ -977,6 +980,43 @@ void Cotizacion::RegistrarEscrita(const Campos &valores)
         m_cabecera.insert(it.key(), it.value());
         m_leida.insert(it.key(), it.value());
     }
+}
+
+void Cotizacion::RefrescarDatos()
+{
+    LeerCabecera();
+    m_lineas->Abrir(DoctoRqId);
+    posicionarListas();
+}
+
+Resultado Cotizacion::ProveedorDeLineas()
+{
+    if (proveedorCabecera() > 0)
+        return Resultado::Bien();
+    try {
+        Query q(
+            m_trTrans,
+            QStringLiteral("SELECT FIRST 1 A.PROVEEDOR_ID, B.CLAVE_PROV FROM QZRQ_DOCTOS_RQ_DET A "
+                           "LEFT JOIN GET_CLAVE_PROV(A.PROVEEDOR_ID)B "
+                           "ON (B.PROVEEDOR_ID = A.PROVEEDOR_ID) "
+                           "WHERE A.DOCTO_RQ_ID = :V_DOCTO_RQ_ID AND A.PROVEEDOR_ID>0 "
+                           "ORDER BY A.DOCTO_RQ_DET_ID "));
+        q.bind(QStringLiteral("V_DOCTO_RQ_ID"), DoctoRqId).execute();
+        if (q.eof())
+            return Resultado::Bien();
+        m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"), q.field(0));
+        m_cabecera.insert(QStringLiteral("CLAVE_PROV"), q.field(1));
+        q.close();
+    } catch (const DbError &e) {
+        return desdeError(e);
+    }
+    return GuardarCabecera();
+}
+
+Resultado Cotizacion::CambiarRequisitante(int requisitanteId)
+{
+    m_cabecera.insert(QStringLiteral("REQUISITANTE_ID"), requisitanteId);
+    return GuardarCabecera();
 }
 
 void Cotizacion::FormClose()

@@ -67,6 +67,9 @@ public:
     bool DesdeRequisicion = false; // the caller created the request in trTrans, uncommitted
     Modo ModoDocumento = Modo::Nuevo;
     bool RequisicionAgregada = false;
+    // Set by the requisition window's conversion while it shows the request it created: when
+    // the request is left unsaved, the conversion puts the requisition lines back itself.
+    bool ConversionDeshaceCantidades = false;
     bool DocumentoGuardado = false;
     QString AutorizacionPorCorreo = QStringLiteral("N");
     QString IncImpuesto;
@@ -92,6 +95,13 @@ public:
     Resultado GuardarCabecera();
     // "Salir": quantities back where due, then everything uncommitted is rolled back.
     void Salir();
+    // Header, lines and lookups read again inside the transaction, where additions and removals
+    // of requisitions wait for the save.
+    void RefrescarDatos();
+    // A request without supplier takes the one of its first line with a supplier.
+    Resultado ProveedorDeLineas();
+    // The request's requester (the caller asks and tests the right first).
+    Resultado CambiarRequisitante(int requisitanteId);
     void FormClose();
 
     // ---- Header ----

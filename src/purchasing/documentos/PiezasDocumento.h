@@ -78,6 +78,9 @@ public:
     // Copies the requisition into a new request and shows the request window. True when the
     // user saved the new request there.
     virtual bool CrearCotizacion(bool conControl, int doctoRqId, int proveedorId) = 0;
+    // The requisition could not be committed after an accepted dialog: what the dialog wrote
+    // is dropped from the requisition window's transaction, so no later commit keeps it.
+    virtual void Descartar() {}
 };
 
 } // namespace rq

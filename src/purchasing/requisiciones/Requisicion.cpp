@@ -905,10 +905,13 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
             campo(QStringLiteral("DOCTO_RQ_ID")).asInt(), &proveedorId))
         return false;
     try {
-        if (!ConfirmarRequisicion())
+        if (!ConfirmarRequisicion()) {
+            m_conversion->Descartar();
             return false;
+        }
     } catch (const DbError &e) {
         dialogs().error(documento::MensajeError(e));
+        m_conversion->Descartar();
         return false;
     }
     CargarRequisicion();

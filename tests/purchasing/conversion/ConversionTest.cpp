@@ -1,7 +1,7 @@
 #include "purchasing/conversion/Conversion.h"
 #include "common/errores/MensajeError.h"
 #include "db/DbError.h"
-#include "tests/purchasing/cotizaciones/CotizacionFixture.h"
+#include "tests/purchasing/conversion/ConversionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,117 +13,6 @@ namespace {
 using conversion::ConversionRequisicion;
 using conversion::Renglon;
 using Via = ConversionRequisicion::Via;
-
-// A stored requisition with three lines: 10 sheets (article 951, no price of its own, suggested
-// supplier 911), 5 exempt articles at 20 (supplier 913) and 4 sheets more.
-class ConversionTest : public CotizacionTest
-{
-protected:
-    int req = 0;
-    std::vector<int> lineas;
-
-    void SetUp() override
-    {
-        CotizacionTest::SetUp();
-        exec(
-            "UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (1, 'Pesos', 'S')");
-        exec(
-            "UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (2, 'Dólares', 'N')");
-        exec(
-            "UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (3, 'Euros', 'N')");
-        exec(
-            "INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, MONEDA_ID) VALUES (914, 'Sin cambio', 3)");
-        req = requisicionGuardada(QStringLiteral("REQ000001"));
-        Transaction tr(modulo.IBDatabase1);
-        Query(tr, QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID"))
-            .bind("ID", req)
-            .execute();
-        agregarLinea(tr, 951, 10, 0, 911);
-        agregarLinea(tr, 952, 5, 20, 913);
-        agregarLinea(tr, 951, 4, 0, 911);
-        tr.commit();
-    }
-
-    void agregarLinea(Transaction &tr, int articulo, int cantidad, int precio, int proveedor)
-    {
-        Query id(tr, QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
-        id.execute();
-        const int linea = id.field(0).asInt();
-        Query(tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
-                                 "ARTICULO_ID, DESCRIPCION_ARTICULO, CANTIDAD, PRECIO_UNITARIO, "
-                                 "PROVEEDOR_ID, FECHA_SOLICITADA) VALUES (:L, :D, :A, 'Linea', :C, "
-                                 ":P, :PR, CURRENT_DATE)"))
-            .bind("L", linea)
-            .bind("D", req)
-            .bind("A", articulo)
-            .bind("C", cantidad)
-            .bind("P", precio)
-            .bind("PR", proveedor)
-            .execute();
-        lineas.push_back(linea);
-    }
-
-    // CANTIDAD_COT_DEV / CANTIDAD_A_COT of each requisition line, as other workstations see.
-    std::vector<std::pair<QString, QString>> cantidadesRequisicion()
-    {
-        std::vector<std::pair<QString, QString>> v;
-        for (int l : lineas)
-            v.emplace_back(
-                leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
-                     l)
-                    .asDecimal()
-                    .toString(0),
-                leer("SELECT CANTIDAD_A_COT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", l)
-                    .asDecimal()
-                    .toString(0));
-        return v;
-    }
-
-    // Units of each request line, by requisition line.
-    std::map<int, QString> cantidadesCotizacion(Transaction &tr, int cot)
-    {
-        Query q(
-            tr,
-            QStringLiteral(
-                "SELECT L.DOCTO_RQ_DET_FTE_ID, D.CANTIDAD FROM QZRQ_DOCTOS_RQ_DET D "
-                "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS_DET L ON (L.DOCTO_RQ_DET_DEST_ID = D.DOCTO_RQ_DET_ID) "
-                "WHERE D.DOCTO_RQ_ID = :ID"));
-        q.bind("ID", cot).execute();
-        std::map<int, QString> m;
-        for (; !q.eof(); q.next())
-            m[q.field(0).asInt()] = q.field(1).asDecimal().toString(0);
-        return m;
-    }
-
-    static void elegir(std::vector<Renglon> &renglones, int indice, int unidades)
-    {
-        renglones[size_t(indice)].seleccionado = QStringLiteral("S");
-        renglones[size_t(indice)].cantidadACot = Decimal(unidades);
-    }
-
-    int contar(const char *sql) { return leer(QString::fromUtf8(sql), req).asInt(); }
-
-    // A whole conversion from the requisition side; the new request saved (committed).
-    int convertir(Via via, const QString &modo, int proveedor,
-                  const std::function<void(std::vector<Renglon> &)> &elegirRenglones)
-    {
-        Transaction trReq(modulo.IBDatabase1);
-        ConversionRequisicion c(trReq, QStringLiteral("SOLICITANTE"));
-        std::vector<Renglon> r = c.Abrir(via, req, modo);
-        elegirRenglones(r);
-        const conversion::Resultado g = c.Guardar(r, proveedor);
-        EXPECT_TRUE(g.ok) << g.mensaje.toStdString();
-        const conversion::Resultado v = c.VerificarCopia();
-        EXPECT_TRUE(v.ok) << v.mensaje.toStdString();
-        trReq.commit();
-        Transaction trCot(modulo.IBDatabase1);
-        int nuevo = 0;
-        const conversion::Resultado cr = c.Crear(trCot, &nuevo);
-        EXPECT_TRUE(cr.ok) << cr.mensaje.toStdString();
-        trCot.commit();
-        return nuevo;
-    }
-};
 
 TEST_F(ConversionTest, ConversionsLeaveBothSidesInStep)
 {
@@ -179,6 +68,36 @@ TEST_F(ConversionTest, ConversionsLeaveBothSidesInStep)
                 << i;
         }
     }
+}
+
+TEST_F(ConversionTest, ConvertingPerSupplierSplitsTheRequisitionBetweenRequests)
+{
+    preferencia("OC3", "S");
+    // 6 sheets for the stationer, then the 4 left and the exempt articles for the other one.
+    const int papeleria = convertir(Via::ControlUnidades, "", kPapeleria,
+                                    [](std::vector<Renglon> &r) { elegir(r, 0, 6); });
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"6", "6"}, {"0", "0"}, {"0", "0"}}));
+    const int exento = convertir(Via::ControlUnidades, "", kExento, [](std::vector<Renglon> &r) {
+        EXPECT_EQ(r[0].cantidadACot, Decimal(4));
+        elegir(r, 0, 4);
+        elegir(r, 1, 5);
+    });
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"10", "4"}, {"5", "5"}, {"0", "0"}}));
+    Transaction tr(modulo.IBDatabase1);
+    EXPECT_EQ(cantidadesCotizacion(tr, papeleria), (std::map<int, QString>{{lineas[0], "6"}}));
+    EXPECT_EQ(cantidadesCotizacion(tr, exento),
+              (std::map<int, QString>{{lineas[0], "4"}, {lineas[1], "5"}}));
+    for (auto [cot, proveedor] : {std::pair{papeleria, kPapeleria}, std::pair{exento, kExento}})
+        EXPECT_EQ(
+            leer("SELECT PROVEEDOR_ID FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", cot).asInt(),
+            proveedor);
+    // Nothing is left to quote of the first two lines.
+    ConversionRequisicion c(tr, QStringLiteral("SOLICITANTE"));
+    const std::vector<Renglon> r = c.Abrir(Via::ControlUnidades, req, {});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].doctoRqDetId, lineas[2]);
 }
 
 TEST_F(ConversionTest, UnitControlledListsWhatIsLeftAndAQuotedLineIsNotListed)
@@ -253,12 +172,17 @@ TEST_F(ConversionTest, ACurrencyWithoutRateIsRefusedAndNothingChanges)
     Transaction trReq(modulo.IBDatabase1);
     ConversionRequisicion c(trReq, QStringLiteral("SOLICITANTE"));
     std::vector<Renglon> r = c.Abrir(Via::Simple, req, QStringLiteral("T"));
-    ASSERT_TRUE(c.Guardar(r, 914).ok);
-    const conversion::Resultado v = c.VerificarCopia();
+    // Refused by the dialog's save, while another supplier can still be chosen; nothing of
+    // that save stays, and another supplier then goes through.
+    const conversion::Resultado v = c.Guardar(r, 914);
     EXPECT_FALSE(v.ok);
     EXPECT_TRUE(v.mensaje.contains(QStringLiteral("Euros")));
+    ASSERT_TRUE(c.Guardar(r, kPapeleria).ok);
+    EXPECT_TRUE(c.VerificarCopia().ok);
     c.Descartar();
-    trReq.rollback();
+    trReq.commit();
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"0", "0"}, {"0", "0"}, {"0", "0"}}));
 
     // The rate disappears after the requisition committed: the copy refuses and the lines go
     // back; no request and no link remain.

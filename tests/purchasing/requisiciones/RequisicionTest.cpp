@@ -35,11 +35,12 @@ class LineasConPausa : public LineasRequisicionSql
 public:
     using LineasRequisicionSql::LineasRequisicionSql;
     std::function<void()> alPublicar;
+    bool rechazar = false;
     bool PublicarPendientes() override
     {
         if (alPublicar)
             alPublicar();
-        return true;
+        return !rechazar;
     }
 };
 
@@ -62,6 +63,7 @@ public:
         llamadas << QStringLiteral("crear %1").arg(proveedorId);
         return guardarCotizacion;
     }
+    void Descartar() override { llamadas << QStringLiteral("descartar"); }
 };
 
 } // namespace
@@ -684,6 +686,28 @@ TEST_F(RequisicionDocTest, ConversionChecksComeBeforeItsDialog)
     EXPECT_TRUE(r.CerrarAlConvertir);
     EXPECT_EQ(r.CotizacionGuardada, QStringLiteral("S"));
     EXPECT_EQ(r.Estatus(), QStringLiteral("A"));
+}
+
+TEST_F(RequisicionDocTest, ARequisitionThatCannotBeCommittedDropsWhatTheDialogWrote)
+{
+    ConversionGrabada conversion;
+    Requisicion r(modulo);
+    LineasConPausa lineas(r.trTrans());
+    r.setLineas(&lineas);
+    r.setConversion(&conversion);
+    preferencia("TIPO_FOLIO", "A");
+    preferencia("A1", "N");
+    preferencia("A2", "N");
+    preferencia("OC3", "N");
+    permiso(QStringLiteral("114"));
+    nueva(r);
+    ASSERT_TRUE(r.GuardarRequisicion());
+    r.CargarRequisicion();
+    dialogos->answerNo();
+    lineas.rechazar = true; // the lines refuse the commit after the dialog
+    EXPECT_FALSE(r.ConvertirACotizacion(false));
+    EXPECT_EQ(conversion.llamadas, (QStringList{"dialogo simple T", "descartar"}))
+        << dialogos->texts().join(" | ").toStdString();
 }
 
 TEST_F(RequisicionDocTest, RelatedHostDocumentsShowTheirCancelledState)

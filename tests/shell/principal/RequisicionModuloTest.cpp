@@ -9,6 +9,8 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -93,4 +95,17 @@ TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
     EXPECT_EQ(contar(QStringLiteral(
                   "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DESCRIPCION_ARTICULO = 'Tóner'")),
               1);
+}
+
+TEST_F(RequisicionModuloTest, TheModuleWindowGivesTheRequisitionItsConversion)
+{
+    const int id = requisicionGuardada(QStringLiteral("REQ000050"));
+    form = std::make_unique<TForm1>(modulo, nullptr);
+    TfmRequisiciones &w = form->fmRequisiciones();
+    EXPECT_TRUE(w.documento().conversionDisponible());
+    w.documento().DoctoRqId = id;
+    w.show();
+    EXPECT_TRUE(w.btnConvertACot()->isEnabled());
+    EXPECT_TRUE(w.cbCotizarParcial()->isEnabled());
+    w.close();
 }

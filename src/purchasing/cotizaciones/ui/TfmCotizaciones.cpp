@@ -416,15 +416,7 @@ void TfmCotizaciones::crearPaginasPendientes()
 
     auto *relacionados = new QWidget;
     auto *r = new QVBoxLayout(relacionados);
-    r->addWidget(new QLabel(QStringLiteral("Requisiciones")));
-    r->addWidget(
-        rejilla({QStringLiteral("Folio"), QStringLiteral("Fecha"), QStringLiteral("Descripción")}));
-    auto *reqs = new QHBoxLayout;
-    reqs->addWidget(boton("Agregar a documento"));
-    reqs->addWidget(boton("Quitar de documento"));
-    reqs->addWidget(pendiente(new QCheckBox(QStringLiteral("Cotizar en forma parcial"))));
-    reqs->addStretch();
-    r->addLayout(reqs);
+    r->addWidget(crearRequisicionesLigadas());
     r->addWidget(new QLabel(QStringLiteral("Órdenes de compra")));
     auto *orden = new QHBoxLayout;
     orden->addWidget(new QLabel(QStringLiteral("Fecha del documento:")));
@@ -448,8 +440,7 @@ void TfmCotizaciones::crearPaginasPendientes()
     orden->addWidget(m_btnGenOCmTotal);
     orden->addStretch();
     r->addLayout(orden);
-    r->addWidget(
-        rejilla({QStringLiteral("Documento"), QStringLiteral("Folio"), QStringLiteral("Fecha")}));
+    r->addWidget(crearOrdenesRelacionadas());
     auto *inventario = new QHBoxLayout;
     inventario->addWidget(boton("Generar Movimiento de Inventarios"));
     inventario->addWidget(boton("Imprimir documento"));
@@ -721,6 +712,7 @@ void TfmCotizaciones::FormShow()
     m_dbeFolioOcm->clear();
     m_cbOrdenarParcial->setChecked(m_documento.modulo().HabPresupuestos);
     m_cbOrdenarParcial->setEnabled(!m_documento.modulo().HabPresupuestos);
+    MostrarDocumentosRelacionados();
     m_tabs->setCurrentIndex(0);
     Refrescar();
 }
@@ -802,6 +794,7 @@ void TfmCotizaciones::Refrescar()
         m_dbgArticulos->setColumnHidden(c, !columnas[size_t(c)]);
     m_tabs->setTabVisible(2, d.tabPreciosVisible());
     m_tabs->setTabVisible(3, d.tabPresupuestoVisible());
+    llenarRequisiciones();
 }
 
 void TfmCotizaciones::dblcRequisitanteExit()
@@ -846,6 +839,7 @@ void TfmCotizaciones::ToolButton1Click()
     if (!mostrar(m_documento.GuardarCotizacion()))
         return;
     m_documento.CargarCotizacion();
+    MostrarDocumentosRelacionados();
     Refrescar();
 }
 
@@ -866,6 +860,7 @@ void TfmCotizaciones::tbCerrarClick()
             QStringLiteral("¿Desea cerrar permanentemente esta solicitud de cotización?")))
         return;
     mostrar(m_documento.CerrarCotizacion());
+    MostrarDocumentosRelacionados();
     Refrescar();
 }
 
@@ -876,6 +871,7 @@ void TfmCotizaciones::tbCancelarClick()
     if (!dialogs().question(QStringLiteral("¿Desea cancelar esta solicitud de cotización?")))
         return;
     mostrar(m_documento.CancelarCotizacion());
+    MostrarDocumentosRelacionados();
     Refrescar();
 }
 
@@ -885,6 +881,7 @@ void TfmCotizaciones::imprimir(const QString &modo)
     if (!mostrar(m_documento.GuardarCotizacion()))
         return;
     m_documento.CargarCotizacion();
+    MostrarDocumentosRelacionados();
     Refrescar();
     if (!m_runner)
         return;
@@ -978,6 +975,7 @@ void TfmCotizaciones::btnGenOCmTotalClick()
             dialogs().error(documento::MensajeError(e));
         }
         Refrescar();
+        MostrarDocumentosRelacionados();
     };
     recargar();
 

@@ -2,6 +2,7 @@
 
 #include "purchasing/autorizacion/AutorizacionCotizacion.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
+#include "purchasing/cotizaciones/RequisicionesLigadas.h"
 
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 
@@ -22,6 +23,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 class QToolBar;
 
 namespace rq {
@@ -29,6 +31,9 @@ class Modulo;
 class ReportRunner;
 namespace catalogos {
 class RejillaEditable;
+}
+namespace conversion {
+class TfmCotizacionesAgregaReq;
 }
 } // namespace rq
 
@@ -95,6 +100,22 @@ public:
     void btnGenOCmTotalClick();
     // Shows the print window after a run; unset, it is shown modally.
     std::function<void(ordenes::TfmImpresionDocCM &)> AbrirImpresionOC;
+
+    // ---- Tab "Documentos relacionados": the requisitions of the request ----
+    // Reads the tab's lists again and shows them.
+    void MostrarDocumentosRelacionados();
+    void btnAgregarClick(); // "Agregar a documento"
+    void btnQuitarClick();  // "Quitar de documento"
+    // A click on a title of the pending list: sorted by it, on its first row.
+    void dbgReqsPendxCotTitleClick(int columna);
+    RequisicionesLigadas &requisiciones() { return m_requisiciones; }
+    QTableWidget *dbgReqsCotizadas() const { return m_dbgReqsCotizadas; }
+    QTableWidget *dbgReqsPendxCot() const { return m_dbgReqsPendxCot; }
+    QTableWidget *dbgOrdenesRelCot() const { return m_dbgOrdenesRelCot; }
+    QPushButton *btnAgregar() const { return m_btnAgregar; }
+    QPushButton *btnQuitar() const { return m_btnQuitar; }
+    QCheckBox *cbCotizarParcial() const { return m_cbCotizarParcial; }
+    conversion::TfmCotizacionesAgregaReq &fmCotizacionesAgregaReq();
 
     // ---- The line grid ----
     // F4 or a cell editor's button on the key, name or line-supplier column: the search with
@@ -187,6 +208,9 @@ private:
     void conectarAutorizacion();
     // After an authorisation step that asks for it: save, reload, back on the line.
     void guardarTrasAutorizar(int doctoRqDetId, bool rejillaPresupuesto);
+    QWidget *crearRequisicionesLigadas();
+    QWidget *crearOrdenesRelacionadas();
+    void llenarRequisiciones();
     template <typename W>
     W *pendiente(W *control)
     {
@@ -208,6 +232,7 @@ private:
     presupuesto::TfmIPresupuesto *m_fmIPresupuesto = nullptr;
     presupuesto::TfmResumenPresupuestos *m_fmResumenPresupuestos = nullptr;
     autorizacion::TfmInfoAutNivelRen *m_fmInfoAutNivelRen = nullptr;
+    RequisicionesLigadas m_requisiciones{m_documento};
     ReportRunner *m_runner = nullptr;
     bool m_cerrando = false;
     // While a search window is up, the edit that opened it does not run its exit rule.
@@ -245,6 +270,16 @@ private:
     QPushButton *m_btnGenOCmTotal = nullptr;
     ordenes::TfmImpresionDocCM *m_fmImpresionDocCM = nullptr;
     QList<QWidget *> m_pendientes;
+    QTableWidget *m_dbgReqsCotizadas = nullptr;
+    QTableWidget *m_dbgReqsPendxCot = nullptr;
+    QTableWidget *m_dbgOrdenesRelCot = nullptr;
+    QLabel *m_pieReqsCotizadas = nullptr;
+    QLabel *m_pieReqsPendxCot = nullptr;
+    QLabel *m_pieOrdenesRelCot = nullptr;
+    QPushButton *m_btnAgregar = nullptr;
+    QPushButton *m_btnQuitar = nullptr;
+    QCheckBox *m_cbCotizarParcial = nullptr;
+    conversion::TfmCotizacionesAgregaReq *m_fmAgregaReq = nullptr;
 };
 
 } // namespace rq::cotizaciones

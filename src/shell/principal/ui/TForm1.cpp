@@ -24,6 +24,7 @@
 #include "shell/vistas/ControlLista.h"
 #include "shell/vistas/ui/ListaRegistros.h"
 #include "shell/dialogos/ui/TfmCambioPerCap.h"
+#include "purchasing/cotizaciones/ui/ConversionVentanas.h"
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 #include "shell/principal/ReportesModulo.h"
 #include "shell/schema/ModuleSchema.h"
@@ -356,8 +357,24 @@ TfmRequisiciones &TForm1::fmRequisiciones()
             std::make_unique<LineasRequisicionGrid>(m_fmRequisiciones->documento(), *grid);
         m_fmRequisiciones->setPanelLineas(grid);
         m_fmRequisiciones->documento().setLineas(m_lineasRequisicion.get());
+        m_conversionCotizacion = std::make_unique<cotizaciones::ConversionVentanas>(
+            m_modulo, m_fmRequisiciones->documento(),
+            [this]() -> cotizaciones::TfmCotizaciones & { return fmCotizaciones(); }, this);
+        m_fmRequisiciones->documento().setConversion(m_conversionCotizacion.get());
     }
     return *m_fmRequisiciones;
+}
+
+cotizaciones::TfmCotizaciones &TForm1::fmCotizaciones()
+{
+    if (!m_fmCotizaciones) {
+        m_fmCotizaciones = new cotizaciones::TfmCotizaciones(m_modulo, this);
+        m_fmCotizaciones->setReportRunner(reportRunner());
+        m_fmCotizaciones->AlCerrar = [this](int doctoRqId) {
+            refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
+        };
+    }
+    return *m_fmCotizaciones;
 }
 
 QAction *TForm1::accion(const QString &ruta) const
@@ -484,14 +501,7 @@ void TForm1::abrirRequisicion(int id)
 
 void TForm1::abrirCotizacion(int id)
 {
-    if (!m_fmCotizaciones) {
-        m_fmCotizaciones = new cotizaciones::TfmCotizaciones(m_modulo, this);
-        m_fmCotizaciones->setReportRunner(reportRunner());
-        m_fmCotizaciones->AlCerrar = [this](int doctoRqId) {
-            refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
-        };
-    }
-    m_fmCotizaciones->Abrir(id);
+    fmCotizaciones().Abrir(id);
 }
 
 namespace {

@@ -28,7 +28,8 @@ class TfmConfigConexion;
 class TfmRequisiciones;
 namespace cotizaciones {
 class TfmCotizaciones;
-}
+class ConversionVentanas;
+} // namespace cotizaciones
 namespace presupuesto::catalogos {
 class TfmTiposCuentas;
 class TfmTiposFondos;
@@ -89,8 +90,10 @@ public:
     QString panel(int i) const;
     QToolBar *ToolBar2() const { return m_toolBar; }
 
-    // The requisition window with its custom-field frame and the shared report component.
+    // The requisition window with its custom-field frame, the shared report component and the
+    // conversion into a request for quotation.
     TfmRequisiciones &fmRequisiciones();
+    cotizaciones::TfmCotizaciones &fmCotizaciones();
 
     // The central list and what the module window asks of it (tests may replace the hooks).
     ListaRegistros &lista() { return *m_lista; }
@@ -171,6 +174,7 @@ private:
     TfmPersonalizarVista *m_fmPersonalizarVista = nullptr;
     std::unique_ptr<MarcoDatosParticulares> m_datosRequisicion;
     std::unique_ptr<LineasRequisicionGrid> m_lineasRequisicion;
+    std::unique_ptr<cotizaciones::ConversionVentanas> m_conversionCotizacion;
     bool m_sesionIniciada = false;
     bool m_cerrando = false;
 };

@@ -1,0 +1,84 @@
+#include "purchasing/conversion/ui/RejillaRenglones.h"
+
+#include "purchasing/conversion/ListaRenglones.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace rq::conversion {
+
+RejillaRenglones::RejillaRenglones(QWidget *parent)
+    : QTableView(parent)
+{
+    setItemDelegate(new DelegadoRenglones(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    verticalHeader()->hide();
+}
+
+void RejillaRenglones::setLista(ListaRenglones *lista)
+{
+    m_lista = lista;
+    setModel(lista);
+    // Columns as wide as what they show, the titles included, at every listing.
+    if (lista)
+        connect(lista, &QAbstractItemModel::modelReset, this,
+                [this] { resizeColumnsToContents(); });
+}
+
+void RejillaRenglones::terminarEdicion()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor) {
+        editor = QApplication::focusWidget();
+        if (!editor || !isAncestorOf(editor))
+            return;
+    }
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void RejillaRenglones::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_lista && current.row() != previous.row())
+        m_lista->irA(current.row());
+}
+
+DelegadoRenglones::DelegadoRenglones(RejillaRenglones *rejilla)
+    : QStyledItemDelegate(rejilla)
+    , m_rejilla(rejilla)
+{}
+
+QWidget *DelegadoRenglones::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    ListaRenglones *lista = m_rejilla->lista();
+    if (lista && index.column() == lista->columna(ListaRenglones::Campo::ACotizar)) {
+        lista->entrarUnidades(index.row());
+        auto *editor = new QLineEdit(parent);
+        editor->setAlignment(Qt::AlignRight);
+        editor->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("\\d{0,13}(\\.\\d{0,5})?")), editor));
+        return editor;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void DelegadoRenglones::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                     const QModelIndex &index) const
+{
+    QStyledItemDelegate::setModelData(editor, model, index);
+    ListaRenglones *lista = m_rejilla->lista();
+    if (lista && index.column() == lista->columna(ListaRenglones::Campo::ACotizar) &&
+        m_rejilla->alSalirUnidades)
+        m_rejilla->alSalirUnidades(index.row());
+}
+
+} // namespace rq::conversion
