@@ -343,6 +343,17 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
     const bool ultimo = nivel == 2 || d.pantalla().UltimoNivelCot == QLatin1String("Cot");
     const bool editable = !d.soloLectura();
     const QDateTime momento = ahora();
+    // A refused click of a document not in edit leaves nothing held: its transaction had
+    // nothing else pending, so it ends here and the header row is free for other workstations.
+    const auto liberar = [this, editable] {
+        if (!editable && tr().active()) {
+            try {
+                tr().rollback();
+            } catch (const DbError &e) {
+                avisar(Resultado::Falla(documento::MensajeError(e)));
+            }
+        }
+    };
     try {
         Savepoint sp(tr(), QStringLiteral("NIVEL_COT"));
         // The header as stored now, held until the commit: status, the level and the lock
@@ -353,11 +364,13 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
             (fresca->value(columnaNivel(2)).asString() == kSi) != nivelPuesto(2) ||
             (fresca->value(columnaNivel(1)).asString() == kSi) != nivelPuesto(1)) {
             sp.rollback();
+            liberar();
             avisar(Resultado::Rechazo(cotizaciones::Cotizacion::kModificadoPorOtro));
             return;
         }
         if (AutorizacionBloqueada(activo, nivel)) {
             sp.rollback();
+            liberar();
             avisar(Resultado::Rechazo(kNoDesautorizar));
             return;
         }
@@ -366,6 +379,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
         AutorizarPartidasEncabezado(nivel, activo);
         if (!activo && ultimo && !PresupuestoDeptoSuficiente()) {
             sp.rollback();
+            liberar();
             return;
         }
         DoctosRq(tr()).PonerNivelCotizacion(d.DoctoRqId, nivel, !activo, momento, d.usuario());
@@ -384,6 +398,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
             d.CargarCotizacion();
         }
     } catch (const DbError &e) {
+        liberar();
         avisar(Resultado::Falla(mensajeDe(e)));
         return;
     }
