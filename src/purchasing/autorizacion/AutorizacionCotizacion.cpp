@@ -214,15 +214,18 @@ void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
             texto = preferencia(QStringLiteral("MsjIFRN") + n);
             conCorreo = !destinatarios.isEmpty() && !texto.isEmpty();
         }
-    } catch (const DbError &) {
-        // The notice is a courtesy: a failure to read it leaves the short message.
-        conCorreo = false;
+    } catch (const DbError &e) {
+        avisar(Resultado::Rechazo(kFueraDeRango));
+        avisar(Resultado::Falla(documento::MensajeError(e)));
+        return;
     }
     if (!conCorreo) {
         avisar(Resultado::Rechazo(kFueraDeRango));
         return;
     }
     avisar(Resultado::Rechazo(kFueraDeRangoConAviso));
+    // The message just promised a mail: a mail that cannot go is said, never passed over.
+    const Resultado noEnviado = Resultado::Rechazo(kMensajesNoEnviados);
     const QString palabras = QStringLiteral("Nivel ") + n;
     try {
         const QString folio = DoctosRq(tr()).FolioCotizacion(m_documento.DoctoRqId);
@@ -239,11 +242,14 @@ void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
         for (const QString *v : std::initializer_list<const QString *>{
                  &correo.servidor, &usuarioCorreo, &correo.contrasenia, &correo.correoEmisor,
                  &correo.puerto, &asunto, &texto})
-            if (v->isEmpty())
+            if (v->isEmpty()) {
+                avisar(noEnviado);
                 return;
-        // As the notice promises, nothing more is said: the click simply ends.
-        EnviarCorreoSinAviso(correo, asunto, cuerpo, destinatarios);
-    } catch (const DbError &) {
+            }
+        if (!EnviarCorreoSinAviso(correo, asunto, cuerpo, destinatarios))
+            avisar(noEnviado);
+    } catch (const DbError &e) {
+        avisar(Resultado::Falla(documento::MensajeError(e)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/purchasing/autorizacion/AutorizacionFixture.h"
 
 #include "budget/informacion/ImportesUsuarios.h"
+#include "common/correo/SendMail.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
 #include "tests/platform/mail/SmtpTestServer.h"
 
@@ -159,6 +160,18 @@ TEST_F(AutorizacionTest, FueraDeRangoAvisaPorCorreo)
               QStringLiteral("La solicitud de cotización MAI000001 falta de autorización Nivel "
                              "1\r\nFavor de revisar el importe."));
     doc.FormClose();
+
+    // A mail that cannot go after the promise is said.
+    preferencia("MAIL_SERVIDOR", "");
+    mensajes.clear();
+    Cotizacion otra(modulo);
+    abrir(otra, id);
+    AutorizacionCotizacion b(otra);
+    conectar(b, otra);
+    clic(b, 1);
+    EXPECT_EQ(mensajes,
+              (QStringList{AutorizacionCotizacion::kFueraDeRangoConAviso, kMensajesNoEnviados}));
+    otra.FormClose();
 }
 
 // ---------------------------------------------------------------- levels by key and state
