@@ -123,8 +123,8 @@ bool AutorizacionCotizacion::cajaHabilitada(int nivel) const
 {
     if (nivel == 1)
         return !nivelPuesto(2);
-    return nivelPuesto(1) || m_documento.pantalla().UltimoNivelCot == QLatin1String("Cot2") &&
-                                 !m_documento.pantalla().nivelCot1;
+    // Level 2 follows level 1; when level 1 is not in use, level 2 stands alone.
+    return nivelPuesto(1) || !m_documento.pantalla().nivelCot1;
 }
 
 bool AutorizacionCotizacion::ExigirGuardado()
