@@ -123,8 +123,8 @@ bool AutorizacionCotizacion::cajaHabilitada(int nivel) const
 {
     if (nivel == 1)
         return !nivelPuesto(2);
-    return nivelPuesto(1) || m_documento.pantalla().UltimoNivelCot == QLatin1String("Cot2") &&
-                                 !m_documento.pantalla().nivelCot1;
+    // Level 2 follows level 1; when level 1 is not in use, level 2 stands alone.
+    return nivelPuesto(1) || !m_documento.pantalla().nivelCot1;
 }
 
 bool AutorizacionCotizacion::ExigirGuardado()
@@ -214,15 +214,18 @@ void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
             texto = preferencia(QStringLiteral("MsjIFRN") + n);
             conCorreo = !destinatarios.isEmpty() && !texto.isEmpty();
         }
-    } catch (const DbError &) {
-        // The notice is a courtesy: a failure to read it leaves the short message.
-        conCorreo = false;
+    } catch (const DbError &e) {
+        avisar(Resultado::Rechazo(kFueraDeRango));
+        avisar(Resultado::Falla(documento::MensajeError(e)));
+        return;
     }
     if (!conCorreo) {
         avisar(Resultado::Rechazo(kFueraDeRango));
         return;
     }
     avisar(Resultado::Rechazo(kFueraDeRangoConAviso));
+    // The message just promised a mail: a mail that cannot go is said, never passed over.
+    const Resultado noEnviado = Resultado::Rechazo(kMensajesNoEnviados);
     const QString palabras = QStringLiteral("Nivel ") + n;
     try {
         const QString folio = DoctosRq(tr()).FolioCotizacion(m_documento.DoctoRqId);
@@ -239,11 +242,14 @@ void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
         for (const QString *v : std::initializer_list<const QString *>{
                  &correo.servidor, &usuarioCorreo, &correo.contrasenia, &correo.correoEmisor,
                  &correo.puerto, &asunto, &texto})
-            if (v->isEmpty())
+            if (v->isEmpty()) {
+                avisar(noEnviado);
                 return;
-        // As the notice promises, nothing more is said: the click simply ends.
-        EnviarCorreoSinAviso(correo, asunto, cuerpo, destinatarios);
-    } catch (const DbError &) {
+            }
+        if (!EnviarCorreoSinAviso(correo, asunto, cuerpo, destinatarios))
+            avisar(noEnviado);
+    } catch (const DbError &e) {
+        avisar(Resultado::Falla(documento::MensajeError(e)));
     }
 }
 
@@ -343,6 +349,17 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
     const bool ultimo = nivel == 2 || d.pantalla().UltimoNivelCot == QLatin1String("Cot");
     const bool editable = !d.soloLectura();
     const QDateTime momento = ahora();
+    // A refused click of a document not in edit leaves nothing held: its transaction had
+    // nothing else pending, so it ends here and the header row is free for other workstations.
+    const auto liberar = [this, editable] {
+        if (!editable && tr().active()) {
+            try {
+                tr().rollback();
+            } catch (const DbError &e) {
+                avisar(Resultado::Falla(documento::MensajeError(e)));
+            }
+        }
+    };
     try {
         Savepoint sp(tr(), QStringLiteral("NIVEL_COT"));
         // The header as stored now, held until the commit: status, the level and the lock
@@ -353,11 +370,13 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
             (fresca->value(columnaNivel(2)).asString() == kSi) != nivelPuesto(2) ||
             (fresca->value(columnaNivel(1)).asString() == kSi) != nivelPuesto(1)) {
             sp.rollback();
+            liberar();
             avisar(Resultado::Rechazo(cotizaciones::Cotizacion::kModificadoPorOtro));
             return;
         }
         if (AutorizacionBloqueada(activo, nivel)) {
             sp.rollback();
+            liberar();
             avisar(Resultado::Rechazo(kNoDesautorizar));
             return;
         }
@@ -366,6 +385,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
         AutorizarPartidasEncabezado(nivel, activo);
         if (!activo && ultimo && !PresupuestoDeptoSuficiente()) {
             sp.rollback();
+            liberar();
             return;
         }
         DoctosRq(tr()).PonerNivelCotizacion(d.DoctoRqId, nivel, !activo, momento, d.usuario());
@@ -384,6 +404,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
             d.CargarCotizacion();
         }
     } catch (const DbError &e) {
+        liberar();
         avisar(Resultado::Falla(mensajeDe(e)));
         return;
     }

@@ -2,6 +2,8 @@
 
 #include "common/host/ServiciosHost.h"
 #include "db/DbError.h"
+
+#include <algorithm>
 #include "db/Formats.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
@@ -128,6 +130,7 @@ void DetalleCotizacion::avisar(const Resultado &r)
 void DetalleCotizacion::Abrir(int doctoRqId)
 {
     m_doctoRqId = doctoRqId;
+    FormatoPrecioUnitario();
     DoctosRqDet tabla(tr());
     cargar(*tabla.AbrirLineas(doctoRqId));
     m_leidos.clear();
@@ -135,6 +138,11 @@ void DetalleCotizacion::Abrir(int doctoRqId)
         m_leidos.insert(valor(i, kLineaId).asInt(), registro(i));
     permitir(m_editable, m_editable, m_editable);
     m_filaActual = filas() > 0 ? 0 : -1;
+}
+
+void DetalleCotizacion::FormatoPrecioUnitario()
+{
+    m_decimalesPrecio = std::max(0, DecimalesPrecioUnitario(tr()));
 }
 
 void DetalleCotizacion::Cerrar()
@@ -595,12 +603,14 @@ QVariant DetalleCotizacion::data(const QModelIndex &index, int role) const
     case colOrdenadas:
     case colSurtidas: {
         const Value v = valor(fila, campo);
+        const int decimales = col == colPrecio ? m_decimalesPrecio : 2;
         if (role == Qt::DisplayRole)
-            return v.isNull() ? QString()
-                              : (col == colDescuento ? formats::number(v.asDecimal(), 2)
-                                                     : formats::groupedNumber(v.asDecimal(), 2));
+            return v.isNull()
+                       ? QString()
+                       : (col == colDescuento ? formats::number(v.asDecimal(), 2)
+                                              : formats::groupedNumber(v.asDecimal(), decimales));
         if (role == Qt::EditRole)
-            return formats::number(v.asDecimal(), 2);
+            return formats::number(v.asDecimal(), decimales);
         if (role == Qt::TextAlignmentRole)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};

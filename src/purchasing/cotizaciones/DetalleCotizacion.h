@@ -59,6 +59,9 @@ public:
     std::function<bool(const QString &)> Confirmar;
 
     void Abrir(int doctoRqId);
+    // The unit price's decimals from the preferences (DecimalesUsar), read at each load.
+    void FormatoPrecioUnitario();
+    int decimalesPrecio() const { return m_decimalesPrecio; }
     void Cerrar();
     void setEditable(bool editable);
     bool editable() const { return m_editable; }
@@ -140,6 +143,8 @@ private:
     int m_doctoRqId = 0;
     bool m_editable = false;
     int m_filaActual = -1;
+    // Decimals of the unit price as shown and edited (FormatoPrecioUnitario at each load).
+    int m_decimalesPrecio = 2;
     // The stored values of each line as last read: an update writes what differs from them and
     // refuses when another workstation changed them meanwhile.
     QHash<int, catalogos::Registro> m_leidos;

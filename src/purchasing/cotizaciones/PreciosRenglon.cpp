@@ -1,5 +1,7 @@
 #include "purchasing/cotizaciones/PreciosRenglon.h"
 
+#include "common/preferencias/PreferenciasModulo.h"
+
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -153,6 +155,23 @@ int RenglonesImpuestos(Transaction &tr, int articuloId)
                                "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
     q.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
     return q.field(QStringLiteral("NREG")).asInt();
+}
+
+int DecimalesPrecioUnitario(Transaction &tr)
+{
+    bool esNumero = false;
+    const int n = PreferenciasModulo(tr)
+                      .Leer(QStringLiteral("DecimalesUsar"))
+                      .value_or(QString())
+                      .trimmed()
+                      .toInt(&esNumero);
+    return esNumero ? n : 3;
+}
+
+QString FormatoDecimales(int decimales)
+{
+    return decimales > 0 ? QStringLiteral("#,##0.") + QString(decimales, u'0')
+                         : QStringLiteral("#,##0");
 }
 
 } // namespace rq::cotizaciones

@@ -61,6 +61,11 @@ QString PreguntaVariacion(const Decimal &variacion);
 Decimal PrecioCompra(Transaction &tr, FuenteCosto fuente, int articuloId, int proveedorId);
 // The supplier's tax switches. Throws DbError.
 ImpuestosDeProveedor ImpuestosProveedor(Transaction &tr, int proveedorId);
+// The decimals of a line's unit price: the preference DecimalesUsar as a whole number, 3 when
+// it is empty or not a number (FormatoDecimales). Throws DbError.
+int DecimalesPrecioUnitario(Transaction &tr);
+// The display and edit format of that many decimals: "#,##0." followed by n zeros, or "#,##0".
+QString FormatoDecimales(int decimales);
 // 1 + the sum of the article's factors of kind `tipo` ("I" tax, "R" retention); 0 when it has
 // none. Throws DbError.
 Decimal FactorImpuestos(Transaction &tr, int articuloId, const QString &tipo);

@@ -102,7 +102,7 @@ protected:
         return docto;
     }
 
-    // The request open in a window's model on `m`.
+    // The request loaded as its window loads it.
     static void abrir(cotizaciones::Cotizacion &c, int id)
     {
         c.DoctoRqId = id;

@@ -1,6 +1,8 @@
 #include "tests/purchasing/autorizacion/AutorizacionFixture.h"
 
 #include "budget/informacion/ImportesUsuarios.h"
+#include "common/correo/SendMail.h"
+#include "purchasing/cotizaciones/PreciosRenglon.h"
 #include "tests/platform/mail/SmtpTestServer.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,18 @@ TEST_F(AutorizacionTest, FueraDeRangoAvisaPorCorreo)
               QStringLiteral("La solicitud de cotización MAI000001 falta de autorización Nivel "
                              "1\r\nFavor de revisar el importe."));
     doc.FormClose();
+
+    // A mail that cannot go after the promise is said.
+    preferencia("MAIL_SERVIDOR", "");
+    mensajes.clear();
+    Cotizacion otra(modulo);
+    abrir(otra, id);
+    AutorizacionCotizacion b(otra);
+    conectar(b, otra);
+    clic(b, 1);
+    EXPECT_EQ(mensajes,
+              (QStringList{AutorizacionCotizacion::kFueraDeRangoConAviso, kMensajesNoEnviados}));
+    otra.FormClose();
 }
 
 // ---------------------------------------------------------------- levels by key and state
@@ -301,6 +315,39 @@ TEST_F(AutorizacionTest, SinClaveEnModoCorreoLasLineasNoSiguen)
     EXPECT_EQ(linea("NIVEL_AUT1", id).asString(), QStringLiteral("N"));
     EXPECT_EQ(notificaciones, QStringList{QStringLiteral("nC1")});
     doc.FormClose();
+}
+
+TEST_F(AutorizacionTest, OtraEstacionYaCambioElNivel)
+{
+    permiso(QStringLiteral("230"));
+    Modulo segundo;
+    segundo.IBDatabase1.attach(adminParams(companyPath()));
+    segundo.setUsuario(2, QStringLiteral("SOLICITANTE"));
+    segundo.FechaIniCaptura = modulo.FechaIniCaptura;
+    segundo.FechaFinCaptura = modulo.FechaFinCaptura;
+    const int id = solicitud(QStringLiteral("EST000001"), {{QStringLiteral("10")}});
+    Cotizacion a(modulo);
+    Cotizacion b(segundo);
+    abrir(a, id);
+    abrir(b, id);
+    AutorizacionCotizacion autA(a);
+    AutorizacionCotizacion autB(b);
+    conectar(autA, a);
+    conectar(autB, b);
+    clic(autA, 1);
+    EXPECT_EQ(columna("NIVEL_AUT_COT", id), QStringLiteral("S"));
+    mensajes.clear();
+    // The second window still shows the level clear: its click would grant it again.
+    clic(autB, 1);
+    EXPECT_EQ(mensajes, QStringList{Cotizacion::kModificadoPorOtro});
+    EXPECT_EQ(columna("DESCRIP_AUTORIZADO_COT", id), QStringLiteral("SOLICITANTE"));
+    // Nothing stays held: the first window takes the level away at once.
+    mensajes.clear();
+    clic(autA, 1);
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
+    EXPECT_EQ(columna("NIVEL_AUT_COT", id), QStringLiteral("N"));
+    a.FormClose();
+    b.FormClose();
 }
 
 // ---------------------------------------------------------------- department budget
@@ -492,6 +539,38 @@ TEST_F(AutorizacionTest, AutorizacionDesdeOrdenesAbiertas)
     EXPECT_EQ(linea("NIVEL_AUT1", id, 2).asString(), QStringLiteral("N"));
     EXPECT_EQ(comprometido(), Decimal::parse("300"));
     doc.FormClose();
+}
+
+// ---------------------------------------------------------------- helpers
+
+TEST_F(AutorizacionTest, DecimalesDelPrecioUnitario)
+{
+    const int id = solicitud(QStringLiteral("DEC000001"), {{QStringLiteral("1234.5")}});
+    const struct
+    {
+        const char *valor;
+        int decimales;
+        const char *formato;
+        const char *mostrado;
+    } casos[] = {
+        {"", 3, "#,##0.000", "1,234.500"},
+        {"abc", 3, "#,##0.000", "1,234.500"},
+        {"4", 4, "#,##0.0000", "1,234.5000"},
+        {"0", 0, "#,##0", "1,235"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.valor);
+        preferencia("DecimalesUsar", c.valor);
+        Cotizacion doc(modulo);
+        abrir(doc, id);
+        cotizaciones::DetalleCotizacion &l = doc.lineas();
+        EXPECT_EQ(l.decimalesPrecio(), c.decimales);
+        EXPECT_EQ(cotizaciones::FormatoDecimales(l.decimalesPrecio()),
+                  QString::fromLatin1(c.formato));
+        EXPECT_EQ(l.index(0, cotizaciones::DetalleCotizacion::colPrecio).data().toString(),
+                  QString::fromLatin1(c.mostrado));
+        doc.FormClose();
+    }
 }
 
 } // namespace

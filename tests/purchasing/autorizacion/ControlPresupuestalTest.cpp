@@ -225,6 +225,51 @@ TEST_F(ControlPresupuestalTest, RecalcularImportesDelDocumento)
     doc.FormClose();
 }
 
+TEST_F(ControlPresupuestalTest, CuentaElegidaEnLaRejilla)
+{
+    permiso(QStringLiteral("342"));
+    const struct
+    {
+        const char *incImpuesto;
+        QString aviso;
+    } casos[] = {
+        {"N", QStringLiteral("El saldo de la cuenta es menor al precio total de la partida.")},
+        {"S", QStringLiteral("El saldo de la cuenta es menor al precio total mas impuestos de la "
+                             "partida.")},
+    };
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.incImpuesto);
+        preferencia("INC_IMPUESTO", c.incImpuesto);
+        exec("UPDATE QZRQ_CUENTAS_CO_AFEC SET SALDO_FINAL = 0");
+        const int id = solicitud(QStringLiteral("CTA%1").arg(++n, 6, 10, QLatin1Char('0')),
+                                 {{QStringLiteral("1200"), QStringLiteral("S")}});
+        Cotizacion doc(modulo);
+        abrir(doc, id);
+        ControlPresupuestal &p = doc.presupuesto();
+        conectar(p);
+        mensajes.clear();
+        int indice = -1;
+        for (size_t i = 0; i < p.Cuentas().size(); ++i)
+            if (p.Cuentas()[i][QStringLiteral("CUENTA_ID")].asInt() == kCuenta)
+                indice = int(i);
+        ASSERT_GE(indice, 0);
+        ASSERT_TRUE(p.ElegirCuenta(0, indice));
+        EXPECT_EQ(p.valor(0, QStringLiteral("CUENTA_PT")).asString(), QStringLiteral("5999-91"));
+        // The stored balance is still 0: the post warns and goes on.
+        ASSERT_TRUE(p.post());
+        EXPECT_EQ(mensajes, QStringList{c.aviso});
+        ASSERT_TRUE(doc.GuardarCotizacion().ok);
+        EXPECT_EQ(linea("CUENTA_ID", id).asInt(), kCuenta);
+        EXPECT_EQ(linea("CENTRO_COSTO_ID", id).asInt(), kCentro);
+        // The account's figures followed the change.
+        EXPECT_EQ(
+            leer("SELECT SALDO_FINAL FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = 7292").asDecimal(),
+            Decimal::parse("1000"));
+        doc.FormClose();
+    }
+}
+
 TEST(EdicionRejillasTest, DerechosDeLasDosRejillas)
 {
     const PermisosEdicion todo{true, true, true}, nada, insertar{true, false, false},

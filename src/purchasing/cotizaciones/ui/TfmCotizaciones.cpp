@@ -1211,6 +1211,12 @@ bool TfmCotizaciones::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
+    } else if (event->type() == QEvent::FocusIn && watched == m_dbgArticulos) {
+        // Entering a grid sets what the current line's flags allow in both grids.
+        m_documento.presupuesto().AjustarEdicionArticulos(m_dbgArticulos->filaActual());
+    } else if (event->type() == QEvent::FocusIn && watched == m_dbgControlPresupuestal) {
+        m_documento.presupuesto().AjustarEdicionPresupuesto(m_dbgControlPresupuestal->filaActual(),
+                                                            m_dbgArticulos->filaActual());
     } else if (event->type() == QEvent::FocusIn &&
                (watched == m_dbClaveProv || watched == m_dbNombreProv)) {
         // Entering a supplier edit remembers the supplier it holds.
