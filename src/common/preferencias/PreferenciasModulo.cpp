@@ -16,6 +16,17 @@ std::optional<QString> PreferenciasModulo::Leer(const QString &nombre)
     return q.field(QStringLiteral("VALOR")).asString();
 }
 
+std::optional<QString> PreferenciasModulo::LeerConBloqueo(const QString &nombre)
+{
+    m_tr.ensureStarted();
+    Query q(m_tr, QStringLiteral("SELECT ELEMENTO_ID,NOMBRE,VALOR FROM QZRQ_PREFER_MOD "
+                                 "WHERE NOMBRE =:NOMBRE WITH LOCK"));
+    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(QStringLiteral("VALOR")).asString();
+}
+
 QString PreferenciasModulo::LeerONo(const QString &nombre)
 {
     return Leer(nombre).value_or(QStringLiteral("N"));

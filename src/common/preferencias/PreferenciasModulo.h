@@ -22,6 +22,10 @@ public:
 
     // VALOR of the key's row; nullopt when the key has no row (an empty VALOR is "").
     std::optional<QString> Leer(const QString &nombre);
+    // Same, with the row locked without waiting until the transaction ends: a work that relies
+    // on the key makes a second workstation doing the same fail at once. nullopt when the key
+    // has no row (nothing is then locked).
+    std::optional<QString> LeerConBloqueo(const QString &nombre);
     // The module's reader: "N" when the key has no row.
     QString LeerONo(const QString &nombre);
     // The key's value, after creating its row with `defecto` when it has none.

@@ -3,6 +3,7 @@
 #include "budget/motor/MotorPresupuesto.h"
 #include "common/host/ServiciosHost.h"
 #include "common/modulo/Modulo.h"
+#include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/TextRoutines.h"
 #include "db/Transaction.h"
 #include "purchasing/documentos/Documento.h"
@@ -113,10 +114,10 @@ bool GeneracionOC::permiso(const QString &clave)
 
 QString GeneracionOC::TipoFolioOC()
 {
-    m_tr.ensureStarted();
-    Query q(m_tr, QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'TIPO_FOLIO'"));
-    q.execute();
-    return q.eof() ? QString() : q.field(0).asString().trimmed();
+    return PreferenciasModulo(m_tr)
+        .Leer(QStringLiteral("TIPO_FOLIO"))
+        .value_or(QString())
+        .trimmed();
 }
 
 // ---------------------------------------------------------------- checks
@@ -272,6 +273,10 @@ QString GeneracionOC::AsignarFolioOC(const Opciones &opciones)
         }
     }
     if (tipoFolio == QLatin1String("M")) {
+        // A typed folio has no series row to hold: the folio-type preference is held instead
+        // until the run ends, so two workstations typing the same folio cannot both write it
+        // (the second fails at once, or after the first committed finds the folio taken).
+        PreferenciasModulo(m_tr).LeerConBloqueo(QStringLiteral("TIPO_FOLIO"));
         const QString folio = FormatearFolio(opciones.folioTecleado.trimmed());
         if (folio.isEmpty() || ordenes.IdPorFolio(folio) > 0)
             throw EErrorQZ(kMensajeFolioOcupado);

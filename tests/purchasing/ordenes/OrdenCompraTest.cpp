@@ -661,5 +661,49 @@ TEST_F(OrdenCompraTest, DosEstacionesConLaMismaSerie)
     EXPECT_EQ(r2.folios, QStringList{QStringLiteral("T00000008")});
 }
 
+TEST_F(OrdenCompraTest, DosEstacionesConElMismoFolioTecleado)
+{
+    preferencia("TIPO_FOLIO", "M");
+    cotizacion(kCot2, QStringLiteral("COT000002"));
+    renglon(kCot2, 1, 951, 911, "1", "10");
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+
+    // Both workstations type folio 55. While the other one's run holds it (its first order is
+    // written, its second supplier starting), this one is refused at once instead of writing
+    // a second order with the same folio.
+    Transaction nuestra(modulo.IBDatabase1);
+    GeneracionOC aqui(nuestra, modulo, kCot2);
+    aqui.PrepararTotal();
+    GeneracionOC::Opciones opciones;
+    opciones.fecha = QDate::currentDate();
+    opciones.folioTecleado = QStringLiteral("55");
+
+    Transaction suya(otraEstacion);
+    GeneracionOC alla(suya, modulo, kCot);
+    alla.PrepararTotal();
+    std::optional<ResultadoGeneracion> rechazada;
+    GeneracionOC::Opciones opcionesAlla = opciones;
+    opcionesAlla.progreso = [&](int actual, int) {
+        if (actual == 2 && !rechazada)
+            rechazada = aqui.GenerarOrdenCompra(opciones);
+    };
+    // The other run fails at its own second supplier: a typed folio serves one order.
+    EXPECT_FALSE(alla.GenerarOrdenCompra(opcionesAlla).ok);
+    ASSERT_TRUE(rechazada.has_value());
+    EXPECT_FALSE(rechazada->ok);
+    ASSERT_TRUE(rechazada->errorGeneral.has_value()) << rechazada->mensaje.toStdString();
+    EXPECT_TRUE(rechazada->errorGeneral->isLockConflict());
+
+    // Neither kept anything; now the folio is free and serves one order.
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCTOS_CM"), 0);
+    GeneracionOC::Opciones sola;
+    sola.folioTecleado = QStringLiteral("55");
+    const ResultadoGeneracion r = generar(kCot2, sola);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.folios, QStringList{QStringLiteral("000000055")});
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCTOS_CM WHERE FOLIO = '000000055'"), 1);
+}
+
 } // namespace
 } // namespace rq::test
