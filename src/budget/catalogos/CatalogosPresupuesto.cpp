@@ -30,7 +30,7 @@ Resultado protegido(const std::function<Resultado()> &regla,
     try {
         return regla();
     } catch (const DbError &e) {
-        return rechazo(MensajeError(e, mensajeBloqueo), {}, true);
+        return rechazo(mensajeServidor(e, mensajeBloqueo), {}, true);
     }
 }
 
@@ -74,11 +74,6 @@ const QHash<QString, QString> &mensajesPermiso()
 }
 
 } // namespace
-
-QString MensajeError(const DbError &error, const QString &mensajeBloqueo)
-{
-    return error.isLockConflict() ? mensajeBloqueo : error.message();
-}
 
 Resultado RequierePermiso(Modulo &modulo, const QString &clave)
 {
@@ -343,7 +338,7 @@ ResultadoEliminacion EliminarAsignacion(Transaction &tr, int centroCostoId,
         }
         eliminar.release();
     } catch (const DbError &e) {
-        return {false, MensajeError(e, kMensajeCuentaEnUso), {}, 0, {}};
+        return {false, mensajeServidor(e, kMensajeCuentaEnUso), {}, 0, {}};
     }
     if (r.eliminadas > 0)
         r.mensajeFinal = QStringLiteral("Se elimino: ") + QString::number(r.eliminadas) +

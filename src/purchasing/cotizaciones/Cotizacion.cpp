@@ -58,13 +58,10 @@ bool iguales(const Value &a, const Value &b)
 
 Resultado desdeError(const DbError &e)
 {
-    return Resultado::Falla(documento::MensajeError(e));
+    return Resultado::Falla(mensajeServidor(e));
 }
 
 } // namespace
-
-const QString Cotizacion::kModificadoPorOtro =
-    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
 
 Cotizacion::Cotizacion(Modulo &modulo)
     : m_modulo(modulo)
@@ -643,13 +640,13 @@ Resultado Cotizacion::VerificarFilaVigente(bool exigirAbierta)
 {
     const std::optional<Campos> fila = DoctosRq(m_trTrans).Bloquear(DoctoRqId);
     if (!fila)
-        return Resultado::Rechazo(kModificadoPorOtro);
+        return Resultado::Rechazo(kMensajeModificado);
     for (const QString &c : kColumnasVigilancia) {
         if (!iguales(fila->value(c), m_leida.value(c)))
-            return Resultado::Rechazo(kModificadoPorOtro);
+            return Resultado::Rechazo(kMensajeModificado);
     }
     if (exigirAbierta && fila->value(QStringLiteral("ESTATUS")).asString() != documento::kNormal)
-        return Resultado::Rechazo(kModificadoPorOtro);
+        return Resultado::Rechazo(kMensajeModificado);
     return Resultado::Bien();
 }
 

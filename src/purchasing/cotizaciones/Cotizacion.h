@@ -178,9 +178,6 @@ public:
     bool PreguntarAlCancelar() const { return ModoDocumento == Modo::Existente; }
     Resultado CancelarCotizacion();
 
-    // Another workstation changed the request since this window read it.
-    static const QString kModificadoPorOtro;
-
 private:
     bool permiso(const QString &clave);
     QString preferencia(const QString &nombre);

@@ -105,7 +105,7 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
         DoctosRqDet lineas(tr());
         if (!lineas.Vigente(lineaId, comoCampos(m_leidos.value(lineaId)),
                             DoctosRqDet::ColumnasEditables())) {
-            avisar(Resultado::Rechazo(Cotizacion::kModificadoPorOtro));
+            avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
         }
         lineas.Borrar(lineaId);
@@ -259,7 +259,7 @@ Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
         cambiar(fila, kClave, Value());
         return Resultado::Bien();
     } catch (const DbError &e) {
-        return Resultado::Falla(documento::MensajeError(e));
+        return Resultado::Falla(mensajeServidor(e));
     }
 }
 
@@ -297,7 +297,7 @@ Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
         GuardarRenglon();
         return Resultado::Bien();
     } catch (const DbError &e) {
-        return Resultado::Falla(documento::MensajeError(e));
+        return Resultado::Falla(mensajeServidor(e));
     }
 }
 
@@ -336,7 +336,7 @@ Resultado DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
         GuardarRenglon();
         return Resultado::Bien();
     } catch (const DbError &e) {
-        return Resultado::Falla(documento::MensajeError(e));
+        return Resultado::Falla(mensajeServidor(e));
     }
 }
 
@@ -449,7 +449,7 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
         // What this window relied on was changed (or the line deleted) by another workstation
         // meanwhile.
         if (!tabla.Vigente(lineaId, leido, cambios.keys())) {
-            avisar(Resultado::Rechazo(Cotizacion::kModificadoPorOtro));
+            avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
         }
         if (!cambios.isEmpty()) {
@@ -551,7 +551,7 @@ Resultado DetalleCotizacion::dsDetalleNIVEL_AUT1Change(int fila)
         AsignarCuentaLinea(tr(), ArticuloDeFila(fila), valor(fila, kLineaId).asInt(),
                            m_documento.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(), true);
     } catch (const DbError &e) {
-        return Resultado::Falla(documento::MensajeError(e));
+        return Resultado::Falla(mensajeServidor(e));
     }
     return Resultado::Bien();
 }
@@ -633,7 +633,7 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
         try {
             CalcularImportesRenglon(fila);
         } catch (const DbError &e) {
-            avisar(Resultado::Falla(documento::MensajeError(e)));
+            avisar(Resultado::Falla(mensajeServidor(e)));
         }
         return true;
     };

@@ -103,9 +103,6 @@ std::optional<Row> unaFila(Query &q)
 
 } // namespace
 
-const QString DoctosRq::kMensajeModificado =
-    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
-
 const QStringList DoctosRq::kColumnas{QStringLiteral("DOCTO_RQ_ID"),
                                       QStringLiteral("FOLIO"),
                                       QStringLiteral("FECHA"),

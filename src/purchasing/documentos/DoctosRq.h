@@ -27,7 +27,7 @@ using Campos = QMap<QString, Value>;
 // status, levels and rights on that fresh row and compares it with what its window loaded
 // (Diferencias), and only then writes the columns it changed (ActualizarColumnas). When the
 // fresh row differs in what the window relied on, the write is refused with
-// kMensajeModificado. Documents and catalogues to come follow the same rule.
+// kMensajeModificado (common/errores). Documents and catalogues to come follow the same rule.
 class DoctosRq
 {
 public:
@@ -92,8 +92,6 @@ public:
                                    const QStringList &columnas);
     // Two values as the database stores them: both null, or the same text.
     static bool Iguales(const Value &a, const Value &b);
-
-    static const QString kMensajeModificado;
 
 private:
     Transaction &m_tr;

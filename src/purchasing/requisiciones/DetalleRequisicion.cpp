@@ -446,7 +446,7 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
                 cambios.insert(c, registro.value(c));
         const std::optional<Campos> fresca = lineas.Vigente(lineaId, leido, cambios.keys());
         if (!fresca) {
-            dialogs().information(DoctosRq::kMensajeModificado);
+            dialogs().information(kMensajeModificado);
             return false;
         }
         if (cambios.isEmpty())
@@ -481,7 +481,7 @@ bool DetalleRequisicion::Borrar(const Registro &registro)
     DoctosRqDet lineas(tr());
     if (!lineas.Vigente(lineaId, comoCampos(m_leidos.value(lineaId)),
                         DoctosRqDet::ColumnasEditables())) {
-        dialogs().information(DoctosRq::kMensajeModificado);
+        dialogs().information(kMensajeModificado);
         return false;
     }
     lineas.Borrar(lineaId);

@@ -33,7 +33,7 @@ bool conErrores(const std::function<void()> &trabajo, const QString &mensajeBloq
         trabajo();
         return true;
     } catch (const DbError &e) {
-        dialogs().error(MensajeError(e, mensajeBloqueo));
+        dialogs().error(mensajeServidor(e, mensajeBloqueo));
         return false;
     }
 }
@@ -43,7 +43,7 @@ bool eliminarConfirmando(const QString &pregunta, Transaction &transaccion,
 {
     return rq::catalogos::EliminarRegistro(
         pregunta, transaccion, [&] { return mostrarResultado(regla()); },
-        [](const DbError &e) { dialogs().error(MensajeError(e)); });
+        [](const DbError &e) { dialogs().error(mensajeServidor(e)); });
 }
 
 BarraEditor nuevaBarraEditor(QWidget *ventana)

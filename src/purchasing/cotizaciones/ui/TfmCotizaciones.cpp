@@ -462,7 +462,7 @@ void TfmCotizaciones::Abrir(int doctoRqId)
     try {
         FormShow();
     } catch (const DbError &e) {
-        dialogs().error(documento::MensajeError(e));
+        dialogs().error(mensajeServidor(e));
         return;
     }
     exec();
@@ -650,7 +650,7 @@ void TfmCotizaciones::MostrarTotales()
         m_fmTotales->Mostrar(m_documento.trTrans(),
                              m_documento.campo(QStringLiteral("DOCTO_RQ_ID")).asInt());
     } catch (const DbError &e) {
-        dialogs().error(documento::MensajeError(e));
+        dialogs().error(mensajeServidor(e));
         return;
     }
     m_fmTotales->exec();
