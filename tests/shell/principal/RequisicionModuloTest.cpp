@@ -2,6 +2,7 @@
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
 #include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
+#include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 #include "shell/catalogos/ui/TfrDinamico.h"
 #include "shell/principal/ui/TForm1.h"
@@ -23,6 +24,7 @@ class RequisicionModuloTest : public test::RequisicionTest
 protected:
     void TearDown() override
     {
+        requisiciones.reset();
         form.reset();
         RequisicionTest::TearDown();
     }
@@ -36,6 +38,7 @@ protected:
     }
 
     std::unique_ptr<TForm1> form;
+    std::unique_ptr<VentanaRequisiciones> requisiciones;
 };
 
 TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
@@ -43,7 +46,8 @@ TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
     exec(
         "INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (-1, 'Proyecto', 'S')");
     form = std::make_unique<TForm1>(modulo, nullptr);
-    TfmRequisiciones &w = form->fmRequisiciones();
+    requisiciones = std::make_unique<VentanaRequisiciones>(modulo, form.get());
+    TfmRequisiciones &w = requisiciones->ventana();
     w.documento().DoctoRqId = 0;
     w.show();
     // A line typed in the grid the module window put in the window.

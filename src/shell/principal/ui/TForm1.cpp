@@ -13,10 +13,6 @@
 #include "session/login/Sesion.h"
 #include "session/login/ui/TfmConfigConexion.h"
 #include "common/modulo/Modulo.h"
-#include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
-#include "purchasing/requisiciones/ui/LineasRequisicionGrid.h"
-#include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
-#include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 #include "shell/dialogos/ui/TfmFiltroDepartamento.h"
 #include "shell/dialogos/ui/TfmFiltros.h"
 #include "shell/dialogos/ui/TfmPersonalizarVista.h"
@@ -24,7 +20,6 @@
 #include "shell/vistas/ControlLista.h"
 #include "shell/vistas/ui/ListaRegistros.h"
 #include "shell/dialogos/ui/TfmCambioPerCap.h"
-#include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 #include "shell/principal/ReportesModulo.h"
 #include "shell/schema/ModuleSchema.h"
 #include "budget/catalogos/ui/Busquedas.h"
@@ -142,15 +137,7 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     connect(&m_modulo, &Modulo::cierreAutomatico, this, &TForm1::cierreAutomatico);
 }
 
-TForm1::~TForm1()
-{
-    // The requisition window uses the custom-field frame's adapter until it goes.
-    delete m_fmRequisiciones;
-    m_fmRequisiciones = nullptr;
-    // The request window's transactions belong to the company connection: they go first.
-    delete m_fmCotizaciones;
-    m_fmCotizaciones = nullptr;
-}
+TForm1::~TForm1() = default;
 
 QAction *TForm1::comando(QMenu *menu, const QString &ruta, const QString &texto)
 {
@@ -241,11 +228,6 @@ void TForm1::registrarPropios()
     }
     registrar(IdComando::CentroReportes, [this] { AbrirCentroReportes(); });
 
-    // The editors of the central list's document views.
-    m_registro.registrarVista(Vista::Requisiciones, {[this](int id) { abrirRequisicion(id); },
-                                                     [this] { abrirRequisicion(0); }});
-    m_registro.registrarVista(Vista::Cotizaciones, {[this](int id) { abrirCotizacion(id); },
-                                                    [this] { abrirCotizacion(0); }});
     enlazarPresupuestos();
 }
 
@@ -341,23 +323,6 @@ void TForm1::refrescarLista(const QString &campo, const Value &valor)
 {
     m_lista->control().RefrescarLista();
     m_lista->control().localizar(campo, valor);
-}
-
-TfmRequisiciones &TForm1::fmRequisiciones()
-{
-    if (!m_fmRequisiciones) {
-        m_fmRequisiciones = new TfmRequisiciones(m_modulo, this);
-        m_datosRequisicion = std::make_unique<MarcoDatosParticulares>(
-            m_modulo.IBDatabase1, QStringLiteral("R"), m_fmRequisiciones->sbDatosParticulares());
-        m_fmRequisiciones->documento().setDatosParticulares(m_datosRequisicion.get());
-        m_fmRequisiciones->documento().setReportRunner(reportRunner());
-        auto *grid = new TfrDetalleRequisicion(m_fmRequisiciones);
-        m_lineasRequisicion =
-            std::make_unique<LineasRequisicionGrid>(m_fmRequisiciones->documento(), *grid);
-        m_fmRequisiciones->setPanelLineas(grid);
-        m_fmRequisiciones->documento().setLineas(m_lineasRequisicion.get());
-    }
-    return *m_fmRequisiciones;
 }
 
 QAction *TForm1::accion(const QString &ruta) const
@@ -468,30 +433,6 @@ void TForm1::enlazarLista()
             return filtro;
         return std::nullopt;
     };
-}
-
-void TForm1::abrirRequisicion(int id)
-{
-    TfmRequisiciones &ventana = fmRequisiciones();
-    ventana.documento().AlCerrar = [this](int doctoRqId) {
-        refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
-    };
-    if (id == 0)
-        NuevaRequisicion(ventana);
-    else
-        AbrirRequisicion(ventana, id);
-}
-
-void TForm1::abrirCotizacion(int id)
-{
-    if (!m_fmCotizaciones) {
-        m_fmCotizaciones = new cotizaciones::TfmCotizaciones(m_modulo, this);
-        m_fmCotizaciones->setReportRunner(reportRunner());
-        m_fmCotizaciones->AlCerrar = [this](int doctoRqId) {
-            refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
-        };
-    }
-    m_fmCotizaciones->Abrir(id);
 }
 
 namespace {

@@ -25,10 +25,6 @@ namespace rq {
 class Modulo;
 class TfmCambioPerCap;
 class TfmConfigConexion;
-class TfmRequisiciones;
-namespace cotizaciones {
-class TfmCotizaciones;
-}
 namespace presupuesto::catalogos {
 class TfmTiposCuentas;
 class TfmTiposFondos;
@@ -36,9 +32,6 @@ class TfmCentrosCostos;
 class TfmCuentasCo;
 class TfmCuentasCo_Sel;
 } // namespace presupuesto::catalogos
-class MarcoDatosParticulares;
-class LineasRequisicionGrid;
-class TfrDetalleRequisicion;
 class ListaRegistros;
 class TfmFiltros;
 class TfmFiltroDepartamento;
@@ -89,9 +82,6 @@ public:
     QString panel(int i) const;
     QToolBar *ToolBar2() const { return m_toolBar; }
 
-    // The requisition window with its custom-field frame and the shared report component.
-    TfmRequisiciones &fmRequisiciones();
-
     // The central list and what the module window asks of it (tests may replace the hooks).
     ListaRegistros &lista() { return *m_lista; }
     void setListaCentral(QWidget *lista);
@@ -127,8 +117,6 @@ private:
     void comandoRegistrado(const Comando &comando);
     void registrarPropios();
     void setAccion(const QString &ruta, std::function<void()> trabajo);
-    void abrirRequisicion(int id);
-    void abrirCotizacion(int id);
     void construirMenu();
     void construirBarra();
     void construirOutlook();
@@ -156,8 +144,6 @@ private:
     // and the list filter saved when the window closes.
     // The module window's small dialogs, one instance each.
     TfmCambioPerCap *m_fmCambioPerCap = nullptr;
-    TfmRequisiciones *m_fmRequisiciones = nullptr;
-    cotizaciones::TfmCotizaciones *m_fmCotizaciones = nullptr;
     // The budget ledger's editors (views 11 to 14).
     presupuesto::catalogos::TfmTiposCuentas *m_fmTiposCuentas = nullptr;
     presupuesto::catalogos::TfmTiposFondos *m_fmTiposFondos = nullptr;
@@ -169,8 +155,6 @@ private:
     TfmFiltros *m_fmFiltros = nullptr;
     TfmFiltroDepartamento *m_fmFiltroDepartamento = nullptr;
     TfmPersonalizarVista *m_fmPersonalizarVista = nullptr;
-    std::unique_ptr<MarcoDatosParticulares> m_datosRequisicion;
-    std::unique_ptr<LineasRequisicionGrid> m_lineasRequisicion;
     bool m_sesionIniciada = false;
     bool m_cerrando = false;
 };
