@@ -118,12 +118,10 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     m_contexto = std::make_unique<ContextoModulo>(ContextoModulo{
         m_modulo, this,
         [this](const QString &campo, const Value &valor) { refrescarLista(campo, valor); },
-        [this]() -> std::optional<Vista> {
-            return vistaActual ? vistaDeNumero(vistaActual()) : std::nullopt;
-        },
+        [this]() -> std::optional<Vista> { return vistaActual ? vistaActual() : std::nullopt; },
         [this](Vista vista) {
             if (CambiarVista)
-                CambiarVista(numeroVista(vista));
+                CambiarVista(vista);
         },
         [this] { ConfigurarListas(); }, [this](bool mostrar) { MostrarPresupuestos(mostrar); }});
     registrarFuncionalidades(m_registro, *m_contexto);
@@ -383,7 +381,7 @@ void TForm1::setListaCentral(QWidget *lista)
 void TForm1::enlazarLista()
 {
     ListaRegistros *lista = m_lista;
-    CambiarVista = [lista](int vista) { lista->CambiarVista(vista); };
+    CambiarVista = [lista](Vista vista) { lista->CambiarVista(vista); };
     ConfigurarListaCentral = [lista] {
         lista->ConfigurarMenusLista();
         lista->CargarFiltros();
@@ -391,7 +389,7 @@ void TForm1::enlazarLista()
     GuardarFiltros = [lista] { lista->GuardarFiltros(); };
     vistaActual = [lista] { return lista->control().vistaActual(); };
     connect(lista, &ListaRegistros::vistaCambiada, this,
-            [this](int vista, const QString &) { vistaCambiada(vista); });
+            [this](Vista vista, const QString &) { vistaCambiada(vista); });
 
     setAccion(QStringLiteral("ToolBar2/Nuevo"), [lista] { lista->ToolButton1Click(); });
     setAccion(QStringLiteral("ToolBar2/Abrir"), [lista] { lista->AbrirRegistro(); });
@@ -402,14 +400,16 @@ void TForm1::enlazarLista()
             filtro.TipoFiltro = periodo.TipoFiltro;
             filtro.FechaIniFiltro = periodo.FechaIniFiltro;
             filtro.FechaFinFiltro = periodo.FechaFinFiltro;
-            lista->CambiarVista(lista->control().vistaActual());
+            if (const std::optional<Vista> vista = lista->control().vistaActual())
+                lista->CambiarVista(*vista);
         }
     });
 
     AccionesLista &a = lista->acciones();
     a.personalizarVista = [this, lista](const QString &titulo, QList<ColumnaItem> &items) {
         DescripcionVista descripcion;
-        descripcion.numero = lista->control().vistaActual();
+        const std::optional<Vista> vista = lista->control().vistaActual();
+        descripcion.numero = vista ? numeroVista(*vista) : -1;
         descripcion.titulo = titulo;
         for (const ColumnaItem &item : items) {
             ColumnaElegible columna;
@@ -491,10 +491,9 @@ void TForm1::enlazarPresupuestos()
                                }});
 }
 
-void TForm1::vistaCambiada(int vista)
+void TForm1::vistaCambiada(Vista vista)
 {
-    const bool documentos =
-        vista == numeroVista(Vista::Requisiciones) || vista == numeroVista(Vista::Cotizaciones);
+    const bool documentos = vista == Vista::Requisiciones || vista == Vista::Cotizaciones;
     accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(documentos);
     accion(QStringLiteral("ToolBar2/Nuevo"))->setEnabled(m_lista->control().nuevoDisponible());
     accion(QStringLiteral("ToolBar2/Abrir"))->setEnabled(m_lista->control().abrirDisponible());
@@ -547,7 +546,7 @@ void TForm1::mostrarVista(Vista vista, bool periodo)
     accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(periodo);
     m_modulo.ReiniciarCierreAut();
     if (CambiarVista)
-        CambiarVista(numeroVista(vista));
+        CambiarVista(vista);
 }
 
 bool TForm1::IniciarModulo()
@@ -690,9 +689,10 @@ void TForm1::MostrarPresupuestos(bool mostrar)
     m_outlook->setMinimumWidth(ui::anchoBarraLateral(m_outlook, listas));
     barra->setFixedWidth(std::max(mostrar ? 160 : 125, barra->minimumSizeHint().width()));
     if (vistaActual && CambiarVista) {
-        const int vista = vistaActual();
-        if (vista >= 11 && vista <= 13)
-            CambiarVista(0);
+        const std::optional<Vista> vista = vistaActual();
+        if (vista == Vista::CuentasContables || vista == Vista::CentrosCostos ||
+            vista == Vista::Fondos)
+            CambiarVista(Vista::Departamentos);
     }
 }
 

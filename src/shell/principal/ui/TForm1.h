@@ -85,10 +85,10 @@ public:
     // The central list and what the module window asks of it (tests may replace the hooks).
     ListaRegistros &lista() { return *m_lista; }
     void setListaCentral(QWidget *lista);
-    std::function<void(int vista)> CambiarVista;
+    std::function<void(Vista vista)> CambiarVista;
     std::function<void()> ConfigurarListaCentral; // status menu, filters from the settings file
     std::function<void()> GuardarFiltros;
-    std::function<int()> vistaActual;
+    std::function<std::optional<Vista>()> vistaActual;
     // The company database is about to be detached (change of company): the list lets go of
     // its rows.
     void antesDeDesconectar();
@@ -121,7 +121,7 @@ private:
     void construirBarra();
     void construirOutlook();
     void enlazarLista();
-    void vistaCambiada(int vista);
+    void vistaCambiada(Vista vista);
     // Reopens the list after an editor closed and puts it on the row edited.
     void refrescarLista(const QString &campo, const Value &valor);
     void ejecutar(const QString &ruta);

@@ -33,7 +33,7 @@ QString memoria()
     return QStringLiteral("?");
 }
 
-void medirVista(rq::ControlLista &lista, int vista, const QString &campoOrden)
+void medirVista(rq::ControlLista &lista, rq::Vista vista, const QString &campoOrden)
 {
     rq::ModeloLista &modelo = lista.modelo();
     QElapsedTimer reloj;
@@ -104,8 +104,8 @@ int main(int argc, char **argv)
 
         rq::ControlLista lista(modulo);
         lista.CargarFiltros();
-        medirVista(lista, 3, QStringLiteral("FOLIO_COT"));
-        medirVista(lista, 2, QStringLiteral("FOLIO"));
+        medirVista(lista, rq::Vista::Cotizaciones, QStringLiteral("FOLIO_COT"));
+        medirVista(lista, rq::Vista::Requisiciones, QStringLiteral("FOLIO"));
         lista.CerrarLista();
         rq::Modulo::setInstance(nullptr);
     } catch (const rq::DbError &e) {
