@@ -49,13 +49,6 @@ int primera(const std::vector<Row> &filas)
     return filas.empty() ? -1 : 0;
 }
 
-bool iguales(const Value &a, const Value &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.asString() == b.asString();
-}
-
 Resultado desdeError(const DbError &e)
 {
     return Resultado::Falla(mensajeServidor(e));
@@ -610,7 +603,7 @@ void Cotizacion::PostCabecera(bool insertar)
     // Only what the window changed: a stale copy of the other columns never goes back.
     Campos cambios;
     for (const QString &c : DoctosRq::kColumnasEditablesCotizacion) {
-        if (m_cabecera.contains(c) && !iguales(m_cabecera.value(c), m_leida.value(c)))
+        if (m_cabecera.contains(c) && !DoctosRq::Iguales(m_cabecera.value(c), m_leida.value(c)))
             cambios.insert(c, m_cabecera.value(c));
     }
     tabla.ActualizarColumnas(DoctoRqId, cambios, DoctosRq::kColumnasEditablesCotizacion);
@@ -641,10 +634,8 @@ Resultado Cotizacion::VerificarFilaVigente(bool exigirAbierta)
     const std::optional<Campos> fila = DoctosRq(m_trTrans).Bloquear(DoctoRqId);
     if (!fila)
         return Resultado::Rechazo(kMensajeModificado);
-    for (const QString &c : kColumnasVigilancia) {
-        if (!iguales(fila->value(c), m_leida.value(c)))
-            return Resultado::Rechazo(kMensajeModificado);
-    }
+    if (!DoctosRq::Diferencias(*fila, m_leida, kColumnasVigilancia).isEmpty())
+        return Resultado::Rechazo(kMensajeModificado);
     if (exigirAbierta && fila->value(QStringLiteral("ESTATUS")).asString() != documento::kNormal)
         return Resultado::Rechazo(kMensajeModificado);
     return Resultado::Bien();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -90,10 +91,15 @@ public:
     // The columns of `columnas` whose value in `fresca` is not the one in `base`.
     static QStringList Diferencias(const Row &fresca, const QMap<QString, Value> &base,
                                    const QStringList &columnas);
+    static QStringList Diferencias(const Campos &fresca, const Campos &base,
+                                   const QStringList &columnas);
     // Two values as the database stores them: both null, or the same text.
     static bool Iguales(const Value &a, const Value &b);
 
 private:
+    // The one locked re-read of a header (SELECT ... WITH LOCK, no wait), positioned on it.
+    std::unique_ptr<Query> filaBloqueada(int doctoRqId);
+
     Transaction &m_tr;
 };
 

@@ -53,13 +53,6 @@ Campos comoCampos(const Registro &registro)
     return c;
 }
 
-bool iguales(const Value &a, const Value &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.asString() == b.asString();
-}
-
 catalogos::Columna columna(const QString &campo, const QString &titulo, int ancho,
                            bool soloLectura = false, int largoMaximo = 0)
 {
@@ -442,7 +435,7 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
         const Campos leido = comoCampos(m_leidos.value(lineaId));
         Campos cambios;
         for (const QString &c : DoctosRqDet::ColumnasEditables())
-            if (registro.contains(c) && !iguales(registro.value(c), leido.value(c)))
+            if (registro.contains(c) && !DoctosRq::Iguales(registro.value(c), leido.value(c)))
                 cambios.insert(c, registro.value(c));
         const std::optional<Campos> fresca = lineas.Vigente(lineaId, leido, cambios.keys());
         if (!fresca) {
