@@ -30,7 +30,7 @@ Resultado protegido(const std::function<Resultado()> &regla,
     try {
         return regla();
     } catch (const DbError &e) {
-        return rechazo(MensajeError(e, mensajeBloqueo), {}, true);
+        return rechazo(mensajeServidor(e, mensajeBloqueo), {}, true);
     }
 }
 
@@ -55,6 +55,45 @@ void agregarIdSiCambia(Cambios &cambios, const char *campo, int nuevo, int anter
         cambios.append({QString::fromLatin1(campo), nuevo > 0 ? Value(nuevo) : Value()});
 }
 
+// What another workstation may have changed under an editor: the columns its window edits.
+bool mismosDatos(const TipoCuenta &a, const TipoCuenta &b)
+{
+    return a.nombre == b.nombre && a.clave == b.clave;
+}
+
+bool mismosDatos(const Fondo &a, const Fondo &b)
+{
+    return a.nombre == b.nombre && a.clave == b.clave;
+}
+
+bool mismosDatos(const CentroCosto &a, const CentroCosto &b)
+{
+    return a.nombre == b.nombre && a.clave == b.clave && a.fondoId == b.fondoId &&
+           a.deptoCoId == b.deptoCoId;
+}
+
+// The save of a catalogue row once its checks passed. A new row (`id` -1) is inserted. An
+// existing one is re-read under a no-wait lock and refused when another workstation removed it
+// or changed what the window read (`original`; without it the fresh row is the base); then
+// only the columns `cambios` finds changed against that base are written.
+template <typename Tabla, typename Fila, typename FuncionCambios>
+Resultado guardarFila(Tabla &tabla, int id, const Fila &fila, const std::optional<Fila> &original,
+                      FuncionCambios cambios)
+{
+    if (id == -1) {
+        tabla.Insertar(fila);
+        return Resultado{};
+    }
+    const std::optional<Fila> actual = tabla.Bloquear(id);
+    if (!actual)
+        return rechazo(kMensajeModificado, {}, true);
+    const Fila base = original.value_or(*actual);
+    if (!mismosDatos(*actual, base))
+        return rechazo(kMensajeModificado, {}, true);
+    tabla.Actualizar(id, cambios(base));
+    return Resultado{};
+}
+
 const QHash<QString, QString> &mensajesPermiso()
 {
     static const QHash<QString, QString> mensajes{
@@ -74,11 +113,6 @@ const QHash<QString, QString> &mensajesPermiso()
 }
 
 } // namespace
-
-QString MensajeError(const DbError &error, const QString &mensajeBloqueo)
-{
-    return error.isLockConflict() ? mensajeBloqueo : error.message();
-}
 
 Resultado RequierePermiso(Modulo &modulo, const QString &clave)
 {
@@ -105,21 +139,12 @@ Resultado GuardarTipoCuenta(Transaction &tr, const TipoCuenta &tipo,
             return rechazo("Debe indicar el nombre.", "NOMBRE");
         if (tipo.clave.trimmed().isEmpty())
             return rechazo("Debe indicar la clave.", "CLAVE");
-        if (id == -1) {
-            tabla.Insertar(tipo);
-            return Resultado{};
-        }
-        const std::optional<TipoCuenta> actual = tabla.Bloquear(id);
-        if (!actual)
-            return rechazo(kMensajeModificado, {}, true);
-        const TipoCuenta base = original.value_or(*actual);
-        if (actual->nombre != base.nombre || actual->clave != base.clave)
-            return rechazo(kMensajeModificado, {}, true);
-        Cambios cambios;
-        agregarSiCambia(cambios, "NOMBRE", tipo.nombre, base.nombre);
-        agregarSiCambia(cambios, "CLAVE_TIPO_CUENTA", tipo.clave, base.clave);
-        tabla.Actualizar(id, cambios);
-        return Resultado{};
+        return guardarFila(tabla, id, tipo, original, [&](const TipoCuenta &base) {
+            Cambios cambios;
+            agregarSiCambia(cambios, "NOMBRE", tipo.nombre, base.nombre);
+            agregarSiCambia(cambios, "CLAVE_TIPO_CUENTA", tipo.clave, base.clave);
+            return cambios;
+        });
     });
 }
 
@@ -154,21 +179,12 @@ Resultado GuardarFondo(Transaction &tr, const Fondo &fondo, const std::optional<
                            "NOMBRE");
         if (tabla.ContarClave(fondo.clave, id) > 0)
             return rechazo("Ya se encuentra registrada esta clave para un tipo de fondo.", "CLAVE");
-        if (id == -1) {
-            tabla.Insertar(fondo);
-            return Resultado{};
-        }
-        const std::optional<Fondo> actual = tabla.Bloquear(id);
-        if (!actual)
-            return rechazo(kMensajeModificado, {}, true);
-        const Fondo base = original.value_or(*actual);
-        if (actual->nombre != base.nombre || actual->clave != base.clave)
-            return rechazo(kMensajeModificado, {}, true);
-        Cambios cambios;
-        agregarSiCambia(cambios, "NOMBRE", fondo.nombre, base.nombre);
-        agregarSiCambia(cambios, "CLAVE_FONDO", fondo.clave, base.clave);
-        tabla.Actualizar(id, cambios);
-        return Resultado{};
+        return guardarFila(tabla, id, fondo, original, [&](const Fondo &base) {
+            Cambios cambios;
+            agregarSiCambia(cambios, "NOMBRE", fondo.nombre, base.nombre);
+            agregarSiCambia(cambios, "CLAVE_FONDO", fondo.clave, base.clave);
+            return cambios;
+        });
     });
 }
 
@@ -203,24 +219,14 @@ Resultado GuardarCentroCosto(Transaction &tr, const CentroCosto &centro,
         if (!centro.clave.trimmed().isEmpty() && tabla.ContarClave(centro.clave, id) > 0)
             return rechazo("Ya se encuentra registrada esta clave para un centro de costos.",
                            "CLAVE");
-        if (id == -1) {
-            tabla.Insertar(centro);
-            return Resultado{};
-        }
-        const std::optional<CentroCosto> actual = tabla.Bloquear(id);
-        if (!actual)
-            return rechazo(kMensajeModificado, {}, true);
-        const CentroCosto base = original.value_or(*actual);
-        if (actual->nombre != base.nombre || actual->clave != base.clave ||
-            actual->fondoId != base.fondoId || actual->deptoCoId != base.deptoCoId)
-            return rechazo(kMensajeModificado, {}, true);
-        Cambios cambios;
-        agregarIdSiCambia(cambios, "FONDO_ID", centro.fondoId, base.fondoId);
-        agregarSiCambia(cambios, "NOMBRE", centro.nombre, base.nombre);
-        agregarSiCambia(cambios, "CLAVE_CENTRO", centro.clave, base.clave, true);
-        agregarIdSiCambia(cambios, "DEPTO_CO_ID", centro.deptoCoId, base.deptoCoId);
-        tabla.Actualizar(id, cambios);
-        return Resultado{};
+        return guardarFila(tabla, id, centro, original, [&](const CentroCosto &base) {
+            Cambios cambios;
+            agregarIdSiCambia(cambios, "FONDO_ID", centro.fondoId, base.fondoId);
+            agregarSiCambia(cambios, "NOMBRE", centro.nombre, base.nombre);
+            agregarSiCambia(cambios, "CLAVE_CENTRO", centro.clave, base.clave, true);
+            agregarIdSiCambia(cambios, "DEPTO_CO_ID", centro.deptoCoId, base.deptoCoId);
+            return cambios;
+        });
     });
 }
 
@@ -343,7 +349,7 @@ ResultadoEliminacion EliminarAsignacion(Transaction &tr, int centroCostoId,
         }
         eliminar.release();
     } catch (const DbError &e) {
-        return {false, MensajeError(e, kMensajeCuentaEnUso), {}, 0, {}};
+        return {false, mensajeServidor(e, kMensajeCuentaEnUso), {}, 0, {}};
     }
     if (r.eliminadas > 0)
         r.mensajeFinal = QStringLiteral("Se elimino: ") + QString::number(r.eliminadas) +

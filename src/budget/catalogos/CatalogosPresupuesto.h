@@ -1,6 +1,7 @@
 #pragma once
 
 #include "budget/catalogos/Tablas.h"
+#include "common/errores/MensajeError.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,21 +28,12 @@ struct Resultado
     bool esError = false; // shown as an error box rather than an information box
 };
 
-// Another workstation changed or removed the row since the window read it.
-inline const QString kMensajeModificado =
-    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
-// Another workstation holds a catalogue row (our transactions do not wait).
-inline const QString kMensajeBloqueo = QStringLiteral(
-    "Algún dato del programa está siendo utilizado por otro usuario, inténtelo más tarde.");
-// Another workstation holds a budget account's row.
+// A stale copy reads as kMensajeModificado, a held row as kMensajeBloqueo (common/errores);
+// a budget account's row held by another workstation has its own text here.
 inline const QString kMensajeCuentaEnUso =
     QStringLiteral("Esta cuenta está siendo utilizada por otro usuario, inténtelo más tarde.");
 inline const QString kMensajeCuentaTitulo =
     QStringLiteral("Una cuenta de tipo título no puede ser visualizada ni modificada.");
-
-// What the user reads for a database error: `mensajeBloqueo` for a lock conflict, the
-// server's text otherwise.
-QString MensajeError(const DbError &error, const QString &mensajeBloqueo = kMensajeBloqueo);
 
 // Permission keys of the ledger catalogues and their messages.
 namespace permisos {

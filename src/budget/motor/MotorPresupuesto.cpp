@@ -9,7 +9,7 @@ namespace rq::presupuesto {
 
 QString MensajeRecalculo(const DbError &error)
 {
-    return error.isLockConflict() ? QString::fromUtf8(kMensajeCuentaBloqueada) : error.message();
+    return mensajeServidor(error, kMensajeCuentaBloqueada);
 }
 
 FigurasCuenta CalcularCuenta(Transaction &transaction, int cuentaId, int centroCostoId,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/errores/MensajeError.h"
 #include "db/Decimal.h"
 
 #include <QDate>
@@ -40,9 +41,7 @@ struct ResultadoRecalculo
 };
 
 // The message for a failed recalculation of a budget account: another workstation holding
-// the account's row gets the lock message, anything else the server's text.
-inline constexpr const char *kMensajeCuentaBloqueada =
-    "Esta cuenta está siendo utilizado por otro usuario, inténtelo más tarde.";
+// the account's row gets kMensajeCuentaBloqueada, anything else the server's text.
 QString MensajeRecalculo(const DbError &error);
 
 // The figures of one pair over [inicio, fin], computed on `transaction` without storing.

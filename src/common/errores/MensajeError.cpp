@@ -5,8 +5,12 @@
 
 namespace rq {
 
-const QString kMensajeBloqueo =
+const QString kMensajeBloqueo = QStringLiteral(
+    "Algún dato del programa está siendo utilizado por otro usuario, inténtelo más tarde.");
+const QString kMensajeModificado =
     QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
+const QString kMensajeCuentaBloqueada =
+    QStringLiteral("Esta cuenta está siendo utilizado por otro usuario, inténtelo más tarde.");
 const QString kMensajeErrorGeneral =
     QStringLiteral("Ocurrió un error al trabajar con la base de datos.");
 
@@ -21,6 +25,11 @@ QString mensajeError(const DbError &error, const LugarError &lugar)
     if (!texto.endsWith(u' ') && !texto.endsWith(u'\r'))
         texto += u'\r';
     return texto + detalle;
+}
+
+QString mensajeServidor(const DbError &error, const QString &mensajeBloqueo)
+{
+    return error.isLockConflict() ? mensajeBloqueo : error.message();
 }
 
 void avisarError(const DbError &error, const LugarError &lugar)

@@ -22,11 +22,22 @@ struct LugarError
     bool conTexto = true;
 };
 
+// The module's fixed texts, defined here only.
+// Another workstation holds a row the work needs (our transactions do not wait).
 extern const QString kMensajeBloqueo;
+// Another workstation changed or removed the row since the window read it: its copy is stale.
+extern const QString kMensajeModificado;
+// Another workstation holds a budget account's row while its figures are being worked.
+extern const QString kMensajeCuentaBloqueada;
+// A database failure at a place that gives no message of its own.
 extern const QString kMensajeErrorGeneral;
 
 // The text the user reads for `error` at `lugar`.
 QString mensajeError(const DbError &error, const LugarError &lugar = {});
+
+// The text for `error` where the place shows the server's own text: `mensajeBloqueo` for a
+// lock conflict, the server's text otherwise.
+QString mensajeServidor(const DbError &error, const QString &mensajeBloqueo = kMensajeBloqueo);
 
 // Shows mensajeError through the dialog service (error icon).
 void avisarError(const DbError &error, const LugarError &lugar = {});

@@ -12,6 +12,7 @@
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "purchasing/documentos/Documento.h"
 #include "shell/preferencias/PreferenciasCorreo.h"
+#include "common/errores/MensajeError.h"
 
 #include <QDateTime>
 
@@ -183,7 +184,7 @@ bool AutorizacionCotizacion::PresionarNivel(int nivel)
             return false;
         }
     } catch (const DbError &e) {
-        avisar(Resultado::Falla(documento::MensajeError(e)));
+        avisar(Resultado::Falla(mensajeServidor(e)));
         return false;
     }
     const QString correo = m_documento.AutorizacionPorCorreo;
@@ -216,7 +217,7 @@ void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
         }
     } catch (const DbError &e) {
         avisar(Resultado::Rechazo(kFueraDeRango));
-        avisar(Resultado::Falla(documento::MensajeError(e)));
+        avisar(Resultado::Falla(mensajeServidor(e)));
         return;
     }
     if (!conCorreo) {
@@ -249,7 +250,7 @@ void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
         if (!EnviarCorreoSinAviso(correo, asunto, cuerpo, destinatarios))
             avisar(noEnviado);
     } catch (const DbError &e) {
-        avisar(Resultado::Falla(documento::MensajeError(e)));
+        avisar(Resultado::Falla(mensajeServidor(e)));
     }
 }
 
@@ -331,7 +332,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
             }
         }
     } catch (const DbError &e) {
-        avisar(Resultado::Falla(documento::MensajeError(e)));
+        avisar(Resultado::Falla(mensajeServidor(e)));
         return;
     }
 
@@ -356,7 +357,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
             try {
                 tr().rollback();
             } catch (const DbError &e) {
-                avisar(Resultado::Falla(documento::MensajeError(e)));
+                avisar(Resultado::Falla(mensajeServidor(e)));
             }
         }
     };
@@ -371,7 +372,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
             (fresca->value(columnaNivel(1)).asString() == kSi) != nivelPuesto(1)) {
             sp.rollback();
             liberar();
-            avisar(Resultado::Rechazo(cotizaciones::Cotizacion::kModificadoPorOtro));
+            avisar(Resultado::Rechazo(kMensajeModificado));
             return;
         }
         if (AutorizacionBloqueada(activo, nivel)) {
@@ -481,7 +482,7 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
             (fresca->value(QStringLiteral("NIVEL_AUT1")).asString() != kNo) != autorizada ||
             (autorizada && fresca->value(QStringLiteral("VAL_VS_PPTOS")).asString() == kSi)) {
             sp.rollback();
-            avisar(Resultado::Rechazo(cotizaciones::Cotizacion::kModificadoPorOtro));
+            avisar(Resultado::Rechazo(kMensajeModificado));
             return paso;
         }
         const Value cuentaId = fresca->value(QStringLiteral("CUENTA_ID"));

@@ -19,8 +19,6 @@ const QString kErrorPartidas = QStringLiteral(
 
 namespace {
 
-const QString kModificado =
-    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
 const QString kSavepoint = QStringLiteral("CONVERSION");
 
 // The chosen rows must all carry units and there must be one; checked before any write so a
@@ -204,7 +202,7 @@ Resultado ConversionRequisicion::Deshacer()
         tr.commit();
         m_escritas.clear();
         if (ajenas)
-            return Resultado::Rechazo(kModificado);
+            return Resultado::Rechazo(kMensajeModificado);
     } catch (const DbError &e) {
         if (tr.active())
             tr.rollback();
@@ -238,7 +236,7 @@ Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int docto
                     listado = &r;
             if (listado && (todos || listado->elegido())) {
                 if (listado->cantidadCotDev != c.cantidadCotDev)
-                    return Resultado::Rechazo(kModificado);
+                    return Resultado::Rechazo(kMensajeModificado);
                 partidas.EscribirCantidades(c.doctoRqDetId,
                                             c.cantidadCotDev + listado->cantidadACot,
                                             listado->cantidadACot, {}, usuario);

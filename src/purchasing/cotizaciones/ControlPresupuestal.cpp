@@ -9,6 +9,7 @@
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "purchasing/documentos/Documento.h"
+#include "common/errores/MensajeError.h"
 
 namespace rq::cotizaciones {
 
@@ -202,7 +203,7 @@ bool ControlPresupuestal::AntesDePost(Registro &r)
                                 kFlag, QStringLiteral("NIVEL_AUT1")};
     DoctosRqDet lineas(tr());
     if (!lineas.Vigente(lineaId, antes, vigiladas)) {
-        avisar(Resultado::Rechazo(Cotizacion::kModificadoPorOtro));
+        avisar(Resultado::Rechazo(kMensajeModificado));
         return false;
     }
     Savepoint sp(tr(), QStringLiteral("CUENTA_PARTIDA"));
@@ -315,7 +316,7 @@ ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
         if (!fresca || fresca->value(QStringLiteral("NIVEL_AUT1")).asString() != kSi ||
             (fresca->value(kFlag).asString() == kSi) != autorizado) {
             sp.rollback();
-            avisar(Resultado::Rechazo(Cotizacion::kModificadoPorOtro));
+            avisar(Resultado::Rechazo(kMensajeModificado));
             Abrir(m_doctoRqId);
             return paso;
         }

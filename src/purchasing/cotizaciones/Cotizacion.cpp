@@ -50,22 +50,12 @@ int primera(const std::vector<Row> &filas)
     return filas.empty() ? -1 : 0;
 }
 
-bool iguales(const Value &a, const Value &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.asString() == b.asString();
-}
-
 Resultado desdeError(const DbError &e)
 {
-    return Resultado::Falla(documento::MensajeError(e));
+    return Resultado::Falla(mensajeServidor(e));
 }
 
 } // namespace
-
-const QString Cotizacion::kModificadoPorOtro =
-    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
 
 Cotizacion::Cotizacion(Modulo &modulo)
     : m_modulo(modulo)
@@ -617,7 +607,7 @@ void Cotizacion::PostCabecera(bool insertar)
     // Only what the window changed: a stale copy of the other columns never goes back.
     Campos cambios;
     for (const QString &c : DoctosRq::kColumnasEditablesCotizacion) {
-        if (m_cabecera.contains(c) && !iguales(m_cabecera.value(c), m_leida.value(c)))
+        if (m_cabecera.contains(c) && !DoctosRq::Iguales(m_cabecera.value(c), m_leida.value(c)))
             cambios.insert(c, m_cabecera.value(c));
     }
     tabla.ActualizarColumnas(DoctoRqId, cambios, DoctosRq::kColumnasEditablesCotizacion);
@@ -647,13 +637,11 @@ Resultado Cotizacion::VerificarFilaVigente(bool exigirAbierta)
 {
     const std::optional<Campos> fila = DoctosRq(m_trTrans).Bloquear(DoctoRqId);
     if (!fila)
-        return Resultado::Rechazo(kModificadoPorOtro);
-    for (const QString &c : kColumnasVigilancia) {
-        if (!iguales(fila->value(c), m_leida.value(c)))
-            return Resultado::Rechazo(kModificadoPorOtro);
-    }
+        return Resultado::Rechazo(kMensajeModificado);
+    if (!DoctosRq::Diferencias(*fila, m_leida, kColumnasVigilancia).isEmpty())
+        return Resultado::Rechazo(kMensajeModificado);
     if (exigirAbierta && fila->value(QStringLiteral("ESTATUS")).asString() != documento::kNormal)
-        return Resultado::Rechazo(kModificadoPorOtro);
+        return Resultado::Rechazo(kMensajeModificado);
     return Resultado::Bien();
 }
 

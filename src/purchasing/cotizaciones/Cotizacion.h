@@ -191,9 +191,6 @@ public:
     bool PreguntarAlCancelar() const { return ModoDocumento == Modo::Existente; }
     Resultado CancelarCotizacion();
 
-    // Another workstation changed the request since this window read it.
-    static const QString kModificadoPorOtro;
-
     // Header columns another statement of this transaction wrote (the authorisation levels):
     // the window's copy and the copy a later write compares with take them, so this window's
     // own change does not read as another workstation's.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include "db/Formats.h"
+#include "purchasing/articulos/ArticulosHost.h"
+#include "purchasing/articulos/ProveedoresHost.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
@@ -107,7 +109,7 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
         DoctosRqDet lineas(tr());
         if (!lineas.Vigente(lineaId, comoCampos(m_leidos.value(lineaId)),
                             DoctosRqDet::ColumnasEditables())) {
-            avisar(Resultado::Rechazo(Cotizacion::kModificadoPorOtro));
+            avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
         }
         lineas.Borrar(lineaId);
@@ -163,56 +165,27 @@ void DetalleCotizacion::setEditable(bool editable)
 
 DetalleCotizacion::Articulo DetalleCotizacion::ArticuloPorClave(const QString &clave)
 {
-    Articulo a;
-    Query id(
-        tr(),
-        QStringLiteral(
-            "SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :CLAVE_ARTICULO"));
-    id.bind(kClave, clave).execute();
-    a.id = id.field(0).asInt();
-    id.close();
-    Query unidad(tr(), QStringLiteral(
-                           "SELECT UNIDAD_VENTA FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID"));
-    unidad.bind(kArticuloId, a.id).execute();
-    a.unidad = unidad.field(0).asString();
-    a.clave = a.id > 0 ? clave : QString();
-    return a;
+    const ArticuloHost a = ArticulosHost(tr()).PorClave(clave);
+    return {a.id, a.clave, a.unidad};
 }
 
 DetalleCotizacion::Articulo DetalleCotizacion::ArticuloPorNombre(const QString &nombre)
 {
-    Articulo a;
-    Query q(tr(), QStringLiteral(
-                      "SELECT UNIDAD_VENTA, ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = :NOMBRE"));
-    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
-    a.unidad = q.field(0).asString();
-    a.id = q.field(1).asInt();
-    q.close();
-    Query clave(tr(), QStringLiteral("SELECT CLAVE_ARTICULO FROM GET_CLAVE_ART(:ARTICULO_ID)"));
-    clave.bind(kArticuloId, a.id).execute();
-    a.clave = clave.field(kClave).asString();
-    return a;
+    const ArticuloHost a = ArticulosHost(tr()).PorNombre(nombre);
+    return {a.id, a.clave, a.unidad};
 }
 
 QString DetalleCotizacion::EstatusArticulo(int articuloId)
 {
-    Query q(tr(),
-            QStringLiteral("SELECT ESTATUS FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID "));
-    q.bind(kArticuloId, articuloId).execute();
-    return q.field(0).asString();
+    return ArticulosHost(tr()).Estatus(articuloId);
 }
 
 std::optional<Resultado> DetalleCotizacion::EstatusNoValido(const QString &estatus) const
 {
-    if (estatus == QLatin1String("B"))
-        return Resultado::Rechazo(QStringLiteral("El artículo está dado de baja."));
-    if (estatus == QLatin1String("C"))
-        return Resultado::Rechazo(
-            QStringLiteral("El estatus del artículo es suspensión de compras."));
-    if (estatus == QLatin1String("S"))
-        return Resultado::Rechazo(
-            QStringLiteral("El estatus del artículo es suspensión compras/ventas."));
-    return std::nullopt;
+    const QString mensaje = MensajeEstatusArticulo(estatus);
+    if (mensaje.isEmpty())
+        return std::nullopt;
+    return Resultado::Rechazo(mensaje);
 }
 
 bool DetalleCotizacion::cambiar(int fila, const QString &campo, const Value &nuevo)
@@ -255,7 +228,7 @@ Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
         if (!nombre.isEmpty()) {
             const Articulo a = ArticuloPorNombre(nombre);
             if (EstatusArticulo(a.id) == QLatin1String("B"))
-                return Resultado::Rechazo(QStringLiteral("El artículo está dado de baja."));
+                return Resultado::Rechazo(kArticuloDadoDeBaja);
             if (a.id <= 0) {
                 cambiar(fila, kArticuloId, Value());
                 cambiar(fila, kClave, Value());
@@ -267,7 +240,7 @@ Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
         cambiar(fila, kClave, Value());
         return Resultado::Bien();
     } catch (const DbError &e) {
-        return Resultado::Falla(documento::MensajeError(e));
+        return Resultado::Falla(mensajeServidor(e));
     }
 }
 
@@ -305,7 +278,7 @@ Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
         GuardarRenglon();
         return Resultado::Bien();
     } catch (const DbError &e) {
-        return Resultado::Falla(documento::MensajeError(e));
+        return Resultado::Falla(mensajeServidor(e));
     }
 }
 
@@ -318,13 +291,9 @@ Resultado DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
             cambiar(fila, QStringLiteral("PROVEEDOR_ID"), Value());
             return Resultado::Bien();
         }
-        Query q(tr(),
-                QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID FROM PROVEEDORES "
-                               "WHERE NOMBRE = :NOMBRE"));
-        q.bind(QStringLiteral("NOMBRE"), texto).execute();
-        const int proveedorId = q.field(0).asInt();
-        const int monedaId = q.field(1).asInt();
-        q.close();
+        const ProveedorHost proveedor = ProveedoresHost(tr()).PorNombre(texto);
+        const int proveedorId = proveedor.id;
+        const int monedaId = proveedor.monedaId;
         if (proveedorId <= 0)
             return Resultado::Rechazo(
                 QStringLiteral("Para buscar al proveedor por medio del nombre "
@@ -344,7 +313,7 @@ Resultado DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
         GuardarRenglon();
         return Resultado::Bien();
     } catch (const DbError &e) {
-        return Resultado::Falla(documento::MensajeError(e));
+        return Resultado::Falla(mensajeServidor(e));
     }
 }
 
@@ -457,7 +426,7 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
         // What this window relied on was changed (or the line deleted) by another workstation
         // meanwhile.
         if (!tabla.Vigente(lineaId, leido, cambios.keys())) {
-            avisar(Resultado::Rechazo(Cotizacion::kModificadoPorOtro));
+            avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
         }
         if (!cambios.isEmpty()) {
@@ -559,7 +528,7 @@ Resultado DetalleCotizacion::dsDetalleNIVEL_AUT1Change(int fila)
         AsignarCuentaLinea(tr(), ArticuloDeFila(fila), valor(fila, kLineaId).asInt(),
                            m_documento.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(), true);
     } catch (const DbError &e) {
-        return Resultado::Falla(documento::MensajeError(e));
+        return Resultado::Falla(mensajeServidor(e));
     }
     return Resultado::Bien();
 }
@@ -643,7 +612,7 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
         try {
             CalcularImportesRenglon(fila);
         } catch (const DbError &e) {
-            avisar(Resultado::Falla(documento::MensajeError(e)));
+            avisar(Resultado::Falla(mensajeServidor(e)));
         }
         return true;
     };

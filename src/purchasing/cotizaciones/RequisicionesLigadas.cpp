@@ -4,6 +4,7 @@
 #include "purchasing/conversion/Conversion.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/documentos/Documento.h"
+#include "common/errores/MensajeError.h"
 
 namespace rq::cotizaciones {
 
@@ -90,7 +91,7 @@ Resultado RequisicionesLigadas::RequisicionAgregada()
         m_cotizacion.RefrescarDatos();
         MostrarDocumentosRelacionados();
     } catch (const DbError &e) {
-        return Resultado::Falla(documento::MensajeError(e));
+        return Resultado::Falla(mensajeServidor(e));
     }
     return Resultado::Bien();
 }
@@ -137,7 +138,7 @@ Resultado RequisicionesLigadas::QuitarRequisicion(int requisicionId)
         MostrarDocumentosRelacionados();
         m_cotizacion.RefrescarDatos();
     } catch (const DbError &e) {
-        return Resultado::Falla(documento::MensajeError(e));
+        return Resultado::Falla(mensajeServidor(e));
     }
     return Resultado::Bien();
 }

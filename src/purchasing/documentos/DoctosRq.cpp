@@ -93,18 +93,7 @@ Campos campos(const Query &q)
     return c;
 }
 
-std::optional<Row> unaFila(Query &q)
-{
-    q.execute();
-    if (q.eof())
-        return std::nullopt;
-    return q.row();
-}
-
 } // namespace
-
-const QString DoctosRq::kMensajeModificado =
-    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
 
 const QStringList DoctosRq::kColumnas{QStringLiteral("DOCTO_RQ_ID"),
                                       QStringLiteral("FOLIO"),
@@ -241,20 +230,27 @@ std::optional<Campos> DoctosRq::LeerCabeceraCotizacion(int doctoRqId)
     return campos(q);
 }
 
+std::unique_ptr<Query> DoctosRq::filaBloqueada(int doctoRqId)
+{
+    auto q = std::make_unique<Query>(m_tr, kSelectConBloqueo);
+    q->bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q;
+}
+
 std::optional<Campos> DoctosRq::Bloquear(int doctoRqId)
 {
-    Query q(m_tr, kSelectConBloqueo);
-    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
-    if (q.eof())
+    const std::unique_ptr<Query> q = filaBloqueada(doctoRqId);
+    if (q->eof())
         return std::nullopt;
-    return campos(q);
+    return campos(*q);
 }
 
 std::optional<Row> DoctosRq::LeerConBloqueo(int doctoRqId)
 {
-    Query q(m_tr, kSelectConBloqueo);
-    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
-    return unaFila(q);
+    const std::unique_ptr<Query> q = filaBloqueada(doctoRqId);
+    if (q->eof())
+        return std::nullopt;
+    return q->row();
 }
 
 void DoctosRq::Insertar(const QMap<QString, Value> &valores, const QStringList &columnas)
@@ -434,6 +430,16 @@ DoctosRq::OrigenCotizacion DoctosRq::Origen(int doctoRqId)
         origen.departamentoNotificado = q.field(QStringLiteral("NOMBRE")).asString().trimmed();
     }
     return origen;
+}
+
+QStringList DoctosRq::Diferencias(const Campos &fresca, const Campos &base,
+                                  const QStringList &columnas)
+{
+    QStringList distintas;
+    for (const QString &c : columnas)
+        if (!Iguales(fresca.value(c), base.value(c)))
+            distintas << c;
+    return distintas;
 }
 
 } // namespace rq

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,7 +28,7 @@ using Campos = QMap<QString, Value>;
 // status, levels and rights on that fresh row and compares it with what its window loaded
 // (Diferencias), and only then writes the columns it changed (ActualizarColumnas). When the
 // fresh row differs in what the window relied on, the write is refused with
-// kMensajeModificado. Documents and catalogues to come follow the same rule.
+// kMensajeModificado (common/errores). Documents and catalogues to come follow the same rule.
 class DoctosRq
 {
 public:
@@ -100,10 +101,10 @@ public:
     // The columns of `columnas` whose value in `fresca` is not the one in `base`.
     static QStringList Diferencias(const Row &fresca, const QMap<QString, Value> &base,
                                    const QStringList &columnas);
+    static QStringList Diferencias(const Campos &fresca, const Campos &base,
+                                   const QStringList &columnas);
     // Two values as the database stores them: both null, or the same text.
     static bool Iguales(const Value &a, const Value &b);
-
-    static const QString kMensajeModificado;
 
     // ---- Authorisation levels of a request for quotation ----
     // Level 1 or 2 set ("S", with its date and user) or taken away ("N", both null).
@@ -115,6 +116,9 @@ public:
     int OrdenesVivasDeFolio(const QString &folio);
 
 private:
+    // The one locked re-read of a header (SELECT ... WITH LOCK, no wait), positioned on it.
+    std::unique_ptr<Query> filaBloqueada(int doctoRqId);
+
     Transaction &m_tr;
 };
 

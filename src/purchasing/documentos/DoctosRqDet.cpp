@@ -40,13 +40,6 @@ const QString kInsertLineaRequisicion = QStringLiteral(
 const QStringList kColumnasCotizadas{QStringLiteral("CANTIDAD_COT_DEV"),
                                      QStringLiteral("CANTIDAD_A_COT")};
 
-bool iguales(const Value &a, const Value &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.asString() == b.asString();
-}
-
 Campos campos(const Query &q)
 {
     Campos c;
@@ -117,9 +110,8 @@ std::optional<Campos> DoctosRqDet::Vigente(int doctoRqDetId, const Campos &leido
     if (!fresca)
         return std::nullopt;
     for (const QStringList *lista : {&ColumnasVigiladas(), &columnas})
-        for (const QString &c : *lista)
-            if (!iguales(fresca->value(c), leido.value(c)))
-                return std::nullopt;
+        if (!DoctosRq::Diferencias(*fresca, leido, *lista).isEmpty())
+            return std::nullopt;
     return fresca;
 }
 

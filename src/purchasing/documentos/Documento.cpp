@@ -35,11 +35,6 @@ bool EsFolioTemporal(const QString &folio)
     return folio.startsWith(u'@');
 }
 
-QString MensajeError(const DbError &error)
-{
-    return error.isLockConflict() ? kMensajeBloqueo : error.message();
-}
-
 } // namespace documento
 
 namespace {

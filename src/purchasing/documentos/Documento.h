@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/errores/MensajeError.h"
 #include "common/host/ServiciosHost.h" // NuevoDoctoId
 
 #include <QString>
@@ -32,14 +33,6 @@ QString FolioTemporal(int numero);
 // A fresh temporary folio from the host's GEN_FOLIO_TEMP.
 QString NuevoFolioTemporal(Transaction &tr);
 bool EsFolioTemporal(const QString &folio);
-
-// Our transactions do not wait: a row another workstation holds fails at once. What the
-// document windows then tell the user.
-inline const QString kMensajeBloqueo = QStringLiteral(
-    "Algún dato del programa está siendo utilizado por otro usuario, inténtelo más tarde.");
-// The message a document window shows for a database error: the lock message for a lock
-// conflict, the server's text otherwise.
-QString MensajeError(const DbError &error);
 
 } // namespace documento
 

@@ -7,6 +7,8 @@
 #include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/articulos/ArticulosDepartamento.h"
+#include "purchasing/articulos/ArticulosHost.h"
+#include "purchasing/articulos/ProveedoresHost.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "common/modulo/Modulo.h"
@@ -16,11 +18,9 @@ namespace rq::busquedas {
 
 using catalogos::Registro;
 
-const QString DetalleRequisicion::kDadoDeBaja = QStringLiteral("El artículo está dado de baja.");
-const QString DetalleRequisicion::kSuspensionCompras =
-    QStringLiteral("El estatus del artículo es suspensión de compras.");
-const QString DetalleRequisicion::kSuspensionComprasVentas =
-    QStringLiteral("El estatus del artículo es suspensión compras/ventas.");
+const QString DetalleRequisicion::kDadoDeBaja = kArticuloDadoDeBaja;
+const QString DetalleRequisicion::kSuspensionCompras = kArticuloSuspensionCompras;
+const QString DetalleRequisicion::kSuspensionComprasVentas = kArticuloSuspensionComprasVentas;
 const QString DetalleRequisicion::kBuscarArticuloPorNombre =
     QStringLiteral("Para buscar al artículo por medio del nombre oprima la tecla F4.");
 const QString DetalleRequisicion::kBuscarArticuloPorClave =
@@ -52,13 +52,6 @@ Campos comoCampos(const Registro &registro)
     for (auto it = registro.cbegin(); it != registro.cend(); ++it)
         c.insert(it.key(), it.value());
     return c;
-}
-
-bool iguales(const Value &a, const Value &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.asString() == b.asString();
 }
 
 catalogos::Columna columna(const QString &campo, const QString &titulo, int ancho,
@@ -201,64 +194,38 @@ PantallaRequisicion DetalleRequisicion::ConfigurarPantalla()
     return p;
 }
 
+namespace {
+
+// A requisition line takes only the articles its department may ask for.
+ArticuloEncontrado delDepartamento(Transaction &tr, const ArticuloHost &articulo,
+                                   int departamentoId)
+{
+    if (articulo.id > 0 && !ArticuloPermitido(tr, articulo.id, departamentoId))
+        return {};
+    return {articulo.id, articulo.clave, articulo.unidad};
+}
+
+} // namespace
+
 ArticuloEncontrado DetalleRequisicion::ArticuloPorClave(const QString &clave)
 {
-    ArticuloEncontrado articulo;
-    Query id(
-        tr(),
-        QStringLiteral(
-            "SELECT ARTICULO_ID FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO = :CLAVE_ARTICULO"));
-    id.bind(QStringLiteral("CLAVE_ARTICULO"), clave).execute();
-    articulo.id = id.field(kArticuloId).asInt();
-    Query unidad(tr(), QStringLiteral(
-                           "SELECT UNIDAD_VENTA FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID"));
-    unidad.bind(kArticuloId, articulo.id).execute();
-    articulo.unidad = unidad.field(QStringLiteral("UNIDAD_VENTA")).asString();
-    articulo.clave = articulo.id > 0 ? clave : QString();
-    if (articulo.id > 0 && !ArticuloPermitido(tr(), articulo.id, m_departamentoId))
-        return {};
-    return articulo;
+    return delDepartamento(tr(), ArticulosHost(tr()).PorClave(clave), m_departamentoId);
 }
 
 ArticuloEncontrado DetalleRequisicion::ArticuloPorNombre(const QString &nombre)
 {
-    ArticuloEncontrado articulo;
-    Query q(tr(), QStringLiteral(
-                      "SELECT UNIDAD_VENTA, ARTICULO_ID FROM ARTICULOS WHERE NOMBRE = :NOMBRE"));
-    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
-    articulo.id = q.field(kArticuloId).asInt();
-    articulo.unidad = q.field(QStringLiteral("UNIDAD_VENTA")).asString();
-    Query clave(tr(), QStringLiteral("SELECT CLAVE_ARTICULO FROM GET_CLAVE_ART(:ARTICULO_ID)"));
-    clave.bind(kArticuloId, articulo.id).execute();
-    articulo.clave = clave.field(kClaveArticulo).asString();
-    if (articulo.id > 0 && !ArticuloPermitido(tr(), articulo.id, m_departamentoId))
-        return {};
-    return articulo;
+    return delDepartamento(tr(), ArticulosHost(tr()).PorNombre(nombre), m_departamentoId);
 }
 
 QString DetalleRequisicion::EstatusArticulo(int articuloId)
 {
-    Query q(tr(),
-            QStringLiteral("SELECT ESTATUS FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID "));
-    q.bind(kArticuloId, articuloId).execute();
-    return q.field(QStringLiteral("ESTATUS")).asString();
+    return ArticulosHost(tr()).Estatus(articuloId);
 }
 
 DatosProveedorLinea DetalleRequisicion::DatosProveedor(const QString &nombre)
 {
-    DatosProveedorLinea datos;
-    Query q(tr(),
-            QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID, ESTATUS FROM PROVEEDORES "
-                           "WHERE NOMBRE = :NOMBRE"));
-    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
-    datos.id = q.field(QStringLiteral("PROVEEDOR_ID")).asInt();
-    datos.monedaId = q.field(QStringLiteral("MONEDA_ID")).asInt();
-    datos.condPagoId = q.field(QStringLiteral("COND_PAGO_ID")).asInt();
-    datos.estatus = q.field(QStringLiteral("ESTATUS")).asString();
-    Query clave(tr(), QStringLiteral("SELECT CLAVE_PROV FROM GET_CLAVE_PROV(:PROVEEDOR_ID)"));
-    clave.bind(QStringLiteral("PROVEEDOR_ID"), datos.id).execute();
-    datos.clave = clave.field(QStringLiteral("CLAVE_PROV")).asString();
-    return datos;
+    const ProveedorHost p = ProveedoresHost(tr()).PorNombre(nombre);
+    return {p.id, p.monedaId, p.condPagoId, p.estatus, p.clave};
 }
 
 bool DetalleRequisicion::cambiar(int fila, const QString &campo, const Value &nuevo)
@@ -273,14 +240,10 @@ bool DetalleRequisicion::cambiar(int fila, const QString &campo, const Value &nu
 
 bool DetalleRequisicion::mostrarEstatus(const QString &estatus)
 {
-    if (estatus == QStringLiteral("B"))
-        dialogs().information(kDadoDeBaja);
-    else if (estatus == QStringLiteral("C"))
-        dialogs().information(kSuspensionCompras);
-    else if (estatus == QStringLiteral("S"))
-        dialogs().information(kSuspensionComprasVentas);
-    else
+    const QString mensaje = MensajeEstatusArticulo(estatus);
+    if (mensaje.isEmpty())
         return false;
+    dialogs().information(mensaje);
     return true;
 }
 
@@ -443,11 +406,11 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
         const Campos leido = comoCampos(m_leidos.value(lineaId));
         Campos cambios;
         for (const QString &c : DoctosRqDet::ColumnasEditables())
-            if (registro.contains(c) && !iguales(registro.value(c), leido.value(c)))
+            if (registro.contains(c) && !DoctosRq::Iguales(registro.value(c), leido.value(c)))
                 cambios.insert(c, registro.value(c));
         const std::optional<Campos> fresca = lineas.Vigente(lineaId, leido, cambios.keys());
         if (!fresca) {
-            dialogs().information(DoctosRq::kMensajeModificado);
+            dialogs().information(kMensajeModificado);
             return false;
         }
         if (cambios.isEmpty())
@@ -482,7 +445,7 @@ bool DetalleRequisicion::Borrar(const Registro &registro)
     DoctosRqDet lineas(tr());
     if (!lineas.Vigente(lineaId, comoCampos(m_leidos.value(lineaId)),
                         DoctosRqDet::ColumnasEditables())) {
-        dialogs().information(DoctosRq::kMensajeModificado);
+        dialogs().information(kMensajeModificado);
         return false;
     }
     lineas.Borrar(lineaId);

@@ -317,7 +317,7 @@ void Requisicion::SalirRequisitante(int indice)
         }
         LeerCabecera();
     } catch (const DbError &e) {
-        dialogs().error(documento::MensajeError(e));
+        dialogs().error(mensajeServidor(e));
     }
 }
 
@@ -397,14 +397,14 @@ Requisicion::VerificarFila(const std::function<ResultadoRegla(const EstadoRequis
     // conflict, and the row stays ours until this transaction ends.
     const std::optional<Row> fresca = DoctosRq(m_trTrans).LeerConBloqueo(DoctoRqId);
     if (!fresca)
-        return ResultadoRegla::Rechazo(DoctosRq::kMensajeModificado);
+        return ResultadoRegla::Rechazo(kMensajeModificado);
     if (regla) {
         const ResultadoRegla r = regla(EstadoRequisicion::De(*fresca));
         if (!r)
             return r;
     }
     if (!DoctosRq::Diferencias(*fresca, m_base, DoctosRq::kColumnasVigiladas).isEmpty())
-        return ResultadoRegla::Rechazo(DoctosRq::kMensajeModificado);
+        return ResultadoRegla::Rechazo(kMensajeModificado);
     return ResultadoRegla::Permitido();
 }
 
@@ -455,7 +455,7 @@ bool Requisicion::GuardarRequisicion()
             m_trTrans.commit();
         }
     } catch (const DbError &e) {
-        dialogs().error(documento::MensajeError(e));
+        dialogs().error(mensajeServidor(e));
         guardado = false;
     }
     if (!guardado) {
@@ -726,7 +726,7 @@ bool Requisicion::EscribirDirecto(
     } catch (const DbError &e) {
         if (m_trTrans.active())
             m_trTrans.rollback();
-        dialogs().error(documento::MensajeError(e));
+        dialogs().error(mensajeServidor(e));
         return false;
     }
 }
@@ -910,7 +910,7 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
             return false;
         }
     } catch (const DbError &e) {
-        dialogs().error(documento::MensajeError(e));
+        dialogs().error(mensajeServidor(e));
         m_conversion->Descartar();
         return false;
     }

@@ -41,8 +41,6 @@ const QString Departamentos::kGuardarSiguiente =
     QStringLiteral("Para guardar presupuesto de clic en icono guardar y salir. ");
 const QString Departamentos::kGuardarAnterior =
     QStringLiteral("Dar clic en botón guardar para guardar presupuesto. ");
-const QString Departamentos::kModificadoPorOtro =
-    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
 const QString Departamentos::kErrorConsulta = QStringLiteral("Error al consultar presupuesto.\r");
 
 namespace {
@@ -439,7 +437,7 @@ bool Departamentos::ActualizarDepartamento()
                                          "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID WITH LOCK"));
     fresca.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
     if (fresca.eof()) {
-        dialogs().information(kModificadoPorOtro);
+        dialogs().information(kMensajeModificado);
         return false;
     }
     const auto ahora = columnasDepartamento(leerDatos(fresca));
@@ -451,7 +449,7 @@ bool Departamentos::ActualizarDepartamento()
         if (mismoValor(nuevos[i].second, antes[i].second))
             continue;
         if (!mismoValor(ahora[i].second, antes[i].second)) {
-            dialogs().information(kModificadoPorOtro);
+            dialogs().information(kMensajeModificado);
             return false;
         }
         asignaciones << nuevos[i].first + QStringLiteral(" = :") + nuevos[i].first;

@@ -78,8 +78,6 @@ public:
     static const QString kGuardarSiguiente;
     static const QString kGuardarAnterior;
     static const QString kErrorConsulta;
-    // Another workstation changed a column this window changed too, or deleted the row.
-    static const QString kModificadoPorOtro;
 
     explicit Departamentos(Modulo &modulo);
     ~Departamentos();

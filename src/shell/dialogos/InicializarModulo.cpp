@@ -1,5 +1,6 @@
 #include "shell/dialogos/InicializarModulo.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -67,8 +68,7 @@ ResultadoInicializacion EjecutarInicializacion(Database &database)
         } catch (const DbError &) {
         }
         if (e.isLockConflict())
-            return {false, QStringLiteral("Algún dato del programa está siendo utilizado por otro "
-                                          "usuario, inténtelo más tarde.")};
+            return {false, kMensajeBloqueo};
         return {false, QStringLiteral("Ocurrió un error al incializar el módulo.")};
     }
 }

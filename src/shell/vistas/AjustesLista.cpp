@@ -26,9 +26,10 @@ QString leerTexto(const QString &nombre, const QString &porDefecto)
     return valor.isEmpty() ? porDefecto : valor;
 }
 
-QString nombreUsuarioActivo(int vista)
+QString nombreUsuarioActivo(Vista vista)
 {
-    return vista == 2 ? QStringLiteral("UsuarioActReq") : QStringLiteral("UsuarioActCot");
+    return vista == Vista::Requisiciones ? QStringLiteral("UsuarioActReq")
+                                         : QStringLiteral("UsuarioActCot");
 }
 
 } // namespace
@@ -98,13 +99,13 @@ void guardarEstatus(int indice)
                   opcionesEstatus().value(indice).guardado);
 }
 
-bool usuarioActivoGuardado(int vista)
+bool usuarioActivoGuardado(Vista vista)
 {
     return LeerValor(lectura(ajustes::kClaveFiltros), nombreUsuarioActivo(vista)) ==
            QStringLiteral("True");
 }
 
-void guardarUsuarioActivo(int vista, bool soloPropios)
+void guardarUsuarioActivo(Vista vista, bool soloPropios)
 {
     EscribirValor(ajustes::kClaveFiltros, nombreUsuarioActivo(vista),
                   soloPropios ? QStringLiteral("True") : QStringLiteral("False"));

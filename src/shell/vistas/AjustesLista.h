@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/comandos/Vista.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -50,9 +52,9 @@ const QList<OpcionEstatus> &opcionesEstatus();
 int estatusGuardado();
 void guardarEstatus(int indice);
 
-// The saved own-documents switch of the requisition list (view 2) or the request list (view 3).
-bool usuarioActivoGuardado(int vista);
-void guardarUsuarioActivo(int vista, bool soloPropios);
+// The saved own-documents switch of the requisition list or the request list.
+bool usuarioActivoGuardado(Vista vista);
+void guardarUsuarioActivo(Vista vista, bool soloPropios);
 
 // A view's saved sort: the column number (-1 for none) and the direction (0 ascending, 1
 // descending).

@@ -59,10 +59,11 @@ bool ControlLista::permitido(const QString &clave, const QString &mensaje)
     return false;
 }
 
-bool ControlLista::soloDocumentosPropios(int vista)
+bool ControlLista::soloDocumentosPropios(Vista vista)
 {
     // Without the key only the user's own documents are listed, whatever is saved.
-    const QString clave = vista == 2 ? QStringLiteral("550") : QStringLiteral("551");
+    const QString clave =
+        vista == Vista::Requisiciones ? QStringLiteral("550") : QStringLiteral("551");
     try {
         if (!tienePermiso(clave))
             return true;
@@ -96,7 +97,7 @@ void ControlLista::abrirDatos()
     if (v->esDocumentos()) {
         // Computed for the view being opened, so that switching from the other document list
         // never carries its own-documents choice over.
-        const bool propios = soloDocumentosPropios(v->numero);
+        const bool propios = soloDocumentosPropios(v->vista);
         parametros << qMakePair(QStringLiteral("DEPTO"),
                                 Value(sinComodinVacio(m_filtro.FiltroDepartamento)))
                    << qMakePair(QStringLiteral("USUARIO"),
@@ -117,52 +118,53 @@ void ControlLista::abrirDatos()
         Q_EMIT filaActualCambiada(m_fila);
         return;
     }
-    const QList<CondicionFiltro> filtro = m_filtrosRejilla.value(v->numero);
-    if (!filtro.isEmpty())
-        m_modelo.setFiltro(filtro);
+    const auto filtro = m_filtrosRejilla.find(v->vista);
+    if (filtro != m_filtrosRejilla.end() && !filtro->second.isEmpty())
+        m_modelo.setFiltro(filtro->second);
     setFilaActual(m_modelo.rowCount() > 0 ? 0 : -1);
 }
 
-const AbridorVista *ControlLista::abridor(int numero) const
+const AbridorVista *ControlLista::abridor(std::optional<Vista> vista) const
 {
-    const std::optional<Vista> vista = vistaDeNumero(numero);
     return m_registro && vista ? m_registro->abridor(*vista) : nullptr;
 }
 
-void ControlLista::abrirCatalogo(int numero)
+void ControlLista::abrirCatalogo(Vista vista)
 {
-    // The catalogue windows of views 4 to 6 are registered as their "Abrir".
-    const AbridorVista *a = abridor(numero);
+    // The catalogue windows of these views are registered as their "Abrir".
+    const AbridorVista *a = abridor(vista);
     if (a && a->abrir)
         a->abrir(0);
 }
 
-void ControlLista::CambiarVista(int numero)
+void ControlLista::CambiarVista(Vista vista)
 {
     m_modulo.ReiniciarCierreAut();
-    if (abreCatalogo(numero)) {
+    if (abreCatalogo(vista)) {
         // The catalogue windows leave the current view, its column items and its label as
         // they are.
-        abrirCatalogo(numero);
+        abrirCatalogo(vista);
         return;
     }
-    const DefinicionVista *v = definicionVista(numero);
+    const DefinicionVista *v = definicionVista(vista);
     if (!v)
         return;
     m_items.clear();
     m_etiquetaSaldo = false;
-    if (numero != m_vista) {
-        m_filtrosRejilla.remove(m_vista);
+    if (vista != m_vista) {
+        if (m_vista)
+            m_filtrosRejilla.erase(*m_vista);
         CampoOrden.clear();
     }
-    if (numero == 11)
+    const bool cuentas = vista == Vista::CuentasContables;
+    if (cuentas)
         m_modulo.RecalcularRecepcionesPend();
-    m_vista = numero;
+    m_vista = vista;
     abrirDatos();
     m_items = leerColumnas(*v);
-    m_etiquetaSaldo = numero == 11;
+    m_etiquetaSaldo = cuentas;
     AplicarColumnas();
-    Q_EMIT vistaCambiada(numero, v->titulo);
+    Q_EMIT vistaCambiada(vista, v->titulo);
     OrdenRegistros(v->titulo, QStringLiteral("L"), -1);
     ConfigurarMenusLista();
 }
@@ -170,7 +172,7 @@ void ControlLista::CambiarVista(int numero)
 void ControlLista::ConfigurarMenusLista()
 {
     if (tieneMenuUsuarioActivo())
-        m_usuarioActivo = soloDocumentosPropios(m_vista);
+        m_usuarioActivo = soloDocumentosPropios(*m_vista);
     m_estatus = estatusGuardado();
     Q_EMIT menusCambiados();
 }
@@ -224,14 +226,15 @@ void ControlLista::ElegirEstatus(int indice)
     m_estatus = indice;
     Q_EMIT menusCambiados();
     if (tieneMenuUsuarioActivo())
-        CambiarVista(m_vista);
+        CambiarVista(*m_vista);
 }
 
 void ControlLista::DocumentosUsuarioActivo()
 {
     if (!tieneMenuUsuarioActivo())
         return;
-    const QString clave = m_vista == 3 ? QStringLiteral("551") : QStringLiteral("550");
+    const QString clave =
+        m_vista == Vista::Cotizaciones ? QStringLiteral("551") : QStringLiteral("550");
     try {
         if (!tienePermiso(clave)) {
             dialogs().information(
@@ -244,20 +247,21 @@ void ControlLista::DocumentosUsuarioActivo()
         avisarError(e, kErrorLista);
         return;
     }
-    guardarUsuarioActivo(m_vista, !m_usuarioActivo);
-    CambiarVista(m_vista);
+    guardarUsuarioActivo(*m_vista, !m_usuarioActivo);
+    CambiarVista(*m_vista);
 }
 
 void ControlLista::Actualizar()
 {
     if (tieneMenuUsuarioActivo())
-        CambiarVista(m_vista);
+        CambiarVista(*m_vista);
 }
 
 void ControlLista::Buscar()
 {
-    const std::function<void()> &accion =
-        m_vista == 2 ? m_acciones.buscarRequisicion : m_acciones.buscarCotizacion;
+    const std::function<void()> &accion = m_vista == Vista::Requisiciones
+                                              ? m_acciones.buscarRequisicion
+                                              : m_acciones.buscarCotizacion;
     if (!tieneMenuUsuarioActivo() || !accion)
         return;
     accion();
@@ -304,9 +308,9 @@ void ControlLista::localizar(const QString &campo, const Value &valor)
 
 void ControlLista::Filtrar(const QList<CondicionFiltro> &condiciones)
 {
-    if (!m_modelo.abierto())
+    if (!m_modelo.abierto() || !m_vista)
         return;
-    m_filtrosRejilla.insert(m_vista, condiciones);
+    m_filtrosRejilla[*m_vista] = condiciones;
     m_modelo.setFiltro(condiciones);
     m_fila = -1;
     setFilaActual(m_modelo.rowCount() > 0 ? 0 : -1);
@@ -318,13 +322,15 @@ QStringList ControlLista::CamposFiltro()
         return m_modulo.LeerPreferencia(preferencia) == QStringLiteral("S");
     };
     QStringList campos;
-    switch (m_vista) {
-    case 0:
+    if (!m_vista)
+        return {};
+    switch (*m_vista) {
+    case Vista::Departamentos:
         return {QStringLiteral("NOMBRE")};
-    case 1:
+    case Vista::Requisitantes:
         return {QStringLiteral("USUARIO"), QStringLiteral("NOMBRE"),
                 QStringLiteral("NOMBRE_DEPARTAMENTO")};
-    case 2:
+    case Vista::Requisiciones:
         campos = {QStringLiteral("FECHA"), QStringLiteral("FOLIO"), QStringLiteral("NOMBRE"),
                   QStringLiteral("ESTATUS1")};
         if (si(QStringLiteral("A1")))
@@ -335,7 +341,7 @@ QStringList ControlLista::CamposFiltro()
                << QStringLiteral("PRIORIDAD") << QStringLiteral("USUARIO_CREADOR")
                << QStringLiteral("DEPARTAMENTO");
         return campos;
-    case 3:
+    case Vista::Cotizaciones:
         campos = {QStringLiteral("FECHA"),
                   QStringLiteral("NOM_PROVEEDOR"),
                   QStringLiteral("FOLIO_COT"),
@@ -353,18 +359,18 @@ QStringList ControlLista::CamposFiltro()
         campos << QStringLiteral("DESCRIPCION") << QStringLiteral("CLASIF1_ENC")
                << QStringLiteral("PRIORIDAD") << QStringLiteral("USUARIO_CREADOR");
         return campos;
-    case 11:
+    case Vista::CuentasContables:
         for (int c = 0; c < m_modelo.columnCount(); ++c) {
             if (columnaVisible(c))
                 campos << m_modelo.campo(c);
         }
         return campos;
-    case 12:
+    case Vista::CentrosCostos:
         return {QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE_FONDO"),
                 QStringLiteral("CLAVE_CENTRO")};
-    case 13:
+    case Vista::Fondos:
         return {QStringLiteral("NOMBRE"), QStringLiteral("CLAVE_FONDO")};
-    case 14:
+    case Vista::TiposCuentas:
         return {QStringLiteral("NOMBRE"), QStringLiteral("CLAVE_TIPO_CUENTA"),
                 QStringLiteral("USUARIO_CREADOR")};
     default:
@@ -440,9 +446,9 @@ bool ControlLista::botonHabilitado(BotonLista boton) const
 
 bool ControlLista::abrirDisponible() const
 {
-    if (m_vista == numeroVista(Vista::CuentasContables))
+    if (m_vista == Vista::CuentasContables)
         return bool(m_acciones.abrirCuentaCo);
-    if (abreCatalogo(m_vista))
+    if (m_vista && abreCatalogo(*m_vista))
         return false;
     const AbridorVista *a = abridor(m_vista);
     return a && a->abrir;
@@ -450,7 +456,7 @@ bool ControlLista::abrirDisponible() const
 
 bool ControlLista::nuevoDisponible() const
 {
-    if (abreCatalogo(m_vista))
+    if (m_vista && abreCatalogo(*m_vista))
         return false;
     const AbridorVista *a = abridor(m_vista);
     return a && a->nuevo;
@@ -508,11 +514,11 @@ void ControlLista::AbrirRegistro()
         avisarError(e, kErrorAbrir);
         return;
     }
-    if (v->numero == numeroVista(Vista::CuentasContables)) {
+    if (v->vista == Vista::CuentasContables) {
         abrirCuentaCo(m_fila);
         return;
     }
-    abridor(v->numero)->abrir(id);
+    abridor(v->vista)->abrir(id);
     RefrescarLista();
 }
 
@@ -526,13 +532,14 @@ void ControlLista::ToolButton1Click()
             return;
         if (v->esDocumentos() &&
             m_modulo.LeerPreferencia(QStringLiteral("ActivSerieDepto")) == QStringLiteral("N") &&
-            !ValidarSeriesFolios(v->numero == 2 ? QStringLiteral("R") : QStringLiteral("C")))
+            !ValidarSeriesFolios(v->vista == Vista::Requisiciones ? QStringLiteral("R")
+                                                                  : QStringLiteral("C")))
             return;
     } catch (const DbError &e) {
         avisarError(e, kErrorAbrir);
         return;
     }
-    abridor(v->numero)->nuevo();
+    abridor(v->vista)->nuevo();
     RefrescarLista();
 }
 
@@ -609,7 +616,7 @@ void ControlLista::ExportarExcel()
 
 void ControlLista::RevisarPendientes()
 {
-    if (m_vista != 11)
+    if (m_vista != Vista::CuentasContables)
         return;
     const bool conFila = m_fila >= 0 && m_fila < m_modelo.rowCount();
     const int id =
@@ -623,7 +630,7 @@ void ControlLista::RevisarPendientes()
         if (conFila && m_acciones.recalcularImportesCuenta)
             m_acciones.recalcularImportesCuenta(cuenta, centro, QStringLiteral("N"));
     }
-    CambiarVista(11);
+    CambiarVista(Vista::CuentasContables);
     if (conFila)
         localizar(QStringLiteral("CUENTA_CO_AFEC_ID"), id);
     dialogs().information(QStringLiteral("El proceso terminó correctamente"));

@@ -6,6 +6,7 @@
 #include "common/comandos/RegistroComandos.h"
 
 #include <QHash>
+#include <map>
 #include <QObject>
 
 #include <functional>
@@ -81,9 +82,9 @@ public:
 
     // ---- Operations of the module window ----
 
-    // Switches the list to a view (0, 1, 2, 3, 11 to 14) and reopens it; 4, 5 and 6 open the
-    // priorities and classification windows and leave the list as it is.
-    void CambiarVista(int numero);
+    // Switches the list to a view and reopens it; the priorities and classification views open
+    // their windows and leave the list as it is.
+    void CambiarVista(Vista vista);
     // The title's menus for the current view: the own-documents item and the status item.
     void ConfigurarMenusLista();
     void CargarFiltros();
@@ -136,8 +137,12 @@ public:
 
     // ---- State ----
 
-    int vistaActual() const { return m_vista; }
-    const DefinicionVista *definicion() const { return definicionVista(m_vista); }
+    // Nothing until a view was first shown.
+    std::optional<Vista> vistaActual() const { return m_vista; }
+    const DefinicionVista *definicion() const
+    {
+        return m_vista ? definicionVista(*m_vista) : nullptr;
+    }
     // The title (`lblTitulo`), also the key of the view's saved sort and columns.
     QString titulo() const;
     FiltroVista &filtro() { return m_filtro; }
@@ -166,18 +171,18 @@ public:
 
 Q_SIGNALS:
     // A view was switched to (title, buttons and columns are rebuilt).
-    void vistaCambiada(int numero, const QString &titulo);
+    void vistaCambiada(Vista vista, const QString &titulo);
     void menusCambiados();
     void columnasCambiadas();
     void filaActualCambiada(int fila);
 
 private:
     void abrirDatos();
-    bool soloDocumentosPropios(int vista);
+    bool soloDocumentosPropios(Vista vista);
     bool tienePermiso(const QString &clave);
     bool permitido(const QString &clave, const QString &mensaje);
-    void abrirCatalogo(int numero);
-    const AbridorVista *abridor(int numero) const;
+    void abrirCatalogo(Vista vista);
+    const AbridorVista *abridor(std::optional<Vista> vista) const;
     void abrirCuentaCo(int fila);
     int columnaDefinicion(int columnaModelo) const;
 
@@ -186,13 +191,13 @@ private:
     const RegistroComandos *m_registro = nullptr;
     ModeloLista m_modelo;
     FiltroVista m_filtro;
-    int m_vista = -1;
+    std::optional<Vista> m_vista;
     int m_fila = -1;
     int m_estatus = 0;
     bool m_usuarioActivo = true;
     bool m_etiquetaSaldo = false;
     QList<ColumnaItem> m_items;
-    QHash<int, QList<CondicionFiltro>> m_filtrosRejilla;
+    std::map<Vista, QList<CondicionFiltro>> m_filtrosRejilla;
 };
 
 } // namespace rq

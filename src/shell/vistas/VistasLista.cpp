@@ -65,7 +65,7 @@ QList<DefinicionVista> construirVistas()
 {
     return {
         DefinicionVista{
-            .numero = 0,
+            .vista = Vista::Departamentos,
             .titulo = QStringLiteral("Departamentos"),
             .dataSet = QStringLiteral("dsDepartamentos"),
             .sql = QStringLiteral("SELECT DEPARTAMENTO_ID, NOMBRE, USUARIO_CREADOR, "
@@ -84,7 +84,7 @@ QList<DefinicionVista> construirVistas()
                 QStringLiteral("Necesita tener permisos para generar un nuevo departamento."),
         },
         DefinicionVista{
-            .numero = 1,
+            .vista = Vista::Requisitantes,
             .titulo = QStringLiteral("Requisitantes"),
             .dataSet = QStringLiteral("dsRequisitantes"),
             .sql = QStringLiteral(
@@ -102,7 +102,7 @@ QList<DefinicionVista> construirVistas()
                 QStringLiteral("Necesita tener permisos para generar un nuevo requisitante."),
         },
         DefinicionVista{
-            .numero = 2,
+            .vista = Vista::Requisiciones,
             .titulo = QStringLiteral("Requisiciones"),
             .dataSet = QStringLiteral("dsRequisiciones"),
             .sql = QString::fromUtf8(sqlRequisiciones),
@@ -127,7 +127,7 @@ QList<DefinicionVista> construirVistas()
                                            "documento de requisición."),
         },
         DefinicionVista{
-            .numero = 3,
+            .vista = Vista::Cotizaciones,
             .titulo = QStringLiteral("Solicitudes de cotización"),
             .dataSet = QStringLiteral("dsCotizaciones"),
             .sql = QString::fromUtf8(sqlCotizaciones),
@@ -152,7 +152,7 @@ QList<DefinicionVista> construirVistas()
                                            "solicitud de cotización."),
         },
         DefinicionVista{
-            .numero = 11,
+            .vista = Vista::CuentasContables,
             .titulo = QStringLiteral("Cuentas contables"),
             .dataSet = QStringLiteral("dsCuentasCo"),
             .sql = QStringLiteral(
@@ -190,7 +190,7 @@ QList<DefinicionVista> construirVistas()
                                            "costos a cuentas contables."),
         },
         DefinicionVista{
-            .numero = 12,
+            .vista = Vista::CentrosCostos,
             .titulo = QStringLiteral("Centros de costos"),
             .dataSet = QStringLiteral("dsCentrosCostos"),
             .sql = QStringLiteral(
@@ -212,7 +212,7 @@ QList<DefinicionVista> construirVistas()
                 QStringLiteral("Necesita tener permisos para generar un nuevo centro de costos."),
         },
         DefinicionVista{
-            .numero = 13,
+            .vista = Vista::Fondos,
             .titulo = QStringLiteral("Tipos de fondos"),
             .dataSet = QStringLiteral("dsFondos"),
             .sql = QStringLiteral(
@@ -228,7 +228,7 @@ QList<DefinicionVista> construirVistas()
                 QStringLiteral("Necesita tener permisos para generar un nuevo tipo de fondo."),
         },
         DefinicionVista{
-            .numero = 14,
+            .vista = Vista::TiposCuentas,
             .titulo = QStringLiteral("Tipos de cuentas"),
             .dataSet = QStringLiteral("dsTiposCuentas"),
             .sql = QStringLiteral("SELECT * FROM QZRQ_TIPOS_CUENTAS ORDER BY NOMBRE"),
@@ -301,10 +301,10 @@ const QList<DefinicionVista> &vistas()
     return todas;
 }
 
-const DefinicionVista *definicionVista(int numero)
+const DefinicionVista *definicionVista(Vista vista)
 {
     for (const DefinicionVista &v : vistas()) {
-        if (v.numero == numero)
+        if (v.vista == vista)
             return &v;
     }
     return nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/comandos/Vista.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,10 +41,10 @@ enum class BotonLista {
 QString captionBoton(BotonLista boton);
 int imagenBoton(BotonLista boton);
 
-// A view of the central list: its number (`CambiarVista`), title, data set and statement.
+// A view of the central list: which one it is (`CambiarVista`), title, data set and statement.
 struct DefinicionVista
 {
-    int numero = 0;
+    Vista vista = Vista::Departamentos;
     QString titulo;
     // Name of the data set, written to the settings as "DS" when the window closes.
     QString dataSet;
@@ -57,21 +59,25 @@ struct DefinicionVista
     QString claveNuevo;
     QString mensajeNuevo;
 
-    bool esDocumentos() const { return numero == 2 || numero == 3; }
+    bool esDocumentos() const
+    {
+        return vista == Vista::Requisiciones || vista == Vista::Cotizaciones;
+    }
     QStringList campos() const;
 };
 
-// The view of that number, or nullptr for a number that is no view (4, 5 and 6 open
-// catalogue windows instead).
-const DefinicionVista *definicionVista(int numero);
+// The definition of a list view, or nullptr for a view the list does not show (the
+// priorities and classification views open catalogue windows instead).
+const DefinicionVista *definicionVista(Vista vista);
 // Every view, in number order.
 const QList<DefinicionVista> &vistas();
 
-// Views 4, 5 and 6 open the priorities, document classification and line classification
-// windows and leave the list as it is.
-inline bool abreCatalogo(int numero)
+// These views open the priorities, document classification and line classification windows
+// and leave the list as it is.
+inline bool abreCatalogo(Vista vista)
 {
-    return numero >= 4 && numero <= 6;
+    return vista == Vista::Prioridades || vista == Vista::ClasificacionDocumentos ||
+           vista == Vista::ClasificacionDetalle;
 }
 
 } // namespace rq

@@ -220,7 +220,7 @@ TEST_F(CatalogosPresupuestoTest, DosEstaciones)
     for (const auto &c : bloqueados) {
         SCOPED_TRACE(c.nombre);
         r = correr(c.regla);
-        EXPECT_EQ(r.mensaje, presupuesto::catalogos::kMensajeBloqueo);
+        EXPECT_EQ(r.mensaje, kMensajeBloqueo);
     }
     bloqueo.rollback();
     EXPECT_EQ(test::firstValue(

@@ -341,7 +341,7 @@ TEST_F(MotorPresupuestoTest, UnaCuentaBloqueadaNoDejaFigurasAMedias)
 
     const ResultadoRecalculo todas = RecalcularTodasLasCuentas(db(), kMarzo1, kMarzo31);
     EXPECT_FALSE(todas.ok);
-    EXPECT_EQ(todas.mensaje.toStdString(), kMensajeCuentaBloqueada);
+    EXPECT_EQ(todas.mensaje, kMensajeCuentaBloqueada);
     EXPECT_EQ(test::firstValue(
                   db(), QStringLiteral(
                             "SELECT MODIFICADO FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = 7202"))
@@ -352,7 +352,7 @@ TEST_F(MotorPresupuestoTest, UnaCuentaBloqueadaNoDejaFigurasAMedias)
     const ResultadoRecalculo una =
         RecalcularImportesCuenta(db(), kCuentaB, kCentro, kMarzo1, kMarzo31);
     EXPECT_FALSE(una.ok);
-    EXPECT_EQ(una.mensaje.toStdString(), kMensajeCuentaBloqueada);
+    EXPECT_EQ(una.mensaje, kMensajeCuentaBloqueada);
     // The first account is free.
     EXPECT_TRUE(RecalcularImportesCuenta(db(), kCuenta, kCentro, kMarzo1, kMarzo31).ok);
     bloqueo.rollback();

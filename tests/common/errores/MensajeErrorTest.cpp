@@ -64,3 +64,15 @@ TEST(MensajeErrorTest, AvisarShowsThroughTheDialogService)
         DbError(QStringLiteral("lock conflict on no wait transaction"), {isc_lock_conflict}));
     EXPECT_EQ(dialogos->texts(), QStringList{kMensajeBloqueo});
 }
+
+TEST(MensajeErrorTest, ServerTextPlacesReadTheLockTextOrTheServersText)
+{
+    const DbError bloqueo(QStringLiteral("lock conflict on no wait transaction"),
+                          {isc_lock_conflict});
+    const DbError otro(QStringLiteral("violation of FOREIGN KEY constraint"), {isc_foreign_key});
+    EXPECT_EQ(mensajeServidor(bloqueo), kMensajeBloqueo);
+    EXPECT_EQ(mensajeServidor(bloqueo, kMensajeCuentaBloqueada), kMensajeCuentaBloqueada);
+    EXPECT_EQ(mensajeServidor(otro), QStringLiteral("violation of FOREIGN KEY constraint"));
+    // The lock text says the row is held; the stale-copy text is another thing.
+    EXPECT_NE(kMensajeBloqueo, kMensajeModificado);
+}

@@ -4,6 +4,7 @@
 #include "common/correo/SendMail.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
 #include "tests/platform/mail/SmtpTestServer.h"
+#include "common/errores/MensajeError.h"
 
 #include <gtest/gtest.h>
 
@@ -339,7 +340,7 @@ TEST_F(AutorizacionTest, OtraEstacionYaCambioElNivel)
     mensajes.clear();
     // The second window still shows the level clear: its click would grant it again.
     clic(autB, 1);
-    EXPECT_EQ(mensajes, QStringList{Cotizacion::kModificadoPorOtro});
+    EXPECT_EQ(mensajes, QStringList{kMensajeModificado});
     EXPECT_EQ(columna("DESCRIP_AUTORIZADO_COT", id), QStringLiteral("SOLICITANTE"));
     // Nothing stays held: the first window takes the level away at once.
     mensajes.clear();

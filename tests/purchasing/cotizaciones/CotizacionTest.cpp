@@ -158,7 +158,7 @@ TEST_F(CotizacionTest, DosEstacionesGuardanConLaMismaSerie)
         }
         const Resultado rechazo = c2.GuardarCotizacion();
         EXPECT_FALSE(rechazo.ok);
-        EXPECT_EQ(rechazo.mensaje, documento::kMensajeBloqueo);
+        EXPECT_EQ(rechazo.mensaje, kMensajeBloqueo);
         EXPECT_TRUE(documento::EsFolioTemporal(c2.Folio()));
         c1.Salir();
         c2.Salir();
@@ -376,7 +376,7 @@ TEST_F(CotizacionTest, ModificarEnDosEstacionesYSoloColumnasCambiadas)
     ASSERT_TRUE(a.Actualizar().ok);
     const Resultado r = b.Actualizar();
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.mensaje, documento::kMensajeBloqueo);
+    EXPECT_EQ(r.mensaje, kMensajeBloqueo);
 
     // Another window changes the authorisation while `a` edits: `a` writes only its own column.
     a.setDescripcion(QStringLiteral("Nueva descripción"));
@@ -394,7 +394,7 @@ TEST_F(CotizacionTest, ModificarEnDosEstacionesYSoloColumnasCambiadas)
     permiso("129");
     const Resultado stale = b.Actualizar();
     EXPECT_FALSE(stale.ok);
-    EXPECT_EQ(stale.mensaje, Cotizacion::kModificadoPorOtro);
+    EXPECT_EQ(stale.mensaje, kMensajeModificado);
     b.Salir();
 }
 

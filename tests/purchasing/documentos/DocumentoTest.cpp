@@ -109,7 +109,7 @@ TEST_F(FoliosTest, ASeriesHeldByAnotherWorkstationIsALockConflict)
             ADD_FAILURE() << "the second workstation was not stopped";
         } catch (const DbError &e) {
             EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
-            EXPECT_EQ(documento::MensajeError(e), documento::kMensajeBloqueo);
+            EXPECT_EQ(mensajeServidor(e), kMensajeBloqueo);
         }
     }
     // Another department's series is free.

@@ -633,7 +633,7 @@ TEST_F(DetalleRequisicionTest, UnaLineaCambiadaPorOtraEstacionNoSeSobrescribe)
             else
                 EXPECT_TRUE(guardado(lineaId, QStringLiteral("CANTIDAD")).isNull());
         } else {
-            EXPECT_EQ(dialogs->lastText(), DoctosRq::kMensajeModificado);
+            EXPECT_EQ(dialogs->lastText(), kMensajeModificado);
             // What the other workstation committed stays as it left it.
             EXPECT_EQ(guardado(lineaId, QStringLiteral("CANTIDAD")).asString(),
                       cantidadAntes.asString());

@@ -59,7 +59,7 @@ TEST_F(DosEstacionesTest, AnEditSavedFromAStaleWindowIsRefusedAndTheFirstEditSta
 
     ASSERT_TRUE(a.GuardarRequisicion()) << dialogos->lastText().toStdString();
     EXPECT_FALSE(b.GuardarRequisicion());
-    EXPECT_EQ(dialogos->lastText(), DoctosRq::kMensajeModificado);
+    EXPECT_EQ(dialogos->lastText(), kMensajeModificado);
     EXPECT_EQ(columna("DESCRIPCION", id), QStringLiteral("Primera estación"));
 
     // Opened again, the second workstation edits what is stored now.
@@ -100,7 +100,7 @@ TEST_F(DosEstacionesTest, AStaleWindowCannotChangeACancelledOrClosedRequisition)
 
         dialogos->clear();
         EXPECT_FALSE(a.GuardarRequisicion());
-        EXPECT_EQ(dialogos->lastText(), DoctosRq::kMensajeModificado);
+        EXPECT_EQ(dialogos->lastText(), kMensajeModificado);
         a.FormCloseQuery();
         EXPECT_TRUE(columna("DESCRIPCION", id).isEmpty());
         EXPECT_EQ(lineas(id), 1);
@@ -169,7 +169,7 @@ TEST_F(DosEstacionesTest, ALevelSetMeanwhileMakesAStaleLevelClickRefused)
     // The first window believes level 1 is unset and sets it again over the other's.
     dialogos->clear();
     a.ClicNivel(1);
-    EXPECT_EQ(dialogos->lastText(), DoctosRq::kMensajeModificado);
+    EXPECT_EQ(dialogos->lastText(), kMensajeModificado);
     EXPECT_EQ(columna("NIVEL_AUT1", id), QStringLiteral("S"));
 }
 
@@ -188,7 +188,7 @@ TEST_F(DosEstacionesTest, ARowHeldByAnotherWorkstationGivesTheLockMessage)
         .bind("ID", id)
         .execute();
     EXPECT_FALSE(a.GuardarRequisicion());
-    EXPECT_EQ(dialogos->lastText(), documento::kMensajeBloqueo);
+    EXPECT_EQ(dialogos->lastText(), kMensajeBloqueo);
     otra.rollback();
     EXPECT_TRUE(columna("DESCRIPCION", id).isEmpty());
 }

@@ -334,7 +334,7 @@ TEST_F(RequisicionDocTest, TwoWorkstationsSavingAtOnceNeverShareAFolio)
     };
     ASSERT_TRUE(a.GuardarRequisicion()) << dialogos->lastText().toStdString();
     EXPECT_FALSE(segundaGuardo);
-    EXPECT_EQ(mensajeSegunda, documento::kMensajeBloqueo);
+    EXPECT_EQ(mensajeSegunda, kMensajeBloqueo);
     EXPECT_TRUE(b.Folio().startsWith(u'@'));
     EXPECT_FALSE(b.DocumentoGuardado);
     EXPECT_EQ(contarCabeceras(b.DoctoRqId), 0);

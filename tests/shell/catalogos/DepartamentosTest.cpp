@@ -558,7 +558,7 @@ TEST_F(DepartamentosTest, AnOpenEditorNeverSendsTheConsecutivesBack)
     d->datos.CONSEC_REQ = 20;
     folios(11);
     EXPECT_FALSE(d->Guardar(QString()));
-    EXPECT_EQ(dialogs->lastText(), Departamentos::kModificadoPorOtro);
+    EXPECT_EQ(dialogs->lastText(), kMensajeModificado);
     d->Cerrar();
     EXPECT_EQ(consecutivo("CONSEC_REQ"), 11);
 

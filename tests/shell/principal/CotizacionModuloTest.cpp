@@ -44,8 +44,8 @@ TEST_F(CotizacionModuloTest, LaListaDeSolicitudesCreaYAbreSolicitudes)
     permisos({"121", "122"});
     form = std::make_unique<TForm1>(modulo, nullptr);
     ControlLista &lista = form->lista().control();
-    form->lista().CambiarVista(3);
-    ASSERT_EQ(lista.vistaActual(), 3);
+    form->lista().CambiarVista(Vista::Cotizaciones);
+    ASSERT_EQ(lista.vistaActual(), Vista::Cotizaciones);
     const int antes = lista.modelo().rowCount();
 
     // "Nuevo" opens an empty request; it is saved there and the list shows it, positioned on it.

@@ -2,6 +2,7 @@
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
 #include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
+#include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 #include "shell/catalogos/ui/TfrDinamico.h"
 #include "shell/principal/ui/TForm1.h"
@@ -25,6 +26,7 @@ class RequisicionModuloTest : public test::RequisicionTest
 protected:
     void TearDown() override
     {
+        requisiciones.reset();
         form.reset();
         RequisicionTest::TearDown();
     }
@@ -38,6 +40,7 @@ protected:
     }
 
     std::unique_ptr<TForm1> form;
+    std::unique_ptr<VentanaRequisiciones> requisiciones;
 };
 
 TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
@@ -45,7 +48,8 @@ TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
     exec(
         "INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (-1, 'Proyecto', 'S')");
     form = std::make_unique<TForm1>(modulo, nullptr);
-    TfmRequisiciones &w = form->fmRequisiciones();
+    requisiciones = std::make_unique<VentanaRequisiciones>(modulo, form.get());
+    TfmRequisiciones &w = requisiciones->ventana();
     w.documento().DoctoRqId = 0;
     w.show();
     // A line typed in the grid the module window put in the window.
@@ -101,11 +105,15 @@ TEST_F(RequisicionModuloTest, TheModuleWindowGivesTheRequisitionItsConversion)
 {
     const int id = requisicionGuardada(QStringLiteral("REQ000050"));
     form = std::make_unique<TForm1>(modulo, nullptr);
-    TfmRequisiciones &w = form->fmRequisiciones();
-    EXPECT_TRUE(w.documento().conversionDisponible());
-    w.documento().DoctoRqId = id;
-    w.show();
-    EXPECT_TRUE(w.btnConvertACot()->isEnabled());
-    EXPECT_TRUE(w.cbCotizarParcial()->isEnabled());
-    w.close();
+    // Opened as the central list opens a row: the request feature gave it its conversion.
+    const AbridorVista *abridor = form->registro().abridor(Vista::Requisiciones);
+    ASSERT_NE(abridor, nullptr);
+    abridor->abrir(id);
+    auto *w = form->findChild<TfmRequisiciones *>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->documento().conversionDisponible());
+    EXPECT_EQ(w->documento().DoctoRqId, id);
+    EXPECT_TRUE(w->btnConvertACot()->isEnabled());
+    EXPECT_TRUE(w->cbCotizarParcial()->isEnabled());
+    w->close();
 }

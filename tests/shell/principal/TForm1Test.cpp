@@ -48,7 +48,7 @@ protected:
         Modulo::setInstance(&modulo);
         form = std::make_unique<TForm1>(modulo, nullptr);
         form->GuardarFiltros = [this] { ++filtrosGuardados; };
-        form->CambiarVista = [this](int v) { vistas << v; };
+        form->CambiarVista = [this](Vista v) { vistas << v; };
     }
 
     void TearDown() override
@@ -83,7 +83,7 @@ protected:
     Modulo modulo;
     std::unique_ptr<TForm1> form;
     int filtrosGuardados = 0;
-    QList<int> vistas;
+    QList<Vista> vistas;
 };
 
 } // namespace
@@ -168,7 +168,7 @@ TEST_F(TForm1Test, StartUpOnAFreshCompany)
     EXPECT_FALSE(modulo.HabPresupuestos);
     EXPECT_EQ(form->pagina(QStringLiteral("Presupuestos gubernamentales")), nullptr);
     EXPECT_GE(form->OutlookBar1()->parentWidget()->width(), 125);
-    EXPECT_EQ(vistas.value(vistas.size() - 1), 3);
+    EXPECT_EQ(vistas.value(vistas.size() - 1), Vista::Cotizaciones);
     EXPECT_TRUE(form->elemento(QStringLiteral("Listas/Clasificación documentos"))->isHidden());
     EXPECT_TRUE(dialogos->shown().isEmpty());
 }
@@ -491,12 +491,13 @@ TEST_F(ArranqueTest, OutlookItemsSwitchTheCentralList)
     fm->EditUsuario->setText(QStringLiteral("SYSDBA"));
     fm->EditContrasenia->setText(QStringLiteral("x"));
     fm->btnAceptarClick();
-    EXPECT_EQ(form->lista().control().vistaActual(), 3); // requests for quotation first
+    EXPECT_EQ(form->lista().control().vistaActual(),
+              Vista::Cotizaciones); // requests for quotation first
     EXPECT_TRUE(form->accion(QStringLiteral("ToolBar2/Periodo de la vista"))->isEnabled());
 
     QListWidgetItem *departamentos = form->elemento(QStringLiteral("Catálogos/Departamentos"));
     Q_EMIT departamentos->listWidget()->itemClicked(departamentos);
-    EXPECT_EQ(form->lista().control().vistaActual(), 0);
+    EXPECT_EQ(form->lista().control().vistaActual(), Vista::Departamentos);
     EXPECT_FALSE(form->accion(QStringLiteral("ToolBar2/Periodo de la vista"))->isEnabled());
     EXPECT_EQ(form->lista().control().modelo().rowCount(), 1);
     EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();

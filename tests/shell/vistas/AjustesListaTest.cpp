@@ -27,8 +27,8 @@ TEST_F(AjustesListaTest, FirstStartTakesTheDefaults)
     EXPECT_EQ(filtro.FechaFinFiltro, QDate(2999, 1, 1));
     EXPECT_EQ(filtro.FiltroDepartamento, "%");
     EXPECT_EQ(estatusGuardado(), 0);
-    EXPECT_FALSE(usuarioActivoGuardado(2));
-    EXPECT_FALSE(usuarioActivoGuardado(3));
+    EXPECT_FALSE(usuarioActivoGuardado(Vista::Requisiciones));
+    EXPECT_FALSE(usuarioActivoGuardado(Vista::Cotizaciones));
     const OrdenGuardado orden = leerOrden(QStringLiteral("Requisiciones"));
     EXPECT_EQ(orden.columna, -1);
     EXPECT_EQ(orden.tipoOrden, 0);
@@ -105,10 +105,10 @@ TEST_F(AjustesListaTest, StatusMenuMapsItsItemsToSavedLettersAndDocumentStatuses
 
 TEST_F(AjustesListaTest, OwnDocumentSwitchesAreKeptPerList)
 {
-    guardarUsuarioActivo(2, true);
-    guardarUsuarioActivo(3, false);
-    EXPECT_TRUE(usuarioActivoGuardado(2));
-    EXPECT_FALSE(usuarioActivoGuardado(3));
+    guardarUsuarioActivo(Vista::Requisiciones, true);
+    guardarUsuarioActivo(Vista::Cotizaciones, false);
+    EXPECT_TRUE(usuarioActivoGuardado(Vista::Requisiciones));
+    EXPECT_FALSE(usuarioActivoGuardado(Vista::Cotizaciones));
     EXPECT_EQ(LeerValor(QStringLiteral("\\Software\\Delvorain\\RQ\\Filtros\\"),
                         QStringLiteral("UsuarioActReq")),
               "True");
@@ -138,7 +138,7 @@ TEST_F(AjustesListaTest, SortOrderIsSavedPerViewTitle)
 
 TEST_F(AjustesListaTest, ColumnChoiceStartsShownAndKeepsFixedColumns)
 {
-    const DefinicionVista &vista = *definicionVista(3);
+    const DefinicionVista &vista = *definicionVista(Vista::Cotizaciones);
     QList<ColumnaItem> items = leerColumnas(vista);
     ASSERT_EQ(items.size(), vista.columnas.size());
     for (const ColumnaItem &item : items)

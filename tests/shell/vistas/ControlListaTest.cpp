@@ -52,33 +52,41 @@ TEST_F(ControlListaTest, EveryViewHasItsTitleDataSetAndColumns)
         "TIPO_CUENTA_ID, MODIFICADO) VALUES (71, 202, 51, 61, 1500.5)"));
     struct Caso
     {
-        int vista;
+        Vista vista;
         const char *titulo;
         const char *dataSet;
         int filas;
         QStringList primeros;
     };
     const Caso casos[] = {
-        {0, "Departamentos", "dsDepartamentos", 3, {"NOMBRE", "CLAVE", "MAIL"}},
-        {1, "Requisitantes", "dsRequisitantes", 3, {"USUARIO", "NOMBRE", "NOMBRE_DEPARTAMENTO"}},
-        {2, "Requisiciones", "dsRequisiciones", 4, {"FECHA", "FOLIO", "NOMBRE", "ESTATUS1"}},
-        {3,
+        {Vista::Departamentos, "Departamentos", "dsDepartamentos", 3, {"NOMBRE", "CLAVE", "MAIL"}},
+        {Vista::Requisitantes,
+         "Requisitantes",
+         "dsRequisitantes",
+         3,
+         {"USUARIO", "NOMBRE", "NOMBRE_DEPARTAMENTO"}},
+        {Vista::Requisiciones,
+         "Requisiciones",
+         "dsRequisiciones",
+         4,
+         {"FECHA", "FOLIO", "NOMBRE", "ESTATUS1"}},
+        {Vista::Cotizaciones,
          "Solicitudes de cotización",
          "dsCotizaciones",
          3,
          {"FECHA", "NOM_PROVEEDOR", "FOLIO_COT", "REQ_FOLIO", "NOM_REQUISITANTE", "MONEDA"}},
-        {11,
+        {Vista::CuentasContables,
          "Cuentas contables",
          "dsCuentasCo",
          1,
          {"CUENTA_PT", "NOMBRE_CUENTA", "NOMBRE_CENTRO_COSTOS"}},
-        {12,
+        {Vista::CentrosCostos,
          "Centros de costos",
          "dsCentrosCostos",
          1,
          {"NOMBRE", "NOMBRE_FONDO", "CLAVE_CENTRO", "DEPTO_CO"}},
-        {13, "Tipos de fondos", "dsFondos", 1, {"NOMBRE", "CLAVE_FONDO"}},
-        {14,
+        {Vista::Fondos, "Tipos de fondos", "dsFondos", 1, {"NOMBRE", "CLAVE_FONDO"}},
+        {Vista::TiposCuentas,
          "Tipos de cuentas",
          "dsTiposCuentas",
          1,
@@ -95,12 +103,12 @@ TEST_F(ControlListaTest, EveryViewHasItsTitleDataSetAndColumns)
         EXPECT_EQ(lista.modelo().rowCount(), c.filas);
         for (int i = 0; i < c.primeros.size(); ++i)
             EXPECT_EQ(lista.modelo().campo(i), c.primeros[i]);
-        EXPECT_EQ(lista.etiquetaSaldoVisible(), c.vista == 11);
+        EXPECT_EQ(lista.etiquetaSaldoVisible(), c.vista == Vista::CuentasContables);
     }
     EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
-    lista.CambiarVista(12);
+    lista.CambiarVista(Vista::CentrosCostos);
     EXPECT_EQ(mostrados(lista, "DEPTO_CO"), QStringList{"Administración"});
-    lista.CambiarVista(11);
+    lista.CambiarVista(Vista::CuentasContables);
     EXPECT_EQ(mostrados(lista, "MODIFICADO"), QStringList{"1,500.50"});
 }
 
@@ -114,11 +122,12 @@ TEST_F(ControlListaTest, CatalogueNumbersOpenTheirWindowAndKeepTheView)
                             {[&](int) { abiertos << "clasif1"; }, {}});
     registro.registrarVista(Vista::ClasificacionDetalle, {[&](int) { abiertos << "clasif2"; }, {}});
     lista.setRegistro(&registro);
-    lista.CambiarVista(11);
-    for (int n : {4, 5, 6})
+    lista.CambiarVista(Vista::CuentasContables);
+    for (Vista n :
+         {Vista::Prioridades, Vista::ClasificacionDocumentos, Vista::ClasificacionDetalle})
         lista.CambiarVista(n);
     EXPECT_EQ(abiertos, (QStringList{"prioridades", "clasif1", "clasif2"}));
-    EXPECT_EQ(lista.vistaActual(), 11);
+    EXPECT_EQ(lista.vistaActual(), Vista::CuentasContables);
     EXPECT_TRUE(lista.etiquetaSaldoVisible());
     EXPECT_EQ(lista.columnasVista().size(), 17) << "the column items stay";
 }
@@ -140,7 +149,7 @@ TEST_F(ControlListaTest, SavedStatusChoosesTheDocumentsListed)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.guardado);
         EscribirValor(ajustes::kClaveFiltros, "EstatusDocto", c.guardado);
-        lista.CambiarVista(2);
+        lista.CambiarVista(Vista::Requisiciones);
         EXPECT_EQ(ordenados(lista, "FOLIO"), c.folios);
     }
 
@@ -149,7 +158,7 @@ TEST_F(ControlListaTest, SavedStatusChoosesTheDocumentsListed)
     EXPECT_EQ(LeerValor("\\Software\\Delvorain\\RQ\\Filtros\\", "EstatusDocto"), "N");
     EXPECT_EQ(lista.estatusMarcado(), 1);
     EXPECT_EQ(ordenados(lista, "FOLIO"), (QStringList{"R00000001", "R00000004"}));
-    lista.CambiarVista(3);
+    lista.CambiarVista(Vista::Cotizaciones);
     EXPECT_EQ(ordenados(lista, "FOLIO_COT"), (QStringList{"C00000001", "C00000002"}));
 }
 
@@ -160,8 +169,8 @@ TEST_F(ControlListaTest, OwnDocumentsFollowTheKeysAndTheSavedSwitch)
     ControlLista lista(modulo);
 
     // Without key 550 only the user's own documents, whatever is saved.
-    guardarUsuarioActivo(2, false);
-    lista.CambiarVista(2);
+    guardarUsuarioActivo(Vista::Requisiciones, false);
+    lista.CambiarVista(Vista::Requisiciones);
     EXPECT_EQ(ordenados(lista, "FOLIO"), QStringList{"R00000003"});
     EXPECT_TRUE(lista.usuarioActivoMarcado());
     lista.DocumentosUsuarioActivo();
@@ -171,7 +180,7 @@ TEST_F(ControlListaTest, OwnDocumentsFollowTheKeysAndTheSavedSwitch)
 
     // With the key: every user's documents until the switch is set.
     permiso(1, "550");
-    lista.CambiarVista(2);
+    lista.CambiarVista(Vista::Requisiciones);
     EXPECT_FALSE(lista.usuarioActivoMarcado());
     EXPECT_EQ(mostrados(lista, "FOLIO").size(), 4);
     lista.DocumentosUsuarioActivo();
@@ -183,7 +192,7 @@ TEST_F(ControlListaTest, OwnDocumentsFollowTheKeysAndTheSavedSwitch)
     EXPECT_EQ(mostrados(lista, "FOLIO").size(), 4);
 
     // Key 550 says nothing of requests: switching over lists only the user's own requests.
-    lista.CambiarVista(3);
+    lista.CambiarVista(Vista::Cotizaciones);
     EXPECT_EQ(ordenados(lista, "FOLIO_COT"), QStringList{"C00000002"});
     EXPECT_TRUE(lista.usuarioActivoMarcado());
 }
@@ -196,7 +205,7 @@ TEST_F(ControlListaTest, FirstStartWithoutSettings)
     EXPECT_EQ(lista.filtro().FechaIniFiltro, QDate(1900, 1, 1));
     EXPECT_EQ(lista.filtro().FechaFinFiltro, QDate(2999, 1, 1));
     EXPECT_EQ(lista.filtro().FiltroDepartamento, "%");
-    lista.CambiarVista(3);
+    lista.CambiarVista(Vista::Cotizaciones);
     EXPECT_EQ(lista.estatusMarcado(), 0);
     EXPECT_FALSE(lista.usuarioActivoMarcado()) << "SYSDBA holds key 551";
     EXPECT_EQ(mostrados(lista, "FOLIO_COT").size(), 3);
@@ -209,14 +218,14 @@ TEST_F(ControlListaTest, FilterIsLoadedAndSavedWithTheViewsDataSet)
     EscribirValor(ajustes::kClaveRq, "DEPARTAMENTO", "VENTASXNORTE");
     ControlLista lista(modulo);
     lista.CargarFiltros();
-    lista.CambiarVista(2);
+    lista.CambiarVista(Vista::Requisiciones);
     EXPECT_EQ(ordenados(lista, "FOLIO"), QStringList{"R00000002"});
 
     lista.filtro().FiltroDepartamento = QString(); // an empty pick lists every department
     lista.filtro().TipoFiltro = "P";
     lista.RefrescarLista();
     EXPECT_EQ(ordenados(lista, "FOLIO"), (QStringList{"R00000002", "R00000003", "R00000004"}));
-    lista.CambiarVista(3);
+    lista.CambiarVista(Vista::Cotizaciones);
     lista.GuardarFiltros();
     EXPECT_EQ(LeerValor("\\SOFTWARE\\Delvorain\\RQ\\", "DS"), "dsCotizaciones");
     EXPECT_EQ(LeerValor("\\SOFTWARE\\Delvorain\\RQ\\", "FILTRO"), "P");
@@ -231,7 +240,7 @@ TEST_F(ControlListaTest, FilterIsLoadedAndSavedWithTheViewsDataSet)
 TEST_F(ControlListaTest, TitleClicksToggleTheDirectionAndTheViewKeepsItsSort)
 {
     ControlLista lista(modulo);
-    lista.CambiarVista(2);
+    lista.CambiarVista(Vista::Requisiciones);
     const int folio = lista.modelo().columna("FOLIO");
     ASSERT_EQ(folio, 1);
     lista.ClickTitulo(folio);
@@ -250,9 +259,9 @@ TEST_F(ControlListaTest, TitleClicksToggleTheDirectionAndTheViewKeepsItsSort)
 
     // Another list (and a later run) restores the view's sort.
     ControlLista otra(modulo);
-    otra.CambiarVista(3);
+    otra.CambiarVista(Vista::Cotizaciones);
     EXPECT_EQ(otra.modelo().columnaOrden(), -1);
-    otra.CambiarVista(2);
+    otra.CambiarVista(Vista::Requisiciones);
     EXPECT_EQ(otra.modelo().columnaOrden(), 2);
     EXPECT_EQ(otra.modelo().ordenActual(), Qt::DescendingOrder);
     EXPECT_EQ(mostrados(otra, "NOMBRE"),
@@ -261,7 +270,7 @@ TEST_F(ControlListaTest, TitleClicksToggleTheDirectionAndTheViewKeepsItsSort)
 
     // A saved column the view does not have is ignored.
     guardarOrden("Requisiciones", 99, 0);
-    otra.CambiarVista(2);
+    otra.CambiarVista(Vista::Requisiciones);
     EXPECT_EQ(otra.modelo().columnaOrden(), -1);
 }
 
@@ -270,7 +279,7 @@ TEST_F(ControlListaTest, HiddenColumnChoiceHidesTheField)
     EscribirValor(ajustes::claveVista("Solicitudes de cotización"), "Moneda", "N");
     EscribirValor(ajustes::claveVista("Solicitudes de cotización"), "Folio", "N"); // fixed
     ControlLista lista(modulo);
-    lista.CambiarVista(3);
+    lista.CambiarVista(Vista::Cotizaciones);
     const ModeloLista &modelo = lista.modelo();
     EXPECT_FALSE(lista.columnaVisible(modelo.columna("MONEDA")));
     EXPECT_TRUE(lista.columnaVisible(modelo.columna("FOLIO_COT")));
@@ -332,7 +341,7 @@ TEST_F(ControlListaTest, OpeningAndCreatingNeedTheirKeys)
 
     struct Caso
     {
-        int vista;
+        Vista vista;
         const char *claveAbrir;
         const char *mensajeAbrir;
         const char *claveNuevo;
@@ -341,26 +350,32 @@ TEST_F(ControlListaTest, OpeningAndCreatingNeedTheirKeys)
         const char *nuevo;
     };
     const Caso casos[] = {
-        {0, "141", "Necesita tener permisos para abrir/visualizar un departamento.", "142",
+        {Vista::Departamentos, "141",
+         "Necesita tener permisos para abrir/visualizar un departamento.", "142",
          "Necesita tener permisos para generar un nuevo departamento.", "departamento 1",
          "departamento nuevo"},
-        {1, "131", "Necesita tener permisos para abrir/visualizar un requisitante.", "132",
+        {Vista::Requisitantes, "131",
+         "Necesita tener permisos para abrir/visualizar un requisitante.", "132",
          "Necesita tener permisos para generar un nuevo requisitante.", "requisitante 11",
          "requisitante nuevo"},
-        {2, "110", "Necesita tener permisos para abrir/visualizar un documento de requisición.",
-         "111", "Necesita tener permisos para generar un nuevo documento de requisición.",
+        {Vista::Requisiciones, "110",
+         "Necesita tener permisos para abrir/visualizar un documento de requisición.", "111",
+         "Necesita tener permisos para generar un nuevo documento de requisición.",
          "requisicion 103", "requisicion 0"},
-        {3, "121", "Necesita tener permisos para abrir/visualizar una solicitud de cotización.",
-         "122", "Necesita tener permisos para generar una nueva solicitud de cotización.",
+        {Vista::Cotizaciones, "121",
+         "Necesita tener permisos para abrir/visualizar una solicitud de cotización.", "122",
+         "Necesita tener permisos para generar una nueva solicitud de cotización.",
          "cotizacion 201", "cotizacion 0"},
-        {12, "181", "Necesita tener permisos para abrir/visualizar un centro de costos.", "182",
+        {Vista::CentrosCostos, "181",
+         "Necesita tener permisos para abrir/visualizar un centro de costos.", "182",
          "Necesita tener permisos para generar un nuevo centro de costos.", "centro 51",
          "centro nuevo"},
-        {13, "191", "Necesita tener permisos para abrir/visualizar un tipo de fondo.", "192",
-         "Necesita tener permisos para generar un nuevo tipo de fondo.", "fondo 41", "fondo nuevo"},
+        {Vista::Fondos, "191", "Necesita tener permisos para abrir/visualizar un tipo de fondo.",
+         "192", "Necesita tener permisos para generar un nuevo tipo de fondo.", "fondo 41",
+         "fondo nuevo"},
     };
     for (const Caso &c : casos) {
-        SCOPED_TRACE(c.vista);
+        SCOPED_TRACE(numeroVista(c.vista));
         lista.CambiarVista(c.vista);
         lista.AplicarOrden(lista.modelo().columna(lista.definicion()->campoId));
         llamadas.clear();
@@ -379,7 +394,7 @@ TEST_F(ControlListaTest, OpeningAndCreatingNeedTheirKeys)
     }
 
     // The account types need no key.
-    lista.CambiarVista(14);
+    lista.CambiarVista(Vista::TiposCuentas);
     llamadas.clear();
     lista.AbrirRegistro();
     lista.ToolButton1Click();
@@ -387,7 +402,7 @@ TEST_F(ControlListaTest, OpeningAndCreatingNeedTheirKeys)
 
     // An empty list opens nothing, and asks for no key.
     exec("DELETE FROM QZRQ_TIPOS_CUENTAS");
-    lista.CambiarVista(14);
+    lista.CambiarVista(Vista::TiposCuentas);
     llamadas.clear();
     dialogos->clear();
     lista.AbrirRegistro();
@@ -398,7 +413,7 @@ TEST_F(ControlListaTest, OpeningAndCreatingNeedTheirKeys)
 TEST_F(ControlListaTest, CommandsWithoutTheirWindowAreDisabled)
 {
     ControlLista lista(modulo);
-    lista.CambiarVista(2);
+    lista.CambiarVista(Vista::Requisiciones);
     EXPECT_FALSE(lista.abrirDisponible());
     EXPECT_FALSE(lista.nuevoDisponible());
     EXPECT_FALSE(lista.botonHabilitado(BotonLista::BuscarRequisicion));
@@ -425,7 +440,7 @@ TEST_F(ControlListaTest, NewDocumentsCheckTheFolioSeriesWhenDepartmentSeriesAreO
     RegistroComandos registro;
     registro.registrarVista(Vista::Requisiciones, {[&](int) { ++abiertos; }, [&] { ++abiertos; }});
     lista.setRegistro(&registro);
-    lista.CambiarVista(2);
+    lista.CambiarVista(Vista::Requisiciones);
     lista.ToolButton1Click();
     EXPECT_EQ(abiertos, 0);
     EXPECT_EQ(dialogos->lastText(),
@@ -511,7 +526,7 @@ TEST_F(ControlListaTest, TitleAccountsCannotBeOpenedAndTheListReturnsToTheRow)
     ControlLista lista(modulo);
     std::optional<DatosCuentaCo> abierta;
     lista.acciones().abrirCuentaCo = [&](const DatosCuentaCo &d) { abierta = d; };
-    lista.CambiarVista(11);
+    lista.CambiarVista(Vista::CuentasContables);
     ASSERT_EQ(mostrados(lista, "CUENTA_PT"), (QStringList{"5000", "5000-01", "5000-02"}));
 
     lista.setFilaActual(0);
@@ -555,7 +570,7 @@ TEST_F(ControlListaTest, ReviewOfPendingDocumentsRecalculatesTheAccountOfTheRow)
         recalculos << QList<QVariant>{cuenta, centro, suspend};
         return true;
     };
-    lista.CambiarVista(11);
+    lista.CambiarVista(Vista::CuentasContables);
     lista.setFilaActual(1);
     lista.RevisarPendientes();
     ASSERT_EQ(recalculos.size(), 1);
@@ -575,7 +590,7 @@ TEST_F(ControlListaTest, DepartmentFilterNeedsItsKeyAndReopensTheList)
         recibido = actual;
         return respuesta;
     };
-    lista.CambiarVista(2);
+    lista.CambiarVista(Vista::Requisiciones);
     lista.FiltrarDepartamentos();
     EXPECT_EQ(dialogos->lastText(),
               "Necesita tener permisos para cambiar el filtro por departamento.");
@@ -595,7 +610,7 @@ TEST_F(ControlListaTest, DepartmentFilterNeedsItsKeyAndReopensTheList)
 TEST_F(ControlListaTest, OfferedFilterFieldsFollowTheAuthorisationPreferences)
 {
     ControlLista lista(modulo);
-    lista.CambiarVista(2);
+    lista.CambiarVista(Vista::Requisiciones);
     EXPECT_EQ(lista.CamposFiltro(),
               (QStringList{"FECHA", "FOLIO", "NOMBRE", "ESTATUS1", "DESCRIPCION", "CLASIF1_ENC",
                            "PRIORIDAD", "USUARIO_CREADOR", "DEPARTAMENTO"}));
@@ -605,7 +620,7 @@ TEST_F(ControlListaTest, OfferedFilterFieldsFollowTheAuthorisationPreferences)
               (QStringList{"FECHA", "FOLIO", "NOMBRE", "ESTATUS1", "NIVEL_AUT1",
                            "DESCRIP_SOLICITADO", "DESCRIPCION", "CLASIF1_ENC", "PRIORIDAD",
                            "USUARIO_CREADOR", "DEPARTAMENTO"}));
-    lista.CambiarVista(3);
+    lista.CambiarVista(Vista::Cotizaciones);
     EXPECT_EQ(lista.CamposFiltro(),
               (QStringList{"FECHA", "NOM_PROVEEDOR", "FOLIO_COT", "REQ_FOLIO", "NOM_REQUISITANTE",
                            "ESTATUS1", "NIVEL_AUT1", "NIVEL_AUT_COT2", "DESCRIPCION", "CLASIF1_ENC",
@@ -616,8 +631,8 @@ TEST_F(ControlListaTest, OfferedFilterFieldsFollowTheAuthorisationPreferences)
     EXPECT_EQ(mostrados(lista, "FOLIO_COT"), QStringList{"C00000002"});
     lista.Actualizar();
     EXPECT_EQ(mostrados(lista, "FOLIO_COT"), QStringList{"C00000002"});
-    lista.CambiarVista(2);
-    lista.CambiarVista(3);
+    lista.CambiarVista(Vista::Requisiciones);
+    lista.CambiarVista(Vista::Cotizaciones);
     EXPECT_EQ(mostrados(lista, "FOLIO_COT").size(), 3);
 }
 

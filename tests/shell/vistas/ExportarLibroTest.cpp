@@ -105,7 +105,7 @@ TEST_F(ExportarLibroTest, WritesTheShownColumnsOfEveryRowInTheGridsOrder)
     EscribirValor(ajustes::claveVista("Solicitudes de cotización"), "Moneda", "N");
     ControlLista lista(modulo);
     lista.modelo().setLote(1); // the rest is read for the export
-    lista.CambiarVista(3);
+    lista.CambiarVista(Vista::Cotizaciones);
     lista.ClickTitulo(lista.modelo().columna("FOLIO_COT")); // descending
     const QString archivo = carpeta.filePath("solicitudes");
     dialogos->answerFile(archivo);
@@ -142,7 +142,7 @@ TEST_F(ExportarLibroTest, ReportsCancellationAClosedListAndAFailedWrite)
     lista.ExportarExcel();
     EXPECT_EQ(dialogos->lastText(), "No hay información para exportar.");
 
-    lista.CambiarVista(0);
+    lista.CambiarVista(Vista::Departamentos);
     dialogos->answerFile(QString());
     lista.ExportarExcel();
     EXPECT_EQ(dialogos->lastText(), "Se canceló el proceso.");

@@ -47,41 +47,42 @@ TEST_F(ListaRegistrosTest, ButtonsBesideTheGridFollowTheView)
     const QStringList catalogo{"Filtros", "Personalizar vista", "Exportar visor a excel"};
     struct Caso
     {
-        int vista;
+        Vista vista;
         QStringList botones;
     };
     const Caso casos[] = {
-        {2,
+        {Vista::Requisiciones,
          {"Filtros", "Personalizar vista", "Actualiza grid principal", "Buscar Requisición",
           "Filtrar registros por departamentos", "Exportar visor a excel"}},
-        {3,
+        {Vista::Cotizaciones,
          {"Filtros", "Personalizar vista", "Actualiza grid principal",
           "Buscar Solicitud de Cotización", "Filtrar registros por departamentos",
           "Exportar visor a excel"}},
-        {11,
+        {Vista::CuentasContables,
          {"Filtros", "Personalizar vista",
           "Revisar documentos pendientes por ejercer a presupuesto", "Exportar visor a excel"}},
-        {0, catalogo},
-        {1, catalogo},
-        {12, catalogo},
-        {13, catalogo},
-        {14, catalogo},
+        {Vista::Departamentos, catalogo},
+        {Vista::Requisitantes, catalogo},
+        {Vista::CentrosCostos, catalogo},
+        {Vista::Fondos, catalogo},
+        {Vista::TiposCuentas, catalogo},
     };
     for (const Caso &c : casos) {
-        SCOPED_TRACE(c.vista);
+        SCOPED_TRACE(numeroVista(c.vista));
         lista->CambiarVista(c.vista);
         EXPECT_EQ(captions(), c.botones);
         EXPECT_EQ(lista->lblTitulo->text(), lista->control().titulo());
-        EXPECT_EQ(lista->lblSaldoFinal->isVisible(), c.vista == 11);
-        EXPECT_EQ(lista->lblTitulo->menu() == lista->mnuEstatus, c.vista == 2 || c.vista == 3);
+        EXPECT_EQ(lista->lblSaldoFinal->isVisible(), c.vista == Vista::CuentasContables);
+        EXPECT_EQ(lista->lblTitulo->menu() == lista->mnuEstatus,
+                  c.vista == Vista::Requisiciones || c.vista == Vista::Cotizaciones);
     }
     // A button whose window is not wired is disabled.
-    lista->CambiarVista(2);
+    lista->CambiarVista(Vista::Requisiciones);
     EXPECT_FALSE(lista->botones()[1]->isEnabled());
     EXPECT_FALSE(lista->botones()[3]->isEnabled());
     EXPECT_TRUE(lista->botones()[5]->isEnabled());
     lista->acciones().buscarRequisicion = [] {};
-    lista->CambiarVista(2);
+    lista->CambiarVista(Vista::Requisiciones);
     EXPECT_TRUE(lista->botones()[3]->isEnabled());
 }
 
@@ -89,7 +90,7 @@ TEST_F(ListaRegistrosTest, MenusShowTheSavedChoices)
 {
     EscribirValor(ajustes::kClaveFiltros, "EstatusDocto", "L");
     EscribirValor(ajustes::kClaveFiltros, "UsuarioActCot", "True");
-    lista->CambiarVista(3);
+    lista->CambiarVista(Vista::Cotizaciones);
     QStringList textos;
     for (QAction *a : lista->actEstatus)
         textos << a->text();
@@ -108,7 +109,7 @@ TEST_F(ListaRegistrosTest, MenusShowTheSavedChoices)
 TEST_F(ListaRegistrosTest, GridShowsTheChosenColumnsWithTheirWidths)
 {
     EscribirValor(ajustes::claveVista("Solicitudes de cotización"), "Moneda", "N");
-    lista->CambiarVista(3);
+    lista->CambiarVista(Vista::Cotizaciones);
     QTableView *grid = lista->wwdbgRegistros;
     const ModeloLista &modelo = lista->control().modelo();
     EXPECT_TRUE(grid->isColumnHidden(modelo.columna("MONEDA")));
@@ -125,8 +126,9 @@ TEST_F(ListaRegistrosTest, GridShowsTheChosenColumnsWithTheirWidths)
 TEST_F(ListaRegistrosTest, TitlesFoliosAndDatesAreNotClipped)
 {
     lista->resize(1366, 700);
-    for (const int vista : {0, 1, 2, 3}) {
-        SCOPED_TRACE(vista);
+    for (const Vista vista :
+         {Vista::Departamentos, Vista::Requisitantes, Vista::Requisiciones, Vista::Cotizaciones}) {
+        SCOPED_TRACE(numeroVista(vista));
         lista->CambiarVista(vista);
         QTableView *grid = lista->wwdbgRegistros;
         test::esperarTitulosCompletos(grid);
@@ -148,7 +150,7 @@ TEST_F(ListaRegistrosTest, TitlesFoliosAndDatesAreNotClipped)
 
 TEST_F(ListaRegistrosTest, TitleClicksSortAndMarkTheColumn)
 {
-    lista->CambiarVista(2);
+    lista->CambiarVista(Vista::Requisiciones);
     QHeaderView *encabezado = lista->wwdbgRegistros->horizontalHeader();
     Q_EMIT encabezado->sectionClicked(1);
     const ModeloLista &modelo = lista->control().modelo();
@@ -176,7 +178,7 @@ TEST_F(ListaRegistrosTest, KeysAndDoubleClickActOnTheList)
     registro.registrarVista(Vista::Cotizaciones,
                             {[&](int id) { abiertos << id; }, [&] { abiertos << 0; }});
     lista->control().setRegistro(&registro);
-    lista->CambiarVista(3);
+    lista->CambiarVista(Vista::Cotizaciones);
     const int antes = lista->control().modelo().ejecuciones();
     QTest::keyClick(lista->wwdbgRegistros, Qt::Key_F5);
     EXPECT_EQ(lista->control().modelo().ejecuciones(), antes + 1);
@@ -202,7 +204,7 @@ TEST_F(ListaRegistrosTest, GridFilterDialogGivesItsConditions)
     EXPECT_EQ(condiciones[1].texto, "juan");
     EXPECT_EQ(condiciones[1].modo, CondicionFiltro::Modo::Contiene);
 
-    lista->CambiarVista(2);
+    lista->CambiarVista(Vista::Requisiciones);
     lista->control().Filtrar(condiciones);
     EXPECT_EQ(lista->wwdbgRegistros->model()->rowCount(), 2); // R00000001, R00000004
 }

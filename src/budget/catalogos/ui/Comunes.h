@@ -5,6 +5,9 @@
 
 #include <functional>
 
+class QFormLayout;
+class QLineEdit;
+class QVBoxLayout;
 class QWidget;
 
 namespace rq::presupuesto::catalogos {
@@ -26,5 +29,27 @@ bool eliminarConfirmando(const QString &pregunta, Transaction &transaccion,
 // The tool bar of the ledger's editors.
 using BarraEditor = rq::catalogos::BarraCatalogo;
 BarraEditor nuevaBarraEditor(QWidget *ventana);
+
+// What the account type, fund and cost centre editors share. Their window: the tool bar over
+// the name and key edits; `formulario` takes further rows and `cuerpo` further widgets.
+struct PiezasEditor
+{
+    QLineEdit *eNombre = nullptr;
+    QLineEdit *eClave = nullptr;
+    QFormLayout *formulario = nullptr;
+    QVBoxLayout *cuerpo = nullptr;
+};
+PiezasEditor armarEditor(QWidget *ventana, const BarraEditor &barra, const QString &titulo);
+// The editor's transaction started afresh and its row read by `leer` (a failure is shown).
+void reiniciarEditor(Transaction &transaccion, const std::function<void()> &leer);
+// "Guardar y cerrar": runs the save rule when there is one and commits. A refusal is shown,
+// focused on the key edit or else the name edit. True when the window may close.
+bool guardarEditor(Transaction &transaccion, const std::function<Resultado()> &regla,
+                   const PiezasEditor &piezas);
+// The editor is closing: what it did not commit is undone and `alCerrar` gets the name shown,
+// for the module window to find the row.
+void cerrarEditor(Transaction &transaccion,
+                  const std::function<void(const QString &nombre)> &alCerrar,
+                  const PiezasEditor &piezas);
 
 } // namespace rq::presupuesto::catalogos

@@ -18,11 +18,9 @@ TfmCentrosCostos::TfmCentrosCostos(QWidget *parent)
     , barra(nuevaBarraEditor(this))
     , m_tr(Form1().IBDatabase1)
 {
-    setWindowTitle(QStringLiteral("Centros de costos"));
-    eNombre = new QLineEdit(this);
-    eNombre->setMaxLength(50);
-    eClave = new QLineEdit(this);
-    eClave->setMaxLength(20);
+    m_piezas = armarEditor(this, barra, QStringLiteral("Centros de costos"));
+    eNombre = m_piezas.eNombre;
+    eClave = m_piezas.eClave;
     dblcTipoFondo = new QComboBox(this);
     lblDeptoCo = new QLabel(
         QStringLiteral(
@@ -31,16 +29,10 @@ TfmCentrosCostos::TfmCentrosCostos(QWidget *parent)
         this);
     lblDeptoCo->setWordWrap(true);
     dbDeptoCo = new QComboBox(this);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Nombre:"), eNombre);
-    form->addRow(QStringLiteral("Clave:"), eClave);
-    form->addRow(QStringLiteral("Tipo de fondo:"), dblcTipoFondo);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(barra.tbBotonera);
-    layout->addLayout(form);
-    layout->addWidget(lblDeptoCo);
-    layout->addWidget(dbDeptoCo);
-    layout->addStretch();
+    m_piezas.formulario->addRow(QStringLiteral("Tipo de fondo:"), dblcTipoFondo);
+    m_piezas.cuerpo->addWidget(lblDeptoCo);
+    m_piezas.cuerpo->addWidget(dbDeptoCo);
+    m_piezas.cuerpo->addStretch();
     resize(480, 230);
     rq::catalogos::conectarBarra(barra, this);
 }
@@ -84,10 +76,7 @@ void TfmCentrosCostos::FormShow()
     m_original.reset();
     eNombre->clear();
     eClave->clear();
-    conErrores([&] {
-        if (m_tr.active())
-            m_tr.rollback();
-        m_tr.start();
+    reiniciarEditor(m_tr, [&] {
         if (m_id > 0)
             m_original = CentrosCostos(m_tr).Leer(m_id);
     });
@@ -115,20 +104,16 @@ void TfmCentrosCostos::tbActualizarClick()
 
 void TfmCentrosCostos::tbGuardarClick()
 {
-    if (m_editando) {
-        CentroCosto centro;
-        centro.id = m_original ? m_original->id : 0;
-        centro.fondoId = dblcTipoFondo->currentData().toInt();
-        centro.nombre = eNombre->text();
-        centro.clave = eClave->text();
-        centro.deptoCoId = dbDeptoCo->currentData().toInt();
-        const Resultado r = GuardarCentroCosto(m_tr, centro, m_original);
-        if (!r.ok) {
-            mostrarResultado(r, r.foco == QStringLiteral("CLAVE") ? eClave : eNombre);
-            return;
-        }
-    }
-    if (conErrores([&] { m_tr.commit(); }))
+    CentroCosto centro;
+    centro.id = m_original ? m_original->id : 0;
+    centro.fondoId = dblcTipoFondo->currentData().toInt();
+    centro.nombre = eNombre->text();
+    centro.clave = eClave->text();
+    centro.deptoCoId = dbDeptoCo->currentData().toInt();
+    std::function<Resultado()> regla;
+    if (m_editando)
+        regla = [&] { return GuardarCentroCosto(m_tr, centro, m_original); };
+    if (guardarEditor(m_tr, regla, m_piezas))
         accept();
 }
 
@@ -149,10 +134,7 @@ void TfmCentrosCostos::tbSalirClick()
 
 void TfmCentrosCostos::FormClose()
 {
-    if (m_tr.active())
-        conErrores([&] { m_tr.rollback(); });
-    if (AlCerrar)
-        AlCerrar(eNombre->text());
+    cerrarEditor(m_tr, AlCerrar, m_piezas);
 }
 
 } // namespace rq::presupuesto::catalogos

@@ -46,6 +46,7 @@ private:
     void habilitar(bool editar);
     void cargarListas();
 
+    PiezasEditor m_piezas;
     Transaction m_tr;
     int m_id = 0;
     bool m_editando = false;

@@ -17,18 +17,10 @@ TfmTiposCuentas::TfmTiposCuentas(QWidget *parent)
     , barra(nuevaBarraEditor(this))
     , m_tr(Form1().IBDatabase1)
 {
-    setWindowTitle(QStringLiteral("Tipos de cuentas"));
-    eNombre = new QLineEdit(this);
-    eNombre->setMaxLength(50);
-    eClave = new QLineEdit(this);
-    eClave->setMaxLength(20);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Nombre:"), eNombre);
-    form->addRow(QStringLiteral("Clave:"), eClave);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(barra.tbBotonera);
-    layout->addLayout(form);
-    layout->addStretch();
+    m_piezas = armarEditor(this, barra, QStringLiteral("Tipos de cuentas"));
+    eNombre = m_piezas.eNombre;
+    eClave = m_piezas.eClave;
+    m_piezas.cuerpo->addStretch();
     resize(420, 140);
     rq::catalogos::conectarBarra(barra, this);
 }
@@ -50,10 +42,7 @@ void TfmTiposCuentas::FormShow()
     m_original.reset();
     eNombre->clear();
     eClave->clear();
-    conErrores([&] {
-        if (m_tr.active())
-            m_tr.rollback();
-        m_tr.start();
+    reiniciarEditor(m_tr, [&] {
         if (m_id > 0)
             m_original = TiposCuentas(m_tr).Leer(m_id);
     });
@@ -77,14 +66,10 @@ void TfmTiposCuentas::tbGuardarClick()
     const bool nuevoSinTexto = !m_original && tipo.nombre.isEmpty() && tipo.clave.isEmpty();
     const bool sinCambios =
         m_original && tipo.nombre == m_original->nombre && tipo.clave == m_original->clave;
-    if (!nuevoSinTexto && !sinCambios) {
-        const Resultado r = GuardarTipoCuenta(m_tr, tipo, m_original);
-        if (!r.ok) {
-            mostrarResultado(r, r.foco == QStringLiteral("CLAVE") ? eClave : eNombre);
-            return;
-        }
-    }
-    if (conErrores([&] { m_tr.commit(); }))
+    std::function<Resultado()> regla;
+    if (!nuevoSinTexto && !sinCambios)
+        regla = [&] { return GuardarTipoCuenta(m_tr, tipo, m_original); };
+    if (guardarEditor(m_tr, regla, m_piezas))
         accept();
 }
 
@@ -104,10 +89,7 @@ void TfmTiposCuentas::tbSalirClick()
 
 void TfmTiposCuentas::done(int result)
 {
-    if (m_tr.active())
-        conErrores([&] { m_tr.rollback(); });
-    if (AlCerrar)
-        AlCerrar(eNombre->text());
+    cerrarEditor(m_tr, AlCerrar, m_piezas);
     QDialog::done(result);
 }
 

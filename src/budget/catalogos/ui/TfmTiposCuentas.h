@@ -41,6 +41,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    PiezasEditor m_piezas;
     Transaction m_tr;
     int m_id = 0;
     std::optional<TipoCuenta> m_original;

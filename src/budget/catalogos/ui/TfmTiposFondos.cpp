@@ -17,18 +17,10 @@ TfmTiposFondos::TfmTiposFondos(QWidget *parent)
     , barra(nuevaBarraEditor(this))
     , m_tr(Form1().IBDatabase1)
 {
-    setWindowTitle(QStringLiteral("Tipos de fondos"));
-    eNombre = new QLineEdit(this);
-    eNombre->setMaxLength(50);
-    eClave = new QLineEdit(this);
-    eClave->setMaxLength(20);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Nombre:"), eNombre);
-    form->addRow(QStringLiteral("Clave:"), eClave);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(barra.tbBotonera);
-    layout->addLayout(form);
-    layout->addStretch();
+    m_piezas = armarEditor(this, barra, QStringLiteral("Tipos de fondos"));
+    eNombre = m_piezas.eNombre;
+    eClave = m_piezas.eClave;
+    m_piezas.cuerpo->addStretch();
     resize(420, 140);
     rq::catalogos::conectarBarra(barra, this);
 }
@@ -57,10 +49,7 @@ void TfmTiposFondos::FormShow()
     m_original.reset();
     eNombre->clear();
     eClave->clear();
-    conErrores([&] {
-        if (m_tr.active())
-            m_tr.rollback();
-        m_tr.start();
+    reiniciarEditor(m_tr, [&] {
         if (m_id > 0)
             m_original = Fondos(m_tr).Leer(m_id);
     });
@@ -87,15 +76,11 @@ void TfmTiposFondos::tbActualizarClick()
 
 void TfmTiposFondos::tbGuardarClick()
 {
-    if (m_editando) {
-        const Fondo fondo{m_original ? m_original->id : 0, eNombre->text(), eClave->text()};
-        const Resultado r = GuardarFondo(m_tr, fondo, m_original);
-        if (!r.ok) {
-            mostrarResultado(r, r.foco == QStringLiteral("CLAVE") ? eClave : eNombre);
-            return;
-        }
-    }
-    if (conErrores([&] { m_tr.commit(); }))
+    const Fondo fondo{m_original ? m_original->id : 0, eNombre->text(), eClave->text()};
+    std::function<Resultado()> regla;
+    if (m_editando)
+        regla = [&] { return GuardarFondo(m_tr, fondo, m_original); };
+    if (guardarEditor(m_tr, regla, m_piezas))
         accept();
 }
 
@@ -115,10 +100,7 @@ void TfmTiposFondos::tbSalirClick()
 
 void TfmTiposFondos::done(int result)
 {
-    if (m_tr.active())
-        conErrores([&] { m_tr.rollback(); });
-    if (AlCerrar)
-        AlCerrar(eNombre->text());
+    cerrarEditor(m_tr, AlCerrar, m_piezas);
     QDialog::done(result);
 }
 

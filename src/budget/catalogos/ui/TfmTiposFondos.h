@@ -44,6 +44,7 @@ protected:
 private:
     void habilitar(bool editar);
 
+    PiezasEditor m_piezas;
     Transaction m_tr;
     int m_id = 0;
     bool m_editando = false;

@@ -696,7 +696,7 @@ void TfmCotizaciones::Abrir(int doctoRqId)
     try {
         FormShow();
     } catch (const DbError &e) {
-        dialogs().error(documento::MensajeError(e));
+        dialogs().error(mensajeServidor(e));
         return;
     }
     exec();
@@ -916,7 +916,7 @@ void TfmCotizaciones::MostrarTotales()
         m_fmTotales->Mostrar(m_documento.trTrans(),
                              m_documento.campo(QStringLiteral("DOCTO_RQ_ID")).asInt());
     } catch (const DbError &e) {
-        dialogs().error(documento::MensajeError(e));
+        dialogs().error(mensajeServidor(e));
         return;
     }
     m_fmTotales->exec();
@@ -972,7 +972,7 @@ void TfmCotizaciones::btnGenOCmTotalClick()
         try {
             m_documento.CargarCotizacion();
         } catch (const DbError &e) {
-            dialogs().error(documento::MensajeError(e));
+            dialogs().error(mensajeServidor(e));
         }
         Refrescar();
         MostrarDocumentosRelacionados();

@@ -490,7 +490,7 @@ void TfmRequisiciones::FormShow()
     try {
         m_documento.FormShow();
     } catch (const DbError &e) {
-        dialogs().error(documento::MensajeError(e));
+        dialogs().error(mensajeServidor(e));
     }
     Refrescar();
 }

@@ -1,6 +1,8 @@
 #include "shell/principal/ui/Funcionalidades.h"
 
 #include "common/comandos/RegistroComandos.h"
+#include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
+#include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "shell/catalogos/ui/RegistroCatalogos.h"
 #include "shell/dialogos/ui/RegistroDialogos.h"
 #include "shell/permisos/ui/RegistroPermisos.h"
@@ -14,6 +16,8 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarDialogos(registro, contexto);
     registrarPermisos(registro, contexto);
     registrarPreferencias(registro, contexto);
+    const auto requisiciones = registrarRequisiciones(registro, contexto);
+    registrarCotizaciones(registro, contexto, *requisiciones);
 }
 
 } // namespace rq

@@ -13,10 +13,6 @@
 #include "session/login/Sesion.h"
 #include "session/login/ui/TfmConfigConexion.h"
 #include "common/modulo/Modulo.h"
-#include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
-#include "purchasing/requisiciones/ui/LineasRequisicionGrid.h"
-#include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
-#include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 #include "shell/dialogos/ui/TfmFiltroDepartamento.h"
 #include "shell/dialogos/ui/TfmFiltros.h"
 #include "shell/dialogos/ui/TfmPersonalizarVista.h"
@@ -24,8 +20,6 @@
 #include "shell/vistas/ControlLista.h"
 #include "shell/vistas/ui/ListaRegistros.h"
 #include "shell/dialogos/ui/TfmCambioPerCap.h"
-#include "purchasing/cotizaciones/ui/ConversionVentanas.h"
-#include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 #include "shell/principal/ReportesModulo.h"
 #include "shell/schema/ModuleSchema.h"
 #include "budget/catalogos/ui/Busquedas.h"
@@ -124,12 +118,10 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     m_contexto = std::make_unique<ContextoModulo>(ContextoModulo{
         m_modulo, this,
         [this](const QString &campo, const Value &valor) { refrescarLista(campo, valor); },
-        [this]() -> std::optional<Vista> {
-            return vistaActual ? vistaDeNumero(vistaActual()) : std::nullopt;
-        },
+        [this]() -> std::optional<Vista> { return vistaActual ? vistaActual() : std::nullopt; },
         [this](Vista vista) {
             if (CambiarVista)
-                CambiarVista(numeroVista(vista));
+                CambiarVista(vista);
         },
         [this] { ConfigurarListas(); }, [this](bool mostrar) { MostrarPresupuestos(mostrar); }});
     registrarFuncionalidades(m_registro, *m_contexto);
@@ -143,15 +135,7 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
     connect(&m_modulo, &Modulo::cierreAutomatico, this, &TForm1::cierreAutomatico);
 }
 
-TForm1::~TForm1()
-{
-    // The requisition window uses the custom-field frame's adapter until it goes.
-    delete m_fmRequisiciones;
-    m_fmRequisiciones = nullptr;
-    // The request window's transactions belong to the company connection: they go first.
-    delete m_fmCotizaciones;
-    m_fmCotizaciones = nullptr;
-}
+TForm1::~TForm1() = default;
 
 QAction *TForm1::comando(QMenu *menu, const QString &ruta, const QString &texto)
 {
@@ -242,11 +226,6 @@ void TForm1::registrarPropios()
     }
     registrar(IdComando::CentroReportes, [this] { AbrirCentroReportes(); });
 
-    // The editors of the central list's document views.
-    m_registro.registrarVista(Vista::Requisiciones, {[this](int id) { abrirRequisicion(id); },
-                                                     [this] { abrirRequisicion(0); }});
-    m_registro.registrarVista(Vista::Cotizaciones, {[this](int id) { abrirCotizacion(id); },
-                                                    [this] { abrirCotizacion(0); }});
     enlazarPresupuestos();
 }
 
@@ -344,39 +323,6 @@ void TForm1::refrescarLista(const QString &campo, const Value &valor)
     m_lista->control().localizar(campo, valor);
 }
 
-TfmRequisiciones &TForm1::fmRequisiciones()
-{
-    if (!m_fmRequisiciones) {
-        m_fmRequisiciones = new TfmRequisiciones(m_modulo, this);
-        m_datosRequisicion = std::make_unique<MarcoDatosParticulares>(
-            m_modulo.IBDatabase1, QStringLiteral("R"), m_fmRequisiciones->sbDatosParticulares());
-        m_fmRequisiciones->documento().setDatosParticulares(m_datosRequisicion.get());
-        m_fmRequisiciones->documento().setReportRunner(reportRunner());
-        auto *grid = new TfrDetalleRequisicion(m_fmRequisiciones);
-        m_lineasRequisicion =
-            std::make_unique<LineasRequisicionGrid>(m_fmRequisiciones->documento(), *grid);
-        m_fmRequisiciones->setPanelLineas(grid);
-        m_fmRequisiciones->documento().setLineas(m_lineasRequisicion.get());
-        m_conversionCotizacion = std::make_unique<cotizaciones::ConversionVentanas>(
-            m_modulo, m_fmRequisiciones->documento(),
-            [this]() -> cotizaciones::TfmCotizaciones & { return fmCotizaciones(); }, this);
-        m_fmRequisiciones->documento().setConversion(m_conversionCotizacion.get());
-    }
-    return *m_fmRequisiciones;
-}
-
-cotizaciones::TfmCotizaciones &TForm1::fmCotizaciones()
-{
-    if (!m_fmCotizaciones) {
-        m_fmCotizaciones = new cotizaciones::TfmCotizaciones(m_modulo, this);
-        m_fmCotizaciones->setReportRunner(reportRunner());
-        m_fmCotizaciones->AlCerrar = [this](int doctoRqId) {
-            refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
-        };
-    }
-    return *m_fmCotizaciones;
-}
-
 QAction *TForm1::accion(const QString &ruta) const
 {
     auto it = m_comandos.constFind(ruta);
@@ -435,7 +381,7 @@ void TForm1::setListaCentral(QWidget *lista)
 void TForm1::enlazarLista()
 {
     ListaRegistros *lista = m_lista;
-    CambiarVista = [lista](int vista) { lista->CambiarVista(vista); };
+    CambiarVista = [lista](Vista vista) { lista->CambiarVista(vista); };
     ConfigurarListaCentral = [lista] {
         lista->ConfigurarMenusLista();
         lista->CargarFiltros();
@@ -443,7 +389,7 @@ void TForm1::enlazarLista()
     GuardarFiltros = [lista] { lista->GuardarFiltros(); };
     vistaActual = [lista] { return lista->control().vistaActual(); };
     connect(lista, &ListaRegistros::vistaCambiada, this,
-            [this](int vista, const QString &) { vistaCambiada(vista); });
+            [this](Vista vista, const QString &) { vistaCambiada(vista); });
 
     setAccion(QStringLiteral("ToolBar2/Nuevo"), [lista] { lista->ToolButton1Click(); });
     setAccion(QStringLiteral("ToolBar2/Abrir"), [lista] { lista->AbrirRegistro(); });
@@ -454,14 +400,16 @@ void TForm1::enlazarLista()
             filtro.TipoFiltro = periodo.TipoFiltro;
             filtro.FechaIniFiltro = periodo.FechaIniFiltro;
             filtro.FechaFinFiltro = periodo.FechaFinFiltro;
-            lista->CambiarVista(lista->control().vistaActual());
+            if (const std::optional<Vista> vista = lista->control().vistaActual())
+                lista->CambiarVista(*vista);
         }
     });
 
     AccionesLista &a = lista->acciones();
     a.personalizarVista = [this, lista](const QString &titulo, QList<ColumnaItem> &items) {
         DescripcionVista descripcion;
-        descripcion.numero = lista->control().vistaActual();
+        const std::optional<Vista> vista = lista->control().vistaActual();
+        descripcion.numero = vista ? numeroVista(*vista) : -1;
         descripcion.titulo = titulo;
         for (const ColumnaItem &item : items) {
             ColumnaElegible columna;
@@ -485,23 +433,6 @@ void TForm1::enlazarLista()
             return filtro;
         return std::nullopt;
     };
-}
-
-void TForm1::abrirRequisicion(int id)
-{
-    TfmRequisiciones &ventana = fmRequisiciones();
-    ventana.documento().AlCerrar = [this](int doctoRqId) {
-        refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
-    };
-    if (id == 0)
-        NuevaRequisicion(ventana);
-    else
-        AbrirRequisicion(ventana, id);
-}
-
-void TForm1::abrirCotizacion(int id)
-{
-    fmCotizaciones().Abrir(id);
 }
 
 namespace {
@@ -560,10 +491,9 @@ void TForm1::enlazarPresupuestos()
                                }});
 }
 
-void TForm1::vistaCambiada(int vista)
+void TForm1::vistaCambiada(Vista vista)
 {
-    const bool documentos =
-        vista == numeroVista(Vista::Requisiciones) || vista == numeroVista(Vista::Cotizaciones);
+    const bool documentos = vista == Vista::Requisiciones || vista == Vista::Cotizaciones;
     accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(documentos);
     accion(QStringLiteral("ToolBar2/Nuevo"))->setEnabled(m_lista->control().nuevoDisponible());
     accion(QStringLiteral("ToolBar2/Abrir"))->setEnabled(m_lista->control().abrirDisponible());
@@ -616,7 +546,7 @@ void TForm1::mostrarVista(Vista vista, bool periodo)
     accion(QStringLiteral("ToolBar2/Periodo de la vista"))->setEnabled(periodo);
     m_modulo.ReiniciarCierreAut();
     if (CambiarVista)
-        CambiarVista(numeroVista(vista));
+        CambiarVista(vista);
 }
 
 bool TForm1::IniciarModulo()
@@ -759,9 +689,10 @@ void TForm1::MostrarPresupuestos(bool mostrar)
     m_outlook->setMinimumWidth(ui::anchoBarraLateral(m_outlook, listas));
     barra->setFixedWidth(std::max(mostrar ? 160 : 125, barra->minimumSizeHint().width()));
     if (vistaActual && CambiarVista) {
-        const int vista = vistaActual();
-        if (vista >= 11 && vista <= 13)
-            CambiarVista(0);
+        const std::optional<Vista> vista = vistaActual();
+        if (vista == Vista::CuentasContables || vista == Vista::CentrosCostos ||
+            vista == Vista::Fondos)
+            CambiarVista(Vista::Departamentos);
     }
 }
 

@@ -25,11 +25,6 @@ namespace rq {
 class Modulo;
 class TfmCambioPerCap;
 class TfmConfigConexion;
-class TfmRequisiciones;
-namespace cotizaciones {
-class TfmCotizaciones;
-class ConversionVentanas;
-} // namespace cotizaciones
 namespace presupuesto::catalogos {
 class TfmTiposCuentas;
 class TfmTiposFondos;
@@ -37,9 +32,6 @@ class TfmCentrosCostos;
 class TfmCuentasCo;
 class TfmCuentasCo_Sel;
 } // namespace presupuesto::catalogos
-class MarcoDatosParticulares;
-class LineasRequisicionGrid;
-class TfrDetalleRequisicion;
 class ListaRegistros;
 class TfmFiltros;
 class TfmFiltroDepartamento;
@@ -90,18 +82,13 @@ public:
     QString panel(int i) const;
     QToolBar *ToolBar2() const { return m_toolBar; }
 
-    // The requisition window with its custom-field frame, the shared report component and the
-    // conversion into a request for quotation.
-    TfmRequisiciones &fmRequisiciones();
-    cotizaciones::TfmCotizaciones &fmCotizaciones();
-
     // The central list and what the module window asks of it (tests may replace the hooks).
     ListaRegistros &lista() { return *m_lista; }
     void setListaCentral(QWidget *lista);
-    std::function<void(int vista)> CambiarVista;
+    std::function<void(Vista vista)> CambiarVista;
     std::function<void()> ConfigurarListaCentral; // status menu, filters from the settings file
     std::function<void()> GuardarFiltros;
-    std::function<int()> vistaActual;
+    std::function<std::optional<Vista>()> vistaActual;
     // The company database is about to be detached (change of company): the list lets go of
     // its rows.
     void antesDeDesconectar();
@@ -130,13 +117,11 @@ private:
     void comandoRegistrado(const Comando &comando);
     void registrarPropios();
     void setAccion(const QString &ruta, std::function<void()> trabajo);
-    void abrirRequisicion(int id);
-    void abrirCotizacion(int id);
     void construirMenu();
     void construirBarra();
     void construirOutlook();
     void enlazarLista();
-    void vistaCambiada(int vista);
+    void vistaCambiada(Vista vista);
     // Reopens the list after an editor closed and puts it on the row edited.
     void refrescarLista(const QString &campo, const Value &valor);
     void ejecutar(const QString &ruta);
@@ -159,8 +144,6 @@ private:
     // and the list filter saved when the window closes.
     // The module window's small dialogs, one instance each.
     TfmCambioPerCap *m_fmCambioPerCap = nullptr;
-    TfmRequisiciones *m_fmRequisiciones = nullptr;
-    cotizaciones::TfmCotizaciones *m_fmCotizaciones = nullptr;
     // The budget ledger's editors (views 11 to 14).
     presupuesto::catalogos::TfmTiposCuentas *m_fmTiposCuentas = nullptr;
     presupuesto::catalogos::TfmTiposFondos *m_fmTiposFondos = nullptr;
@@ -172,9 +155,6 @@ private:
     TfmFiltros *m_fmFiltros = nullptr;
     TfmFiltroDepartamento *m_fmFiltroDepartamento = nullptr;
     TfmPersonalizarVista *m_fmPersonalizarVista = nullptr;
-    std::unique_ptr<MarcoDatosParticulares> m_datosRequisicion;
-    std::unique_ptr<LineasRequisicionGrid> m_lineasRequisicion;
-    std::unique_ptr<cotizaciones::ConversionVentanas> m_conversionCotizacion;
     bool m_sesionIniciada = false;
     bool m_cerrando = false;
 };

@@ -216,7 +216,7 @@ ListaRegistros::ListaRegistros(Modulo &modulo, QWidget *parent)
             });
 
     connect(&m_control, &ControlLista::vistaCambiada, this,
-            [this](int numero, const QString &titulo) {
+            [this](Vista vista, const QString &titulo) {
                 lblTitulo->setText(titulo);
                 const bool documentos = m_control.tieneMenuUsuarioActivo();
                 lblTitulo->setMenu(documentos ? mnuEstatus : nullptr);
@@ -226,7 +226,7 @@ ListaRegistros::ListaRegistros(Modulo &modulo, QWidget *parent)
                 construirBotones();
                 aplicarColumnas();
                 wwdbgRegistros->setFocus();
-                Q_EMIT vistaCambiada(numero, titulo);
+                Q_EMIT vistaCambiada(vista, titulo);
             });
     connect(&m_control, &ControlLista::columnasCambiadas, this, &ListaRegistros::aplicarColumnas);
     connect(&m_control, &ControlLista::menusCambiados, this, &ListaRegistros::actualizarMenus);

@@ -64,7 +64,7 @@ public:
     ControlLista &control() { return m_control; }
     AccionesLista &acciones() { return m_control.acciones(); }
 
-    void CambiarVista(int numero) { m_control.CambiarVista(numero); }
+    void CambiarVista(Vista vista) { m_control.CambiarVista(vista); }
     void ConfigurarMenusLista() { m_control.ConfigurarMenusLista(); }
     void CargarFiltros() { m_control.CargarFiltros(); }
     void GuardarFiltros() { m_control.GuardarFiltros(); }
@@ -97,7 +97,7 @@ public:
     void Filtros();
 
 Q_SIGNALS:
-    void vistaCambiada(int numero, const QString &titulo);
+    void vistaCambiada(Vista vista, const QString &titulo);
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

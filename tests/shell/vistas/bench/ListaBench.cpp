@@ -56,7 +56,7 @@ qint64 tiempoProceso()
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-void medirVista(rq::ControlLista &lista, int vista, const QString &campoOrden)
+void medirVista(rq::ControlLista &lista, rq::Vista vista, const QString &campoOrden)
 {
     rq::ModeloLista &modelo = lista.modelo();
     QElapsedTimer reloj;
@@ -181,7 +181,7 @@ int lecturaCruda(rq::Database &base, const QString &sql,
 
 // The full read of a view by the list (the statement run, every row read into the list's
 // columns) beside the plain client's, alternated a few times; the best time of each counts.
-void compararLectura(rq::ControlLista &lista, rq::Database &base, int vista)
+void compararLectura(rq::ControlLista &lista, rq::Database &base, rq::Vista vista)
 {
     const rq::DefinicionVista *definicion = rq::definicionVista(vista);
     QList<rq::ModeloLista::Columna> columnas;
@@ -274,11 +274,11 @@ int main(int argc, char **argv)
 
         rq::ControlLista lista(modulo);
         lista.CargarFiltros();
-        medirVista(lista, 3, QStringLiteral("FOLIO_COT"));
-        medirVista(lista, 2, QStringLiteral("FOLIO"));
+        medirVista(lista, rq::Vista::Cotizaciones, QStringLiteral("FOLIO_COT"));
+        medirVista(lista, rq::Vista::Requisiciones, QStringLiteral("FOLIO"));
         lista.CerrarLista();
-        compararLectura(lista, modulo.IBDatabase1, 3);
-        compararLectura(lista, modulo.IBDatabase1, 2);
+        compararLectura(lista, modulo.IBDatabase1, rq::Vista::Cotizaciones);
+        compararLectura(lista, modulo.IBDatabase1, rq::Vista::Requisiciones);
         rq::Modulo::setInstance(nullptr);
     } catch (const rq::DbError &e) {
         QTextStream(stderr) << e.message() << "\n";

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace rq {
+
+class Transaction;
+
+// A host article as a document line takes it.
+struct ArticuloHost
+{
+    int id = 0; // 0 when there is no such article
+    QString clave;
+    QString unidad; // sale unit
+};
+
+// What a document line says of an article its status keeps out: withdrawn ("B"), purchases
+// suspended ("C"), purchases and sales suspended ("S").
+inline const QString kArticuloDadoDeBaja = QStringLiteral("El artículo está dado de baja.");
+inline const QString kArticuloSuspensionCompras =
+    QStringLiteral("El estatus del artículo es suspensión de compras.");
+inline const QString kArticuloSuspensionComprasVentas =
+    QStringLiteral("El estatus del artículo es suspensión compras/ventas.");
+// The message for an article's status; empty when a line may take it.
+QString MensajeEstatusArticulo(const QString &estatus);
+
+// The one home of the lookups of host articles (ARTICULOS, CLAVES_ARTICULOS and the host's
+// GET_CLAVE_ART) that the document lines make when an article is typed. Runs on the caller's
+// transaction; throws DbError.
+class ArticulosHost
+{
+public:
+    explicit ArticulosHost(Transaction &tr)
+        : m_tr(tr)
+    {}
+
+    // The article that carries the key; `clave` is empty when none does.
+    ArticuloHost PorClave(const QString &clave);
+    // The article of that exact name with its main key.
+    ArticuloHost PorNombre(const QString &nombre);
+    // ESTATUS of the article ("B" withdrawn, "S" suspended...); empty when there is none.
+    QString Estatus(int articuloId);
+
+private:
+    Transaction &m_tr;
+};
+
+} // namespace rq

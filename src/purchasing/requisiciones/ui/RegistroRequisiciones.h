@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace rq {
+
+class ConversionCotizacion;
+class Modulo;
+class RegistroComandos;
+class LineasRequisicionGrid;
+class MarcoDatosParticulares;
+class TfmRequisiciones;
+struct ContextoModulo;
+
+// The requisition window as the module window opens it: with its custom-field frame, its line
+// grid and the program's report component. The window is made on first use as a child of
+// `padre`; the frame and the grid it uses live as long as this object, which deletes the window
+// before them.
+class VentanaRequisiciones
+{
+public:
+    VentanaRequisiciones(Modulo &modulo, QWidget *padre);
+    ~VentanaRequisiciones();
+    VentanaRequisiciones(const VentanaRequisiciones &) = delete;
+    VentanaRequisiciones &operator=(const VentanaRequisiciones &) = delete;
+
+    TfmRequisiciones &ventana();
+
+    // Makes the conversion into a request for quotation for a newly made window: the request
+    // windows live in a feature above this one, which sets it when it registers.
+    std::function<std::unique_ptr<ConversionCotizacion>(TfmRequisiciones &)> crearConversion;
+
+private:
+    Modulo &m_modulo;
+    QWidget *m_padre;
+    QPointer<TfmRequisiciones> m_ventana;
+    std::unique_ptr<MarcoDatosParticulares> m_datos;
+    std::unique_ptr<LineasRequisicionGrid> m_lineas;
+    std::unique_ptr<ConversionCotizacion> m_conversion;
+};
+
+// The requisitions view of the central list: "Abrir" on a row and "Nuevo"; back on the list, it
+// stands on the requisition edited.
+// Gives the window's keeper, for the features that add to the window.
+std::shared_ptr<VentanaRequisiciones> registrarRequisiciones(RegistroComandos &registro,
+                                                             ContextoModulo &contexto);
+
+} // namespace rq
