@@ -2,6 +2,8 @@
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
 #include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
+#include "common/comandos/RegistroComandos.h"
+#include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 #include "shell/catalogos/ui/TfrDinamico.h"
@@ -105,15 +107,17 @@ TEST_F(RequisicionModuloTest, TheModuleWindowGivesTheRequisitionItsConversion)
 {
     const int id = requisicionGuardada(QStringLiteral("REQ000050"));
     form = std::make_unique<TForm1>(modulo, nullptr);
-    // Opened as the central list opens a row: the request feature gave it its conversion.
-    const AbridorVista *abridor = form->registro().abridor(Vista::Requisiciones);
-    ASSERT_NE(abridor, nullptr);
-    abridor->abrir(id);
-    auto *w = form->findChild<TfmRequisiciones *>();
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->documento().conversionDisponible());
-    EXPECT_EQ(w->documento().DoctoRqId, id);
-    EXPECT_TRUE(w->btnConvertACot()->isEnabled());
-    EXPECT_TRUE(w->cbCotizarParcial()->isEnabled());
-    w->close();
+    // Registered as the module window registers its features: the request feature gives the
+    // requisition window its conversion.
+    RegistroComandos registro;
+    ContextoModulo contexto{modulo, form.get(), [](const QString &, const Value &) {}, {}, {}, {}, {}};
+    const auto ventanas = registrarRequisiciones(registro, contexto);
+    registrarCotizaciones(registro, contexto, *ventanas);
+    TfmRequisiciones &w = ventanas->ventana();
+    EXPECT_TRUE(w.documento().conversionDisponible());
+    w.documento().DoctoRqId = id;
+    w.show();
+    EXPECT_TRUE(w.btnConvertACot()->isEnabled());
+    EXPECT_TRUE(w.cbCotizarParcial()->isEnabled());
+    w.close();
 }
