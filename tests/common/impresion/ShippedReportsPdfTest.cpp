@@ -317,9 +317,10 @@ TEST_F(ShippedReportsPdfTest, PurchaseOrderPrintsEveryDigitAndWord)
         tr.commit();
     }
     const QString letra = widest(250);
-    const Printed p = print(QStringLiteral("Compra"), {{"DOCTO_CM_ID", 9001},
-                                                       {"TIPO_DOCTO", report::textExpression(QStringLiteral("O"))},
-                                                       {"TT_LETRA", report::textExpression(letra)}});
+    const Printed p = print(QStringLiteral("Compra"),
+                            {{"DOCTO_CM_ID", 9001},
+                             {"TIPO_DOCTO", report::textExpression(QStringLiteral("O"))},
+                             {"TT_LETRA", report::textExpression(letra)}});
     for (const char *expected :
          {"Orden de Compra", "WWW999999", "30/12/2024", "31/12/2024", "9,999,999,999,999.99999",
           "999,999,999,999.99999", "0.125", "0.00001", "2,500,000.00", "1,249.63", "12.50",
@@ -336,8 +337,9 @@ TEST_F(ShippedReportsPdfTest, PurchaseOrderPrintsEveryDigitAndWord)
     EXPECT_TRUE(conLetra);
 
     // Another kind of document under the same id prints nothing of this order.
-    const Printed otro = print(QStringLiteral("Compra"), {{"DOCTO_CM_ID", 9001},
-                                                          {"TIPO_DOCTO", report::textExpression(QStringLiteral("C"))}});
+    const Printed otro =
+        print(QStringLiteral("Compra"),
+              {{"DOCTO_CM_ID", 9001}, {"TIPO_DOCTO", report::textExpression(QStringLiteral("C"))}});
     EXPECT_FALSE(otro.text.contains(QStringLiteral("WWW999999")));
     EXPECT_FALSE(otro.text.contains(QStringLiteral("9,999,999,999,999.99")));
 }

@@ -145,7 +145,10 @@ TEST_F(DemoTest, EachUserHasTheGrantsOfItsRoleAndRowsToSee)
         QStringList negadas;
     };
     const Caso casos[] = {
-        {1, "COMPRADOR", {"110", "111", "114", "550", "551", "121", "122"}, {"115", "116", "0"}},
+        {1,
+         "COMPRADOR",
+         {"110", "111", "114", "550", "551", "121", "122", "123", "125", "558", "417"},
+         {"115", "116", "0"}},
         {2, "SOLICITANTE", {"110", "111", "117"}, {"550", "112", "115", "116"}},
         {3, "AUTORIZADOR", {"110", "115", "116", "550", "230", "234"}, {"111", "0"}},
         {4,
@@ -260,7 +263,8 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
         ordenes::GeneracionOC generacion(tr, modulo, cotizacion);
         EXPECT_EQ(generacion.TipoFolioOC(), QStringLiteral("A"));
         EXPECT_TRUE(generacion.PermitirGenerar(QStringLiteral("N")).ok);
-        const cotizaciones::Resultado valida = generacion.ValidarGeneracionOC(QString(), true, true);
+        const cotizaciones::Resultado valida =
+            generacion.ValidarGeneracionOC(QString(), true, true);
         ASSERT_TRUE(valida.ok) << valida.mensaje.toStdString();
         EXPECT_TRUE(generacion.PermitirCierre().ok);
         generacion.PrepararTotal();
@@ -316,10 +320,11 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
         }
         // Every unit of the request is ordered, one host line per request line, and the
         // request closed; the host series goes on after the three folios.
-        EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE "
-                                                 "DOCTO_RQ_ID = %1 AND CANTIDAD_COT_DEV <> CANTIDAD")
-                                      .arg(cotizacion)),
-                  0);
+        EXPECT_EQ(
+            contar(lectura, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                                           "DOCTO_RQ_ID = %1 AND CANTIDAD_COT_DEV <> CANTIDAD")
+                                .arg(cotizacion)),
+            0);
         EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_DET")), 4);
         EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE "
                                                  "DOCTO_RQ_ID = %1 AND ESTATUS = 'A'")

@@ -89,11 +89,11 @@ TEST(DemoVentanaTest, BuyerOrdersTheReadyRequestAndPreviewsTheOrder)
         for (const report::PlacedText &t : p.texts)
             textos << t.text;
     // The last order is the gloves' supplier's: one line, and its totals with VAT.
-    for (const char *esperado :
-         {"Orden de Compra", "OC0000003", "Suministros Médicos", "LAB-001", "1,750.00", "280.00",
-          "2,030.00", "Artículos: 1"}) {
+    for (const char *esperado : {"Orden de Compra", "OC0000003", "Suministros Médicos", "LAB-001",
+                                 "1,750.00", "280.00", "2,030.00", "Artículos: 1"}) {
         SCOPED_TRACE(esperado);
-        EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado))) << textos.join(u'|').toStdString();
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado)))
+            << textos.join(u'|').toStdString();
     }
     Modulo::setInstance(nullptr);
 }
