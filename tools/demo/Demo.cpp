@@ -11,9 +11,11 @@
 #include "session/settings/SettingsStore.h"
 #include "session/settings/StoredConnection.h"
 #include "shell/preferencias/Preferencias.h"
+#include "shell/preferencias/SeriesFolios.h"
 #include "tools/enlazor/Enlazor.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace rq::demo {
 namespace {
@@ -38,6 +40,11 @@ void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDa
         escribirPreferencia(tr, QStringLiteral("FECHA_FIN_PERIODO"), fin);
         escribirPreferencia(tr, QStringLiteral("FechaIniPerCap"), inicio);
         escribirPreferencia(tr, QStringLiteral("FechaFinPerCap"), fin);
+        // Purchase orders numbered from the host's order series "OC", as the preferences
+        // window leaves them when "Automático" is chosen with that series: without both,
+        // "Generar orden de compra" refuses the demo's ready request.
+        escribirPreferencia(tr, QStringLiteral("TIPO_FOLIO"), QStringLiteral("A"));
+        preferencias::GuardarSerieOrdenCompra(tr, QStringLiteral("OC"));
         // Every other preference with its default, as the preferences window makes them
         // when the administrator first opens it.
         preferencias::AsegurarPreferencias(tr);
@@ -66,6 +73,14 @@ QString ConstruirDemo(const Carpetas &carpetas, const QDate &hoy)
         return e.message();
     }
     QDir().mkpath(programa);
+    // The print window of purchase orders reads the host's template "Compra" from the
+    // program's own "Reportes" folder, not from the module's report folder.
+    const QString reportesPrograma = QDir(programa).filePath(QStringLiteral("Reportes"));
+    const QString compra = QDir(reportesPrograma).filePath(QStringLiteral("Compra.fr3"));
+    QDir().mkpath(reportesPrograma);
+    QFile::remove(compra);
+    if (!QFile::copy(QDir(absolutas.reportes).filePath(QStringLiteral("Compra.fr3")), compra))
+        return QStringLiteral("cannot copy the template Compra.fr3 into ") + reportesPrograma;
     qputenv("RQ_PROGRAM_DIR", programa.toUtf8());
     if (!saveConnection(QStringLiteral("Demo"), true, 0, datos + u'/', QString()))
         return QStringLiteral("cannot write the settings file in ") + programa;

@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportFont.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/report/ReportTemplate.h"
 #include "tests/platform/report/PdfReader.h"
 #include "tests/support/ModuleFixtures.h"
 
@@ -260,4 +261,85 @@ TEST_F(ShippedReportsPdfTest, BudgetStatementsPrintEveryDigitAndWord)
             EXPECT_TRUE(p.text.contains(expected)) << expected.toStdString() << "\n"
                                                    << p.text.toStdString();
     }
+}
+
+// A purchase order whose every text is as long as its column, with the widest quantities,
+// unit prices, amounts and exchange rate, and the total in words as the print window may pass
+// it; printed for the order's own kind only.
+TEST_F(ShippedReportsPdfTest, PurchaseOrderPrintsEveryDigitAndWord)
+{
+    {
+        Transaction tr(companyDatabase());
+        auto exec = [&](const QString &sql,
+                        std::initializer_list<std::pair<const char *, Value>> values = {}) {
+            Query q(tr, sql);
+            for (const auto &[name, value] : values)
+                q.bind(QString::fromLatin1(name), value);
+            q.execute();
+        };
+        exec(QStringLiteral("INSERT INTO MONEDAS (MONEDA_ID, NOMBRE) VALUES (9001, :N)"),
+             {{"N", widest(30)}});
+        exec(QStringLiteral(
+                 "INSERT INTO CONDICIONES_PAGO_CP (COND_PAGO_ID, NOMBRE) VALUES (9001, :N)"),
+             {{"N", widest(50)}});
+        exec(QStringLiteral("INSERT INTO ALMACENES (ALMACEN_ID, NOMBRE) VALUES (9001, :N)"),
+             {{"N", widest(50)}});
+        exec(QStringLiteral(
+                 "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, FECHA_ENTREGA, "
+                 "DESCRIPCION, CLAVE_PROV, PROVEEDOR_ID, MONEDA_ID, TIPO_CAMBIO, COND_PAGO_ID, "
+                 "ALMACEN_ID, IMPORTE_NETO, TOTAL_IMPUESTOS) VALUES (9001, 'O', 'WWW999999', "
+                 "'2024-12-30', '2024-12-31', :D, :C, 9001, 9001, 999999999999.999999, 9001, "
+                 "9001, 9999999999999.99, 9999999999999.99)"),
+             {{"D", widest(200)}, {"C", QString(20, u'W')}});
+        struct Line
+        {
+            const char *units;
+            const char *price;
+            const char *discount;
+        } const lines[] = {
+            {"9999999999999.99999", "999999999999.99999", "12.5"},
+            {"0.125", "0.00001", "0"},
+            {"2500000", "1249.63", "100"},
+        };
+        int position = 0;
+        for (const Line &l : lines)
+            exec(QStringLiteral(
+                     "INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, POSICION, "
+                     "ARTICULO_ID, CLAVE_ARTICULO, UNIDADES, PRECIO_UNITARIO, PCTJE_DSCTO, "
+                     "PRECIO_TOTAL_NETO, UMED) VALUES (GEN_ID(ID_DOCTOS, 1), 9001, :P, 9001, :C, "
+                     ":U, :PR, :D, 9999999999999.99, :M)"),
+                 {{"P", ++position},
+                  {"C", QString(20, u'W')},
+                  {"U", Decimal::parse(QString::fromLatin1(l.units))},
+                  {"PR", Decimal::parse(QString::fromLatin1(l.price))},
+                  {"D", Decimal::parse(QString::fromLatin1(l.discount))},
+                  {"M", QString(20, u'W')}});
+        tr.commit();
+    }
+    const QString letra = widest(250);
+    const Printed p = print(QStringLiteral("Compra"),
+                            {{"DOCTO_CM_ID", 9001},
+                             {"TIPO_DOCTO", report::textExpression(QStringLiteral("O"))},
+                             {"TT_LETRA", report::textExpression(letra)}});
+    for (const char *expected :
+         {"Orden de Compra", "WWW999999", "30/12/2024", "31/12/2024", "9,999,999,999,999.99999",
+          "999,999,999,999.99999", "0.125", "0.00001", "2,500,000.00", "1,249.63", "12.50",
+          "100.00", "9,999,999,999,999.99", "19,999,999,999,999.98", "999,999,999,999.999999",
+          "Artículos: 3", "Proveedor:", "Impuestos"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(p.text.contains(QString::fromUtf8(expected))) << p.text.toStdString();
+    }
+    // The total in words is printed whole, wrapped across the page.
+    bool conLetra = false;
+    for (const report::Page &page : p.document.pages)
+        for (const report::PlacedText &t : page.texts)
+            conLetra = conLetra || (t.text == letra && t.lines.size() > 1);
+    EXPECT_TRUE(conLetra);
+
+    // Another kind of document under the same id prints nothing of this order.
+    const Printed otro =
+        print(QStringLiteral("Compra"),
+              {{"DOCTO_CM_ID", 9001}, {"TIPO_DOCTO", report::textExpression(QStringLiteral("C"))}});
+    EXPECT_FALSE(otro.text.contains(QStringLiteral("WWW999999")));
+    EXPECT_FALSE(otro.text.contains(QStringLiteral("9,999,999,999,999.99")));
 }

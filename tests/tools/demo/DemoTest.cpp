@@ -3,10 +3,14 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportTemplate.h"
+#include "purchasing/ordenes/GeneracionOC.h"
 #include "session/settings/SettingsStore.h"
 #include "tools/demo/Demo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -141,7 +145,10 @@ TEST_F(DemoTest, EachUserHasTheGrantsOfItsRoleAndRowsToSee)
         QStringList negadas;
     };
     const Caso casos[] = {
-        {1, "COMPRADOR", {"110", "111", "114", "550", "551", "121", "122"}, {"115", "116", "0"}},
+        {1,
+         "COMPRADOR",
+         {"110", "111", "114", "550", "551", "121", "122", "123", "125", "558", "417"},
+         {"115", "116", "0"}},
         {2, "SOLICITANTE", {"110", "111", "117"}, {"550", "112", "115", "116"}},
         {3, "AUTORIZADOR", {"110", "115", "116", "550", "230", "234"}, {"111", "0"}},
         {4,
@@ -200,4 +207,131 @@ TEST_F(DemoTest, PeriodsReportFolderAndConnection)
         QFileInfo(s_dir->filePath(QStringLiteral("programa/Requisiciones_Params.xml"))).isFile());
     const QStringList conexiones = CargarConexiones();
     EXPECT_TRUE(conexiones.contains(QStringLiteral("Demo")));
+}
+
+// The buyer generates the purchase orders of the demo's ready request at once, in either
+// company: the checks the window runs pass (order series, taxes, key 125, both header levels),
+// and the run writes one host order per supplier with its lines and totals, numbered from the
+// host series "OC", which the host's template "Compra" then prints from the program folder.
+TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
+{
+    const QString plantilla = s_dir->filePath(QStringLiteral("programa/Reportes/Compra.fr3"));
+    ASSERT_TRUE(QFileInfo(plantilla).isFile());
+    struct Orden
+    {
+        const char *proveedor;
+        int lineas;
+        const char *importe;
+        const char *impuestos;
+    };
+    // Papelería del Centro: paper and toner (5% off); the chairs; the gloves.
+    const Orden esperadas[] = {
+        {"Papelería del Centro", 2, "7246.00", "1159.36"},
+        {"Muebles de Oficina del Norte", 1, "13740.00", "2198.40"},
+        {"Suministros Médicos", 1, "1750.00", "280.00"},
+    };
+    for (const QString &nombre : {QStringLiteral("DEMO"), QStringLiteral("SUCURSAL")}) {
+        SCOPED_TRACE(nombre.toStdString());
+        // The run commits: on a copy, so the other cases read the demo as it is made.
+        QTemporaryDir copia;
+        ASSERT_TRUE(copia.isValid());
+        const QString archivo = copia.filePath(nombre + QStringLiteral(".fdb"));
+        ASSERT_TRUE(QFile::copy(empresa(nombre), archivo));
+
+        Modulo modulo;
+        modulo.IBDatabase1.attach(hostdb::embeddedAdmin(archivo));
+        modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
+        modulo.HabPresupuestos =
+            modulo.LeerPreferencia(QStringLiteral("HAB_PRESUPUESTOS")) == QStringLiteral("S");
+        EXPECT_FALSE(modulo.HabPresupuestos);
+
+        int cotizacion = 0;
+        {
+            Transaction tr(modulo.IBDatabase1);
+            Query q(tr, QStringLiteral("SELECT DOCTO_RQ_ID, ESTATUS, NIVEL_AUT_COT, NIVEL_AUT_COT2 "
+                                       "FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C' AND "
+                                       "FOLIO = 'CCO000003'"));
+            q.execute();
+            ASSERT_FALSE(q.eof());
+            cotizacion = q.field(0).asInt();
+            EXPECT_EQ(q.field(1).asString(), QStringLiteral("N"));
+            EXPECT_EQ(q.field(2).asString(), QStringLiteral("S"));
+            EXPECT_EQ(q.field(3).asString(), QStringLiteral("S"));
+        }
+
+        Transaction tr(modulo.IBDatabase1);
+        ordenes::GeneracionOC generacion(tr, modulo, cotizacion);
+        EXPECT_EQ(generacion.TipoFolioOC(), QStringLiteral("A"));
+        EXPECT_TRUE(generacion.PermitirGenerar(QStringLiteral("N")).ok);
+        const cotizaciones::Resultado valida =
+            generacion.ValidarGeneracionOC(QString(), true, true);
+        ASSERT_TRUE(valida.ok) << valida.mensaje.toStdString();
+        EXPECT_TRUE(generacion.PermitirCierre().ok);
+        generacion.PrepararTotal();
+        ordenes::GeneracionOC::Opciones opciones;
+        opciones.fecha = s_hoy;
+        opciones.cerrar = true;
+        const ordenes::ResultadoGeneracion r = generacion.GenerarOrdenCompra(opciones);
+        ASSERT_TRUE(r.ok) << r.mensaje.toStdString()
+                          << (r.errorGeneral ? r.errorGeneral->message().toStdString() : "");
+        EXPECT_EQ(r.folios, QStringList({QStringLiteral("OC0000001"), QStringLiteral("OC0000002"),
+                                         QStringLiteral("OC0000003")}));
+
+        Transaction lectura(modulo.IBDatabase1);
+        EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE "
+                                                 "TIPO_DOCTO = 'O'")),
+                  3);
+        for (const Orden &o : esperadas) {
+            SCOPED_TRACE(o.proveedor);
+            Query q(lectura,
+                    QStringLiteral(
+                        "SELECT D.DOCTO_CM_ID, D.FOLIO, D.IMPORTE_NETO, D.TOTAL_IMPUESTOS, "
+                        "D.APLICADO, (SELECT COUNT(*) FROM DOCTOS_CM_DET L WHERE "
+                        "L.DOCTO_CM_ID = D.DOCTO_CM_ID) FROM DOCTOS_CM D INNER JOIN PROVEEDORES P "
+                        "ON (P.PROVEEDOR_ID = D.PROVEEDOR_ID) WHERE D.TIPO_DOCTO = 'O' AND "
+                        "P.NOMBRE = :NOMBRE"));
+            q.bind(QStringLiteral("NOMBRE"), QString::fromUtf8(o.proveedor)).execute();
+            ASSERT_FALSE(q.eof());
+            const int doctoCmId = q.field(0).asInt();
+            const QString folio = q.field(1).asString().trimmed();
+            EXPECT_TRUE(r.folios.contains(folio));
+            EXPECT_EQ(q.field(2).asDecimal(), Decimal::parse(QString::fromLatin1(o.importe)));
+            EXPECT_EQ(q.field(3).asDecimal(), Decimal::parse(QString::fromLatin1(o.impuestos)));
+            EXPECT_EQ(q.field(4).asString(), QStringLiteral("S"));
+            EXPECT_EQ(q.field(5).asInt(), o.lineas);
+            q.close();
+
+            // What the print window prints for this order.
+            report::Report reporte;
+            reporte.load(plantilla);
+            reporte.setVariable(QStringLiteral("DOCTO_CM_ID"), doctoCmId);
+            reporte.setVariable(QStringLiteral("TIPO_DOCTO"),
+                                report::textExpression(QStringLiteral("O")));
+            reporte.setVariable(QStringLiteral("TT_LETRA"), report::textExpression(QString()));
+            reporte.prepare(lectura);
+            QStringList textos;
+            for (const report::Page &p : reporte.document().pages)
+                for (const report::PlacedText &t : p.texts)
+                    textos << t.text;
+            EXPECT_TRUE(textos.contains(folio)) << textos.join(u'|').toStdString();
+            EXPECT_TRUE(textos.contains(QString::fromUtf8(o.proveedor)))
+                << textos.join(u'|').toStdString();
+            EXPECT_TRUE(reporte.document().overflows.empty());
+        }
+        // Every unit of the request is ordered, one host line per request line, and the
+        // request closed; the host series goes on after the three folios.
+        EXPECT_EQ(
+            contar(lectura, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                                           "DOCTO_RQ_ID = %1 AND CANTIDAD_COT_DEV <> CANTIDAD")
+                                .arg(cotizacion)),
+            0);
+        EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_DET")), 4);
+        EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE "
+                                                 "DOCTO_RQ_ID = %1 AND ESTATUS = 'A'")
+                                      .arg(cotizacion)),
+                  1);
+        EXPECT_EQ(contar(lectura, QStringLiteral("SELECT CONSECUTIVO FROM FOLIOS_COMPRAS WHERE "
+                                                 "TIPO_DOCTO = 'O' AND SERIE = 'OC'")),
+                  4);
+    }
 }
