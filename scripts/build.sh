@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (Ninja, optimised with debug information).
+# Configures and builds into build/ (Ninja, optimised, with line tables for backtraces). -O1 -g1
+# rather than the usual -O2 -g: the program waits on the database, not on its own code, and the
+# lighter flags take about 40% less compiler time, which keeps the clean build of every test
+# within a small CI machine's budget.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" > /dev/null
 cmake --build build
