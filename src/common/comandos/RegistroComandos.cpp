@@ -116,8 +116,10 @@ void RegistroComandos::registrarVista(Vista vista, AbridorVista abridor)
         throw ErrorRegistro("unknown view " + std::to_string(numero));
     if (m_vistas.count(vista))
         throw ErrorRegistro("view registered twice: " + std::to_string(numero));
-    if (!abridor.abrir && !abridor.nuevo)
+    if (!abridor.abrir && !abridor.nuevo && !abridor.abrirFila)
         throw ErrorRegistro("view without an opener: " + std::to_string(numero));
+    if (abridor.abrir && abridor.abrirFila)
+        throw ErrorRegistro("view with two openers for a row: " + std::to_string(numero));
     m_vistas.emplace(vista, std::move(abridor));
 }
 

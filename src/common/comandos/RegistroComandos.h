@@ -85,12 +85,18 @@ struct Comando
     std::function<void()> trabajo;
 };
 
+// One row of the central list: each field of the view's statement by its name (upper case).
+using FilaVista = std::map<QString, Value>;
+
 // What "Abrir" (a row's id) and "Nuevo" do on a view of the central list. The list tests the
-// view's own permission keys first.
+// view's own permission keys first. A view whose editor works from the row's values rather
+// than its id gives `abrirFila` instead of `abrir`; back on the list, it stands on the same
+// row.
 struct AbridorVista
 {
     std::function<void(int id)> abrir;
     std::function<void()> nuevo;
+    std::function<void(const FilaVista &fila)> abrirFila;
 };
 
 // What a feature's registration receives: the module state and the module window as the
@@ -114,7 +120,7 @@ struct ContextoModulo
 // The commands and view openers of the module window, filled once when the program starts.
 // Each registration is checked at once: a command that is no place of the module window, a
 // second registration of a command or a view, a view that has no number, a key that is not a
-// permission key or a missing handler throws ErrorRegistro.
+// permission key, a missing handler or a view with two "Abrir" throws ErrorRegistro.
 class RegistroComandos
 {
 public:

@@ -446,12 +446,10 @@ bool ControlLista::botonHabilitado(BotonLista boton) const
 
 bool ControlLista::abrirDisponible() const
 {
-    if (m_vista == Vista::CuentasContables)
-        return bool(m_acciones.abrirCuentaCo);
     if (m_vista && abreCatalogo(*m_vista))
         return false;
     const AbridorVista *a = abridor(m_vista);
-    return a && a->abrir;
+    return a && (a->abrir || a->abrirFila);
 }
 
 bool ControlLista::nuevoDisponible() const
@@ -462,40 +460,21 @@ bool ControlLista::nuevoDisponible() const
     return a && a->nuevo;
 }
 
-void ControlLista::abrirCuentaCo(int fila)
+void ControlLista::abrirConFila(const AbridorVista &abridor, const DefinicionVista &vista, int id)
 {
-    auto texto = [&](const char *campo) {
-        return m_modelo.valor(fila, QString::fromLatin1(campo)).asString();
-    };
-    auto entero = [&](const char *campo) {
-        return m_modelo.valor(fila, QString::fromLatin1(campo)).asInt();
-    };
-    if (texto("TIPO") == QStringLiteral("T")) {
+    // A title account only groups the accounts under it: there is no binding of its own.
+    if (vista.vista == Vista::CuentasContables &&
+        m_modelo.valor(m_fila, QStringLiteral("TIPO")).asString() == QStringLiteral("T")) {
         dialogs().information(
             QStringLiteral("Una cuenta de tipo título no puede ser visualizada ni modificada."));
         return;
     }
-    DatosCuentaCo datos;
-    datos.cuentaCoAfecId = entero("CUENTA_CO_AFEC_ID");
-    datos.cuentaId = entero("CUENTA_ID");
-    datos.centroCostoId = entero("CENTRO_COSTO_ID");
-    datos.fondoId = entero("FONDO_ID");
-    datos.tipoCuentaId = entero("TIPO_CUENTA_ID");
-    datos.cuentaPt = texto("CUENTA_PT");
-    datos.nombreCuenta = texto("NOMBRE_CUENTA");
-    datos.nombreFondo = texto("NOMBRE_FONDO");
-    datos.nombreCentroCostos = texto("NOMBRE_CENTRO_COSTOS");
-    datos.nombreTipoCuenta = texto("NOMBRE_TIPO_CTA");
-    datos.ctaPorEjercer = texto("CTA_POREJERCER");
-    datos.ctaComprometido = texto("CTA_COMPROMETIDO");
-    datos.ctaDevengado = texto("CTA_DEVENGADO");
-    datos.ctaEjercido = texto("CTA_EJERCIDO");
-    datos.ctaPagado = texto("CTA_PAGADO");
-    datos.ctaPresAprobado = texto("CTA_PRESAPROBADO");
-    datos.ctaPresModificado = texto("CTA_PRESMODIFICADO");
-    m_acciones.abrirCuentaCo(datos);
+    FilaVista fila;
+    for (int columna = 0; columna < m_modelo.columnCount(); ++columna)
+        fila.emplace(m_modelo.campo(columna), m_modelo.valor(m_fila, columna));
+    abridor.abrirFila(fila);
     RefrescarLista();
-    localizar(QStringLiteral("CUENTA_CO_AFEC_ID"), datos.cuentaCoAfecId);
+    localizar(vista.campoId, id);
 }
 
 void ControlLista::AbrirRegistro()
@@ -514,11 +493,12 @@ void ControlLista::AbrirRegistro()
         avisarError(e, kErrorAbrir);
         return;
     }
-    if (v->vista == Vista::CuentasContables) {
-        abrirCuentaCo(m_fila);
+    const AbridorVista &a = *abridor(v->vista);
+    if (a.abrirFila) {
+        abrirConFila(a, *v, id);
         return;
     }
-    abridor(v->vista)->abrir(id);
+    a.abrir(id);
     RefrescarLista();
 }
 

@@ -16,29 +16,6 @@ namespace rq {
 
 class Modulo;
 
-// The row of the accounting-account list handed to the account window when it opens it.
-struct DatosCuentaCo
-{
-    int cuentaCoAfecId = 0;
-    int cuentaId = 0;
-    int centroCostoId = 0;
-    int fondoId = 0;
-    int tipoCuentaId = 0;
-    QString cuentaPt;
-    QString nombreCuenta;
-    QString nombreFondo;
-    QString nombreCentroCostos;
-    QString nombreTipoCuenta;
-    // The seven budget-stage accounts.
-    QString ctaPorEjercer;
-    QString ctaComprometido;
-    QString ctaDevengado;
-    QString ctaEjercido;
-    QString ctaPagado;
-    QString ctaPresAprobado;
-    QString ctaPresModificado;
-};
-
 // What the list's own buttons open that belongs to other windows. The module window sets them;
 // a command whose hook is not set is disabled (its button too) and does nothing. Each hook
 // shows its window modally (the window switches the idle auto-close off and on itself). The
@@ -46,8 +23,6 @@ struct DatosCuentaCo
 // the module window (RegistroComandos), and the list reloads itself when one returns.
 struct AccionesLista
 {
-    // TfmCuentasCo with ModoApertura 2 and the row's values.
-    std::function<void(const DatosCuentaCo &)> abrirCuentaCo;
     // TfmLocReq with Origen "PRINCIPAL"; TfmLocCot.
     std::function<void()> buscarRequisicion;
     std::function<void()> buscarCotizacion;
@@ -183,7 +158,9 @@ private:
     bool permitido(const QString &clave, const QString &mensaje);
     void abrirCatalogo(Vista vista);
     const AbridorVista *abridor(std::optional<Vista> vista) const;
-    void abrirCuentaCo(int fila);
+    // "Abrir" through a view's opener of row values: the current row's fields, then the list
+    // reopened on the row's id.
+    void abrirConFila(const AbridorVista &abridor, const DefinicionVista &vista, int id);
     int columnaDefinicion(int columnaModelo) const;
 
     Modulo &m_modulo;

@@ -61,6 +61,13 @@ TEST(RegistroComandosTest, RefusesDuplicateUnknownAndUnsoundRegistrations)
     EXPECT_THROW(registro.registrarVista(static_cast<Vista>(7), {[](int) {}, [] {}}),
                  ErrorRegistro);
     EXPECT_THROW(registro.registrarVista(Vista::Fondos, {}), ErrorRegistro);
+    // A row opens either by its id or by its values, never both.
+    EXPECT_THROW(registro.registrarVista(Vista::Fondos,
+                                         {[](int) {}, {}, [](const FilaVista &) {}}),
+                 ErrorRegistro);
     EXPECT_NE(registro.abridor(Vista::Cotizaciones), nullptr);
     EXPECT_EQ(registro.abridor(Vista::Fondos), nullptr);
+    registro.registrarVista(Vista::CuentasContables, {{}, {}, [](const FilaVista &) {}});
+    ASSERT_NE(registro.abridor(Vista::CuentasContables), nullptr);
+    EXPECT_TRUE(registro.abridor(Vista::CuentasContables)->abrirFila);
 }

@@ -524,9 +524,15 @@ TEST_F(ControlListaTest, TitleAccountsCannotBeOpenedAndTheListReturnsToTheRow)
     exec("INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID) VALUES "
          "(72, 203, 51)");
     ControlLista lista(modulo);
-    std::optional<DatosCuentaCo> abierta;
-    lista.acciones().abrirCuentaCo = [&](const DatosCuentaCo &d) { abierta = d; };
+    // The account window works from the row's values: the view registers an opener of rows.
+    std::optional<FilaVista> abierta;
+    RegistroComandos registro;
+    registro.registrarVista(Vista::CuentasContables,
+                            {{}, {}, [&](const FilaVista &fila) { abierta = fila; }});
+    lista.setRegistro(&registro);
     lista.CambiarVista(Vista::CuentasContables);
+    EXPECT_TRUE(lista.abrirDisponible());
+    EXPECT_FALSE(lista.nuevoDisponible());
     ASSERT_EQ(mostrados(lista, "CUENTA_PT"), (QStringList{"5000", "5000-01", "5000-02"}));
 
     lista.setFilaActual(0);
@@ -539,17 +545,33 @@ TEST_F(ControlListaTest, TitleAccountsCannotBeOpenedAndTheListReturnsToTheRow)
     lista.setFilaActual(1);
     lista.AbrirRegistro();
     ASSERT_TRUE(abierta);
-    EXPECT_EQ(abierta->cuentaCoAfecId, 71);
-    EXPECT_EQ(abierta->cuentaId, 202);
-    EXPECT_EQ(abierta->cuentaPt, "5000-01");
-    EXPECT_EQ(abierta->nombreCuenta, "Materiales y suministros");
-    EXPECT_EQ(abierta->nombreFondo, "Fondo general");
-    EXPECT_EQ(abierta->nombreCentroCostos, "Centro uno");
-    EXPECT_EQ(abierta->nombreTipoCuenta, "Gasto");
-    EXPECT_EQ(abierta->tipoCuentaId, 61);
-    EXPECT_EQ(abierta->fondoId, 41);
-    EXPECT_EQ(abierta->ctaComprometido, "8200-01");
-    EXPECT_EQ(abierta->ctaPagado, "8270-01");
+    const auto campo = [&](const char *nombre) {
+        const auto it = abierta->find(QString::fromLatin1(nombre));
+        return it == abierta->end() ? Value() : it->second;
+    };
+    const struct
+    {
+        const char *campo;
+        Value valor;
+    } esperados[] = {
+        {"CUENTA_CO_AFEC_ID", 71},
+        {"CUENTA_ID", 202},
+        {"CENTRO_COSTO_ID", 51},
+        {"CUENTA_PT", "5000-01"},
+        {"NOMBRE_CUENTA", "Materiales y suministros"},
+        {"NOMBRE_FONDO", "Fondo general"},
+        {"NOMBRE_CENTRO_COSTOS", "Centro uno"},
+        {"NOMBRE_TIPO_CTA", "Gasto"},
+        {"TIPO_CUENTA_ID", 61},
+        {"FONDO_ID", 41},
+        {"CTA_COMPROMETIDO", "8200-01"},
+        {"CTA_PAGADO", "8270-01"},
+        {"CTA_DEVENGADO", nullptr},
+    };
+    for (const auto &e : esperados) {
+        SCOPED_TRACE(e.campo);
+        EXPECT_TRUE(campo(e.campo) == e.valor) << campo(e.campo).asString().toStdString();
+    }
     EXPECT_EQ(lista.filaActual(), 1) << "back on the same account after the window";
     EXPECT_EQ(lista.modelo().valor(lista.filaActual(), "CUENTA_CO_AFEC_ID").asInt(), 71);
 }

@@ -1,5 +1,6 @@
 #include "shell/principal/ui/Funcionalidades.h"
 
+#include "budget/catalogos/ui/RegistroCatalogosPresupuesto.h"
 #include "common/comandos/RegistroComandos.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
@@ -18,6 +19,7 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarPreferencias(registro, contexto);
     const auto requisiciones = registrarRequisiciones(registro, contexto);
     registrarCotizaciones(registro, contexto, *requisiciones);
+    registrarCatalogosPresupuesto(registro, contexto);
 }
 
 } // namespace rq

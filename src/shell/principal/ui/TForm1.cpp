@@ -22,11 +22,6 @@
 #include "shell/dialogos/ui/TfmCambioPerCap.h"
 #include "shell/principal/ReportesModulo.h"
 #include "shell/schema/ModuleSchema.h"
-#include "budget/catalogos/ui/Busquedas.h"
-#include "budget/catalogos/ui/TfmCentrosCostos.h"
-#include "budget/catalogos/ui/TfmCuentasCo.h"
-#include "budget/catalogos/ui/TfmTiposCuentas.h"
-#include "budget/catalogos/ui/TfmTiposFondos.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -225,8 +220,6 @@ void TForm1::registrarPropios()
         registrar(IdComando::TiempoUsoSistema, [this] { ReporteUsoSistema(); });
     }
     registrar(IdComando::CentroReportes, [this] { AbrirCentroReportes(); });
-
-    enlazarPresupuestos();
 }
 
 void TForm1::construirBarra()
@@ -433,62 +426,6 @@ void TForm1::enlazarLista()
             return filtro;
         return std::nullopt;
     };
-}
-
-namespace {
-
-// The budget editor's one instance, made on first use.
-template <typename Ventana>
-Ventana &unaVez(Ventana *&instancia, QWidget *padre)
-{
-    if (!instancia)
-        instancia = new Ventana(padre);
-    return *instancia;
-}
-
-} // namespace
-
-// Views 11 to 14 open the budget ledger's editors; back on the list, it is positioned on the
-// row edited.
-void TForm1::enlazarPresupuestos()
-{
-    using namespace presupuesto::catalogos;
-    const auto alCerrar = [this](const QString &campo) {
-        return [this, campo](const QString &valor) { refrescarLista(campo, valor); };
-    };
-    const auto editor = [this, alCerrar](auto *&ventana) {
-        return [this, alCerrar, &ventana](int id) {
-            auto &fm = unaVez(ventana, this);
-            fm.AlCerrar = alCerrar(QStringLiteral("NOMBRE"));
-            fm.Abrir(id);
-            fm.exec();
-        };
-    };
-    const auto registrarEditor = [&](Vista vista, std::function<void(int)> abrir) {
-        m_registro.registrarVista(vista, {abrir, [abrir] { abrir(0); }});
-    };
-    registrarEditor(Vista::TiposCuentas, editor(m_fmTiposCuentas));
-    registrarEditor(Vista::Fondos, editor(m_fmTiposFondos));
-    registrarEditor(Vista::CentrosCostos, editor(m_fmCentrosCostos));
-    const auto cuentasCo = [this, alCerrar]() -> TfmCuentasCo & {
-        TfmCuentasCo &fm = unaVez(m_fmCuentasCo, this);
-        fm.AlCerrar = alCerrar(QStringLiteral("CUENTA_PT"));
-        return fm;
-    };
-    m_lista->acciones().abrirCuentaCo = [cuentasCo](const DatosCuentaCo &datos) {
-        // The window reads the row afresh: another workstation may have changed it.
-        TfmCuentasCo &fm = cuentasCo();
-        if (fm.AbrirCuenta(datos.cuentaCoAfecId))
-            fm.exec();
-    };
-    // "Nuevo" on the accounting-account list binds accounts to a cost centre; "Abrir" goes
-    // through the list's own hook, which needs the row's values.
-    m_registro.registrarVista(Vista::CuentasContables,
-                              {{}, [this, cuentasCo] {
-                                   if (!m_fmCuentasCoSel)
-                                       m_fmCuentasCoSel = new TfmCuentasCo_Sel(cuentasCo(), this);
-                                   m_fmCuentasCoSel->exec();
-                               }});
 }
 
 void TForm1::vistaCambiada(Vista vista)

@@ -25,13 +25,6 @@ namespace rq {
 class Modulo;
 class TfmCambioPerCap;
 class TfmConfigConexion;
-namespace presupuesto::catalogos {
-class TfmTiposCuentas;
-class TfmTiposFondos;
-class TfmCentrosCostos;
-class TfmCuentasCo;
-class TfmCuentasCo_Sel;
-} // namespace presupuesto::catalogos
 class ListaRegistros;
 class TfmFiltros;
 class TfmFiltroDepartamento;
@@ -144,13 +137,6 @@ private:
     // and the list filter saved when the window closes.
     // The module window's small dialogs, one instance each.
     TfmCambioPerCap *m_fmCambioPerCap = nullptr;
-    // The budget ledger's editors (views 11 to 14).
-    presupuesto::catalogos::TfmTiposCuentas *m_fmTiposCuentas = nullptr;
-    presupuesto::catalogos::TfmTiposFondos *m_fmTiposFondos = nullptr;
-    presupuesto::catalogos::TfmCentrosCostos *m_fmCentrosCostos = nullptr;
-    presupuesto::catalogos::TfmCuentasCo *m_fmCuentasCo = nullptr;
-    presupuesto::catalogos::TfmCuentasCo_Sel *m_fmCuentasCoSel = nullptr;
-    void enlazarPresupuestos();
     ListaRegistros *m_lista = nullptr;
     TfmFiltros *m_fmFiltros = nullptr;
     TfmFiltroDepartamento *m_fmFiltroDepartamento = nullptr;
