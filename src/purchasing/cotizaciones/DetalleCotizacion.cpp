@@ -69,21 +69,6 @@ QList<catalogos::Columna> columnasLineas()
     };
 }
 
-bool iguales(const Value &a, const Value &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.asString() == b.asString();
-}
-
-Campos comoCampos(const Registro &registro)
-{
-    Campos c;
-    for (auto it = registro.cbegin(); it != registro.cend(); ++it)
-        c.insert(it.key(), it.value());
-    return c;
-}
-
 } // namespace
 
 DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
@@ -107,7 +92,7 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
         // deleted on what this window showed.
         const int lineaId = r.value(kLineaId).asInt();
         DoctosRqDet lineas(tr());
-        if (!lineas.Vigente(lineaId, comoCampos(m_leidos.value(lineaId)),
+        if (!lineas.Vigente(lineaId, DoctosRqDet::ComoCampos(m_leidos.value(lineaId)),
                             DoctosRqDet::ColumnasEditables())) {
             avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
@@ -190,7 +175,7 @@ std::optional<Resultado> DetalleCotizacion::EstatusNoValido(const QString &estat
 
 bool DetalleCotizacion::cambiar(int fila, const QString &campo, const Value &nuevo)
 {
-    if (iguales(valor(fila, campo), nuevo))
+    if (DoctosRq::Iguales(valor(fila, campo), nuevo))
         return true;
     return ponerValor(fila, campo, nuevo);
 }
@@ -347,7 +332,7 @@ void DetalleCotizacion::CalcularImportesRenglon(int fila)
         valor(fila, QStringLiteral("CANTIDAD")).asDecimal(),
         valor(fila, QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
         valor(fila, QStringLiteral("PCTJE_DSCTO")).asDecimal(), proveedor, fImpuesto, fRetencion);
-    if (!iguales(valor(fila, QStringLiteral("PRECIO_TOTAL_NETO")), r.neto))
+    if (!DoctosRq::Iguales(valor(fila, QStringLiteral("PRECIO_TOTAL_NETO")), r.neto))
         cambiar(fila, QStringLiteral("VAL_VS_PPTOS"), QStringLiteral("N"));
     cambiar(fila, QStringLiteral("PRECIO_TOTAL_NETO"), r.neto);
     cambiar(fila, QStringLiteral("IMPORTE_IMPUESTO"), r.impuesto);
@@ -413,16 +398,10 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
             registro.insert(QString::fromLatin1(c), usuario);
         for (const char *c : {"FECHA_HORA_CREACION", "FECHA_HORA_ULT_MODIF"})
             registro.insert(QString::fromLatin1(c), ahora);
-        Campos linea;
-        for (auto it = registro.cbegin(); it != registro.cend(); ++it)
-            linea.insert(it.key(), it.value());
-        tabla.Insertar(linea);
+        tabla.Insertar(DoctosRqDet::ComoCampos(registro));
     } else {
-        const Campos leido = comoCampos(m_leidos.value(lineaId));
-        Campos cambios;
-        for (const QString &c : DoctosRqDet::ColumnasEditables())
-            if (registro.contains(c) && !iguales(registro.value(c), leido.value(c)))
-                cambios.insert(c, registro.value(c));
+        const Campos leido = DoctosRqDet::ComoCampos(m_leidos.value(lineaId));
+        Campos cambios = DoctosRqDet::Cambios(registro, leido);
         // What this window relied on was changed (or the line deleted) by another workstation
         // meanwhile.
         if (!tabla.Vigente(lineaId, leido, cambios.keys())) {

@@ -46,14 +46,6 @@ const QString DetalleRequisicion::kIndiqueArticulo =
 
 namespace {
 
-Campos comoCampos(const Registro &registro)
-{
-    Campos c;
-    for (auto it = registro.cbegin(); it != registro.cend(); ++it)
-        c.insert(it.key(), it.value());
-    return c;
-}
-
 catalogos::Columna columna(const QString &campo, const QString &titulo, int ancho,
                            bool soloLectura = false, int largoMaximo = 0)
 {
@@ -398,16 +390,13 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
             if (registro.value(QString::fromLatin1(campo)).isNull())
                 registro.insert(QString::fromLatin1(campo), ahora);
         }
-        lineas.InsertarLineaRequisicion(comoCampos(registro));
+        lineas.InsertarLineaRequisicion(DoctosRqDet::ComoCampos(registro));
     } else {
         // Another workstation may have changed or deleted the line since this window read
         // it: only what this window changed is written, and only onto the line it read.
         const int lineaId = registro.value(kLineaId).asInt();
-        const Campos leido = comoCampos(m_leidos.value(lineaId));
-        Campos cambios;
-        for (const QString &c : DoctosRqDet::ColumnasEditables())
-            if (registro.contains(c) && !DoctosRq::Iguales(registro.value(c), leido.value(c)))
-                cambios.insert(c, registro.value(c));
+        const Campos leido = DoctosRqDet::ComoCampos(m_leidos.value(lineaId));
+        Campos cambios = DoctosRqDet::Cambios(registro, leido);
         const std::optional<Campos> fresca = lineas.Vigente(lineaId, leido, cambios.keys());
         if (!fresca) {
             dialogs().information(kMensajeModificado);
@@ -443,7 +432,7 @@ bool DetalleRequisicion::Borrar(const Registro &registro)
 {
     const int lineaId = registro.value(kLineaId).asInt();
     DoctosRqDet lineas(tr());
-    if (!lineas.Vigente(lineaId, comoCampos(m_leidos.value(lineaId)),
+    if (!lineas.Vigente(lineaId, DoctosRqDet::ComoCampos(m_leidos.value(lineaId)),
                         DoctosRqDet::ColumnasEditables())) {
         dialogs().information(kMensajeModificado);
         return false;
