@@ -72,7 +72,7 @@ QList<catalogos::Columna> columnasLineas()
 } // namespace
 
 DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
-    : TablaEditable(columnasLineas(), parent)
+    : LineasEditables(columnasLineas(), parent)
     , m_documento(documento)
 {
     valoresIniciales = [this] {
@@ -90,15 +90,10 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
     alBorrar = [this](const Registro &r) {
         // A line another workstation changed or deleted since this window read it is not
         // deleted on what this window showed.
-        const int lineaId = r.value(kLineaId).asInt();
-        DoctosRqDet lineas(tr());
-        if (!lineas.Vigente(lineaId, DoctosRqDet::ComoCampos(m_leidos.value(lineaId)),
-                            DoctosRqDet::ColumnasEditables())) {
+        if (!BorrarLeida(tr(), r.value(kLineaId).asInt())) {
             avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
         }
-        lineas.Borrar(lineaId);
-        m_leidos.remove(lineaId);
         return true;
     };
 }
@@ -120,9 +115,7 @@ void DetalleCotizacion::Abrir(int doctoRqId)
     FormatoPrecioUnitario();
     DoctosRqDet tabla(tr());
     cargar(*tabla.AbrirLineas(doctoRqId));
-    m_leidos.clear();
-    for (int i = 0; i < filas(); ++i)
-        m_leidos.insert(valor(i, kLineaId).asInt(), registro(i));
+    RecordarLeidas();
     permitir(m_editable, m_editable, m_editable);
     m_filaActual = filas() > 0 ? 0 : -1;
 }
@@ -136,7 +129,7 @@ void DetalleCotizacion::Cerrar()
 {
     cancelar();
     vaciar();
-    m_leidos.clear();
+    OlvidarLeidas();
     m_filaActual = -1;
 }
 
@@ -400,7 +393,7 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
             registro.insert(QString::fromLatin1(c), ahora);
         tabla.Insertar(DoctosRqDet::ComoCampos(registro));
     } else {
-        const Campos leido = DoctosRqDet::ComoCampos(m_leidos.value(lineaId));
+        const Campos leido = Leida(lineaId);
         Campos cambios = DoctosRqDet::Cambios(registro, leido);
         // What this window relied on was changed (or the line deleted) by another workstation
         // meanwhile.
@@ -418,18 +411,7 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
         for (auto it = fila->cbegin(); it != fila->cend(); ++it)
             registro.insert(it.key(), it.value());
     }
-    m_leidos.insert(lineaId, registro);
-    return true;
-}
-
-bool DetalleCotizacion::DescartarRenglonVacio()
-{
-    const int fila = pendiente();
-    if (fila < 0 || estado(fila) != Estado::Nuevo)
-        return false;
-    if (ArticuloDeFila(fila) > 0 || !valor(fila, kDescripcion).asString().trimmed().isEmpty())
-        return false;
-    cancelar();
+    RecordarLeida(lineaId, registro);
     return true;
 }
 
@@ -510,11 +492,6 @@ Resultado DetalleCotizacion::dsDetalleNIVEL_AUT1Change(int fila)
         return Resultado::Falla(mensajeServidor(e));
     }
     return Resultado::Bien();
-}
-
-int DetalleCotizacion::ArticuloDeFila(int fila) const
-{
-    return valor(fila, kArticuloId).asInt();
 }
 
 QString DetalleCotizacion::nombreArticuloActual() const

@@ -3,7 +3,7 @@
 #include "purchasing/cotizaciones/Resultado.h"
 #include "purchasing/articulos/LineasConNotas.h"
 #include "purchasing/requisiciones/DetalleRequisicion.h"
-#include "common/tablas/TablaEditable.h"
+#include "purchasing/documentos/LineasEditables.h"
 
 #include <QHash>
 
@@ -26,7 +26,7 @@ class Cotizacion;
 //
 // Rules answer with a Resultado; the model hands refusals to `Avisar` and the price-variation
 // question to `Confirmar`, which the window connects to its dialogs.
-class DetalleCotizacion : public catalogos::TablaEditable, public busquedas::LineasConNotas
+class DetalleCotizacion : public LineasEditables, public busquedas::LineasConNotas
 {
     Q_OBJECT
 public:
@@ -92,9 +92,7 @@ public:
 
     bool GuardarRenglon() { return post(); }
     int Renglones() const { return filas(); }
-    bool DescartarRenglonVacio();
 
-    int ArticuloDeFila(int fila) const;
     // Lines of an open order (TIPO_AUT "A") are drawn in bold.
     bool Negrita(int fila) const;
 
@@ -145,9 +143,6 @@ private:
     int m_filaActual = -1;
     // Decimals of the unit price as shown and edited (FormatoPrecioUnitario at each load).
     int m_decimalesPrecio = 2;
-    // The stored values of each line as last read: an update writes what differs from them and
-    // refuses when another workstation changed them meanwhile.
-    QHash<int, catalogos::Registro> m_leidos;
 };
 
 } // namespace rq::cotizaciones

@@ -94,7 +94,7 @@ bool esNumerica(int columna)
 } // namespace
 
 DetalleRequisicion::DetalleRequisicion(Modulo &modulo, QObject *parent)
-    : TablaEditable(columnasLineas(), parent)
+    : LineasEditables(columnasLineas(), parent)
     , m_modulo(modulo)
 {
     // A new line starts with the table's own defaults: the amounts at 0 (a requisition line
@@ -134,9 +134,7 @@ void DetalleRequisicion::Reabrir()
         return;
     DoctosRqDet lineas(tr());
     cargar(*lineas.AbrirLineasRequisicion(m_doctoRqId));
-    m_leidos.clear();
-    for (int i = 0; i < filas(); ++i)
-        m_leidos.insert(valor(i, kLineaId).asInt(), registro(i));
+    RecordarLeidas();
     permitir(m_editable, m_editable, m_editable);
     m_filaActual = filas() > 0 ? 0 : -1;
 }
@@ -145,7 +143,7 @@ void DetalleRequisicion::Cerrar()
 {
     cancelar();
     vaciar();
-    m_leidos.clear();
+    OlvidarLeidas();
     m_trTrans = nullptr;
     m_filaActual = -1;
 }
@@ -395,7 +393,7 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
         // Another workstation may have changed or deleted the line since this window read
         // it: only what this window changed is written, and only onto the line it read.
         const int lineaId = registro.value(kLineaId).asInt();
-        const Campos leido = DoctosRqDet::ComoCampos(m_leidos.value(lineaId));
+        const Campos leido = Leida(lineaId);
         Campos cambios = DoctosRqDet::Cambios(registro, leido);
         const std::optional<Campos> fresca = lineas.Vigente(lineaId, leido, cambios.keys());
         if (!fresca) {
@@ -414,7 +412,7 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
         lineas.Actualizar(lineaId, cambios);
     }
     Releer(registro);
-    m_leidos.insert(registro.value(kLineaId).asInt(), registro);
+    RecordarLeida(registro.value(kLineaId).asInt(), registro);
     return true;
 }
 
@@ -430,32 +428,11 @@ void DetalleRequisicion::Releer(Registro &registro)
 
 bool DetalleRequisicion::Borrar(const Registro &registro)
 {
-    const int lineaId = registro.value(kLineaId).asInt();
-    DoctosRqDet lineas(tr());
-    if (!lineas.Vigente(lineaId, DoctosRqDet::ComoCampos(m_leidos.value(lineaId)),
-                        DoctosRqDet::ColumnasEditables())) {
+    if (!BorrarLeida(tr(), registro.value(kLineaId).asInt())) {
         dialogs().information(kMensajeModificado);
         return false;
     }
-    lineas.Borrar(lineaId);
-    m_leidos.remove(lineaId);
     return true;
-}
-
-bool DetalleRequisicion::DescartarRenglonVacio()
-{
-    const int fila = pendiente();
-    if (fila < 0 || estado(fila) != Estado::Nuevo)
-        return false;
-    if (ArticuloDeFila(fila) > 0 || !valor(fila, kDescripcion).asString().trimmed().isEmpty())
-        return false;
-    cancelar();
-    return true;
-}
-
-int DetalleRequisicion::ArticuloDeFila(int fila) const
-{
-    return valor(fila, kArticuloId).asInt();
 }
 
 std::optional<ParametrosPresuUnids> DetalleRequisicion::TeclaF6(int fila) const

@@ -2,7 +2,7 @@
 
 #include "db/Decimal.h"
 #include "purchasing/articulos/LineasConNotas.h"
-#include "common/tablas/TablaEditable.h"
+#include "purchasing/documentos/LineasEditables.h"
 
 #include <QDate>
 #include <QString>
@@ -60,7 +60,7 @@ struct DatosProveedorLinea
 // department restriction of articles, the grid's keys and pop-up menu. Each post writes the
 // line inside that transaction; the window's save commits it. Messages go through
 // rq::dialogs(). It is the grid's table model.
-class DetalleRequisicion : public catalogos::TablaEditable, public LineasConNotas
+class DetalleRequisicion : public LineasEditables, public LineasConNotas
 {
     Q_OBJECT
 public:
@@ -140,12 +140,8 @@ public:
     bool GuardarRenglon();
     // "EXECUTE PROCEDURE GEN_DOCTO_ID" on the window's transaction.
     int NuevoDoctoId();
-    // A new line left with neither an article nor a description is dropped (the save does
-    // not store it). True when one was dropped.
-    bool DescartarRenglonVacio();
 
     // ---- Grid keys and pop-up menu ----
-    int ArticuloDeFila(int fila) const;
     // F9: the article whose stock to show; 0 for a line without one.
     int TeclaF9(int fila) const { return ArticuloDeFila(fila); }
     // F6: what the unit-budget window receives; nullopt for a line without an article.
@@ -199,9 +195,6 @@ private:
     int m_filaActual = -1;
     Foco m_ultimaSalida = Foco::Siguiente;
     QList<catalogos::Opcion> m_clasificaciones;
-    // Each stored line as this window last read or wrote it, by its id: what a later change
-    // or deletion relies on.
-    QHash<int, catalogos::Registro> m_leidos;
 };
 
 } // namespace rq::busquedas

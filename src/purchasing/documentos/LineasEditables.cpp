@@ -1,0 +1,57 @@
+#include "purchasing/documentos/LineasEditables.h"
+
+#include "purchasing/documentos/DoctosRqDet.h"
+
+namespace rq {
+
+namespace {
+
+const QString kLineaId = QStringLiteral("DOCTO_RQ_DET_ID");
+
+} // namespace
+
+int LineasEditables::ArticuloDeFila(int fila) const
+{
+    return valor(fila, QStringLiteral("ARTICULO_ID")).asInt();
+}
+
+bool LineasEditables::DescartarRenglonVacio()
+{
+    const int fila = pendiente();
+    if (fila < 0 || estado(fila) != Estado::Nuevo)
+        return false;
+    if (ArticuloDeFila(fila) > 0 ||
+        !valor(fila, QStringLiteral("DESCRIPCION_ARTICULO")).asString().trimmed().isEmpty())
+        return false;
+    cancelar();
+    return true;
+}
+
+void LineasEditables::RecordarLeidas()
+{
+    m_leidos.clear();
+    for (int i = 0; i < filas(); ++i)
+        m_leidos.insert(valor(i, kLineaId).asInt(), registro(i));
+}
+
+Campos LineasEditables::Leida(int lineaId) const
+{
+    return DoctosRqDet::ComoCampos(m_leidos.value(lineaId));
+}
+
+void LineasEditables::RecordarLeida(int lineaId, const catalogos::Registro &registro)
+{
+    m_leidos.insert(lineaId, registro);
+}
+
+bool LineasEditables::BorrarLeida(Transaction &tr, int lineaId)
+{
+    DoctosRqDet lineas(tr);
+    if (!lineas.Vigente(lineaId, Leida(lineaId), DoctosRqDet::ColumnasEditables()))
+        return false;
+    lineas.Borrar(lineaId);
+    m_leidos.remove(lineaId);
+    return true;
+}
+
+} // namespace rq

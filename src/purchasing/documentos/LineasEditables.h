@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/tablas/TablaEditable.h"
+#include "purchasing/documentos/DoctosRq.h"
+
+#include <QHash>
+
+namespace rq {
+
+class Transaction;
+
+// The line grid of a requisition or of a request for quotation (rows of QZRQ_DOCTOS_RQ_DET),
+// with what both keep of the stored lines: each one as the window last read or wrote it, by its
+// id. A later change or deletion of a line relies on that copy to tell whether another
+// workstation changed the line meanwhile.
+class LineasEditables : public catalogos::TablaEditable
+{
+    Q_OBJECT
+public:
+    using TablaEditable::TablaEditable;
+
+    int ArticuloDeFila(int fila) const;
+    // A new line left with neither an article nor a description is dropped (the save does
+    // not store it). True when one was dropped.
+    bool DescartarRenglonVacio();
+
+protected:
+    // Every loaded line, as read; what was kept before is forgotten.
+    void RecordarLeidas();
+    void OlvidarLeidas() { m_leidos.clear(); }
+    // The line `lineaId` as the window last read or wrote it.
+    Campos Leida(int lineaId) const;
+    void RecordarLeida(int lineaId, const catalogos::Registro &registro);
+    // Deletes the stored line when it is still as the window read it (re-read under a no-wait
+    // lock). False, with nothing deleted, when another workstation changed or deleted it.
+    bool BorrarLeida(Transaction &tr, int lineaId);
+
+private:
+    QHash<int, catalogos::Registro> m_leidos;
+};
+
+} // namespace rq
