@@ -166,13 +166,6 @@ std::optional<Resultado> DetalleCotizacion::EstatusNoValido(const QString &estat
     return Resultado::Rechazo(mensaje);
 }
 
-bool DetalleCotizacion::cambiar(int fila, const QString &campo, const Value &nuevo)
-{
-    if (DoctosRq::Iguales(valor(fila, campo), nuevo))
-        return true;
-    return ponerValor(fila, campo, nuevo);
-}
-
 Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
 {
     if (!m_editable || fila < 0 || fila >= filas())
@@ -208,14 +201,12 @@ Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
             if (EstatusArticulo(a.id) == QLatin1String("B"))
                 return Resultado::Rechazo(kArticuloDadoDeBaja);
             if (a.id <= 0) {
-                cambiar(fila, kArticuloId, Value());
-                cambiar(fila, kClave, Value());
+                QuitarArticulo(fila);
                 cambiar(fila, QStringLiteral("NOMBRE_ARTICULO"), Value());
             }
             return Resultado::Bien();
         }
-        cambiar(fila, kArticuloId, Value());
-        cambiar(fila, kClave, Value());
+        QuitarArticulo(fila);
         return Resultado::Bien();
     } catch (const DbError &e) {
         return Resultado::Falla(mensajeServidor(e));
@@ -228,8 +219,7 @@ Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
         return Resultado::Bien();
     try {
         if (texto.isEmpty()) {
-            cambiar(fila, kArticuloId, Value());
-            cambiar(fila, kClave, Value());
+            QuitarArticulo(fila);
             return Resultado::Bien();
         }
         const Articulo a = ArticuloPorNombre(texto);

@@ -132,7 +132,6 @@ public:
 
 private:
     bool AntesDePost(catalogos::Registro &registro, bool nuevo);
-    bool cambiar(int fila, const QString &campo, const Value &valor);
     std::optional<Resultado> EstatusNoValido(const QString &estatus) const;
     void avisar(const Resultado &r);
     Transaction &tr() const;

@@ -27,6 +27,19 @@ bool LineasEditables::DescartarRenglonVacio()
     return true;
 }
 
+bool LineasEditables::cambiar(int fila, const QString &campo, const Value &nuevo)
+{
+    if (DoctosRq::Iguales(valor(fila, campo), nuevo))
+        return true;
+    return ponerValor(fila, campo, nuevo);
+}
+
+void LineasEditables::QuitarArticulo(int fila)
+{
+    cambiar(fila, QStringLiteral("ARTICULO_ID"), Value());
+    cambiar(fila, QStringLiteral("CLAVE_ARTICULO"), Value());
+}
+
 void LineasEditables::RecordarLeidas()
 {
     m_leidos.clear();

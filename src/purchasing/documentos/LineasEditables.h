@@ -25,6 +25,12 @@ public:
     bool DescartarRenglonVacio();
 
 protected:
+    // Sets a value only when it changes, so that passing through an editor does not make an
+    // untouched line pending.
+    bool cambiar(int fila, const QString &campo, const Value &valor);
+    // The line keeps no article: its id and key are cleared.
+    void QuitarArticulo(int fila);
+
     // Every loaded line, as read; what was kept before is forgotten.
     void RecordarLeidas();
     void OlvidarLeidas() { m_leidos.clear(); }

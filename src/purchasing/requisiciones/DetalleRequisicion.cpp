@@ -218,16 +218,6 @@ DatosProveedorLinea DetalleRequisicion::DatosProveedor(const QString &nombre)
     return {p.id, p.monedaId, p.condPagoId, p.estatus, p.clave};
 }
 
-bool DetalleRequisicion::cambiar(int fila, const QString &campo, const Value &nuevo)
-{
-    const Value actual = valor(fila, campo);
-    if (actual.isNull() && nuevo.isNull())
-        return true;
-    if (!actual.isNull() && !nuevo.isNull() && actual.asString() == nuevo.asString())
-        return true;
-    return ponerValor(fila, campo, nuevo);
-}
-
 bool DetalleRequisicion::mostrarEstatus(const QString &estatus)
 {
     const QString mensaje = MensajeEstatusArticulo(estatus);
@@ -248,12 +238,6 @@ DetalleRequisicion::Foco DetalleRequisicion::SalirDeEditor(int fila, Foco siFall
         avisarError(e);
         return siFalla;
     }
-}
-
-void DetalleRequisicion::QuitarArticulo(int fila)
-{
-    cambiar(fila, kArticuloId, Value());
-    cambiar(fila, kClaveArticulo, Value());
 }
 
 DetalleRequisicion::Foco DetalleRequisicion::dbClaveArtExit(int fila, const QString &texto)

@@ -176,14 +176,10 @@ private:
     bool AntesDePost(catalogos::Registro &registro, bool nuevo);
     bool Borrar(const catalogos::Registro &registro);
     void Releer(catalogos::Registro &registro);
-    // Sets a value only when it changes, so that passing through an editor does not make an
-    // untouched line pending.
-    bool cambiar(int fila, const QString &campo, const Value &valor);
     bool mostrarEstatus(const QString &estatus);
     // Runs an editor's exit rule while the lines can be edited; a database error is shown and
     // sends the focus back to the editor.
     Foco SalirDeEditor(int fila, Foco siFalla, const std::function<Foco()> &regla);
-    void QuitarArticulo(int fila);
     Transaction &tr() const { return *m_trTrans; }
 
     Modulo &m_modulo;
