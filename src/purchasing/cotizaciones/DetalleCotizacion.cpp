@@ -166,11 +166,20 @@ std::optional<Resultado> DetalleCotizacion::EstatusNoValido(const QString &estat
     return Resultado::Rechazo(mensaje);
 }
 
-Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
+Resultado DetalleCotizacion::SalirDeEditor(int fila, const std::function<Resultado()> &regla)
 {
     if (!m_editable || fila < 0 || fila >= filas())
         return Resultado::Bien();
     try {
+        return regla();
+    } catch (const DbError &e) {
+        return Resultado::Falla(mensajeServidor(e));
+    }
+}
+
+Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
+{
+    return SalirDeEditor(fila, [&]() -> Resultado {
         if (!texto.isEmpty()) {
             const Articulo a = ArticuloPorClave(texto);
             if (auto r = EstatusNoValido(EstatusArticulo(a.id))) {
@@ -208,16 +217,12 @@ Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
         }
         QuitarArticulo(fila);
         return Resultado::Bien();
-    } catch (const DbError &e) {
-        return Resultado::Falla(mensajeServidor(e));
-    }
+    });
 }
 
 Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
 {
-    if (!m_editable || fila < 0 || fila >= filas())
-        return Resultado::Bien();
-    try {
+    return SalirDeEditor(fila, [&]() -> Resultado {
         if (texto.isEmpty()) {
             QuitarArticulo(fila);
             return Resultado::Bien();
@@ -245,16 +250,12 @@ Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
         CalcularImportesRenglon(fila);
         GuardarRenglon();
         return Resultado::Bien();
-    } catch (const DbError &e) {
-        return Resultado::Falla(mensajeServidor(e));
-    }
+    });
 }
 
 Resultado DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
 {
-    if (!m_editable || fila < 0 || fila >= filas())
-        return Resultado::Bien();
-    try {
+    return SalirDeEditor(fila, [&]() -> Resultado {
         if (texto.isEmpty()) {
             cambiar(fila, QStringLiteral("PROVEEDOR_ID"), Value());
             return Resultado::Bien();
@@ -280,9 +281,7 @@ Resultado DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
             return moneda;
         GuardarRenglon();
         return Resultado::Bien();
-    } catch (const DbError &e) {
-        return Resultado::Falla(mensajeServidor(e));
-    }
+    });
 }
 
 void DetalleCotizacion::dsDetalleDESCRIPCION_ARTICULOChange(int fila)

@@ -132,6 +132,9 @@ public:
 
 private:
     bool AntesDePost(catalogos::Registro &registro, bool nuevo);
+    // Runs an editor's exit rule while the lines can be edited; a database error is the
+    // answer.
+    Resultado SalirDeEditor(int fila, const std::function<Resultado()> &regla);
     std::optional<Resultado> EstatusNoValido(const QString &estatus) const;
     void avisar(const Resultado &r);
     Transaction &tr() const;
