@@ -133,14 +133,6 @@ void DetalleCotizacion::Cerrar()
     m_filaActual = -1;
 }
 
-void DetalleCotizacion::setEditable(bool editable)
-{
-    if (!editable)
-        cancelar();
-    m_editable = editable;
-    permitir(editable, editable, editable);
-}
-
 DetalleCotizacion::Articulo DetalleCotizacion::ArticuloPorClave(const QString &clave)
 {
     const ArticuloHost a = ArticulosHost(tr()).PorClave(clave);
@@ -595,14 +587,6 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
     default:
         return TablaEditable::setData(index, value, role);
     }
-}
-
-QVariant DetalleCotizacion::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    const QVariant titulo = TablaEditable::headerData(section, orientation, role);
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return titulo.toString().replace(QLatin1Char('~'), QLatin1Char('\n'));
-    return titulo;
 }
 
 } // namespace rq::cotizaciones

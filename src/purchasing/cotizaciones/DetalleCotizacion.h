@@ -63,7 +63,6 @@ public:
     void FormatoPrecioUnitario();
     int decimalesPrecio() const { return m_decimalesPrecio; }
     void Cerrar();
-    void setEditable(bool editable);
     bool editable() const { return m_editable; }
 
     // ---- Lookups (throw DbError) ----
@@ -127,8 +126,6 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
 
 private:
     bool AntesDePost(catalogos::Registro &registro, bool nuevo);
@@ -141,7 +138,6 @@ private:
 
     Cotizacion &m_documento;
     int m_doctoRqId = 0;
-    bool m_editable = false;
     int m_filaActual = -1;
     // Decimals of the unit price as shown and edited (FormatoPrecioUnitario at each load).
     int m_decimalesPrecio = 2;

@@ -10,6 +10,22 @@ const QString kLineaId = QStringLiteral("DOCTO_RQ_DET_ID");
 
 } // namespace
 
+void LineasEditables::setEditable(bool editable)
+{
+    if (!editable)
+        cancelar();
+    m_editable = editable;
+    permitir(editable, editable, editable);
+}
+
+QVariant LineasEditables::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant titulo = TablaEditable::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return titulo.toString().replace(QLatin1Char('~'), QLatin1Char('\n'));
+    return titulo;
+}
+
 int LineasEditables::ArticuloDeFila(int fila) const
 {
     return valor(fila, QStringLiteral("ARTICULO_ID")).asInt();

@@ -19,6 +19,13 @@ class LineasEditables : public catalogos::TablaEditable
 public:
     using TablaEditable::TablaEditable;
 
+    // The window's read-only switch: insert, modify and delete, or nothing. Leaving edit drops
+    // a pending line edit.
+    void setEditable(bool editable);
+    // "~" in a title breaks it into two lines.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
     int ArticuloDeFila(int fila) const;
     // A new line left with neither an article nor a description is dropped (the save does
     // not store it). True when one was dropped.
@@ -40,6 +47,8 @@ protected:
     // Deletes the stored line when it is still as the window read it (re-read under a no-wait
     // lock). False, with nothing deleted, when another workstation changed or deleted it.
     bool BorrarLeida(Transaction &tr, int lineaId);
+
+    bool m_editable = false;
 
 private:
     QHash<int, catalogos::Registro> m_leidos;

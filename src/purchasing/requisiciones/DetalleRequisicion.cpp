@@ -148,14 +148,6 @@ void DetalleRequisicion::Cerrar()
     m_filaActual = -1;
 }
 
-void DetalleRequisicion::setEditable(bool editable)
-{
-    if (!editable)
-        cancelar();
-    m_editable = editable;
-    permitir(editable, editable, editable);
-}
-
 PantallaRequisicion DetalleRequisicion::ConfigurarPantalla()
 {
     const auto si = [this](const char *nombre) {
@@ -584,14 +576,6 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
     default:
         return TablaEditable::setData(index, value, role);
     }
-}
-
-QVariant DetalleRequisicion::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    const QVariant titulo = TablaEditable::headerData(section, orientation, role);
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return titulo.toString().replace(QLatin1Char('~'), QLatin1Char('\n'));
-    return titulo;
 }
 
 } // namespace rq::busquedas

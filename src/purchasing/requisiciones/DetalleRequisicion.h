@@ -118,8 +118,6 @@ public:
     int departamentoId() const { return m_departamentoId; }
     void setFechaDocumento(const QDate &fecha) { m_fechaDocumento = fecha; }
 
-    // The window's read-only switch: insert, modify and delete, or nothing.
-    void setEditable(bool editable);
     bool editable() const { return m_editable; }
 
     // The layout preferences. Throws DbError.
@@ -168,9 +166,6 @@ public:
     // QAbstractItemModel
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    // "~" in a title breaks it into two lines.
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
 
 private:
     bool AntesDePost(catalogos::Registro &registro, bool nuevo);
@@ -187,7 +182,6 @@ private:
     int m_doctoRqId = 0;
     int m_departamentoId = 0;
     QDate m_fechaDocumento;
-    bool m_editable = false;
     int m_filaActual = -1;
     Foco m_ultimaSalida = Foco::Siguiente;
     QList<catalogos::Opcion> m_clasificaciones;
