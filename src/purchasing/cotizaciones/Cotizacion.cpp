@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "purchasing/documentos/Documento.h"
+#include "purchasing/documentos/ListasDocumento.h"
 #include "purchasing/documentos/PiezasDocumento.h"
 #include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
@@ -15,6 +16,11 @@
 #include "common/modulo/Modulo.h"
 
 namespace rq::cotizaciones {
+
+using documento::elegirFila;
+using documento::idDe;
+using documento::indicePorId;
+using documento::primeraFila;
 
 namespace {
 
@@ -29,26 +35,6 @@ const QString kNo = QStringLiteral("N");
 const QStringList kColumnasVigilancia{
     QStringLiteral("ESTATUS"), QStringLiteral("NIVEL_AUT_COT"), QStringLiteral("NIVEL_AUT_COT2"),
     QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF")};
-
-int indicePorId(const std::vector<Row> &filas, const QString &columna, int id)
-{
-    for (size_t i = 0; i < filas.size(); ++i)
-        if (filas[i][columna].asInt() == id)
-            return int(i);
-    return -1;
-}
-
-Value idDe(const std::vector<Row> &filas, int indice, const QString &columna)
-{
-    if (indice < 0 || indice >= int(filas.size()))
-        return {};
-    return filas[size_t(indice)][columna];
-}
-
-int primera(const std::vector<Row> &filas)
-{
-    return filas.empty() ? -1 : 0;
-}
 
 Resultado desdeError(const DbError &e)
 {
@@ -157,12 +143,12 @@ void Cotizacion::CargarListas()
         leer(QStringLiteral("SELECT PRIORIDAD_ID, NOMBRE FROM QZRQ_PRIORIDADES ORDER BY NOMBRE"));
     m_clasificaciones = leer(QStringLiteral("SELECT CLASIF1_ENC_ID, NOMBRE FROM QZRQ_CLASIF1_ENC "
                                             "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
-    m_requisitante = primera(m_requisitantes);
-    m_serie = primera(m_series);
-    m_condPago_i = primera(m_condPago);
-    m_almacen = primera(m_almacenes);
-    m_prioridad = primera(m_prioridades);
-    m_clasificacion = primera(m_clasificaciones);
+    m_requisitante = primeraFila(m_requisitantes);
+    m_serie = primeraFila(m_series);
+    m_condPago_i = primeraFila(m_condPago);
+    m_almacen = primeraFila(m_almacenes);
+    m_prioridad = primeraFila(m_prioridades);
+    m_clasificacion = primeraFila(m_clasificaciones);
     m_provDetalle = preferencia(QStringLiteral("PROV_DETALLE")) == kSi;
 }
 
@@ -273,7 +259,7 @@ void Cotizacion::CargarCotizacion()
             m_datos->Recrear(DoctoRqId, true);
         m_activSerieDepto = preferencia(QStringLiteral("ActivSerieDepto"));
         m_serieVisible = m_activSerieDepto != kSi;
-        m_serie = primera(m_series);
+        m_serie = primeraFila(m_series);
         m_folioVisible = false;
     }
     m_fechaEditable = !m_soloLectura;
@@ -381,32 +367,31 @@ void Cotizacion::setDescripcion(const QString &texto)
 
 void Cotizacion::setAlmacen(int i)
 {
-    if (!m_soloLectura && i >= 0 && i < int(m_almacenes.size()))
-        m_almacen = i;
+    if (!m_soloLectura)
+        elegirFila(m_almacen, m_almacenes, i);
 }
 
 void Cotizacion::setCondPago(int i)
 {
-    if (!m_soloLectura && i >= 0 && i < int(m_condPago.size()))
-        m_condPago_i = i;
+    if (!m_soloLectura)
+        elegirFila(m_condPago_i, m_condPago, i);
 }
 
 void Cotizacion::setPrioridad(int i)
 {
-    if (!m_soloLectura && i >= 0 && i < int(m_prioridades.size()))
-        m_prioridad = i;
+    if (!m_soloLectura)
+        elegirFila(m_prioridad, m_prioridades, i);
 }
 
 void Cotizacion::setClasificacion(int i)
 {
-    if (!m_soloLectura && i >= 0 && i < int(m_clasificaciones.size()))
-        m_clasificacion = i;
+    if (!m_soloLectura)
+        elegirFila(m_clasificacion, m_clasificaciones, i);
 }
 
 void Cotizacion::setSerie(int i)
 {
-    if (i >= 0 && i < int(m_series.size()))
-        m_serie = i;
+    elegirFila(m_serie, m_series, i);
 }
 
 Resultado Cotizacion::SalirMoneda(const QString &nombre)

@@ -69,25 +69,10 @@ QList<catalogos::Columna> columnasLineas()
     };
 }
 
-bool iguales(const Value &a, const Value &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.asString() == b.asString();
-}
-
-Campos comoCampos(const Registro &registro)
-{
-    Campos c;
-    for (auto it = registro.cbegin(); it != registro.cend(); ++it)
-        c.insert(it.key(), it.value());
-    return c;
-}
-
 } // namespace
 
 DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
-    : TablaEditable(columnasLineas(), parent)
+    : LineasEditables(columnasLineas(), parent)
     , m_documento(documento)
 {
     valoresIniciales = [this] {
@@ -105,15 +90,10 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
     alBorrar = [this](const Registro &r) {
         // A line another workstation changed or deleted since this window read it is not
         // deleted on what this window showed.
-        const int lineaId = r.value(kLineaId).asInt();
-        DoctosRqDet lineas(tr());
-        if (!lineas.Vigente(lineaId, comoCampos(m_leidos.value(lineaId)),
-                            DoctosRqDet::ColumnasEditables())) {
+        if (!BorrarLeida(tr(), r.value(kLineaId).asInt())) {
             avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
         }
-        lineas.Borrar(lineaId);
-        m_leidos.remove(lineaId);
         return true;
     };
 }
@@ -135,9 +115,7 @@ void DetalleCotizacion::Abrir(int doctoRqId)
     FormatoPrecioUnitario();
     DoctosRqDet tabla(tr());
     cargar(*tabla.AbrirLineas(doctoRqId));
-    m_leidos.clear();
-    for (int i = 0; i < filas(); ++i)
-        m_leidos.insert(valor(i, kLineaId).asInt(), registro(i));
+    RecordarLeidas();
     permitir(m_editable, m_editable, m_editable);
     m_filaActual = filas() > 0 ? 0 : -1;
 }
@@ -151,16 +129,8 @@ void DetalleCotizacion::Cerrar()
 {
     cancelar();
     vaciar();
-    m_leidos.clear();
+    OlvidarLeidas();
     m_filaActual = -1;
-}
-
-void DetalleCotizacion::setEditable(bool editable)
-{
-    if (!editable)
-        cancelar();
-    m_editable = editable;
-    permitir(editable, editable, editable);
 }
 
 DetalleCotizacion::Articulo DetalleCotizacion::ArticuloPorClave(const QString &clave)
@@ -188,18 +158,20 @@ std::optional<Resultado> DetalleCotizacion::EstatusNoValido(const QString &estat
     return Resultado::Rechazo(mensaje);
 }
 
-bool DetalleCotizacion::cambiar(int fila, const QString &campo, const Value &nuevo)
-{
-    if (iguales(valor(fila, campo), nuevo))
-        return true;
-    return ponerValor(fila, campo, nuevo);
-}
-
-Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
+Resultado DetalleCotizacion::SalirDeEditor(int fila, const std::function<Resultado()> &regla)
 {
     if (!m_editable || fila < 0 || fila >= filas())
         return Resultado::Bien();
     try {
+        return regla();
+    } catch (const DbError &e) {
+        return Resultado::Falla(mensajeServidor(e));
+    }
+}
+
+Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
+{
+    return SalirDeEditor(fila, [&]() -> Resultado {
         if (!texto.isEmpty()) {
             const Articulo a = ArticuloPorClave(texto);
             if (auto r = EstatusNoValido(EstatusArticulo(a.id))) {
@@ -230,28 +202,21 @@ Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
             if (EstatusArticulo(a.id) == QLatin1String("B"))
                 return Resultado::Rechazo(kArticuloDadoDeBaja);
             if (a.id <= 0) {
-                cambiar(fila, kArticuloId, Value());
-                cambiar(fila, kClave, Value());
+                QuitarArticulo(fila);
                 cambiar(fila, QStringLiteral("NOMBRE_ARTICULO"), Value());
             }
             return Resultado::Bien();
         }
-        cambiar(fila, kArticuloId, Value());
-        cambiar(fila, kClave, Value());
+        QuitarArticulo(fila);
         return Resultado::Bien();
-    } catch (const DbError &e) {
-        return Resultado::Falla(mensajeServidor(e));
-    }
+    });
 }
 
 Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
 {
-    if (!m_editable || fila < 0 || fila >= filas())
-        return Resultado::Bien();
-    try {
+    return SalirDeEditor(fila, [&]() -> Resultado {
         if (texto.isEmpty()) {
-            cambiar(fila, kArticuloId, Value());
-            cambiar(fila, kClave, Value());
+            QuitarArticulo(fila);
             return Resultado::Bien();
         }
         const Articulo a = ArticuloPorNombre(texto);
@@ -277,16 +242,12 @@ Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
         CalcularImportesRenglon(fila);
         GuardarRenglon();
         return Resultado::Bien();
-    } catch (const DbError &e) {
-        return Resultado::Falla(mensajeServidor(e));
-    }
+    });
 }
 
 Resultado DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
 {
-    if (!m_editable || fila < 0 || fila >= filas())
-        return Resultado::Bien();
-    try {
+    return SalirDeEditor(fila, [&]() -> Resultado {
         if (texto.isEmpty()) {
             cambiar(fila, QStringLiteral("PROVEEDOR_ID"), Value());
             return Resultado::Bien();
@@ -312,9 +273,7 @@ Resultado DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
             return moneda;
         GuardarRenglon();
         return Resultado::Bien();
-    } catch (const DbError &e) {
-        return Resultado::Falla(mensajeServidor(e));
-    }
+    });
 }
 
 void DetalleCotizacion::dsDetalleDESCRIPCION_ARTICULOChange(int fila)
@@ -347,7 +306,7 @@ void DetalleCotizacion::CalcularImportesRenglon(int fila)
         valor(fila, QStringLiteral("CANTIDAD")).asDecimal(),
         valor(fila, QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
         valor(fila, QStringLiteral("PCTJE_DSCTO")).asDecimal(), proveedor, fImpuesto, fRetencion);
-    if (!iguales(valor(fila, QStringLiteral("PRECIO_TOTAL_NETO")), r.neto))
+    if (!DoctosRq::Iguales(valor(fila, QStringLiteral("PRECIO_TOTAL_NETO")), r.neto))
         cambiar(fila, QStringLiteral("VAL_VS_PPTOS"), QStringLiteral("N"));
     cambiar(fila, QStringLiteral("PRECIO_TOTAL_NETO"), r.neto);
     cambiar(fila, QStringLiteral("IMPORTE_IMPUESTO"), r.impuesto);
@@ -413,16 +372,10 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
             registro.insert(QString::fromLatin1(c), usuario);
         for (const char *c : {"FECHA_HORA_CREACION", "FECHA_HORA_ULT_MODIF"})
             registro.insert(QString::fromLatin1(c), ahora);
-        Campos linea;
-        for (auto it = registro.cbegin(); it != registro.cend(); ++it)
-            linea.insert(it.key(), it.value());
-        tabla.Insertar(linea);
+        tabla.Insertar(DoctosRqDet::ComoCampos(registro));
     } else {
-        const Campos leido = comoCampos(m_leidos.value(lineaId));
-        Campos cambios;
-        for (const QString &c : DoctosRqDet::ColumnasEditables())
-            if (registro.contains(c) && !iguales(registro.value(c), leido.value(c)))
-                cambios.insert(c, registro.value(c));
+        const Campos leido = Leida(lineaId);
+        Campos cambios = DoctosRqDet::Cambios(registro, leido);
         // What this window relied on was changed (or the line deleted) by another workstation
         // meanwhile.
         if (!tabla.Vigente(lineaId, leido, cambios.keys())) {
@@ -439,18 +392,7 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
         for (auto it = fila->cbegin(); it != fila->cend(); ++it)
             registro.insert(it.key(), it.value());
     }
-    m_leidos.insert(lineaId, registro);
-    return true;
-}
-
-bool DetalleCotizacion::DescartarRenglonVacio()
-{
-    const int fila = pendiente();
-    if (fila < 0 || estado(fila) != Estado::Nuevo)
-        return false;
-    if (ArticuloDeFila(fila) > 0 || !valor(fila, kDescripcion).asString().trimmed().isEmpty())
-        return false;
-    cancelar();
+    RecordarLeida(lineaId, registro);
     return true;
 }
 
@@ -531,11 +473,6 @@ Resultado DetalleCotizacion::dsDetalleNIVEL_AUT1Change(int fila)
         return Resultado::Falla(mensajeServidor(e));
     }
     return Resultado::Bien();
-}
-
-int DetalleCotizacion::ArticuloDeFila(int fila) const
-{
-    return valor(fila, kArticuloId).asInt();
 }
 
 QString DetalleCotizacion::nombreArticuloActual() const
@@ -650,14 +587,6 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
     default:
         return TablaEditable::setData(index, value, role);
     }
-}
-
-QVariant DetalleCotizacion::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    const QVariant titulo = TablaEditable::headerData(section, orientation, role);
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return titulo.toString().replace(QLatin1Char('~'), QLatin1Char('\n'));
-    return titulo;
 }
 
 } // namespace rq::cotizaciones

@@ -3,7 +3,7 @@
 #include "purchasing/cotizaciones/Resultado.h"
 #include "purchasing/articulos/LineasConNotas.h"
 #include "purchasing/requisiciones/DetalleRequisicion.h"
-#include "common/tablas/TablaEditable.h"
+#include "purchasing/documentos/LineasEditables.h"
 
 #include <QHash>
 
@@ -26,7 +26,7 @@ class Cotizacion;
 //
 // Rules answer with a Resultado; the model hands refusals to `Avisar` and the price-variation
 // question to `Confirmar`, which the window connects to its dialogs.
-class DetalleCotizacion : public catalogos::TablaEditable, public busquedas::LineasConNotas
+class DetalleCotizacion : public LineasEditables, public busquedas::LineasConNotas
 {
     Q_OBJECT
 public:
@@ -63,7 +63,6 @@ public:
     void FormatoPrecioUnitario();
     int decimalesPrecio() const { return m_decimalesPrecio; }
     void Cerrar();
-    void setEditable(bool editable);
     bool editable() const { return m_editable; }
 
     // ---- Lookups (throw DbError) ----
@@ -92,9 +91,7 @@ public:
 
     bool GuardarRenglon() { return post(); }
     int Renglones() const { return filas(); }
-    bool DescartarRenglonVacio();
 
-    int ArticuloDeFila(int fila) const;
     // Lines of an open order (TIPO_AUT "A") are drawn in bold.
     bool Negrita(int fila) const;
 
@@ -129,25 +126,21 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
 
 private:
     bool AntesDePost(catalogos::Registro &registro, bool nuevo);
-    bool cambiar(int fila, const QString &campo, const Value &valor);
+    // Runs an editor's exit rule while the lines can be edited; a database error is the
+    // answer.
+    Resultado SalirDeEditor(int fila, const std::function<Resultado()> &regla);
     std::optional<Resultado> EstatusNoValido(const QString &estatus) const;
     void avisar(const Resultado &r);
     Transaction &tr() const;
 
     Cotizacion &m_documento;
     int m_doctoRqId = 0;
-    bool m_editable = false;
     int m_filaActual = -1;
     // Decimals of the unit price as shown and edited (FormatoPrecioUnitario at each load).
     int m_decimalesPrecio = 2;
-    // The stored values of each line as last read: an update writes what differs from them and
-    // refuses when another workstation changed them meanwhile.
-    QHash<int, catalogos::Registro> m_leidos;
 };
 
 } // namespace rq::cotizaciones

@@ -198,6 +198,23 @@ const QStringList &DoctosRqDet::ColumnasEditables()
     return columnas;
 }
 
+Campos DoctosRqDet::ComoCampos(const QHash<QString, Value> &registro)
+{
+    Campos c;
+    for (auto it = registro.cbegin(); it != registro.cend(); ++it)
+        c.insert(it.key(), it.value());
+    return c;
+}
+
+Campos DoctosRqDet::Cambios(const QHash<QString, Value> &registro, const Campos &leido)
+{
+    Campos cambios;
+    for (const QString &c : ColumnasEditables())
+        if (registro.contains(c) && !DoctosRq::Iguales(registro.value(c), leido.value(c)))
+            cambios.insert(c, registro.value(c));
+    return cambios;
+}
+
 Query *DoctosRqDet::AbrirLineas(int doctoRqId)
 {
     m_lineas = std::make_unique<Query>(

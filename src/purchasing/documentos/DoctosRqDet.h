@@ -2,6 +2,8 @@
 
 #include "purchasing/documentos/DoctosRq.h"
 
+#include <QHash>
+
 #include <vector>
 
 namespace rq {
@@ -23,6 +25,11 @@ public:
     static const QStringList &ColumnasInsert();
     // The columns the line grid edits.
     static const QStringList &ColumnasEditables();
+    // A grid row as the statements take it.
+    static Campos ComoCampos(const QHash<QString, Value> &registro);
+    // The columns of ColumnasEditables that `registro` holds with another value than `leido`
+    // (the line as the window read it): all an update of the line may write.
+    static Campos Cambios(const QHash<QString, Value> &registro, const Campos &leido);
 
     // The lines of a requisition with their article, supplier, classification and last cost,
     // in the order they were entered: the one statement that reads them.

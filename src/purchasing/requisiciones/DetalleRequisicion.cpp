@@ -46,14 +46,6 @@ const QString DetalleRequisicion::kIndiqueArticulo =
 
 namespace {
 
-Campos comoCampos(const Registro &registro)
-{
-    Campos c;
-    for (auto it = registro.cbegin(); it != registro.cend(); ++it)
-        c.insert(it.key(), it.value());
-    return c;
-}
-
 catalogos::Columna columna(const QString &campo, const QString &titulo, int ancho,
                            bool soloLectura = false, int largoMaximo = 0)
 {
@@ -102,7 +94,7 @@ bool esNumerica(int columna)
 } // namespace
 
 DetalleRequisicion::DetalleRequisicion(Modulo &modulo, QObject *parent)
-    : TablaEditable(columnasLineas(), parent)
+    : LineasEditables(columnasLineas(), parent)
     , m_modulo(modulo)
 {
     // A new line starts with the table's own defaults: the amounts at 0 (a requisition line
@@ -142,9 +134,7 @@ void DetalleRequisicion::Reabrir()
         return;
     DoctosRqDet lineas(tr());
     cargar(*lineas.AbrirLineasRequisicion(m_doctoRqId));
-    m_leidos.clear();
-    for (int i = 0; i < filas(); ++i)
-        m_leidos.insert(valor(i, kLineaId).asInt(), registro(i));
+    RecordarLeidas();
     permitir(m_editable, m_editable, m_editable);
     m_filaActual = filas() > 0 ? 0 : -1;
 }
@@ -153,17 +143,9 @@ void DetalleRequisicion::Cerrar()
 {
     cancelar();
     vaciar();
-    m_leidos.clear();
+    OlvidarLeidas();
     m_trTrans = nullptr;
     m_filaActual = -1;
-}
-
-void DetalleRequisicion::setEditable(bool editable)
-{
-    if (!editable)
-        cancelar();
-    m_editable = editable;
-    permitir(editable, editable, editable);
 }
 
 PantallaRequisicion DetalleRequisicion::ConfigurarPantalla()
@@ -228,16 +210,6 @@ DatosProveedorLinea DetalleRequisicion::DatosProveedor(const QString &nombre)
     return {p.id, p.monedaId, p.condPagoId, p.estatus, p.clave};
 }
 
-bool DetalleRequisicion::cambiar(int fila, const QString &campo, const Value &nuevo)
-{
-    const Value actual = valor(fila, campo);
-    if (actual.isNull() && nuevo.isNull())
-        return true;
-    if (!actual.isNull() && !nuevo.isNull() && actual.asString() == nuevo.asString())
-        return true;
-    return ponerValor(fila, campo, nuevo);
-}
-
 bool DetalleRequisicion::mostrarEstatus(const QString &estatus)
 {
     const QString mensaje = MensajeEstatusArticulo(estatus);
@@ -258,12 +230,6 @@ DetalleRequisicion::Foco DetalleRequisicion::SalirDeEditor(int fila, Foco siFall
         avisarError(e);
         return siFalla;
     }
-}
-
-void DetalleRequisicion::QuitarArticulo(int fila)
-{
-    cambiar(fila, kArticuloId, Value());
-    cambiar(fila, kClaveArticulo, Value());
 }
 
 DetalleRequisicion::Foco DetalleRequisicion::dbClaveArtExit(int fila, const QString &texto)
@@ -398,16 +364,13 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
             if (registro.value(QString::fromLatin1(campo)).isNull())
                 registro.insert(QString::fromLatin1(campo), ahora);
         }
-        lineas.InsertarLineaRequisicion(comoCampos(registro));
+        lineas.InsertarLineaRequisicion(DoctosRqDet::ComoCampos(registro));
     } else {
         // Another workstation may have changed or deleted the line since this window read
         // it: only what this window changed is written, and only onto the line it read.
         const int lineaId = registro.value(kLineaId).asInt();
-        const Campos leido = comoCampos(m_leidos.value(lineaId));
-        Campos cambios;
-        for (const QString &c : DoctosRqDet::ColumnasEditables())
-            if (registro.contains(c) && !DoctosRq::Iguales(registro.value(c), leido.value(c)))
-                cambios.insert(c, registro.value(c));
+        const Campos leido = Leida(lineaId);
+        Campos cambios = DoctosRqDet::Cambios(registro, leido);
         const std::optional<Campos> fresca = lineas.Vigente(lineaId, leido, cambios.keys());
         if (!fresca) {
             dialogs().information(kMensajeModificado);
@@ -425,7 +388,7 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
         lineas.Actualizar(lineaId, cambios);
     }
     Releer(registro);
-    m_leidos.insert(registro.value(kLineaId).asInt(), registro);
+    RecordarLeida(registro.value(kLineaId).asInt(), registro);
     return true;
 }
 
@@ -441,32 +404,11 @@ void DetalleRequisicion::Releer(Registro &registro)
 
 bool DetalleRequisicion::Borrar(const Registro &registro)
 {
-    const int lineaId = registro.value(kLineaId).asInt();
-    DoctosRqDet lineas(tr());
-    if (!lineas.Vigente(lineaId, comoCampos(m_leidos.value(lineaId)),
-                        DoctosRqDet::ColumnasEditables())) {
+    if (!BorrarLeida(tr(), registro.value(kLineaId).asInt())) {
         dialogs().information(kMensajeModificado);
         return false;
     }
-    lineas.Borrar(lineaId);
-    m_leidos.remove(lineaId);
     return true;
-}
-
-bool DetalleRequisicion::DescartarRenglonVacio()
-{
-    const int fila = pendiente();
-    if (fila < 0 || estado(fila) != Estado::Nuevo)
-        return false;
-    if (ArticuloDeFila(fila) > 0 || !valor(fila, kDescripcion).asString().trimmed().isEmpty())
-        return false;
-    cancelar();
-    return true;
-}
-
-int DetalleRequisicion::ArticuloDeFila(int fila) const
-{
-    return valor(fila, kArticuloId).asInt();
 }
 
 std::optional<ParametrosPresuUnids> DetalleRequisicion::TeclaF6(int fila) const
@@ -634,14 +576,6 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
     default:
         return TablaEditable::setData(index, value, role);
     }
-}
-
-QVariant DetalleRequisicion::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    const QVariant titulo = TablaEditable::headerData(section, orientation, role);
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return titulo.toString().replace(QLatin1Char('~'), QLatin1Char('\n'));
-    return titulo;
 }
 
 } // namespace rq::busquedas

@@ -2,7 +2,7 @@
 
 #include "db/Decimal.h"
 #include "purchasing/articulos/LineasConNotas.h"
-#include "common/tablas/TablaEditable.h"
+#include "purchasing/documentos/LineasEditables.h"
 
 #include <QDate>
 #include <QString>
@@ -60,7 +60,7 @@ struct DatosProveedorLinea
 // department restriction of articles, the grid's keys and pop-up menu. Each post writes the
 // line inside that transaction; the window's save commits it. Messages go through
 // rq::dialogs(). It is the grid's table model.
-class DetalleRequisicion : public catalogos::TablaEditable, public LineasConNotas
+class DetalleRequisicion : public LineasEditables, public LineasConNotas
 {
     Q_OBJECT
 public:
@@ -118,8 +118,6 @@ public:
     int departamentoId() const { return m_departamentoId; }
     void setFechaDocumento(const QDate &fecha) { m_fechaDocumento = fecha; }
 
-    // The window's read-only switch: insert, modify and delete, or nothing.
-    void setEditable(bool editable);
     bool editable() const { return m_editable; }
 
     // The layout preferences. Throws DbError.
@@ -140,12 +138,8 @@ public:
     bool GuardarRenglon();
     // "EXECUTE PROCEDURE GEN_DOCTO_ID" on the window's transaction.
     int NuevoDoctoId();
-    // A new line left with neither an article nor a description is dropped (the save does
-    // not store it). True when one was dropped.
-    bool DescartarRenglonVacio();
 
     // ---- Grid keys and pop-up menu ----
-    int ArticuloDeFila(int fila) const;
     // F9: the article whose stock to show; 0 for a line without one.
     int TeclaF9(int fila) const { return ArticuloDeFila(fila); }
     // F6: what the unit-budget window receives; nullopt for a line without an article.
@@ -172,22 +166,15 @@ public:
     // QAbstractItemModel
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    // "~" in a title breaks it into two lines.
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
 
 private:
     bool AntesDePost(catalogos::Registro &registro, bool nuevo);
     bool Borrar(const catalogos::Registro &registro);
     void Releer(catalogos::Registro &registro);
-    // Sets a value only when it changes, so that passing through an editor does not make an
-    // untouched line pending.
-    bool cambiar(int fila, const QString &campo, const Value &valor);
     bool mostrarEstatus(const QString &estatus);
     // Runs an editor's exit rule while the lines can be edited; a database error is shown and
     // sends the focus back to the editor.
     Foco SalirDeEditor(int fila, Foco siFalla, const std::function<Foco()> &regla);
-    void QuitarArticulo(int fila);
     Transaction &tr() const { return *m_trTrans; }
 
     Modulo &m_modulo;
@@ -195,13 +182,9 @@ private:
     int m_doctoRqId = 0;
     int m_departamentoId = 0;
     QDate m_fechaDocumento;
-    bool m_editable = false;
     int m_filaActual = -1;
     Foco m_ultimaSalida = Foco::Siguiente;
     QList<catalogos::Opcion> m_clasificaciones;
-    // Each stored line as this window last read or wrote it, by its id: what a later change
-    // or deletion relies on.
-    QHash<int, catalogos::Registro> m_leidos;
 };
 
 } // namespace rq::busquedas

@@ -5,6 +5,7 @@
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
+#include "purchasing/documentos/ListasDocumento.h"
 #include "common/errores/MensajeError.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/requisiciones/LineasRequisicion.h"
@@ -15,30 +16,16 @@
 #include <QDateTime>
 
 namespace rq {
+
+using documento::elegirFila;
+using documento::idDe;
+using documento::indicePorId;
+using documento::primeraFila;
+
 namespace {
 
 const QString kSi = QStringLiteral("S");
 const QString kNo = QStringLiteral("N");
-
-int indicePorId(const std::vector<Row> &filas, const QString &columna, int id)
-{
-    for (size_t i = 0; i < filas.size(); ++i)
-        if (filas[i][columna].asInt() == id)
-            return int(i);
-    return -1;
-}
-
-Value idDe(const std::vector<Row> &filas, int indice, const QString &columna)
-{
-    if (indice < 0 || indice >= int(filas.size()))
-        return {};
-    return filas[size_t(indice)][columna];
-}
-
-int primeraFila(const std::vector<Row> &filas)
-{
-    return filas.empty() ? -1 : 0;
-}
 
 } // namespace
 
@@ -323,20 +310,19 @@ void Requisicion::SalirRequisitante(int indice)
 
 void Requisicion::setPrioridad(int indice)
 {
-    if (!m_soloLectura && indice >= 0 && indice < int(m_prioridades.size()))
-        m_prioridad = indice;
+    if (!m_soloLectura)
+        elegirFila(m_prioridad, m_prioridades, indice);
 }
 
 void Requisicion::setClasificacion(int indice)
 {
-    if (!m_soloLectura && indice >= 0 && indice < int(m_clasificaciones.size()))
-        m_clasificacion = indice;
+    if (!m_soloLectura)
+        elegirFila(m_clasificacion, m_clasificaciones, indice);
 }
 
 void Requisicion::setSerie(int indice)
 {
-    if (indice >= 0 && indice < int(m_series.size()))
-        m_serie = indice;
+    elegirFila(m_serie, m_series, indice);
 }
 
 void Requisicion::AplicarDefaultsCabecera()
