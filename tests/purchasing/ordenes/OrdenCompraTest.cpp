@@ -320,8 +320,9 @@ TEST_F(OrdenCompraTest, ValidarFolioOC)
         const cotizaciones::Resultado r = g.ValidarFolioOC(c.folio);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensaje, c.mensaje);
-        if (!c.mensaje.isEmpty())
+        if (!c.mensaje.isEmpty()) {
             EXPECT_EQ(r.tipo, c.tipo);
+        }
     }
 
     // An article without taxes stops it.

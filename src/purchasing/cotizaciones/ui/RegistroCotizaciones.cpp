@@ -51,7 +51,7 @@ void registrarCotizaciones(RegistroComandos &registro, ContextoModulo &contexto,
             },
             contexto.ventana);
     };
-    registro.registrarVista(Vista::Cotizaciones, {abrir, [abrir] { abrir(0); }});
+    registro.registrarVista(Vista::Cotizaciones, {abrir, [abrir] { abrir(0); }, {}});
 }
 
 } // namespace rq

@@ -59,7 +59,7 @@ std::shared_ptr<VentanaRequisiciones> registrarRequisiciones(RegistroComandos &r
         else
             AbrirRequisicion(ventana, id);
     };
-    registro.registrarVista(Vista::Requisiciones, {abrir, [abrir] { abrir(0); }});
+    registro.registrarVista(Vista::Requisiciones, {abrir, [abrir] { abrir(0); }, {}});
     return requisiciones;
 }
 
