@@ -967,19 +967,12 @@ Resultado Cotizacion::ProveedorDeLineas()
     if (proveedorCabecera() > 0)
         return Resultado::Bien();
     try {
-        Query q(
-            m_trTrans,
-            QStringLiteral("SELECT FIRST 1 A.PROVEEDOR_ID, B.CLAVE_PROV FROM QZRQ_DOCTOS_RQ_DET A "
-                           "LEFT JOIN GET_CLAVE_PROV(A.PROVEEDOR_ID)B "
-                           "ON (B.PROVEEDOR_ID = A.PROVEEDOR_ID) "
-                           "WHERE A.DOCTO_RQ_ID = :V_DOCTO_RQ_ID AND A.PROVEEDOR_ID>0 "
-                           "ORDER BY A.DOCTO_RQ_DET_ID "));
-        q.bind(QStringLiteral("V_DOCTO_RQ_ID"), DoctoRqId).execute();
-        if (q.eof())
+        const std::optional<Row> proveedor = DoctosRqDet(m_trTrans).PrimerProveedor(DoctoRqId);
+        if (!proveedor)
             return Resultado::Bien();
-        m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"), q.field(0));
-        m_cabecera.insert(QStringLiteral("CLAVE_PROV"), q.field(1));
-        q.close();
+        m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"),
+                          (*proveedor)[QStringLiteral("PROVEEDOR_ID")]);
+        m_cabecera.insert(QStringLiteral("CLAVE_PROV"), (*proveedor)[QStringLiteral("CLAVE_PROV")]);
     } catch (const DbError &e) {
         return desdeError(e);
     }

@@ -637,4 +637,18 @@ std::vector<Row> DoctosRqDet::LineasParaOrden(int doctoRqId)
     return q.fetchAll();
 }
 
+std::optional<Row> DoctosRqDet::PrimerProveedor(int doctoRqId)
+{
+    Query q(m_tr,
+            QStringLiteral("SELECT FIRST 1 A.PROVEEDOR_ID, B.CLAVE_PROV FROM QZRQ_DOCTOS_RQ_DET A "
+                           "LEFT JOIN GET_CLAVE_PROV(A.PROVEEDOR_ID)B "
+                           "ON (B.PROVEEDOR_ID = A.PROVEEDOR_ID) "
+                           "WHERE A.DOCTO_RQ_ID = :V_DOCTO_RQ_ID AND A.PROVEEDOR_ID>0 "
+                           "ORDER BY A.DOCTO_RQ_DET_ID "));
+    q.bind(QStringLiteral("V_DOCTO_RQ_ID"), doctoRqId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
 } // namespace rq

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "purchasing/documentos/DoctosRq.h"
 
 #include <QHash>
@@ -27,6 +29,9 @@ public:
     static const QStringList &ColumnasEditables();
     // A grid row as the statements take it.
     static Campos ComoCampos(const QHash<QString, Value> &registro);
+
+    // The supplier (PROVEEDOR_ID, CLAVE_PROV) of the document's first line that has one.
+    std::optional<Row> PrimerProveedor(int doctoRqId);
     // The columns of ColumnasEditables that `registro` holds with another value than `leido`
     // (the line as the window read it): all an update of the line may write.
     static Campos Cambios(const QHash<QString, Value> &registro, const Campos &leido);

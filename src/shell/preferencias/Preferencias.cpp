@@ -168,12 +168,6 @@ std::vector<Opcion> opcionesTraspaso(const QString &entre)
              QStringLiteral("Permitir traspasos sin restricciones entre %1").arg(entre)}};
 }
 
-// VALOR of the key's row, nullopt when it has none.
-std::optional<QString> leerSiExiste(Transaction &transaction, const QString &nombre)
-{
-    return PreferenciasModulo(transaction).Leer(nombre);
-}
-
 } // namespace
 
 const std::vector<Opcion> &opcionesTraspasoCentros()
