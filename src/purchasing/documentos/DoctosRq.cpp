@@ -84,6 +84,8 @@ const QString kOrdenesCanceladas =
 const QString kFolioRegistrado = QStringLiteral(
     "SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ WHERE FOLIO =:FOLIO AND TIPO_DOCTO =:TIPO_DOCTO ");
 
+} // namespace
+
 Campos campos(const Query &q)
 {
     Campos c;
@@ -92,8 +94,6 @@ Campos campos(const Query &q)
         c.insert(nombres.at(i).toUpper(), q.field(i));
     return c;
 }
-
-} // namespace
 
 const QStringList DoctosRq::kColumnas{QStringLiteral("DOCTO_RQ_ID"),
                                       QStringLiteral("FOLIO"),

@@ -18,6 +18,8 @@ class Transaction;
 
 // A row by column name, as a document window keeps it.
 using Campos = QMap<QString, Value>;
+// The current row of `q`, keyed by upper-case column name.
+Campos campos(const Query &q);
 
 // The one home of the statements on QZRQ_DOCTOS_RQ (the headers of requisitions and of
 // requests for quotation). Nobody else writes this table's SQL.

@@ -40,15 +40,6 @@ const QString kInsertLineaRequisicion = QStringLiteral(
 const QStringList kColumnasCotizadas{QStringLiteral("CANTIDAD_COT_DEV"),
                                      QStringLiteral("CANTIDAD_A_COT")};
 
-Campos campos(const Query &q)
-{
-    Campos c;
-    const QStringList nombres = q.fieldNames();
-    for (int i = 0; i < nombres.size(); ++i)
-        c.insert(nombres.at(i).toUpper(), q.field(i));
-    return c;
-}
-
 } // namespace
 
 const QString DoctosRqDet::kSelectLineasRequisicion =

@@ -6,15 +6,15 @@
 namespace rq {
 namespace {
 
-const QString kSi = QStringLiteral("S");
+const QString kSiNivel = QStringLiteral("S");
 
 template <typename Fuente>
 EstadoRequisicion estadoDe(const Fuente &campo)
 {
     EstadoRequisicion e;
     e.estatus = campo(QStringLiteral("ESTATUS")).asString();
-    e.nivel1 = campo(QStringLiteral("NIVEL_AUT1")).asString() == kSi;
-    e.nivel2 = campo(QStringLiteral("NIVEL_AUT2")).asString() == kSi;
+    e.nivel1 = campo(QStringLiteral("NIVEL_AUT1")).asString() == kSiNivel;
+    e.nivel2 = campo(QStringLiteral("NIVEL_AUT2")).asString() == kSiNivel;
     e.creador = campo(QStringLiteral("USUARIO_CREADOR")).asString();
     e.fecha = campo(QStringLiteral("FECHA")).asDate();
     return e;

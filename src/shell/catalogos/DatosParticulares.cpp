@@ -40,7 +40,7 @@ const SentenciasDP &sentencias(const QString &tipoDocto)
     return tipoDocto == QStringLiteral("C") ? cot : req;
 }
 
-QList<Columna> columnas()
+QList<Columna> columnasValores()
 {
     Columna nombre;
     nombre.campo = QStringLiteral("NOMBRE");
@@ -59,7 +59,7 @@ QList<Columna> columnas()
 
 DatosParticulares::DatosParticulares(Transaction &transaction)
     : m_transaction(transaction)
-    , m_dsDP(columnas())
+    , m_dsDP(columnasValores())
 {
     m_dsDP.antesDePost = [this](Registro &r, bool) {
         const SentenciasDP &s = sentencias(m_tipoDocto);

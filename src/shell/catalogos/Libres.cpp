@@ -54,7 +54,7 @@ const SentenciasLibres &sentencias(int item)
     return item == Libres::Requisiciones ? rq : cot;
 }
 
-QList<Columna> columnas()
+QList<Columna> columnasLibres()
 {
     Columna nombre;
     nombre.campo = QStringLiteral("NOMBRE");
@@ -73,8 +73,8 @@ QList<Columna> columnas()
 
 Libres::Libres(Modulo &modulo)
     : trTrans1(modulo.IBDatabase1)
-    , m_cot(columnas())
-    , m_rq(columnas())
+    , m_cot(columnasLibres())
+    , m_rq(columnasLibres())
 {
     for (int item : {Cotizaciones, Requisiciones}) {
         TablaEditable &t = tabla(item);
