@@ -19,3 +19,11 @@ if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # because the batch includes the file.
     add_compile_options(-Wno-subobject-linkage)
 endif()
+
+# The gold linker (part of binutils, like the default one) links a test program in about a
+# quarter of the processor time; the default linker is kept where gold is missing.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold RQ_LINKER_GOLD)
+if(RQ_LINKER_GOLD)
+    add_link_options(-fuse-ld=gold)
+endif()
