@@ -319,6 +319,7 @@ QWidget *TfmCotizaciones::crearGeneral()
     cabecera->addRow(m_lblClasif, m_dbClasif);
     m_dbDescripcion = new QPlainTextEdit;
     m_dbDescripcion->setMaximumHeight(60);
+    limitarCaracteres(m_dbDescripcion, 200); // QZRQ_DOCTOS_RQ.DESCRIPCION
     cabecera->addRow(QStringLiteral("Descripción:"), m_dbDescripcion);
     g->addLayout(cabecera);
 
@@ -935,6 +936,10 @@ void TfmCotizaciones::btnGenOCmTotalClick()
     try {
         if (!mostrar(generacion.PermitirGenerar(estatus)))
             return;
+        if (!mostrar(ordenes::GeneracionOC::ValidarFechaOC(m_dbFechaOC->date()))) {
+            m_dbFechaOC->setFocus();
+            return;
+        }
         const bool nivel1 = d.campo(QStringLiteral("NIVEL_AUT_COT")).asString() == u'S';
         const bool nivel2 = d.campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == u'S';
         const Resultado valida =
