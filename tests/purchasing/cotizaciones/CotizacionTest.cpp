@@ -665,6 +665,20 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
     }
 }
 
+// The header's description is cut by characters: an emoji at the limit is stored whole.
+TEST_F(CotizacionTest, UnEmojiAlLimiteDeLaDescripcionSeGuardaEntero)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Cotizacion c(modulo);
+    c.FormShow();
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+    c.setDescripcion(QString(199, u'x') + emoji + QStringLiteral("zz"));
+    ASSERT_TRUE(c.GuardarCotizacion().ok);
+    EXPECT_EQ(leer("SELECT DESCRIPCION FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId)
+                  .asString(),
+              QString(199, u'x') + emoji);
+}
+
 // Amounts beyond 128-bit products never throw: the arithmetic answers that they do not fit.
 TEST(ImportesRenglonTest, CifrasQueNoCabenNoLanzan)
 {
