@@ -75,11 +75,11 @@ QValidator::State ValidadorNumero::validate(QString &input, int &) const
 {
     QString texto = input.trimmed();
     texto.remove(u',');
-    const QString patron = QStringLiteral("^%1\\d{0,%2}%3$")
-                               .arg(m_negativos ? QStringLiteral("[-+]?") : QString())
-                               .arg(m_capacidad.enteros())
-                               .arg(m_capacidad.escala > 0
-                                        ? QStringLiteral("(\\.\\d{0,%1})?").arg(m_capacidad.escala)
+    const QString patron =
+        QStringLiteral("^%1\\d{0,%2}%3$")
+            .arg(m_negativos ? QStringLiteral("[-+]?") : QString())
+            .arg(m_capacidad.enteros())
+            .arg(m_capacidad.escala > 0 ? QStringLiteral("(\\.\\d{0,%1})?").arg(m_capacidad.escala)
                                         : QString());
     return QRegularExpression(patron).match(texto).hasMatch() ? Acceptable : Invalid;
 }

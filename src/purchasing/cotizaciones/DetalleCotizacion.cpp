@@ -384,10 +384,9 @@ Resultado DetalleCotizacion::ValidarCifras(const Registro &r, bool alGuardar)
     const QString cantidad = QStringLiteral("CANTIDAD");
     if (alGuardar && !(r.value(cantidad).asDecimal() > Decimal(0)))
         return Resultado::Rechazo(kCantidadCero, cantidad);
-    const ImportesRenglon importes =
-        CalcularImportes(r.value(cantidad).asDecimal(),
-                         r.value(QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
-                         r.value(descuento).asDecimal(), {}, Decimal(0), Decimal(0));
+    const ImportesRenglon importes = CalcularImportes(
+        r.value(cantidad).asDecimal(), r.value(QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
+        r.value(descuento).asDecimal(), {}, Decimal(0), Decimal(0));
     if (!importes.caben)
         return Resultado::Rechazo(kImporteExcedido, cantidad);
     return Resultado::Bien();
@@ -605,8 +604,7 @@ QVariant DetalleCotizacion::data(const QModelIndex &index, int role) const
                        : (col == colDescuento ? formats::number(v.asDecimal(), 2)
                                               : formats::groupedNumber(v.asDecimal(), decimales));
         if (role == Qt::EditRole)
-            return formats::number(v.asDecimal(),
-                                   std::min(decimales, kNumImporteUnitario.escala));
+            return formats::number(v.asDecimal(), std::min(decimales, kNumImporteUnitario.escala));
         if (role == Qt::TextAlignmentRole)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
@@ -685,11 +683,11 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
             return cambiar(fila, campo, Value());
         const QDate fecha = formats::parseDate(texto.trimmed());
         if (!fechaCapturable(fecha)) {
-            avisar(Resultado::Rechazo(
-                mensajeFechaNoValida(index.column() == colFechaEntrega
-                                         ? QStringLiteral("La fecha de entrega")
-                                         : QStringLiteral("La fecha requerida")),
-                campo));
+            avisar(
+                Resultado::Rechazo(mensajeFechaNoValida(index.column() == colFechaEntrega
+                                                            ? QStringLiteral("La fecha de entrega")
+                                                            : QStringLiteral("La fecha requerida")),
+                                   campo));
             return false;
         }
         return cambiar(fila, campo, fecha);

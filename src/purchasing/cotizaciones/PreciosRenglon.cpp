@@ -47,8 +47,7 @@ ImportesRenglon CalcularImportes(const Decimal &cantidad, const Decimal &precioU
             r.caben = false;
             return r;
         }
-        const Decimal neto =
-            bruto - (bruto * pctjeDescuento).divided(kCien, Decimal::kMaxScale);
+        const Decimal neto = bruto - (bruto * pctjeDescuento).divided(kCien, Decimal::kMaxScale);
         ImportesRenglon calculado;
         calculado.neto = neto.rounded(kDecimalesImporte);
         const Decimal f = proveedor.cargaImpuestos ? factorImpuesto : Decimal(0);

@@ -566,8 +566,7 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
             cantidad = Decimal(0);
         else if (!formats::parseNumber(texto, &cantidad))
             return false;
-        if (const ResultadoRegla r = ReglasRequisicion::CifrasRenglon(cantidad, std::nullopt);
-            !r) {
+        if (const ResultadoRegla r = ReglasRequisicion::CifrasRenglon(cantidad, std::nullopt); !r) {
             dialogs().information(r.mensaje);
             return false;
         }

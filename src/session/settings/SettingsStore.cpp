@@ -181,8 +181,8 @@ LoadedFile loadFile()
         return out;
     if (!file.open(QIODevice::ReadOnly)) {
         out.state = LoadedFile::State::Broken;
-        out.error = readFailure(file.fileName(), QStringLiteral("no se pudo abrir."),
-                                file.errorString());
+        out.error =
+            readFailure(file.fileName(), QStringLiteral("no se pudo abrir."), file.errorString());
         return out;
     }
     const QByteArray content = file.readAll();
@@ -193,12 +193,9 @@ LoadedFile loadFile()
     int column = 0;
     if (!out.document.setContent(content, false, &message, &line, &column)) {
         out.state = LoadedFile::State::Broken;
-        out.error = readFailure(file.fileName(),
-                                QStringLiteral("su contenido no es un documento XML válido."),
-                                QStringLiteral("%1 (línea %2, columna %3)")
-                                    .arg(message)
-                                    .arg(line)
-                                    .arg(column));
+        out.error = readFailure(
+            file.fileName(), QStringLiteral("su contenido no es un documento XML válido."),
+            QStringLiteral("%1 (línea %2, columna %3)").arg(message).arg(line).arg(column));
         return out;
     }
     // Another program's XML is not ours to read or to rewrite under its own root.

@@ -562,8 +562,8 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
 {
     using cotizaciones::DetalleCotizacion;
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
-    const QString fecha = QStringLiteral(
-        " no es válida; indique una fecha del 01/01/1900 al 31/12/2099.");
+    const QString fecha =
+        QStringLiteral(" no es válida; indique una fecha del 01/01/1900 al 31/12/2099.");
     const struct
     {
         const char *que;
@@ -571,43 +571,105 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
         QString tecleado;
         QString rechazo; // empty: stored
         const char *campo;
-        Value guardado;          // what the column holds after the save
+        Value guardado;            // what the column holds after the save
         const char *precio = "10"; // of the line before the value is typed
     } casos[] = {
-        {"18-digit quantity", DetalleCotizacion::colCantidad, QString(18, u'9'),
-         "El máximo permitido para la cantidad es 9,999,999,999,999.99999.", "CANTIDAD", {}},
-        {"the largest quantity", DetalleCotizacion::colCantidad, "9999999999999.99999", {},
-         "CANTIDAD", Decimal::parse("9999999999999.99999"), "0.5"},
-        {"25-digit price", DetalleCotizacion::colPrecio, QString(25, u'7'),
+        {"18-digit quantity",
+         DetalleCotizacion::colCantidad,
+         QString(18, u'9'),
+         "El máximo permitido para la cantidad es 9,999,999,999,999.99999.",
+         "CANTIDAD",
+         {}},
+        {"the largest quantity",
+         DetalleCotizacion::colCantidad,
+         "9999999999999.99999",
+         {},
+         "CANTIDAD",
+         Decimal::parse("9999999999999.99999"),
+         "0.5"},
+        {"25-digit price",
+         DetalleCotizacion::colPrecio,
+         QString(25, u'7'),
          "El máximo permitido para el precio unitario es 999,999,999,999.999999.",
-         "PRECIO_UNITARIO", {}},
-        {"15-digit price", DetalleCotizacion::colPrecio, "123456789012345",
+         "PRECIO_UNITARIO",
+         {}},
+        {"15-digit price",
+         DetalleCotizacion::colPrecio,
+         "123456789012345",
          "El máximo permitido para el precio unitario es 999,999,999,999.999999.",
-         "PRECIO_UNITARIO", {}},
-        {"the largest price", DetalleCotizacion::colPrecio, "999999999999.999999", {},
-         "PRECIO_TOTAL_NETO", Decimal::parse("1000000000000.00")},
-        {"a quantity whose amount does not fit", DetalleCotizacion::colCantidad,
-         "1000000000000", DetalleCotizacion::kImporteExcedido, "CANTIDAD", {}},
-        {"discount over 100 %", DetalleCotizacion::colDescuento, "100.5",
-         DetalleCotizacion::kDescuentoMayorACien, "PCTJE_DSCTO", {}},
-        {"discount of 100 %", DetalleCotizacion::colDescuento, "100", {}, "PCTJE_DSCTO",
+         "PRECIO_UNITARIO",
+         {}},
+        {"the largest price",
+         DetalleCotizacion::colPrecio,
+         "999999999999.999999",
+         {},
+         "PRECIO_TOTAL_NETO",
+         Decimal::parse("1000000000000.00")},
+        {"a quantity whose amount does not fit",
+         DetalleCotizacion::colCantidad,
+         "1000000000000",
+         DetalleCotizacion::kImporteExcedido,
+         "CANTIDAD",
+         {}},
+        {"discount over 100 %",
+         DetalleCotizacion::colDescuento,
+         "100.5",
+         DetalleCotizacion::kDescuentoMayorACien,
+         "PCTJE_DSCTO",
+         {}},
+        {"discount of 100 %",
+         DetalleCotizacion::colDescuento,
+         "100",
+         {},
+         "PCTJE_DSCTO",
          Decimal(100)},
-        {"not a number", DetalleCotizacion::colPrecio, "12a", DetalleCotizacion::kNumeroNoValido,
-         "PRECIO_UNITARIO", {}},
-        {"quantity 0", DetalleCotizacion::colCantidad, "0", DetalleCotizacion::kCantidadCero,
-         "CANTIDAD", {}},
-        {"delivery in year 1", DetalleCotizacion::colFechaEntrega, "01/01/0001",
-         "La fecha de entrega" + fecha, "FECHA_ENTREGA", {}},
-        {"delivery in year 9999", DetalleCotizacion::colFechaEntrega, "31/12/9999",
-         "La fecha de entrega" + fecha, "FECHA_ENTREGA", {}},
-        {"delivery in year 20000", DetalleCotizacion::colFechaEntrega, "01/01/20000",
-         "La fecha de entrega" + fecha, "FECHA_ENTREGA", {}},
-        {"date required in year 1899", DetalleCotizacion::colFechaRequerida, "31/12/1899",
-         "La fecha requerida" + fecha, "FECHA_SOLICITADA", {}},
-        {"a delivery date", DetalleCotizacion::colFechaEntrega, "15/06/2031", {},
-         "FECHA_ENTREGA", QDate(2031, 6, 15)},
-        {"an emoji at the description's limit", DetalleCotizacion::colDescripcion,
-         QString(199, u'x') + emoji + "zz", {}, "DESCRIPCION_ARTICULO",
+        {"not a number",
+         DetalleCotizacion::colPrecio,
+         "12a",
+         DetalleCotizacion::kNumeroNoValido,
+         "PRECIO_UNITARIO",
+         {}},
+        {"quantity 0",
+         DetalleCotizacion::colCantidad,
+         "0",
+         DetalleCotizacion::kCantidadCero,
+         "CANTIDAD",
+         {}},
+        {"delivery in year 1",
+         DetalleCotizacion::colFechaEntrega,
+         "01/01/0001",
+         "La fecha de entrega" + fecha,
+         "FECHA_ENTREGA",
+         {}},
+        {"delivery in year 9999",
+         DetalleCotizacion::colFechaEntrega,
+         "31/12/9999",
+         "La fecha de entrega" + fecha,
+         "FECHA_ENTREGA",
+         {}},
+        {"delivery in year 20000",
+         DetalleCotizacion::colFechaEntrega,
+         "01/01/20000",
+         "La fecha de entrega" + fecha,
+         "FECHA_ENTREGA",
+         {}},
+        {"date required in year 1899",
+         DetalleCotizacion::colFechaRequerida,
+         "31/12/1899",
+         "La fecha requerida" + fecha,
+         "FECHA_SOLICITADA",
+         {}},
+        {"a delivery date",
+         DetalleCotizacion::colFechaEntrega,
+         "15/06/2031",
+         {},
+         "FECHA_ENTREGA",
+         QDate(2031, 6, 15)},
+        {"an emoji at the description's limit",
+         DetalleCotizacion::colDescripcion,
+         QString(199, u'x') + emoji + "zz",
+         {},
+         "DESCRIPCION_ARTICULO",
          QString(199, u'x') + emoji},
     };
     for (const auto &caso : casos) {
@@ -646,10 +708,10 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
                 // Taken by the cell, refused by the line's post: nothing of the request is
                 // written.
                 EXPECT_FALSE(guardado);
-                EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID",
-                               c.DoctoRqId)
-                              .asInt(),
-                          0);
+                EXPECT_EQ(
+                    leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId)
+                        .asInt(),
+                    0);
                 c.Salir();
             } else {
                 // Refused as it is typed: the line keeps, and stores, what it had.
@@ -702,10 +764,9 @@ TEST(ImportesRenglonTest, CifrasQueNoCabenNoLanzan)
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.que);
         cotizaciones::ImportesRenglon r;
-        EXPECT_NO_THROW(r = cotizaciones::CalcularImportes(caso.cantidad, caso.precio,
-                                                            caso.descuento, conImpuestos,
-                                                            Decimal::parse(caso.factorImpuesto),
-                                                            Decimal(0)));
+        EXPECT_NO_THROW(r = cotizaciones::CalcularImportes(
+                            caso.cantidad, caso.precio, caso.descuento, conImpuestos,
+                            Decimal::parse(caso.factorImpuesto), Decimal(0)));
         EXPECT_EQ(r.caben, caso.caben);
         if (!r.caben)
             EXPECT_TRUE(r.neto.isZero() && r.impuesto.isZero() && r.retencion.isZero());

@@ -193,8 +193,8 @@ TEST_F(TfmCotizacionesTest, LoQueAdmitenLosEditoresDeLaVentana)
         QString enElEditor;
         Decimal enLaLinea; // after Enter
     } casos[] = {
-        {"20-digit quantity", DetalleCotizacion::colCantidad, QString(20, u'9'),
-         QString(13, u'9'), Decimal(1)}, // its amount does not fit: refused, the line keeps 1
+        {"20-digit quantity", DetalleCotizacion::colCantidad, QString(20, u'9'), QString(13, u'9'),
+         Decimal(1)}, // its amount does not fit: refused, the line keeps 1
         {"quantity with 7 decimals", DetalleCotizacion::colCantidad, "12.3456789", "12.34567",
          Decimal::parse("12.34567")},
         {"25-digit price", DetalleCotizacion::colPrecio, QString(25, u'7'), QString(12, u'7'),

@@ -545,7 +545,8 @@ TEST_F(OrdenCompraTest, ValoresTecleadosEnLaGeneracion)
 {
     const QString fechaNoValida = QStringLiteral(
         "La fecha del documento no es válida; indique una fecha del 01/01/1900 al 31/12/2099.");
-    const QString ordenadas = QStringLiteral("SELECT SUM(CANTIDAD_COT_DEV) FROM QZRQ_DOCTOS_RQ_DET");
+    const QString ordenadas =
+        QStringLiteral("SELECT SUM(CANTIDAD_COT_DEV) FROM QZRQ_DOCTOS_RQ_DET");
     const Decimal ordenadasAntes = decimal(ordenadas);
     for (const QDate &fecha : {QDate(1, 1, 1), QDate(9999, 12, 31), QDate(1899, 12, 31)}) {
         SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
