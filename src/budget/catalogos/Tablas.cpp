@@ -347,6 +347,22 @@ std::optional<CuentaPresupuesto> CuentasCoAfec::Leer(int cuentaCoAfecId)
     return c;
 }
 
+namespace {
+
+// A pair as the binding window edits it, from a row of the statements below.
+CuentaPresupuesto asignacionDe(const Query &q)
+{
+    CuentaPresupuesto c;
+    c.cuentaCoAfecId = q.field("CUENTA_CO_AFEC_ID").asInt();
+    c.cuentaId = q.field("CUENTA_ID").asInt();
+    c.centroCostoId = q.field("CENTRO_COSTO_ID").asInt();
+    c.tipoCuentaId = q.field("TIPO_CUENTA_ID").asInt();
+    c.etapas = etapasDe(q);
+    return c;
+}
+
+} // namespace
+
 std::optional<CuentaPresupuesto> CuentasCoAfec::Bloquear(int cuentaId, int centroCostoId)
 {
     Query q(
@@ -359,13 +375,21 @@ std::optional<CuentaPresupuesto> CuentasCoAfec::Bloquear(int cuentaId, int centr
     q.bind("CUENTA_ID", cuentaId).bind("CENTRO_COSTO_ID", centroCostoId).execute();
     if (q.eof())
         return std::nullopt;
-    CuentaPresupuesto c;
-    c.cuentaCoAfecId = q.field("CUENTA_CO_AFEC_ID").asInt();
-    c.cuentaId = cuentaId;
-    c.centroCostoId = centroCostoId;
-    c.tipoCuentaId = q.field("TIPO_CUENTA_ID").asInt();
-    c.etapas = etapasDe(q);
-    return c;
+    return asignacionDe(q);
+}
+
+QList<CuentaPresupuesto> CuentasCoAfec::DeCuenta(int cuentaId)
+{
+    Query q(m_tr, QStringLiteral("SELECT CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, "
+                                 "TIPO_CUENTA_ID, CTA_POREJERCER, CTA_COMPROMETIDO, CTA_DEVENGADO, "
+                                 "CTA_EJERCIDO, CTA_PAGADO, CTA_PRESAPROBADO, CTA_PRESMODIFICADO "
+                                 "FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID =:CUENTA_ID "
+                                 "ORDER BY CENTRO_COSTO_ID"));
+    q.bind("CUENTA_ID", cuentaId).execute();
+    QList<CuentaPresupuesto> pares;
+    for (; !q.eof(); q.next())
+        pares << asignacionDe(q);
+    return pares;
 }
 
 void CuentasCoAfec::Insertar(int cuentaId, int centroCostoId, const CuentasEtapa &e,
