@@ -59,6 +59,18 @@ protected:
     // Runs `accion` once the modal window it is given opens.
     static void alAbrir(const std::function<void()> &accion) { QTimer::singleShot(0, accion); }
 
+    // The article the article window opened with when `comando` showed it; -1 when it did not.
+    static int articuloAbierto(const std::function<void()> &comando)
+    {
+        int abierto = -1;
+        alAbrir([&] {
+            abierto = fmArticulo().ArticuloId;
+            fmArticulo().tbSalirClick();
+        });
+        comando();
+        return abierto;
+    }
+
     // A committed request as another workstation left it, with one line.
     int cotizacionGuardada(const QString &folio, const QString &estatus, int proveedorId = 0)
     {
@@ -320,19 +332,8 @@ TEST_F(TfmCotizacionesTest, TeclasDobleClicYMenuDeLaRejilla)
     EXPECT_EQ(dialogos->lastText(),
               QStringLiteral("Necesita tener permisos para crear un nuevo artículo."));
     permisos({"521", "522"});
-    int abierto = -1;
-    alAbrir([&] {
-        abierto = fmArticulo().ArticuloId;
-        fmArticulo().tbSalirClick();
-    });
-    w.Modificarartculo1Click();
-    EXPECT_EQ(abierto, kHojas);
-    alAbrir([&] {
-        abierto = fmArticulo().ArticuloId;
-        fmArticulo().tbSalirClick();
-    });
-    w.Nuevoartculo1Click();
-    EXPECT_EQ(abierto, 0);
+    EXPECT_EQ(articuloAbierto([&] { w.Modificarartculo1Click(); }), kHojas);
+    EXPECT_EQ(articuloAbierto([&] { w.Nuevoartculo1Click(); }), 0);
     w.tbSalirClick();
 }
 
@@ -560,13 +561,7 @@ TEST_F(TfmCotizacionesTest, MenuYCuentaDeLaRejillaDePresupuesto)
     ASSERT_EQ(w.documento().lineas().ArticuloDeFila(0), kSinImpuestos);
     w.pcPrincipal()->setCurrentIndex(3);
     w.dbgControlPresupuestal()->setCurrentIndex(w.documento().presupuesto().index(0, 0));
-    int abierto = -1;
-    alAbrir([&] {
-        abierto = fmArticulo().ArticuloId;
-        fmArticulo().tbSalirClick();
-    });
-    w.Modificarartculo1Click();
-    EXPECT_EQ(abierto, kHojas);
+    EXPECT_EQ(articuloAbierto([&] { w.Modificarartculo1Click(); }), kHojas);
 
     // The lookup stands on the row's account; emptied and left, the six values go.
     EXPECT_EQ(w.dblcCuentaCo()->currentIndex(), 0);

@@ -31,26 +31,26 @@
 
 using namespace rq;
 
-TEST(DemoVentanaTest, BuyerOrdersTheReadyRequestAndPreviewsTheOrder)
+namespace {
+
+// A fresh demo with the buyer logged in on DEMO, and the ready request's id.
+class DemoVentanaTest : public ::testing::Test
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString programa = dir.filePath(QStringLiteral("programa"));
-    const QString error = demo::ConstruirDemo({dir.filePath(QStringLiteral("datos")), programa,
-                                               QStringLiteral(RQ_SOURCE_DIR "/reportes")});
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-
-    Modulo modulo;
-    modulo.IBDatabase1.attach(
-        hostdb::embeddedAdmin(dir.filePath(QStringLiteral("datos/DEMO.fdb"))));
-    modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
-    modulo.CargarPeriodoPresupuesto();
-    modulo.CargarPeriodoCaptura();
-    Modulo::setInstance(&modulo);
-    ScopedScriptedDialogs dialogos;
-
-    int cotizacion = 0;
+protected:
+    void SetUp() override
     {
+        ASSERT_TRUE(dir.isValid());
+        programa = dir.filePath(QStringLiteral("programa"));
+        const QString error = demo::ConstruirDemo({dir.filePath(QStringLiteral("datos")),
+                                                   programa,
+                                                   QStringLiteral(RQ_SOURCE_DIR "/reportes")});
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        modulo.IBDatabase1.attach(
+            hostdb::embeddedAdmin(dir.filePath(QStringLiteral("datos/DEMO.fdb"))));
+        modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
+        modulo.CargarPeriodoPresupuesto();
+        modulo.CargarPeriodoCaptura();
+        Modulo::setInstance(&modulo);
         Transaction tr(modulo.IBDatabase1);
         Query q(tr, QStringLiteral("SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C' "
                                    "AND FOLIO = 'CCO000003'"));
@@ -58,6 +58,20 @@ TEST(DemoVentanaTest, BuyerOrdersTheReadyRequestAndPreviewsTheOrder)
         ASSERT_FALSE(q.eof());
         cotizacion = q.field(0).asInt();
     }
+
+    void TearDown() override { Modulo::setInstance(nullptr); }
+
+    QTemporaryDir dir;
+    QString programa;
+    Modulo modulo;
+    ScopedScriptedDialogs dialogos;
+    int cotizacion = 0;
+};
+
+} // namespace
+
+TEST_F(DemoVentanaTest, BuyerOrdersTheReadyRequestAndPreviewsTheOrder)
+{
 
     class Carpeta : public ReportSettings
     {
@@ -105,37 +119,13 @@ TEST(DemoVentanaTest, BuyerOrdersTheReadyRequestAndPreviewsTheOrder)
         EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado)))
             << textos.join(u'|').toStdString();
     }
-    Modulo::setInstance(nullptr);
 }
 
 // The ready request at the window's default size on a 1366x768 screen: the window fits with its
 // title bar, the grid shows every line with whole titles, names and descriptions, each tool bar
 // button reads differently, and the status and the total are in view.
-TEST(DemoVentanaTest, TheRequestWindowShowsTheWholeReadyRequestOn1366x768)
+TEST_F(DemoVentanaTest, TheRequestWindowShowsTheWholeReadyRequestOn1366x768)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString error = demo::ConstruirDemo({dir.filePath(QStringLiteral("datos")),
-                                               dir.filePath(QStringLiteral("programa")),
-                                               QStringLiteral(RQ_SOURCE_DIR "/reportes")});
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    Modulo modulo;
-    modulo.IBDatabase1.attach(
-        hostdb::embeddedAdmin(dir.filePath(QStringLiteral("datos/DEMO.fdb"))));
-    modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
-    modulo.CargarPeriodoPresupuesto();
-    modulo.CargarPeriodoCaptura();
-    Modulo::setInstance(&modulo);
-    ScopedScriptedDialogs dialogos;
-    int cotizacion = 0;
-    {
-        Transaction tr(modulo.IBDatabase1);
-        Query q(tr, QStringLiteral("SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C' "
-                                   "AND FOLIO = 'CCO000003'"));
-        q.execute();
-        ASSERT_FALSE(q.eof());
-        cotizacion = q.field(0).asInt();
-    }
     {
         cotizaciones::TfmCotizaciones w(modulo);
         w.documento().DoctoRqId = cotizacion;
@@ -197,5 +187,4 @@ TEST(DemoVentanaTest, TheRequestWindowShowsTheWholeReadyRequestOn1366x768)
         EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
         w.tbSalirClick();
     }
-    Modulo::setInstance(nullptr);
 }

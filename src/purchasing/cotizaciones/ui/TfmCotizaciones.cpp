@@ -345,17 +345,18 @@ QWidget *TfmCotizaciones::crearGeneral()
     folio->addWidget(m_dbFolio);
     folio->addWidget(m_dblcdFolio);
     izquierda->addRow(QStringLiteral("Folio:"), folio);
-    m_dbFecha = new QDateEdit;
-    m_dbFecha->setObjectName(QStringLiteral("dbFecha"));
-    m_dbFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_dbFecha->setCalendarPopup(true);
+    const auto selectorFecha = [](const QString &nombre) {
+        auto *fecha = new QDateEdit;
+        fecha->setObjectName(nombre);
+        fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        fecha->setCalendarPopup(true);
+        return fecha;
+    };
+    m_dbFecha = selectorFecha(QStringLiteral("dbFecha"));
     // Its entry checks the key that allows changing the date (dbdtpFechaEnter).
     m_dbFecha->installEventFilter(this);
     izquierda->addRow(QStringLiteral("Fecha:"), m_dbFecha);
-    m_dbFechaEntrega = new QDateEdit;
-    m_dbFechaEntrega->setObjectName(QStringLiteral("dbFechaEntrega"));
-    m_dbFechaEntrega->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_dbFechaEntrega->setCalendarPopup(true);
+    m_dbFechaEntrega = selectorFecha(QStringLiteral("dbFechaEntrega"));
     // A request stored without a delivery date shows it blank.
     m_dbFechaEntrega->setMinimumDate(kSinFecha);
     m_dbFechaEntrega->setSpecialValueText(QStringLiteral(" "));
