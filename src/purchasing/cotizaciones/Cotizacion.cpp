@@ -235,11 +235,14 @@ void Cotizacion::CargarCotizacion()
         m_cabecera.insert(QStringLiteral("FECHA_Y_HORA_CREACION"), ahora);
         m_cabecera.insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora);
         m_cabecera.insert(QStringLiteral("FECHA"), ahora.date());
+        // A typed request is delivered on its date until the user says otherwise: its purchase
+        // orders take this date, and a host order without one is incomplete.
+        m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"), ahora.date());
         PostCabecera(true);
         LeerCabecera();
         m_lineas->Abrir(DoctoRqId);
         m_presupuesto->Abrir(DoctoRqId);
-        m_lblEstado.clear();
+        m_lblEstado = QStringLiteral("Normal");
         m_habilitados[int(Boton::Guardar)] = true;
         m_habilitados[int(Boton::ToolButton1)] = true;
         m_habilitados[int(Boton::Cerrar)] = true;
@@ -310,6 +313,7 @@ void Cotizacion::SoloLectura(bool activo)
 {
     m_soloLectura = activo;
     m_lineas->setEditable(!activo);
+    m_presupuesto->SeguirVentana();
     m_folioOcmVisible = preferencia(QStringLiteral("TIPO_FOLIO")) != QLatin1String("A");
     if (!permiso(QStringLiteral("408")))
         m_requisitanteHabilitado = false;
@@ -318,7 +322,9 @@ void Cotizacion::SoloLectura(bool activo)
 void Cotizacion::MostrarEstatus()
 {
     const QString estatus = Estatus();
-    m_lblEstado = documento::TextoEstatus(estatus);
+    // An open request says so too, with the word the document lists use.
+    m_lblEstado = estatus == documento::kNormal ? QStringLiteral("Normal")
+                                                : documento::TextoEstatus(estatus);
     bool habilitar = false;
     if (estatus == documento::kCancelado || estatus == documento::kCerrado) {
         SoloLectura(true);
@@ -346,17 +352,22 @@ int Cotizacion::DepartamentoRequisitante()
     return q.field(0).asInt();
 }
 
-void Cotizacion::setFecha(const QDate &fecha)
+bool Cotizacion::setFecha(const QDate &fecha)
 {
-    if (!m_soloLectura && m_fechaEditable && fecha.isValid())
-        m_cabecera.insert(QStringLiteral("FECHA"), fecha);
+    // The key is tested on the change itself too: a date that reached the header some other
+    // way than through the picker's entry check is still refused without it.
+    if (m_soloLectura || !m_fechaEditable || !fecha.isValid() || !permiso(QStringLiteral("405")))
+        return false;
+    m_cabecera.insert(QStringLiteral("FECHA"), fecha);
+    return true;
 }
 
-void Cotizacion::setFechaEntrega(const QDate &fecha)
+bool Cotizacion::setFechaEntrega(const QDate &fecha)
 {
-    if (!m_soloLectura)
-        m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"),
-                          fecha.isValid() ? Value(fecha) : Value());
+    if (m_soloLectura || !fecha.isValid())
+        return false;
+    m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"), fecha);
+    return true;
 }
 
 void Cotizacion::setDescripcion(const QString &texto)
@@ -430,7 +441,9 @@ Resultado Cotizacion::SalirRequisitante(int indice)
 
 Resultado Cotizacion::EntrarFecha()
 {
-    if (m_soloLectura)
+    // Once refused the picker stays read-only until the next load or "Modificar": entering it
+    // again says nothing more.
+    if (m_soloLectura || !m_fechaEditable)
         return Resultado::Bien();
     if (permiso(QStringLiteral("405"))) {
         m_fechaEditable = true;
@@ -762,6 +775,10 @@ Resultado Cotizacion::guardar()
         PostCabecera();
     if (!m_lineas->post())
         return Resultado::Rechazo(QString()); // the line's own check told the user why
+    // An account chosen in the budget grid and not yet posted goes with the save, not lost
+    // with the reload that follows it.
+    if (!m_presupuesto->post())
+        return Resultado::Rechazo(QString());
     return Resultado::Bien();
 }
 
