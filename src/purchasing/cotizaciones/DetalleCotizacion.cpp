@@ -101,6 +101,9 @@ QList<catalogos::Columna> columnasLineas()
 {
     catalogos::Columna autorizado = columna("NIVEL_AUT1", "Autorizado", 1, true);
     autorizado.tipo = catalogos::Columna::Tipo::Casilla;
+    // Chosen from the line classifications (CLASIF_DET shows its name).
+    catalogos::Columna clasificacion = columna("CLASIF1_DET_ID", "Clasificación", 14);
+    clasificacion.tipo = catalogos::Columna::Tipo::Busqueda;
     return {
         columna("CLAVE_ARTICULO", "Clave", 12),
         columna("NOMBRE_ARTICULO", "Nombre", 14),
@@ -116,7 +119,7 @@ QList<catalogos::Columna> columnasLineas()
         columna("NOMBRE_PROVEEDOR", "Nombre del~proveedor", 14),
         columna("CANTIDAD_COT_DEV", "Unidades~Ordenadas", 8, true),
         columna("CANTIDAD_SURT", "Unidades~Surtidas", 8, true),
-        columna("CLASIF_DET", "Clasificación", 14, true),
+        clasificacion,
     };
 }
 
@@ -164,6 +167,7 @@ void DetalleCotizacion::Abrir(int doctoRqId)
 {
     m_doctoRqId = doctoRqId;
     FormatoPrecioUnitario();
+    LeerClasificaciones(tr());
     DoctosRqDet tabla(tr());
     cargar(*tabla.AbrirLineas(doctoRqId));
     RecordarLeidas();
@@ -529,38 +533,24 @@ Resultado DetalleCotizacion::PermisoNuevoArticulo() const
     return Resultado::Bien();
 }
 
-Resultado DetalleCotizacion::ArticuloAModificar(int fila, int *articuloId) const
+Resultado DetalleCotizacion::ArticuloAModificar(int articuloId) const
 {
-    if (articuloId)
-        *articuloId = 0;
     if (!m_documento.TienePermiso(QStringLiteral("522")))
         return Resultado::Rechazo(
             QStringLiteral("Necesita tener permisos para modificar un artículo."));
-    const int id = fila >= 0 && fila < filas() ? ArticuloDeFila(fila) : 0;
-    if (id <= 0)
+    if (articuloId <= 0)
         return Resultado::Rechazo(QStringLiteral("Indique un artículo antes de continuar."));
-    if (articuloId)
-        *articuloId = id;
     return Resultado::Bien();
 }
 
-Resultado DetalleCotizacion::dsDetalleNIVEL_AUT1Change(int fila)
+Decimal DetalleCotizacion::TotalDocumento() const
 {
-    if (fila < 0 || fila >= filas() ||
-        valor(fila, QStringLiteral("NIVEL_AUT1")).asString() != QLatin1String("S"))
-        return Resultado::Bien();
-    if (valor(fila, QStringLiteral("PROVEEDOR_ID")).asInt() <= 0) {
-        if (!m_documento.soloLectura())
-            cambiar(fila, QStringLiteral("NIVEL_AUT1"), QStringLiteral("N"));
-        return Resultado::Rechazo(kFaltaProveedor);
-    }
-    try {
-        AsignarCuentaLinea(tr(), ArticuloDeFila(fila), valor(fila, kLineaId).asInt(),
-                           m_documento.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(), true);
-    } catch (const DbError &e) {
-        return Resultado::Falla(mensajeServidor(e));
-    }
-    return Resultado::Bien();
+    Decimal total;
+    for (int f = 0; f < filas(); ++f)
+        total += valor(f, QStringLiteral("PRECIO_TOTAL_NETO")).asDecimal() +
+                 valor(f, QStringLiteral("IMPORTE_IMPUESTO")).asDecimal() -
+                 valor(f, QStringLiteral("IMPORTE_RETENCION")).asDecimal();
+    return total;
 }
 
 QString DetalleCotizacion::nombreArticuloActual() const
@@ -614,6 +604,10 @@ QVariant DetalleCotizacion::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return formats::date(valor(fila, campo).asDate());
         return {};
+    case colClasificacion:
+        if (role == Qt::DisplayRole)
+            return NombreClasificacion(fila);
+        break;
     default:
         break;
     }
@@ -692,6 +686,8 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
         }
         return cambiar(fila, campo, fecha);
     }
+    case colClasificacion:
+        return PonerClasificacion(fila, value.toInt());
     default:
         return TablaEditable::setData(index, value, role);
     }

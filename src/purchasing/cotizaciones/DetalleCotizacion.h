@@ -120,11 +120,11 @@ public:
     Resultado dbgArticulosDblClick(int fila, bool *abrir) const;
     // "Nuevo artículo": key 521.
     Resultado PermisoNuevoArticulo() const;
-    // "Modificar artículo": key 522 and a line with an article, whose id comes back.
-    Resultado ArticuloAModificar(int fila, int *articuloId) const;
-    // The line's NIVEL_AUT1 became "S": a line without a supplier is refused (and, while the
-    // header is editable, the box returns to "N"); otherwise the line takes its budget account.
-    Resultado dsDetalleNIVEL_AUT1Change(int fila);
+    // "Modificar artículo" on a line (of this grid or the budget grid) with `articuloId`:
+    // key 522 and an article.
+    Resultado ArticuloAModificar(int articuloId) const;
+    // Net amounts plus taxes less retentions of every line, pending edits included.
+    Decimal TotalDocumento() const;
 
     // ---- Notes ----
     void setFilaActual(int fila) { m_filaActual = fila; }

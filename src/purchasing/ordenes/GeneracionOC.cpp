@@ -432,7 +432,11 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
         valores.insert(QStringLiteral("ALMACEN_ID"), campo("ALMACEN_ID"));
         valores.insert(QStringLiteral("MONEDA_ID"), monedaId);
         valores.insert(QStringLiteral("TIPO_CAMBIO"), tipoCambio);
-        valores.insert(QStringLiteral("FECHA_ENTREGA"), campo("FECHA_ENTREGA"));
+        // A request stored without a delivery date (typed before it could be entered) gives
+        // its orders the order's own date rather than none.
+        valores.insert(QStringLiteral("FECHA_ENTREGA"), campo("FECHA_ENTREGA").isNull()
+                                                             ? Value(fecha)
+                                                             : campo("FECHA_ENTREGA"));
         valores.insert(QStringLiteral("IMPORTE_NETO"), Decimal(0));
         valores.insert(QStringLiteral("COND_PAGO_ID"), condPago);
         valores.insert(QStringLiteral("VIA_EMBARQUE_ID"),
@@ -537,7 +541,7 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
             }
         }
 
-        // RecalcularImportesDocto
+        // RecalcularImportesDocto: the budget accounts of the request's lines.
         if (m_modulo.HabPresupuestos) {
             try {
                 Savepoint recalculo(m_tr, QStringLiteral("RECALCULAR"));

@@ -121,12 +121,7 @@ void DetalleRequisicion::Abrir(Transaction &trTrans, int doctoRqId)
     m_trTrans = &trTrans;
     m_doctoRqId = doctoRqId;
     trTrans.ensureStarted();
-    Query clasificaciones(trTrans,
-                          QStringLiteral("SELECT CLASIF1_DET_ID, NOMBRE FROM QZRQ_CLASIF1_DET "
-                                         "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
-    clasificaciones.execute();
-    m_clasificaciones = catalogos::leerOpciones(clasificaciones);
-    setOpciones(QStringLiteral("CLASIF1_DET_ID"), m_clasificaciones);
+    LeerClasificaciones(trTrans);
     Reabrir();
 }
 
@@ -521,11 +516,8 @@ QVariant DetalleRequisicion::data(const QModelIndex &index, int role) const
             return formats::date(valor(fila, QStringLiteral("FECHA_SOLICITADA")).asDate());
         return {};
     case colClasificacion:
-        if (role == Qt::DisplayRole) {
-            const QString nombre = catalogos::nombreDe(
-                m_clasificaciones, valor(fila, QStringLiteral("CLASIF1_DET_ID")).asInt());
-            return nombre.isEmpty() ? valor(fila, QStringLiteral("CLASIF_DET")).asString() : nombre;
-        }
+        if (role == Qt::DisplayRole)
+            return NombreClasificacion(fila);
         break;
     default:
         break;
@@ -582,13 +574,8 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
         }
         return cambiar(fila, QStringLiteral("FECHA_SOLICITADA"), fecha);
     }
-    case colClasificacion: {
-        const int id = value.toInt();
-        if (!cambiar(fila, QStringLiteral("CLASIF1_DET_ID"), catalogos::idONulo(id)))
-            return false;
-        return cambiar(fila, QStringLiteral("CLASIF_DET"),
-                       catalogos::nombreDe(m_clasificaciones, id));
-    }
+    case colClasificacion:
+        return PonerClasificacion(fila, value.toInt());
     default:
         return TablaEditable::setData(index, value, role);
     }

@@ -523,35 +523,6 @@ TEST_F(CuentaLineaTest, LaCuentaSaleDelCentroDelDepartamentoYDeLaLineaDelArticul
     c.Salir();
 }
 
-TEST_F(CuentaLineaTest, AutorizarUnRenglonPideProveedorYLeAsignaSuCuenta)
-{
-    Cotizacion c(modulo);
-    c.FormShow();
-    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), kHojas));
-    DetalleCotizacion &l = c.lineas();
-    const int lineaId = l.valor(0, QStringLiteral("DOCTO_RQ_DET_ID")).asInt();
-
-    // No supplier: refused, and the box goes back while the request is editable.
-    l.ponerValor(0, QStringLiteral("NIVEL_AUT1"), QStringLiteral("S"));
-    Resultado r = l.dsDetalleNIVEL_AUT1Change(0);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.mensaje, QStringLiteral("Necesita tener asignado un proveedor."));
-    EXPECT_EQ(l.valor(0, QStringLiteral("NIVEL_AUT1")).asString(), QStringLiteral("N"));
-    EXPECT_TRUE(cuenta(c, lineaId).first.isNull());
-    l.cancelar();
-
-    // With the header's supplier on the line: the line takes its account.
-    ASSERT_TRUE(c.dbClaveProvExit(QStringLiteral("P-01"), {}).ok);
-    l.Abrir(c.DoctoRqId);
-    ASSERT_EQ(l.valor(0, QStringLiteral("PROVEEDOR_ID")).asInt(), kPapeleria);
-    l.ponerValor(0, QStringLiteral("NIVEL_AUT1"), QStringLiteral("S"));
-    r = l.dsDetalleNIVEL_AUT1Change(0);
-    EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
-    EXPECT_EQ(cuenta(c, lineaId).first.asInt(), 202);
-    EXPECT_EQ(cuenta(c, lineaId).second.asInt(), 301);
-    c.Salir();
-}
-
 // ---------------------------------------------------------------- typed values
 
 // What a user may type into a request line, as the grid hands it over: each value is refused
@@ -810,10 +781,11 @@ TEST(DemoCotizaciones, LasSolicitudesDeDemostracionAbrenConSusEstadosYTotales)
         const char *total;
     };
     for (const Caso &caso :
-         {Caso{8001, "CCO000001", "", 2, "4297.80"}, Caso{8002, "CCO000002", "", 1, "10904.00"},
+         {Caso{8001, "CCO000001", "Normal", 2, "4297.80"},
+          Caso{8002, "CCO000002", "Normal", 1, "10904.00"},
           Caso{8003, "CMA000001", "Cerrada", 2, "6676.00"},
           Caso{8004, "CDG000001", "Cancelada", 1, "551.00"},
-          Caso{8005, "CMA000002", "", 1, "0.00"}}) {
+          Caso{8005, "CMA000002", "Normal", 1, "0.00"}}) {
         SCOPED_TRACE(caso.folio);
         Cotizacion c(modulo);
         c.DoctoRqId = caso.id;

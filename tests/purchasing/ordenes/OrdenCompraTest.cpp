@@ -121,6 +121,21 @@ TEST_F(OrdenCompraTest, UnaOrdenPorProveedorConSusRenglonesLigasYTotales)
     EXPECT_TRUE(oc.field("FECHA_RECEPCION_OC").isNull());
 }
 
+// A request stored without a delivery date gives its orders the order's date, never none.
+TEST_F(OrdenCompraTest, SinFechaDeEntregaLaOrdenTomaSuPropiaFecha)
+{
+    exec("UPDATE QZRQ_DOCTOS_RQ SET FECHA_ENTREGA = NULL WHERE DOCTO_RQ_ID = 7001");
+    GeneracionOC::Opciones opciones;
+    opciones.fecha = QDate::currentDate().addDays(-2);
+    const ResultadoGeneracion r = generar(kCot, opciones);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCTOS_CM WHERE FECHA_ENTREGA IS NULL"), 0);
+    EXPECT_EQ(leer(QStringLiteral("SELECT FIRST 1 FECHA_ENTREGA FROM DOCTOS_CM WHERE TIPO_DOCTO = "
+                                  "'O'"))
+                  .asDate(),
+              QDate::currentDate().addDays(-2));
+}
+
 TEST_F(OrdenCompraTest, InformacionDeOrdenParaElCubo)
 {
     Transaction tr(modulo.IBDatabase1);
