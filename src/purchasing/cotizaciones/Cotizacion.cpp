@@ -2,6 +2,7 @@
 
 #include "common/errores/MensajeError.h"
 #include "common/preferencias/PreferenciasModulo.h"
+#include "common/textos/LimiteTexto.h"
 
 #include "common/host/ServiciosHost.h"
 #include "db/DbError.h"
@@ -373,7 +374,7 @@ bool Cotizacion::setFechaEntrega(const QDate &fecha)
 void Cotizacion::setDescripcion(const QString &texto)
 {
     if (!m_soloLectura)
-        m_cabecera.insert(QStringLiteral("DESCRIPCION"), texto.left(200));
+        m_cabecera.insert(QStringLiteral("DESCRIPCION"), recortarCaracteres(texto, 200));
 }
 
 void Cotizacion::setAlmacen(int i)

@@ -51,6 +51,10 @@ public:
 
     static const QString kFaltaArticulo;
     static const QString kSinImpuestos;
+    static const QString kNumeroNoValido;
+    static const QString kCantidadCero;
+    static const QString kDescuentoMayorACien;
+    static const QString kImporteExcedido;
 
     explicit DetalleCotizacion(Cotizacion &documento, QObject *parent = nullptr);
 
@@ -85,6 +89,11 @@ public:
     // Amounts of the line from its quantity, price and discount (CalcularImportesRenglon).
     void CalcularImportesRenglon(int fila);
 
+    // The figures of a line: quantity, unit price and discount within what their columns hold
+    // (never negative, the discount at most 100 %), and the amount they give within its
+    // column; `alGuardar` also asks for a quantity above 0, as a stored line needs. The focus
+    // names the field.
+    static Resultado ValidarCifras(const catalogos::Registro &registro, bool alGuardar);
     // The checks of a post, in their order; `registro` gets the id and defaults. A variation
     // to confirm comes back in `pregunta`.
     Resultado ValidarRenglon(catalogos::Registro &registro, bool nuevo, QString *pregunta);

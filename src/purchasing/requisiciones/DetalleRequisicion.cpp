@@ -1,5 +1,6 @@
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "common/errores/MensajeError.h"
+#include "common/textos/LimiteTexto.h"
 
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -11,6 +12,7 @@
 #include "purchasing/articulos/ProveedoresHost.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/DoctosRqDet.h"
+#include "purchasing/requisiciones/ReglasRequisicion.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
 
@@ -327,6 +329,14 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
         dialogs().information(kFaltaArticulo);
         return false;
     }
+    const Value fechaSolicitada = registro.value(QStringLiteral("FECHA_SOLICITADA"));
+    if (const ResultadoRegla cifras = ReglasRequisicion::CifrasRenglon(
+            registro.value(QStringLiteral("CANTIDAD")),
+            fechaSolicitada.isNull() ? std::nullopt : std::optional(fechaSolicitada.asDate()));
+        !cifras) {
+        dialogs().information(cifras.mensaje);
+        return false;
+    }
     if (articuloId > 0) {
         Query impuestos(tr(), QStringLiteral("SELECT COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
                                              "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
@@ -533,7 +543,7 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
             m_ultimaSalida = Foco::Siguiente;
             return true;
         }
-        if (!cambiar(fila, kDescripcion, catalogos::textoONulo(texto.left(200))))
+        if (!cambiar(fila, kDescripcion, catalogos::textoONulo(recortarCaracteres(texto, 200))))
             return false;
         m_ultimaSalida = dbNombreArtExit(fila, texto);
         return true;
@@ -541,21 +551,27 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
         m_ultimaSalida = dbNombreProvExit(fila, texto);
         return true;
     case colDescripcion:
-        return cambiar(fila, kDescripcion, catalogos::textoONulo(texto.left(200)));
+        return cambiar(fila, kDescripcion, catalogos::textoONulo(recortarCaracteres(texto, 200)));
     case colCantidad: {
         Decimal cantidad;
         if (texto.trimmed().isEmpty())
             cantidad = Decimal(0);
-        else if (!formats::parseNumber(texto, &cantidad) || cantidad.isNegative())
+        else if (!formats::parseNumber(texto, &cantidad))
             return false;
+        if (const ResultadoRegla r = ReglasRequisicion::CifrasRenglon(cantidad, std::nullopt); !r) {
+            dialogs().information(r.mensaje);
+            return false;
+        }
         return cambiar(fila, QStringLiteral("CANTIDAD"), cantidad.rounded(5));
     }
     case colFecha: {
         if (texto.trimmed().isEmpty())
             return cambiar(fila, QStringLiteral("FECHA_SOLICITADA"), Value());
         const QDate fecha = formats::parseDate(texto.trimmed());
-        if (!fecha.isValid())
+        if (const ResultadoRegla r = ReglasRequisicion::CifrasRenglon(Decimal(0), fecha); !r) {
+            dialogs().information(r.mensaje);
             return false;
+        }
         return cambiar(fila, QStringLiteral("FECHA_SOLICITADA"), fecha);
     }
     case colClasificacion:

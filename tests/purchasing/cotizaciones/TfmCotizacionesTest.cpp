@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -188,6 +189,79 @@ TEST_F(TfmCotizacionesTest, UnaNuevaSeGuardaYQuedaDeSoloLecturaHastaModificar)
     EXPECT_EQ(refrescos, QList<int>{id});
     EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id).asInt(),
               1);
+}
+
+// What the window's editors let a user type: each number cell holds at most what its column
+// stores, whatever is typed; a figure within it reaches the line; the description box cuts
+// at its column's characters (an emoji at the limit whole), and the order date outside the
+// years documents live in is refused before anything is saved or prepared.
+TEST_F(TfmCotizacionesTest, LoQueAdmitenLosEditoresDeLaVentana)
+{
+    TfmCotizaciones &w = abrir(0);
+    DetalleCotizacion &lineas = w.documento().lineas();
+    ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Hojas"), 0, Decimal(1), Decimal(10)));
+    const struct
+    {
+        const char *que;
+        int columna;
+        QString tecleado;
+        QString enElEditor;
+        Decimal enLaLinea; // after Enter
+    } casos[] = {
+        {"20-digit quantity", DetalleCotizacion::colCantidad, QString(20, u'9'), QString(13, u'9'),
+         Decimal(1)}, // its amount does not fit: refused, the line keeps 1
+        {"quantity with 7 decimals", DetalleCotizacion::colCantidad, "12.3456789", "12.34567",
+         Decimal::parse("12.34567")},
+        {"25-digit price", DetalleCotizacion::colPrecio, QString(25, u'7'), QString(12, u'7'),
+         Decimal::parse("777777777777")},
+        {"a sign and letters", DetalleCotizacion::colPrecio, "-1a5", "15", Decimal(15)},
+        {"discount of 4 digits", DetalleCotizacion::colDescuento, "1000", "100", Decimal(100)},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.que);
+        dialogos->clear();
+        const QModelIndex celda = lineas.index(0, caso.columna);
+        w.dbgArticulos()->setCurrentIndex(celda);
+        w.dbgArticulos()->edit(celda);
+        auto *editor = w.dbgArticulos()->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, caso.tecleado);
+        EXPECT_EQ(editor->text(), caso.enElEditor);
+        // What Enter does in the grid: the editor hands its text over and closes.
+        QAbstractItemDelegate *delegado = w.dbgArticulos()->itemDelegate();
+        Q_EMIT delegado->commitData(editor);
+        Q_EMIT delegado->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        EXPECT_EQ(lineas.valor(0, lineas.columnas().at(caso.columna).campo).asDecimal(),
+                  caso.enLaLinea)
+            << dialogos->texts().join(u'|').toStdString();
+        if (caso.columna == DetalleCotizacion::colCantidad && caso.enLaLinea == Decimal(1))
+            EXPECT_EQ(dialogos->texts(), QStringList{DetalleCotizacion::kImporteExcedido});
+        // The closed editor goes away before the next cell opens its own.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    w.dbDescripcion()->clear();
+    QTest::keyClicks(w.dbDescripcion(), QString(205, u'a'));
+    EXPECT_EQ(w.dbDescripcion()->toPlainText(), QString(200, u'a'));
+    w.dbDescripcion()->setPlainText(QString(199, u'x') + emoji + QStringLiteral("zz"));
+    EXPECT_EQ(w.dbDescripcion()->toPlainText(), QString(199, u'x') + emoji);
+    EXPECT_EQ(w.documento().campo(QStringLiteral("DESCRIPCION")).asString(),
+              QString(199, u'x') + emoji);
+
+    for (const QDate &fecha : {QDate(9999, 12, 31), QDate(1752, 9, 14)}) {
+        SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
+        dialogos->clear();
+        w.dbFechaOC()->setDate(fecha);
+        w.btnGenOCmTotalClick();
+        EXPECT_EQ(dialogos->texts(),
+                  QStringList{QStringLiteral("La fecha del documento no es válida; indique una "
+                                             "fecha del 01/01/1900 al 31/12/2099.")});
+        // Nothing was saved on the way.
+        EXPECT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Nuevo);
+    }
+    w.tbSalirClick();
 }
 
 TEST_F(TfmCotizacionesTest, CerradasYCanceladasSeMuestranDeSoloLectura)

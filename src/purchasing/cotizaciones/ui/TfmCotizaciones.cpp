@@ -402,6 +402,7 @@ QWidget *TfmCotizaciones::crearGeneral()
     auto *descripcion = new QFormLayout;
     m_dbDescripcion = new QPlainTextEdit;
     m_dbDescripcion->setMaximumHeight(m_dbDescripcion->fontMetrics().lineSpacing() * 2 + 14);
+    limitarCaracteres(m_dbDescripcion, 200); // QZRQ_DOCTOS_RQ.DESCRIPCION
     descripcion->addRow(QStringLiteral("Descripción:"), m_dbDescripcion);
     g->addLayout(descripcion);
 
@@ -1116,6 +1117,10 @@ void TfmCotizaciones::btnGenOCmTotalClick()
     try {
         if (!mostrar(generacion.PermitirGenerar(estatus)))
             return;
+        if (!mostrar(ordenes::GeneracionOC::ValidarFechaOC(m_dbFechaOC->date()))) {
+            m_dbFechaOC->setFocus();
+            return;
+        }
         const bool nivel1 = d.campo(QStringLiteral("NIVEL_AUT_COT")).asString() == u'S';
         const bool nivel2 = d.campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == u'S';
         const Resultado valida =
