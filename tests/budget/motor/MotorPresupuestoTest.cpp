@@ -91,6 +91,16 @@ QString tabla(const FigurasCuenta &f)
     return out.join(u' ');
 }
 
+// One figure of tabla() by its name.
+std::string figura(const FigurasCuenta &f, const char *nombre)
+{
+    const QString prefijo = QString::fromLatin1(nombre) + u'=';
+    for (const QString &par : tabla(f).split(u' '))
+        if (par.startsWith(prefijo))
+            return par.mid(prefijo.size()).toStdString();
+    return {};
+}
+
 // Worked by hand from the fixture (opening row of February: committed 50, accrued 40,
 // exercised 30, paid 10, increases 5, decreases -2, approved 500):
 //   approved     500 + 1000 (initial budget)                                  = 1500.00
@@ -165,6 +175,121 @@ TEST_F(MotorPresupuestoTest, TraspasosEntreCuentas)
     EXPECT_EQ(b.presupuesto.toString().toStdString(), "-10.00"); // 100 - 70 - 40
     // Its open request line of 80.00 is committed.
     EXPECT_EQ(b.comprometido.toString().toStdString(), "80.00");
+}
+
+// An order of three lines of the transfer account, each 3 units for 1000.00 with 1 received:
+// unit price 333.33333, received 333.33333 and pending 666.66666 a line. The order's sums are
+// rounded once, never line by line; an order in another currency is divided by its rate, and
+// its taxes are taken on the converted amounts.
+//   rate 1:  received 999.99999 -> 1000.00 (line by line 3 x 333.33 = 999.99);
+//            pending 1999.99998 -> 2000.00 (3 x 666.67 = 2000.01); accrued 2000 + 1000.
+//   rate 20: a line's received 16.66667 and pending 33.33333; received 50.00001 -> 50.00
+//            (3 x 16.67 = 50.01), pending 99.99999 -> 100.00 (3 x 33.33 = 99.99).
+//   rate 20, 16 % tax: received a line 16.66667 + 2.6666672, the order's running sum held
+//            with five decimals: 19.33334, 38.66668, 58.00002 -> 58.00 (3 x 19.33 = 57.99);
+//            pending 38.66666, 77.33332, 115.99998 -> 116.00 (3 x 38.67 = 116.01).
+// The stages of the transfer account had no order before: the order is all they hold.
+TEST_F(MotorPresupuestoTest, UnaOrdenSeRedondeaEnteraYEnMonedaLocal)
+{
+    ejecutar(QStringLiteral(R"SQL(
+        INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO, ESTATUS) VALUES (9504, 'C00000004', '2025-03-06', 'C', 'N');
+        INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS, TIPO_CAMBIO) VALUES (9609, 'O', 'OC0000009', '2025-03-11', 'P', 1);
+        INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) VALUES (9703, 'C00000004', 'OC0000009');
+    )SQL"));
+    for (int posicion = 1; posicion <= 3; ++posicion)
+        ejecutar(QStringLiteral(R"SQL(
+        INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, POSICION, ARTICULO_ID, CANTIDAD, PRECIO_TOTAL_NETO, VAL_VS_PPTOS, CUENTA_ID, CENTRO_COSTO_ID) VALUES (954%1, 9504, %1, 8801, 3, 1000, 'S', 7203, 9001);
+        INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, POSICION, ARTICULO_ID, UNIDADES, UNIDADES_REC_DEV, PRECIO_TOTAL_NETO) VALUES (969%1, 9609, %1, 8801, 3, 1, 1000);
+        INSERT INTO QZRQ_DOCTOS_COT_LIGAS_DET (DOCTO_COT_LIGA_DET_ID, FOLIO_OCM, FOLIO_COT, POSICION_COT_FTE, POSICION_OCM_DEST) VALUES (972%1, 'OC0000009', 'C00000004', %1, %1);
+    )SQL")
+                     .arg(posicion));
+    const struct
+    {
+        const char *tipoCambio;
+        bool impuestos;
+        const char *ejercido;
+        const char *devengado;
+    } casos[] = {
+        {"1", false, "1000.00", "3000.00"},
+        {"0", false, "1000.00", "3000.00"}, // no rate: taken as 1
+        {"20", false, "50.00", "150.00"},
+        {"20", true, "58.00", "174.00"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(testing::Message() << "tipo de cambio " << c.tipoCambio
+                                        << (c.impuestos ? " con impuestos" : ""));
+        test::execCommitted(
+            db(), QStringLiteral("UPDATE DOCTOS_CM SET TIPO_CAMBIO = %1 WHERE DOCTO_CM_ID = 9609")
+                      .arg(QString::fromLatin1(c.tipoCambio)));
+        if (c.impuestos)
+            incluirImpuestos();
+        const FigurasCuenta b = calcular(kCuentaB, kMarzo1, kMarzo31);
+        EXPECT_EQ(b.ejercido.toString().toStdString(), c.ejercido);
+        EXPECT_EQ(b.devengado.toString().toStdString(), c.devengado);
+    }
+}
+
+// Every date test includes both ends of the range and nothing beyond: each source moved to
+// a boundary day, with the one figure it moves (the fixture's figures otherwise).
+TEST_F(MotorPresupuestoTest, LosExtremosDelRangoCuentanYNadaMas)
+{
+    const struct
+    {
+        const char *fuente;
+        const char *actualizar; // :FECHA is the day tried
+        const char *fecha;
+        const char *figura;
+        const char *esperado;
+    } casos[] = {
+        // Initial budget of 1000.00 on top of the opening 500.00.
+        {"movimiento", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401",
+         "2025-03-01", "aprobado", "1500.00"},
+        {"movimiento", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401",
+         "2025-03-31", "aprobado", "1500.00"},
+        {"movimiento", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401",
+         "2025-02-28", "aprobado", "500.00"},
+        {"movimiento", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401",
+         "2025-04-01", "aprobado", "500.00"},
+        // The order: 120.00 exercised and its line's paid share of 60.00.
+        {"orden", "UPDATE DOCTOS_CM SET FECHA = :FECHA WHERE DOCTO_CM_ID = 9601", "2025-03-01",
+         "ejercido", "266.00"},
+        {"orden", "UPDATE DOCTOS_CM SET FECHA = :FECHA WHERE DOCTO_CM_ID = 9601", "2025-03-31",
+         "pagado", "125.00"},
+        {"orden", "UPDATE DOCTOS_CM SET FECHA = :FECHA WHERE DOCTO_CM_ID = 9601", "2025-02-28",
+         "ejercido", "146.00"},
+        {"orden", "UPDATE DOCTOS_CM SET FECHA = :FECHA WHERE DOCTO_CM_ID = 9601", "2025-04-01",
+         "pagado", "65.00"},
+        // The authorised expense: 116.00 exercised, 55.00 paid.
+        {"gasto", "UPDATE QZRQ_CARGOS_ADICIONALES SET FECHA = :FECHA WHERE CARGO_ADICIONAL_ID = 9951",
+         "2025-03-01", "ejercido", "266.00"},
+        {"gasto", "UPDATE QZRQ_CARGOS_ADICIONALES SET FECHA = :FECHA WHERE CARGO_ADICIONAL_ID = 9951",
+         "2025-03-31", "pagado", "125.00"},
+        {"gasto", "UPDATE QZRQ_CARGOS_ADICIONALES SET FECHA = :FECHA WHERE CARGO_ADICIONAL_ID = 9951",
+         "2025-02-28", "pagado", "70.00"},
+        {"gasto", "UPDATE QZRQ_CARGOS_ADICIONALES SET FECHA = :FECHA WHERE CARGO_ADICIONAL_ID = 9951",
+         "2025-04-01", "ejercido", "150.00"},
+        // The request: its open line of 200.00 is committed.
+        {"solicitud", "UPDATE QZRQ_DOCTOS_RQ SET FECHA = :FECHA WHERE DOCTO_RQ_ID = 9501",
+         "2025-03-01", "comprometido", "666.00"},
+        {"solicitud", "UPDATE QZRQ_DOCTOS_RQ SET FECHA = :FECHA WHERE DOCTO_RQ_ID = 9501",
+         "2025-03-31", "comprometido", "666.00"},
+        {"solicitud", "UPDATE QZRQ_DOCTOS_RQ SET FECHA = :FECHA WHERE DOCTO_RQ_ID = 9501",
+         "2025-02-28", "comprometido", "466.00"},
+        {"solicitud", "UPDATE QZRQ_DOCTOS_RQ SET FECHA = :FECHA WHERE DOCTO_RQ_ID = 9501",
+         "2025-04-01", "comprometido", "466.00"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.fuente << " " << c.fecha);
+        {
+            Transaction tr(db());
+            Query q(tr, QString::fromLatin1(c.actualizar));
+            q.bind("FECHA", QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate))
+                .execute();
+            EXPECT_EQ(figura(CalcularCuenta(tr, kCuenta, kCentro, kMarzo1, kMarzo31), c.figura),
+                      c.esperado);
+            tr.rollback();
+        }
+    }
 }
 
 // The closing figures of March, filed under March, open April; April adds only its own
@@ -289,6 +414,16 @@ TEST_F(MotorPresupuestoTest, UnPagoEncolaLaOrdenYElRecalculoLaAtiende)
             .asString()
             .toStdString(),
         "185.00");
+
+    // The full recalculation leaves every order up to date: it empties the queue too.
+    ejecutar(QStringLiteral(R"SQL(
+        INSERT INTO DOCTOS_CP (DOCTO_CP_ID, CONCEPTO_CP_ID, FOLIO, NATURALEZA_CONCEPTO, FECHA) VALUES (9920, 9902, 'PA0000010', 'R', '2025-03-26');
+        INSERT INTO IMPORTES_DOCTOS_CP (IMPTE_DOCTO_CP_ID, DOCTO_CP_ID, DOCTO_CP_ACR_ID, TIPO_IMPTE, IMPORTE) VALUES (9941, 9920, 9916, 'R', 5);
+    )SQL"));
+    const QString pendientes = QStringLiteral("SELECT COUNT(*) FROM QZRQ_RECEPCIONES_PENDIENTES");
+    ASSERT_EQ(test::firstValue(db(), pendientes).asInt(), 1);
+    ASSERT_TRUE(RecalcularTodasLasCuentas(db(), kMarzo1, kMarzo31).ok);
+    EXPECT_EQ(test::firstValue(db(), pendientes).asInt(), 0);
 }
 
 // A charge of 200.00 holding purchase lines of 50.00 and 150.00, half paid: 25.00 and 75.00.
