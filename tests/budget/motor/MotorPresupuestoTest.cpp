@@ -91,16 +91,6 @@ QString tabla(const FigurasCuenta &f)
     return out.join(u' ');
 }
 
-// One figure of tabla() by its name.
-std::string figura(const FigurasCuenta &f, const char *nombre)
-{
-    const QString prefijo = QString::fromLatin1(nombre) + u'=';
-    for (const QString &par : tabla(f).split(u' '))
-        if (par.startsWith(prefijo))
-            return par.mid(prefijo.size()).toStdString();
-    return {};
-}
-
 // Worked by hand from the fixture (opening row of February: committed 50, accrued 40,
 // exercised 30, paid 10, increases 5, decreases -2, approved 500):
 //   approved     500 + 1000 (initial budget)                                  = 1500.00
@@ -230,65 +220,53 @@ TEST_F(MotorPresupuestoTest, UnaOrdenSeRedondeaEnteraYEnMonedaLocal)
 }
 
 // Every date test includes both ends of the range and nothing beyond: each source moved to
-// a boundary day, with the one figure it moves (the fixture's figures otherwise).
+// a boundary day, with the figures it moves (the fixture's figures otherwise).
 TEST_F(MotorPresupuestoTest, LosExtremosDelRangoCuentanYNadaMas)
 {
+    const QString movimiento =
+        QStringLiteral("UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401");
+    const QString orden = QStringLiteral("UPDATE DOCTOS_CM SET FECHA = :FECHA WHERE DOCTO_CM_ID = 9601");
+    const QString gasto = QStringLiteral(
+        "UPDATE QZRQ_CARGOS_ADICIONALES SET FECHA = :FECHA WHERE CARGO_ADICIONAL_ID = 9951");
+    const QString solicitud =
+        QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA = :FECHA WHERE DOCTO_RQ_ID = 9501");
+    // The initial budget of 1000.00 on top of the opening 500.00; the order's 120.00 exercised
+    // and its line's paid share of 60.00; the expense's 116.00 exercised and 55.00 paid; the
+    // request's open line of 200.00 committed.
+    const char *const movimientoDentro = "aprobado=1500.00";
+    const char *const movimientoFuera = "aprobado=500.00";
+    const char *const ordenDentro = "ejercido=266.00 pagado=125.00";
+    const char *const ordenFuera = "ejercido=146.00 pagado=65.00";
+    const char *const gastoDentro = "ejercido=266.00 pagado=125.00";
+    const char *const gastoFuera = "ejercido=150.00 pagado=70.00";
+    const char *const solicitudDentro = "comprometido=666.00";
+    const char *const solicitudFuera = "comprometido=466.00";
     const struct
     {
-        const char *fuente;
-        const char *actualizar; // :FECHA is the day tried
-        const char *fecha;
-        const char *figura;
-        const char *esperado;
+        const QString &actualizar; // :FECHA is the day tried
+        QDate fecha;
+        const char *figuras;
     } casos[] = {
-        // Initial budget of 1000.00 on top of the opening 500.00.
-        {"movimiento", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401",
-         "2025-03-01", "aprobado", "1500.00"},
-        {"movimiento", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401",
-         "2025-03-31", "aprobado", "1500.00"},
-        {"movimiento", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401",
-         "2025-02-28", "aprobado", "500.00"},
-        {"movimiento", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401",
-         "2025-04-01", "aprobado", "500.00"},
-        // The order: 120.00 exercised and its line's paid share of 60.00.
-        {"orden", "UPDATE DOCTOS_CM SET FECHA = :FECHA WHERE DOCTO_CM_ID = 9601", "2025-03-01",
-         "ejercido", "266.00"},
-        {"orden", "UPDATE DOCTOS_CM SET FECHA = :FECHA WHERE DOCTO_CM_ID = 9601", "2025-03-31",
-         "pagado", "125.00"},
-        {"orden", "UPDATE DOCTOS_CM SET FECHA = :FECHA WHERE DOCTO_CM_ID = 9601", "2025-02-28",
-         "ejercido", "146.00"},
-        {"orden", "UPDATE DOCTOS_CM SET FECHA = :FECHA WHERE DOCTO_CM_ID = 9601", "2025-04-01",
-         "pagado", "65.00"},
-        // The authorised expense: 116.00 exercised, 55.00 paid.
-        {"gasto", "UPDATE QZRQ_CARGOS_ADICIONALES SET FECHA = :FECHA WHERE CARGO_ADICIONAL_ID = 9951",
-         "2025-03-01", "ejercido", "266.00"},
-        {"gasto", "UPDATE QZRQ_CARGOS_ADICIONALES SET FECHA = :FECHA WHERE CARGO_ADICIONAL_ID = 9951",
-         "2025-03-31", "pagado", "125.00"},
-        {"gasto", "UPDATE QZRQ_CARGOS_ADICIONALES SET FECHA = :FECHA WHERE CARGO_ADICIONAL_ID = 9951",
-         "2025-02-28", "pagado", "70.00"},
-        {"gasto", "UPDATE QZRQ_CARGOS_ADICIONALES SET FECHA = :FECHA WHERE CARGO_ADICIONAL_ID = 9951",
-         "2025-04-01", "ejercido", "150.00"},
-        // The request: its open line of 200.00 is committed.
-        {"solicitud", "UPDATE QZRQ_DOCTOS_RQ SET FECHA = :FECHA WHERE DOCTO_RQ_ID = 9501",
-         "2025-03-01", "comprometido", "666.00"},
-        {"solicitud", "UPDATE QZRQ_DOCTOS_RQ SET FECHA = :FECHA WHERE DOCTO_RQ_ID = 9501",
-         "2025-03-31", "comprometido", "666.00"},
-        {"solicitud", "UPDATE QZRQ_DOCTOS_RQ SET FECHA = :FECHA WHERE DOCTO_RQ_ID = 9501",
-         "2025-02-28", "comprometido", "466.00"},
-        {"solicitud", "UPDATE QZRQ_DOCTOS_RQ SET FECHA = :FECHA WHERE DOCTO_RQ_ID = 9501",
-         "2025-04-01", "comprometido", "466.00"},
+        {movimiento, kMarzo1, movimientoDentro},   {movimiento, kMarzo31, movimientoDentro},
+        {movimiento, {2025, 2, 28}, movimientoFuera}, {movimiento, {2025, 4, 1}, movimientoFuera},
+        {orden, kMarzo1, ordenDentro},             {orden, kMarzo31, ordenDentro},
+        {orden, {2025, 2, 28}, ordenFuera},        {orden, {2025, 4, 1}, ordenFuera},
+        {gasto, kMarzo1, gastoDentro},             {gasto, kMarzo31, gastoDentro},
+        {gasto, {2025, 2, 28}, gastoFuera},        {gasto, {2025, 4, 1}, gastoFuera},
+        {solicitud, kMarzo1, solicitudDentro},     {solicitud, kMarzo31, solicitudDentro},
+        {solicitud, {2025, 2, 28}, solicitudFuera}, {solicitud, {2025, 4, 1}, solicitudFuera},
     };
     for (const auto &c : casos) {
-        SCOPED_TRACE(testing::Message() << c.fuente << " " << c.fecha);
-        {
-            Transaction tr(db());
-            Query q(tr, QString::fromLatin1(c.actualizar));
-            q.bind("FECHA", QDate::fromString(QString::fromLatin1(c.fecha), Qt::ISODate))
-                .execute();
-            EXPECT_EQ(figura(CalcularCuenta(tr, kCuenta, kCentro, kMarzo1, kMarzo31), c.figura),
-                      c.esperado);
-            tr.rollback();
-        }
+        SCOPED_TRACE(testing::Message() << c.actualizar.toStdString() << " "
+                                        << c.fecha.toString(Qt::ISODate).toStdString());
+        Transaction tr(db());
+        Query(tr, c.actualizar).bind("FECHA", c.fecha).execute();
+        const QStringList figuras =
+            tabla(CalcularCuenta(tr, kCuenta, kCentro, kMarzo1, kMarzo31)).split(u' ');
+        for (const QString &esperada : QString::fromLatin1(c.figuras).split(u' '))
+            EXPECT_TRUE(figuras.contains(esperada))
+                << esperada.toStdString() << " in " << figuras.join(u' ').toStdString();
+        tr.rollback();
     }
 }
 
