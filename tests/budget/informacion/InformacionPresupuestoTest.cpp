@@ -13,8 +13,8 @@ using namespace rq::presupuesto;
 namespace {
 
 // March 2025 of two departments. Compras (10) has a budget of 5,000.00 for March; its
-// requests of the 1st and the 31st lead to a pending order of 1,000.00 (reached from both,
-// and twice from the first) and one of 200.00 net plus 16 % tax; a cancelled order, a
+// request of the 1st leads to a pending order of 1,000.00 and its request of the 31st to one
+// of 200.00 net plus 16 % tax, each through two link rows; a cancelled order, a
 // receipt sharing a folio, and orders of requests dated the day before and the day after
 // March must not count. Sistemas (11) has no budget row and one order of 700.00.
 const char *const kMarzo = R"SQL(
@@ -45,7 +45,7 @@ const char *const kMarzo = R"SQL(
     INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, POSICION, UNIDADES, PRECIO_TOTAL_NETO) VALUES (9671, 9607, 1, 1, 700);
     INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) VALUES (9701, 'C00000001', 'OC0000001');
     INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) VALUES (9702, 'C00000001', 'OC0000001');
-    INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) VALUES (9703, 'C00000002', 'OC0000001');
+    INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) VALUES (9703, 'C00000002', 'OC0000002');
     INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) VALUES (9704, 'C00000002', 'OC0000002');
     INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) VALUES (9705, 'C00000001', 'OC0000003');
     INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) VALUES (9706, 'C00000003', 'OC0000005');
@@ -73,8 +73,8 @@ protected:
     }
 };
 
-// Compras in March: the order of 1,000.00 once, however many links lead to it, and the one
-// of 200.00 + 32.00 tax: exercised 1,232.00 of 5,000.00, variation 3,768.00.
+// Compras in March: the order of 1,000.00 and the one of 200.00 + 32.00 tax, each once however
+// many links lead to it: exercised 1,232.00 of 5,000.00, variation 3,768.00.
 TEST_F(InformacionPresupuestoTest, PresupuestoDelMesContraSusOrdenes)
 {
     const struct

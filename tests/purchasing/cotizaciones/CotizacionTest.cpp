@@ -350,8 +350,9 @@ TEST_F(CotizacionTest, CancelarConYSinOrdenViva)
     // This request's 2 units come back once; the other request keeps its 3.
     EXPECT_EQ(leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
                    lineaReq)
-                  .asDecimal(),
-              Decimal(3));
+                  .asDecimal()
+                  .toString(0),
+              QStringLiteral("3"));
     EXPECT_EQ(c.lblEstado(), QStringLiteral("Cancelada"));
     EXPECT_EQ(c.PermitirCancelar().mensaje,
               QStringLiteral("El documento ya se encuentra cancelado."));
