@@ -142,8 +142,9 @@ TEST(ListaRenglonesTest, ColumnsTitlesAndTheUnitBound)
         const conversion::Resultado r = lista.salirUnidades(0, QString::fromLatin1(c.oc3));
         EXPECT_EQ(r.ok, !c.rechazo);
         EXPECT_EQ(r.mensaje, c.rechazo ? conversion::kUnidadesMayores : QString());
-        if (c.rechazo)
+        if (c.rechazo) {
             EXPECT_EQ(r.tipo, conversion::Resultado::Tipo::Informacion);
+        }
         EXPECT_EQ(lista.renglones()[0].cantidadACot,
                   c.rechazo ? Decimal(6) : Decimal::parse(QString::fromLatin1(c.unidades)));
     }
