@@ -1,6 +1,5 @@
 #include "budget/informacion/InformacionPresupuesto.h"
 #include "db/Query.h"
-#include "db/Script.h"
 #include "db/Transaction.h"
 #include "tests/support/ModuleFixtures.h"
 #include "tests/support/SqlTestHelpers.h"
@@ -59,18 +58,10 @@ protected:
     void SetUp() override
     {
         test::ModuleDatabaseTest::SetUp();
-        ejecutar(QString::fromUtf8(kMarzo));
+        test::execScriptCommitted(db(), QString::fromUtf8(kMarzo));
     }
 
     Database &db() { return companyDatabase(); }
-
-    void ejecutar(const QString &script)
-    {
-        Transaction tr(db());
-        for (const QString &sentencia : splitScript(script))
-            tr.execute(sentencia);
-        tr.commit();
-    }
 };
 
 // Compras in March: the order of 1,000.00 and the one of 200.00 + 32.00 tax, each once however
@@ -130,7 +121,7 @@ TEST(PresupuestoDeptoSuficienteTest, LaVariacionDebeSerPositivaYCubrirElImporte)
 // above 50 % of its line.
 TEST_F(InformacionPresupuestoTest, PresupuestoDeUnidadesYSuAviso)
 {
-    ejecutar(QStringLiteral(R"SQL(
+    test::execScriptCommitted(db(), QStringLiteral(R"SQL(
         INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE) VALUES (8861, 'Papelería de prueba');
         UPDATE ARTICULOS SET LINEA_ARTICULO_ID = 8861 WHERE ARTICULO_ID = 8801;
         INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, UNIDADES, ANO) VALUES (1, 8801, 60, 2025);

@@ -31,13 +31,7 @@ protected:
 
     Database &db() { return companyDatabase(); }
 
-    void ejecutar(const QString &script)
-    {
-        Transaction tr(db());
-        for (const QString &sentencia : splitScript(script))
-            tr.execute(sentencia);
-        tr.commit();
-    }
+    void ejecutar(const QString &script) { test::execScriptCommitted(db(), script); }
 
     void incluirImpuestos()
     {
