@@ -917,30 +917,10 @@ Resultado Cotizacion::CancelarCotizacion()
 
 void Cotizacion::Salir()
 {
-    // Requisitions added or removed in this opening changed their lines in trTrans, with the
-    // request: the rollback below undoes exactly what they took or gave back, and nothing of
-    // what earlier openings linked. A request the requisition window's conversion created is
-    // put back by that conversion. What is left is a request created from a requisition by
-    // someone who does not undo it.
-    const bool devolver = DesdeRequisicion && !ConversionDeshaceCantidades && !DocumentoGuardado;
-    if (devolver) {
-        try {
-            if (m_trTrans2.active())
-                m_trTrans2.rollback();
-            DevolverCantidadesRequisicion(m_trTrans, m_trTrans2, DoctoRqId);
-            m_trTrans2.commit();
-        } catch (const DbError &e) {
-            if (m_trTrans2.active())
-                m_trTrans2.rollback();
-            // Nothing was given back: the requisition keeps its quantities as quoted, and the
-            // user must know it rather than find it later.
-            avisarError(
-                e, LugarError{
-                       QStringLiteral("No fue posible devolver las cantidades a la requisición."),
-                       {},
-                       true});
-        }
-    }
+    // Whatever this opening took from requisitions lives in trTrans with the request: the
+    // requisitions added or removed here, and for a request a conversion has just created
+    // (DesdeRequisicion), the units that conversion took. The rollback below undoes exactly
+    // that, and nothing of what earlier openings linked.
     m_lineas->cancelar();
     if (m_datos)
         m_datos->Descartar();

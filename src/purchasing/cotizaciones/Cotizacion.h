@@ -64,12 +64,11 @@ public:
 
     // ---- Window state ----
     int DoctoRqId = 0;             // 0 asks for a new request
-    bool DesdeRequisicion = false; // the caller created the request in trTrans, uncommitted
+    // The caller created the request in trTrans, uncommitted, with the units it took from the
+    // requisition: both are committed by the save and both go with "Salir".
+    bool DesdeRequisicion = false;
     Modo ModoDocumento = Modo::Nuevo;
     bool RequisicionAgregada = false;
-    // Set by the requisition window's conversion while it shows the request it created: when
-    // the request is left unsaved, the conversion puts the requisition lines back itself.
-    bool ConversionDeshaceCantidades = false;
     bool DocumentoGuardado = false;
     QString AutorizacionPorCorreo = QStringLiteral("N");
     QString IncImpuesto;
