@@ -348,12 +348,12 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
     }
 
     const bool ultimo = nivel == 2 || d.pantalla().UltimoNivelCot == QLatin1String("Cot");
-    const bool editable = !d.soloLectura();
     const QDateTime momento = ahora();
-    // A refused click of a document not in edit leaves nothing held: its transaction had
-    // nothing else pending, so it ends here and the header row is free for other workstations.
-    const auto liberar = [this, editable] {
-        if (!editable && tr().active()) {
+    // Only a saved document shown read-only gets here (ExigirGuardado): its transaction holds
+    // nothing else, so the click is committed on its own, and a refused click ends it too,
+    // leaving the header row free for other workstations.
+    const auto liberar = [this] {
+        if (tr().active()) {
             try {
                 tr().rollback();
             } catch (const DbError &e) {
@@ -391,19 +391,8 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
         }
         DoctosRq(tr()).PonerNivelCotizacion(d.DoctoRqId, nivel, !activo, momento, d.usuario());
         sp.release();
-        if (editable) {
-            Campos escritos;
-            const QString sufijo = nivel == 1 ? QString() : QStringLiteral("2");
-            escritos.insert(columnaNivel(nivel), activo ? kNo : kSi);
-            escritos.insert(QStringLiteral("FECHA_AUT_COT") + sufijo,
-                            activo ? Value() : Value(momento));
-            escritos.insert(QStringLiteral("DESCRIP_AUTORIZADO_COT") + sufijo,
-                            activo ? Value() : Value(d.usuario()));
-            d.RegistrarEscrita(escritos);
-        } else {
-            tr().commit();
-            d.CargarCotizacion();
-        }
+        tr().commit();
+        d.CargarCotizacion();
     } catch (const DbError &e) {
         liberar();
         // The header and its lines are all this writes: a row held elsewhere is the

@@ -818,7 +818,8 @@ Resultado Cotizacion::Actualizar()
             return Resultado::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud de cotización\rrelacionada "
                 "con orden(es) de compra Corvanta en estatus cancelada. "));
-        if (ordenes.canceladas == 0 && ordenes.vivas > 0 && !permiso(QStringLiteral("127")))
+        // A live order asks for its key even beside cancelled ones.
+        if (ordenes.vivas > 0 && !permiso(QStringLiteral("127")))
             return Resultado::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud de cotización\rrelacionada "
                 "con orden(es) de compra Corvanta. "));
@@ -943,14 +944,6 @@ void Cotizacion::Salir()
         m_datos->Descartar();
     if (m_trTrans.active())
         m_trTrans.rollback();
-}
-
-void Cotizacion::RegistrarEscrita(const Campos &valores)
-{
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
-        m_cabecera.insert(it.key(), it.value());
-        m_leida.insert(it.key(), it.value());
-    }
 }
 
 void Cotizacion::RefrescarDatos()

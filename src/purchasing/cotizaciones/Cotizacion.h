@@ -195,11 +195,6 @@ public:
     bool PreguntarAlCancelar() const { return ModoDocumento == Modo::Existente; }
     Resultado CancelarCotizacion();
 
-    // Header columns another statement of this transaction wrote (the authorisation levels):
-    // the window's copy and the copy a later write compares with take them, so this window's
-    // own change does not read as another workstation's.
-    void RegistrarEscrita(const Campos &valores);
-
 private:
     bool permiso(const QString &clave);
     QString preferencia(const QString &nombre);

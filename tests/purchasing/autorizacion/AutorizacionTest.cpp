@@ -505,6 +505,56 @@ TEST_F(AutorizacionTest, AutorizacionDeRenglonConYSinPresupuesto)
     }
 }
 
+// The line's two authorisation buttons ("General": key 231; "Control Presupuestal": key 343)
+// refuse a user without their key and a document that is not open, and change nothing. A
+// closed request cannot be put in edit, so the line button asks to save it first.
+TEST_F(AutorizacionTest, LosBotonesDelRenglonPidenSuClaveYUnDocumentoAbierto)
+{
+    modulo.HabPresupuestos = true;
+    const QString sinClave = cotizaciones::ControlPresupuestal::kSinPermisoRenglon;
+    const QString noAbierto = cotizaciones::ControlPresupuestal::kDocumentoNoAbierto;
+    const struct
+    {
+        bool presupuesto; // the budget tab's button, else the line's
+        const char *clave;
+        const char *estatus;
+        QString mensaje;
+    } casos[] = {
+        {false, "343", "N", sinClave},
+        {false, "231", "A", AutorizacionCotizacion::kGuardeDocumento},
+        {true, "231", "N", sinClave},
+        {true, "343", "C", noAbierto},
+        {true, "343", "A", noAbierto},
+    };
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(testing::Message() << (c.presupuesto ? "presupuesto" : "renglón") << " con "
+                                        << c.clave << ", estatus " << c.estatus);
+        exec("DELETE FROM QZRQ_DERECHOS_USUARIOS WHERE USUARIO_ID = 2");
+        permiso(QString::fromLatin1(c.clave));
+        const int id =
+            solicitud(QStringLiteral("BOT%1").arg(++n, 6, 10, QLatin1Char('0')),
+                      {{QStringLiteral("10"), QStringLiteral("S"), QStringLiteral("N"), true}});
+        exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = '%1' WHERE DOCTO_RQ_ID = %2")
+                 .arg(QString::fromLatin1(c.estatus))
+                 .arg(id));
+        Cotizacion doc(modulo);
+        abrir(doc, id);
+        AutorizacionCotizacion a(doc);
+        conectar(a, doc);
+        mensajes.clear();
+        preguntas.clear();
+        const bool guardar =
+            c.presupuesto ? doc.presupuesto().tnaClick(0).guardar : a.Button1Click(0).guardar;
+        EXPECT_FALSE(guardar);
+        EXPECT_EQ(mensajes, QStringList{c.mensaje});
+        EXPECT_TRUE(preguntas.isEmpty());
+        doc.FormClose();
+        EXPECT_EQ(linea("NIVEL_AUT1", id).asString(), QStringLiteral("S"));
+        EXPECT_EQ(linea("VAL_VS_PPTOS", id).asString(), QStringLiteral("N"));
+    }
+}
+
 TEST_F(AutorizacionTest, QuitarAutorizacionDeRenglon)
 {
     permiso(QStringLiteral("231"));

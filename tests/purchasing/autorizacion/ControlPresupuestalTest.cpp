@@ -253,6 +253,43 @@ TEST_F(ControlPresupuestalTest, LaCuentaDejadaVaciaSeQuitaConSusSeisDatosYSeGuar
     doc.FormClose();
 }
 
+// A line of 300.00 authorised against the budget moves to another account: the new account
+// commits it and the old one gets it back (committed 300.00 -> 0.00, its available to commit
+// 700.00 -> 1000.00).
+TEST_F(ControlPresupuestalTest, OtraCuentaDevuelveElImporteALaAnterior)
+{
+    permisos({QStringLiteral("342"), QStringLiteral("126")});
+    exec("INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) VALUES (7293, '5999-92', "
+         "'Servicios', 'D')");
+    exec("INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID) "
+         "VALUES (9102, 7293, 9001)");
+    const int id = conLinea(QStringLiteral("MOV000001"), "300", "S");
+    ASSERT_TRUE(presupuesto::RecalcularImportesCuenta(modulo.IBDatabase1, kCuenta, kCentro,
+                                                      modulo.FechaIniPeriodo,
+                                                      modulo.FechaFinPeriodo)
+                    .ok);
+    const QString figuras = QStringLiteral(
+        "SELECT COMPROMETIDO || ' / ' || C_DISPONIBLE_COMPROMETER FROM QZRQ_CUENTAS_CO_AFEC "
+        "WHERE CUENTA_ID = :ID");
+    ASSERT_EQ(leer(figuras, kCuenta).asString(), QStringLiteral("300.00 / 700.00"));
+
+    Cotizacion doc(modulo);
+    abrir(doc, id);
+    ControlPresupuestal &p = doc.presupuesto();
+    conectar(p);
+    int indice = -1;
+    for (size_t i = 0; i < p.Cuentas().size(); ++i)
+        if (p.Cuentas()[i][QStringLiteral("CUENTA_ID")].asInt() == 7293)
+            indice = int(i);
+    ASSERT_TRUE(doc.Actualizar().ok);
+    ASSERT_TRUE(p.ElegirCuenta(0, indice));
+    ASSERT_TRUE(p.post());
+    ASSERT_TRUE(doc.GuardarCotizacion().ok);
+    EXPECT_EQ(leer(figuras, kCuenta).asString(), QStringLiteral("0.00 / 1000.00"));
+    EXPECT_EQ(leer(figuras, 7293).asString(), QStringLiteral("300.00 / -300.00"));
+    doc.FormClose();
+}
+
 TEST(EdicionRejillasTest, DerechosDeLasDosRejillas)
 {
     const PermisosEdicion todo{true, true, true}, nada, insertar{true, false, false},

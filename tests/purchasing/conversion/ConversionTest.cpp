@@ -143,27 +143,58 @@ TEST_F(ConversionTest, WithoutRequestSeriesTheNewRequestGetsATemporaryFolio)
                     .startsWith('@'));
 }
 
+// A line without a price of its own takes its article's cost per purchase unit (cost x the
+// purchase unit's content) in the supplier's currency (divided by its rate); 16% is charged on
+// the net (the retention is no charge); the exempt article keeps its own price and no tax.
+//   content 1, pesos:      100 x 1 / 1          = 100;        net 10 x 100 = 1000.00, tax 160.00
+//   content 12, dollars:   100 x 12 / 17.25     = 69.565217;  net 695.65, tax 111.30;
+//                          4 units: 278.26, tax 44.52
+//   the list price of the line's supplier (unit-controlled, cost source not "U"):
+//                          95 x 12 / 17.25      = 66.086957;  net 660.87, tax 105.74
 TEST_F(ConversionTest, PricesNetAndTaxesOfTheCopiedLines)
 {
-    const int cot = convertir(Via::Simple, "T", kPapeleria, [](std::vector<Renglon> &) {});
-    Transaction tr(modulo.IBDatabase1);
-    Query q(
-        tr,
-        QStringLiteral(
-            "SELECT D.PRECIO_UNITARIO, D.PRECIO_TOTAL_NETO, D.IMPORTE_IMPUESTO FROM QZRQ_DOCTOS_RQ_DET D "
-            "WHERE D.DOCTO_RQ_ID = :ID ORDER BY D.DOCTO_RQ_DET_ID"));
-    q.bind("ID", cot).execute();
-    // Last cost 100 x content 1 / rate 1; 16% charged (the retention is no charge); the exempt
-    // article keeps its own price and has no tax.
-    const std::vector<std::vector<QString>> esperado = {{"100.00", "1000.00", "160.00"},
-                                                        {"20.00", "100.00", "0.00"},
-                                                        {"100.00", "400.00", "64.00"}};
-    for (const auto &fila : esperado) {
-        ASSERT_FALSE(q.eof());
-        EXPECT_EQ(q.field(0).asDecimal().toString(2), fila[0]);
-        EXPECT_EQ(q.field(1).asDecimal().toString(2), fila[1]);
-        EXPECT_EQ(q.field(2).asDecimal().toString(2), fila[2]);
-        q.next();
+    struct Caso
+    {
+        const char *nombre;
+        Via via;
+        const char *contenido;
+        int proveedor;
+        std::function<void(std::vector<Renglon> &)> elegir;
+        std::vector<std::vector<QString>> lineas; // price, net, tax in line order
+    };
+    const std::vector<Caso> casos = {
+        {"content 1, local currency", Via::Simple, "1", kPapeleria, [](std::vector<Renglon> &) {},
+         {{"100.000000", "1000.00", "160.00"},
+          {"20.000000", "100.00", "0.00"},
+          {"100.000000", "400.00", "64.00"}}},
+        {"box of 12, dollars", Via::Simple, "12", kServicios, [](std::vector<Renglon> &) {},
+         {{"69.565217", "695.65", "111.30"},
+          {"20.000000", "100.00", "0.00"},
+          {"69.565217", "278.26", "44.52"}}},
+        {"box of 12, dollars, the supplier's list price", Via::ControlUnidades, "12", kServicios,
+         [](std::vector<Renglon> &r) { elegir(r, 0, 10); },
+         {{"66.086957", "660.87", "105.74"}}},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        exec(
+            "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 0, CANTIDAD_A_COT = 0, SELECCIONADO = 'N'");
+        exec(QStringLiteral("UPDATE ARTICULOS SET CONTENIDO_UNIDAD_COMPRA = %1 WHERE ARTICULO_ID = %2")
+                 .arg(QString::fromLatin1(caso.contenido))
+                 .arg(kHojas));
+        preferencia("OC3", caso.via == Via::Simple ? "N" : "S");
+        const int cot = convertir(caso.via, caso.via == Via::Simple ? "T" : "", caso.proveedor,
+                                  caso.elegir);
+        Transaction tr(modulo.IBDatabase1);
+        Query q(tr, QStringLiteral("SELECT D.PRECIO_UNITARIO, D.PRECIO_TOTAL_NETO, "
+                                   "D.IMPORTE_IMPUESTO FROM QZRQ_DOCTOS_RQ_DET D "
+                                   "WHERE D.DOCTO_RQ_ID = :ID ORDER BY D.DOCTO_RQ_DET_ID"));
+        q.bind("ID", cot).execute();
+        std::vector<std::vector<QString>> copiadas;
+        for (; !q.eof(); q.next())
+            copiadas.push_back({q.field(0).asDecimal().toString(6), q.field(1).asDecimal().toString(2),
+                                q.field(2).asDecimal().toString(2)});
+        EXPECT_EQ(copiadas, caso.lineas);
     }
 }
 

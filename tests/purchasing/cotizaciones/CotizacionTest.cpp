@@ -299,11 +299,11 @@ int guardada(CotizacionTest *, Cotizacion &c)
 TEST_F(CotizacionTest, CancelarConYSinOrdenViva)
 {
     permisos({"124", "126"});
-    // A requisition line whose 2 units went into the request.
+    // A requisition line of 5 units: 2 went into this request, 3 into another one.
     const int req = requisicionGuardada(QStringLiteral("REQ1"));
     exec(
         QStringLiteral(
-            "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = 2 WHERE DOCTO_RQ_ID = %1")
+            "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = 5 WHERE DOCTO_RQ_ID = %1")
             .arg(req));
     const int lineaReq =
         leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", req).asInt();
@@ -347,10 +347,12 @@ TEST_F(CotizacionTest, CancelarConYSinOrdenViva)
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
               QStringLiteral("C"));
+    // This request's 2 units come back once; the other request keeps its 3.
     EXPECT_EQ(leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
                    lineaReq)
-                  .asDecimal(),
-              Decimal(0));
+                  .asDecimal()
+                  .toString(0),
+              QStringLiteral("3"));
     EXPECT_EQ(c.lblEstado(), QStringLiteral("Cancelada"));
     EXPECT_EQ(c.PermitirCancelar().mensaje,
               QStringLiteral("El documento ya se encuentra cancelado."));
@@ -396,6 +398,66 @@ TEST_F(CotizacionTest, ModificarEnDosEstacionesYSoloColumnasCambiadas)
     EXPECT_FALSE(stale.ok);
     EXPECT_EQ(stale.mensaje, kMensajeModificado);
     b.Salir();
+}
+
+// The key that opens a request for editing follows its host orders: none (126), live ones
+// (127), cancelled ones (128); a request with both needs the keys of both. Each path is tried
+// with its own key alone and with every other key but its own.
+TEST_F(CotizacionTest, LaClaveDeModificarSigueASusOrdenes)
+{
+    const QString sin = QStringLiteral(
+        "Necesita tener permisos para modificar esta solicitud de cotización\rsin tener "
+        "relacionada orden(es) de compra Corvanta. ");
+    const QString viva = QStringLiteral(
+        "Necesita tener permisos para modificar esta solicitud de cotización\rrelacionada con "
+        "orden(es) de compra Corvanta. ");
+    const QString cancelada = QStringLiteral(
+        "Necesita tener permisos para modificar esta solicitud de cotización\rrelacionada con "
+        "orden(es) de compra Corvanta en estatus cancelada. ");
+    const struct
+    {
+        const char *ordenes; // statuses of the request's host orders
+        QStringList claves;
+        QString mensaje; // empty: the request opens for editing
+    } casos[] = {
+        {"", {"126"}, {}},
+        {"", {"127", "128"}, sin},
+        {"P", {"127"}, {}},
+        {"P", {"126", "128"}, viva},
+        {"C", {"128"}, {}},
+        {"C", {"126", "127"}, cancelada},
+        {"PC", {"127", "128"}, {}},
+        {"PC", {"128"}, viva},
+        {"PC", {"126", "127"}, cancelada},
+    };
+    Cotizacion c(modulo);
+    const int id = guardada(this, c);
+    const QString folio = c.Folio().trimmed();
+    int orden = 0;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(testing::Message() << "ordenes '" << caso.ordenes << "' claves "
+                                        << caso.claves.join(u',').toStdString());
+        exec("DELETE FROM QZRQ_DOCTOS_COT_LIGAS");
+        exec("DELETE FROM QZRQ_DERECHOS_USUARIOS WHERE USUARIO_ID = 2");
+        for (const char *estatus = caso.ordenes; *estatus; ++estatus) {
+            ++orden;
+            exec(QStringLiteral("INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, ESTATUS) "
+                                "VALUES (%1, 'O', 'OCM%1', '%2')")
+                     .arg(orden)
+                     .arg(QLatin1Char(*estatus)));
+            exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, "
+                                "FOLIO_COT_FTE, FOLIO_OCM_DEST) VALUES (-1, '%1', 'OCM%2')")
+                     .arg(folio)
+                     .arg(orden));
+        }
+        permisos(caso.claves);
+        c.DoctoRqId = id;
+        c.CargarCotizacion();
+        const Resultado r = c.Actualizar();
+        EXPECT_EQ(r.ok, caso.mensaje.isEmpty());
+        EXPECT_EQ(r.ok ? QString() : r.mensaje, caso.mensaje);
+    }
+    c.Salir();
 }
 
 TEST_F(CotizacionTest, ReglasDeModificarEnOrden)
