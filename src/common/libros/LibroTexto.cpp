@@ -1,5 +1,6 @@
 #include "common/libros/LibroTexto.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace rq::libros {
 namespace {
@@ -40,9 +42,9 @@ public:
     {
         if (texto.isEmpty() || fila < 0 || columna < 0)
             return;
-        if (fila >= m_filas.size())
-            m_filas.resize(fila + 1);
-        QStringList &f = m_filas[fila];
+        if (fila >= static_cast<int>(m_filas.size()))
+            m_filas.resize(static_cast<size_t>(fila) + 1); // grows geometrically
+        QStringList &f = m_filas[static_cast<size_t>(fila)];
         while (f.size() <= columna)
             f.append(QString());
         f[columna] = texto;
@@ -52,19 +54,19 @@ public:
     {
         HojaTexto hoja;
         int primera = 0;
-        while (primera < m_filas.size() && m_filas.at(primera).isEmpty())
+        while (primera < static_cast<int>(m_filas.size()) && m_filas.at(primera).isEmpty())
             ++primera;
         int ultima = static_cast<int>(m_filas.size()) - 1;
         while (ultima >= primera && m_filas.at(ultima).isEmpty())
             --ultima;
         hoja.primeraFila = primera + 1;
         for (int i = primera; i <= ultima; ++i)
-            hoja.filas.append(m_filas.at(i));
+            hoja.filas.append(m_filas.at(static_cast<size_t>(i)));
         return hoja;
     }
 
 private:
-    QList<QStringList> m_filas;
+    std::vector<QStringList> m_filas;
 };
 
 // ---- Excel 2007: a zip of XML parts ----
@@ -231,7 +233,12 @@ HojaTexto leerXlsx(const QString &archivo)
         compartidas = cadenasCompartidas(zip.leer(parteCadenas));
 
     Celdas celdas;
-    QXmlStreamReader r(zip.leer(parteHoja));
+    // Read through a device, in the reader's own chunks: handed a whole large part at once the
+    // reader slows down with its size.
+    QByteArray hojaXml = zip.leer(parteHoja);
+    QBuffer dispositivo(&hojaXml);
+    dispositivo.open(QIODevice::ReadOnly);
+    QXmlStreamReader r(&dispositivo);
     int fila = -1;
     int columna = -1;
     while (!r.atEnd()) {
