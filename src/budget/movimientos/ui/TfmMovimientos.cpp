@@ -576,6 +576,21 @@ bool TfmMovimientos::modificar(const Row &fila)
     return m_modif->Aceptado;
 }
 
+bool TfmMovimientos::modificarEnPeriodo(const Row &fila)
+{
+    if (m_modulo.TienePermiso(QString::fromLatin1(permisos::kModificarMovimientoCuentas)) < 1) {
+        dialogs().warning(kSinPermisoModificar);
+        return false;
+    }
+    if (!periodo().contiene(fila["FECHA"].asDate())) {
+        dialogs().warning(kModificarFueraDePeriodo);
+        return false;
+    }
+    m_modif->MovimientoId = fila["MOVIMIENTO_ID"].asInt();
+    m_modif->exec();
+    return true;
+}
+
 void TfmMovimientos::btnModificarClick()
 {
     const Row *fila = filaActual(dbgModificar);
@@ -589,16 +604,7 @@ void TfmMovimientos::dbgModificarDblClick(int indice)
 {
     if (indice < 0 || indice >= modeloDe(dbgModificar)->rowCount())
         return;
-    const Row fila = modeloDe(dbgModificar)->fila(indice);
-    if (m_modulo.TienePermiso(QString::fromLatin1(permisos::kModificarMovimientoCuentas)) < 1) {
-        dialogs().warning(kSinPermisoModificar);
-        return;
-    }
-    if (!periodo().contiene(fila["FECHA"].asDate())) {
-        dialogs().warning(kModificarFueraDePeriodo);
-        return;
-    }
-    modificar(fila);
+    modificarEnPeriodo(modeloDe(dbgModificar)->fila(indice));
     ListarMovimientosPeriodo(dbgModificar);
 }
 
@@ -662,17 +668,8 @@ void TfmMovimientos::dbgConsultaDblClick(int indice)
 {
     if (indice < 0 || indice >= modeloDe(dbgConsulta)->rowCount())
         return;
-    const Row fila = modeloDe(dbgConsulta)->fila(indice);
-    if (m_modulo.TienePermiso(QString::fromLatin1(permisos::kModificarMovimientoCuentas)) < 1) {
-        dialogs().warning(kSinPermisoModificar);
-        return;
-    }
-    if (!periodo().contiene(fila["FECHA"].asDate())) {
-        dialogs().warning(kModificarFueraDePeriodo);
-        return;
-    }
-    modificar(fila);
-    MostrarMovimientosCuenta();
+    if (modificarEnPeriodo(modeloDe(dbgConsulta)->fila(indice)))
+        MostrarMovimientosCuenta();
 }
 
 void TfmMovimientos::MostrarSolicitudes()

@@ -139,6 +139,9 @@ private:
     Periodo periodo() const;
     // Key 419, then the edit window; true when it saved.
     bool modificar(const Row &fila);
+    // A double click on a row: key 419 and the row's date inside the period, then the edit
+    // window; false when refused.
+    bool modificarEnPeriodo(const Row &fila);
     const Row *filaActual(QTableView *rejilla) const;
 
     Modulo &m_modulo;
