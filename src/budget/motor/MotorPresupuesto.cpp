@@ -86,6 +86,14 @@ ResultadoRecalculo RecalcularTodasLasCuentas(Database &database, const QDate &in
     });
 }
 
+void CalcularImportesCuentas(Transaction &transaction, const QDate &inicio, const QDate &fin)
+{
+    Query q(transaction,
+            QStringLiteral(
+                "EXECUTE PROCEDURE QZRQ_CALC_IMPTES_CUENTAS( :FECHA_INICIAL , :FECHA_FINAL )"));
+    q.bind("FECHA_INICIAL", inicio).bind("FECHA_FINAL", fin).execute();
+}
+
 void RecalcularDocumento(Transaction &transaction, int documentoId, QChar tipo, const QDate &inicio,
                          const QDate &fin)
 {

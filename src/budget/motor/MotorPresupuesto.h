@@ -59,6 +59,11 @@ ResultadoRecalculo RecalcularImportesCuenta(Database &database, int cuentaId, in
 ResultadoRecalculo RecalcularTodasLasCuentas(Database &database, const QDate &inicio,
                                              const QDate &fin);
 
+// Every budget account recomputed and stored over [inicio, fin] on the caller's transaction
+// (QZRQ_CALC_IMPTES_CUENTAS), the pending orders queue emptied: the period start and the
+// period change commit it with the rest of their work. Throws DbError.
+void CalcularImportesCuentas(Transaction &transaction, const QDate &inicio, const QDate &fin);
+
 // The budget accounts of one change, recomputed and stored on the caller's transaction: "M"
 // a movement, "R" a request for quotation, "C" a host purchase order. Throws DbError.
 void RecalcularDocumento(Transaction &transaction, int documentoId, QChar tipo, const QDate &inicio,
