@@ -15,6 +15,17 @@
 -- sums (taxes included), each open request line (taxes included), each expense and each
 -- paid share enter their stage rounded to two decimals, half away from zero, as the server
 -- stores money; every stage is held with two decimals.
+--
+-- Storing: the account's row is locked before any input is read, so a save that commits a
+-- change of the account's documents meanwhile (and recalculates it) either waits for this
+-- transaction to end or is refused; figures read before such a commit are never stored over
+-- the ones computed after it.
+--
+-- Access paths: every statement starts from the pair (its own request lines, movements and
+-- expenses, through the indexes made for them) and reaches orders, links and payments by key,
+-- so one account costs the same whatever the size of the company. Where a date or a kind
+-- would offer the server a broad index to start from instead, it is written as an expression
+-- ("+ 0") that no index matches.
 CREATE PROCEDURE QZRQ_IMPTES_CUENTA (
     V_CUENTA_ID        INTEGER,
     V_CENTRO_COSTO_ID  INTEGER,
@@ -45,9 +56,7 @@ DECLARE VARIABLE INI_AMPLIACIONES  NUMERIC(15,2);
 DECLARE VARIABLE INI_REDUCCIONES   NUMERIC(15,2);
 DECLARE VARIABLE INI_APROBADO      NUMERIC(15,2);
 DECLARE VARIABLE INC_IMPUESTO      VARCHAR(100);
-DECLARE VARIABLE ORDEN_FOLIO       CHAR(9);
 DECLARE VARIABLE ORDEN_ID          INTEGER;
-DECLARE VARIABLE COT_FOLIO         CHAR(9);
 DECLARE VARIABLE COT_ID            INTEGER;
 DECLARE VARIABLE TIPO_CAMBIO       NUMERIC(18,6);
 DECLARE VARIABLE ARTICULO_ID       INTEGER;
@@ -64,7 +73,24 @@ DECLARE VARIABLE LINEA             NUMERIC(18,5);
 DECLARE VARIABLE ORDEN_DET_ID      INTEGER;
 DECLARE VARIABLE PAGADO_LINEA      NUMERIC(15,2);
 DECLARE VARIABLE SALDO_ANUAL       NUMERIC(15,2);
+DECLARE VARIABLE CUENTA_AFEC_ID    INTEGER;
+DECLARE VARIABLE ORDEN_ANTERIOR    INTEGER;
+DECLARE VARIABLE COT_ANTERIOR      INTEGER;
+DECLARE VARIABLE POSICION_ORDEN    INTEGER;
+DECLARE VARIABLE MOV_FUENTE        NUMERIC(18,2);
+DECLARE VARIABLE MOV_APROBADO      NUMERIC(18,2);
+DECLARE VARIABLE MOV_AMPLIACIONES  NUMERIC(18,2);
+DECLARE VARIABLE MOV_REDUCCIONES   NUMERIC(18,2);
+DECLARE VARIABLE MOV_DESTINO       NUMERIC(18,2);
+DECLARE VARIABLE MOV_AMPL_DESTINO  NUMERIC(18,2);
 BEGIN
+    -- 0. Storing: hold the account before reading what its figures come from.
+    IF (V_AFECTA_CUENTA_CO = 'S') THEN
+        SELECT A.CUENTA_CO_AFEC_ID FROM QZRQ_CUENTAS_CO_AFEC A
+        WHERE A.CUENTA_ID = :V_CUENTA_ID AND A.CENTRO_COSTO_ID = :V_CENTRO_COSTO_ID
+        WITH LOCK
+        INTO :CUENTA_AFEC_ID;
+
     -- 1. Opening balances: the figures filed under the month of the day before the range.
     DIA_ANTERIOR = V_FECHA_INICIAL - 1;
     INI_COMPROMETIDO = 0; INI_DEVENGADO = 0; INI_EJERCIDO = 0; INI_PAGADO = 0;
@@ -85,11 +111,36 @@ BEGIN
     INTO :INC_IMPUESTO;
     INC_IMPUESTO = COALESCE(INC_IMPUESTO, 'N');
 
-    -- 3. Every live movement touching the pair, signed as stored; returned, never stored.
-    SELECT COALESCE(SUM(M.IMPORTE_CUENTA), 0)
-    FROM QZRQ_OBT_MOVIMIENTOS(0, :V_CUENTA_ID, :V_CENTRO_COSTO_ID, 0,
-                              :V_FECHA_INICIAL, :V_FECHA_FINAL, 'C') M
-    INTO :IMPTE_PRESUPUESTO;
+    -- 3, 7, 8, 9. The pair's live movements of the range, read once as source (all of them
+    -- for the movement total; approved, increases and decreases by their type) and once as
+    -- destination.
+    SELECT COALESCE(SUM(M.IMPORTE_CUENTA_FTE), 0),
+           COALESCE(SUM(IIF(T.SIGNO = '+' AND T.CLAVE = 'PI', M.IMPORTE_CUENTA_FTE, 0)), 0),
+           COALESCE(SUM(IIF(T.SIGNO = '+' AND COALESCE(T.CLAVE, '') <> 'PI',
+                            M.IMPORTE_CUENTA_FTE, 0)), 0),
+           COALESCE(SUM(IIF(T.SIGNO = '-' OR (T.SIGNO = '-+' AND COALESCE(T.CLAVE, '') <> 'PI'),
+                            M.IMPORTE_CUENTA_FTE, 0)), 0)
+    FROM QZRQ_MOVIMIENTOS M
+    LEFT JOIN QZRQ_TIPOS_MOVTOS T ON (T.TIPO_MOVTO_ID = M.TIPO_MOVTO_ID)
+    WHERE M.CUENTA_FTE_ID = :V_CUENTA_ID AND M.CENTRO_COSTO_FTE_ID = :V_CENTRO_COSTO_ID
+      AND M.CANCELADO = 'N' AND M.FECHA BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
+    INTO :MOV_FUENTE, :MOV_APROBADO, :MOV_AMPLIACIONES, :MOV_REDUCCIONES;
+    SELECT COALESCE(SUM(M.IMPORTE_CUENTA_DEST), 0),
+           COALESCE(SUM(IIF(T.SIGNO = '-+' AND COALESCE(T.CLAVE, '') <> 'PI',
+                            M.IMPORTE_CUENTA_DEST, 0)), 0)
+    FROM QZRQ_MOVIMIENTOS M
+    LEFT JOIN QZRQ_TIPOS_MOVTOS T ON (T.TIPO_MOVTO_ID = M.TIPO_MOVTO_ID)
+    WHERE M.CUENTA_DEST_ID = :V_CUENTA_ID AND M.CENTRO_COSTO_DEST_ID = :V_CENTRO_COSTO_ID
+      AND M.CANCELADO = 'N' AND M.FECHA BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
+    INTO :MOV_DESTINO, :MOV_AMPL_DESTINO;
+    -- The movement total reads an id 0 as "any", as the movements list does.
+    IF (V_CUENTA_ID = 0 OR V_CENTRO_COSTO_ID = 0) THEN
+        SELECT COALESCE(SUM(M.IMPORTE_CUENTA), 0)
+        FROM QZRQ_OBT_MOVIMIENTOS(0, :V_CUENTA_ID, :V_CENTRO_COSTO_ID, 0,
+                                  :V_FECHA_INICIAL, :V_FECHA_FINAL, 'C') M
+        INTO :IMPTE_PRESUPUESTO;
+    ELSE
+        IMPTE_PRESUPUESTO = MOV_FUENTE + MOV_DESTINO;
 
     -- 4.
     IMPTE_COMPROMETIDO = INI_COMPROMETIDO;
@@ -100,68 +151,73 @@ BEGIN
     IMPTE_REDUCCIONES = INI_REDUCCIONES;
     IMPTE_EGRESOS_APROBADO = 0;
 
-    -- 5. Live orders of the range made from live requests with lines of the pair.
-    FOR SELECT DISTINCT O.FOLIO, O.DOCTO_CM_ID, R.FOLIO, R.DOCTO_RQ_ID, O.TIPO_CAMBIO
+    -- 5. Live orders of the range made from live requests with lines of the pair: each
+    -- (order, request) pair sums the order lines linked to that request's lines of the pair,
+    -- and its received and pending sums enter rounded. Read line by line from the pair's own
+    -- request lines, ordered by order and request so that each sum closes when the next
+    -- begins.
+    ORDEN_ANTERIOR = NULL;
+    COT_ANTERIOR = NULL;
+    ORDEN_RECIBIDO = 0;
+    ORDEN_PENDIENTE = 0;
+    FOR SELECT DISTINCT O.DOCTO_CM_ID, R.DOCTO_RQ_ID, O.TIPO_CAMBIO, OD.POSICION,
+               OD.DOCTO_CM_DET_ID, OD.ARTICULO_ID, COALESCE(OD.UNIDADES, 0),
+               COALESCE(OD.UNIDADES_REC_DEV, 0), COALESCE(OD.PRECIO_TOTAL_NETO, 0)
         FROM QZRQ_DOCTOS_RQ_DET RD
         JOIN QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = RD.DOCTO_RQ_ID)
-        JOIN QZRQ_DOCTOS_COT_LIGAS L ON (L.FOLIO_COT_FTE = R.FOLIO)
-        JOIN DOCTOS_CM O ON (O.FOLIO = L.FOLIO_OCM_DEST AND O.TIPO_DOCTO = 'O')
+        JOIN QZRQ_DOCTOS_COT_LIGAS_DET LD ON (LD.FOLIO_COT = R.FOLIO
+                                             AND LD.POSICION_COT_FTE = RD.POSICION)
+        JOIN DOCTOS_CM O ON (O.FOLIO = LD.FOLIO_OCM AND O.TIPO_DOCTO = 'O')
+        JOIN DOCTOS_CM_DET OD ON (OD.DOCTO_CM_ID = O.DOCTO_CM_ID
+                                  AND OD.POSICION = LD.POSICION_OCM_DEST)
         WHERE RD.CUENTA_ID = :V_CUENTA_ID AND RD.CENTRO_COSTO_ID = :V_CENTRO_COSTO_ID
-          AND R.TIPO_DOCTO = 'C' AND COALESCE(R.ESTATUS, 'N') <> 'C'
+          AND R.TIPO_DOCTO || '' = 'C' AND COALESCE(R.ESTATUS, 'N') <> 'C'
           AND COALESCE(O.ESTATUS, 'P') <> 'C'
-          AND O.FECHA BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
-        ORDER BY 1, 2, 3, 4
-        INTO :ORDEN_FOLIO, :ORDEN_ID, :COT_FOLIO, :COT_ID, :TIPO_CAMBIO
+          AND O.FECHA + 0 BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
+          AND EXISTS (SELECT 1 FROM QZRQ_DOCTOS_COT_LIGAS L
+                      WHERE L.FOLIO_COT_FTE = R.FOLIO AND L.FOLIO_OCM_DEST = O.FOLIO)
+        ORDER BY 1, 2, 4, 5
+        INTO :ORDEN_ID, :COT_ID, :TIPO_CAMBIO, :POSICION_ORDEN, :ORDEN_DET_ID,
+             :ARTICULO_ID, :UNIDADES, :UNIDADES_REC, :NETO
     DO
     BEGIN
+        IF (ORDEN_ANTERIOR IS DISTINCT FROM ORDEN_ID OR COT_ANTERIOR IS DISTINCT FROM COT_ID) THEN
+        BEGIN
+            IMPTE_EJERCIDO = IMPTE_EJERCIDO + CAST(ORDEN_RECIBIDO AS NUMERIC(15,2));
+            IMPTE_DEVENGADO = IMPTE_DEVENGADO + CAST(ORDEN_PENDIENTE AS NUMERIC(15,2));
+            ORDEN_RECIBIDO = 0;
+            ORDEN_PENDIENTE = 0;
+            ORDEN_ANTERIOR = ORDEN_ID;
+            COT_ANTERIOR = COT_ID;
+        END
         IF (TIPO_CAMBIO IS NULL OR TIPO_CAMBIO = 0) THEN
             TIPO_CAMBIO = 1;
-        ORDEN_RECIBIDO = 0;
-        ORDEN_PENDIENTE = 0;
-        FOR SELECT OD.ARTICULO_ID, COALESCE(OD.UNIDADES, 0), COALESCE(OD.UNIDADES_REC_DEV, 0),
-                   COALESCE(OD.PRECIO_TOTAL_NETO, 0)
-            FROM DOCTOS_CM_DET OD
-            WHERE OD.DOCTO_CM_ID = :ORDEN_ID
-              AND EXISTS (
-                  SELECT 1
-                  FROM QZRQ_DOCTOS_COT_LIGAS_DET LD
-                  JOIN QZRQ_DOCTOS_RQ_DET RD ON (RD.DOCTO_RQ_ID = :COT_ID
-                                                 AND RD.POSICION = LD.POSICION_COT_FTE)
-                  WHERE LD.FOLIO_OCM = :ORDEN_FOLIO AND LD.FOLIO_COT = :COT_FOLIO
-                    AND LD.POSICION_OCM_DEST = OD.POSICION
-                    AND RD.CUENTA_ID = :V_CUENTA_ID
-                    AND RD.CENTRO_COSTO_ID = :V_CENTRO_COSTO_ID)
-            ORDER BY OD.POSICION
-            INTO :ARTICULO_ID, :UNIDADES, :UNIDADES_REC, :NETO
-        DO
+        IF (UNIDADES <> 0) THEN
         BEGIN
-            IF (UNIDADES <> 0) THEN
+            PRECIO_UNITARIO = NETO / UNIDADES;
+            RECIBIDO = UNIDADES_REC * PRECIO_UNITARIO;
+            PENDIENTE = (UNIDADES - UNIDADES_REC) * PRECIO_UNITARIO;
+            -- Taxes follow the converted amount, so every figure is in local currency.
+            IF (TIPO_CAMBIO <> 1) THEN
             BEGIN
-                PRECIO_UNITARIO = NETO / UNIDADES;
-                RECIBIDO = UNIDADES_REC * PRECIO_UNITARIO;
-                PENDIENTE = (UNIDADES - UNIDADES_REC) * PRECIO_UNITARIO;
-                -- Taxes follow the converted amount, so every figure is in local currency.
-                IF (TIPO_CAMBIO <> 1) THEN
-                BEGIN
-                    RECIBIDO = CAST(RECIBIDO AS DOUBLE PRECISION) / TIPO_CAMBIO;
-                    PENDIENTE = CAST(PENDIENTE AS DOUBLE PRECISION) / TIPO_CAMBIO;
-                END
-                ORDEN_RECIBIDO = ORDEN_RECIBIDO + RECIBIDO;
-                ORDEN_PENDIENTE = ORDEN_PENDIENTE + PENDIENTE;
-                IF (INC_IMPUESTO = 'S') THEN
-                    FOR SELECT PCTJE_IMPUESTO
-                        FROM LISTA_IMPTOS_ART(:ARTICULO_ID, 'N', 0, 0, 0, 'N')
-                        INTO :PCTJE
-                    DO
-                    BEGIN
-                        ORDEN_RECIBIDO = ORDEN_RECIBIDO + RECIBIDO * COALESCE(PCTJE, 0) / 100;
-                        ORDEN_PENDIENTE = ORDEN_PENDIENTE + PENDIENTE * COALESCE(PCTJE, 0) / 100;
-                    END
+                RECIBIDO = CAST(RECIBIDO AS DOUBLE PRECISION) / TIPO_CAMBIO;
+                PENDIENTE = CAST(PENDIENTE AS DOUBLE PRECISION) / TIPO_CAMBIO;
             END
+            ORDEN_RECIBIDO = ORDEN_RECIBIDO + RECIBIDO;
+            ORDEN_PENDIENTE = ORDEN_PENDIENTE + PENDIENTE;
+            IF (INC_IMPUESTO = 'S') THEN
+                FOR SELECT PCTJE_IMPUESTO
+                    FROM LISTA_IMPTOS_ART(:ARTICULO_ID, 'N', 0, 0, 0, 'N')
+                    INTO :PCTJE
+                DO
+                BEGIN
+                    ORDEN_RECIBIDO = ORDEN_RECIBIDO + RECIBIDO * COALESCE(PCTJE, 0) / 100;
+                    ORDEN_PENDIENTE = ORDEN_PENDIENTE + PENDIENTE * COALESCE(PCTJE, 0) / 100;
+                END
         END
-        IMPTE_EJERCIDO = IMPTE_EJERCIDO + CAST(ORDEN_RECIBIDO AS NUMERIC(15,2));
-        IMPTE_DEVENGADO = IMPTE_DEVENGADO + CAST(ORDEN_PENDIENTE AS NUMERIC(15,2));
     END
+    IMPTE_EJERCIDO = IMPTE_EJERCIDO + CAST(ORDEN_RECIBIDO AS NUMERIC(15,2));
+    IMPTE_DEVENGADO = IMPTE_DEVENGADO + CAST(ORDEN_PENDIENTE AS NUMERIC(15,2));
 
     -- 6. Authorised expenses are exercised when registered.
     IMPTE_EJERCIDO = IMPTE_EJERCIDO + (
@@ -172,38 +228,14 @@ BEGIN
           AND G.AUTORIZADO = 'S');
 
     -- 7. Approved: initial-budget movements.
-    IMPTE_EGRESOS_APROBADO = INI_APROBADO + (
-        SELECT COALESCE(SUM(M.IMPORTE_CUENTA_FTE), 0)
-        FROM QZRQ_MOVIMIENTOS M
-        JOIN QZRQ_TIPOS_MOVTOS T ON (T.TIPO_MOVTO_ID = M.TIPO_MOVTO_ID)
-        WHERE M.CUENTA_FTE_ID = :V_CUENTA_ID AND M.CENTRO_COSTO_FTE_ID = :V_CENTRO_COSTO_ID
-          AND M.CANCELADO = 'N' AND M.FECHA BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
-          AND T.SIGNO = '+' AND T.CLAVE = 'PI');
+    IMPTE_EGRESOS_APROBADO = INI_APROBADO + MOV_APROBADO;
 
     -- 8. Increases: other "+" movements from the pair, "-+" transfers into it.
-    IMPTE_AMPLIACIONES = IMPTE_AMPLIACIONES + (
-        SELECT COALESCE(SUM(M.IMPORTE_CUENTA_FTE), 0)
-        FROM QZRQ_MOVIMIENTOS M
-        JOIN QZRQ_TIPOS_MOVTOS T ON (T.TIPO_MOVTO_ID = M.TIPO_MOVTO_ID)
-        WHERE M.CUENTA_FTE_ID = :V_CUENTA_ID AND M.CENTRO_COSTO_FTE_ID = :V_CENTRO_COSTO_ID
-          AND M.CANCELADO = 'N' AND M.FECHA BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
-          AND T.SIGNO = '+' AND COALESCE(T.CLAVE, '') <> 'PI') + (
-        SELECT COALESCE(SUM(M.IMPORTE_CUENTA_DEST), 0)
-        FROM QZRQ_MOVIMIENTOS M
-        JOIN QZRQ_TIPOS_MOVTOS T ON (T.TIPO_MOVTO_ID = M.TIPO_MOVTO_ID)
-        WHERE M.CUENTA_DEST_ID = :V_CUENTA_ID AND M.CENTRO_COSTO_DEST_ID = :V_CENTRO_COSTO_ID
-          AND M.CANCELADO = 'N' AND M.FECHA BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
-          AND T.SIGNO = '-+' AND COALESCE(T.CLAVE, '') <> 'PI');
+    IMPTE_AMPLIACIONES = IMPTE_AMPLIACIONES + MOV_AMPLIACIONES + MOV_AMPL_DESTINO;
 
     -- 9. Decreases (negative): "-" movements and "-+" transfers out of the pair. "+-"
     -- transfers move only IMPTE_PRESUPUESTO.
-    IMPTE_REDUCCIONES = IMPTE_REDUCCIONES + (
-        SELECT COALESCE(SUM(M.IMPORTE_CUENTA_FTE), 0)
-        FROM QZRQ_MOVIMIENTOS M
-        JOIN QZRQ_TIPOS_MOVTOS T ON (T.TIPO_MOVTO_ID = M.TIPO_MOVTO_ID)
-        WHERE M.CUENTA_FTE_ID = :V_CUENTA_ID AND M.CENTRO_COSTO_FTE_ID = :V_CENTRO_COSTO_ID
-          AND M.CANCELADO = 'N' AND M.FECHA BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
-          AND (T.SIGNO = '-' OR (T.SIGNO = '-+' AND COALESCE(T.CLAVE, '') <> 'PI')));
+    IMPTE_REDUCCIONES = IMPTE_REDUCCIONES + MOV_REDUCCIONES;
 
     -- 10. Committed: budget-checked lines of live requests not yet on a live order.
     FOR SELECT RD.ARTICULO_ID, COALESCE(RD.PRECIO_TOTAL_NETO, 0)
@@ -211,8 +243,8 @@ BEGIN
         JOIN QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = RD.DOCTO_RQ_ID)
         WHERE RD.CUENTA_ID = :V_CUENTA_ID AND RD.CENTRO_COSTO_ID = :V_CENTRO_COSTO_ID
           AND RD.VAL_VS_PPTOS = 'S'
-          AND R.TIPO_DOCTO = 'C' AND COALESCE(R.ESTATUS, 'N') <> 'C'
-          AND R.FECHA BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
+          AND R.TIPO_DOCTO || '' = 'C' AND COALESCE(R.ESTATUS, 'N') <> 'C'
+          AND R.FECHA + 0 BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
           AND NOT EXISTS (
               SELECT 1
               FROM QZRQ_DOCTOS_COT_LIGAS_DET LD
@@ -247,7 +279,9 @@ BEGIN
     IMPTE_CRED_DISPONIBLE = IMPTE_MODIFICADO - IMPTE_DEVENGADO;
     IMPTE_SALDO_FINAL = IMPTE_MODIFICADO - IMPTE_EJERCIDO;
 
-    -- 13. Paid: the paid shares of the order lines made from the pair's request lines.
+    -- 13. Paid: the paid shares of the order lines made from the pair's request lines. A
+    -- line nothing was made from yet has no share, so only lines with a receipt or a
+    -- purchase are asked for theirs.
     FOR SELECT DISTINCT OD.DOCTO_CM_DET_ID
         FROM QZRQ_DOCTOS_RQ_DET RD
         JOIN QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = RD.DOCTO_RQ_ID)
@@ -257,9 +291,11 @@ BEGIN
         JOIN DOCTOS_CM_DET OD ON (OD.DOCTO_CM_ID = O.DOCTO_CM_ID
                                   AND OD.POSICION = LD.POSICION_OCM_DEST)
         WHERE RD.CUENTA_ID = :V_CUENTA_ID AND RD.CENTRO_COSTO_ID = :V_CENTRO_COSTO_ID
-          AND R.TIPO_DOCTO = 'C' AND COALESCE(R.ESTATUS, 'N') <> 'C'
+          AND R.TIPO_DOCTO || '' = 'C' AND COALESCE(R.ESTATUS, 'N') <> 'C'
           AND COALESCE(O.ESTATUS, 'P') <> 'C'
-          AND O.FECHA BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
+          AND O.FECHA + 0 BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL
+          AND EXISTS (SELECT 1 FROM DOCTOS_CM_LIGAS_DET X
+                      WHERE X.DOCTO_CM_DET_FTE_ID = OD.DOCTO_CM_DET_ID)
         ORDER BY 1
         INTO :ORDEN_DET_ID
     DO
