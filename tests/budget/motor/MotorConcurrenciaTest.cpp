@@ -129,10 +129,10 @@ TEST_F(MotorConcurrenciaTest, UnRecalculoPendienteRechazaLaGuardada)
 // The stale write itself: a save that commits while a recalculation is still reading the
 // account's documents. The host's balance of a charge, which the engine asks for while it
 // reads the account's payments, is made to run such a save (a movement and the account's
-// recalculation) in a transaction of its own the first time it is called. The account is
-// already held by then, so that save is refused, and the figures stored at the end are the
-// fresh ones; were the account locked only when its figures are written, the save would
-// commit and be overwritten by figures read before it.
+// recalculation) in a transaction of its own the first time it is called. That save commits;
+// the recalculation then finds the account stored anew since it began reading, holds it and
+// reads again, so what it stores includes the saved movement. Writing the figures it had read
+// first would silently undo the save's.
 TEST_F(MotorConcurrenciaTest, UnaGuardadaEntreLecturaYEscrituraNoQuedaSobrescrita)
 {
     ejecutar(db(), QStringLiteral(R"SQL(
@@ -183,11 +183,12 @@ SET TERM ; ^
     Query contexto(tr, QStringLiteral(
                            "SELECT RDB$GET_CONTEXT('USER_SESSION', 'GUARDADO') FROM RDB$DATABASE"));
     contexto.execute();
-    EXPECT_EQ(contexto.field(0).asString().toStdString(), "RECHAZADO");
+    EXPECT_EQ(contexto.field(0).asString().toStdString(), "CONFIRMADO");
     tr.commit();
 
     const auto [guardadas, frescas] = guardadasYFrescas();
     EXPECT_EQ(guardadas, frescas);
+    EXPECT_EQ(guardadas, "1573.00 325.00 666.00 1307.00");
 }
 
 // What a line of an order has been paid counts only live documents: a purchase or a receipt

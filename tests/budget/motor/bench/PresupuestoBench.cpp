@@ -5,7 +5,8 @@
 //   - the full recalculation (QZRQ_CALC_IMPTES_CUENTAS, as the module runs it) against one
 //     MERGE of the reference into the accounts; the stored figures are then checked equal to
 //     the reference's, account by account;
-//   - one account's recalculation after a change of one of its movements;
+//   - one account's recalculation after a change of one of its movements, on the transaction
+//     of the save that calls it (the median and the slowest of seven);
 //   - a month's snapshot (QZRQ_ACUM_IMTES_CUENTAS) against one INSERT of the reference over
 //     that month, checked equal too;
 //   - the period's accumulation (QZRQ_CALC_ACUMULADOS) against one MERGE into the carried
@@ -587,12 +588,31 @@ struct Medida
     bool iguales = false;
 };
 
+// A kept company gets the engine of this build: its procedures replaced by the module's
+// current ones, and the indexes the conversion makes when missing, with fresh statistics.
+void actualizarMotor(rq::Database &db)
+{
+    {
+        rq::Transaction tr(db);
+        for (QString sentencia : rq::schema::spDBNueva2()) {
+            if (!sentencia.contains(QStringLiteral("CREATE PROCEDURE")))
+                continue;
+            sentencia.replace(QStringLiteral("CREATE PROCEDURE"),
+                              QStringLiteral("CREATE OR ALTER PROCEDURE"));
+            tr.execute(sentencia);
+        }
+        tr.commit();
+    }
+    rq::enlazor::convertirVersiones(db);
+}
+
 Medida medir(const QString &carpeta, int cuentas)
 {
     Medida m;
     m.cuentas = cuentas;
     rq::Database db;
     db.attach(rq::hostdb::embeddedAdmin(archivoTamano(carpeta, cuentas)));
+    actualizarMotor(db);
 
     // An untimed pass of each side, so the timed runs find the same pages in the cache.
     if (!rq::presupuesto::RecalcularTodasLasCuentas(db, kInicio, kFin).ok)
@@ -684,14 +704,16 @@ Medida medir(const QString &carpeta, int cuentas)
                 .execute();
             tr.commit();
         }
+        // Timed on the save's transaction, as the saves call it; the commit is the save's.
+        const int cuenta = cuentas / 2;
+        rq::Transaction tr(db);
+        tr.ensureStarted();
         QElapsedTimer reloj;
         reloj.start();
-        const int cuenta = cuentas / 2;
-        const rq::presupuesto::ResultadoRecalculo r = rq::presupuesto::RecalcularImportesCuenta(
-            db, 1000000 + cuenta, 500100 + cuenta % 100, kInicio, kFin);
+        rq::presupuesto::RecalcularCuenta(tr, 1000000 + cuenta, 500100 + cuenta % 100, kInicio,
+                                          kFin);
         tiempos << double(reloj.nsecsElapsed()) / 1e6;
-        if (!r.ok)
-            throw std::runtime_error(r.mensaje.toStdString());
+        tr.commit();
     }
     std::sort(tiempos.begin(), tiempos.end());
     m.unaCuenta = tiempos.at(tiempos.size() / 2);
