@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <stdexcept>
 
@@ -460,15 +461,33 @@ QString mergeReferenciaAcumulados()
              columnas.join(QStringLiteral(", A.")));
 }
 
-// Best of three runs, in milliseconds.
-double mejorDeTres(const std::function<void()> &trabajo)
+// A time in milliseconds: elapsed, and the processor time of this process, which runs the
+// server in it (the embedded engine) and so counts the server's work for both sides; on a
+// machine shared with other work the elapsed time varies with it, the processor time less.
+struct Tiempo
 {
-    double mejor = 1e300;
+    double reloj = 1e300;
+    double cpu = 1e300;
+};
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The best of three runs.
+Tiempo mejorDeTres(const std::function<void()> &trabajo)
+{
+    Tiempo mejor;
     for (int vez = 0; vez < 3; ++vez) {
         QElapsedTimer reloj;
         reloj.start();
+        const double cpu = cpuMs();
         trabajo();
-        mejor = std::min(mejor, double(reloj.nsecsElapsed()) / 1e6);
+        mejor.cpu = std::min(mejor.cpu, cpuMs() - cpu);
+        mejor.reloj = std::min(mejor.reloj, double(reloj.nsecsElapsed()) / 1e6);
     }
     return mejor;
 }
@@ -583,8 +602,8 @@ void asegurarEmpresa(const QString &carpeta, int cuentas)
 struct Medida
 {
     int cuentas = 0;
-    double modulo = 0, referencia = 0, unaCuenta = 0, unaCuentaMax = 0;
-    double mesModulo = 0, mesReferencia = 0, acumModulo = 0, acumReferencia = 0;
+    Tiempo modulo, referencia, mesModulo, mesReferencia, acumModulo, acumReferencia;
+    double unaCuenta = 0, unaCuentaMax = 0;
     bool iguales = false;
 };
 
@@ -723,13 +742,13 @@ Medida medir(const QString &carpeta, int cuentas)
 }
 
 // The exponent b of t = a * n^b fitted by least squares on the logarithms.
-double exponente(const QList<Medida> &medidas, double Medida::*campo)
+double exponente(const QList<Medida> &medidas, Tiempo Medida::*campo, double Tiempo::*cual)
 {
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     const double n = medidas.size();
     for (const Medida &m : medidas) {
         const double x = std::log(double(m.cuentas));
-        const double y = std::log(std::max(m.*campo, 1e-3));
+        const double y = std::log(std::max(m.*campo.*cual, 1e-3));
         sx += x;
         sy += y;
         sxx += x * x;
@@ -741,6 +760,14 @@ double exponente(const QList<Medida> &medidas, double Medida::*campo)
 QString ms(double valor) { return QString::number(valor, 'f', valor < 100 ? 1 : 0); }
 
 QString proporcion(double a, double b) { return QString::number(a / std::max(b, 1e-3), 'f', 2); }
+
+// "module / reference ms (ratio; processor time ratio)".
+QString comparacion(const Tiempo &modulo, const Tiempo &referencia)
+{
+    return ms(modulo.reloj) + QStringLiteral(" / ") + ms(referencia.reloj) + QStringLiteral(" ms (") +
+           proporcion(modulo.reloj, referencia.reloj) + QStringLiteral("; cpu ") +
+           proporcion(modulo.cpu, referencia.cpu) + u')';
+}
 
 } // namespace
 
@@ -770,29 +797,32 @@ int main(int argc, char **argv)
 
         QList<Medida> medidas;
         bool todasIguales = true;
-        salida << "cuentas | líneas | recálculo completo: módulo / referencia (prop.) | una cuenta "
-                  "(mediana, máx.) | mes: módulo / referencia (prop.) | acumulado del periodo: "
-                  "módulo / referencia (prop.) | cifras\n";
+        salida << "cuentas | líneas | recálculo completo: módulo / referencia (prop.; cpu) | una "
+                  "cuenta (mediana, máx.) | mes: módulo / referencia | acumulado del periodo: "
+                  "módulo / referencia | cifras\n";
         salida.flush();
         for (int n : tamanos) {
             const Medida m = medir(carpeta, n);
             medidas << m;
             todasIguales = todasIguales && m.iguales;
-            salida << n << " | " << n * kLineasPorDocumento * 2 << " | " << ms(m.modulo) << " / "
-                   << ms(m.referencia) << " ms (" << proporcion(m.modulo, m.referencia) << ") | "
-                   << ms(m.unaCuenta) << ", " << ms(m.unaCuentaMax) << " ms | " << ms(m.mesModulo)
-                   << " / " << ms(m.mesReferencia) << " ms ("
-                   << proporcion(m.mesModulo, m.mesReferencia) << ") | " << ms(m.acumModulo)
-                   << " / " << ms(m.acumReferencia) << " ms ("
-                   << proporcion(m.acumModulo, m.acumReferencia) << ") | "
+            salida << n << " | " << n * kLineasPorDocumento * 2 << " | "
+                   << comparacion(m.modulo, m.referencia) << " | " << ms(m.unaCuenta) << ", "
+                   << ms(m.unaCuentaMax) << " ms | " << comparacion(m.mesModulo, m.mesReferencia)
+                   << " | " << comparacion(m.acumModulo, m.acumReferencia) << " | "
                    << (m.iguales ? "iguales" : "DIFERENTES") << "\n";
             salida.flush();
         }
         if (medidas.size() > 1)
             salida << "crecimiento del recálculo completo: módulo n^"
-                   << QString::number(exponente(medidas, &Medida::modulo), 'f', 2)
-                   << ", referencia n^"
-                   << QString::number(exponente(medidas, &Medida::referencia), 'f', 2) << "\n";
+                   << QString::number(exponente(medidas, &Medida::modulo, &Tiempo::reloj), 'f', 2)
+                   << " (cpu n^"
+                   << QString::number(exponente(medidas, &Medida::modulo, &Tiempo::cpu), 'f', 2)
+                   << "), referencia n^"
+                   << QString::number(exponente(medidas, &Medida::referencia, &Tiempo::reloj), 'f',
+                                      2)
+                   << " (cpu n^"
+                   << QString::number(exponente(medidas, &Medida::referencia, &Tiempo::cpu), 'f', 2)
+                   << ")\n";
         salida << "metas: recálculo completo <= 1.30 de la referencia, crecimiento cercano a "
                   "lineal, una cuenta < 20 ms, mes y acumulado <= 1.50 de su referencia\n";
         return todasIguales ? 0 : 1;
