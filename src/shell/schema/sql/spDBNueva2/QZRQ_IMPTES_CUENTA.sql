@@ -111,6 +111,8 @@ AS
     DECLARE VARIABLE MOV_REDUCCIONES   NUMERIC(18,2);
     DECLARE VARIABLE MOV_DESTINO       NUMERIC(18,2);
     DECLARE VARIABLE MOV_AMPL_DESTINO  NUMERIC(18,2);
+    DECLARE VARIABLE HAY_COTIZACION    SMALLINT;
+    DECLARE VARIABLE HAY_ORDEN         SMALLINT;
     BEGIN
         -- 1. Opening balances: the figures filed under the month of the day before the range.
         DIA_ANTERIOR = V_FECHA_INICIAL - 1;
@@ -172,6 +174,28 @@ AS
         IMPTE_REDUCCIONES = INI_REDUCCIONES;
         IMPTE_EGRESOS_APROBADO = 0;
 
+        -- Whether the pair has a request of the range (step 10) or a line on an order of the
+        -- range (steps 5 and 13), asked once per request of the pair: a range that holds
+        -- neither, such as most months of a monthly snapshot, skips reading those lines.
+        HAY_COTIZACION = 0;
+        HAY_ORDEN = 0;
+        FOR SELECT DISTINCT RD.DOCTO_RQ_ID
+            FROM QZRQ_DOCTOS_RQ_DET RD
+            WHERE RD.CUENTA_ID = :V_CUENTA_ID AND RD.CENTRO_COSTO_ID = :V_CENTRO_COSTO_ID
+            INTO :COT_ID
+        DO
+        BEGIN
+            SELECT IIF(R.FECHA BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL, 1, :HAY_COTIZACION),
+                   IIF(EXISTS (SELECT 1 FROM QZRQ_DOCTOS_COT_LIGAS_DET LD
+                               JOIN DOCTOS_CM O ON (O.FOLIO = LD.FOLIO_OCM AND O.TIPO_DOCTO = 'O')
+                               WHERE LD.FOLIO_COT = R.FOLIO AND COALESCE(O.ESTATUS, 'P') <> 'C'
+                                 AND O.FECHA + 0 BETWEEN :V_FECHA_INICIAL AND :V_FECHA_FINAL),
+                       1, :HAY_ORDEN)
+            FROM QZRQ_DOCTOS_RQ R
+            WHERE R.DOCTO_RQ_ID = :COT_ID AND R.TIPO_DOCTO = 'C' AND COALESCE(R.ESTATUS, 'N') <> 'C'
+            INTO :HAY_COTIZACION, :HAY_ORDEN;
+        END
+
         -- 5. Live orders of the range made from live requests with lines of the pair: each
         -- (order, request) pair sums the order lines linked to that request's lines of the pair,
         -- and its received and pending sums enter rounded. Read line by line from the pair's own
@@ -181,6 +205,7 @@ AS
         COT_ANTERIOR = NULL;
         ORDEN_RECIBIDO = 0;
         ORDEN_PENDIENTE = 0;
+        IF (HAY_ORDEN = 1) THEN
         FOR SELECT DISTINCT O.DOCTO_CM_ID, R.DOCTO_RQ_ID, O.TIPO_CAMBIO, OD.POSICION,
                    OD.DOCTO_CM_DET_ID, OD.ARTICULO_ID, COALESCE(OD.UNIDADES, 0),
                    COALESCE(OD.UNIDADES_REC_DEV, 0), COALESCE(OD.PRECIO_TOTAL_NETO, 0)
@@ -259,6 +284,7 @@ AS
         IMPTE_REDUCCIONES = IMPTE_REDUCCIONES + MOV_REDUCCIONES;
 
         -- 10. Committed: budget-checked lines of live requests not yet on a live order.
+        IF (HAY_COTIZACION = 1) THEN
         FOR SELECT RD.ARTICULO_ID, COALESCE(RD.PRECIO_TOTAL_NETO, 0)
             FROM QZRQ_DOCTOS_RQ_DET RD
             JOIN QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = RD.DOCTO_RQ_ID + 0)
@@ -303,6 +329,7 @@ AS
         -- 13. Paid: the paid shares of the order lines made from the pair's request lines. A
         -- line nothing was made from yet has no share, so only lines with a receipt or a
         -- purchase are asked for theirs.
+        IF (HAY_ORDEN = 1) THEN
         FOR SELECT DISTINCT OD.DOCTO_CM_DET_ID
             FROM QZRQ_DOCTOS_RQ_DET RD
             JOIN QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = RD.DOCTO_RQ_ID + 0)
