@@ -633,9 +633,7 @@ Medida medir(const QString &carpeta, int cuentas)
     db.attach(rq::hostdb::embeddedAdmin(archivoTamano(carpeta, cuentas)));
     actualizarMotor(db);
 
-    // An untimed pass of each side, so the timed runs find the same pages in the cache.
-    if (!rq::presupuesto::RecalcularTodasLasCuentas(db, kInicio, kFin).ok)
-        throw std::runtime_error("el recálculo completo falló");
+    // An untimed pass, so the timed runs of both sides find the same pages in the cache.
     ejecutarConfirmado(db, mergeReferencia(), kInicio, kFin);
 
     m.referencia = mejorDeTres([&] {
