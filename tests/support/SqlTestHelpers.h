@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Query.h"
+#include "db/Script.h"
 #include "db/Transaction.h"
 
 #include <QList>
@@ -18,6 +19,15 @@ inline void execCommitted(Database &database, const QString &sql, const SqlParam
     for (const auto &p : params)
         q.bind(p.first, p.second);
     q.execute();
+    tr.commit();
+}
+
+// A script of several statements, run and committed as one.
+inline void execScriptCommitted(Database &database, const QString &script)
+{
+    Transaction tr(database);
+    for (const QString &statement : splitScript(script))
+        tr.execute(statement);
     tr.commit();
 }
 

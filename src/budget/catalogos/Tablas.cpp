@@ -228,6 +228,16 @@ QList<Opcion> Fondos::Lista()
     return rq::catalogos::leerOpciones(q.execute());
 }
 
+std::optional<int> Fondos::PorClave(const QString &claveFondo)
+{
+    Query q(m_tr, QStringLiteral(
+                      "SELECT A.FONDO_ID FROM QZRQ_FONDOS A WHERE A.CLAVE_FONDO = :CLAVE_FONDO"));
+    q.bind("CLAVE_FONDO", claveFondo).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(0).asInt();
+}
+
 // ---- QZRQ_CENTROS_COSTOS ----
 
 std::optional<CentroCosto> CentrosCostos::Leer(int id)
@@ -306,6 +316,16 @@ QList<Opcion> CentrosCostos::DeFondo(int fondoId)
     return rq::catalogos::leerOpciones(q.execute());
 }
 
+std::optional<int> CentrosCostos::PorClave(const QString &claveCentro, int fondoId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.CENTRO_COSTO_ID FROM QZRQ_CENTROS_COSTOS A WHERE "
+                                 "A.CLAVE_CENTRO = :CLAVE_CENTRO AND A.FONDO_ID = :FONDO_ID"));
+    q.bind("CLAVE_CENTRO", claveCentro).bind("FONDO_ID", fondoId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(0).asInt();
+}
+
 int CentrosCostos::ContarDeFondo(int fondoId)
 {
     return contarPor(m_tr,
@@ -315,6 +335,28 @@ int CentrosCostos::ContarDeFondo(int fondoId)
 }
 
 // ---- QZRQ_CUENTAS_CO_AFEC ----
+
+namespace {
+
+// What the binding window edits of a pair, as the statements below read it.
+const QString kColumnasAsignacion = QStringLiteral(
+    "CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, TIPO_CUENTA_ID, CTA_POREJERCER, "
+    "CTA_COMPROMETIDO, CTA_DEVENGADO, CTA_EJERCIDO, CTA_PAGADO, CTA_PRESAPROBADO, "
+    "CTA_PRESMODIFICADO");
+
+// A pair as the binding window edits it, from a row of these statements.
+CuentaPresupuesto asignacionDe(const Query &q)
+{
+    CuentaPresupuesto c;
+    c.cuentaCoAfecId = q.field("CUENTA_CO_AFEC_ID").asInt();
+    c.cuentaId = q.field("CUENTA_ID").asInt();
+    c.centroCostoId = q.field("CENTRO_COSTO_ID").asInt();
+    c.tipoCuentaId = q.field("TIPO_CUENTA_ID").asInt();
+    c.etapas = etapasDe(q);
+    return c;
+}
+
+} // namespace
 
 std::optional<CuentaPresupuesto> CuentasCoAfec::Leer(int cuentaCoAfecId)
 {
@@ -331,41 +373,39 @@ std::optional<CuentaPresupuesto> CuentasCoAfec::Leer(int cuentaCoAfecId)
     q.bind("CUENTA_CO_AFEC_ID", cuentaCoAfecId).execute();
     if (q.eof())
         return std::nullopt;
-    CuentaPresupuesto c;
-    c.cuentaCoAfecId = q.field("CUENTA_CO_AFEC_ID").asInt();
-    c.cuentaId = q.field("CUENTA_ID").asInt();
+    CuentaPresupuesto c = asignacionDe(q);
     c.cuentaPt = q.field("CUENTA_PT").asString();
     c.nombreCuenta = q.field("NOMBRE_CUENTA").asString();
     c.tipo = q.field("TIPO").asString();
-    c.centroCostoId = q.field("CENTRO_COSTO_ID").asInt();
     c.nombreCentroCostos = q.field("NOMBRE_CENTRO_COSTOS").asString();
     c.fondoId = q.field("FONDO_ID").asInt();
     c.nombreFondo = q.field("NOMBRE_FONDO").asString();
-    c.tipoCuentaId = q.field("TIPO_CUENTA_ID").asInt();
     c.nombreTipoCuenta = q.field("NOMBRE_TIPO_CTA").asString();
-    c.etapas = etapasDe(q);
     return c;
 }
 
+
 std::optional<CuentaPresupuesto> CuentasCoAfec::Bloquear(int cuentaId, int centroCostoId)
 {
-    Query q(
-        m_tr,
-        QStringLiteral(
-            "SELECT CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, TIPO_CUENTA_ID, CTA_POREJERCER, "
-            "CTA_COMPROMETIDO, CTA_DEVENGADO, CTA_EJERCIDO, CTA_PAGADO, CTA_PRESAPROBADO, "
-            "CTA_PRESMODIFICADO FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID =:CUENTA_ID AND "
-            "CENTRO_COSTO_ID = :CENTRO_COSTO_ID WITH LOCK"));
+    Query q(m_tr, QStringLiteral("SELECT ") + kColumnasAsignacion +
+                      QStringLiteral(" FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID =:CUENTA_ID AND "
+                                     "CENTRO_COSTO_ID = :CENTRO_COSTO_ID WITH LOCK"));
     q.bind("CUENTA_ID", cuentaId).bind("CENTRO_COSTO_ID", centroCostoId).execute();
     if (q.eof())
         return std::nullopt;
-    CuentaPresupuesto c;
-    c.cuentaCoAfecId = q.field("CUENTA_CO_AFEC_ID").asInt();
-    c.cuentaId = cuentaId;
-    c.centroCostoId = centroCostoId;
-    c.tipoCuentaId = q.field("TIPO_CUENTA_ID").asInt();
-    c.etapas = etapasDe(q);
-    return c;
+    return asignacionDe(q);
+}
+
+QList<CuentaPresupuesto> CuentasCoAfec::DeCuenta(int cuentaId)
+{
+    Query q(m_tr, QStringLiteral("SELECT ") + kColumnasAsignacion +
+                      QStringLiteral(" FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID =:CUENTA_ID "
+                                     "ORDER BY CENTRO_COSTO_ID"));
+    q.bind("CUENTA_ID", cuentaId).execute();
+    QList<CuentaPresupuesto> pares;
+    for (; !q.eof(); q.next())
+        pares << asignacionDe(q);
+    return pares;
 }
 
 void CuentasCoAfec::Insertar(int cuentaId, int centroCostoId, const CuentasEtapa &e,
@@ -452,6 +492,62 @@ std::vector<Row> CuentasCoAfec::CuentasParaLineas()
                       "QZRQ_CUENTAS_CO_AFEC A LEFT JOIN QZRQ_DATOS_CUENTA_CO_AFEC(A.CUENTA_ID, "
                       "A.CENTRO_COSTO_ID) B ON(A.CUENTA_ID = B.CUENTA_ID) ORDER BY CUENTA_PT, "
                       "B.NOMBRE_CENTRO_COSTOS"));
+    q.execute();
+    return q.fetchAll();
+}
+
+std::vector<Row> CuentasCoAfec::ListaMovimientos()
+{
+    Query q(m_tr,
+            QStringLiteral(
+                "SELECT B.CUENTA_ID, B.CUENTA_PT, B.NOMBRE, C.NOMBRE CENTRO_COSTOS, "
+                "C.CENTRO_COSTO_ID, D.NOMBRE FONDO FROM QZRQ_CUENTAS_CO_AFEC A INNER JOIN "
+                "CUENTAS_CO B ON(A.CUENTA_ID = B.CUENTA_ID) INNER JOIN QZRQ_CENTROS_COSTOS C ON "
+                "(A.CENTRO_COSTO_ID = C.CENTRO_COSTO_ID) INNER JOIN QZRQ_FONDOS D ON (C.FONDO_ID "
+                "= D.FONDO_ID) ORDER BY B.CUENTA_PT, C.NOMBRE"));
+    q.execute();
+    return q.fetchAll();
+}
+
+std::optional<Row> CuentasCoAfec::Figuras(int cuentaId, int centroCostoId)
+{
+    Query q(m_tr, QStringLiteral("SELECT * FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = :CUENTA_ID "
+                                 "AND CENTRO_COSTO_ID = :CENTRO_COSTO_ID"));
+    q.bind("CUENTA_ID", cuentaId).bind("CENTRO_COSTO_ID", centroCostoId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
+std::optional<Row> CuentasCoAfec::CentroYFondo(int cuentaId, int centroCostoId)
+{
+    Query q(m_tr,
+            QStringLiteral("SELECT A.CENTRO_COSTO_ID,B.FONDO_ID FROM QZRQ_CUENTAS_CO_AFEC A INNER "
+                           "JOIN QZRQ_CENTROS_COSTOS B ON(A.CENTRO_COSTO_ID = B.CENTRO_COSTO_ID) "
+                           "WHERE A.CUENTA_ID =:CUENTA_ID AND A.CENTRO_COSTO_ID = :CENTRO_COSTO_ID"));
+    q.bind("CUENTA_ID", cuentaId).bind("CENTRO_COSTO_ID", centroCostoId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
+std::vector<Row> CuentasCoAfec::ParesConFondo()
+{
+    Query q(m_tr, QStringLiteral(
+                      "SELECT A.CUENTA_ID, A.CENTRO_COSTO_ID, C.FONDO_ID FROM QZRQ_CUENTAS_CO_AFEC A "
+                      "INNER JOIN CUENTAS_CO B ON (A.CUENTA_ID = B.CUENTA_ID) "
+                      "INNER JOIN QZRQ_CENTROS_COSTOS C ON (A.CENTRO_COSTO_ID = C.CENTRO_COSTO_ID) "
+                      "INNER JOIN QZRQ_FONDOS D ON (C.FONDO_ID = D.FONDO_ID) "
+                      "ORDER BY D.NOMBRE, C.NOMBRE, B.CUENTA_JT"));
+    q.execute();
+    return q.fetchAll();
+}
+
+std::vector<Row> CuentasCoAfec::NumerosDeCuenta()
+{
+    Query q(m_tr, QStringLiteral("SELECT A.CUENTA_ID, B.CUENTA_PT, A.CENTRO_COSTO_ID FROM "
+                                 "QZRQ_CUENTAS_CO_AFEC A INNER JOIN CUENTAS_CO B ON (A.CUENTA_ID = "
+                                 "B.CUENTA_ID) ORDER BY A.CUENTA_CO_AFEC_ID"));
     q.execute();
     return q.fetchAll();
 }

@@ -348,12 +348,12 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
     }
 
     const bool ultimo = nivel == 2 || d.pantalla().UltimoNivelCot == QLatin1String("Cot");
-    const bool editable = !d.soloLectura();
     const QDateTime momento = ahora();
-    // A refused click of a document not in edit leaves nothing held: its transaction had
-    // nothing else pending, so it ends here and the header row is free for other workstations.
-    const auto liberar = [this, editable] {
-        if (!editable && tr().active()) {
+    // Only a saved document shown read-only gets here (ExigirGuardado): its transaction holds
+    // nothing else, so the click is committed on its own, and a refused click ends it too,
+    // leaving the header row free for other workstations.
+    const auto liberar = [this] {
+        if (tr().active()) {
             try {
                 tr().rollback();
             } catch (const DbError &e) {
@@ -391,22 +391,13 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
         }
         DoctosRq(tr()).PonerNivelCotizacion(d.DoctoRqId, nivel, !activo, momento, d.usuario());
         sp.release();
-        if (editable) {
-            Campos escritos;
-            const QString sufijo = nivel == 1 ? QString() : QStringLiteral("2");
-            escritos.insert(columnaNivel(nivel), activo ? kNo : kSi);
-            escritos.insert(QStringLiteral("FECHA_AUT_COT") + sufijo,
-                            activo ? Value() : Value(momento));
-            escritos.insert(QStringLiteral("DESCRIP_AUTORIZADO_COT") + sufijo,
-                            activo ? Value() : Value(d.usuario()));
-            d.RegistrarEscrita(escritos);
-        } else {
-            tr().commit();
-            d.CargarCotizacion();
-        }
+        tr().commit();
+        d.CargarCotizacion();
     } catch (const DbError &e) {
         liberar();
-        avisar(Resultado::Falla(mensajeDe(e)));
+        // The header and its lines are all this writes: a row held elsewhere is the
+        // document's, never a budget account's.
+        avisar(Resultado::Falla(mensajeServidor(e)));
         return;
     }
     if (activo)
@@ -453,6 +444,7 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
     const bool autorizada = lineas.valor(filaLinea, QStringLiteral("NIVEL_AUT1")).asString() != kNo;
     ControlPresupuestal &presupuesto = d.presupuesto();
     QString notificacion;
+    bool lineaTomada = false;
     try {
         if (autorizada) {
             if (DoctosRqDet(tr()).ValVsPptos(lineaId) == kSi) {
@@ -478,6 +470,8 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
         Savepoint sp(tr(), QStringLiteral("AUTORIZAR_PRINCIPAL"));
         DoctosRqDet tabla(tr());
         const std::optional<Campos> fresca = tabla.Bloquear(lineaId);
+        // The line is held from here on: a later conflict is a budget account's.
+        lineaTomada = true;
         if (!fresca ||
             (fresca->value(QStringLiteral("NIVEL_AUT1")).asString() != kNo) != autorizada ||
             (autorizada && fresca->value(QStringLiteral("VAL_VS_PPTOS")).asString() == kSi)) {
@@ -522,7 +516,7 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
         sp.release();
     } catch (const DbError &e) {
         presupuesto.Abrir(d.DoctoRqId);
-        avisar(Resultado::Falla(mensajeDe(e)));
+        avisar(Resultado::Falla(lineaTomada ? mensajeDe(e) : mensajeServidor(e)));
         return paso;
     }
     if (!notificacion.isEmpty())
@@ -548,6 +542,7 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
     }
     ControlPresupuestal &presupuesto = d.presupuesto();
     const int id = d.DoctoRqId;
+    bool lineaTomada = false;
     try {
         DoctosRqDet tabla(tr());
         for (const Row &linea : tabla.LineasOrdenesAbiertas(id)) {
@@ -569,6 +564,14 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
                 continue;
             // Each line is one step: all of its changes or none.
             Savepoint sp(tr(), QStringLiteral("ORDEN_ABIERTA"));
+            // Held first, so that a conflict on the line reads as the document's and a later
+            // one as a budget account's.
+            lineaTomada = false;
+            if (!tabla.Bloquear(lineaId)) {
+                sp.rollback();
+                continue;
+            }
+            lineaTomada = true;
             bool autorizada = linea[QStringLiteral("NIVEL_AUT1")].asString() == kSi;
             if (!autorizada && (*orden)[QStringLiteral("AUT_NIVEL_DET")].asString() == kSi) {
                 tabla.AutorizarDesdeOrdenAbierta(lineaId, (*orden)[QStringLiteral("AUT_NIVEL_DET")],
@@ -610,7 +613,7 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
         presupuesto.Abrir(id);
         avisar(Resultado::Falla(
             QStringLiteral("Se detuvo la verificación de las partidas.\rMensaje: ") +
-            mensajeDe(e)));
+            (lineaTomada ? mensajeDe(e) : mensajeServidor(e))));
         return 0;
     }
     d.lineas().Abrir(id);

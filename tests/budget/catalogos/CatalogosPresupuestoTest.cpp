@@ -112,6 +112,11 @@ TEST_F(CatalogosPresupuestoTest, ReglasDeGuardarYEliminar)
              return GuardarFondo(t, {0, "Estatal", "ES"});
          },
          "", ""},
+        {"fondo: su propio nombre y clave al modificar",
+         [](Transaction &t) {
+             return GuardarFondo(t, {8202, "Federal", "FE"});
+         },
+         "", ""},
         {"fondo: con centros", [](Transaction &t) { return EliminarFondo(t, 8201); },
          "No es posible eliminar este tipo de fondo porque está relacionado a otro registro.", ""},
         {"fondo: sin centros", [](Transaction &t) { return EliminarFondo(t, 8202); }, "", ""},
@@ -133,6 +138,11 @@ TEST_F(CatalogosPresupuestoTest, ReglasDeGuardarYEliminar)
         {"centro: dos claves vacías",
          [](Transaction &t) {
              return GuardarCentroCosto(t, {0, 8201, "Compras", "", 301});
+         },
+         "", ""},
+        {"centro: su propio nombre y clave al modificar",
+         [](Transaction &t) {
+             return GuardarCentroCosto(t, {8302, 8201, "Almacén", "ALM", 0});
          },
          "", ""},
         {"centro: con cuentas", [](Transaction &t) { return EliminarCentroCosto(t, 8302); },

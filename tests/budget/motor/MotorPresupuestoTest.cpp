@@ -31,13 +31,7 @@ protected:
 
     Database &db() { return companyDatabase(); }
 
-    void ejecutar(const QString &script)
-    {
-        Transaction tr(db());
-        for (const QString &sentencia : splitScript(script))
-            tr.execute(sentencia);
-        tr.commit();
-    }
+    void ejecutar(const QString &script) { test::execScriptCommitted(db(), script); }
 
     void incluirImpuestos()
     {
@@ -167,6 +161,109 @@ TEST_F(MotorPresupuestoTest, TraspasosEntreCuentas)
     EXPECT_EQ(b.comprometido.toString().toStdString(), "80.00");
 }
 
+// An order of three lines of the transfer account, each 3 units for 1000.00 with 1 received:
+// unit price 333.33333, received 333.33333 and pending 666.66666 a line. The order's sums are
+// rounded once, never line by line; an order in another currency is divided by its rate, and
+// its taxes are taken on the converted amounts.
+//   rate 1:  received 999.99999 -> 1000.00 (line by line 3 x 333.33 = 999.99);
+//            pending 1999.99998 -> 2000.00 (3 x 666.67 = 2000.01); accrued 2000 + 1000.
+//   rate 20: a line's received 16.66667 and pending 33.33333; received 50.00001 -> 50.00
+//            (3 x 16.67 = 50.01), pending 99.99999 -> 100.00 (3 x 33.33 = 99.99).
+//   rate 20, 16 % tax: received a line 16.66667 + 2.6666672, the order's running sum held
+//            with five decimals: 19.33334, 38.66668, 58.00002 -> 58.00 (3 x 19.33 = 57.99);
+//            pending 38.66666, 77.33332, 115.99998 -> 116.00 (3 x 38.67 = 116.01).
+// The stages of the transfer account had no order before: the order is all they hold.
+TEST_F(MotorPresupuestoTest, UnaOrdenSeRedondeaEnteraYEnMonedaLocal)
+{
+    ejecutar(QStringLiteral(R"SQL(
+        INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO, ESTATUS) VALUES (9504, 'C00000004', '2025-03-06', 'C', 'N');
+        INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS, TIPO_CAMBIO) VALUES (9609, 'O', 'OC0000009', '2025-03-11', 'P', 1);
+        INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) VALUES (9703, 'C00000004', 'OC0000009');
+    )SQL"));
+    for (int posicion = 1; posicion <= 3; ++posicion)
+        ejecutar(QStringLiteral(R"SQL(
+        INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, POSICION, ARTICULO_ID, CANTIDAD, PRECIO_TOTAL_NETO, VAL_VS_PPTOS, CUENTA_ID, CENTRO_COSTO_ID) VALUES (954%1, 9504, %1, 8801, 3, 1000, 'S', 7203, 9001);
+        INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, POSICION, ARTICULO_ID, UNIDADES, UNIDADES_REC_DEV, PRECIO_TOTAL_NETO) VALUES (969%1, 9609, %1, 8801, 3, 1, 1000);
+        INSERT INTO QZRQ_DOCTOS_COT_LIGAS_DET (DOCTO_COT_LIGA_DET_ID, FOLIO_OCM, FOLIO_COT, POSICION_COT_FTE, POSICION_OCM_DEST) VALUES (972%1, 'OC0000009', 'C00000004', %1, %1);
+    )SQL")
+                     .arg(posicion));
+    const struct
+    {
+        const char *tipoCambio;
+        bool impuestos;
+        const char *ejercido;
+        const char *devengado;
+    } casos[] = {
+        {"1", false, "1000.00", "3000.00"},
+        {"0", false, "1000.00", "3000.00"}, // no rate: taken as 1
+        {"20", false, "50.00", "150.00"},
+        {"20", true, "58.00", "174.00"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(testing::Message() << "tipo de cambio " << c.tipoCambio
+                                        << (c.impuestos ? " con impuestos" : ""));
+        test::execCommitted(
+            db(), QStringLiteral("UPDATE DOCTOS_CM SET TIPO_CAMBIO = %1 WHERE DOCTO_CM_ID = 9609")
+                      .arg(QString::fromLatin1(c.tipoCambio)));
+        if (c.impuestos)
+            incluirImpuestos();
+        const FigurasCuenta b = calcular(kCuentaB, kMarzo1, kMarzo31);
+        EXPECT_EQ(b.ejercido.toString().toStdString(), c.ejercido);
+        EXPECT_EQ(b.devengado.toString().toStdString(), c.devengado);
+    }
+}
+
+// Every date test includes both ends of the range and nothing beyond: each source moved to
+// a boundary day, with the figures it moves (the fixture's figures otherwise).
+TEST_F(MotorPresupuestoTest, LosExtremosDelRangoCuentanYNadaMas)
+{
+    const QString movimiento =
+        QStringLiteral("UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401");
+    const QString orden = QStringLiteral("UPDATE DOCTOS_CM SET FECHA = :FECHA WHERE DOCTO_CM_ID = 9601");
+    const QString gasto = QStringLiteral(
+        "UPDATE QZRQ_CARGOS_ADICIONALES SET FECHA = :FECHA WHERE CARGO_ADICIONAL_ID = 9951");
+    const QString solicitud =
+        QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA = :FECHA WHERE DOCTO_RQ_ID = 9501");
+    // The initial budget of 1000.00 on top of the opening 500.00; the order's 120.00 exercised
+    // and its line's paid share of 60.00; the expense's 116.00 exercised and 55.00 paid; the
+    // request's open line of 200.00 committed.
+    const char *const movimientoDentro = "aprobado=1500.00";
+    const char *const movimientoFuera = "aprobado=500.00";
+    const char *const ordenDentro = "ejercido=266.00 pagado=125.00";
+    const char *const ordenFuera = "ejercido=146.00 pagado=65.00";
+    const char *const gastoDentro = "ejercido=266.00 pagado=125.00";
+    const char *const gastoFuera = "ejercido=150.00 pagado=70.00";
+    const char *const solicitudDentro = "comprometido=666.00";
+    const char *const solicitudFuera = "comprometido=466.00";
+    const struct
+    {
+        const QString &actualizar; // :FECHA is the day tried
+        QDate fecha;
+        const char *figuras;
+    } casos[] = {
+        {movimiento, kMarzo1, movimientoDentro},   {movimiento, kMarzo31, movimientoDentro},
+        {movimiento, {2025, 2, 28}, movimientoFuera}, {movimiento, {2025, 4, 1}, movimientoFuera},
+        {orden, kMarzo1, ordenDentro},             {orden, kMarzo31, ordenDentro},
+        {orden, {2025, 2, 28}, ordenFuera},        {orden, {2025, 4, 1}, ordenFuera},
+        {gasto, kMarzo1, gastoDentro},             {gasto, kMarzo31, gastoDentro},
+        {gasto, {2025, 2, 28}, gastoFuera},        {gasto, {2025, 4, 1}, gastoFuera},
+        {solicitud, kMarzo1, solicitudDentro},     {solicitud, kMarzo31, solicitudDentro},
+        {solicitud, {2025, 2, 28}, solicitudFuera}, {solicitud, {2025, 4, 1}, solicitudFuera},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.actualizar.toStdString() << " "
+                                        << c.fecha.toString(Qt::ISODate).toStdString());
+        Transaction tr(db());
+        Query(tr, c.actualizar).bind("FECHA", c.fecha).execute();
+        const QStringList figuras =
+            tabla(CalcularCuenta(tr, kCuenta, kCentro, kMarzo1, kMarzo31)).split(u' ');
+        for (const QString &esperada : QString::fromLatin1(c.figuras).split(u' '))
+            EXPECT_TRUE(figuras.contains(esperada))
+                << esperada.toStdString() << " in " << figuras.join(u' ').toStdString();
+        tr.rollback();
+    }
+}
+
 // The closing figures of March, filed under March, open April; April adds only its own
 // movement (an increase of 888 dated 1 April). A range starting on 1 January opens from
 // December of the year before.
@@ -289,6 +386,16 @@ TEST_F(MotorPresupuestoTest, UnPagoEncolaLaOrdenYElRecalculoLaAtiende)
             .asString()
             .toStdString(),
         "185.00");
+
+    // The full recalculation leaves every order up to date: it empties the queue too.
+    ejecutar(QStringLiteral(R"SQL(
+        INSERT INTO DOCTOS_CP (DOCTO_CP_ID, CONCEPTO_CP_ID, FOLIO, NATURALEZA_CONCEPTO, FECHA) VALUES (9920, 9902, 'PA0000010', 'R', '2025-03-26');
+        INSERT INTO IMPORTES_DOCTOS_CP (IMPTE_DOCTO_CP_ID, DOCTO_CP_ID, DOCTO_CP_ACR_ID, TIPO_IMPTE, IMPORTE) VALUES (9941, 9920, 9916, 'R', 5);
+    )SQL"));
+    const QString pendientes = QStringLiteral("SELECT COUNT(*) FROM QZRQ_RECEPCIONES_PENDIENTES");
+    ASSERT_EQ(test::firstValue(db(), pendientes).asInt(), 1);
+    ASSERT_TRUE(RecalcularTodasLasCuentas(db(), kMarzo1, kMarzo31).ok);
+    EXPECT_EQ(test::firstValue(db(), pendientes).asInt(), 0);
 }
 
 // A charge of 200.00 holding purchase lines of 50.00 and 150.00, half paid: 25.00 and 75.00.

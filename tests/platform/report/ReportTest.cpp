@@ -272,15 +272,32 @@ TEST_F(ReportTest, PagesDrawTheirTextInsideTheirBoxes)
 
 namespace {
 
-// One text box in a title band, showing the variable V.
-QByteArray oneBox(double width, double size, const char *format = nullptr, bool wrap = false)
+// Where a box's value comes from: the variable V itself, a row of a dataset holding V, or
+// the total of that dataset.
+enum class Source { Variable, Field, Sum };
+
+// One text box showing V: in a title band, a detail band of the dataset D (one row, V) or a
+// summary band totalling D.
+QByteArray oneBox(double width, double size, const char *format = nullptr, bool wrap = false,
+                  Source source = Source::Variable)
 {
     const QByteArray f = format ? QByteArray(" format=\"") + format + "\"" : QByteArray();
-    return reportXml(
-        (QByteArray("<band type=\"title\" height=\"10\"><text x=\"0\" y=\"0\" width=\"") +
-         QByteArray::number(width) + "\" height=\"10\" size=\"" + QByteArray::number(size) +
-         "\" align=\"right\"" + f + (wrap ? " wrap=\"yes\"" : "") + ">[V]</text></band>")
-            .constData());
+    const QByteArray band = source == Source::Variable ? "<band type=\"title\" height=\"10\">"
+                            : source == Source::Field
+                                ? "<dataset name=\"D\"><![CDATA[SELECT CAST(:V AS NUMERIC(18,2)) "
+                                  "X FROM RDB$DATABASE]]></dataset><band type=\"detail\" "
+                                  "dataset=\"D\" height=\"10\">"
+                                : "<dataset name=\"D\"><![CDATA[SELECT CAST(:V AS NUMERIC(18,2)) "
+                                  "X FROM RDB$DATABASE]]></dataset><band type=\"summary\" "
+                                  "height=\"10\">";
+    const QByteArray value = source == Source::Variable ? "[V]"
+                             : source == Source::Field  ? "[D.X]"
+                                                        : "[SUM(D.X)]";
+    return reportXml((band + "<text x=\"0\" y=\"0\" width=\"" + QByteArray::number(width) +
+                      "\" height=\"10\" size=\"" + QByteArray::number(size) +
+                      "\" align=\"right\"" + f + (wrap ? " wrap=\"yes\"" : "") + ">" + value +
+                      "</text></band>")
+                         .constData());
 }
 
 } // namespace
@@ -296,6 +313,7 @@ TEST_F(ReportTest, ANumberIsShrunkToFitOrMarkedAndReportedNeverCut)
         QString printed; // what the box shows
         bool shrunk;     // at a smaller size than the template's 9 points
         bool overflow;
+        Source source = Source::Variable;
     } const cases[] = {
         {"fits", 40, Decimal::parse(QStringLiteral("1234.5")), "#,##0.00",
          QStringLiteral("1,234.50"), false, false},
@@ -308,12 +326,21 @@ TEST_F(ReportTest, ANumberIsShrunkToFitOrMarkedAndReportedNeverCut)
          "#,##0.00", kOverflowMark, false, true},
         {"numbers never wrap", 14, Decimal::parse(QStringLiteral("11098765922.71")), "#,##0.00",
          kOverflowMark, false, true},
+        // A dataset's number and a total are numbers too: shrunk or marked, never cut.
+        {"a row's amount wider than its box", 20, Decimal::parse(QStringLiteral("2500000")),
+         "#,##0.00", QStringLiteral("2,500,000.00"), true, false, Source::Field},
+        {"a total wider than its box", 20, Decimal::parse(QStringLiteral("2501249.63")),
+         "#,##0.00", QStringLiteral("2,501,249.63"), true, false, Source::Sum},
+        {"a total too wide even at the smallest size", 14,
+         Decimal::parse(QStringLiteral("11098765922.71")), "#,##0.00", kOverflowMark, false, true,
+         Source::Sum},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Report r;
-        r.loadFromData(oneBox(c.width, 9, c.format, QByteArray(c.what) == "numbers never wrap"),
-                       QStringLiteral("numero.fr3"));
+        r.loadFromData(
+            oneBox(c.width, 9, c.format, QByteArray(c.what) == "numbers never wrap", c.source),
+            QStringLiteral("numero.fr3"));
         r.setVariable(QStringLiteral("V"), c.value);
         const Document d = prepare(r);
         const PlacedText &t = d.pages.at(0).texts.at(0);

@@ -143,34 +143,65 @@ TEST_F(ConversionTest, WithoutRequestSeriesTheNewRequestGetsATemporaryFolio)
                     .startsWith('@'));
 }
 
+// A line without a price of its own takes its article's cost per purchase unit (cost x the
+// purchase unit's content) in the supplier's currency (divided by its rate); 16% is charged on
+// the net (the retention is no charge); the exempt article keeps its own price and no tax.
+//   content 1, pesos:      100 x 1 / 1          = 100;        net 10 x 100 = 1000.00, tax 160.00
+//   content 12, dollars:   100 x 12 / 17.25     = 69.565217;  net 695.65, tax 111.30;
+//                          4 units: 278.26, tax 44.52
+//   the list price of the line's supplier (unit-controlled, cost source not "U"):
+//                          95 x 12 / 17.25      = 66.086957;  net 660.87, tax 105.74
 TEST_F(ConversionTest, PricesNetAndTaxesOfTheCopiedLines)
 {
-    const int cot = convertir(Via::Simple, "T", kPapeleria, [](std::vector<Renglon> &) {});
-    Transaction tr(modulo.IBDatabase1);
-    Query q(
-        tr,
-        QStringLiteral(
-            "SELECT D.PRECIO_UNITARIO, D.PRECIO_TOTAL_NETO, D.IMPORTE_IMPUESTO FROM QZRQ_DOCTOS_RQ_DET D "
-            "WHERE D.DOCTO_RQ_ID = :ID ORDER BY D.DOCTO_RQ_DET_ID"));
-    q.bind("ID", cot).execute();
-    // Last cost 100 x content 1 / rate 1; 16% charged (the retention is no charge); the exempt
-    // article keeps its own price and has no tax.
-    const std::vector<std::vector<QString>> esperado = {{"100.00", "1000.00", "160.00"},
-                                                        {"20.00", "100.00", "0.00"},
-                                                        {"100.00", "400.00", "64.00"}};
-    for (const auto &fila : esperado) {
-        ASSERT_FALSE(q.eof());
-        EXPECT_EQ(q.field(0).asDecimal().toString(2), fila[0]);
-        EXPECT_EQ(q.field(1).asDecimal().toString(2), fila[1]);
-        EXPECT_EQ(q.field(2).asDecimal().toString(2), fila[2]);
-        q.next();
+    struct Caso
+    {
+        const char *nombre;
+        Via via;
+        const char *contenido;
+        int proveedor;
+        std::function<void(std::vector<Renglon> &)> elegir;
+        std::vector<std::vector<QString>> lineas; // price, net, tax in line order
+    };
+    const std::vector<Caso> casos = {
+        {"content 1, local currency", Via::Simple, "1", kPapeleria, [](std::vector<Renglon> &) {},
+         {{"100.000000", "1000.00", "160.00"},
+          {"20.000000", "100.00", "0.00"},
+          {"100.000000", "400.00", "64.00"}}},
+        {"box of 12, dollars", Via::Simple, "12", kServicios, [](std::vector<Renglon> &) {},
+         {{"69.565217", "695.65", "111.30"},
+          {"20.000000", "100.00", "0.00"},
+          {"69.565217", "278.26", "44.52"}}},
+        {"box of 12, dollars, the supplier's list price", Via::ControlUnidades, "12", kServicios,
+         [](std::vector<Renglon> &r) { elegir(r, 0, 10); },
+         {{"66.086957", "660.87", "105.74"}}},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        exec(
+            "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 0, CANTIDAD_A_COT = 0, SELECCIONADO = 'N'");
+        exec(QStringLiteral("UPDATE ARTICULOS SET CONTENIDO_UNIDAD_COMPRA = %1 WHERE ARTICULO_ID = %2")
+                 .arg(QString::fromLatin1(caso.contenido))
+                 .arg(kHojas));
+        preferencia("OC3", caso.via == Via::Simple ? "N" : "S");
+        const int cot = convertir(caso.via, caso.via == Via::Simple ? "T" : "", caso.proveedor,
+                                  caso.elegir);
+        Transaction tr(modulo.IBDatabase1);
+        Query q(tr, QStringLiteral("SELECT D.PRECIO_UNITARIO, D.PRECIO_TOTAL_NETO, "
+                                   "D.IMPORTE_IMPUESTO FROM QZRQ_DOCTOS_RQ_DET D "
+                                   "WHERE D.DOCTO_RQ_ID = :ID ORDER BY D.DOCTO_RQ_DET_ID"));
+        q.bind("ID", cot).execute();
+        std::vector<std::vector<QString>> copiadas;
+        for (; !q.eof(); q.next())
+            copiadas.push_back({q.field(0).asDecimal().toString(6), q.field(1).asDecimal().toString(2),
+                                q.field(2).asDecimal().toString(2)});
+        EXPECT_EQ(copiadas, caso.lineas);
     }
 }
 
 TEST_F(ConversionTest, ACurrencyWithoutRateIsRefusedAndNothingChanges)
 {
-    Transaction trReq(modulo.IBDatabase1);
-    ConversionRequisicion c(trReq, QStringLiteral("SOLICITANTE"));
+    Transaction trCot(modulo.IBDatabase1);
+    ConversionRequisicion c(trCot, QStringLiteral("SOLICITANTE"));
     std::vector<Renglon> r = c.Abrir(Via::Simple, req, QStringLiteral("T"));
     // Refused by the dialog's save, while another supplier can still be chosen; nothing of
     // that save stays, and another supplier then goes through.
@@ -178,50 +209,48 @@ TEST_F(ConversionTest, ACurrencyWithoutRateIsRefusedAndNothingChanges)
     EXPECT_FALSE(v.ok);
     EXPECT_TRUE(v.mensaje.contains(QStringLiteral("Euros")));
     ASSERT_TRUE(c.Guardar(r, kPapeleria).ok);
-    EXPECT_TRUE(c.VerificarCopia().ok);
     c.Descartar();
-    trReq.commit();
+    trCot.commit();
     EXPECT_EQ(cantidadesRequisicion(),
               (std::vector<std::pair<QString, QString>>{{"0", "0"}, {"0", "0"}, {"0", "0"}}));
 
-    // The rate disappears after the requisition committed: the copy refuses and the lines go
-    // back; no request and no link remain.
+    // The rate disappears after the dialog's save: the copy refuses and everything the
+    // conversion did goes with it; no request and no link remain, even when the transaction
+    // is committed afterwards.
     exec(
         "INSERT INTO TIPOS_CAMBIO (MONEDA_ID, FECHA, TIPO_CAMBIO) VALUES (3, CURRENT_DATE - 1, 20)");
-    Transaction trReq2(modulo.IBDatabase1);
-    ConversionRequisicion c2(trReq2, QStringLiteral("SOLICITANTE"));
+    Transaction trCot2(modulo.IBDatabase1);
+    ConversionRequisicion c2(trCot2, QStringLiteral("SOLICITANTE"));
     r = c2.Abrir(Via::Simple, req, QStringLiteral("T"));
     ASSERT_TRUE(c2.Guardar(r, 914).ok);
-    ASSERT_TRUE(c2.VerificarCopia().ok);
-    trReq2.commit();
     exec("UPDATE TIPOS_CAMBIO SET TIPO_CAMBIO = 0 WHERE MONEDA_ID = 3");
-    Transaction trCot(modulo.IBDatabase1);
     int nuevo = 0;
-    EXPECT_FALSE(c2.Crear(trCot, &nuevo).ok);
-    trCot.commit();
+    EXPECT_FALSE(c2.Crear(&nuevo).ok);
+    trCot2.commit();
     EXPECT_EQ(cantidadesRequisicion(),
               (std::vector<std::pair<QString, QString>>{{"0", "0"}, {"0", "0"}, {"0", "0"}}));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_FTE_ID = :ID"), 0);
     EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C'").asInt(), 0);
 }
 
-TEST_F(ConversionTest, AnUnsavedRequestPutsTheRequisitionBack)
+TEST_F(ConversionTest, TheUnitsAreCommittedOnlyWithTheRequest)
 {
     exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 2");
     preferencia("OC3", "S");
-    Transaction trReq(modulo.IBDatabase1);
-    ConversionRequisicion c(trReq, QStringLiteral("SOLICITANTE"));
+    Transaction trCot(modulo.IBDatabase1);
+    ConversionRequisicion c(trCot, QStringLiteral("SOLICITANTE"));
     std::vector<Renglon> r = c.Abrir(Via::ControlUnidades, req, {});
     elegir(r, 0, 8);
     ASSERT_TRUE(c.Guardar(r, kPapeleria).ok);
-    trReq.commit();
-    Transaction trCot(modulo.IBDatabase1);
     int nuevo = 0;
-    ASSERT_TRUE(c.Crear(trCot, &nuevo).ok);
-    trCot.rollback(); // "Salir" without saving
-    ASSERT_TRUE(c.Deshacer().ok);
+    ASSERT_TRUE(c.Crear(&nuevo).ok);
+    // Until the request is saved, other workstations see nothing taken.
     EXPECT_EQ(cantidadesRequisicion(),
               (std::vector<std::pair<QString, QString>>{{"2", "0"}, {"2", "0"}, {"2", "0"}}));
+    trCot.rollback(); // "Salir" without saving
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"2", "0"}, {"2", "0"}, {"2", "0"}}));
+    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C'").asInt(), 0);
 }
 
 TEST_F(ConversionTest, AddingToARequestAndLeavingGivesBackOnlyThatAddition)
@@ -315,11 +344,9 @@ TEST_F(ConversionTest, TwoAttachmentsConvertingOneRequisition)
     }
     tr2.rollback();
     ASSERT_TRUE(c1.Guardar(r, kPapeleria).ok);
-    tr1.commit();
-    Transaction trCot(modulo.IBDatabase1);
     int nuevo = 0;
-    ASSERT_TRUE(c1.Crear(trCot, &nuevo).ok);
-    trCot.commit();
+    ASSERT_TRUE(c1.Crear(&nuevo).ok);
+    tr1.commit();
     EXPECT_EQ(cantidadesRequisicion(),
               (std::vector<std::pair<QString, QString>>{{"10", "10"}, {"5", "5"}, {"4", "4"}}));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_FTE_ID = :ID"), 1);

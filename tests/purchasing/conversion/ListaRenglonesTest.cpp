@@ -126,15 +126,28 @@ TEST(ListaRenglonesTest, ColumnsTitlesAndTheUnitBound)
     lista.cargar(tresRenglones(QStringLiteral("N")), true);
     const QModelIndex unidades = lista.index(0, lista.columna(ListaRenglones::Campo::ACotizar));
     EXPECT_EQ(lista.data(unidades).toString(), QStringLiteral("6.00"));
-    // 7 where 6 are left: with OC3 "S" the row goes back, with "N" the units stay.
-    ASSERT_TRUE(lista.setData(unidades, QStringLiteral("7")));
-    const conversion::Resultado r = lista.salirUnidades(0, QStringLiteral("S"));
-    EXPECT_EQ(r.mensaje, conversion::kUnidadesMayores);
-    EXPECT_EQ(r.tipo, conversion::Resultado::Tipo::Informacion);
-    EXPECT_EQ(lista.renglones()[0].cantidadACot, Decimal(6));
-    ASSERT_TRUE(lista.setData(unidades, QStringLiteral("7")));
-    EXPECT_TRUE(lista.salirUnidades(0, QStringLiteral("N")).ok);
-    EXPECT_EQ(lista.renglones()[0].cantidadACot, Decimal(7));
+    // 6 units are left: with OC3 "S" exactly 6 stay and 7 send the row back to 6; with "N"
+    // any units stay.
+    const struct
+    {
+        const char *unidades;
+        const char *oc3;
+        bool rechazo;
+    } casos[] = {{"6", "S", false}, {"7", "S", true}, {"5", "S", false}, {"7", "N", false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.unidades << " con OC3 " << c.oc3);
+        lista.cargar(tresRenglones(QStringLiteral("N")), true);
+        const QModelIndex aCotizar = lista.index(0, lista.columna(ListaRenglones::Campo::ACotizar));
+        ASSERT_TRUE(lista.setData(aCotizar, QString::fromLatin1(c.unidades)));
+        const conversion::Resultado r = lista.salirUnidades(0, QString::fromLatin1(c.oc3));
+        EXPECT_EQ(r.ok, !c.rechazo);
+        EXPECT_EQ(r.mensaje, c.rechazo ? conversion::kUnidadesMayores : QString());
+        if (c.rechazo) {
+            EXPECT_EQ(r.tipo, conversion::Resultado::Tipo::Informacion);
+        }
+        EXPECT_EQ(lista.renglones()[0].cantidadACot,
+                  c.rechazo ? Decimal(6) : Decimal::parse(QString::fromLatin1(c.unidades)));
+    }
 }
 
 TEST(ListaProveedoresTest, SortAlternatesAndLocateFindsAnywhereRegardlessOfCase)

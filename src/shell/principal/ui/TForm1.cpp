@@ -1,6 +1,8 @@
 #include "shell/principal/ui/TForm1.h"
 #include "shell/principal/ui/Funcionalidades.h"
 
+#include "budget/motor/MotorPresupuesto.h"
+
 #include "common/errores/MensajeError.h"
 #include "common/ui/Iconos.h"
 #include "common/ui/TamanoVentana.h"
@@ -118,7 +120,8 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
             if (CambiarVista)
                 CambiarVista(vista);
         },
-        [this] { ConfigurarListas(); }, [this](bool mostrar) { MostrarPresupuestos(mostrar); }});
+        [this] { ConfigurarListas(); }, [this](bool mostrar) { MostrarPresupuestos(mostrar); },
+        [this] { MostrarPeriodo(); }});
     registrarFuncionalidades(m_registro, *m_contexto);
 
     for (int i = 0; i < 3; ++i) {
@@ -425,6 +428,16 @@ void TForm1::enlazarLista()
         if (m_fmFiltroDepartamento->Editar(filtro))
             return filtro;
         return std::nullopt;
+    };
+    // The one-account recalculation over the budget period, in a transaction of its own. The
+    // engine always stores the figures here; ES_SUSPEND only chose how they came back.
+    a.recalcularImportesCuenta = [this](int cuentaId, int centroCostoId, const QString &) {
+        const presupuesto::ResultadoRecalculo r = presupuesto::RecalcularImportesCuenta(
+            m_modulo.IBDatabase1, cuentaId, centroCostoId, m_modulo.FechaIniPeriodo,
+            m_modulo.FechaFinPeriodo);
+        if (!r.ok)
+            dialogs().information(r.mensaje);
+        return r.ok;
     };
 }
 
