@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 // A small company for the budget engine, dated in March 2025: one budget account (host
 // account 7202 "6000-01", cost centre 9001) with the closing figures of February, movements
 // of every kind, a request for quotation whose first line is on an order partly received
@@ -85,3 +87,10 @@ inline const char *const kFixturaMarzo = R"SQL(
     INSERT INTO IMPUESTOS (IMPUESTO_ID, NOMBRE, PCTJE_IMPUESTO) VALUES (8811, 'IVA 16%', 16);
     INSERT INTO IMPUESTOS_ARTICULOS (IMPUESTO_ART_ID, ARTICULO_ID, IMPUESTO_ID) VALUES (8821, 8801, 8811);
 )SQL";
+
+// The fixture's month, budget accounts and cost centre.
+inline const QDate kMarzo1(2025, 3, 1);
+inline const QDate kMarzo31(2025, 3, 31);
+inline constexpr int kCuenta = 7202;
+inline constexpr int kCuentaB = 7203;
+inline constexpr int kCentro = 9001;

@@ -14,12 +14,6 @@ using namespace rq::presupuesto;
 
 namespace {
 
-const QDate kMarzo1(2025, 3, 1);
-const QDate kMarzo31(2025, 3, 31);
-constexpr int kCuenta = 7202;
-constexpr int kCuentaB = 7203;
-constexpr int kCentro = 9001;
-
 class MotorPresupuestoTest : public test::ModuleDatabaseTest
 {
 protected:
