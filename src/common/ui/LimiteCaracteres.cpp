@@ -3,6 +3,11 @@
 #include "common/textos/LimiteTexto.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+
+#include <algorithm>
 
 namespace rq {
 
@@ -35,6 +40,28 @@ void limitarCaracteres(QLineEdit *edit, int maximo)
     // Room for every character being a pair: the edit itself never cuts, the validator does.
     edit->setMaxLength(maximo * 2);
     edit->setValidator(new ValidadorCaracteres(maximo, edit));
+}
+
+void limitarCaracteres(QPlainTextEdit *edit, int maximo)
+{
+    if (maximo <= 0)
+        return;
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maximo] {
+        const QString texto = edit->toPlainText();
+        if (contarCaracteres(texto) <= maximo)
+            return;
+        const int posicion = edit->textCursor().position();
+        const QString cortado = recortarCaracteres(texto, maximo);
+        {
+            // One change signal for the cut text, sent below, instead of one for the emptying.
+            const QSignalBlocker bloqueo(edit->document());
+            edit->setPlainText(cortado);
+        }
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(std::min(posicion, static_cast<int>(cortado.size())));
+        edit->setTextCursor(cursor);
+        Q_EMIT edit->textChanged();
+    });
 }
 
 } // namespace rq

@@ -3,6 +3,7 @@
 #include <QValidator>
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace rq {
 
@@ -26,5 +27,8 @@ private:
 // Limits `edit` to `maximo` characters (no limit for 0 or less). The edit must have no other
 // validator.
 void limitarCaracteres(QLineEdit *edit, int maximo);
+// The same for a multi-line box: what is typed or pasted past the limit is cut off, whole
+// characters only, and the cursor stays where it was.
+void limitarCaracteres(QPlainTextEdit *edit, int maximo);
 
 } // namespace rq
