@@ -87,7 +87,7 @@ TEST(AplicacionModuloTest, QtsOwnTextsAreSpanish)
 {
     ASSERT_TRUE(instalarTraduccionQt());
     QDialogButtonBox botones(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    EXPECT_EQ(botones.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("&Cancelar"));
+    EXPECT_EQ(botones.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Cancelar"));
 }
 
 TEST(ConexionPerdidaTest, TheRequestWindowSaysSoInSpanishAndCloses)

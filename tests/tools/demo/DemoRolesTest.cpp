@@ -4,17 +4,22 @@
 // both levels, the buyer orders it and previews the last order.
 #include "common/impresion/ReportPrinting.h"
 #include "common/modulo/Modulo.h"
+#include "common/tablas/ui/RejillaEditable.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 #include "purchasing/ordenes/GeneracionOC.h"
 #include "purchasing/ordenes/ui/TfmImpresionDocCM.h"
+#include "purchasing/ordenes/ui/TfmRelCotOCm.h"
 #include "tests/support/RecordingReportOutput.h"
 #include "tests/tools/demo/DemoSesion.h"
 #include "tools/demo/Demo.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTableWidget>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -54,6 +59,30 @@ protected:
         return v;
     }
 
+    // Under budget control the order is always partial: the dialog "Orden de compra parcial"
+    // opens, where the buyer orders every unit of every line and accepts.
+    static void ordenarTodoSiEsParcial()
+    {
+        QTimer::singleShot(0, [] {
+            auto *d = qobject_cast<ordenes::TfmRelCotOCm *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            QTableWidget *t = d->dbgArticulos();
+            for (int f = 0; f < t->rowCount(); ++f)
+                t->item(f, ordenes::TfmRelCotOCm::colOrdenar)->setCheckState(Qt::Checked);
+            d->btnGuardarClick();
+        });
+    }
+
+    // Accepts the window the next action shows modally (an information window).
+    static void cerrarVentanaModal()
+    {
+        QTimer::singleShot(0, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->accept();
+        });
+    }
+
     QTemporaryDir dir;
     QString programa;
     ScopedScriptedDialogs dialogos;
@@ -81,10 +110,27 @@ TEST_F(DemoRolesTest, BuyerAuthoriserAndBuyerAgainWalkTheMainRoad)
         SesionDemo autorizador(archivo, 3, QStringLiteral("AUTORIZADOR"));
         auto v = abrir(autorizador.modulo, cotizacion);
         dialogos->clear();
+        // Each level shows the department's budget for the month (preference ActPreDep):
+        // the authoriser reads it and goes on.
+        cerrarVentanaModal();
         QTest::mouseClick(v->cbAutorizacionCot(), Qt::LeftButton);
         EXPECT_TRUE(v->cbAutorizacionCot()->isChecked()) << dialogos->lastText().toStdString();
+        cerrarVentanaModal();
         QTest::mouseClick(v->cbAutorizacionCot2(), Qt::LeftButton);
         EXPECT_TRUE(v->cbAutorizacionCot2()->isChecked()) << dialogos->lastText().toStdString();
+        QApplication::processEvents();
+        // And each line (key 231).
+        const int lineas = autorizador
+                               .leer(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET "
+                                                    "WHERE DOCTO_RQ_ID = %1")
+                                         .arg(cotizacion))
+                               .toInt();
+        ASSERT_GT(lineas, 0);
+        for (int fila = 0; fila < lineas; ++fila) {
+            v->dbgArticulos()->irAFila(fila);
+            dialogos->answerYes();
+            QTest::mouseClick(v->Button1(), Qt::LeftButton);
+        }
         v->close();
         EXPECT_EQ(autorizador.leer(QStringLiteral("SELECT NIVEL_AUT_COT || NIVEL_AUT_COT2 FROM "
                                                   "QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = %1")
@@ -123,7 +169,8 @@ TEST_F(DemoRolesTest, BuyerAuthoriserAndBuyerAgainWalkTheMainRoad)
         EXPECT_EQ(dialogos->texts(),
                   QStringList({ordenes::kPreguntaCierre,
                                QStringLiteral("La orden de compra fue realizada con éxito.\rFolio: "
-                                              "OC0000001")}));
+                                              "OC0000001")}))
+            << dialogos->texts().join(u'\n').toStdString();
         v->close();
         EXPECT_EQ(impreso, QStringLiteral("OC0000001"));
         ASSERT_EQ(salida.calls, QStringList{QStringLiteral("V")}) << dialogos->lastText().toStdString();
@@ -153,11 +200,13 @@ TEST_F(DemoRolesTest, BuyerOrdersTheReadyRequestInBothCompanies)
         v->AbrirImpresionOC = [](ordenes::TfmImpresionDocCM &w) { w.close(); };
         dialogos->clear();
         dialogos->answerYes();
+        ordenarTodoSiEsParcial();
         v->btnGenOCmTotalClick();
         EXPECT_EQ(dialogos->texts(),
                   QStringList({ordenes::kPreguntaCierre,
                                QStringLiteral("La orden de compra fue realizada con éxito.\rFolio: "
-                                              "OC0000001,OC0000002,OC0000003")}));
+                                              "OC0000001,OC0000002,OC0000003")}))
+            << dialogos->texts().join(u'\n').toStdString();
         v->close();
         EXPECT_EQ(comprador.leer(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE "
                                                 "TIPO_DOCTO = 'O' AND APLICADO = 'S'")),

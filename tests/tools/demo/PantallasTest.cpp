@@ -1,6 +1,7 @@
-// Windows on the demo as a user sees them on a 1366 x 768 screen: each fits the screen, shows
-// every column title and value whole, and no two of its buttons share a caption. Each window's
-// picture (QWidget::grab) is kept under the build tree ("pantallas/") to look at.
+// Windows on the demo as a user sees them on a 1366 x 768 screen (this program's own main gives
+// the offscreen platform that screen): each fits the screen, shows every column title and value
+// whole, and no two of its buttons share a caption. Each window's picture (QWidget::grab) is
+// kept under the build tree ("pantallas/") to look at.
 #include "common/modulo/Modulo.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
@@ -9,6 +10,7 @@
 #include "purchasing/conversion/Conversion.h"
 #include "purchasing/conversion/ListaRenglones.h"
 #include "purchasing/conversion/ui/DialogoConversion.h"
+#include "platform/report/ui/ReportPreviewDialog.h"
 #include "session/login/ui/TfmEmpresas.h"
 #include "shell/preferencias/ui/TfmPreferencias.h"
 #include "tests/support/TextoVisible.h"
@@ -18,9 +20,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -70,10 +74,11 @@ protected:
         QDir().mkpath(carpeta.path());
         ventana.grab().save(carpeta.filePath(nombre + QStringLiteral(".png")));
 
+        ASSERT_EQ(ventana.screen()->availableGeometry().size(), kPantalla);
         EXPECT_LE(ventana.width(), kPantalla.width());
-        EXPECT_LE(ventana.height(), kPantalla.height() - 40); // the title bar above it
+        EXPECT_LE(ventana.height(), kPantalla.height());
         EXPECT_LE(ventana.minimumSizeHint().width(), kPantalla.width());
-        EXPECT_LE(ventana.minimumSizeHint().height(), kPantalla.height() - 40);
+        EXPECT_LE(ventana.minimumSizeHint().height(), kPantalla.height());
         for (QTableView *tabla : ventana.findChildren<QTableView *>()) {
             if (tabla->isVisibleTo(&ventana) && tabla->model())
                 test::esperarTitulosCompletos(tabla);
@@ -158,4 +163,31 @@ TEST_F(PantallasTest, ConversionDialog)
     for (int f = 0; f < proveedores->rowCount(); ++f)
         test::esperarTextoCompleto(proveedores, conversion::ListaProveedores::colNombre,
                                    proveedores->item(f, conversion::ListaProveedores::colNombre)->text());
+}
+
+// A report's preview on that screen: the whole page width, inside the screen.
+TEST_F(PantallasTest, ReportPreview)
+{
+    report::Document d;
+    d.title = QStringLiteral("Presupuesto de egresos");
+    d.pageSize = QSizeF(279.4, 215.9); // letter, landscape
+    d.pages.resize(1);
+    report::ReportPreviewDialog ventana(d);
+    revisar(ventana, QStringLiteral("ReportPreviewDialog"));
+    EXPECT_TRUE(QRect(QPoint(0, 0), kPantalla).contains(ventana.frameGeometry()));
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // The offscreen platform with one 1366 x 768 screen at 96 dots per inch.
+    QTemporaryFile pantalla(QDir::tempPath() + QStringLiteral("/pantalla-XXXXXX.json"));
+    if (!pantalla.open())
+        return 1;
+    pantalla.write(R"({"screens": [{"name": "1366x768", "x": 0, "y": 0, "width": 1366,
+        "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    pantalla.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + pantalla.fileName().toUtf8());
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -4,9 +4,24 @@
 -- centre) carrying the seven stage accounts their journal entries use. Ids are given by hand,
 -- far below where the generators start.
 
--- One more affectable host account, for furniture.
+-- One more affectable host account, for furniture; each expense account with its key in the
+-- chart of the government's expense chapters (CUENTA_JT), and the host's account groups "RQ..."
+-- that gather those keys into the chapters the budget statements show.
 INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO)
     VALUES (204, '5000-03', 'Mobiliario y equipo de oficina', 'D');
+UPDATE CUENTAS_CO SET CUENTA_JT = '2110' WHERE CUENTA_ID = 202;
+UPDATE CUENTAS_CO SET CUENTA_JT = '3110' WHERE CUENTA_ID = 203;
+UPDATE CUENTAS_CO SET CUENTA_JT = '5110' WHERE CUENTA_ID = 204;
+INSERT INTO GRUPOS_CUENTAS (GRUPO_CUENTAS_ID, NOMBRE) VALUES (2051, 'RQ 2000 Materiales y suministros');
+INSERT INTO GRUPOS_CUENTAS (GRUPO_CUENTAS_ID, NOMBRE) VALUES (2052, 'RQ 3000 Servicios generales');
+INSERT INTO GRUPOS_CUENTAS (GRUPO_CUENTAS_ID, NOMBRE)
+    VALUES (2053, 'RQ 5000 Bienes muebles e inmuebles');
+INSERT INTO GRUPOS_CUENTAS_DET (GRUPO_CUENTAS_DET_ID, GRUPO_CUENTAS_ID, CUENTA_JT_INI, CUENTA_JT_FIN)
+    VALUES (2054, 2051, '2000', '2999');
+INSERT INTO GRUPOS_CUENTAS_DET (GRUPO_CUENTAS_DET_ID, GRUPO_CUENTAS_ID, CUENTA_JT_INI, CUENTA_JT_FIN)
+    VALUES (2055, 2052, '3000', '3999');
+INSERT INTO GRUPOS_CUENTAS_DET (GRUPO_CUENTAS_DET_ID, GRUPO_CUENTAS_ID, CUENTA_JT_INI, CUENTA_JT_FIN)
+    VALUES (2056, 2053, '5000', '5999');
 
 INSERT INTO QZRQ_TIPOS_CUENTAS (TIPO_CUENTA_ID, NOMBRE, CLAVE_TIPO_CUENTA, USUARIO_CREADOR)
     VALUES (2001, 'Gasto corriente', 'GC', 'PRESUPUESTO');
