@@ -481,7 +481,14 @@ TEST_F(DemoTest, TheBudgetedCompanyHasItsLedgerAndThisYearsBudget)
                                             "QZRQ_DOCTOS_RQ_DET WHERE CUENTA_ID IS NOT NULL")),
                   3);
         // The three government reports show the ledger to the budget officer.
-        for (const char *plantilla : {"PptoEgresosxCapGto", "PptoEgresosxCOG", "PptoEgresosxPrograma"}) {
+        const struct
+        {
+            const char *plantilla;
+            const char *muestra; // a chapter, an account, a cost centre
+        } reportes[] = {{"PptoEgresosxCapGto", "Materiales y suministros"},
+                        {"PptoEgresosxCOG", "Mobiliario y equipo de oficina"},
+                        {"PptoEgresosxPrograma", "Mantenimiento"}};
+        for (const auto &[plantilla, muestra] : reportes) {
             SCOPED_TRACE(plantilla);
             report::Report reporte;
             reporte.load(QStringLiteral(RQ_SOURCE_DIR "/reportes/") + QLatin1String(plantilla) +
@@ -493,9 +500,8 @@ TEST_F(DemoTest, TheBudgetedCompanyHasItsLedgerAndThisYearsBudget)
             for (const report::Page &p : reporte.document().pages)
                 for (const report::PlacedText &t : p.texts)
                     textos += t.text + u'|';
-            EXPECT_TRUE(textos.contains(QStringLiteral("Materiales y suministros")) ||
-                        textos.contains(QStringLiteral("5000-01")))
-                << textos.toStdString();
+            EXPECT_TRUE(textos.contains(QString::fromUtf8(muestra))) << textos.toStdString();
+            EXPECT_FALSE(textos.contains(QStringLiteral("|Total|0.00|"))) << textos.toStdString();
         }
     }
 }
