@@ -284,7 +284,35 @@ Cambios todasLasColumnas(const CuentasEtapa &e, int tipo)
             {QStringLiteral("TIPO_CUENTA_ID"), tipo > 0 ? Value(tipo) : Value()}};
 }
 
+// Whether the pair's stored row (`actual`, none when missing) is still what the window read
+// of it: the binding it opened, or its row among the bindings it read when shown. A window
+// that read nothing relies on nothing.
+bool sinCambios(const Asignacion &a, int cuentaId, const std::optional<CuentaPresupuesto> &actual)
+{
+    const bool abierta = a.original && a.original->cuentaId == cuentaId &&
+                         a.original->centroCostoId == a.centroCostoId;
+    if (!abierta && !a.leidas)
+        return true;
+    const CuentaPresupuesto *leida = abierta ? &*a.original : nullptr;
+    if (!abierta)
+        for (const CuentaPresupuesto &c : *a.leidas)
+            if (c.cuentaId == cuentaId && c.centroCostoId == a.centroCostoId)
+                leida = &c;
+    if (!leida || !actual)
+        return !leida && !actual;
+    return leida->etapas == actual->etapas && leida->tipoCuentaId == actual->tipoCuentaId;
+}
+
 } // namespace
+
+QList<CuentaPresupuesto> LeerAsignaciones(Transaction &tr, const QList<int> &cuentas)
+{
+    QList<CuentaPresupuesto> leidas;
+    CuentasCoAfec tabla(tr);
+    for (const int cuentaId : cuentas)
+        leidas << tabla.DeCuenta(cuentaId);
+    return leidas;
+}
 
 Resultado AsignarCentroCostos(Transaction &tr, const Asignacion &a)
 {
@@ -292,38 +320,39 @@ Resultado AsignarCentroCostos(Transaction &tr, const Asignacion &a)
         return rechazo("Para continuar es necesario indicar el centro de costos que se "
                        "asignará a las cuentas contables.",
                        "CENTRO_COSTOS");
-    return protegido(
-        [&] {
-            Savepoint guardar(tr, QStringLiteral("GUARDAR"));
-            CuentasCoAfec tabla(tr);
-            for (const int cuentaId : a.cuentas) {
-                // The row is locked before it is read: two workstations never interleave their
-                // writes of one pair.
-                const std::optional<CuentaPresupuesto> actual =
-                    tabla.Bloquear(cuentaId, a.centroCostoId);
-                const bool abierta = a.original && a.original->cuentaId == cuentaId &&
-                                     a.original->centroCostoId == a.centroCostoId;
-                if (abierta) {
-                    if (!actual || actual->etapas != a.original->etapas ||
-                        actual->tipoCuentaId != a.original->tipoCuentaId)
-                        return rechazo(kMensajeModificado, {}, true); // the savepoint undoes all
-                }
-                if (!actual) {
-                    tabla.Insertar(cuentaId, a.centroCostoId, a.etapas, a.tipoCuentaId);
-                } else if (a.original) {
-                    // An existing binding: only what the user changed on screen is written.
-                    tabla.Actualizar(cuentaId, a.centroCostoId,
-                                     cambiosCuenta(a.etapas, a.tipoCuentaId, a.original->etapas,
-                                                   a.original->tipoCuentaId));
-                } else {
-                    tabla.Actualizar(cuentaId, a.centroCostoId,
-                                     todasLasColumnas(a.etapas, a.tipoCuentaId));
-                }
+    try {
+        Savepoint guardar(tr, QStringLiteral("GUARDAR"));
+        CuentasCoAfec tabla(tr);
+        for (const int cuentaId : a.cuentas) {
+            // The row is locked before it is read: two workstations never interleave their
+            // writes of one pair.
+            const std::optional<CuentaPresupuesto> actual =
+                tabla.Bloquear(cuentaId, a.centroCostoId);
+            // Bound, changed or removed by another workstation since the window read it: the
+            // window's values would silently replace that work.
+            if (!sinCambios(a, cuentaId, actual))
+                return rechazo(kMensajeModificado, {}, true); // the savepoint undoes all
+            if (!actual) {
+                tabla.Insertar(cuentaId, a.centroCostoId, a.etapas, a.tipoCuentaId);
+            } else if (a.original) {
+                // An existing binding: only what the user changed on screen is written.
+                tabla.Actualizar(cuentaId, a.centroCostoId,
+                                 cambiosCuenta(a.etapas, a.tipoCuentaId, a.original->etapas,
+                                               a.original->tipoCuentaId));
+            } else {
+                tabla.Actualizar(cuentaId, a.centroCostoId,
+                                 todasLasColumnas(a.etapas, a.tipoCuentaId));
             }
-            guardar.release();
-            return Resultado{};
-        },
-        kMensajeCuentaEnUso);
+        }
+        guardar.release();
+        return Resultado{};
+    } catch (const DbError &e) {
+        // The pair is unique: an insert that meets it was bound by another workstation at the
+        // same moment, still uncommitted or committed just now.
+        if (e.isUniqueViolation())
+            return rechazo(kMensajeCuentaEnUso, {}, true);
+        return rechazo(mensajeServidor(e, kMensajeCuentaEnUso), {}, true);
+    }
 }
 
 ResultadoEliminacion EliminarAsignacion(Transaction &tr, int centroCostoId,

@@ -79,9 +79,16 @@ struct Asignacion
     // An existing binding opened from the list: what the window showed of it. Its row must
     // still hold that, and only what the user changed is written to the rows that exist.
     std::optional<CuentaPresupuesto> original;
+    // The bindings of the listed accounts as the window read them when it was shown
+    // (LeerAsignaciones). With them, a pair another workstation bound, changed or removed
+    // since is refused with kMensajeModificado instead of being written over.
+    std::optional<QList<CuentaPresupuesto>> leidas;
 };
+// What the window relies on before it binds `cuentas`: their bindings to every cost centre.
+QList<CuentaPresupuesto> LeerAsignaciones(Transaction &transaction, const QList<int> &cuentas);
 // One savepoint ("GUARDAR") for the whole set: every account is written or none. A lock
-// conflict on any account row gives kMensajeCuentaEnUso.
+// conflict on any account row, or another workstation binding the same pair at the same
+// moment (the pair is unique), gives kMensajeCuentaEnUso.
 Resultado AsignarCentroCostos(Transaction &transaction, const Asignacion &asignacion);
 
 struct ResultadoEliminacion

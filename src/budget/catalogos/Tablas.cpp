@@ -316,6 +316,28 @@ int CentrosCostos::ContarDeFondo(int fondoId)
 
 // ---- QZRQ_CUENTAS_CO_AFEC ----
 
+namespace {
+
+// What the binding window edits of a pair, as the statements below read it.
+const QString kColumnasAsignacion = QStringLiteral(
+    "CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, TIPO_CUENTA_ID, CTA_POREJERCER, "
+    "CTA_COMPROMETIDO, CTA_DEVENGADO, CTA_EJERCIDO, CTA_PAGADO, CTA_PRESAPROBADO, "
+    "CTA_PRESMODIFICADO");
+
+// A pair as the binding window edits it, from a row of these statements.
+CuentaPresupuesto asignacionDe(const Query &q)
+{
+    CuentaPresupuesto c;
+    c.cuentaCoAfecId = q.field("CUENTA_CO_AFEC_ID").asInt();
+    c.cuentaId = q.field("CUENTA_ID").asInt();
+    c.centroCostoId = q.field("CENTRO_COSTO_ID").asInt();
+    c.tipoCuentaId = q.field("TIPO_CUENTA_ID").asInt();
+    c.etapas = etapasDe(q);
+    return c;
+}
+
+} // namespace
+
 std::optional<CuentaPresupuesto> CuentasCoAfec::Leer(int cuentaCoAfecId)
 {
     Query q(m_tr,
@@ -331,41 +353,39 @@ std::optional<CuentaPresupuesto> CuentasCoAfec::Leer(int cuentaCoAfecId)
     q.bind("CUENTA_CO_AFEC_ID", cuentaCoAfecId).execute();
     if (q.eof())
         return std::nullopt;
-    CuentaPresupuesto c;
-    c.cuentaCoAfecId = q.field("CUENTA_CO_AFEC_ID").asInt();
-    c.cuentaId = q.field("CUENTA_ID").asInt();
+    CuentaPresupuesto c = asignacionDe(q);
     c.cuentaPt = q.field("CUENTA_PT").asString();
     c.nombreCuenta = q.field("NOMBRE_CUENTA").asString();
     c.tipo = q.field("TIPO").asString();
-    c.centroCostoId = q.field("CENTRO_COSTO_ID").asInt();
     c.nombreCentroCostos = q.field("NOMBRE_CENTRO_COSTOS").asString();
     c.fondoId = q.field("FONDO_ID").asInt();
     c.nombreFondo = q.field("NOMBRE_FONDO").asString();
-    c.tipoCuentaId = q.field("TIPO_CUENTA_ID").asInt();
     c.nombreTipoCuenta = q.field("NOMBRE_TIPO_CTA").asString();
-    c.etapas = etapasDe(q);
     return c;
 }
 
+
 std::optional<CuentaPresupuesto> CuentasCoAfec::Bloquear(int cuentaId, int centroCostoId)
 {
-    Query q(
-        m_tr,
-        QStringLiteral(
-            "SELECT CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, TIPO_CUENTA_ID, CTA_POREJERCER, "
-            "CTA_COMPROMETIDO, CTA_DEVENGADO, CTA_EJERCIDO, CTA_PAGADO, CTA_PRESAPROBADO, "
-            "CTA_PRESMODIFICADO FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID =:CUENTA_ID AND "
-            "CENTRO_COSTO_ID = :CENTRO_COSTO_ID WITH LOCK"));
+    Query q(m_tr, QStringLiteral("SELECT ") + kColumnasAsignacion +
+                      QStringLiteral(" FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID =:CUENTA_ID AND "
+                                     "CENTRO_COSTO_ID = :CENTRO_COSTO_ID WITH LOCK"));
     q.bind("CUENTA_ID", cuentaId).bind("CENTRO_COSTO_ID", centroCostoId).execute();
     if (q.eof())
         return std::nullopt;
-    CuentaPresupuesto c;
-    c.cuentaCoAfecId = q.field("CUENTA_CO_AFEC_ID").asInt();
-    c.cuentaId = cuentaId;
-    c.centroCostoId = centroCostoId;
-    c.tipoCuentaId = q.field("TIPO_CUENTA_ID").asInt();
-    c.etapas = etapasDe(q);
-    return c;
+    return asignacionDe(q);
+}
+
+QList<CuentaPresupuesto> CuentasCoAfec::DeCuenta(int cuentaId)
+{
+    Query q(m_tr, QStringLiteral("SELECT ") + kColumnasAsignacion +
+                      QStringLiteral(" FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID =:CUENTA_ID "
+                                     "ORDER BY CENTRO_COSTO_ID"));
+    q.bind("CUENTA_ID", cuentaId).execute();
+    QList<CuentaPresupuesto> pares;
+    for (; !q.eof(); q.next())
+        pares << asignacionDe(q);
+    return pares;
 }
 
 void CuentasCoAfec::Insertar(int cuentaId, int centroCostoId, const CuentasEtapa &e,

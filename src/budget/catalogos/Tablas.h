@@ -157,6 +157,8 @@ public:
     // The pair's row re-read under a no-wait lock (its id and what the window edits); nullopt
     // when the pair has no row.
     std::optional<CuentaPresupuesto> Bloquear(int cuentaId, int centroCostoId);
+    // Every pair of the account (any cost centre) with what the binding window edits.
+    QList<CuentaPresupuesto> DeCuenta(int cuentaId);
     // A new pair with its stage accounts and type (0 for none); its amounts start at 0.
     void Insertar(int cuentaId, int centroCostoId, const CuentasEtapa &etapas, int tipoCuentaId);
     // Columns: the seven CTA_* and TIPO_CUENTA_ID.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/errores/MensajeError.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/Value.h"
 
 #include <QAbstractTableModel>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace rq {
@@ -40,6 +42,8 @@ struct Columna
     Tipo tipo = Tipo::Texto;
     int ancho = 0;       // in characters; 0 lets the view decide
     int largoMaximo = 0; // most characters accepted (as the column counts them); 0 for no limit
+    // A number column: its editor takes no more digits than the column holds.
+    std::optional<CapacidadNumero> numero;
     bool soloLectura = false;
     QList<Opcion> opciones;
 };

@@ -2,12 +2,13 @@
 
 #include "common/textos/LimiteTexto.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
-
-#include <algorithm>
 
 namespace rq {
 
@@ -62,6 +63,60 @@ void limitarCaracteres(QPlainTextEdit *edit, int maximo)
         edit->setTextCursor(cursor);
         Q_EMIT edit->textChanged();
     });
+}
+
+ValidadorNumero::ValidadorNumero(CapacidadNumero capacidad, bool negativos, QObject *parent)
+    : QValidator(parent)
+    , m_capacidad(capacidad)
+    , m_negativos(negativos)
+{}
+
+QValidator::State ValidadorNumero::validate(QString &input, int &) const
+{
+    QString texto = input.trimmed();
+    texto.remove(u',');
+    const QString patron =
+        QStringLiteral("^%1\\d{0,%2}%3$")
+            .arg(m_negativos ? QStringLiteral("[-+]?") : QString())
+            .arg(m_capacidad.enteros())
+            .arg(m_capacidad.escala > 0 ? QStringLiteral("(\\.\\d{0,%1})?").arg(m_capacidad.escala)
+                                        : QString());
+    return QRegularExpression(patron).match(texto).hasMatch() ? Acceptable : Invalid;
+}
+
+void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos)
+{
+    edit->setValidator(new ValidadorNumero(capacidad, negativos, edit));
+}
+
+namespace {
+
+class DelegadoNumero : public QStyledItemDelegate
+{
+public:
+    DelegadoNumero(CapacidadNumero capacidad, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_capacidad(capacidad)
+    {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setAlignment(Qt::AlignRight);
+        limitarNumero(editor, m_capacidad);
+        return editor;
+    }
+
+private:
+    CapacidadNumero m_capacidad;
+};
+
+} // namespace
+
+void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad)
+{
+    rejilla->setItemDelegateForColumn(columna, new DelegadoNumero(capacidad, rejilla));
 }
 
 } // namespace rq

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "common/textos/LimitesCaptura.h"
+
 #include <QValidator>
 
+class QAbstractItemView;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -30,5 +33,26 @@ void limitarCaracteres(QLineEdit *edit, int maximo);
 // The same for a multi-line box: what is typed or pasted past the limit is cut off, whole
 // characters only, and the cursor stays where it was.
 void limitarCaracteres(QPlainTextEdit *edit, int maximo);
+
+// Keeps a number edit to what its column holds: digits, at most the column's whole digits and
+// decimals, "." as the separator; grouping commas as the number is shown are let through; a
+// sign only when `negativos`. Anything else typed is refused as it is typed, so a value the
+// column cannot store never leaves the edit.
+class ValidadorNumero : public QValidator
+{
+    Q_OBJECT
+public:
+    ValidadorNumero(CapacidadNumero capacidad, bool negativos, QObject *parent = nullptr);
+    State validate(QString &input, int &pos) const override;
+
+private:
+    CapacidadNumero m_capacidad;
+    bool m_negativos;
+};
+
+// Limits `edit` to the numbers of `capacidad` (see ValidadorNumero).
+void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos = false);
+// The cells of `columna` of a grid are edited with an edit limited that way.
+void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad);
 
 } // namespace rq

@@ -408,7 +408,9 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
         }
     } catch (const DbError &e) {
         liberar();
-        avisar(Resultado::Falla(mensajeDe(e)));
+        // The header and its lines are all this writes: a row held elsewhere is the
+        // document's, never a budget account's.
+        avisar(Resultado::Falla(mensajeServidor(e)));
         return;
     }
     if (activo)
@@ -455,6 +457,7 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
     const bool autorizada = lineas.valor(filaLinea, QStringLiteral("NIVEL_AUT1")).asString() != kNo;
     ControlPresupuestal &presupuesto = d.presupuesto();
     QString notificacion;
+    bool lineaTomada = false;
     try {
         if (autorizada) {
             if (DoctosRqDet(tr()).ValVsPptos(lineaId) == kSi) {
@@ -480,6 +483,8 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
         Savepoint sp(tr(), QStringLiteral("AUTORIZAR_PRINCIPAL"));
         DoctosRqDet tabla(tr());
         const std::optional<Campos> fresca = tabla.Bloquear(lineaId);
+        // The line is held from here on: a later conflict is a budget account's.
+        lineaTomada = true;
         if (!fresca ||
             (fresca->value(QStringLiteral("NIVEL_AUT1")).asString() != kNo) != autorizada ||
             (autorizada && fresca->value(QStringLiteral("VAL_VS_PPTOS")).asString() == kSi)) {
@@ -524,7 +529,7 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
         sp.release();
     } catch (const DbError &e) {
         presupuesto.Abrir(d.DoctoRqId);
-        avisar(Resultado::Falla(mensajeDe(e)));
+        avisar(Resultado::Falla(lineaTomada ? mensajeDe(e) : mensajeServidor(e)));
         return paso;
     }
     if (!notificacion.isEmpty())
@@ -550,6 +555,7 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
     }
     ControlPresupuestal &presupuesto = d.presupuesto();
     const int id = d.DoctoRqId;
+    bool lineaTomada = false;
     try {
         DoctosRqDet tabla(tr());
         for (const Row &linea : tabla.LineasOrdenesAbiertas(id)) {
@@ -571,6 +577,14 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
                 continue;
             // Each line is one step: all of its changes or none.
             Savepoint sp(tr(), QStringLiteral("ORDEN_ABIERTA"));
+            // Held first, so that a conflict on the line reads as the document's and a later
+            // one as a budget account's.
+            lineaTomada = false;
+            if (!tabla.Bloquear(lineaId)) {
+                sp.rollback();
+                continue;
+            }
+            lineaTomada = true;
             bool autorizada = linea[QStringLiteral("NIVEL_AUT1")].asString() == kSi;
             if (!autorizada && (*orden)[QStringLiteral("AUT_NIVEL_DET")].asString() == kSi) {
                 tabla.AutorizarDesdeOrdenAbierta(lineaId, (*orden)[QStringLiteral("AUT_NIVEL_DET")],
@@ -612,7 +626,7 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
         presupuesto.Abrir(id);
         avisar(Resultado::Falla(
             QStringLiteral("Se detuvo la verificación de las partidas.\rMensaje: ") +
-            mensajeDe(e)));
+            (lineaTomada ? mensajeDe(e) : mensajeServidor(e))));
         return 0;
     }
     d.lineas().Abrir(id);

@@ -4,6 +4,7 @@
 #include "common/errores/MensajeError.h"
 
 #include <algorithm>
+#include <map>
 
 namespace rq::conversion {
 
@@ -80,16 +81,17 @@ std::vector<Renglon> ConversionRequisicion::Abrir(Via via, int doctoRqId, const 
     m_via = via;
     m_doctoRqId = doctoRqId;
     m_proveedorId = 0;
-    m_escritas.clear();
     m_tr.ensureStarted();
     m_tr.execute(QStringLiteral("SAVEPOINT ") + kSavepoint);
     m_abierta = true;
     try {
-        PartidasConversion partidas(m_tr);
-        m_antes = partidas.LeerCantidades(doctoRqId);
-        return partidas.Listar(via == Via::Simple ? PartidasConversion::Listado::Simple
-                                                  : PartidasConversion::Listado::ControlUnidades,
-                               doctoRqId, via == Via::Simple ? modo : QString());
+        // Read under lock first: another workstation converting this requisition (its dialog
+        // open, or its new request not saved yet) holds the lines, and this one stops here.
+        m_antes = DoctosRqDet(m_tr).CotizadasConBloqueo(doctoRqId);
+        return PartidasConversion(m_tr).Listar(
+            via == Via::Simple ? PartidasConversion::Listado::Simple
+                               : PartidasConversion::Listado::ControlUnidades,
+            doctoRqId, via == Via::Simple ? modo : QString());
     } catch (const DbError &) {
         Descartar();
         throw;
@@ -101,7 +103,6 @@ void ConversionRequisicion::Descartar()
     if (m_abierta && m_tr.active())
         m_tr.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
     m_abierta = false;
-    m_escritas.clear();
 }
 
 Resultado ConversionRequisicion::Guardar(const std::vector<Renglon> &renglones, int proveedorId)
@@ -110,7 +111,7 @@ Resultado ConversionRequisicion::Guardar(const std::vector<Renglon> &renglones, 
     if (!seleccion.ok)
         return seleccion;
     const bool control = m_via == Via::ControlUnidades;
-    PartidasConversion partidas(m_tr);
+    DoctosRqDet lineas(m_tr);
     Savepoint sp(m_tr, QStringLiteral("GUARDAR_CONVERSION"));
     for (const Renglon &r : renglones) {
         if (!r.elegido())
@@ -118,97 +119,53 @@ Resultado ConversionRequisicion::Guardar(const std::vector<Renglon> &renglones, 
         // The listing holds every line of the requisition locked in this transaction, so the
         // listed quantities are the line's own.
         if (control)
-            partidas.EscribirCantidades(r.doctoRqDetId, r.cantidadCotDev + r.cantidadACot,
-                                        r.cantidadACot, QStringLiteral("S"), m_usuario);
+            lineas.PonerCotizadas(r.doctoRqDetId, r.cantidadCotDev + r.cantidadACot,
+                                  r.cantidadACot, QStringLiteral("S"), m_usuario);
         else
-            partidas.EscribirCantidades(r.doctoRqDetId, r.cantidadACot, r.cantidadACot, {},
-                                        m_usuario);
+            lineas.PonerCotizadas(r.doctoRqDetId, r.cantidadACot, r.cantidadACot, {}, m_usuario);
     }
     // Only what the user chose is copied: every other line leaves nothing to copy.
     for (const Cantidades &c : m_antes) {
-        if (!Elegida(renglones, c.doctoRqDetId, false))
-            partidas.Desmarcar(c.doctoRqDetId, false);
-        if (control && !Elegida(renglones, c.doctoRqDetId, false))
-            partidas.Desmarcar(c.doctoRqDetId, true);
+        if (Elegida(renglones, c.doctoRqDetId, false))
+            continue;
+        lineas.NadaPorCotizar(c.doctoRqDetId);
+        if (control)
+            lineas.Deseleccionar(c.doctoRqDetId);
     }
     // A supplier whose currency has no rate could not price the lines: refused here, while the
     // user can still choose another supplier, and nothing of this save stays.
+    PartidasConversion partidas(m_tr);
     const Resultado tipoCambio = VerificarTipoCambio(partidas, m_doctoRqId, proveedorId, control);
     if (!tipoCambio.ok)
         return tipoCambio;
     sp.release();
     m_proveedorId = proveedorId;
-    m_escritas = partidas.LeerCantidades(m_doctoRqId);
     return Resultado::Bien();
 }
 
-Resultado ConversionRequisicion::VerificarCopia()
+Resultado ConversionRequisicion::Crear(int *nuevoId)
 {
-    PartidasConversion partidas(m_tr);
-    return VerificarTipoCambio(partidas, m_doctoRqId, m_proveedorId, m_via == Via::ControlUnidades);
-}
-
-Resultado ConversionRequisicion::Crear(Transaction &trCotizacion, int *nuevoId)
-{
-    m_abierta = false; // the requisition window has committed
     Resultado resultado;
     try {
-        trCotizacion.ensureStarted();
-        Savepoint sp(trCotizacion, QStringLiteral("COPIA"));
-        PartidasConversion partidas(trCotizacion);
+        PartidasConversion partidas(m_tr);
         resultado = VerificarTipoCambio(partidas, m_doctoRqId, m_proveedorId,
                                         m_via == Via::ControlUnidades);
         if (resultado.ok) {
             *nuevoId = partidas.Copiar(m_via == Via::ControlUnidades, m_doctoRqId, m_proveedorId, 0,
                                        QStringLiteral("N"));
-            sp.release();
+            m_tr.execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+            m_abierta = false;
             return resultado;
         }
     } catch (const DbError &e) {
         resultado = Resultado::Rechazo(mensajeError(e));
     }
-    const Resultado deshecho = Deshacer();
-    if (!deshecho.ok)
-        resultado.mensaje += QStringLiteral("\r") + deshecho.mensaje;
-    return resultado;
-}
-
-Resultado ConversionRequisicion::Deshacer()
-{
-    if (m_escritas.empty())
-        return Resultado::Bien();
-    Transaction tr(m_tr.database());
     try {
-        tr.start();
-        PartidasConversion partidas(tr);
-        const std::vector<Cantidades> ahora = partidas.LeerCantidades(m_doctoRqId);
-        bool ajenas = false;
-        for (const Cantidades &escrita : m_escritas) {
-            const Cantidades *actual = nullptr;
-            for (const Cantidades &a : ahora)
-                if (a.doctoRqDetId == escrita.doctoRqDetId)
-                    actual = &a;
-            if (!actual)
-                continue;
-            if (actual->cantidadCotDev != escrita.cantidadCotDev ||
-                actual->cantidadACot != escrita.cantidadACot) {
-                ajenas = true;
-                continue;
-            }
-            for (const Cantidades &antes : m_antes)
-                if (antes.doctoRqDetId == escrita.doctoRqDetId)
-                    partidas.Restaurar(antes);
-        }
-        tr.commit();
-        m_escritas.clear();
-        if (ajenas)
-            return Resultado::Rechazo(kMensajeModificado);
-    } catch (const DbError &e) {
-        if (tr.active())
-            tr.rollback();
-        return Resultado::Rechazo(mensajeError(e, {kErrorPartidas, {}, true}));
+        Descartar();
+    } catch (const DbError &) {
+        // The transaction itself failed: the caller rolls it back whole, which undoes the same.
     }
-    return Resultado::Bien();
+    return resultado;
 }
 
 // ---------------------------------------------------------------- into an existing request
@@ -225,10 +182,10 @@ Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int docto
     try {
         trCotizacion.ensureStarted();
         Savepoint sp(trCotizacion, QStringLiteral("AGREGAR_REQ"));
-        PartidasConversion partidas(trCotizacion);
+        DoctosRqDet lineas(trCotizacion);
         // The listing changed nothing: the lines are read again under lock, and a line whose
         // quoted units changed since it was listed refuses the whole addition.
-        const std::vector<Cantidades> frescas = partidas.LeerCantidades(doctoRqId);
+        const std::vector<Cantidades> frescas = lineas.CotizadasConBloqueo(doctoRqId);
         for (const Cantidades &c : frescas) {
             const Renglon *listado = nullptr;
             for (const Renglon &r : renglones)
@@ -237,15 +194,15 @@ Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int docto
             if (listado && (todos || listado->elegido())) {
                 if (listado->cantidadCotDev != c.cantidadCotDev)
                     return Resultado::Rechazo(kMensajeModificado);
-                partidas.EscribirCantidades(c.doctoRqDetId,
-                                            c.cantidadCotDev + listado->cantidadACot,
-                                            listado->cantidadACot, {}, usuario);
-                partidas.EscribirNotas(c.doctoRqDetId, listado->notas);
+                lineas.PonerCotizadas(c.doctoRqDetId, c.cantidadCotDev + listado->cantidadACot,
+                                      listado->cantidadACot, {}, usuario);
+                lineas.PonerNotas(c.doctoRqDetId, listado->notas);
             } else {
                 // Units left by an earlier conversion must not be copied again.
-                partidas.Desmarcar(c.doctoRqDetId, false);
+                lineas.NadaPorCotizar(c.doctoRqDetId);
             }
         }
+        PartidasConversion partidas(trCotizacion);
         const Resultado tipoCambio = VerificarTipoCambio(partidas, doctoRqId, 0, false);
         if (!tipoCambio.ok)
             return tipoCambio;
@@ -267,10 +224,14 @@ Resultado QuitarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoC
         trCotizacion.ensureStarted();
         Savepoint sp(trCotizacion, QStringLiteral("QUITAR_REQ"));
         PartidasConversion partidas(trCotizacion);
+        DoctosRqDet lineas(trCotizacion);
+        std::map<int, Decimal> unidades;
+        for (const auto &[lineaId, cantidad] : lineas.Cantidades(doctoCotId))
+            unidades[lineaId] = cantidad;
         for (const auto &[cotizacionDet, requisicionDet] :
              partidas.ParesDeLineas(doctoRqId, doctoCotId)) {
-            partidas.DevolverUnidades(requisicionDet, cotizacionDet);
-            partidas.BorrarLineaCotizacion(cotizacionDet);
+            lineas.DevolverACotizar(requisicionDet, unidades[cotizacionDet]);
+            lineas.Borrar(cotizacionDet);
         }
         partidas.BorrarLiga(doctoRqId, doctoCotId);
         sp.release();

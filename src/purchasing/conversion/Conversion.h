@@ -43,11 +43,13 @@ Resultado VerificarTipoCambio(PartidasConversion &partidas, int doctoRqId, int p
                               bool soloSeleccionados);
 
 // Turning one requisition into a new request for quotation, from the requisition window.
-// Every step runs in the requisition window's transaction under the savepoint "CONVERSION":
-// a cancelled or refused dialog leaves the lines as they were. Once the window commits the
-// chosen units, the copy runs in the request window's transaction; when it fails, or the new
-// request is never saved, the requisition lines are put back to what they were before (unless
-// another workstation changed them since, which is reported).
+// Everything the conversion does runs in the new request's transaction (the request window's
+// `trTrans`) under the savepoint "CONVERSION": the listing's updates of the requisition lines,
+// the units the dialog takes and the copy that creates the request with its links. So the
+// units are committed only with the request, when the user saves it there; a cancelled dialog,
+// a failed copy, a request left unsaved, a killed program or a lost server leave every line as
+// it was. Until then the transaction holds the requisition's lines: another workstation that
+// converts the same requisition, or only opens its conversion dialog, meets the lock at once.
 class ConversionRequisicion
 {
 public:
@@ -56,8 +58,10 @@ public:
         ControlUnidades
     };
 
-    ConversionRequisicion(Transaction &trRequisicion, const QString &usuario)
-        : m_tr(trRequisicion)
+    // `trCotizacion` is started (or restarted) by the caller and belongs to the request that
+    // the conversion creates.
+    ConversionRequisicion(Transaction &trCotizacion, const QString &usuario)
+        : m_tr(trCotizacion)
         , m_usuario(usuario)
     {}
 
@@ -71,13 +75,10 @@ public:
     // supplier of the new request. Lines not chosen are not copied. A supplier whose currency
     // has no usable rate is refused and nothing of the save stays. Throws DbError.
     Resultado Guardar(const std::vector<Renglon> &renglones, int proveedorId);
-    // Before the requisition window commits: the copy will be able to price every line.
-    Resultado VerificarCopia();
-    // After the commit: the new request in `trCotizacion` (one savepoint). A failure puts the
-    // requisition lines back. Throws nothing; a database error comes back as a refusal.
-    Resultado Crear(Transaction &trCotizacion, int *nuevoId);
-    // The new request was left unsaved: the requisition lines go back.
-    Resultado Deshacer();
+    // The new request from what the dialog chose, in the same transaction. On failure nothing
+    // of the conversion stays (the lines are as they were before the dialog) and the refusal
+    // says why. Throws nothing.
+    Resultado Crear(int *nuevoId);
 
     Transaction &transaccion() { return m_tr; }
     int proveedorId() const { return m_proveedorId; }
@@ -91,7 +92,6 @@ private:
     int m_proveedorId = 0;
     bool m_abierta = false;
     std::vector<Cantidades> m_antes;
-    std::vector<Cantidades> m_escritas;
 };
 
 // Adding a requisition to an existing request (the request window's transaction `trTrans`):

@@ -70,96 +70,11 @@ std::vector<PartidasConversion::Proveedor> PartidasConversion::Proveedores()
     return proveedores;
 }
 
-std::vector<Cantidades> PartidasConversion::LeerCantidades(int doctoRqId)
-{
-    // Under lock: what the conversion starts from cannot change under it, and a line another
-    // workstation is converting refuses at once.
-    Query q(m_tr, QStringLiteral("SELECT DOCTO_RQ_DET_ID, CANTIDAD_COT_DEV, CANTIDAD_A_COT, "
-                                 "SELECCIONADO FROM QZRQ_DOCTOS_RQ_DET "
-                                 "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID ORDER BY DOCTO_RQ_DET_ID "
-                                 "WITH LOCK"));
-    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
-    std::vector<Cantidades> lineas;
-    for (; !q.eof(); q.next())
-        lineas.push_back({q.field(0).asInt(), q.field(1).asDecimal(), q.field(2).asDecimal(),
-                          q.field(3).asString()});
-    return lineas;
-}
-
-void PartidasConversion::EscribirCantidades(int doctoRqDetId, const Decimal &cotDev,
-                                            const Decimal &aCot, const QString &seleccionado,
-                                            const QString &usuario)
-{
-    Query q(
-        m_tr,
-        seleccionado.isEmpty()
-            ? QStringLiteral(
-                  "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV =:CANTIDAD_COT_DEV,"
-                  "CANTIDAD_A_COT =:CANTIDAD_A_COT, "
-                  "FECHA_HORA_ULT_MODIF =CURRENT_TIMESTAMP,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
-                  "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID")
-            : QStringLiteral(
-                  "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV =:CANTIDAD_COT_DEV,"
-                  "SELECCIONADO = :SELECCIONADO, CANTIDAD_A_COT =:CANTIDAD_A_COT, "
-                  "FECHA_HORA_ULT_MODIF =CURRENT_TIMESTAMP,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
-                  "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
-    q.bind(QStringLiteral("CANTIDAD_COT_DEV"), cotDev)
-        .bind(QStringLiteral("CANTIDAD_A_COT"), aCot)
-        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
-        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId);
-    if (!seleccionado.isEmpty())
-        q.bind(QStringLiteral("SELECCIONADO"), seleccionado);
-    q.execute();
-}
-
-void PartidasConversion::EscribirNotas(int doctoRqDetId, const QString &notas)
-{
-    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = :NOTAS "
-                                 "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
-    q.bind(QStringLiteral("NOTAS"), notas.isEmpty() ? Value() : Value(notas))
-        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
-        .execute();
-}
-
-void PartidasConversion::Desmarcar(int doctoRqDetId, bool soloSeleccion)
-{
-    Query q(m_tr, soloSeleccion
-                      ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET  SET SELECCIONADO = 'N' "
-                                       "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID ")
-                      : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT = 0 "
-                                       "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
-    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
-}
-
-void PartidasConversion::Restaurar(const Cantidades &antes)
-{
-    Query q(m_tr,
-            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, "
-                           "CANTIDAD_A_COT = :CANTIDAD_A_COT, SELECCIONADO = :SELECCIONADO "
-                           "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
-    q.bind(QStringLiteral("CANTIDAD_COT_DEV"), antes.cantidadCotDev)
-        .bind(QStringLiteral("CANTIDAD_A_COT"), antes.cantidadACot)
-        .bind(QStringLiteral("SELECCIONADO"),
-              antes.seleccionado.isEmpty() ? Value() : Value(antes.seleccionado))
-        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), antes.doctoRqDetId)
-        .execute();
-}
-
 PartidasConversion::Moneda PartidasConversion::MonedaParaCopia(int doctoRqId, int proveedorId,
                                                                bool soloSeleccionados)
 {
     Moneda moneda;
-    Query sinPrecio(
-        m_tr, soloSeleccionados
-                  ? QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D "
-                                   "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND D.CANTIDAD_A_COT > 0 "
-                                   "AND D.CANTIDAD_COT_DEV <> 0 AND D.SELECCIONADO = 'S' "
-                                   "AND COALESCE(D.PRECIO_UNITARIO, 0) = 0")
-                  : QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D "
-                                   "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND D.CANTIDAD_A_COT > 0 "
-                                   "AND COALESCE(D.PRECIO_UNITARIO, 0) = 0"));
-    sinPrecio.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
-    if (sinPrecio.field(0).asInt() == 0)
+    if (DoctosRqDet(m_tr).PorCotizarSinPrecio(doctoRqId, soloSeleccionados) == 0)
         return moneda;
     Query q(m_tr,
             QStringLiteral("SELECT P.MONEDA_ID, M.NOMBRE, T.TIPO_CAMBIO FROM PROVEEDORES P "
@@ -208,38 +123,6 @@ std::vector<std::pair<int, int>> PartidasConversion::ParesDeLineas(int doctoRqId
     for (; !q.eof(); q.next())
         pares.emplace_back(q.field(0).asInt(), q.field(1).asInt());
     return pares;
-}
-
-void PartidasConversion::DevolverUnidades(int requisicionDetId, int cotizacionDetId)
-{
-    Query m(m_tr,
-            QStringLiteral(
-                "SELECT CANTIDAD FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
-    m.bind(QStringLiteral("DOCTO_RQ_DET_ID"), cotizacionDetId).execute();
-    const Decimal unidades = m.eof() ? Decimal(0) : m.field(0).asDecimal();
-    m.close();
-    Query q(m_tr, QStringLiteral("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET "
-                                 "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID WITH LOCK"));
-    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), requisicionDetId).execute();
-    if (q.eof())
-        return;
-    Decimal resto = q.field(0).asDecimal() - unidades;
-    q.close();
-    if (resto.isNegative())
-        resto = Decimal(0);
-    Query u(m_tr,
-            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV, "
-                           "CANTIDAD_A_COT = 0 WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
-    u.bind(QStringLiteral("CANTIDAD_COT_DEV"), resto)
-        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), requisicionDetId)
-        .execute();
-}
-
-void PartidasConversion::BorrarLineaCotizacion(int doctoRqDetId)
-{
-    Query q(m_tr, QStringLiteral(
-                      "DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
-    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
 }
 
 void PartidasConversion::BorrarLiga(int doctoRqId, int doctoCotId)

@@ -3,6 +3,7 @@
 #include "db/Decimal.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "purchasing/documentos/DoctosRqDet.h"
 
 #include <QString>
 
@@ -32,17 +33,12 @@ struct Renglon
 };
 
 // The quantity columns of one requisition line, as a conversion found them before it started.
-struct Cantidades
-{
-    int doctoRqDetId = 0;
-    Decimal cantidadCotDev;
-    Decimal cantidadACot;
-    QString seleccionado;
-};
+using Cantidades = DoctosRqDet::CantidadesCotizadas;
 
 // The statements of converting requisitions into requests for quotation: the listing and copy
-// procedures, and the quantity columns of requisition lines that the conversions keep. Every
-// value is a bound parameter.
+// procedures, the supplier list and the links. The quantity columns of requisition lines that
+// the conversions keep are written through the lines' gateway (DoctosRqDet). Every value is a
+// bound parameter.
 class PartidasConversion
 {
 public:
@@ -69,18 +65,6 @@ public:
     };
     std::vector<Proveedor> Proveedores();
 
-    // Every line of the requisition, read under a no-wait lock.
-    std::vector<Cantidades> LeerCantidades(int doctoRqId);
-
-    // The chosen units of a line: `cotDev` already put into requests including these,
-    // `aCot` the units to copy now. `seleccionado` empty leaves the column alone.
-    void EscribirCantidades(int doctoRqDetId, const Decimal &cotDev, const Decimal &aCot,
-                            const QString &seleccionado, const QString &usuario);
-    void EscribirNotas(int doctoRqDetId, const QString &notas);
-    void Desmarcar(int doctoRqDetId, bool soloSeleccion);
-    // Puts a line back to the quantities it had.
-    void Restaurar(const Cantidades &antes);
-
     // The supplier's currency when some line to copy has no price of its own and must be
     // priced by that currency's rate: its name and rate (null when missing).
     struct Moneda
@@ -95,12 +79,9 @@ public:
     int Copiar(bool controlUnidades, int doctoRqId, int proveedorId, int doctoCotId,
                const QString &proceso);
 
-    // Removing a requisition from a request: its pairs (request line, requisition line), the
-    // units given back to a requisition line (never below 0; nothing left to copy), and the
-    // request line and link deleted.
+    // Removing a requisition from a request: its pairs (request line, requisition line) and
+    // the link deleted.
     std::vector<std::pair<int, int>> ParesDeLineas(int doctoRqId, int doctoCotId);
-    void DevolverUnidades(int requisicionDetId, int cotizacionDetId);
-    void BorrarLineaCotizacion(int doctoRqDetId);
     void BorrarLiga(int doctoRqId, int doctoCotId);
 
 private:

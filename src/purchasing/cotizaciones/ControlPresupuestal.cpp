@@ -35,6 +35,13 @@ namespace {
 const QString kLineaId = QStringLiteral("DOCTO_RQ_DET_ID");
 const QString kFlag = QStringLiteral("VAL_VS_PPTOS");
 const QString kSi = QStringLiteral("S");
+// What a line shows of its budget account: chosen together, cleared together.
+const QStringList kCamposCuenta{QStringLiteral("CUENTA_ID"),
+                                QStringLiteral("CENTRO_COSTO_ID"),
+                                QStringLiteral("CUENTA_PT"),
+                                QStringLiteral("NOMBRE_CUENTA"),
+                                QStringLiteral("NOMBRE_CENTRO_COSTOS"),
+                                QStringLiteral("NOMBRE_FONDO")};
 
 catalogos::Columna columna(const char *campo, const char *titulo, int ancho,
                            catalogos::Columna::Tipo tipo = catalogos::Columna::Tipo::Texto)
@@ -137,8 +144,14 @@ void ControlPresupuestal::Abrir(int doctoRqId)
     for (int f = 0; f < filas(); ++f)
         m_leidos.insert(valor(f, kLineaId).asInt(), registro(f));
     m_cuentas = rq::presupuesto::catalogos::CuentasCoAfec(tr()).CuentasParaLineas();
-    // Without key 342 the grid only shows.
-    permitir(false, permisoModificar(), false);
+    SeguirVentana();
+}
+
+void ControlPresupuestal::SeguirVentana()
+{
+    // Key 342 lets the user change a line's account only while the request itself is being
+    // edited ("Modificar" or a new request), like every other control of the window.
+    permitir(false, !m_documento.soloLectura() && permisoModificar(), false);
 }
 
 void ControlPresupuestal::Cerrar()
@@ -163,13 +176,33 @@ bool ControlPresupuestal::ElegirCuenta(int fila, int indice)
     if (fila < 0 || fila >= filas() || indice < 0 || indice >= int(m_cuentas.size()))
         return false;
     const Row &c = m_cuentas[size_t(indice)];
-    return ponerValor(fila, QStringLiteral("CUENTA_ID"), c[QStringLiteral("CUENTA_ID")]) &&
-           ponerValor(fila, QStringLiteral("CENTRO_COSTO_ID"),
-                      c[QStringLiteral("CENTRO_COSTO_ID")]) &&
-           ponerValor(fila, QStringLiteral("CUENTA_PT"), c[QStringLiteral("CUENTA_PT")]) &&
-           ponerValor(fila, QStringLiteral("NOMBRE_CENTRO_COSTOS"),
-                      c[QStringLiteral("NOMBRE_CENTRO_COSTOS")]) &&
-           ponerValor(fila, QStringLiteral("NOMBRE_FONDO"), c[QStringLiteral("NOMBRE_FONDO")]);
+    for (const QString &campo : kCamposCuenta)
+        if (!ponerValor(fila, campo, c[campo]))
+            return false;
+    return true;
+}
+
+bool ControlPresupuestal::QuitarCuenta(int fila)
+{
+    if (fila < 0 || fila >= filas() || !puedeModificar())
+        return false;
+    for (const QString &campo : kCamposCuenta)
+        if (!valor(fila, campo).isNull() && !ponerValor(fila, campo, Value()))
+            return false;
+    return true;
+}
+
+int ControlPresupuestal::IndiceCuenta(int fila) const
+{
+    if (fila < 0 || fila >= filas() || valor(fila, QStringLiteral("CUENTA_ID")).isNull())
+        return -1;
+    for (size_t i = 0; i < m_cuentas.size(); ++i)
+        if (m_cuentas[i][QStringLiteral("CUENTA_ID")].asInt() ==
+                valor(fila, QStringLiteral("CUENTA_ID")).asInt() &&
+            m_cuentas[i][QStringLiteral("CENTRO_COSTO_ID")].asInt() ==
+                valor(fila, QStringLiteral("CENTRO_COSTO_ID")).asInt())
+            return int(i);
+    return -1;
 }
 
 bool ControlPresupuestal::AntesDePost(Registro &r)
@@ -274,18 +307,6 @@ bool ControlPresupuestal::RecalcularSaldosCuenta(int cuentaId, int centroCostoId
     return true;
 }
 
-presupuesto::ResultadoRecalculo ControlPresupuestal::RecalcularImportesDocto(int doctoRqId)
-{
-    try {
-        presupuesto::RecalcularDocumento(tr(), doctoRqId, u'R',
-                                         m_documento.modulo().FechaIniPeriodo,
-                                         m_documento.modulo().FechaFinPeriodo);
-    } catch (const DbError &e) {
-        return {false, presupuesto::MensajeRecalculo(e)};
-    }
-    return {};
-}
-
 ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
 {
     Paso paso;
@@ -371,27 +392,6 @@ void ControlPresupuestal::ToolButton7Click()
     }
     avisar(Resultado::Rechazo(
         QStringLiteral("La verificación de importe de partidas contra presupuestos terminó.")));
-}
-
-void ControlPresupuestal::dsControlPresupuestalVAL_VS_PPTOSChange(int fila, const QString &nuevo)
-{
-    if (fila < 0 || fila >= filas())
-        return;
-    const QString anterior = valor(fila, kFlag).asString();
-    if (nuevo == anterior || nuevo != kSi)
-        return;
-    if (!m_documento.TienePermiso(QStringLiteral("343"))) {
-        avisar(Resultado::Rechazo(kSinPermisoValidar));
-        return;
-    }
-    if (!ponerValor(fila, kFlag, nuevo))
-        return;
-    try {
-        ValidarPartidaPresupuesto(fila);
-    } catch (const DbError &e) {
-        ponerValor(fila, kFlag, anterior);
-        avisar(Resultado::Falla(presupuesto::MensajeRecalculo(e)));
-    }
 }
 
 std::optional<ParametrosResumenCuenta> ControlPresupuestal::TeclaF5(int fila,

@@ -89,8 +89,15 @@ public:
 
     // The account lookup (dblcCuentaCo): every budget account with its names.
     const std::vector<Row> &Cuentas() const { return m_cuentas; }
-    // The account of the lookup's entry `indice` becomes the row's (posted when the row is).
+    // The account of the lookup's entry `indice` becomes the row's (posted when the row is):
+    // its ids and the number and names shown with it.
     bool ElegirCuenta(int fila, int indice);
+    // The lookup left empty: the row keeps no account (the six values cleared).
+    bool QuitarCuenta(int fila);
+    // The lookup's entry of the row's account; -1 when it has none or it is not listed.
+    int IndiceCuenta(int fila) const;
+    // Changes allowed only while the request is editable and the user holds key 342.
+    void SeguirVentana();
 
     // The current row against its account's balance (see the class). False with its message
     // when the row has no account or cost centre or the balance is below the net amount; the
@@ -99,9 +106,6 @@ public:
     // Stores the recalculated figures of one account on the request's transaction. Throws
     // DbError.
     bool RecalcularSaldosCuenta(int cuentaId, int centroCostoId);
-    // Recalculates every account the request's lines touch; a failure gives its message (the
-    // lock message for a lock conflict) and rolls nothing back.
-    presupuesto::ResultadoRecalculo RecalcularImportesDocto(int doctoRqId);
 
     // "Cambiar Autorización del renglón" of the budget tab. `guardar` tells the window to save
     // and reload the request afterwards (after any Yes, also when the validation failed).
@@ -114,8 +118,6 @@ public:
     Paso tnaClick(int fila);
     // "Validar renglones": every row not yet authorised is checked, messages only.
     void ToolButton7Click();
-    // A change of the budget flag in the grid (dsControlPresupuestalVAL_VS_PPTOSChange).
-    void dsControlPresupuestalVAL_VS_PPTOSChange(int fila, const QString &valor);
 
     // F5 on a row with an article and an account.
     std::optional<ParametrosResumenCuenta> TeclaF5(int fila, const QString &departamento) const;

@@ -2,6 +2,7 @@
 
 #include "common/errores/MensajeError.h"
 #include "common/preferencias/PreferenciasModulo.h"
+#include "common/textos/LimiteTexto.h"
 
 #include "common/host/ServiciosHost.h"
 #include "db/DbError.h"
@@ -235,11 +236,14 @@ void Cotizacion::CargarCotizacion()
         m_cabecera.insert(QStringLiteral("FECHA_Y_HORA_CREACION"), ahora);
         m_cabecera.insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora);
         m_cabecera.insert(QStringLiteral("FECHA"), ahora.date());
+        // A typed request is delivered on its date until the user says otherwise: its purchase
+        // orders take this date, and a host order without one is incomplete.
+        m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"), ahora.date());
         PostCabecera(true);
         LeerCabecera();
         m_lineas->Abrir(DoctoRqId);
         m_presupuesto->Abrir(DoctoRqId);
-        m_lblEstado.clear();
+        m_lblEstado = QStringLiteral("Normal");
         m_habilitados[int(Boton::Guardar)] = true;
         m_habilitados[int(Boton::ToolButton1)] = true;
         m_habilitados[int(Boton::Cerrar)] = true;
@@ -310,6 +314,7 @@ void Cotizacion::SoloLectura(bool activo)
 {
     m_soloLectura = activo;
     m_lineas->setEditable(!activo);
+    m_presupuesto->SeguirVentana();
     m_folioOcmVisible = preferencia(QStringLiteral("TIPO_FOLIO")) != QLatin1String("A");
     if (!permiso(QStringLiteral("408")))
         m_requisitanteHabilitado = false;
@@ -318,7 +323,9 @@ void Cotizacion::SoloLectura(bool activo)
 void Cotizacion::MostrarEstatus()
 {
     const QString estatus = Estatus();
-    m_lblEstado = documento::TextoEstatus(estatus);
+    // An open request says so too, with the word the document lists use.
+    m_lblEstado = estatus == documento::kNormal ? QStringLiteral("Normal")
+                                                : documento::TextoEstatus(estatus);
     bool habilitar = false;
     if (estatus == documento::kCancelado || estatus == documento::kCerrado) {
         SoloLectura(true);
@@ -346,23 +353,28 @@ int Cotizacion::DepartamentoRequisitante()
     return q.field(0).asInt();
 }
 
-void Cotizacion::setFecha(const QDate &fecha)
+bool Cotizacion::setFecha(const QDate &fecha)
 {
-    if (!m_soloLectura && m_fechaEditable && fecha.isValid())
-        m_cabecera.insert(QStringLiteral("FECHA"), fecha);
+    // The key is tested on the change itself too: a date that reached the header some other
+    // way than through the picker's entry check is still refused without it.
+    if (m_soloLectura || !m_fechaEditable || !fecha.isValid() || !permiso(QStringLiteral("405")))
+        return false;
+    m_cabecera.insert(QStringLiteral("FECHA"), fecha);
+    return true;
 }
 
-void Cotizacion::setFechaEntrega(const QDate &fecha)
+bool Cotizacion::setFechaEntrega(const QDate &fecha)
 {
-    if (!m_soloLectura)
-        m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"),
-                          fecha.isValid() ? Value(fecha) : Value());
+    if (m_soloLectura || !fecha.isValid())
+        return false;
+    m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"), fecha);
+    return true;
 }
 
 void Cotizacion::setDescripcion(const QString &texto)
 {
     if (!m_soloLectura)
-        m_cabecera.insert(QStringLiteral("DESCRIPCION"), texto.left(200));
+        m_cabecera.insert(QStringLiteral("DESCRIPCION"), recortarCaracteres(texto, 200));
 }
 
 void Cotizacion::setAlmacen(int i)
@@ -430,7 +442,9 @@ Resultado Cotizacion::SalirRequisitante(int indice)
 
 Resultado Cotizacion::EntrarFecha()
 {
-    if (m_soloLectura)
+    // Once refused the picker stays read-only until the next load or "Modificar": entering it
+    // again says nothing more.
+    if (m_soloLectura || !m_fechaEditable)
         return Resultado::Bien();
     if (permiso(QStringLiteral("405"))) {
         m_fechaEditable = true;
@@ -762,6 +776,10 @@ Resultado Cotizacion::guardar()
         PostCabecera();
     if (!m_lineas->post())
         return Resultado::Rechazo(QString()); // the line's own check told the user why
+    // An account chosen in the budget grid and not yet posted goes with the save, not lost
+    // with the reload that follows it.
+    if (!m_presupuesto->post())
+        return Resultado::Rechazo(QString());
     return Resultado::Bien();
 }
 
@@ -916,30 +934,10 @@ Resultado Cotizacion::CancelarCotizacion()
 
 void Cotizacion::Salir()
 {
-    // Requisitions added or removed in this opening changed their lines in trTrans, with the
-    // request: the rollback below undoes exactly what they took or gave back, and nothing of
-    // what earlier openings linked. A request the requisition window's conversion created is
-    // put back by that conversion. What is left is a request created from a requisition by
-    // someone who does not undo it.
-    const bool devolver = DesdeRequisicion && !ConversionDeshaceCantidades && !DocumentoGuardado;
-    if (devolver) {
-        try {
-            if (m_trTrans2.active())
-                m_trTrans2.rollback();
-            DevolverCantidadesRequisicion(m_trTrans, m_trTrans2, DoctoRqId);
-            m_trTrans2.commit();
-        } catch (const DbError &e) {
-            if (m_trTrans2.active())
-                m_trTrans2.rollback();
-            // Nothing was given back: the requisition keeps its quantities as quoted, and the
-            // user must know it rather than find it later.
-            avisarError(
-                e, LugarError{
-                       QStringLiteral("No fue posible devolver las cantidades a la requisición."),
-                       {},
-                       true});
-        }
-    }
+    // Whatever this opening took from requisitions lives in trTrans with the request: the
+    // requisitions added or removed here, and for a request a conversion has just created
+    // (DesdeRequisicion), the units that conversion took. The rollback below undoes exactly
+    // that, and nothing of what earlier openings linked.
     m_lineas->cancelar();
     if (m_datos)
         m_datos->Descartar();

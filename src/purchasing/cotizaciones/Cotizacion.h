@@ -64,12 +64,11 @@ public:
 
     // ---- Window state ----
     int DoctoRqId = 0;             // 0 asks for a new request
-    bool DesdeRequisicion = false; // the caller created the request in trTrans, uncommitted
+    // The caller created the request in trTrans, uncommitted, with the units it took from the
+    // requisition: both are committed by the save and both go with "Salir".
+    bool DesdeRequisicion = false;
     Modo ModoDocumento = Modo::Nuevo;
     bool RequisicionAgregada = false;
-    // Set by the requisition window's conversion while it shows the request it created: when
-    // the request is left unsaved, the conversion puts the requisition lines back itself.
-    bool ConversionDeshaceCantidades = false;
     bool DocumentoGuardado = false;
     QString AutorizacionPorCorreo = QStringLiteral("N");
     QString IncImpuesto;
@@ -109,9 +108,12 @@ public:
     QString Estatus() const { return campo(QStringLiteral("ESTATUS")).asString(); }
     QString Folio() const { return campo(QStringLiteral("FOLIO")).asString(); }
     int proveedorCabecera() const { return campo(QStringLiteral("PROVEEDOR_ID")).asInt(); }
-    void setFecha(const QDate &fecha);
+    // The request's date: only while editable, after the picker's entry check passed, and
+    // with key 405; false when refused (the header keeps its date).
+    bool setFecha(const QDate &fecha);
     void setDescripcion(const QString &texto);
-    void setFechaEntrega(const QDate &fecha);
+    // The header's delivery date (while editable); false when refused.
+    bool setFechaEntrega(const QDate &fecha);
     // Lookup choices (index into the lists below).
     void setAlmacen(int indice);
     void setCondPago(int indice);
@@ -122,6 +124,8 @@ public:
     Resultado SalirMoneda(const QString &nombre);
     // Picking or leaving the requester combo.
     Resultado SalirRequisitante(int indice);
+    // Entering the date picker (dbdtpFechaEnter): without key 405 the picker becomes
+    // read-only and the answer is the refusal, with the requester to focus.
     Resultado EntrarFecha();
     // Leaving the supplier key edit (with the name edit's text) and the supplier name edit.
     Resultado dbClaveProvExit(const QString &clave, const QString &nombre);

@@ -73,11 +73,7 @@ void DevolverCantidadesRequisicion(Transaction &lectura, Transaction &tr, int do
             continue;
         const int origenId = fuente.field(0).asInt();
         fuente.close();
-        DoctosRqDet lineas(tr);
-        if (lineas.CotizadaConBloqueo(origenId) - cantidad >= Decimal(0))
-            lineas.DevolverCotizadas(origenId, cantidad);
-        else
-            lineas.AnularCotizadas(origenId);
+        DoctosRqDet(tr).DevolverACotizar(origenId, cantidad);
     }
 }
 

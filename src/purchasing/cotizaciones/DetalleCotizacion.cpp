@@ -1,6 +1,8 @@
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 
 #include "common/host/ServiciosHost.h"
+#include "common/textos/LimiteTexto.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/DbError.h"
 
 #include <algorithm>
@@ -25,6 +27,15 @@ const QString DetalleCotizacion::kRenglonNoAutorizado =
     QStringLiteral("El renglón no ha sido autorizado.");
 const QString DetalleCotizacion::kFaltaProveedor =
     QStringLiteral("Necesita tener asignado un proveedor.");
+const QString DetalleCotizacion::kNumeroNoValido =
+    QStringLiteral("Indique un número: dígitos y, si los lleva, el punto decimal.");
+const QString DetalleCotizacion::kCantidadCero =
+    QStringLiteral("La cantidad del renglón debe ser mayor a cero.");
+const QString DetalleCotizacion::kDescuentoMayorACien =
+    QStringLiteral("El descuento no puede ser mayor a 100 %.");
+const QString DetalleCotizacion::kImporteExcedido =
+    mensajeExcedeColumna(QStringLiteral("el importe del renglón"), kNumImporte) +
+    QStringLiteral("\rRevise la cantidad y el precio unitario.");
 const QString DetalleCotizacion::kSinImpuestos = QStringLiteral(
     "El artículo no cuenta con impuestos gravables.\rIndique datos y vuelva a continuar.");
 
@@ -46,26 +57,69 @@ catalogos::Columna columna(const char *campo, const char *titulo, int ancho,
     return c;
 }
 
+catalogos::Columna columnaNumero(const char *campo, const char *titulo, int ancho,
+                                 CapacidadNumero capacidad)
+{
+    catalogos::Columna c = columna(campo, titulo, ancho);
+    c.numero = capacidad;
+    return c;
+}
+
+catalogos::Columna columnaTexto(const char *campo, const char *titulo, int ancho, int largo)
+{
+    catalogos::Columna c = columna(campo, titulo, ancho);
+    c.largoMaximo = largo;
+    return c;
+}
+
+// The figures a user types into a line, with the words a message names them by.
+struct CifraLinea
+{
+    const char *campo;
+    const char *nombre;
+    CapacidadNumero capacidad;
+};
+const CifraLinea kCifras[] = {
+    {"CANTIDAD", "la cantidad", kNumUnidades},
+    {"PRECIO_UNITARIO", "el precio unitario", kNumImporteUnitario},
+    {"PCTJE_DSCTO", "el descuento", kNumPorcentaje},
+};
+
+// The dates of a line, with the words a message names them by.
+const struct
+{
+    const char *campo;
+    const char *nombre;
+} kFechas[] = {
+    {"FECHA_SOLICITADA", "La fecha requerida"},
+    {"FECHA_ENTREGA", "La fecha de entrega"},
+};
+
+const Decimal kCienPorCiento(100);
+
 QList<catalogos::Columna> columnasLineas()
 {
     catalogos::Columna autorizado = columna("NIVEL_AUT1", "Autorizado", 1, true);
     autorizado.tipo = catalogos::Columna::Tipo::Casilla;
+    // Chosen from the line classifications (CLASIF_DET shows its name).
+    catalogos::Columna clasificacion = columna("CLASIF1_DET_ID", "Clasificación", 14);
+    clasificacion.tipo = catalogos::Columna::Tipo::Busqueda;
     return {
         columna("CLAVE_ARTICULO", "Clave", 12),
         columna("NOMBRE_ARTICULO", "Nombre", 14),
-        columna("DESCRIPCION_ARTICULO", "Descripción", 14),
+        columnaTexto("DESCRIPCION_ARTICULO", "Descripción", 14, 200),
         columna("UNIDAD_COMPRA", "U. med.", 4, true),
-        columna("CANTIDAD", "Cantidad", 8),
-        columna("PRECIO_UNITARIO", "Precio unit.", 10),
-        columna("PCTJE_DSCTO", "Descto", 7),
+        columnaNumero("CANTIDAD", "Cantidad", 8, kNumUnidades),
+        columnaNumero("PRECIO_UNITARIO", "Precio unit.", 10, kNumImporteUnitario),
+        columnaNumero("PCTJE_DSCTO", "Descto", 7, kNumPorcentaje),
         columna("PRECIO_TOTAL_NETO", "Importe", 12, true),
-        columna("FECHA_SOLICITADA", "Fecha~requerida", 12),
-        columna("FECHA_ENTREGA", "Fecha~de entrega", 12),
+        columnaTexto("FECHA_SOLICITADA", "Fecha~requerida", 12, 10),
+        columnaTexto("FECHA_ENTREGA", "Fecha~de entrega", 12, 10),
         autorizado,
         columna("NOMBRE_PROVEEDOR", "Nombre del~proveedor", 14),
         columna("CANTIDAD_COT_DEV", "Unidades~Ordenadas", 8, true),
         columna("CANTIDAD_SURT", "Unidades~Surtidas", 8, true),
-        columna("CLASIF_DET", "Clasificación", 14, true),
+        clasificacion,
     };
 }
 
@@ -113,6 +167,7 @@ void DetalleCotizacion::Abrir(int doctoRqId)
 {
     m_doctoRqId = doctoRqId;
     FormatoPrecioUnitario();
+    LeerClasificaciones(tr());
     DoctosRqDet tabla(tr());
     cargar(*tabla.AbrirLineas(doctoRqId));
     RecordarLeidas();
@@ -306,11 +361,39 @@ void DetalleCotizacion::CalcularImportesRenglon(int fila)
         valor(fila, QStringLiteral("CANTIDAD")).asDecimal(),
         valor(fila, QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
         valor(fila, QStringLiteral("PCTJE_DSCTO")).asDecimal(), proveedor, fImpuesto, fRetencion);
+    // Amounts that do not fit are left at 0; the line's post refuses it (ValidarCifras).
     if (!DoctosRq::Iguales(valor(fila, QStringLiteral("PRECIO_TOTAL_NETO")), r.neto))
         cambiar(fila, QStringLiteral("VAL_VS_PPTOS"), QStringLiteral("N"));
     cambiar(fila, QStringLiteral("PRECIO_TOTAL_NETO"), r.neto);
     cambiar(fila, QStringLiteral("IMPORTE_IMPUESTO"), r.impuesto);
     cambiar(fila, QStringLiteral("IMPORTE_RETENCION"), r.retencion);
+}
+
+Resultado DetalleCotizacion::ValidarCifras(const Registro &r, bool alGuardar)
+{
+    for (const CifraLinea &c : kCifras) {
+        const QString campo = QString::fromLatin1(c.campo);
+        const QString nombre = QString::fromUtf8(c.nombre);
+        const Decimal valor = r.value(campo).asDecimal();
+        if (!cabeEnColumna(valor, c.capacidad))
+            return Resultado::Rechazo(mensajeExcedeColumna(nombre, c.capacidad), campo);
+        if (valor.isNegative())
+            return Resultado::Rechazo(nombre.at(0).toUpper() + nombre.mid(1) +
+                                          QStringLiteral(" no puede ser menor a cero."),
+                                      campo);
+    }
+    const QString descuento = QStringLiteral("PCTJE_DSCTO");
+    if (r.value(descuento).asDecimal() > kCienPorCiento)
+        return Resultado::Rechazo(kDescuentoMayorACien, descuento);
+    const QString cantidad = QStringLiteral("CANTIDAD");
+    if (alGuardar && !(r.value(cantidad).asDecimal() > Decimal(0)))
+        return Resultado::Rechazo(kCantidadCero, cantidad);
+    const ImportesRenglon importes = CalcularImportes(
+        r.value(cantidad).asDecimal(), r.value(QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
+        r.value(descuento).asDecimal(), {}, Decimal(0), Decimal(0));
+    if (!importes.caben)
+        return Resultado::Rechazo(kImporteExcedido, cantidad);
+    return Resultado::Bien();
 }
 
 Resultado DetalleCotizacion::ValidarRenglon(Registro &r, bool nuevo, QString *pregunta)
@@ -319,6 +402,15 @@ Resultado DetalleCotizacion::ValidarRenglon(Registro &r, bool nuevo, QString *pr
         r.value(QStringLiteral("NOMBRE_ARTICULO")).asString().isEmpty() &&
         r.value(kDescripcion).asString().isEmpty())
         return Resultado::Rechazo(kFaltaArticulo);
+    // Nothing the columns cannot hold reaches the server, which would refuse it in English.
+    if (const Resultado cifras = ValidarCifras(r, true); !cifras.ok)
+        return cifras;
+    for (const auto &f : kFechas) {
+        const Value fecha = r.value(QString::fromLatin1(f.campo));
+        if (!fecha.isNull() && !fechaCapturable(fecha.asDate()))
+            return Resultado::Rechazo(mensajeFechaNoValida(QString::fromUtf8(f.nombre)),
+                                      QString::fromLatin1(f.campo));
+    }
     if (r.value(kLineaId).asInt() <= 0) {
         r.insert(kLineaId, NuevoDoctoId(tr()));
         r.insert(QStringLiteral("DOCTO_RQ_ID"),
@@ -441,38 +533,24 @@ Resultado DetalleCotizacion::PermisoNuevoArticulo() const
     return Resultado::Bien();
 }
 
-Resultado DetalleCotizacion::ArticuloAModificar(int fila, int *articuloId) const
+Resultado DetalleCotizacion::ArticuloAModificar(int articuloId) const
 {
-    if (articuloId)
-        *articuloId = 0;
     if (!m_documento.TienePermiso(QStringLiteral("522")))
         return Resultado::Rechazo(
             QStringLiteral("Necesita tener permisos para modificar un artículo."));
-    const int id = fila >= 0 && fila < filas() ? ArticuloDeFila(fila) : 0;
-    if (id <= 0)
+    if (articuloId <= 0)
         return Resultado::Rechazo(QStringLiteral("Indique un artículo antes de continuar."));
-    if (articuloId)
-        *articuloId = id;
     return Resultado::Bien();
 }
 
-Resultado DetalleCotizacion::dsDetalleNIVEL_AUT1Change(int fila)
+Decimal DetalleCotizacion::TotalDocumento() const
 {
-    if (fila < 0 || fila >= filas() ||
-        valor(fila, QStringLiteral("NIVEL_AUT1")).asString() != QLatin1String("S"))
-        return Resultado::Bien();
-    if (valor(fila, QStringLiteral("PROVEEDOR_ID")).asInt() <= 0) {
-        if (!m_documento.soloLectura())
-            cambiar(fila, QStringLiteral("NIVEL_AUT1"), QStringLiteral("N"));
-        return Resultado::Rechazo(kFaltaProveedor);
-    }
-    try {
-        AsignarCuentaLinea(tr(), ArticuloDeFila(fila), valor(fila, kLineaId).asInt(),
-                           m_documento.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(), true);
-    } catch (const DbError &e) {
-        return Resultado::Falla(mensajeServidor(e));
-    }
-    return Resultado::Bien();
+    Decimal total;
+    for (int f = 0; f < filas(); ++f)
+        total += valor(f, QStringLiteral("PRECIO_TOTAL_NETO")).asDecimal() +
+                 valor(f, QStringLiteral("IMPORTE_IMPUESTO")).asDecimal() -
+                 valor(f, QStringLiteral("IMPORTE_RETENCION")).asDecimal();
+    return total;
 }
 
 QString DetalleCotizacion::nombreArticuloActual() const
@@ -516,7 +594,7 @@ QVariant DetalleCotizacion::data(const QModelIndex &index, int role) const
                        : (col == colDescuento ? formats::number(v.asDecimal(), 2)
                                               : formats::groupedNumber(v.asDecimal(), decimales));
         if (role == Qt::EditRole)
-            return formats::number(v.asDecimal(), decimales);
+            return formats::number(v.asDecimal(), std::min(decimales, kNumImporteUnitario.escala));
         if (role == Qt::TextAlignmentRole)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
@@ -526,6 +604,10 @@ QVariant DetalleCotizacion::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return formats::date(valor(fila, campo).asDate());
         return {};
+    case colClasificacion:
+        if (role == Qt::DisplayRole)
+            return NombreClasificacion(fila);
+        break;
     default:
         break;
     }
@@ -539,12 +621,23 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
     const int fila = index.row();
     const QString texto = value.toString();
     const auto numero = [&](const char *campo, int decimales) {
+        const QString nombre = QString::fromLatin1(campo);
         Decimal d;
-        if (texto.trimmed().isEmpty())
+        if (texto.trimmed().isEmpty()) {
             d = Decimal(0);
-        else if (!formats::parseNumber(texto, &d) || d.isNegative())
+        } else if (!formats::parseNumber(texto, &d)) {
+            avisar(Resultado::Rechazo(kNumeroNoValido, nombre));
             return false;
-        if (!cambiar(fila, QString::fromLatin1(campo), d.rounded(decimales)))
+        }
+        // The typed figure, with the amount it gives, must fit the columns before the line
+        // takes it.
+        Registro prueba = registro(fila);
+        prueba.insert(nombre, d);
+        if (const Resultado r = ValidarCifras(prueba, false); !r.ok) {
+            avisar(r);
+            return false;
+        }
+        if (!cambiar(fila, nombre, d.rounded(decimales)))
             return false;
         try {
             CalcularImportesRenglon(fila);
@@ -566,7 +659,8 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
         avisar(dbNombreProvDetExit(fila, texto));
         return true;
     case colDescripcion:
-        if (!cambiar(fila, kDescripcion, texto.isEmpty() ? Value() : Value(texto.left(200))))
+        if (!cambiar(fila, kDescripcion,
+                     texto.isEmpty() ? Value() : Value(recortarCaracteres(texto, 200))))
             return false;
         dsDetalleDESCRIPCION_ARTICULOChange(fila);
         return true;
@@ -582,8 +676,18 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
         if (texto.trimmed().isEmpty())
             return cambiar(fila, campo, Value());
         const QDate fecha = formats::parseDate(texto.trimmed());
-        return fecha.isValid() && cambiar(fila, campo, fecha);
+        if (!fechaCapturable(fecha)) {
+            avisar(
+                Resultado::Rechazo(mensajeFechaNoValida(index.column() == colFechaEntrega
+                                                            ? QStringLiteral("La fecha de entrega")
+                                                            : QStringLiteral("La fecha requerida")),
+                                   campo));
+            return false;
+        }
+        return cambiar(fila, campo, fecha);
     }
+    case colClasificacion:
+        return PonerClasificacion(fila, value.toInt());
     default:
         return TablaEditable::setData(index, value, role);
     }

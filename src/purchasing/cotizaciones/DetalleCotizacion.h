@@ -51,6 +51,10 @@ public:
 
     static const QString kFaltaArticulo;
     static const QString kSinImpuestos;
+    static const QString kNumeroNoValido;
+    static const QString kCantidadCero;
+    static const QString kDescuentoMayorACien;
+    static const QString kImporteExcedido;
 
     explicit DetalleCotizacion(Cotizacion &documento, QObject *parent = nullptr);
 
@@ -85,6 +89,11 @@ public:
     // Amounts of the line from its quantity, price and discount (CalcularImportesRenglon).
     void CalcularImportesRenglon(int fila);
 
+    // The figures of a line: quantity, unit price and discount within what their columns hold
+    // (never negative, the discount at most 100 %), and the amount they give within its
+    // column; `alGuardar` also asks for a quantity above 0, as a stored line needs. The focus
+    // names the field.
+    static Resultado ValidarCifras(const catalogos::Registro &registro, bool alGuardar);
     // The checks of a post, in their order; `registro` gets the id and defaults. A variation
     // to confirm comes back in `pregunta`.
     Resultado ValidarRenglon(catalogos::Registro &registro, bool nuevo, QString *pregunta);
@@ -111,11 +120,11 @@ public:
     Resultado dbgArticulosDblClick(int fila, bool *abrir) const;
     // "Nuevo artículo": key 521.
     Resultado PermisoNuevoArticulo() const;
-    // "Modificar artículo": key 522 and a line with an article, whose id comes back.
-    Resultado ArticuloAModificar(int fila, int *articuloId) const;
-    // The line's NIVEL_AUT1 became "S": a line without a supplier is refused (and, while the
-    // header is editable, the box returns to "N"); otherwise the line takes its budget account.
-    Resultado dsDetalleNIVEL_AUT1Change(int fila);
+    // "Modificar artículo" on a line (of this grid or the budget grid) with `articuloId`:
+    // key 522 and an article.
+    Resultado ArticuloAModificar(int articuloId) const;
+    // Net amounts plus taxes less retentions of every line, pending edits included.
+    Decimal TotalDocumento() const;
 
     // ---- Notes ----
     void setFilaActual(int fila) { m_filaActual = fila; }

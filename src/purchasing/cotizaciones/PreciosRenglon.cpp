@@ -1,10 +1,13 @@
 #include "purchasing/cotizaciones/PreciosRenglon.h"
 
 #include "common/preferencias/PreferenciasModulo.h"
+#include "common/textos/LimitesCaptura.h"
 
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+
+#include <stdexcept>
 
 namespace rq::cotizaciones {
 
@@ -35,20 +38,37 @@ ImportesRenglon CalcularImportes(const Decimal &cantidad, const Decimal &precioU
                                  const Decimal &factorImpuesto, const Decimal &factorRetencion)
 {
     ImportesRenglon r;
-    const Decimal bruto = cantidad * precioUnitario;
-    const Decimal neto = bruto - (bruto * pctjeDescuento).divided(kCien, Decimal::kMaxScale);
-    r.neto = neto.rounded(kDecimalesImporte);
-    const Decimal f = proveedor.cargaImpuestos ? factorImpuesto : Decimal(0);
-    if (f > Decimal(0))
-        r.impuesto = (f * r.neto - r.neto).rounded(kDecimalesImporte);
-    else
-        r.impuesto = Decimal(0).rounded(kDecimalesImporte);
-    const Decimal ret = proveedor.retenerImpuestos ? factorRetencion : Decimal(0);
-    if (ret > Decimal(0))
-        r.retencion = (r.neto * ret - r.neto).rounded(kDecimalesImporte);
-    else
-        r.retencion = Decimal(0).rounded(kDecimalesImporte);
-    return r;
+    r.neto = r.impuesto = r.retencion = Decimal(0).rounded(kDecimalesImporte);
+    try {
+        const Decimal bruto = cantidad * precioUnitario;
+        // A gross amount the column cannot hold is refused before the discount multiplies its
+        // digits further.
+        if (!cabeEnColumna(bruto, kNumImporte)) {
+            r.caben = false;
+            return r;
+        }
+        const Decimal neto = bruto - (bruto * pctjeDescuento).divided(kCien, Decimal::kMaxScale);
+        ImportesRenglon calculado;
+        calculado.neto = neto.rounded(kDecimalesImporte);
+        const Decimal f = proveedor.cargaImpuestos ? factorImpuesto : Decimal(0);
+        calculado.impuesto = f > Decimal(0)
+                                 ? (f * calculado.neto - calculado.neto).rounded(kDecimalesImporte)
+                                 : r.impuesto;
+        const Decimal ret = proveedor.retenerImpuestos ? factorRetencion : Decimal(0);
+        calculado.retencion =
+            ret > Decimal(0) ? (calculado.neto * ret - calculado.neto).rounded(kDecimalesImporte)
+                             : r.retencion;
+        if (!cabeEnColumna(calculado.neto, kNumImporte) ||
+            !cabeEnColumna(calculado.impuesto, kNumImporte) ||
+            !cabeEnColumna(calculado.retencion, kNumImporte)) {
+            r.caben = false;
+            return r;
+        }
+        return calculado;
+    } catch (const std::overflow_error &) {
+        r.caben = false;
+        return r;
+    }
 }
 
 Decimal VariacionPrecio(const Decimal &precio, const Decimal &ultimo)

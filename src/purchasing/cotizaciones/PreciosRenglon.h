@@ -28,6 +28,9 @@ struct ImportesRenglon
     Decimal neto;      // PRECIO_TOTAL_NETO
     Decimal impuesto;  // IMPORTE_IMPUESTO
     Decimal retencion; // IMPORTE_RETENCION
+    // False when the amounts do not fit their columns (the three figures are then 0): such a
+    // line cannot be stored.
+    bool caben = true;
 };
 
 // What the supplier's taxes do to a line: whether it charges taxes and whether it has them
@@ -39,7 +42,8 @@ struct ImpuestosDeProveedor
 };
 
 // `factorImpuesto` and `factorRetencion` are 1 + the sum of the article's tax (retention)
-// factors, or 0 when the article has none of that kind.
+// factors, or 0 when the article has none of that kind. Never throws: figures beyond what the
+// amount columns hold give `caben` false.
 ImportesRenglon CalcularImportes(const Decimal &cantidad, const Decimal &precioUnitario,
                                  const Decimal &pctjeDescuento,
                                  const ImpuestosDeProveedor &proveedor,

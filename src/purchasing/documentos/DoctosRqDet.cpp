@@ -115,6 +115,90 @@ std::optional<Campos> DoctosRqDet::Vigente(int doctoRqDetId, const Campos &leido
     return fresca;
 }
 
+std::vector<DoctosRqDet::CantidadesCotizadas> DoctosRqDet::CotizadasConBloqueo(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT DOCTO_RQ_DET_ID, CANTIDAD_COT_DEV, CANTIDAD_A_COT, "
+                                 "SELECCIONADO FROM QZRQ_DOCTOS_RQ_DET "
+                                 "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID ORDER BY DOCTO_RQ_DET_ID "
+                                 "WITH LOCK"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    std::vector<CantidadesCotizadas> lineas;
+    for (; !q.eof(); q.next())
+        lineas.push_back({q.field(0).asInt(), q.field(1).asDecimal(), q.field(2).asDecimal(),
+                          q.field(3).asString()});
+    return lineas;
+}
+
+void DoctosRqDet::PonerCotizadas(int doctoRqDetId, const Decimal &cotDev, const Decimal &aCot,
+                                 const QString &seleccionado, const QString &usuario)
+{
+    Query q(
+        m_tr,
+        seleccionado.isEmpty()
+            ? QStringLiteral(
+                  "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV =:CANTIDAD_COT_DEV,"
+                  "CANTIDAD_A_COT =:CANTIDAD_A_COT, "
+                  "FECHA_HORA_ULT_MODIF =CURRENT_TIMESTAMP,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                  "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID")
+            : QStringLiteral(
+                  "UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV =:CANTIDAD_COT_DEV,"
+                  "SELECCIONADO = :SELECCIONADO, CANTIDAD_A_COT =:CANTIDAD_A_COT, "
+                  "FECHA_HORA_ULT_MODIF =CURRENT_TIMESTAMP,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                  "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CANTIDAD_COT_DEV"), cotDev)
+        .bind(QStringLiteral("CANTIDAD_A_COT"), aCot)
+        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId);
+    if (!seleccionado.isEmpty())
+        q.bind(QStringLiteral("SELECCIONADO"), seleccionado);
+    q.execute();
+}
+
+void DoctosRqDet::NadaPorCotizar(int doctoRqDetId)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_COT = 0 "
+                                 "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+}
+
+void DoctosRqDet::Deseleccionar(int doctoRqDetId)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET  SET SELECCIONADO = 'N' "
+                                 "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID "));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+}
+
+void DoctosRqDet::PonerNotas(int doctoRqDetId, const QString &notas)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = :NOTAS "
+                                 "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("NOTAS"), notas.isEmpty() ? Value() : Value(notas))
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+int DoctosRqDet::PorCotizarSinPrecio(int doctoRqId, bool soloSeleccionadas)
+{
+    Query q(m_tr, soloSeleccionadas
+                      ? QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D "
+                                       "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND D.CANTIDAD_A_COT > 0 "
+                                       "AND D.CANTIDAD_COT_DEV <> 0 AND D.SELECCIONADO = 'S' "
+                                       "AND COALESCE(D.PRECIO_UNITARIO, 0) = 0")
+                      : QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D "
+                                       "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND D.CANTIDAD_A_COT > 0 "
+                                       "AND COALESCE(D.PRECIO_UNITARIO, 0) = 0"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.field(0).asInt();
+}
+
+void DoctosRqDet::DevolverACotizar(int doctoRqDetId, const Decimal &unidades)
+{
+    if (CotizadaConBloqueo(doctoRqDetId) - unidades >= Decimal(0))
+        DevolverCotizadas(doctoRqDetId, unidades);
+    else
+        AnularCotizadas(doctoRqDetId);
+}
+
 Decimal DoctosRqDet::CotizadaConBloqueo(int doctoRqDetId)
 {
     Query cotizada(m_tr, QStringLiteral("SELECT L.CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET L "

@@ -56,10 +56,32 @@ public:
     // when it was deleted or changed meanwhile.
     std::optional<Campos> Vigente(int doctoRqDetId, const Campos &leido,
                                   const QStringList &columnas = {});
-    // Kept for the units a request gives back to its requisition.
-    Decimal CotizadaConBloqueo(int doctoRqDetId);
-    void DevolverCotizadas(int doctoRqDetId, const Decimal &unidades);
-    void AnularCotizadas(int doctoRqDetId);
+    // ---- Units of requisition lines put into requests for quotation ----
+    // The quoted-units columns of one requisition line.
+    struct CantidadesCotizadas
+    {
+        int doctoRqDetId = 0;
+        Decimal cantidadCotDev; // units already put into requests
+        Decimal cantidadACot;   // units the next copy takes
+        QString seleccionado;
+    };
+    // Every line of the requisition, in the order entered, read under a no-wait lock: a line
+    // another workstation is converting throws the lock conflict at once.
+    std::vector<CantidadesCotizadas> CotizadasConBloqueo(int doctoRqId);
+    // The units a conversion chose for a line: `cotDev` quoted so far including them, `aCot`
+    // the units the copy takes now. An empty `seleccionado` leaves that column alone.
+    void PonerCotizadas(int doctoRqDetId, const Decimal &cotDev, const Decimal &aCot,
+                        const QString &seleccionado, const QString &usuario);
+    // A line the conversion did not choose: the copy takes nothing of it.
+    void NadaPorCotizar(int doctoRqDetId);
+    void Deseleccionar(int doctoRqDetId);
+    void PonerNotas(int doctoRqDetId, const QString &notas);
+    // Lines the copy takes (only the chosen ones when `soloSeleccionadas`) with no price of
+    // their own, which the copy prices in the supplier's currency.
+    int PorCotizarSinPrecio(int doctoRqId, bool soloSeleccionadas);
+    // A request gives `unidades` back to the requisition line (read under a no-wait lock):
+    // its quoted units go down by them, never below 0, and no copy takes anything of it.
+    void DevolverACotizar(int doctoRqDetId, const Decimal &unidades);
 
     // The lines of a request with the names of their supplier, article and classification
     // (dsDetalle), in the order they were entered.
@@ -155,6 +177,10 @@ public:
     std::vector<Row> LineasParaOrden(int doctoRqId);
 
 private:
+    Decimal CotizadaConBloqueo(int doctoRqDetId);
+    void DevolverCotizadas(int doctoRqDetId, const Decimal &unidades);
+    void AnularCotizadas(int doctoRqDetId);
+
     Transaction &m_tr;
     std::unique_ptr<Query> m_lineas;
 };

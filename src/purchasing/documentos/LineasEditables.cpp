@@ -2,6 +2,9 @@
 
 #include "purchasing/documentos/DoctosRqDet.h"
 
+#include "common/host/ServiciosHost.h"
+#include "db/Query.h"
+
 namespace rq {
 
 namespace {
@@ -54,6 +57,29 @@ void LineasEditables::QuitarArticulo(int fila)
 {
     cambiar(fila, QStringLiteral("ARTICULO_ID"), Value());
     cambiar(fila, QStringLiteral("CLAVE_ARTICULO"), Value());
+}
+
+void LineasEditables::LeerClasificaciones(Transaction &tr)
+{
+    Query clasificaciones(tr, QStringLiteral("SELECT CLASIF1_DET_ID, NOMBRE FROM QZRQ_CLASIF1_DET "
+                                             "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
+    clasificaciones.execute();
+    m_clasificaciones = catalogos::leerOpciones(clasificaciones);
+    setOpciones(QStringLiteral("CLASIF1_DET_ID"), m_clasificaciones);
+}
+
+QString LineasEditables::NombreClasificacion(int fila) const
+{
+    const QString nombre =
+        catalogos::nombreDe(m_clasificaciones, valor(fila, QStringLiteral("CLASIF1_DET_ID")).asInt());
+    return nombre.isEmpty() ? valor(fila, QStringLiteral("CLASIF_DET")).asString() : nombre;
+}
+
+bool LineasEditables::PonerClasificacion(int fila, int id)
+{
+    if (!cambiar(fila, QStringLiteral("CLASIF1_DET_ID"), catalogos::idONulo(id)))
+        return false;
+    return cambiar(fila, QStringLiteral("CLASIF_DET"), catalogos::nombreDe(m_clasificaciones, id));
 }
 
 void LineasEditables::RecordarLeidas()

@@ -38,6 +38,15 @@ protected:
     // The line keeps no article: its id and key are cleared.
     void QuitarArticulo(int fila);
 
+    // The line classifications (active rows of QZRQ_CLASIF1_DET, by name) that the column
+    // CLASIF1_DET_ID offers; read again at each load.
+    void LeerClasificaciones(Transaction &tr);
+    // The name a line shows: its classification's, or the one read with it when that
+    // classification is no longer offered.
+    QString NombreClasificacion(int fila) const;
+    // The chosen classification (0: none) with its name.
+    bool PonerClasificacion(int fila, int id);
+
     // Every loaded line, as read; what was kept before is forgotten.
     void RecordarLeidas();
     void OlvidarLeidas() { m_leidos.clear(); }
@@ -52,6 +61,7 @@ protected:
 
 private:
     QHash<int, catalogos::Registro> m_leidos;
+    QList<catalogos::Opcion> m_clasificaciones;
 };
 
 } // namespace rq

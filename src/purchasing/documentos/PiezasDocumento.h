@@ -70,16 +70,16 @@ public:
     virtual ~ConversionCotizacion() = default;
 
     // The dialog that chooses lines and units (`conControl`: the unit-controlled one, which has
-    // no mode; the simple one gets `modo` "P" partial or "T" total), writing the chosen units
-    // through the requisition window's transaction. True when accepted; `proveedorId` is the
-    // supplier chosen there.
+    // no mode; the simple one gets `modo` "P" partial or "T" total). The chosen units are
+    // written in the new request's transaction, never in the requisition window's, so they are
+    // committed only with the request. True when accepted; `proveedorId` is the supplier
+    // chosen there.
     virtual bool MostrarDialogo(bool conControl, const QString &modo, int doctoRqId,
                                 int *proveedorId) = 0;
     // Copies the requisition into a new request and shows the request window. True when the
-    // user saved the new request there.
+    // user saved the new request there (and with it the units it took).
     virtual bool CrearCotizacion(bool conControl, int doctoRqId, int proveedorId) = 0;
-    // The requisition could not be committed after an accepted dialog: what the dialog wrote
-    // is dropped from the requisition window's transaction, so no later commit keeps it.
+    // The conversion stops after an accepted dialog: nothing it wrote stays.
     virtual void Descartar() {}
 };
 

@@ -4,6 +4,8 @@
 #include "common/host/ServiciosHost.h"
 #include "common/modulo/Modulo.h"
 #include "common/preferencias/PreferenciasModulo.h"
+#include "common/textos/LimiteTexto.h"
+#include "common/textos/LimitesCaptura.h"
 #include "common/textos/TextRoutines.h"
 #include "db/Transaction.h"
 #include "purchasing/documentos/Documento.h"
@@ -54,7 +56,7 @@ Value convertirLibre(LibresOcoCm &libres, const Row &atributo, const QString &va
     const QString tipo = atributo[QStringLiteral("TIPO")].asString().trimmed();
     if (tipo == QLatin1String("C")) {
         const int longitud = atributo[QStringLiteral("LONGITUD")].asInt();
-        return longitud > 0 ? valor.left(longitud) : valor;
+        return longitud > 0 ? recortarCaracteres(valor, longitud) : valor;
     }
     if (tipo == QLatin1String("F")) {
         const QDate fecha = QDate::fromString(valor.trimmed(), QStringLiteral("dd/MM/yyyy"));
@@ -100,11 +102,11 @@ QString DescripcionOrden(const QString &descripcionCot, const QString &folioRequ
     QString descripcion;
     if (!departamentoNotificado.isEmpty()) {
         sufijo += QStringLiteral(" Notificación: ") + departamentoNotificado;
-        descripcion = descripcionCot.left(154);
+        descripcion = recortarCaracteres(descripcionCot, 154);
     } else {
-        descripcion = descripcionCot.left(177);
+        descripcion = recortarCaracteres(descripcionCot, 177);
     }
-    return (descripcion + u' ' + sufijo).left(200);
+    return recortarCaracteres(descripcion + u' ' + sufijo, 200);
 }
 
 GeneracionOC::GeneracionOC(Transaction &tr, Modulo &modulo, int doctoRqId)
@@ -204,6 +206,14 @@ Resultado GeneracionOC::ValidarGeneracionOC(const QString &folioTecleado, bool n
                             nivel1, nivel2))
         return Resultado::Rechazo(kMensajeNoAutorizada);
     return Resultado::Bien();
+}
+
+Resultado GeneracionOC::ValidarFechaOC(const QDate &fecha)
+{
+    if (fechaCapturable(fecha))
+        return Resultado::Bien();
+    return Resultado::Rechazo(mensajeFechaNoValida(QStringLiteral("La fecha del documento")),
+                              QStringLiteral("dbFechaOC"));
 }
 
 bool GeneracionOC::PreguntarCierre(const QString &estatus)
@@ -360,6 +370,8 @@ ResultadoGeneracion GeneracionOC::GenerarOrdenCompra(const Opciones &opciones)
 
 void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
 {
+    if (const Resultado fecha = ValidarFechaOC(opciones.fecha); !fecha.ok)
+        throw EErrorQZ(fecha.mensaje);
     DoctosRq doctos(m_tr);
     // Fresh and held until the end: what the checks relied on must still hold.
     const std::optional<Campos> cabecera = doctos.Bloquear(m_doctoRqId);
@@ -431,7 +443,11 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
         valores.insert(QStringLiteral("ALMACEN_ID"), campo("ALMACEN_ID"));
         valores.insert(QStringLiteral("MONEDA_ID"), monedaId);
         valores.insert(QStringLiteral("TIPO_CAMBIO"), tipoCambio);
-        valores.insert(QStringLiteral("FECHA_ENTREGA"), campo("FECHA_ENTREGA"));
+        // A request stored without a delivery date (typed before it could be entered) gives
+        // its orders the order's own date rather than none.
+        valores.insert(QStringLiteral("FECHA_ENTREGA"), campo("FECHA_ENTREGA").isNull()
+                                                             ? Value(fecha)
+                                                             : campo("FECHA_ENTREGA"));
         valores.insert(QStringLiteral("IMPORTE_NETO"), Decimal(0));
         valores.insert(QStringLiteral("COND_PAGO_ID"), condPago);
         valores.insert(QStringLiteral("VIA_EMBARQUE_ID"),
@@ -531,7 +547,7 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
             }
         }
 
-        // RecalcularImportesDocto
+        // RecalcularImportesDocto: the budget accounts of the request's lines.
         if (m_modulo.HabPresupuestos) {
             try {
                 Savepoint recalculo(m_tr, QStringLiteral("RECALCULAR"));

@@ -73,6 +73,10 @@ public:
     // levels the window shows.
     Resultado ValidarGeneracionOC(const QString &folioTecleado, bool nivel1, bool nivel2);
 
+    // "Fecha del documento:" must be a date of the years documents live in; checked again by
+    // the run, before anything is written.
+    static Resultado ValidarFechaOC(const QDate &fecha);
+
     // Only an open request asks whether to close it after the run; any other is closed.
     static bool PreguntarCierre(const QString &estatus);
     // Yes to the question needs key 123 (closing a request); refused, the run goes on and

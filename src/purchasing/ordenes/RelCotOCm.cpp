@@ -1,6 +1,7 @@
 #include "purchasing/ordenes/RelCotOCm.h"
 
 #include "common/modulo/Modulo.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/Transaction.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/documentos/DoctosRq.h"
@@ -74,6 +75,9 @@ Resultado RelCotOCm::PonerAOrdenar(int fila, const Decimal &unidades)
     Renglon &r = m_renglones[size_t(fila)];
     if (unidades.isNegative())
         return Resultado::Rechazo(QString());
+    if (!cabeEnColumna(unidades, kNumUnidades))
+        return Resultado::Rechazo(
+            mensajeExcedeColumna(QStringLiteral("las unidades a ordenar"), kNumUnidades));
     if (ControlarUnidadesOC && unidades > r.porOrdenar)
         return Resultado::Rechazo(QStringLiteral(
             "Las unidades a ordenar no pueden ser mayor a las unidades por cotizar."));

@@ -1,5 +1,6 @@
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "common/errores/MensajeError.h"
+#include "common/textos/LimiteTexto.h"
 
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -11,6 +12,7 @@
 #include "purchasing/articulos/ProveedoresHost.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/DoctosRqDet.h"
+#include "purchasing/requisiciones/ReglasRequisicion.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
 
@@ -119,12 +121,7 @@ void DetalleRequisicion::Abrir(Transaction &trTrans, int doctoRqId)
     m_trTrans = &trTrans;
     m_doctoRqId = doctoRqId;
     trTrans.ensureStarted();
-    Query clasificaciones(trTrans,
-                          QStringLiteral("SELECT CLASIF1_DET_ID, NOMBRE FROM QZRQ_CLASIF1_DET "
-                                         "WHERE ACTIVO = 'S' ORDER BY NOMBRE"));
-    clasificaciones.execute();
-    m_clasificaciones = catalogos::leerOpciones(clasificaciones);
-    setOpciones(QStringLiteral("CLASIF1_DET_ID"), m_clasificaciones);
+    LeerClasificaciones(trTrans);
     Reabrir();
 }
 
@@ -332,6 +329,14 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
         dialogs().information(kFaltaArticulo);
         return false;
     }
+    const Value fechaSolicitada = registro.value(QStringLiteral("FECHA_SOLICITADA"));
+    if (const ResultadoRegla cifras = ReglasRequisicion::CifrasRenglon(
+            registro.value(QStringLiteral("CANTIDAD")),
+            fechaSolicitada.isNull() ? std::nullopt : std::optional(fechaSolicitada.asDate()));
+        !cifras) {
+        dialogs().information(cifras.mensaje);
+        return false;
+    }
     if (articuloId > 0) {
         Query impuestos(tr(), QStringLiteral("SELECT COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
                                              "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
@@ -511,11 +516,8 @@ QVariant DetalleRequisicion::data(const QModelIndex &index, int role) const
             return formats::date(valor(fila, QStringLiteral("FECHA_SOLICITADA")).asDate());
         return {};
     case colClasificacion:
-        if (role == Qt::DisplayRole) {
-            const QString nombre = catalogos::nombreDe(
-                m_clasificaciones, valor(fila, QStringLiteral("CLASIF1_DET_ID")).asInt());
-            return nombre.isEmpty() ? valor(fila, QStringLiteral("CLASIF_DET")).asString() : nombre;
-        }
+        if (role == Qt::DisplayRole)
+            return NombreClasificacion(fila);
         break;
     default:
         break;
@@ -541,7 +543,7 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
             m_ultimaSalida = Foco::Siguiente;
             return true;
         }
-        if (!cambiar(fila, kDescripcion, catalogos::textoONulo(texto.left(200))))
+        if (!cambiar(fila, kDescripcion, catalogos::textoONulo(recortarCaracteres(texto, 200))))
             return false;
         m_ultimaSalida = dbNombreArtExit(fila, texto);
         return true;
@@ -549,30 +551,31 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
         m_ultimaSalida = dbNombreProvExit(fila, texto);
         return true;
     case colDescripcion:
-        return cambiar(fila, kDescripcion, catalogos::textoONulo(texto.left(200)));
+        return cambiar(fila, kDescripcion, catalogos::textoONulo(recortarCaracteres(texto, 200)));
     case colCantidad: {
         Decimal cantidad;
         if (texto.trimmed().isEmpty())
             cantidad = Decimal(0);
-        else if (!formats::parseNumber(texto, &cantidad) || cantidad.isNegative())
+        else if (!formats::parseNumber(texto, &cantidad))
             return false;
+        if (const ResultadoRegla r = ReglasRequisicion::CifrasRenglon(cantidad, std::nullopt); !r) {
+            dialogs().information(r.mensaje);
+            return false;
+        }
         return cambiar(fila, QStringLiteral("CANTIDAD"), cantidad.rounded(5));
     }
     case colFecha: {
         if (texto.trimmed().isEmpty())
             return cambiar(fila, QStringLiteral("FECHA_SOLICITADA"), Value());
         const QDate fecha = formats::parseDate(texto.trimmed());
-        if (!fecha.isValid())
+        if (const ResultadoRegla r = ReglasRequisicion::CifrasRenglon(Decimal(0), fecha); !r) {
+            dialogs().information(r.mensaje);
             return false;
+        }
         return cambiar(fila, QStringLiteral("FECHA_SOLICITADA"), fecha);
     }
-    case colClasificacion: {
-        const int id = value.toInt();
-        if (!cambiar(fila, QStringLiteral("CLASIF1_DET_ID"), catalogos::idONulo(id)))
-            return false;
-        return cambiar(fila, QStringLiteral("CLASIF_DET"),
-                       catalogos::nombreDe(m_clasificaciones, id));
-    }
+    case colClasificacion:
+        return PonerClasificacion(fila, value.toInt());
     default:
         return TablaEditable::setData(index, value, role);
     }

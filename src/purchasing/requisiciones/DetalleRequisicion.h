@@ -184,7 +184,6 @@ private:
     QDate m_fechaDocumento;
     int m_filaActual = -1;
     Foco m_ultimaSalida = Foco::Siguiente;
-    QList<catalogos::Opcion> m_clasificaciones;
 };
 
 } // namespace rq::busquedas

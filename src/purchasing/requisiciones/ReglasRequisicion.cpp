@@ -1,5 +1,6 @@
 #include "purchasing/requisiciones/ReglasRequisicion.h"
 
+#include "common/textos/LimitesCaptura.h"
 #include "db/Formats.h"
 #include "purchasing/documentos/Documento.h"
 
@@ -137,6 +138,23 @@ ResultadoRegla ReglasRequisicion::PuedeCotizarse(const EstadoRequisicion &estado
         return ResultadoRegla::Rechazo(QStringLiteral(
             "El documento de requisición necesita estar autorizado para crear una cotización a "
             "partir de una requisición."));
+    return ResultadoRegla::Permitido();
+}
+
+ResultadoRegla ReglasRequisicion::CifrasRenglon(const Value &cantidad,
+                                                const std::optional<QDate> &fechaSolicitada)
+{
+    const QString campoCantidad = QStringLiteral("CANTIDAD");
+    const Decimal unidades = cantidad.asDecimal();
+    if (!cabeEnColumna(unidades, kNumUnidades))
+        return ResultadoRegla::Rechazo(
+            mensajeExcedeColumna(QStringLiteral("la cantidad"), kNumUnidades), campoCantidad);
+    if (unidades.isNegative())
+        return ResultadoRegla::Rechazo(QStringLiteral("La cantidad no puede ser menor a cero."),
+                                       campoCantidad);
+    if (fechaSolicitada && !fechaCapturable(*fechaSolicitada))
+        return ResultadoRegla::Rechazo(mensajeFechaNoValida(QStringLiteral("La fecha requerida")),
+                                       QStringLiteral("FECHA_SOLICITADA"));
     return ResultadoRegla::Permitido();
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace rq {
 
@@ -83,6 +84,13 @@ public:
     bool Autorizada(const EstadoRequisicion &estado) const;
     // May this requisition be turned into a request for quotation (key 114, authorised).
     ResultadoRegla PuedeCotizarse(const EstadoRequisicion &estado) const;
+
+    // What a line may hold: a quantity its column stores, never negative (0 stays allowed: an
+    // article may be listed without units), and a date required of a year documents live in
+    // (when given; an invalid date is one typed that does not read as a date). The focus names
+    // the field.
+    static ResultadoRegla CifrasRenglon(const Value &cantidad,
+                                        const std::optional<QDate> &fechaSolicitada);
 
 private:
     bool permiso(const char *clave) const

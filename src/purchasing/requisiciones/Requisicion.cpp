@@ -1,6 +1,7 @@
 #include "purchasing/requisiciones/Requisicion.h"
 
 #include "common/impresion/ReportPrinting.h"
+#include "common/textos/LimiteTexto.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
@@ -275,7 +276,7 @@ void Requisicion::setFecha(const QDate &fecha)
 void Requisicion::setDescripcion(const QString &descripcion)
 {
     if (!m_soloLectura)
-        m_cabecera.insert(QStringLiteral("DESCRIPCION"), descripcion.left(200));
+        m_cabecera.insert(QStringLiteral("DESCRIPCION"), recortarCaracteres(descripcion, 200));
 }
 
 void Requisicion::setDepartamentoTexto(const QString &nombre)

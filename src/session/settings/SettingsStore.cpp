@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace rq {
 namespace {
 
@@ -111,7 +113,50 @@ void setChildText(QDomDocument &doc, QDomElement parent, const QString &name, co
 
 void showError(const QString &reason)
 {
-    dialogs().information(QStringLiteral("Error:") + reason);
+    dialogs().information(QStringLiteral("Error: ") + reason);
+}
+
+// What the user reads when the file cannot be read: our sentence, then the reader's own text
+// (often English) as the detail.
+QString readFailure(const QString &fileName, const QString &what, const QString &detail)
+{
+    QString text = QStringLiteral("No es posible leer el archivo de parámetros ") + fileName +
+                   QStringLiteral(": ") + what;
+    if (!detail.trimmed().isEmpty())
+        text += u'\r' + detail.trimmed();
+    return text;
+}
+
+// Why a write failed, in the user's words, from the system's error number; Qt often has no text
+// for a failed flush but "Unknown error".
+QString writeReason(int error, const QString &qtText)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("No hay espacio libre en el disco.");
+    case EDQUOT:
+        return QStringLiteral("Se agotó el espacio en disco asignado al usuario.");
+    case EFBIG:
+        return QStringLiteral("El archivo excede el tamaño que el sistema permite.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("No tiene permiso para escribir en la carpeta del programa.");
+    case EROFS:
+        return QStringLiteral("La carpeta del programa es de solo lectura.");
+    default:
+        break;
+    }
+    return qtText.trimmed() == QLatin1String("Unknown error") ? QString() : qtText.trimmed();
+}
+
+QString writeFailure(const QString &fileName, int error, const QString &qtText)
+{
+    QString text = QStringLiteral("No fue posible guardar el archivo de parámetros ") + fileName +
+                   QStringLiteral("; conserva su contenido anterior.");
+    const QString reason = writeReason(error, qtText);
+    if (!reason.isEmpty())
+        text += u'\r' + reason;
+    return text;
 }
 
 struct LoadedFile
@@ -136,7 +181,8 @@ LoadedFile loadFile()
         return out;
     if (!file.open(QIODevice::ReadOnly)) {
         out.state = LoadedFile::State::Broken;
-        out.error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+        out.error =
+            readFailure(file.fileName(), QStringLiteral("no se pudo abrir."), file.errorString());
         return out;
     }
     const QByteArray content = file.readAll();
@@ -147,16 +193,20 @@ LoadedFile loadFile()
     int column = 0;
     if (!out.document.setContent(content, false, &message, &line, &column)) {
         out.state = LoadedFile::State::Broken;
-        out.error =
-            QStringLiteral("%1 (%2:%3:%4)").arg(message, file.fileName()).arg(line).arg(column);
+        out.error = readFailure(
+            file.fileName(), QStringLiteral("su contenido no es un documento XML válido."),
+            QStringLiteral("%1 (línea %2, columna %3)").arg(message).arg(line).arg(column));
         return out;
     }
     // Another program's XML is not ours to read or to rewrite under its own root.
     const QString root = localName(out.document.documentElement());
     if (root != kRoot) {
         out.state = LoadedFile::State::Broken;
-        out.error = QStringLiteral("%1: the root element is <%2>, not <%3>")
-                        .arg(file.fileName(), root, kRoot);
+        out.error = readFailure(
+            file.fileName(),
+            QStringLiteral("no es un archivo de este programa (su elemento raíz es <%1>, no <%2>).")
+                .arg(root, kRoot),
+            {});
         return out;
     }
     out.state = LoadedFile::State::Loaded;
@@ -170,22 +220,25 @@ LoadedFile loadFile()
 QString saveDocument(const QDomDocument &document)
 {
     QSaveFile file(parametersFilePath());
+    // The error number is taken at once: cancelling the new file may change it.
     const auto failure = [&file] {
-        const QString error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+        const QString error = writeFailure(file.fileName(), errno, file.errorString());
         file.cancelWriting();
         return error;
     };
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+        return writeFailure(file.fileName(), errno, file.errorString());
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return failure();
     const QByteArray content = document.toByteArray(2);
     // A buffered write fails only when the buffer is flushed, and a short write may report no
     // error at all: both are checked here, before the new file can replace the old one.
+    errno = 0;
     if (file.write(content) != content.size() || !file.flush())
         return failure();
     if (!file.commit())
-        return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+        return writeFailure(file.fileName(), errno, file.errorString());
     return {};
 }
 

@@ -439,6 +439,8 @@ bool ControlLista::botonHabilitado(BotonLista boton) const
         return bool(m_acciones.buscarCotizacion);
     case BotonLista::FiltrarDepartamento:
         return bool(m_acciones.filtrarDepartamento);
+    case BotonLista::RevisarPendientes:
+        return bool(m_acciones.recalcularImportesCuenta);
     default:
         return true;
     }
@@ -604,16 +606,24 @@ void ControlLista::RevisarPendientes()
     const int cuenta = conFila ? m_modelo.valor(m_fila, QStringLiteral("CUENTA_ID")).asInt() : 0;
     const int centro =
         conFila ? m_modelo.valor(m_fila, QStringLiteral("CENTRO_COSTO_ID")).asInt() : 0;
+    // Without the account's recalculation the button is disabled (botonHabilitado): it never
+    // reports work it did not do.
+    if (!m_acciones.recalcularImportesCuenta)
+        return;
+    bool hecho = true;
     {
         WaitCursor espera;
         m_modulo.RecalcularRecepcionesPend();
-        if (conFila && m_acciones.recalcularImportesCuenta)
-            m_acciones.recalcularImportesCuenta(cuenta, centro, QStringLiteral("N"));
+        // A failed recalculation showed its own message (the lock message when another
+        // workstation holds the account); success is then not announced.
+        if (conFila)
+            hecho = m_acciones.recalcularImportesCuenta(cuenta, centro, QStringLiteral("N"));
     }
     CambiarVista(Vista::CuentasContables);
     if (conFila)
         localizar(QStringLiteral("CUENTA_CO_AFEC_ID"), id);
-    dialogs().information(QStringLiteral("El proceso terminó correctamente"));
+    if (hecho)
+        dialogs().information(QStringLiteral("El proceso terminó correctamente"));
 }
 
 } // namespace rq

@@ -33,7 +33,8 @@ struct AccionesLista
     // TfmFiltroDepartamento: given the current department filter, the new one ("%" for all,
     // possibly empty) for "Guardar", or nothing for "Salir".
     std::function<std::optional<QString>(const QString &actual)> filtrarDepartamento;
-    // RecalcularImportesCuenta of the module window (account, cost centre, ES_SUSPEND).
+    // RecalcularImportesCuenta of the module window (account, cost centre, ES_SUSPEND): stores
+    // the account's figures over the budget period; false after showing why it could not.
     std::function<bool(int cuentaId, int centroCostoId, const QString &esSuspend)>
         recalcularImportesCuenta;
 };

@@ -209,6 +209,30 @@ TEST_F(CatalogosPresupuestoWindowsTest, AsignarDesdeLaLista)
               3);
 }
 
+// Another workstation binds one account of the branch to the same centre while this window is
+// open: its save is refused as stale, again on a second try, and the other's binding stays.
+TEST_F(CatalogosPresupuestoWindowsTest, UnaVentanaViejaNoPisaLaAsignacionDeOtraEstacion)
+{
+    TfmCuentasCo fm;
+    ASSERT_TRUE(fm.NuevaAsignacion(6100));
+    fm.dblcFondo->setCurrentIndex(fm.dblcFondo->findText(QStringLiteral("Federal")));
+    fm.dblcFondoChange();
+    ASSERT_EQ(fm.dblcCentroCostos->currentText(), QStringLiteral("Obras"));
+    exec(QStringLiteral("INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, "
+                        "CENTRO_COSTO_ID, CTA_PAGADO) VALUES (8701, 6101, 8501, 'OTRA')"));
+    fm.dbPagado->setText(QStringLiteral("8.2.7"));
+    for (int intento = 0; intento < 2; ++intento) {
+        dialogs->clear();
+        fm.tbGuardarClick();
+        EXPECT_EQ(dialogs->lastText(), kMensajeModificado);
+        EXPECT_NE(fm.result(), QDialog::Accepted);
+    }
+    fm.tbSalirClick();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_AFEC")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CTA_PAGADO FROM QZRQ_CUENTAS_CO_AFEC")).asString(),
+              QStringLiteral("OTRA"));
+}
+
 // An existing binding opens with its values, read-only; "Actualizar" opens the stage accounts
 // and the type but not the fund or centre; "Eliminar" needs key 424, asks, and names an
 // account with movements.

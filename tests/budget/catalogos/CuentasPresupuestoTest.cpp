@@ -267,6 +267,215 @@ TEST_F(CuentasPresupuestoTest, DesasignarConMovimientos)
     EXPECT_TRUE(r3.mensajeFinal.isEmpty());
 }
 
+// One workstation of the budget officer (PRESUPUESTO under the host role, through the server)
+// with the binding window of the branch "6000-61" open: its own attachment and transaction,
+// and what the window read when it was shown.
+class EstacionCuentas
+{
+public:
+    explicit EstacionCuentas(const ConnectParams &params) { m_db.attach(params); }
+
+    // "Nuevo" on the accounts view for the branch, on the centre "Obras".
+    void nueva()
+    {
+        m_tr.start();
+        m_asignacion = {};
+        m_asignacion.centroCostoId = kCentro;
+        leer(6100);
+    }
+    // The branch's existing binding to "Obras", opened from the list.
+    void abrir()
+    {
+        m_tr.start();
+        m_asignacion = {};
+        Query id(m_tr, QStringLiteral("SELECT CUENTA_CO_AFEC_ID FROM QZRQ_CUENTAS_CO_AFEC "
+                                      "WHERE CUENTA_ID = 6100 AND CENTRO_COSTO_ID = :C"));
+        id.bind("C", kCentro).execute();
+        m_asignacion.original = CuentasCoAfec(m_tr).Leer(id.field(0).asInt());
+        m_asignacion.centroCostoId = m_asignacion.original->centroCostoId;
+        m_asignacion.tipoCuentaId = m_asignacion.original->tipoCuentaId;
+        m_asignacion.etapas = m_asignacion.original->etapas;
+        leer(6100);
+    }
+    // "Guardar" with `pagado` typed as the paid-stage account (a new binding types all seven
+    // from `pagado`): the rows written, then committed.
+    Resultado guardar(const QString &pagado)
+    {
+        const Resultado r = escribir(pagado);
+        if (r.ok)
+            m_tr.commit();
+        return r;
+    }
+    // The rows of "Guardar" written, not yet committed.
+    Resultado escribir(const QString &pagado)
+    {
+        if (!m_asignacion.original)
+            m_asignacion.etapas = {pagado, pagado, pagado, pagado, pagado, pagado, pagado};
+        m_asignacion.etapas.pagado = pagado;
+        return AsignarCentroCostos(m_tr, m_asignacion);
+    }
+    void confirmar() { m_tr.commit(); }
+    // "Eliminar" on the opened binding.
+    void eliminar()
+    {
+        rq::catalogos::TablaEditable tabla({});
+        CuentasCo(m_tr).Afectables(tabla, 6100);
+        ASSERT_TRUE(EliminarAsignacion(m_tr, kCentro, cuentasDe(tabla)).ok);
+        m_tr.commit();
+    }
+    void salir()
+    {
+        if (m_tr.active())
+            m_tr.rollback();
+    }
+
+private:
+    void leer(int cuentaId)
+    {
+        rq::catalogos::TablaEditable tabla({});
+        CuentasCo(m_tr).Afectables(tabla, cuentaId);
+        for (const CuentaPresupuesto &c : cuentasDe(tabla))
+            m_asignacion.cuentas << c.cuentaId;
+        m_asignacion.leidas = LeerAsignaciones(m_tr, m_asignacion.cuentas);
+    }
+
+    Database m_db;
+    Transaction m_tr{m_db};
+    Asignacion m_asignacion;
+};
+
+// Two budget officers binding the branch to one cost centre from two workstations.
+class DosEstacionesCuentasTest : public CuentasPresupuestoTest
+{
+protected:
+    test::TestServer server = test::testServer();
+
+    void SetUp() override
+    {
+        CuentasPresupuestoTest::SetUp();
+        if (!server.configured())
+            return;
+        m_clave = test::ensureServerUser(server, QStringLiteral("PRESUPUESTO"));
+        db().detach(); // the server opens the company now
+    }
+
+    ConnectParams presupuesto() const
+    {
+        ConnectParams p;
+        p.path = server.remotePath(companyPath());
+        p.user = QStringLiteral("PRESUPUESTO");
+        p.password = m_clave;
+        p.role = QStringLiteral("USUARIO_CORVANTA");
+        return p;
+    }
+
+    // The paid-stage accounts of the bound accounts of the branch in "Obras", by account.
+    std::string pagadas()
+    {
+        Database d;
+        d.attach(presupuesto());
+        Transaction tr(d, Transaction::Mode::ReadCommittedReadOnly);
+        Query q(tr, QStringLiteral("SELECT CTA_PAGADO FROM QZRQ_CUENTAS_CO_AFEC "
+                                   "WHERE CENTRO_COSTO_ID = :C ORDER BY CUENTA_ID"));
+        q.bind("C", kCentro).execute();
+        QStringList v;
+        for (; !q.eof(); q.next())
+            v << q.field(0).asString();
+        return v.join(u',').toStdString();
+    }
+
+private:
+    QString m_clave;
+};
+
+TEST_F(DosEstacionesCuentasTest, UnaVentanaViejaNoPisaLoQueGuardoLaOtra)
+{
+    RQ_REQUIRE_SERVER(server);
+    struct Caso
+    {
+        const char *nombre;
+        std::function<void(EstacionCuentas &, EstacionCuentas &)> pasos;
+        std::string pagadas; // CTA_PAGADO of the branch's three accounts afterwards
+    };
+    const auto mensaje = [](const Resultado &r) { return r.mensaje.toStdString(); };
+    const std::vector<Caso> casos = {
+        {"both bind the pair at once: the second meets the first's uncommitted binding, "
+         "then its stale window is refused",
+         [&](EstacionCuentas &a, EstacionCuentas &b) {
+             a.nueva();
+             b.nueva();
+             ASSERT_TRUE(a.escribir("A").ok);
+             Resultado r = b.guardar("B");
+             EXPECT_FALSE(r.ok);
+             EXPECT_TRUE(r.esError);
+             EXPECT_EQ(mensaje(r), kMensajeCuentaEnUso.toStdString());
+             a.confirmar();
+             r = b.guardar("B");
+             EXPECT_EQ(mensaje(r), kMensajeModificado.toStdString());
+             b.salir();
+         },
+         "A,A,A"},
+        {"the first binds and commits before the second saves",
+         [&](EstacionCuentas &a, EstacionCuentas &b) {
+             a.nueva();
+             b.nueva();
+             ASSERT_TRUE(a.guardar("A").ok);
+             EXPECT_EQ(mensaje(b.guardar("B")), kMensajeModificado.toStdString());
+             b.salir();
+         },
+         "A,A,A"},
+        {"a window opened after the first's binding binds again over it",
+         [&](EstacionCuentas &a, EstacionCuentas &b) {
+             a.nueva();
+             ASSERT_TRUE(a.guardar("A").ok);
+             b.nueva();
+             const Resultado r = b.guardar("B");
+             EXPECT_TRUE(r.ok) << mensaje(r);
+         },
+         "B,B,B"},
+        {"an existing binding changed on one workstation while open on the other",
+         [&](EstacionCuentas &a, EstacionCuentas &b) {
+             a.nueva();
+             ASSERT_TRUE(a.guardar("A").ok);
+             a.abrir();
+             b.abrir();
+             ASSERT_TRUE(a.guardar("A2").ok);
+             EXPECT_EQ(mensaje(b.guardar("B2")), kMensajeModificado.toStdString());
+             b.salir();
+         },
+         "A2,A2,A2"},
+        {"a binding removed on one workstation while open on the other",
+         [&](EstacionCuentas &a, EstacionCuentas &b) {
+             a.nueva();
+             ASSERT_TRUE(a.guardar("A").ok);
+             a.abrir();
+             b.abrir();
+             a.eliminar();
+             EXPECT_EQ(mensaje(b.guardar("B2")), kMensajeModificado.toStdString());
+             b.salir();
+         },
+         ""},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        {
+            Database admin;
+            ConnectParams p = presupuesto();
+            p.user = QStringLiteral("SYSDBA");
+            p.password = server.sysdbaPassword;
+            p.role.clear();
+            admin.attach(p);
+            test::execCommitted(admin, QStringLiteral("DELETE FROM QZRQ_CUENTAS_CO_AFEC"));
+        }
+        {
+            EstacionCuentas a(presupuesto());
+            EstacionCuentas b(presupuesto());
+            caso.pasos(a, b);
+        }
+        EXPECT_EQ(pagadas(), caso.pagadas);
+    }
+}
+
 TEST(PatronesBusqueda, CuentasYCuentasDePresupuesto)
 {
     EXPECT_EQ(PatronCuentas(QString()).toStdString(), "%");

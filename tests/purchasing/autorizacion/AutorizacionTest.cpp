@@ -351,6 +351,64 @@ TEST_F(AutorizacionTest, OtraEstacionYaCambioElNivel)
     b.FormClose();
 }
 
+// A row another workstation holds while this one authorises: the request's header or line
+// reads as the document's lock message, a budget account's row as the account's. Each case
+// holds its row in a second attachment's open transaction.
+TEST_F(AutorizacionTest, FilasRetenidasPorOtraEstacionDuranteLaAutorizacion)
+{
+    permisos({"230", "231", "343"});
+    const struct
+    {
+        const char *que;
+        const char *retener; // %1: the request's id
+        bool renglon;        // the line's authorisation (else the header's level 1)
+        bool lineasSiguen;   // A4 "N": the lines follow the header level
+        bool presupuesto;    // the line's budget is checked at once
+        QString mensaje;
+    } casos[] = {
+        {"the header", "UPDATE QZRQ_DOCTOS_RQ SET DESCRIPCION = 'B' WHERE DOCTO_RQ_ID = %1", false,
+         false, false, kMensajeBloqueo},
+        {"a line following the header",
+         "UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'B' WHERE DOCTO_RQ_ID = %1", false, true, false,
+         kMensajeBloqueo},
+        {"the line authorised", "UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'B' WHERE DOCTO_RQ_ID = %1",
+         true, false, false, kMensajeBloqueo},
+        {"the line's budget account",
+         "UPDATE QZRQ_CUENTAS_CO_AFEC SET CUENTA_ID = CUENTA_ID WHERE CUENTA_CO_AFEC_ID = 9101",
+         true, false, true, kMensajeCuentaBloqueada},
+    };
+    Modulo segundo;
+    segundo.IBDatabase1.attach(adminParams(companyPath()));
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        preferencia("A4", c.lineasSiguen ? "N" : "S");
+        modulo.HabPresupuestos = c.presupuesto;
+        preferencia("ACTIVAR_AUT_PRESUP_AUTOM", c.presupuesto ? "S" : "N");
+        const int id =
+            solicitud(QStringLiteral("RET%1").arg(++n, 6, 10, QLatin1Char('0')), {{"400"}});
+        Cotizacion doc(modulo);
+        abrir(doc, id);
+        AutorizacionCotizacion a(doc);
+        conectar(a, doc);
+        mensajes.clear();
+
+        Transaction otra(segundo.IBDatabase1);
+        Query(otra, QString::fromLatin1(c.retener).arg(id)).execute();
+        if (c.renglon)
+            EXPECT_FALSE(a.Button1Click(0).guardar);
+        else
+            clic(a, 1);
+        EXPECT_EQ(mensajes, QStringList{c.mensaje});
+        otra.rollback();
+
+        // Nothing was written: the level and the line stay as they were.
+        EXPECT_EQ(columna("NIVEL_AUT_COT", id), QStringLiteral("N"));
+        EXPECT_EQ(linea("NIVEL_AUT1", id).asString(), QStringLiteral("N"));
+        doc.FormClose();
+    }
+}
+
 // ---------------------------------------------------------------- department budget
 
 TEST_F(AutorizacionTest, PresupuestoDelDepartamentoInsuficiente)

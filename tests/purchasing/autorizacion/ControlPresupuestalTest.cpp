@@ -77,31 +77,6 @@ TEST_F(ControlPresupuestalTest, SinCuentaOCentroNoSeValida)
     doc.FormClose();
 }
 
-TEST_F(ControlPresupuestalTest, UnaValidacionFallidaDeshaceLaBandera)
-{
-    permisos({QStringLiteral("342"), QStringLiteral("343")});
-    const int id = conLinea(QStringLiteral("BAN000001"), "1200");
-    Cotizacion doc(modulo);
-    abrir(doc, id);
-    ControlPresupuestal &p = doc.presupuesto();
-    conectar(p);
-    p.dsControlPresupuestalVAL_VS_PPTOSChange(0, QStringLiteral("S"));
-    ASSERT_EQ(mensajes.size(), 1);
-    EXPECT_TRUE(mensajes.front().startsWith(ControlPresupuestal::kSaldoInsuficiente));
-    EXPECT_EQ(p.valor(0, QStringLiteral("VAL_VS_PPTOS")).asString(), QStringLiteral("N"));
-    ASSERT_TRUE(p.post());
-    ASSERT_TRUE(doc.GuardarCotizacion().ok);
-    EXPECT_EQ(linea("VAL_VS_PPTOS", id).asString(), QStringLiteral("N"));
-
-    // Without key 343 the flag does not change at all.
-    exec("DELETE FROM QZRQ_DERECHOS_USUARIOS WHERE CLAVE_OBJETO = '343'");
-    mensajes.clear();
-    p.dsControlPresupuestalVAL_VS_PPTOSChange(0, QStringLiteral("S"));
-    EXPECT_EQ(mensajes, QStringList{ControlPresupuestal::kSinPermisoValidar});
-    EXPECT_EQ(p.valor(0, QStringLiteral("VAL_VS_PPTOS")).asString(), QStringLiteral("N"));
-    doc.FormClose();
-}
-
 TEST_F(ControlPresupuestalTest, NoSeDesautorizaConOrdenDeCompraViva)
 {
     permiso(QStringLiteral("343"));
@@ -200,34 +175,9 @@ TEST_F(ControlPresupuestalTest, ValidarRenglonesSoloAvisa)
     otra.FormClose();
 }
 
-TEST_F(ControlPresupuestalTest, RecalcularImportesDelDocumento)
-{
-    const int id = conLinea(QStringLiteral("REC000001"), "250", "S");
-    Cotizacion doc(modulo);
-    abrir(doc, id);
-    ControlPresupuestal &p = doc.presupuesto();
-
-    // Another workstation holds the account: the message says so and nothing is stored.
-    Transaction otra(modulo.IBDatabase1);
-    Query(otra, QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET COMPROMETIDO = COMPROMETIDO "
-                               "WHERE CUENTA_ID = 7292"))
-        .execute();
-    presupuesto::ResultadoRecalculo r = p.RecalcularImportesDocto(id);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.mensaje, QStringLiteral("Esta cuenta está siendo utilizado por otro usuario, "
-                                        "inténtelo más tarde."));
-    otra.rollback();
-
-    r = p.RecalcularImportesDocto(id);
-    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
-    doc.trTrans().commit();
-    EXPECT_EQ(comprometido(), Decimal::parse("250"));
-    doc.FormClose();
-}
-
 TEST_F(ControlPresupuestalTest, CuentaElegidaEnLaRejilla)
 {
-    permiso(QStringLiteral("342"));
+    permisos({QStringLiteral("342"), QStringLiteral("126")});
     const struct
     {
         const char *incImpuesto;
@@ -254,8 +204,14 @@ TEST_F(ControlPresupuestalTest, CuentaElegidaEnLaRejilla)
             if (p.Cuentas()[i][QStringLiteral("CUENTA_ID")].asInt() == kCuenta)
                 indice = int(i);
         ASSERT_GE(indice, 0);
+        // Key 342 changes accounts only while the request is being modified.
+        EXPECT_FALSE(p.puedeModificar());
+        EXPECT_FALSE(p.ElegirCuenta(0, indice));
+        ASSERT_TRUE(doc.Actualizar().ok);
         ASSERT_TRUE(p.ElegirCuenta(0, indice));
         EXPECT_EQ(p.valor(0, QStringLiteral("CUENTA_PT")).asString(), QStringLiteral("5999-91"));
+        EXPECT_EQ(p.valor(0, QStringLiteral("NOMBRE_CUENTA")).asString(),
+                  QStringLiteral("Materiales"));
         // The stored balance is still 0: the post warns and goes on.
         ASSERT_TRUE(p.post());
         EXPECT_EQ(mensajes, QStringList{c.aviso});
@@ -268,6 +224,33 @@ TEST_F(ControlPresupuestalTest, CuentaElegidaEnLaRejilla)
             Decimal::parse("1000"));
         doc.FormClose();
     }
+}
+
+TEST_F(ControlPresupuestalTest, LaCuentaDejadaVaciaSeQuitaConSusSeisDatosYSeGuardaAlGuardar)
+{
+    permisos({QStringLiteral("342"), QStringLiteral("126")});
+    const int id = solicitud(QStringLiteral("VAC000001"),
+                             {{QStringLiteral("100"), QStringLiteral("S"), QStringLiteral("N"), true}});
+    Cotizacion doc(modulo);
+    abrir(doc, id);
+    ControlPresupuestal &p = doc.presupuesto();
+    conectar(p);
+    ASSERT_EQ(p.valor(0, QStringLiteral("CUENTA_PT")).asString(), QStringLiteral("5999-91"));
+    ASSERT_EQ(p.IndiceCuenta(0) >= 0, true);
+    EXPECT_FALSE(p.QuitarCuenta(0)); // not before "Modificar"
+    ASSERT_TRUE(doc.Actualizar().ok);
+    ASSERT_TRUE(p.QuitarCuenta(0));
+    for (const char *campo : {"CUENTA_ID", "CENTRO_COSTO_ID", "CUENTA_PT", "NOMBRE_CUENTA",
+                              "NOMBRE_CENTRO_COSTOS", "NOMBRE_FONDO"}) {
+        SCOPED_TRACE(campo);
+        EXPECT_TRUE(p.valor(0, QString::fromLatin1(campo)).isNull());
+    }
+    EXPECT_EQ(p.IndiceCuenta(0), -1);
+    // The save posts the budget row it finds pending: the line keeps no account.
+    ASSERT_TRUE(doc.GuardarCotizacion().ok);
+    EXPECT_TRUE(linea("CUENTA_ID", id).isNull());
+    EXPECT_TRUE(linea("CENTRO_COSTO_ID", id).isNull());
+    doc.FormClose();
 }
 
 TEST(EdicionRejillasTest, DerechosDeLasDosRejillas)

@@ -31,7 +31,14 @@ protected:
             "UPDATE OR INSERT INTO MONEDAS (MONEDA_ID, NOMBRE, ES_MONEDA_LOCAL) VALUES (3, 'Euros', 'N')");
         exec(
             "INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, MONEDA_ID) VALUES (914, 'Sin cambio', 3)");
-        req = requisicionGuardada(QStringLiteral("REQ000001"));
+        req = requisicionConLineas(QStringLiteral("REQ000001"));
+    }
+
+    // A stored requisition with the three lines above; `req` and `lineas` become its own.
+    int requisicionConLineas(const QString &folio)
+    {
+        req = requisicionGuardada(folio);
+        lineas.clear();
         Transaction tr(modulo.IBDatabase1);
         Query(tr, QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID"))
             .bind("ID", req)
@@ -40,6 +47,7 @@ protected:
         agregarLinea(tr, 952, 5, 20, 913);
         agregarLinea(tr, 951, 4, 0, 911);
         tr.commit();
+        return req;
     }
 
     void agregarLinea(Transaction &tr, int articulo, int cantidad, int precio, int proveedor)
@@ -101,22 +109,18 @@ protected:
 
     int contar(const char *sql) { return leer(QString::fromUtf8(sql), req).asInt(); }
 
-    // A whole conversion from the requisition side; the new request saved (committed).
+    // A whole conversion; the new request saved (committed).
     int convertir(Via via, const QString &modo, int proveedor,
                   const std::function<void(std::vector<Renglon> &)> &elegirRenglones)
     {
-        Transaction trReq(modulo.IBDatabase1);
-        ConversionRequisicion c(trReq, QStringLiteral("SOLICITANTE"));
+        Transaction trCot(modulo.IBDatabase1);
+        ConversionRequisicion c(trCot, QStringLiteral("SOLICITANTE"));
         std::vector<Renglon> r = c.Abrir(via, req, modo);
         elegirRenglones(r);
         const conversion::Resultado g = c.Guardar(r, proveedor);
         EXPECT_TRUE(g.ok) << g.mensaje.toStdString();
-        const conversion::Resultado v = c.VerificarCopia();
-        EXPECT_TRUE(v.ok) << v.mensaje.toStdString();
-        trReq.commit();
-        Transaction trCot(modulo.IBDatabase1);
         int nuevo = 0;
-        const conversion::Resultado cr = c.Crear(trCot, &nuevo);
+        const conversion::Resultado cr = c.Crear(&nuevo);
         EXPECT_TRUE(cr.ok) << cr.mensaje.toStdString();
         trCot.commit();
         return nuevo;

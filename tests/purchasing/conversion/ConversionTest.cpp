@@ -169,8 +169,8 @@ TEST_F(ConversionTest, PricesNetAndTaxesOfTheCopiedLines)
 
 TEST_F(ConversionTest, ACurrencyWithoutRateIsRefusedAndNothingChanges)
 {
-    Transaction trReq(modulo.IBDatabase1);
-    ConversionRequisicion c(trReq, QStringLiteral("SOLICITANTE"));
+    Transaction trCot(modulo.IBDatabase1);
+    ConversionRequisicion c(trCot, QStringLiteral("SOLICITANTE"));
     std::vector<Renglon> r = c.Abrir(Via::Simple, req, QStringLiteral("T"));
     // Refused by the dialog's save, while another supplier can still be chosen; nothing of
     // that save stays, and another supplier then goes through.
@@ -178,50 +178,48 @@ TEST_F(ConversionTest, ACurrencyWithoutRateIsRefusedAndNothingChanges)
     EXPECT_FALSE(v.ok);
     EXPECT_TRUE(v.mensaje.contains(QStringLiteral("Euros")));
     ASSERT_TRUE(c.Guardar(r, kPapeleria).ok);
-    EXPECT_TRUE(c.VerificarCopia().ok);
     c.Descartar();
-    trReq.commit();
+    trCot.commit();
     EXPECT_EQ(cantidadesRequisicion(),
               (std::vector<std::pair<QString, QString>>{{"0", "0"}, {"0", "0"}, {"0", "0"}}));
 
-    // The rate disappears after the requisition committed: the copy refuses and the lines go
-    // back; no request and no link remain.
+    // The rate disappears after the dialog's save: the copy refuses and everything the
+    // conversion did goes with it; no request and no link remain, even when the transaction
+    // is committed afterwards.
     exec(
         "INSERT INTO TIPOS_CAMBIO (MONEDA_ID, FECHA, TIPO_CAMBIO) VALUES (3, CURRENT_DATE - 1, 20)");
-    Transaction trReq2(modulo.IBDatabase1);
-    ConversionRequisicion c2(trReq2, QStringLiteral("SOLICITANTE"));
+    Transaction trCot2(modulo.IBDatabase1);
+    ConversionRequisicion c2(trCot2, QStringLiteral("SOLICITANTE"));
     r = c2.Abrir(Via::Simple, req, QStringLiteral("T"));
     ASSERT_TRUE(c2.Guardar(r, 914).ok);
-    ASSERT_TRUE(c2.VerificarCopia().ok);
-    trReq2.commit();
     exec("UPDATE TIPOS_CAMBIO SET TIPO_CAMBIO = 0 WHERE MONEDA_ID = 3");
-    Transaction trCot(modulo.IBDatabase1);
     int nuevo = 0;
-    EXPECT_FALSE(c2.Crear(trCot, &nuevo).ok);
-    trCot.commit();
+    EXPECT_FALSE(c2.Crear(&nuevo).ok);
+    trCot2.commit();
     EXPECT_EQ(cantidadesRequisicion(),
               (std::vector<std::pair<QString, QString>>{{"0", "0"}, {"0", "0"}, {"0", "0"}}));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_FTE_ID = :ID"), 0);
     EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C'").asInt(), 0);
 }
 
-TEST_F(ConversionTest, AnUnsavedRequestPutsTheRequisitionBack)
+TEST_F(ConversionTest, TheUnitsAreCommittedOnlyWithTheRequest)
 {
     exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = 2");
     preferencia("OC3", "S");
-    Transaction trReq(modulo.IBDatabase1);
-    ConversionRequisicion c(trReq, QStringLiteral("SOLICITANTE"));
+    Transaction trCot(modulo.IBDatabase1);
+    ConversionRequisicion c(trCot, QStringLiteral("SOLICITANTE"));
     std::vector<Renglon> r = c.Abrir(Via::ControlUnidades, req, {});
     elegir(r, 0, 8);
     ASSERT_TRUE(c.Guardar(r, kPapeleria).ok);
-    trReq.commit();
-    Transaction trCot(modulo.IBDatabase1);
     int nuevo = 0;
-    ASSERT_TRUE(c.Crear(trCot, &nuevo).ok);
-    trCot.rollback(); // "Salir" without saving
-    ASSERT_TRUE(c.Deshacer().ok);
+    ASSERT_TRUE(c.Crear(&nuevo).ok);
+    // Until the request is saved, other workstations see nothing taken.
     EXPECT_EQ(cantidadesRequisicion(),
               (std::vector<std::pair<QString, QString>>{{"2", "0"}, {"2", "0"}, {"2", "0"}}));
+    trCot.rollback(); // "Salir" without saving
+    EXPECT_EQ(cantidadesRequisicion(),
+              (std::vector<std::pair<QString, QString>>{{"2", "0"}, {"2", "0"}, {"2", "0"}}));
+    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C'").asInt(), 0);
 }
 
 TEST_F(ConversionTest, AddingToARequestAndLeavingGivesBackOnlyThatAddition)
@@ -315,11 +313,9 @@ TEST_F(ConversionTest, TwoAttachmentsConvertingOneRequisition)
     }
     tr2.rollback();
     ASSERT_TRUE(c1.Guardar(r, kPapeleria).ok);
-    tr1.commit();
-    Transaction trCot(modulo.IBDatabase1);
     int nuevo = 0;
-    ASSERT_TRUE(c1.Crear(trCot, &nuevo).ok);
-    trCot.commit();
+    ASSERT_TRUE(c1.Crear(&nuevo).ok);
+    tr1.commit();
     EXPECT_EQ(cantidadesRequisicion(),
               (std::vector<std::pair<QString, QString>>{{"10", "10"}, {"5", "5"}, {"4", "4"}}));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS WHERE DOCTO_RQ_FTE_ID = :ID"), 1);

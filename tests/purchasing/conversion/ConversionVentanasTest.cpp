@@ -274,6 +274,8 @@ TEST_F(ConversionVentanasTest, TheRequisitionWindowConvertsAndTheRequestIsSaved)
     bool mostrada = false;
     cuandoAbra(&cot, [&] {
         mostrada = true;
+        // Nothing is taken from the requisition before the request is saved.
+        EXPECT_EQ(cantidadesRequisicion(), (Cantidades{{"0", "0"}, {"0", "0"}, {"0", "0"}}));
         EXPECT_TRUE(cot.documento().DesdeRequisicion);
         EXPECT_EQ(cot.documento().lineas().filas(), 2);
         EXPECT_EQ(cot.dbgReqsCotizadas()->rowCount(), 1);
@@ -320,13 +322,17 @@ TEST_F(ConversionVentanasTest, ARequestLeftUnsavedPutsTheRequisitionBack)
         conv.fmReqCot().lista().marcar(0, true);
         conv.fmReqCot().tbGuardarClick();
     });
-    cuandoAbra(&cot, [&] { cot.tbSalirClick(); });
+    cuandoAbra(&cot, [&] {
+        // The units the request takes are not committed while it is open.
+        EXPECT_EQ(cantidadesRequisicion(), (Cantidades{{"2", "0"}, {"2", "0"}, {"2", "0"}}));
+        cot.tbSalirClick();
+    });
     w.btnConvertACotClick();
     EXPECT_EQ(w.documento().CotizacionGuardada, QStringLiteral("N"));
     EXPECT_EQ(cantidadesRequisicion(), (Cantidades{{"2", "0"}, {"2", "0"}, {"2", "0"}}));
     EXPECT_EQ(contarCotizaciones(), 0);
     EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS").asInt(), 0);
-    // Given back once, by the conversion: no second give-back met its changed lines.
+    // Nothing had to be given back, so nothing could fail to be.
     for (const ScriptedDialogService::Shown &m : dialogos->shown())
         EXPECT_NE(m.kind, ScriptedDialogService::Kind::Error) << m.text.toStdString();
 

@@ -523,33 +523,225 @@ TEST_F(CuentaLineaTest, LaCuentaSaleDelCentroDelDepartamentoYDeLaLineaDelArticul
     c.Salir();
 }
 
-TEST_F(CuentaLineaTest, AutorizarUnRenglonPideProveedorYLeAsignaSuCuenta)
+// ---------------------------------------------------------------- typed values
+
+// What a user may type into a request line, as the grid hands it over: each value is refused
+// with a message naming the field before anything is written, or stored as typed (read back
+// from the database after the save). Figures beyond what their columns hold used to throw out
+// of the line model or reach the server, which answered in English.
+TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
 {
+    using cotizaciones::DetalleCotizacion;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString fecha =
+        QStringLiteral(" no es válida; indique una fecha del 01/01/1900 al 31/12/2099.");
+    const struct
+    {
+        const char *que;
+        int columna;
+        QString tecleado;
+        QString rechazo; // empty: stored
+        const char *campo;
+        Value guardado;            // what the column holds after the save
+        const char *precio = "10"; // of the line before the value is typed
+    } casos[] = {
+        {"18-digit quantity",
+         DetalleCotizacion::colCantidad,
+         QString(18, u'9'),
+         "El máximo permitido para la cantidad es 9,999,999,999,999.99999.",
+         "CANTIDAD",
+         {}},
+        {"the largest quantity",
+         DetalleCotizacion::colCantidad,
+         "9999999999999.99999",
+         {},
+         "CANTIDAD",
+         Decimal::parse("9999999999999.99999"),
+         "0.5"},
+        {"25-digit price",
+         DetalleCotizacion::colPrecio,
+         QString(25, u'7'),
+         "El máximo permitido para el precio unitario es 999,999,999,999.999999.",
+         "PRECIO_UNITARIO",
+         {}},
+        {"15-digit price",
+         DetalleCotizacion::colPrecio,
+         "123456789012345",
+         "El máximo permitido para el precio unitario es 999,999,999,999.999999.",
+         "PRECIO_UNITARIO",
+         {}},
+        {"the largest price",
+         DetalleCotizacion::colPrecio,
+         "999999999999.999999",
+         {},
+         "PRECIO_TOTAL_NETO",
+         Decimal::parse("1000000000000.00")},
+        {"a quantity whose amount does not fit",
+         DetalleCotizacion::colCantidad,
+         "1000000000000",
+         DetalleCotizacion::kImporteExcedido,
+         "CANTIDAD",
+         {}},
+        {"discount over 100 %",
+         DetalleCotizacion::colDescuento,
+         "100.5",
+         DetalleCotizacion::kDescuentoMayorACien,
+         "PCTJE_DSCTO",
+         {}},
+        {"discount of 100 %",
+         DetalleCotizacion::colDescuento,
+         "100",
+         {},
+         "PCTJE_DSCTO",
+         Decimal(100)},
+        {"not a number",
+         DetalleCotizacion::colPrecio,
+         "12a",
+         DetalleCotizacion::kNumeroNoValido,
+         "PRECIO_UNITARIO",
+         {}},
+        {"quantity 0",
+         DetalleCotizacion::colCantidad,
+         "0",
+         DetalleCotizacion::kCantidadCero,
+         "CANTIDAD",
+         {}},
+        {"delivery in year 1",
+         DetalleCotizacion::colFechaEntrega,
+         "01/01/0001",
+         "La fecha de entrega" + fecha,
+         "FECHA_ENTREGA",
+         {}},
+        {"delivery in year 9999",
+         DetalleCotizacion::colFechaEntrega,
+         "31/12/9999",
+         "La fecha de entrega" + fecha,
+         "FECHA_ENTREGA",
+         {}},
+        {"delivery in year 20000",
+         DetalleCotizacion::colFechaEntrega,
+         "01/01/20000",
+         "La fecha de entrega" + fecha,
+         "FECHA_ENTREGA",
+         {}},
+        {"date required in year 1899",
+         DetalleCotizacion::colFechaRequerida,
+         "31/12/1899",
+         "La fecha requerida" + fecha,
+         "FECHA_SOLICITADA",
+         {}},
+        {"a delivery date",
+         DetalleCotizacion::colFechaEntrega,
+         "15/06/2031",
+         {},
+         "FECHA_ENTREGA",
+         QDate(2031, 6, 15)},
+        {"an emoji at the description's limit",
+         DetalleCotizacion::colDescripcion,
+         QString(199, u'x') + emoji + "zz",
+         {},
+         "DESCRIPCION_ARTICULO",
+         QString(199, u'x') + emoji},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.que);
+        Cotizacion c(modulo);
+        QStringList avisos;
+        DetalleCotizacion &l = c.lineas();
+        l.Avisar = [&avisos](const Resultado &r) { avisos << r.mensaje; };
+        c.FormShow();
+        ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), 0, Decimal(1),
+                               Decimal::parse(QString::fromLatin1(caso.precio))));
+        const QString campo = QString::fromLatin1(caso.campo);
+        const Value antes = l.valor(0, campo);
+
+        const bool tomado = l.setData(l.index(0, caso.columna), caso.tecleado, Qt::EditRole);
+        const bool guardado = l.post() && c.GuardarCotizacion().ok;
+        if (caso.rechazo.isEmpty()) {
+            EXPECT_TRUE(tomado && guardado) << avisos.join(u'|').toStdString();
+            EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'|').toStdString();
+            const Value enBase = leer(QStringLiteral("SELECT %1 FROM QZRQ_DOCTOS_RQ_DET "
+                                                     "WHERE DOCTO_RQ_ID = :ID")
+                                          .arg(campo),
+                                      c.DoctoRqId);
+            if (caso.guardado.isNull())
+                ADD_FAILURE() << "no value to compare";
+            else if (std::holds_alternative<Decimal>(caso.guardado.data()))
+                EXPECT_EQ(enBase.asDecimal(), caso.guardado.asDecimal());
+            else if (std::holds_alternative<QDate>(caso.guardado.data()))
+                EXPECT_EQ(enBase.asDate(), caso.guardado.asDate());
+            else
+                EXPECT_EQ(enBase.asString(), caso.guardado.asString());
+        } else {
+            ASSERT_FALSE(avisos.isEmpty());
+            EXPECT_EQ(avisos.first(), caso.rechazo);
+            if (tomado) {
+                // Taken by the cell, refused by the line's post: nothing of the request is
+                // written.
+                EXPECT_FALSE(guardado);
+                EXPECT_EQ(
+                    leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId)
+                        .asInt(),
+                    0);
+                c.Salir();
+            } else {
+                // Refused as it is typed: the line keeps, and stores, what it had.
+                EXPECT_EQ(l.valor(0, campo), antes);
+                EXPECT_TRUE(guardado);
+                EXPECT_EQ(leer(QStringLiteral("SELECT %1 FROM QZRQ_DOCTOS_RQ_DET "
+                                              "WHERE DOCTO_RQ_ID = :ID")
+                                   .arg(campo),
+                               c.DoctoRqId),
+                          antes.isNull() ? Value() : antes);
+            }
+        }
+    }
+}
+
+// The header's description is cut by characters: an emoji at the limit is stored whole.
+TEST_F(CotizacionTest, UnEmojiAlLimiteDeLaDescripcionSeGuardaEntero)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     Cotizacion c(modulo);
     c.FormShow();
-    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), kHojas));
-    DetalleCotizacion &l = c.lineas();
-    const int lineaId = l.valor(0, QStringLiteral("DOCTO_RQ_DET_ID")).asInt();
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+    c.setDescripcion(QString(199, u'x') + emoji + QStringLiteral("zz"));
+    ASSERT_TRUE(c.GuardarCotizacion().ok);
+    EXPECT_EQ(leer("SELECT DESCRIPCION FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId)
+                  .asString(),
+              QString(199, u'x') + emoji);
+}
 
-    // No supplier: refused, and the box goes back while the request is editable.
-    l.ponerValor(0, QStringLiteral("NIVEL_AUT1"), QStringLiteral("S"));
-    Resultado r = l.dsDetalleNIVEL_AUT1Change(0);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.mensaje, QStringLiteral("Necesita tener asignado un proveedor."));
-    EXPECT_EQ(l.valor(0, QStringLiteral("NIVEL_AUT1")).asString(), QStringLiteral("N"));
-    EXPECT_TRUE(cuenta(c, lineaId).first.isNull());
-    l.cancelar();
-
-    // With the header's supplier on the line: the line takes its account.
-    ASSERT_TRUE(c.dbClaveProvExit(QStringLiteral("P-01"), {}).ok);
-    l.Abrir(c.DoctoRqId);
-    ASSERT_EQ(l.valor(0, QStringLiteral("PROVEEDOR_ID")).asInt(), kPapeleria);
-    l.ponerValor(0, QStringLiteral("NIVEL_AUT1"), QStringLiteral("S"));
-    r = l.dsDetalleNIVEL_AUT1Change(0);
-    EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
-    EXPECT_EQ(cuenta(c, lineaId).first.asInt(), 202);
-    EXPECT_EQ(cuenta(c, lineaId).second.asInt(), 301);
-    c.Salir();
+// Amounts beyond 128-bit products never throw: the arithmetic answers that they do not fit.
+TEST(ImportesRenglonTest, CifrasQueNoCabenNoLanzan)
+{
+    const cotizaciones::ImpuestosDeProveedor conImpuestos{true, true};
+    const Decimal enorme = Decimal::parse(QString(37, u'9'));
+    const struct
+    {
+        const char *que;
+        Decimal cantidad, precio, descuento;
+        const char *factorImpuesto;
+        bool caben;
+    } casos[] = {
+        {"both beyond their columns", enorme, enorme, Decimal(0), "1.16", false},
+        {"the largest quantity and price", Decimal::parse("9999999999999.99999"),
+         Decimal::parse("999999999999.999999"), Decimal::parse("99.999999"), "1.16", false},
+        {"the largest amount", Decimal::parse("9999999999999.99"), Decimal(1), Decimal(0), "1",
+         true},
+        {"a tax past its column", Decimal::parse("9000000000000"), Decimal(1), Decimal(0), "3",
+         false},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.que);
+        cotizaciones::ImportesRenglon r;
+        EXPECT_NO_THROW(r = cotizaciones::CalcularImportes(
+                            caso.cantidad, caso.precio, caso.descuento, conImpuestos,
+                            Decimal::parse(caso.factorImpuesto), Decimal(0)));
+        EXPECT_EQ(r.caben, caso.caben);
+        if (!r.caben)
+            EXPECT_TRUE(r.neto.isZero() && r.impuesto.isZero() && r.retencion.isZero());
+    }
 }
 
 TEST_F(CotizacionTest, CadaGuardadoExitosoAvisaAQuienLaCreo)
@@ -589,10 +781,11 @@ TEST(DemoCotizaciones, LasSolicitudesDeDemostracionAbrenConSusEstadosYTotales)
         const char *total;
     };
     for (const Caso &caso :
-         {Caso{8001, "CCO000001", "", 2, "4297.80"}, Caso{8002, "CCO000002", "", 1, "10904.00"},
+         {Caso{8001, "CCO000001", "Normal", 2, "4297.80"},
+          Caso{8002, "CCO000002", "Normal", 1, "10904.00"},
           Caso{8003, "CMA000001", "Cerrada", 2, "6676.00"},
           Caso{8004, "CDG000001", "Cancelada", 1, "551.00"},
-          Caso{8005, "CMA000002", "", 1, "0.00"}}) {
+          Caso{8005, "CMA000002", "Normal", 1, "0.00"}}) {
         SCOPED_TRACE(caso.folio);
         Cotizacion c(modulo);
         c.DoctoRqId = caso.id;

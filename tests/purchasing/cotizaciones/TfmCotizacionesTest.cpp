@@ -1,6 +1,7 @@
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 
 #include "common/impresion/ReportPrinting.h"
+#include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "purchasing/articulos/ui/Instancias.h"
 #include "purchasing/articulos/ui/TfmArticulo.h"
 #include "purchasing/articulos/ui/TfmBusqueda.h"
@@ -12,7 +13,12 @@
 #include "tests/support/RecordingReportOutput.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,6 +59,18 @@ protected:
 
     // Runs `accion` once the modal window it is given opens.
     static void alAbrir(const std::function<void()> &accion) { QTimer::singleShot(0, accion); }
+
+    // The article the article window opened with when `comando` showed it; -1 when it did not.
+    static int articuloAbierto(const std::function<void()> &comando)
+    {
+        int abierto = -1;
+        alAbrir([&] {
+            abierto = fmArticulo().ArticuloId;
+            fmArticulo().tbSalirClick();
+        });
+        comando();
+        return abierto;
+    }
 
     // A committed request as another workstation left it, with one line.
     int cotizacionGuardada(const QString &folio, const QString &estatus, int proveedorId = 0)
@@ -144,7 +162,7 @@ TEST_F(TfmCotizacionesTest, UnaNuevaSeGuardaYQuedaDeSoloLecturaHastaModificar)
         << dialogos->lastText().toStdString();
     EXPECT_TRUE(w.dbFolio()->isVisible());
     EXPECT_EQ(w.dbFolio()->text(), QStringLiteral("COT000001"));
-    EXPECT_EQ(w.lblEstado()->text(), QString());
+    EXPECT_EQ(w.lblEstado()->text(), QStringLiteral("Normal"));
     EXPECT_TRUE(w.boton("tbActualizar")->isEnabled());
     EXPECT_FALSE(w.dbClaveProv()->isEnabled());
     EXPECT_FALSE(w.dblcRequisitante()->isEnabled());
@@ -173,6 +191,79 @@ TEST_F(TfmCotizacionesTest, UnaNuevaSeGuardaYQuedaDeSoloLecturaHastaModificar)
               1);
 }
 
+// What the window's editors let a user type: each number cell holds at most what its column
+// stores, whatever is typed; a figure within it reaches the line; the description box cuts
+// at its column's characters (an emoji at the limit whole), and the order date outside the
+// years documents live in is refused before anything is saved or prepared.
+TEST_F(TfmCotizacionesTest, LoQueAdmitenLosEditoresDeLaVentana)
+{
+    TfmCotizaciones &w = abrir(0);
+    DetalleCotizacion &lineas = w.documento().lineas();
+    ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Hojas"), 0, Decimal(1), Decimal(10)));
+    const struct
+    {
+        const char *que;
+        int columna;
+        QString tecleado;
+        QString enElEditor;
+        Decimal enLaLinea; // after Enter
+    } casos[] = {
+        {"20-digit quantity", DetalleCotizacion::colCantidad, QString(20, u'9'), QString(13, u'9'),
+         Decimal(1)}, // its amount does not fit: refused, the line keeps 1
+        {"quantity with 7 decimals", DetalleCotizacion::colCantidad, "12.3456789", "12.34567",
+         Decimal::parse("12.34567")},
+        {"25-digit price", DetalleCotizacion::colPrecio, QString(25, u'7'), QString(12, u'7'),
+         Decimal::parse("777777777777")},
+        {"a sign and letters", DetalleCotizacion::colPrecio, "-1a5", "15", Decimal(15)},
+        {"discount of 4 digits", DetalleCotizacion::colDescuento, "1000", "100", Decimal(100)},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.que);
+        dialogos->clear();
+        const QModelIndex celda = lineas.index(0, caso.columna);
+        w.dbgArticulos()->setCurrentIndex(celda);
+        w.dbgArticulos()->edit(celda);
+        auto *editor = w.dbgArticulos()->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, caso.tecleado);
+        EXPECT_EQ(editor->text(), caso.enElEditor);
+        // What Enter does in the grid: the editor hands its text over and closes.
+        QAbstractItemDelegate *delegado = w.dbgArticulos()->itemDelegate();
+        Q_EMIT delegado->commitData(editor);
+        Q_EMIT delegado->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        EXPECT_EQ(lineas.valor(0, lineas.columnas().at(caso.columna).campo).asDecimal(),
+                  caso.enLaLinea)
+            << dialogos->texts().join(u'|').toStdString();
+        if (caso.columna == DetalleCotizacion::colCantidad && caso.enLaLinea == Decimal(1))
+            EXPECT_EQ(dialogos->texts(), QStringList{DetalleCotizacion::kImporteExcedido});
+        // The closed editor goes away before the next cell opens its own.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    w.dbDescripcion()->clear();
+    QTest::keyClicks(w.dbDescripcion(), QString(205, u'a'));
+    EXPECT_EQ(w.dbDescripcion()->toPlainText(), QString(200, u'a'));
+    w.dbDescripcion()->setPlainText(QString(199, u'x') + emoji + QStringLiteral("zz"));
+    EXPECT_EQ(w.dbDescripcion()->toPlainText(), QString(199, u'x') + emoji);
+    EXPECT_EQ(w.documento().campo(QStringLiteral("DESCRIPCION")).asString(),
+              QString(199, u'x') + emoji);
+
+    for (const QDate &fecha : {QDate(9999, 12, 31), QDate(1752, 9, 14)}) {
+        SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
+        dialogos->clear();
+        w.dbFechaOC()->setDate(fecha);
+        w.btnGenOCmTotalClick();
+        EXPECT_EQ(dialogos->texts(),
+                  QStringList{QStringLiteral("La fecha del documento no es válida; indique una "
+                                             "fecha del 01/01/1900 al 31/12/2099.")});
+        // Nothing was saved on the way.
+        EXPECT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Nuevo);
+    }
+    w.tbSalirClick();
+}
+
 TEST_F(TfmCotizacionesTest, CerradasYCanceladasSeMuestranDeSoloLectura)
 {
     struct Caso
@@ -183,7 +274,7 @@ TEST_F(TfmCotizacionesTest, CerradasYCanceladasSeMuestranDeSoloLectura)
     };
     permisos({"126"});
     for (const Caso &c :
-         {Caso{"N", "", true}, Caso{"A", "Cerrada", false}, Caso{"C", "Cancelada", false}}) {
+         {Caso{"N", "Normal", true}, Caso{"A", "Cerrada", false}, Caso{"C", "Cancelada", false}}) {
         SCOPED_TRACE(c.estatus);
         const int id = cotizacionGuardada(QStringLiteral("EST00000") + QLatin1String(c.estatus),
                                           QString::fromLatin1(c.estatus), kPapeleria);
@@ -315,19 +406,253 @@ TEST_F(TfmCotizacionesTest, TeclasDobleClicYMenuDeLaRejilla)
     EXPECT_EQ(dialogos->lastText(),
               QStringLiteral("Necesita tener permisos para crear un nuevo artículo."));
     permisos({"521", "522"});
-    int abierto = -1;
-    alAbrir([&] {
-        abierto = fmArticulo().ArticuloId;
-        fmArticulo().tbSalirClick();
-    });
-    w.Modificarartculo1Click();
-    EXPECT_EQ(abierto, kHojas);
-    alAbrir([&] {
-        abierto = fmArticulo().ArticuloId;
-        fmArticulo().tbSalirClick();
-    });
-    w.Nuevoartculo1Click();
-    EXPECT_EQ(abierto, 0);
+    EXPECT_EQ(articuloAbierto([&] { w.Modificarartculo1Click(); }), kHojas);
+    EXPECT_EQ(articuloAbierto([&] { w.Nuevoartculo1Click(); }), 0);
+    w.tbSalirClick();
+}
+
+// Key 405 decides whether the date can be changed, on entering the picker and on the change
+// itself.
+TEST_F(TfmCotizacionesTest, LaFechaSoloCambiaConLaLlave405)
+{
+    const QDate ayer = QDate::currentDate().addDays(-1);
+    for (const bool conLlave : {false, true}) {
+        SCOPED_TRACE(conLlave);
+        exec("DELETE FROM QZRQ_DERECHOS_USUARIOS");
+        if (conLlave)
+            permiso("405");
+        dialogos->clear();
+        TfmCotizaciones &w = abrir(0);
+        const QDate antes = w.documento().campo(QStringLiteral("FECHA")).asDate();
+        QFocusEvent entrar(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(w.dbFecha(), &entrar);
+        if (conLlave) {
+            EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+            EXPECT_FALSE(w.dbFecha()->isReadOnly());
+        } else {
+            EXPECT_EQ(dialogos->texts(),
+                      QStringList{QStringLiteral("Necesita tener permisos para modificar la fecha.")});
+            EXPECT_TRUE(w.dbFecha()->isReadOnly());
+            // Entering again says nothing more.
+            QApplication::sendEvent(w.dbFecha(), &entrar);
+            EXPECT_EQ(dialogos->shown().size(), 1);
+        }
+        // A change that reaches the picker anyway is taken only with the key.
+        w.dbFecha()->setDate(ayer);
+        EXPECT_EQ(w.documento().campo(QStringLiteral("FECHA")).asDate(), conLlave ? ayer : antes);
+        EXPECT_EQ(w.dbFecha()->date(), conLlave ? ayer : antes);
+        ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Sobres"), 0, Decimal(1), Decimal(5)));
+        w.ToolButton1Click();
+        ASSERT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Existente)
+            << dialogos->lastText().toStdString();
+        EXPECT_EQ(leer("SELECT FECHA FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID",
+                       w.documento().DoctoRqId)
+                      .asDate(),
+                  conLlave ? ayer : antes);
+        w.tbSalirClick();
+    }
+}
+
+// The budget grid changes only while the request is being modified, whatever key 342 allows.
+TEST_F(TfmCotizacionesTest, LaRejillaDePresupuestoSigueElEstadoDeLaVentana)
+{
+    modulo.HabPresupuestos = true;
+    permisos({"341", "342", "126"});
+    const int id = cotizacionGuardada(QStringLiteral("PRE000001"), QStringLiteral("N"), kPapeleria);
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S' WHERE DOCTO_RQ_ID = %1")
+             .arg(id));
+    TfmCotizaciones &w = abrir(id);
+    cotizaciones::ControlPresupuestal &p = w.documento().presupuesto();
+    ASSERT_EQ(p.filas(), 1);
+    EXPECT_FALSE(p.puedeModificar());
+    EXPECT_FALSE(w.dblcCuentaCo()->isEnabled());
+    EXPECT_FALSE(p.QuitarCuenta(0));
+    w.tbActualizarClick();
+    ASSERT_TRUE(w.documento().lineas().editable()) << dialogos->lastText().toStdString();
+    EXPECT_TRUE(p.puedeModificar());
+    EXPECT_TRUE(w.dblcCuentaCo()->isEnabled());
+    w.tbSalirClick();
+
+    // Without 342 it never changes.
+    exec("DELETE FROM QZRQ_DERECHOS_USUARIOS WHERE CLAVE_OBJETO = '342'");
+    TfmCotizaciones &otra = abrir(id);
+    otra.tbActualizarClick();
+    ASSERT_TRUE(otra.documento().lineas().editable());
+    EXPECT_FALSE(otra.documento().presupuesto().puedeModificar());
+    EXPECT_FALSE(otra.dblcCuentaCo()->isEnabled());
+    otra.tbSalirClick();
+}
+
+TEST_F(TfmCotizacionesTest, NivelesDeLaRequisicionYDeLaSolicitudConQuienYCuando)
+{
+    const int id = cotizacionGuardada(QStringLiteral("NIV000001"), QStringLiteral("N"), kPapeleria);
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT1 = 'S', DESCRIP_SOLICITADO = "
+                        "'AUTORIZADOR', FECHA_AUT1 = '2025-03-04 10:20:30', NIVEL_AUT2 = 'N', "
+                        "NIVEL_AUT_COT = 'S', DESCRIP_AUTORIZADO_COT = 'COMPRADOR', "
+                        "FECHA_AUT_COT = '2025-03-05 08:00:00' WHERE DOCTO_RQ_ID = %1")
+             .arg(id));
+    const auto texto = [](TfmCotizaciones &w, const char *nombre) {
+        return w.findChild<QLineEdit *>(QString::fromLatin1(nombre))->text();
+    };
+    const auto caja = [](TfmCotizaciones &w, const char *nombre) {
+        return w.findChild<QCheckBox *>(QString::fromLatin1(nombre));
+    };
+    TfmCotizaciones &w = abrir(id);
+    EXPECT_TRUE(caja(w, "cbAutorizacion1")->isChecked());
+    EXPECT_FALSE(caja(w, "cbAutorizacion2")->isChecked());
+    EXPECT_EQ(texto(w, "cbAutorizacion1Usuario"), QStringLiteral("AUTORIZADOR"));
+    EXPECT_EQ(texto(w, "cbAutorizacion1Fecha"), QStringLiteral("04/03/2025 10:20:30"));
+    EXPECT_EQ(texto(w, "cbAutorizacion2Usuario"), QString());
+    EXPECT_TRUE(caja(w, "cbAutorizacionCot")->isChecked());
+    EXPECT_EQ(texto(w, "cbAutorizacionCotUsuario"), QStringLiteral("COMPRADOR"));
+    EXPECT_EQ(texto(w, "cbAutorizacionCotFecha"), QStringLiteral("05/03/2025 08:00:00"));
+    // The requisition's levels are shown, never changed: a click does nothing.
+    QTest::mouseClick(caja(w, "cbAutorizacion2"), Qt::LeftButton);
+    EXPECT_FALSE(caja(w, "cbAutorizacion2")->isChecked());
+    EXPECT_TRUE(caja(w, "cbAutorizacion2")->isVisible());
+    w.tbSalirClick();
+
+    // A2 "N": the requisition's level 2 goes with its user and date.
+    preferencia("A2", "N");
+    TfmCotizaciones &sinNivel2 = abrir(id);
+    EXPECT_TRUE(caja(sinNivel2, "cbAutorizacion1")->isVisible());
+    for (const char *nombre : {"cbAutorizacion2", "cbAutorizacion2Usuario", "cbAutorizacion2Fecha"})
+        EXPECT_FALSE(sinNivel2.findChild<QWidget *>(QString::fromLatin1(nombre))->isVisible())
+            << nombre;
+    sinNivel2.tbSalirClick();
+}
+
+TEST_F(TfmCotizacionesTest, ConProveedorPorLineaSeOcultanProveedorYCondicionConSusEtiquetas)
+{
+    const auto etiquetaVisible = [](TfmCotizaciones &w, const char *texto) {
+        for (QLabel *l : w.findChildren<QLabel *>())
+            if (l->text() == QString::fromUtf8(texto))
+                return l->isVisible();
+        ADD_FAILURE() << texto;
+        return false;
+    };
+    for (const bool porLinea : {false, true}) {
+        SCOPED_TRACE(porLinea);
+        preferencia("PROV_DETALLE", porLinea ? "S" : "N");
+        TfmCotizaciones &w = abrir(0);
+        EXPECT_EQ(etiquetaVisible(w, "Proveedor:"), !porLinea);
+        EXPECT_EQ(etiquetaVisible(w, "Condición de pago:"), !porLinea);
+        EXPECT_EQ(w.dbClaveProv()->isVisible(), !porLinea);
+        EXPECT_EQ(w.dbNombreProv()->isVisible(), !porLinea);
+        EXPECT_EQ(w.dbgArticulos()->isColumnHidden(DetalleCotizacion::colProveedor), !porLinea);
+        w.tbSalirClick();
+    }
+}
+
+TEST_F(TfmCotizacionesTest, CotizarEnFormaParcialEmpiezaSinMarcarCadaVez)
+{
+    TfmCotizaciones &w = abrir(0);
+    ASSERT_TRUE(w.cbCotizarParcial()->isEnabled());
+    w.cbCotizarParcial()->setChecked(true);
+    w.tbSalirClick();
+    w.documento().DoctoRqId = 0;
+    w.FormShow();
+    EXPECT_FALSE(w.cbCotizarParcial()->isChecked());
+    w.tbSalirClick();
+}
+
+// The header's delivery date is entered and stored; a new request starts with its own date.
+TEST_F(TfmCotizacionesTest, LaFechaDeEntregaDeLaCabeceraSeCaptura)
+{
+    TfmCotizaciones &w = abrir(0);
+    EXPECT_EQ(w.dbFechaEntrega()->date(), w.documento().campo(QStringLiteral("FECHA")).asDate());
+    const QDate entrega = QDate::currentDate().addDays(12);
+    w.dbFechaEntrega()->setDate(entrega);
+    ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Cajas"), 0, Decimal(1), Decimal(5)));
+    w.ToolButton1Click();
+    const int id = w.documento().DoctoRqId;
+    EXPECT_EQ(leer("SELECT FECHA_ENTREGA FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asDate(),
+              entrega)
+        << dialogos->lastText().toStdString();
+    // Read-only until "Modificar".
+    EXPECT_TRUE(w.dbFechaEntrega()->isReadOnly());
+    w.tbSalirClick();
+
+    // A request stored without one shows it blank.
+    const int sinFecha = cotizacionGuardada(QStringLiteral("ENT000001"), QStringLiteral("N"));
+    TfmCotizaciones &otra = abrir(sinFecha);
+    EXPECT_EQ(otra.dbFechaEntrega()->text().trimmed(), QString());
+    otra.tbSalirClick();
+}
+
+// With CL2 the line's classification is chosen in its column and stored with the line.
+TEST_F(TfmCotizacionesTest, LaClasificacionDeLaLineaSeEligeEnSuColumna)
+{
+    preferencia("CL2", "S");
+    exec("INSERT INTO QZRQ_CLASIF1_DET (CLASIF1_DET_ID, NOMBRE, ACTIVO) VALUES (981, 'Consumibles', 'S')");
+    exec("INSERT INTO QZRQ_CLASIF1_DET (CLASIF1_DET_ID, NOMBRE, ACTIVO) VALUES (982, 'Inactiva', 'N')");
+    TfmCotizaciones &w = abrir(0);
+    DetalleCotizacion &lineas = w.documento().lineas();
+    EXPECT_FALSE(w.dbgArticulos()->isColumnHidden(DetalleCotizacion::colClasificacion));
+    ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Cartuchos"), 0, Decimal(1), Decimal(5)));
+    const QModelIndex celda = lineas.index(0, DetalleCotizacion::colClasificacion);
+    ASSERT_TRUE(lineas.flags(celda) & Qt::ItemIsEditable);
+    // The cell's editor lists the active classifications.
+    QStyleOptionViewItem opcion;
+    std::unique_ptr<QWidget> editor(
+        w.dbgArticulos()->itemDelegate()->createEditor(w.dbgArticulos(), opcion, celda));
+    auto *combo = qobject_cast<QComboBox *>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("Consumibles"));
+    ASSERT_TRUE(lineas.setData(celda, 981, Qt::EditRole));
+    EXPECT_EQ(celda.data().toString(), QStringLiteral("Consumibles"));
+    w.ToolButton1Click();
+    EXPECT_EQ(leer("SELECT CLASIF1_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID",
+                   w.documento().DoctoRqId)
+                  .asInt(),
+              981)
+        << dialogos->lastText().toStdString();
+    w.tbSalirClick();
+}
+
+// The budget grid has the article menu; "Modificar artículo" takes the budget row's article
+// there, and leaving the account lookup empty takes the line's account away.
+TEST_F(TfmCotizacionesTest, MenuYCuentaDeLaRejillaDePresupuesto)
+{
+    modulo.HabPresupuestos = true;
+    permisos({"341", "342", "126", "522"});
+    exec("INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO) VALUES (9000, 'Fondo', 'F')");
+    exec("INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) VALUES (9001, 9000, 'Centro')");
+    exec("INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) VALUES (7292, '5999-91', 'Materiales', 'D')");
+    exec("INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID) VALUES (9101, 7292, 9001)");
+    const int id = cotizacionGuardada(QStringLiteral("MEN000001"), QStringLiteral("N"), kPapeleria);
+    // A first line of another article, not authorised; the request's line is the budget row.
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S', CUENTA_ID = 7292, "
+                        "CENTRO_COSTO_ID = 9001 WHERE DOCTO_RQ_ID = %1")
+             .arg(id));
+    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, ARTICULO_ID, "
+                        "DESCRIPCION_ARTICULO, CANTIDAD, NIVEL_AUT1) VALUES (1, %1, 952, 'Otra', 1, 'N')")
+             .arg(id));
+    TfmCotizaciones &w = abrir(id);
+    EXPECT_EQ(w.dbgControlPresupuestal()->contextMenuPolicy(), Qt::CustomContextMenu);
+    w.dbgArticulos()->setCurrentIndex(w.documento().lineas().index(0, 0));
+    ASSERT_EQ(w.documento().lineas().ArticuloDeFila(0), kSinImpuestos);
+    w.pcPrincipal()->setCurrentIndex(3);
+    w.dbgControlPresupuestal()->setCurrentIndex(w.documento().presupuesto().index(0, 0));
+    EXPECT_EQ(articuloAbierto([&] { w.Modificarartculo1Click(); }), kHojas);
+
+    // The lookup stands on the row's account; emptied and left, the six values go.
+    EXPECT_EQ(w.dblcCuentaCo()->currentIndex(), 0);
+    w.tbActualizarClick();
+    w.dbgControlPresupuestal()->setCurrentIndex(w.documento().presupuesto().index(0, 0));
+    w.dblcCuentaCo()->lineEdit()->clear();
+    Q_EMIT w.dblcCuentaCo()->lineEdit()->editingFinished();
+    cotizaciones::ControlPresupuestal &p = w.documento().presupuesto();
+    for (const char *campo : {"CUENTA_ID", "CENTRO_COSTO_ID", "CUENTA_PT", "NOMBRE_CUENTA",
+                              "NOMBRE_CENTRO_COSTOS", "NOMBRE_FONDO"})
+        EXPECT_TRUE(p.valor(0, QString::fromLatin1(campo)).isNull()) << campo;
+    w.ToolButton1Click();
+    EXPECT_TRUE(leer("SELECT CUENTA_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID AND "
+                     "NIVEL_AUT1 = 'S'",
+                     id)
+                    .isNull())
+        << dialogos->lastText().toStdString();
     w.tbSalirClick();
 }
 

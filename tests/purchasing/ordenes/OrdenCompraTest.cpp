@@ -121,6 +121,21 @@ TEST_F(OrdenCompraTest, UnaOrdenPorProveedorConSusRenglonesLigasYTotales)
     EXPECT_TRUE(oc.field("FECHA_RECEPCION_OC").isNull());
 }
 
+// A request stored without a delivery date gives its orders the order's date, never none.
+TEST_F(OrdenCompraTest, SinFechaDeEntregaLaOrdenTomaSuPropiaFecha)
+{
+    exec("UPDATE QZRQ_DOCTOS_RQ SET FECHA_ENTREGA = NULL WHERE DOCTO_RQ_ID = 7001");
+    GeneracionOC::Opciones opciones;
+    opciones.fecha = QDate::currentDate().addDays(-2);
+    const ResultadoGeneracion r = generar(kCot, opciones);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCTOS_CM WHERE FECHA_ENTREGA IS NULL"), 0);
+    EXPECT_EQ(leer(QStringLiteral("SELECT FIRST 1 FECHA_ENTREGA FROM DOCTOS_CM WHERE TIPO_DOCTO = "
+                                  "'O'"))
+                  .asDate(),
+              QDate::currentDate().addDays(-2));
+}
+
 TEST_F(OrdenCompraTest, InformacionDeOrdenParaElCubo)
 {
     Transaction tr(modulo.IBDatabase1);
@@ -543,6 +558,53 @@ TEST_F(OrdenCompraTest, RecalculoDePresupuestoFallidoSeAvisa)
     EXPECT_TRUE(r.mensaje.contains(QStringLiteral("recálculo imposible")))
         << r.mensaje.toStdString();
     EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCTOS_CM"), 3);
+}
+
+// ---------------------------------------------------------------- typed values
+
+// What a user gives a run: the order date is refused outside the years documents live in,
+// before anything is written; units beyond their column are refused as they are typed; the
+// order's description and text free fields are cut by characters, an emoji kept whole.
+TEST_F(OrdenCompraTest, ValoresTecleadosEnLaGeneracion)
+{
+    const QString fechaNoValida = QStringLiteral(
+        "La fecha del documento no es válida; indique una fecha del 01/01/1900 al 31/12/2099.");
+    const QString ordenadas =
+        QStringLiteral("SELECT SUM(CANTIDAD_COT_DEV) FROM QZRQ_DOCTOS_RQ_DET");
+    const Decimal ordenadasAntes = decimal(ordenadas);
+    for (const QDate &fecha : {QDate(1, 1, 1), QDate(9999, 12, 31), QDate(1899, 12, 31)}) {
+        SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(ordenes::GeneracionOC::ValidarFechaOC(fecha).mensaje, fechaNoValida);
+        ordenes::GeneracionOC::Opciones opciones;
+        opciones.fecha = fecha;
+        const ResultadoGeneracion r = generar(kCot, opciones);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, QStringLiteral("Se cancela el documento. Error: ") + fechaNoValida);
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCTOS_CM"), 0);
+        EXPECT_EQ(decimal(ordenadas), ordenadasAntes);
+    }
+    EXPECT_TRUE(ordenes::GeneracionOC::ValidarFechaOC(QDate(2099, 12, 31)).ok);
+
+    Transaction tr(modulo.IBDatabase1);
+    ordenes::RelCotOCm parcial(tr, modulo);
+    parcial.DoctoRqId = kCot;
+    parcial.FormShow(QStringLiteral("A"));
+    parcial.ControlarUnidadesOC = false; // any units, as without unit control
+    ASSERT_FALSE(parcial.Renglones().empty());
+    EXPECT_EQ(parcial.PonerAOrdenar(0, Decimal::parse(QString(14, u'9'))).mensaje,
+              QStringLiteral("El máximo permitido para las unidades a ordenar es "
+                             "9,999,999,999,999.99999."));
+    EXPECT_TRUE(parcial.PonerAOrdenar(0, Decimal::parse("9999999999999.99999")).ok);
+
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(ordenes::DescripcionOrden(QString(176, u'x') + emoji + QStringLiteral("yy"),
+                                        QStringLiteral("R1"), QStringLiteral("C1"), QString()),
+              QString(176, u'x') + emoji + QStringLiteral(" Req: R1 Cot: C1"));
+    EXPECT_EQ(ordenes::DescripcionOrden(QString(153, u'x') + emoji + QStringLiteral("yy"),
+                                        QStringLiteral("R1"), QStringLiteral("C1"),
+                                        QStringLiteral("Mantenimiento")),
+              QString(153, u'x') + emoji +
+                  QStringLiteral(" Req: R1 Cot: C1 Notificación: Mantenimiento"));
 }
 
 // ---------------------------------------------------------------- partial run

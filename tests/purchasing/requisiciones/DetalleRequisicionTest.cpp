@@ -149,6 +149,93 @@ TEST_F(DetalleRequisicionTest, ReglasAlGuardarElRenglon)
         0);
 }
 
+// What a user may type into a requisition line's cells, as the grid hands it over: refused
+// with a message naming the field, or posted and stored as typed. A quantity of 0 stays
+// allowed: a requisition may list an article without units.
+TEST_F(DetalleRequisicionTest, ValoresTecleados)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString fechaNoValida = QStringLiteral(
+        "La fecha requerida no es válida; indique una fecha del 01/01/1900 al 31/12/2099.");
+    const struct
+    {
+        const char *que;
+        int columna;
+        QString tecleado;
+        QString rechazo; // empty: stored
+        const char *campo;
+        Value guardado;
+    } casos[] = {
+        {"14-digit quantity",
+         DetalleRequisicion::colCantidad,
+         QString(14, u'9'),
+         QStringLiteral("El máximo permitido para la cantidad es 9,999,999,999,999.99999."),
+         "CANTIDAD",
+         {}},
+        {"the largest quantity",
+         DetalleRequisicion::colCantidad,
+         "9999999999999.99999",
+         {},
+         "CANTIDAD",
+         Decimal::parse("9999999999999.99999")},
+        {"quantity 0", DetalleRequisicion::colCantidad, "0", {}, "CANTIDAD", Decimal(0)},
+        {"date in year 1",
+         DetalleRequisicion::colFecha,
+         "01/01/0001",
+         fechaNoValida,
+         "FECHA_SOLICITADA",
+         {}},
+        {"date in year 9999",
+         DetalleRequisicion::colFecha,
+         "31/12/9999",
+         fechaNoValida,
+         "FECHA_SOLICITADA",
+         {}},
+        {"date in year 20000",
+         DetalleRequisicion::colFecha,
+         "01/01/20000",
+         fechaNoValida,
+         "FECHA_SOLICITADA",
+         {}},
+        {"a date",
+         DetalleRequisicion::colFecha,
+         "31/12/2099",
+         {},
+         "FECHA_SOLICITADA",
+         QDate(2099, 12, 31)},
+        {"an emoji at the description's limit",
+         DetalleRequisicion::colDescripcion,
+         QString(199, u'x') + emoji + "zz",
+         {},
+         "DESCRIPCION_ARTICULO",
+         QString(199, u'x') + emoji},
+    };
+    DetalleRequisicion &d = abrir();
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.que);
+        dialogs->clear();
+        const int fila = d.insertar();
+        ASSERT_GE(fila, 0);
+        d.ponerValor(fila, QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Servicio"));
+        d.ponerValor(fila, QStringLiteral("CANTIDAD"), Decimal(2));
+        const QString campo = QString::fromLatin1(caso.campo);
+        const Value antes = d.valor(fila, campo);
+        const bool tomado = d.setData(d.index(fila, caso.columna), caso.tecleado, Qt::EditRole);
+        ASSERT_TRUE(d.GuardarRenglon()) << dialogs->texts().join(u'|').toStdString();
+        const int id = d.valor(fila, QStringLiteral("DOCTO_RQ_DET_ID")).asInt();
+        if (caso.rechazo.isEmpty()) {
+            EXPECT_TRUE(tomado);
+            EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'|').toStdString();
+            EXPECT_EQ(guardado(id, campo), caso.guardado);
+        } else {
+            EXPECT_FALSE(tomado);
+            EXPECT_EQ(dialogs->texts(), QStringList{caso.rechazo});
+            // The line keeps, and stores, what it had.
+            EXPECT_EQ(guardado(id, campo), antes);
+        }
+    }
+}
+
 // Leaving the key editor: the article's status, a key that does not exist, and an accepted key
 // stored with the line.
 TEST_F(DetalleRequisicionTest, SalirDeLaClave)

@@ -125,6 +125,20 @@ TEST_F(RequisicionDocTest, ANewRequisitionIsInsertedWithItsDefaultsInsideTheWind
     EXPECT_EQ(contarCabeceras(r.DoctoRqId), 0);
 }
 
+// The description is cut by characters as the column counts them: an emoji at the limit is
+// stored whole, never as "?".
+TEST_F(RequisicionDocTest, AnEmojiAtTheDescriptionsLimitIsStoredWhole)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Requisicion r(modulo);
+    nueva(r);
+    r.setDescripcion(QString(199, u'x') + emoji + QStringLiteral("zz"));
+    ASSERT_TRUE(r.GuardarRequisicion()) << dialogos->texts().join(" | ").toStdString();
+    EXPECT_EQ(leer("SELECT DESCRIPCION FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", r.DoctoRqId)
+                  .asString(),
+              QString(199, u'x') + emoji);
+}
+
 TEST_F(RequisicionDocTest, DiscardingANewRequisitionLeavesNothingBehind)
 {
     Requisicion r(modulo);

@@ -18,6 +18,7 @@
 #include <QToolBar>
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace rq;
@@ -131,6 +132,29 @@ TEST_F(TfmRequisicionesTest, ANewRequisitionIsSavedAndShownWithItsFolio)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(refrescos, QList<int>{id});
     EXPECT_TRUE(dialogos->allAnswersUsed());
+}
+
+// The description box takes what its column holds, in characters: typing stops at 200, and a
+// pasted text keeps an emoji at the limit whole; the requisition stores it so.
+TEST_F(TfmRequisicionesTest, TheDescriptionBoxStopsAtItsColumnsCharacters)
+{
+    TfmRequisiciones &w = abrir(0);
+    auto *descripcion = w.findChild<QPlainTextEdit *>(QStringLiteral("dbDescripcion"));
+    ASSERT_NE(descripcion, nullptr);
+    descripcion->clear();
+    QTest::keyClicks(descripcion, QString(205, u'a'));
+    EXPECT_EQ(descripcion->toPlainText(), QString(200, u'a'));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    descripcion->setPlainText(QString(199, u'x') + emoji + QStringLiteral("zz"));
+    EXPECT_EQ(descripcion->toPlainText(), QString(199, u'x') + emoji);
+
+    linea(w.documento().trTrans(), w.documento().DoctoRqId, QStringLiteral("Tóner"), 2);
+    w.ToolButton1Click();
+    EXPECT_EQ(leer("SELECT DESCRIPCION FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID",
+                   w.documento().DoctoRqId)
+                  .asString(),
+              QString(199, u'x') + emoji)
+        << dialogos->lastText().toStdString();
 }
 
 TEST_F(TfmRequisicionesTest, ClosingANewRequisitionAsksWhetherToDiscardIt)

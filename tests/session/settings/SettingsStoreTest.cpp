@@ -255,8 +255,11 @@ TEST_F(SettingsStoreTest, AnUnparsableFileIsReportedAndKept)
     ASSERT_EQ(dialogs->shown().size(), 3);
     for (const auto &shown : dialogs->shown()) {
         EXPECT_EQ(shown.kind, ScriptedDialogService::Kind::Information);
-        EXPECT_TRUE(shown.text.startsWith("Error:")) << shown.text.toStdString();
-        EXPECT_GT(shown.text.size(), 6);
+        // Our sentence first; the parser's own (English) text only follows as the detail.
+        const QString esperado = "Error: No es posible leer el archivo de parámetros " + file() +
+                                 ": su contenido no es un documento XML válido.\r";
+        EXPECT_TRUE(shown.text.startsWith(esperado)) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains("(línea ")) << shown.text.toStdString();
     }
     EXPECT_EQ(test::fileContent(file()), broken);
     EXPECT_EQ(LeerValor(connectionKey("Local"), "Tipo de acceso"), "0");
@@ -268,7 +271,10 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsReportedAndKept)
     ASSERT_TRUE(QDir().mkpath(file()));
     EXPECT_FALSE(EscribirValor(kRq, "FILTRO", "S"));
     ASSERT_EQ(dialogs->shown().size(), 1);
-    EXPECT_TRUE(dialogs->lastText().startsWith("Error:"));
+    EXPECT_TRUE(dialogs->lastText().startsWith("Error: No es posible leer el archivo de "
+                                               "parámetros " +
+                                               file() + ": no se pudo abrir."))
+        << dialogs->lastText().toStdString();
     EXPECT_TRUE(QFileInfo(file()).isDir());
 }
 
@@ -340,8 +346,9 @@ TEST_F(SettingsStoreTest, AFileWithAnotherRootIsReportedAndKept)
     ASSERT_EQ(dialogs->shown().size(), 3);
     for (const auto &shown : dialogs->shown()) {
         EXPECT_EQ(shown.kind, ScriptedDialogService::Kind::Information);
-        EXPECT_TRUE(shown.text.startsWith("Error:")) << shown.text.toStdString();
-        EXPECT_TRUE(shown.text.contains("Otro")) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.startsWith("Error: No es posible leer el archivo de parámetros"))
+            << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains("<Otro>")) << shown.text.toStdString();
     }
     EXPECT_EQ(test::fileContent(file()), foreign);
 }
@@ -397,8 +404,11 @@ TEST_F(SettingsStoreTest, AWriteThatFailsPartWayKeepsThePreviousFile)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as done";
-        EXPECT_TRUE(shown.startsWith("Error:")) << shown.constData();
-        EXPECT_GT(shown.size(), 6);
+        // Spanish, with the reason the system gave, never Qt's "Unknown error".
+        EXPECT_EQ(QString::fromUtf8(shown),
+                  "Error: No fue posible guardar el archivo de parámetros " + file() +
+                      "; conserva su contenido anterior.\rEl archivo excede el tamaño que el "
+                      "sistema permite.");
         EXPECT_EQ(test::fileContent(file()), before);
         EXPECT_EQ(QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                   entriesBefore);

@@ -212,6 +212,57 @@ TEST_F(TForm1Test, BudgetSwitchAndPendingReceptions)
     }
 }
 
+// The accounts view's "Revisar documentos pendientes por ejercer a presupuesto" recalculates the
+// row's account for real, and says so only when it did.
+TEST_F(TForm1Test, ReviewOfPendingDocumentsStoresTheAccountsFigures)
+{
+    const int anno = QDate::currentDate().year();
+    modulo.FechaIniPeriodo = QDate(anno, 1, 1);
+    modulo.FechaFinPeriodo = QDate(anno, 12, 31);
+    exec(QStringLiteral("INSERT INTO QZRQ_FONDOS (FONDO_ID, NOMBRE, CLAVE_FONDO) VALUES (41, "
+                        "'Fondo general', 'FG')"));
+    exec(QStringLiteral("INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE) "
+                        "VALUES (51, 41, 'Centro uno')"));
+    exec(QStringLiteral("INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, NOMBRE, TIPO) VALUES "
+                        "(7202, '6000-01', 'Materiales', 'D')"));
+    exec(QStringLiteral("INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, "
+                        "CENTRO_COSTO_ID) VALUES (71, 7202, 51)"));
+    exec(QStringLiteral("INSERT INTO QZRQ_TIPOS_MOVTOS (TIPO_MOVTO_ID, NOMBRE, CLAVE, SIGNO) "
+                        "VALUES (81, 'Presupuesto inicial', 'PI', '+')"));
+    exec(QStringLiteral("INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, TIPO_MOVTO_ID, FECHA, "
+                        "CUENTA_FTE_ID, CENTRO_COSTO_FTE_ID, IMPORTE_CUENTA_FTE, "
+                        "IMPORTE_CUENTA_DEST, CANCELADO) VALUES (91, 81, CURRENT_DATE, 7202, 51, "
+                        "1000, 0, 'N')"));
+    ControlLista &lista = form->lista().control();
+    ASSERT_TRUE(lista.botonHabilitado(BotonLista::RevisarPendientes));
+    lista.CambiarVista(Vista::CuentasContables);
+    lista.setFilaActual(0);
+
+    // Another workstation holds the account: its message, no success, nothing stored.
+    {
+        Transaction otra(modulo.IBDatabase1);
+        Query(otra, QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET SALDO_FINAL = SALDO_FINAL "
+                                   "WHERE CUENTA_CO_AFEC_ID = 71"))
+            .execute();
+        dialogos->clear();
+        lista.RevisarPendientes();
+        EXPECT_EQ(dialogos->texts(), QStringList{QStringLiteral(
+                                         "Esta cuenta está siendo utilizado por otro usuario, "
+                                         "inténtelo más tarde.")});
+        otra.rollback();
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COALESCE(EGRESOS_APROBADO, 0) FROM "
+                                    "QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_CO_AFEC_ID = 71")),
+              0);
+
+    dialogos->clear();
+    lista.RevisarPendientes();
+    EXPECT_EQ(dialogos->texts(), QStringList{QStringLiteral("El proceso terminó correctamente")});
+    EXPECT_EQ(contar(QStringLiteral("SELECT EGRESOS_APROBADO FROM QZRQ_CUENTAS_CO_AFEC WHERE "
+                                    "CUENTA_CO_AFEC_ID = 71")),
+              1000);
+}
+
 TEST_F(TForm1Test, ClosePathEndsTheSessionAndSavesTheFilter)
 {
     ASSERT_TRUE(form->IniciarModulo());

@@ -599,6 +599,18 @@ TEST_F(ControlListaTest, ReviewOfPendingDocumentsRecalculatesTheAccountOfTheRow)
     EXPECT_EQ(recalculos[0], (QList<QVariant>{203, 51, QStringLiteral("N")}));
     EXPECT_EQ(lista.modelo().valor(lista.filaActual(), "CUENTA_CO_AFEC_ID").asInt(), 72);
     EXPECT_EQ(dialogos->lastText(), "El proceso terminó correctamente");
+
+    // A recalculation that failed (and said why) is not followed by the success message.
+    lista.acciones().recalcularImportesCuenta = [](int, int, const QString &) { return false; };
+    dialogos->clear();
+    lista.RevisarPendientes();
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+
+    // Without the recalculation the button is off and does nothing.
+    lista.acciones().recalcularImportesCuenta = nullptr;
+    EXPECT_FALSE(lista.botonHabilitado(BotonLista::RevisarPendientes));
+    lista.RevisarPendientes();
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
 }
 
 TEST_F(ControlListaTest, DepartmentFilterNeedsItsKeyAndReopensTheList)

@@ -130,11 +130,13 @@ void TfmCuentasCo::mostrarEtapas(const CuentasEtapa &e)
     dbPresModificado->setText(e.presModificado);
 }
 
-// A fresh transaction with the fund and type lists and the accounts under `cuentaId`.
+// A fresh transaction with the fund and type lists, the accounts under `cuentaId` and their
+// bindings as they stand now.
 bool TfmCuentasCo::iniciar(int cuentaId)
 {
     QList<Opcion> fondos;
     QList<Opcion> tipos;
+    m_leidas.clear();
     const bool ok = conErrores([&] {
         if (m_tr.active())
             m_tr.rollback();
@@ -142,6 +144,10 @@ bool TfmCuentasCo::iniciar(int cuentaId)
         fondos = Fondos(m_tr).Lista();
         tipos = TiposCuentas(m_tr).Lista();
         CuentasCo(m_tr).Afectables(*m_ctasAfect, cuentaId);
+        QList<int> cuentas;
+        for (const CuentaPresupuesto &c : cuentasDe(*m_ctasAfect))
+            cuentas << c.cuentaId;
+        m_leidas = LeerAsignaciones(m_tr, cuentas);
     });
     dblcFondo->clear();
     for (const Opcion &o : fondos)
@@ -243,6 +249,7 @@ void TfmCuentasCo::tbGuardarClick()
     for (const CuentaPresupuesto &c : cuentasDe(*m_ctasAfect))
         a.cuentas << c.cuentaId;
     a.original = m_original;
+    a.leidas = m_leidas;
     const Resultado r = AsignarCentroCostos(m_tr, a);
     if (!r.ok) {
         mostrarResultado(r, r.foco.isEmpty() ? nullptr : dblcCentroCostos);

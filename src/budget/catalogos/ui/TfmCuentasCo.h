@@ -77,6 +77,8 @@ private:
     Transaction m_tr;
     TablaEditable *m_ctasAfect;
     std::optional<CuentaPresupuesto> m_original;
+    // The bindings of the listed accounts when the window was shown: what it relies on.
+    QList<CuentaPresupuesto> m_leidas;
 };
 
 } // namespace rq::presupuesto::catalogos

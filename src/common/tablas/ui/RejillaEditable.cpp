@@ -173,8 +173,12 @@ QWidget *DelegadoTabla::createEditor(QWidget *parent, const QStyleOptionViewItem
         return combo;
     }
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto *line = qobject_cast<QLineEdit *>(editor); line && columna.largoMaximo > 0)
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && columna.numero) {
+        line->setAlignment(Qt::AlignRight);
+        limitarNumero(line, *columna.numero);
+    } else if (line && columna.largoMaximo > 0) {
         limitarCaracteres(line, columna.largoMaximo);
+    }
     return editor;
 }
 

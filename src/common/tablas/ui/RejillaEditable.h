@@ -47,7 +47,8 @@ private:
     bool m_postAlSalir = true;
 };
 
-// Edits lookup columns with a drop-down list of their entries, and limits text lengths.
+// Edits lookup columns with a drop-down list of their entries, and limits text lengths and
+// numbers to what their columns hold.
 class DelegadoTabla : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -100,6 +100,7 @@ QWidget *TfmArticulo::crearGeneral()
     limitarCaracteres(EditUnidadCompra, 20); // ARTICULOS.UNIDAD_COMPRA
     EditContenido = new QLineEdit(pagina);
     EditContenido->setAlignment(Qt::AlignRight);
+    limitarNumero(EditContenido, kNumUnidades); // ARTICULOS.CONTENIDO_UNIDAD_COMPRA
     lblUnidadVenta = new QLabel(pagina);
     cbAlmacenable = new QCheckBox(QStringLiteral("Almacenable"), pagina);
     cbJuego = new QCheckBox(QStringLiteral("Juego (Kit)"), pagina);
@@ -110,6 +111,7 @@ QWidget *TfmArticulo::crearGeneral()
     cbTipoImportacion->addItem(QStringLiteral("Algunas veces importado"), QStringLiteral("N"));
     EditArancel = new QLineEdit(pagina);
     EditArancel->setAlignment(Qt::AlignRight);
+    limitarNumero(EditArancel, kNumPorcentaje); // ARTICULOS.PCTJE_ARANCEL
     cbEstatus = new QComboBox(pagina);
     cbEstatus->addItem(QStringLiteral("Activo"), QStringLiteral("A"));
     cbEstatus->setEnabled(false);
@@ -121,6 +123,8 @@ QWidget *TfmArticulo::crearGeneral()
     for (QRadioButton *rb : {rbNormal, rbLotes, rbSeries})
         seguimiento->addWidget(rb);
     EditDiasGarantia = new QLineEdit(pagina);
+    // ARTICULOS.DIAS_GARANTIA, an INTEGER: nine digits always fit.
+    limitarNumero(EditDiasGarantia, CapacidadNumero{9, 0});
     EditDiasGarantia->setAlignment(Qt::AlignRight);
 
     dbgClaves = new catalogos::RejillaEditable(pagina);

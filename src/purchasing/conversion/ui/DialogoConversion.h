@@ -16,7 +16,7 @@ class TfmLocalizar;
 // The two dialogs that turn a requisition into a new request for quotation: a supplier list
 // (F4 opens the supplier search by name, the corner button locates, a title click sorts) over
 // the requisition's lines to quote. The caller sets `DoctoRqId` and the conversion (which runs
-// in the requisition window's transaction), shows the dialog modally and reads `Aceptado`, then
+// in the new request's transaction), shows the dialog modally and reads `Aceptado`, then
 // `ProveedorId` for the copy. The rules (what the listing changes, what a save writes, its
 // refusals) are the conversion's; the dialog shows what they answer.
 class DialogoConversion : public VentanaModulo

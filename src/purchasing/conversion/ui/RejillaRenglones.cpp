@@ -1,11 +1,11 @@
 #include "purchasing/conversion/ui/RejillaRenglones.h"
 
+#include "common/ui/LimiteCaracteres.h"
 #include "purchasing/conversion/ListaRenglones.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace rq::conversion {
 
@@ -64,8 +64,7 @@ QWidget *DelegadoRenglones::createEditor(QWidget *parent, const QStyleOptionView
         lista->entrarUnidades(index.row());
         auto *editor = new QLineEdit(parent);
         editor->setAlignment(Qt::AlignRight);
-        editor->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("\\d{0,13}(\\.\\d{0,5})?")), editor));
+        limitarNumero(editor, kNumUnidades);
         return editor;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);

@@ -46,8 +46,19 @@ conversion::TfmReqCot &ConversionVentanas::fmReqCot()
 bool ConversionVentanas::MostrarDialogo(bool conControl, const QString &modo, int doctoRqId,
                                         int *proveedorId)
 {
-    m_conversion = std::make_unique<conversion::ConversionRequisicion>(m_requisicion.trTrans(),
-                                                                       m_modulo.usuarioNombre());
+    // The request window's transaction, fresh: the conversion and the request it creates live
+    // in it, and only its save commits what the dialog takes from the requisition.
+    Transaction &tr = m_ventanaCotizacion().documento().trTrans();
+    try {
+        if (tr.active())
+            tr.rollback();
+        tr.start();
+    } catch (const DbError &e) {
+        avisarError(e, LugarError{conversion::kErrorPartidas, {}, true});
+        return false;
+    }
+    m_conversion =
+        std::make_unique<conversion::ConversionRequisicion>(tr, m_modulo.usuarioNombre());
     conversion::DialogoConversion *fm = nullptr;
     if (conControl) {
         fm = &fmReqCot();
@@ -60,8 +71,6 @@ bool ConversionVentanas::MostrarDialogo(bool conControl, const QString &modo, in
     fm->exec();
     fm->setConversion(nullptr);
     if (!fm->Aceptado) {
-        // Nothing the listing or the dialog wrote stays, even if the requisition window
-        // commits later for another reason.
         Descartar();
         return false;
     }
@@ -73,12 +82,17 @@ void ConversionVentanas::Descartar()
 {
     if (!m_conversion)
         return;
-    try {
-        m_conversion->Descartar();
-    } catch (const DbError &e) {
-        avisarError(e, LugarError{conversion::kErrorPartidas, {}, true});
-    }
+    // Nothing of the conversion was committed: ending its transaction gives every line back
+    // and frees them for other workstations.
+    Transaction &tr = m_conversion->transaccion();
     m_conversion.reset();
+    if (tr.active()) {
+        try {
+            tr.rollback();
+        } catch (const DbError &e) {
+            avisarError(e, LugarError{conversion::kErrorPartidas, {}, true});
+        }
+    }
 }
 
 bool ConversionVentanas::CrearCotizacion(bool, int, int)
@@ -87,27 +101,14 @@ bool ConversionVentanas::CrearCotizacion(bool, int, int)
         return false;
     TfmCotizaciones &ventana = m_ventanaCotizacion();
     Cotizacion &cotizacion = ventana.documento();
-    Transaction &tr = cotizacion.trTrans();
     int nuevoId = 0;
-    conversion::Resultado creada;
-    try {
-        if (tr.active())
-            tr.rollback();
-        tr.start();
-        creada = m_conversion->Crear(tr, &nuevoId);
-    } catch (const DbError &e) {
-        creada = conversion::Resultado::Rechazo(mensajeError(e));
-        const conversion::Resultado deshecha = m_conversion->Deshacer();
-        if (!deshecha.ok)
-            creada.mensaje += QStringLiteral("\r") + deshecha.mensaje;
-    }
+    const conversion::Resultado creada = m_conversion->Crear(&nuevoId);
     if (!creada.ok) {
-        if (tr.active())
-            tr.rollback();
+        Descartar();
         dialogs().error(creada.mensaje);
-        m_conversion.reset();
         return false;
     }
+    m_conversion.reset();
 
     bool guardada = false;
     const std::function<void()> previo = cotizacion.AlGuardar;
@@ -117,21 +118,19 @@ bool ConversionVentanas::CrearCotizacion(bool, int, int)
             previo();
     };
     cotizacion.DesdeRequisicion = true;
-    cotizacion.ConversionDeshaceCantidades = true;
     ventana.Abrir(nuevoId);
     cotizacion.AlGuardar = previo;
-    cotizacion.ConversionDeshaceCantidades = false;
     cotizacion.DesdeRequisicion = false;
-    if (!guardada) {
-        // The request was left unsaved (or could not be shown): it is gone with its
-        // transaction, and the requisition lines get back what the dialog gave them.
-        if (tr.active())
+    // Left unsaved (or not shown at all): the request window has rolled its transaction back,
+    // and with it the request, its links and the units it took; make sure of it.
+    Transaction &tr = cotizacion.trTrans();
+    if (!guardada && tr.active()) {
+        try {
             tr.rollback();
-        const conversion::Resultado deshecha = m_conversion->Deshacer();
-        if (!deshecha.ok)
-            dialogs().error(deshecha.mensaje);
+        } catch (const DbError &e) {
+            avisarError(e);
+        }
     }
-    m_conversion.reset();
     return guardada;
 }
 

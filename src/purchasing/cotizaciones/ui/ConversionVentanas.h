@@ -22,11 +22,11 @@ namespace rq::cotizaciones {
 class TfmCotizaciones;
 
 // The requisition window's "Elaborar solicitud de cotización" as the purchasing windows do it:
-// the conversion dialog over the requisition window's transaction (the simple one or the
-// unit-controlled one), and, once the requisition window has committed the chosen units, the
-// new request created and shown in the request window. A request that is not saved there puts
-// the requisition lines back to what they were before the dialog; a failed copy leaves no
-// request, no link and no changed quantity, and says why.
+// the conversion dialog (the simple one or the unit-controlled one) and the new request,
+// created and shown in the request window, all in the request window's transaction. The units
+// the dialog takes are committed with the request when the user saves it there; a cancelled
+// dialog, a failed copy (which says why) or a request left unsaved leave no request, no link
+// and no changed quantity.
 class ConversionVentanas : public ConversionCotizacion
 {
 public:

@@ -10,6 +10,7 @@
 #include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "common/impresion/ReportPrinting.h"
 #include "db/DbError.h"
+#include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/articulos/ui/Instancias.h"
@@ -30,7 +31,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +51,13 @@ namespace rq::cotizaciones {
 
 const QString TfmCotizaciones::kCaption = QStringLiteral("Solicitud de Cotización");
 
+namespace {
+
+// The delivery date picker's blank: a request stored without one.
+const QDate kSinFecha(1900, 1, 1);
+
+} // namespace
+
 TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     : QDialog(parent)
     , m_documento(modulo)
@@ -58,8 +68,9 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     layout->addWidget(m_tbBotonera);
     accion(QStringLiteral("tbGuardar"), QStringLiteral("Guardar"),
            QStringLiteral("Guardar y cerrar"), &TfmCotizaciones::tbGuardarClick);
-    accion(QStringLiteral("ToolButton1"), QString(), QStringLiteral("Guardar"),
-           &TfmCotizaciones::ToolButton1Click);
+    // Its own caption: saving without closing is not the same command as "Guardar".
+    accion(QStringLiteral("ToolButton1"), QStringLiteral("Guardar y continuar"),
+           QStringLiteral("Guardar"), &TfmCotizaciones::ToolButton1Click);
     accion(QStringLiteral("tbActualizar"), QStringLiteral("Actualizar"),
            QStringLiteral("Modificar"), &TfmCotizaciones::tbActualizarClick);
     accion(QStringLiteral("tbCerrar"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar"),
@@ -77,9 +88,6 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     cancelarMods->setToolTip(QStringLiteral("Cancelar cambios"));
     cancelarMods->setVisible(false);
     m_botones.insert(QStringLiteral("tbCancelarMods"), cancelarMods);
-
-    m_lblEstado = new QLabel(this);
-    layout->addWidget(m_lblEstado);
 
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);
@@ -117,15 +125,24 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     });
     connect(m_dblcdFolio, QOverload<int>::of(&QComboBox::activated), this,
             [this](int i) { m_documento.setSerie(i); });
-    connect(m_dbFecha, &QDateEdit::dateChanged, this,
-            [this](const QDate &d) { m_documento.setFecha(d); });
+    connect(m_dbFecha, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        if (!m_documento.setFecha(d)) {
+            const QSignalBlocker bloqueo(m_dbFecha);
+            m_dbFecha->setDate(m_documento.campo(QStringLiteral("FECHA")).asDate());
+        }
+    });
+    connect(m_dbFechaEntrega, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        if (d != kSinFecha)
+            m_documento.setFechaEntrega(d);
+    });
     connect(m_dbDescripcion, &QPlainTextEdit::textChanged, this,
             [this] { m_documento.setDescripcion(m_dbDescripcion->toPlainText()); });
 
     DetalleCotizacion &lineas = m_documento.lineas();
     lineas.Avisar = [this](const Resultado &r) { mostrar(r); };
     lineas.Confirmar = [](const QString &pregunta) { return dialogs().question(pregunta); };
-    resize(1000, 700);
+    // Fits a 1366x768 screen with its title bar.
+    resize(1320, 690);
 }
 
 namespace {
@@ -246,6 +263,9 @@ QWidget *TfmCotizaciones::crearControlPresupuestal()
     barra->addWidget(new QLabel(QStringLiteral("Número de cuenta:")));
     m_dblcCuentaCo = new QComboBox;
     m_dblcCuentaCo->setObjectName(QStringLiteral("dblcCuentaCo"));
+    // Typed to find an account; left empty, the line keeps none.
+    m_dblcCuentaCo->setEditable(true);
+    m_dblcCuentaCo->setInsertPolicy(QComboBox::NoInsert);
     barra->addWidget(m_dblcCuentaCo, 1);
     m_tna = new QPushButton(QStringLiteral("Cambiar Autorización del renglón"));
     m_tna->setObjectName(QStringLiteral("tna"));
@@ -266,34 +286,89 @@ QWidget *TfmCotizaciones::crearControlPresupuestal()
     b->addWidget(new QLabel(QStringLiteral(" *  F5 Información de la cuenta contable.")));
     connect(m_dblcCuentaCo, QOverload<int>::of(&QComboBox::activated), this,
             &TfmCotizaciones::dblcCuentaCoCloseUp);
+    connect(m_dblcCuentaCo->lineEdit(), &QLineEdit::editingFinished, this,
+            &TfmCotizaciones::dblcCuentaCoExit);
+    menuArticulos(m_dbgControlPresupuestal);
     connect(m_tna, &QPushButton::clicked, this, &TfmCotizaciones::tnaClick);
     connect(m_toolButton7, &QPushButton::clicked, this, &TfmCotizaciones::ToolButton7Click);
     connect(m_dbgControlPresupuestal->selectionModel(), &QItemSelectionModel::currentRowChanged,
             this, [this](const QModelIndex &actual) {
                 m_documento.presupuesto().AjustarEdicionPresupuesto(actual.row(),
                                                                     m_dbgArticulos->filaActual());
+                mostrarCuentaActual();
             });
     return m_tabPresupuesto;
+}
+
+namespace {
+
+// A read-only text beside a level box: who set the level, and when.
+QLineEdit *datoNivel(int caracteres)
+{
+    auto *edit = new QLineEdit;
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(caracteres, u'0')) + 12);
+    return edit;
+}
+
+} // namespace
+
+// One level of a group of authorisation levels: its box, who set it and "Fecha y hora:".
+void TfmCotizaciones::filaNivel(QGridLayout *grid, int fila, QCheckBox *caja, NivelMostrado &nivel)
+{
+    nivel.caja = caja;
+    nivel.usuario = datoNivel(12);
+    nivel.usuario->setObjectName(caja->objectName() + QStringLiteral("Usuario"));
+    nivel.etiquetaFecha = new QLabel(QStringLiteral("Fecha y hora:"));
+    nivel.fecha = datoNivel(19);
+    nivel.fecha->setObjectName(caja->objectName() + QStringLiteral("Fecha"));
+    grid->addWidget(caja, fila, 0);
+    grid->addWidget(nivel.usuario, fila, 1);
+    grid->addWidget(nivel.etiquetaFecha, fila, 2);
+    grid->addWidget(nivel.fecha, fila, 3);
+    grid->setColumnStretch(1, 1);
 }
 
 QWidget *TfmCotizaciones::crearGeneral()
 {
     auto *general = new QWidget;
     auto *g = new QVBoxLayout(general);
-    auto *cabecera = new QFormLayout;
+    // The header in two columns, so that the lines keep the window's height.
+    auto *cabecera = new QHBoxLayout;
+    auto *izquierda = new QFormLayout;
+    auto *derecha = new QFormLayout;
     m_dbFolio = new QLineEdit;
     m_dbFolio->setEnabled(false);
     m_dblcdFolio = new QComboBox;
     auto *folio = new QHBoxLayout;
     folio->addWidget(m_dbFolio);
     folio->addWidget(m_dblcdFolio);
-    cabecera->addRow(QStringLiteral("Folio:"), folio);
-    m_dbFecha = new QDateEdit;
-    m_dbFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_dbFecha->setCalendarPopup(true);
-    cabecera->addRow(QStringLiteral("Fecha:"), m_dbFecha);
+    izquierda->addRow(QStringLiteral("Folio:"), folio);
+    const auto selectorFecha = [](const QString &nombre) {
+        auto *fecha = new QDateEdit;
+        fecha->setObjectName(nombre);
+        fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        fecha->setCalendarPopup(true);
+        return fecha;
+    };
+    m_dbFecha = selectorFecha(QStringLiteral("dbFecha"));
+    // Its entry checks the key that allows changing the date (dbdtpFechaEnter).
+    m_dbFecha->installEventFilter(this);
+    izquierda->addRow(QStringLiteral("Fecha:"), m_dbFecha);
+    m_dbFechaEntrega = selectorFecha(QStringLiteral("dbFechaEntrega"));
+    // A request stored without a delivery date shows it blank.
+    m_dbFechaEntrega->setMinimumDate(kSinFecha);
+    m_dbFechaEntrega->setSpecialValueText(QStringLiteral(" "));
+    izquierda->addRow(QStringLiteral("Fecha de entrega:"), m_dbFechaEntrega);
     m_dblcRequisitante = new QComboBox;
-    cabecera->addRow(QStringLiteral("Requisitante:"), m_dblcRequisitante);
+    izquierda->addRow(QStringLiteral("Requisitante:"), m_dblcRequisitante);
+    m_dbPrioridad = new QComboBox;
+    izquierda->addRow(QStringLiteral("Prioridad:"), m_dbPrioridad);
+    m_dbClasif = new QComboBox;
+    m_lblClasif = new QLabel(QStringLiteral("Clasificación:"));
+    izquierda->addRow(m_lblClasif, m_dbClasif);
+
     auto *proveedor = new QHBoxLayout;
     m_dbClaveProv = new QLineEdit;
     m_dbClaveProv->setObjectName(QStringLiteral("dbClaveProv"));
@@ -305,48 +380,76 @@ QWidget *TfmCotizaciones::crearGeneral()
     m_dbNombreProv->installEventFilter(this);
     proveedor->addWidget(m_dbClaveProv, 1);
     proveedor->addWidget(m_dbNombreProv, 3);
-    cabecera->addRow(QStringLiteral("Proveedor:"), proveedor);
+    derecha->addRow(QStringLiteral("Proveedor:"), proveedor);
+    m_filaProveedor = proveedor;
     m_dblcCondPago = new QComboBox;
-    cabecera->addRow(QStringLiteral("Condición de pago:"), m_dblcCondPago);
+    derecha->addRow(QStringLiteral("Condición de pago:"), m_dblcCondPago);
     m_dblcAlmacen = new QComboBox;
-    cabecera->addRow(QStringLiteral("Almacén:"), m_dblcAlmacen);
+    derecha->addRow(QStringLiteral("Almacén:"), m_dblcAlmacen);
     m_dblcMoneda = new QComboBox;
-    cabecera->addRow(QStringLiteral("Moneda:"), m_dblcMoneda);
-    m_dbPrioridad = new QComboBox;
-    cabecera->addRow(QStringLiteral("Prioridad:"), m_dbPrioridad);
-    m_dbClasif = new QComboBox;
-    m_lblClasif = new QLabel(QStringLiteral("Clasificación:"));
-    cabecera->addRow(m_lblClasif, m_dbClasif);
-    m_dbDescripcion = new QPlainTextEdit;
-    m_dbDescripcion->setMaximumHeight(60);
-    cabecera->addRow(QStringLiteral("Descripción:"), m_dbDescripcion);
+    derecha->addRow(QStringLiteral("Moneda:"), m_dblcMoneda);
+    m_lblEstado = new QLabel;
+    m_lblEstado->setObjectName(QStringLiteral("lblEstado"));
+    QFont negrita = m_lblEstado->font();
+    negrita.setBold(true);
+    m_lblEstado->setFont(negrita);
+    derecha->addRow(QStringLiteral("Estatus:"), m_lblEstado);
+    m_formaDerecha = derecha;
+    cabecera->addLayout(izquierda, 2);
+    cabecera->addSpacing(12);
+    cabecera->addLayout(derecha, 3);
     g->addLayout(cabecera);
+    auto *descripcion = new QFormLayout;
+    m_dbDescripcion = new QPlainTextEdit;
+    m_dbDescripcion->setMaximumHeight(m_dbDescripcion->fontMetrics().lineSpacing() * 2 + 14);
+    limitarCaracteres(m_dbDescripcion, 200); // QZRQ_DOCTOS_RQ.DESCRIPCION
+    descripcion->addRow(QStringLiteral("Descripción:"), m_dbDescripcion);
+    g->addLayout(descripcion);
 
-    // The authorisation levels and the mail request come with their own features.
+    // The requisition's levels as the conversion copied them: shown, never changed here.
     m_gbNivelesReq = new QGroupBox(QStringLiteral("Niveles de autorización de Requisición"));
-    auto *nivelesReq = new QHBoxLayout(m_gbNivelesReq);
-    for (const char *caja : {"Autorización 1:", "Autorización 2:"})
-        nivelesReq->addWidget(pendiente(new QCheckBox(QString::fromUtf8(caja))));
+    auto *nivelesReq = new QGridLayout(m_gbNivelesReq);
+    for (int i = 0; i < 2; ++i) {
+        auto *caja = new QCheckBox(i == 0 ? QStringLiteral("Autorización 1:")
+                                          : QStringLiteral("Autorización 2:"));
+        caja->setObjectName(i == 0 ? QStringLiteral("cbAutorizacion1")
+                                   : QStringLiteral("cbAutorizacion2"));
+        caja->setFocusPolicy(Qt::NoFocus);
+        caja->installEventFilter(this);
+        filaNivel(nivelesReq, i, caja, m_nivelesReq[i]);
+    }
     m_gbNivelesCot = new QGroupBox(QStringLiteral("Niveles de autorización de Cotización"));
-    auto *nivelesCot = new QHBoxLayout(m_gbNivelesCot);
+    auto *nivelesCot = new QGridLayout(m_gbNivelesCot);
     m_cbAutorizacionCot = new QCheckBox(QStringLiteral("Autorización Cot 1:"));
     m_cbAutorizacionCot->setObjectName(QStringLiteral("cbAutorizacionCot"));
     m_cbAutorizacionCot2 = new QCheckBox(QStringLiteral("Autorización Cot 2:"));
     m_cbAutorizacionCot2->setObjectName(QStringLiteral("cbAutorizacionCot2"));
+    int fila = 0;
     for (QCheckBox *caja : {m_cbAutorizacionCot, m_cbAutorizacionCot2}) {
         // A click is the press and the release of the rules; the box shows the stored level.
         caja->installEventFilter(this);
         caja->setFocusPolicy(Qt::NoFocus);
-        nivelesCot->addWidget(caja);
+        filaNivel(nivelesCot, fila, caja, m_nivelesCot[fila]);
+        ++fila;
     }
-    g->addWidget(m_gbNivelesReq);
-    g->addWidget(m_gbNivelesCot);
+    auto *niveles = new QHBoxLayout;
+    niveles->addWidget(m_gbNivelesReq, 1);
+    niveles->addWidget(m_gbNivelesCot, 1);
+    g->addLayout(niveles);
 
     m_dbgArticulos = new catalogos::RejillaEditable;
     m_dbgArticulos->setObjectName(QStringLiteral("dbgArticulos"));
     m_delegado = new DelegadoLineas(this, m_documento.lineas(), m_dbgArticulos);
     m_dbgArticulos->setItemDelegate(m_delegado);
     m_dbgArticulos->setTabla(&m_documento.lineas());
+    // Names and descriptions take the width the other columns leave, and what does not fit
+    // in it goes on to another line of the row rather than being cut.
+    QHeaderView *titulos = m_dbgArticulos->horizontalHeader();
+    titulos->setStretchLastSection(false);
+    for (int c : {int(DetalleCotizacion::colNombre), int(DetalleCotizacion::colDescripcion)})
+        titulos->setSectionResizeMode(c, QHeaderView::Stretch);
+    m_dbgArticulos->setWordWrap(true);
+    m_dbgArticulos->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_dbgArticulos->installEventFilter(this);
     connect(m_dbgArticulos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &actual) {
@@ -369,10 +472,7 @@ QWidget *TfmCotizaciones::crearGeneral()
             this, &TfmCotizaciones::Modificarartculo1Click);
     connect(m_pmArticulos->addAction(QStringLiteral("Nuevo artículo")), &QAction::triggered, this,
             &TfmCotizaciones::Nuevoartculo1Click);
-    m_dbgArticulos->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_dbgArticulos, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        m_pmArticulos->popup(m_dbgArticulos->viewport()->mapToGlobal(p));
-    });
+    menuArticulos(m_dbgArticulos);
     g->addWidget(m_dbgArticulos, 1);
     auto *botones = new QHBoxLayout;
     m_btnAutRenglon = new QPushButton(QStringLiteral("Cambiar Autorización del renglón"));
@@ -392,14 +492,39 @@ QWidget *TfmCotizaciones::crearGeneral()
     botones->addWidget(notas);
     botones->addWidget(m_btnEnviarSolicitud);
     botones->addStretch();
+    // The request's total, always in view (Ctrl+T still gives its breakdown).
+    botones->addWidget(new QLabel(QStringLiteral("Total:")));
+    m_lblTotal = new QLabel;
+    m_lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    m_lblTotal->setFont(negrita);
+    m_lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    botones->addWidget(m_lblTotal);
     g->addLayout(botones);
-    auto *ayuda =
-        new QLabel(QStringLiteral(" *  F6 Información de presupuesto de unidades por artículo.\n"
-                                  " *  F9 Existencia del artículo.\n"
-                                  " *  F4 Búsqueda de artículos y proveedores.\n"
-                                  " *  Ctrl+T Totales de la solicitud."));
+    const auto total = [this] { MostrarTotal(); };
+    DetalleCotizacion &lineas = m_documento.lineas();
+    connect(&lineas, &QAbstractItemModel::dataChanged, this, total);
+    connect(&lineas, &QAbstractItemModel::rowsInserted, this, total);
+    connect(&lineas, &QAbstractItemModel::rowsRemoved, this, total);
+    connect(&lineas, &QAbstractItemModel::modelReset, this, total);
+    auto *ayuda = new QLabel(
+        QStringLiteral(" *  F4 Búsqueda de artículos y proveedores.   *  F6 Información de "
+                       "presupuesto de unidades por artículo.\n"
+                       " *  F9 Existencia del artículo.   *  Ctrl+T Totales de la solicitud."));
     g->addWidget(ayuda);
     return general;
+}
+
+void TfmCotizaciones::menuArticulos(QAbstractItemView *rejilla)
+{
+    rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rejilla, &QWidget::customContextMenuRequested, this, [this, rejilla](const QPoint &p) {
+        m_pmArticulos->popup(rejilla->viewport()->mapToGlobal(p));
+    });
+}
+
+void TfmCotizaciones::MostrarTotal()
+{
+    m_lblTotal->setText(formats::groupedNumber(m_documento.lineas().TotalDocumento(), 2));
 }
 
 // Tabs whose features come later: their controls are there, disabled.
@@ -618,6 +743,20 @@ void TfmCotizaciones::dblcCuentaCoCloseUp(int indice)
     m_documento.presupuesto().ElegirCuenta(m_dbgControlPresupuestal->filaActual(), indice);
 }
 
+void TfmCotizaciones::dblcCuentaCoExit()
+{
+    if (!m_dblcCuentaCo->currentText().trimmed().isEmpty())
+        return;
+    m_documento.presupuesto().QuitarCuenta(m_dbgControlPresupuestal->filaActual());
+}
+
+void TfmCotizaciones::mostrarCuentaActual()
+{
+    const QSignalBlocker bloqueo(m_dblcCuentaCo);
+    m_dblcCuentaCo->setCurrentIndex(
+        m_documento.presupuesto().IndiceCuenta(m_dbgControlPresupuestal->filaActual()));
+}
+
 bool TfmCotizaciones::dbgControlPresupuestalKeyDown(int key)
 {
     if (key != Qt::Key_F5)
@@ -712,6 +851,7 @@ void TfmCotizaciones::FormShow()
     m_dbeFolioOcm->clear();
     m_cbOrdenarParcial->setChecked(m_documento.modulo().HabPresupuestos);
     m_cbOrdenarParcial->setEnabled(!m_documento.modulo().HabPresupuestos);
+    m_cbCotizarParcial->setChecked(false);
     MostrarDocumentosRelacionados();
     m_tabs->setCurrentIndex(0);
     Refrescar();
@@ -736,6 +876,10 @@ void TfmCotizaciones::Refrescar()
         const QSignalBlocker b1(m_dbFecha);
         m_dbFecha->setDate(d.campo(QStringLiteral("FECHA")).asDate());
         m_dbFecha->setReadOnly(d.soloLectura() || !d.fechaEditable());
+        const QSignalBlocker b3(m_dbFechaEntrega);
+        const QDate entrega = d.campo(QStringLiteral("FECHA_ENTREGA")).asDate();
+        m_dbFechaEntrega->setDate(entrega.isValid() ? entrega : kSinFecha);
+        m_dbFechaEntrega->setReadOnly(d.soloLectura());
     }
     llenar(m_dblcRequisitante, d.Requisitantes(), d.requisitanteActual());
     llenar(m_dblcCondPago, d.CondicionesPago(), d.condPagoActual());
@@ -766,14 +910,9 @@ void TfmCotizaciones::Refrescar()
     m_gbNivelesCot->setVisible(p.nivelesCotizacion);
     m_btnAutRenglon->setVisible(p.autorizacionRenglon);
     m_btnEnviarSolicitud->setVisible(m_autorizacion.enviarSolicitudVisible());
-    for (auto [caja, nivel] :
-         {std::pair{m_cbAutorizacionCot, 1}, std::pair{m_cbAutorizacionCot2, 2}}) {
-        const QSignalBlocker bloqueo(caja);
-        caja->setChecked(m_autorizacion.nivelPuesto(nivel));
-        caja->setEnabled(m_autorizacion.cajaHabilitada(nivel));
-    }
-    m_cbAutorizacionCot->setVisible(p.nivelCot1);
-    m_cbAutorizacionCot2->setVisible(p.nivelCot2);
+    m_cbAutorizacionCot->setEnabled(m_autorizacion.cajaHabilitada(1));
+    m_cbAutorizacionCot2->setEnabled(m_autorizacion.cajaHabilitada(2));
+
     {
         const QSignalBlocker bloqueo(m_dblcCuentaCo);
         m_dblcCuentaCo->clear();
@@ -782,13 +921,15 @@ void TfmCotizaciones::Refrescar()
                                     c[QStringLiteral("NOMBRE_CUENTA")].asString() +
                                     QStringLiteral(" / ") +
                                     c[QStringLiteral("NOMBRE_CENTRO_COSTOS")].asString());
-        m_dblcCuentaCo->setCurrentIndex(-1);
         m_dblcCuentaCo->setEnabled(m_documento.presupuesto().puedeModificar());
     }
+    mostrarCuentaActual();
     MostrarColumnasPresupuesto();
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{m_dbClaveProv, m_dbNombreProv, m_dblcCondPago})
-        w->setVisible(!p.proveedorPorLinea);
+    // With a supplier per line the header has none: its rows go with their labels.
+    m_formaDerecha->setRowVisible(m_filaProveedor, !p.proveedorPorLinea);
+    m_formaDerecha->setRowVisible(m_dblcCondPago, !p.proveedorPorLinea);
+    MostrarNiveles();
+    MostrarTotal();
     const std::vector<bool> columnas = d.ColumnasVisibles();
     for (int c = 0; c < int(columnas.size()); ++c)
         m_dbgArticulos->setColumnHidden(c, !columnas[size_t(c)]);
@@ -801,6 +942,47 @@ void TfmCotizaciones::dblcRequisitanteExit()
 {
     mostrar(m_documento.SalirRequisitante(m_dblcRequisitante->currentIndex()));
     Refrescar();
+}
+
+void TfmCotizaciones::dbdtpFechaEnter()
+{
+    const Resultado r = m_documento.EntrarFecha();
+    if (r.ok)
+        return;
+    // Read-only and the focus elsewhere before the message: closing it does not come back here.
+    m_dbFecha->setReadOnly(true);
+    if (m_dblcRequisitante->isEnabled())
+        m_dblcRequisitante->setFocus();
+    else
+        m_dbFecha->clearFocus();
+    mostrar(r);
+}
+
+void TfmCotizaciones::MostrarNiveles()
+{
+    const Cotizacion &d = m_documento;
+    const Cotizacion::Pantalla &p = d.pantalla();
+    const auto poner = [&d](NivelMostrado &nivel, const char *bandera, const char *usuario,
+                            const char *fecha, bool visible) {
+        const QSignalBlocker bloqueo(nivel.caja);
+        const bool puesto = d.campo(QString::fromLatin1(bandera)).asString() == u'S';
+        nivel.caja->setChecked(puesto);
+        // Who and when belong to a level that is set (a column default may date the others).
+        nivel.usuario->setText(puesto ? d.campo(QString::fromLatin1(usuario)).asString()
+                                      : QString());
+        const Value cuando = d.campo(QString::fromLatin1(fecha));
+        nivel.fecha->setText(!puesto || cuando.isNull() ? QString()
+                                                        : formats::dateTime(cuando.asDateTime()));
+        for (QWidget *w : std::initializer_list<QWidget *>{nivel.caja, nivel.usuario,
+                                                           nivel.etiquetaFecha, nivel.fecha})
+            w->setVisible(visible);
+    };
+    poner(m_nivelesReq[0], "NIVEL_AUT1", "DESCRIP_SOLICITADO", "FECHA_AUT1", true);
+    poner(m_nivelesReq[1], "NIVEL_AUT2", "DESCRIP_AUTORIZADO", "FECHA_AUT2", p.nivel2Requisicion);
+    // The request's own boxes show the stored level; a click on them is the authorisation.
+    poner(m_nivelesCot[0], "NIVEL_AUT_COT", "DESCRIP_AUTORIZADO_COT", "FECHA_AUT_COT", p.nivelCot1);
+    poner(m_nivelesCot[1], "NIVEL_AUT_COT2", "DESCRIP_AUTORIZADO_COT2", "FECHA_AUT_COT2",
+          p.nivelCot2);
 }
 
 void TfmCotizaciones::dbClaveProvExit()
@@ -936,6 +1118,10 @@ void TfmCotizaciones::btnGenOCmTotalClick()
     try {
         if (!mostrar(generacion.PermitirGenerar(estatus)))
             return;
+        if (!mostrar(ordenes::GeneracionOC::ValidarFechaOC(m_dbFechaOC->date()))) {
+            m_dbFechaOC->setFocus();
+            return;
+        }
         const bool nivel1 = d.campo(QStringLiteral("NIVEL_AUT_COT")).asString() == u'S';
         const bool nivel2 = d.campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == u'S';
         const Resultado valida =
@@ -1153,9 +1339,14 @@ void TfmCotizaciones::dbgArticulosDblClick()
 
 void TfmCotizaciones::Modificarartculo1Click()
 {
-    int articuloId = 0;
-    if (!mostrar(
-            m_documento.lineas().ArticuloAModificar(m_dbgArticulos->filaActual(), &articuloId)))
+    // The article of the current line of the grid whose tab is shown.
+    const int articuloId =
+        m_tabs->currentWidget() == m_tabPresupuesto
+            ? m_documento.presupuesto()
+                  .valor(m_dbgControlPresupuestal->filaActual(), QStringLiteral("ARTICULO_ID"))
+                  .asInt()
+            : m_documento.lineas().ArticuloDeFila(m_dbgArticulos->filaActual());
+    if (!mostrar(m_documento.lineas().ArticuloAModificar(articuloId)))
         return;
     TfmArticulo &fm = fmArticulo();
     fm.ArticuloId = articuloId;
@@ -1173,6 +1364,19 @@ void TfmCotizaciones::Nuevoartculo1Click()
 
 bool TfmCotizaciones::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_nivelesReq[0].caja || watched == m_nivelesReq[1].caja) {
+        // The requisition's levels only show: no click or key changes them.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            break;
+        }
+    }
     if (watched == m_cbAutorizacionCot || watched == m_cbAutorizacionCot2) {
         const int nivel = watched == m_cbAutorizacionCot ? 1 : 2;
         switch (event->type()) {
@@ -1212,6 +1416,8 @@ bool TfmCotizaciones::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
+    } else if (event->type() == QEvent::FocusIn && watched == m_dbFecha) {
+        dbdtpFechaEnter();
     } else if (event->type() == QEvent::FocusIn && watched == m_dbgArticulos) {
         // Entering a grid sets what the current line's flags allow in both grids.
         m_documento.presupuesto().AjustarEdicionArticulos(m_dbgArticulos->filaActual());

@@ -12,11 +12,15 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QFormLayout;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -86,6 +90,9 @@ public:
     void tbVistaPrelimClick();
     void tbSalirClick();
     void dblcRequisitanteExit();
+    // Entering the date picker: without key 405 it turns read-only, says why and moves on to
+    // the requester.
+    void dbdtpFechaEnter();
     void dbClaveProvExit();
     void dbNombreProvExit();
     // F4 or the edit's button: the supplier search by key or by name with the edit's text;
@@ -94,6 +101,10 @@ public:
     void dbNombreProvCustomDlg();
     void MostrarTotales();
     void Refrescar();
+    // The authorisation levels of the requisition and of the request: box, user, date and time.
+    void MostrarNiveles();
+    // The request's total under the lines.
+    void MostrarTotal();
     // "Generar orden de compra": checks, closing question, save and reload, the units of the
     // run (all pending, or chosen in "Orden de compra parcial"), the run with its progress,
     // its message, and the print window on the last order.
@@ -151,6 +162,8 @@ public:
     // F5 on the budget grid; true when the key was it.
     bool dbgControlPresupuestalKeyDown(int key);
     void dblcCuentaCoCloseUp(int indice);
+    // Leaving the account lookup empty takes the line's account away.
+    void dblcCuentaCoExit();
     void MostrarColumnasPresupuesto();
     QCheckBox *cbAutorizacionCot() const { return m_cbAutorizacionCot; }
     QCheckBox *cbAutorizacionCot2() const { return m_cbAutorizacionCot2; }
@@ -171,6 +184,8 @@ public:
     QComboBox *dblcdFolio() const { return m_dblcdFolio; }
     QLineEdit *dbFolio() const { return m_dbFolio; }
     QDateEdit *dbFecha() const { return m_dbFecha; }
+    QDateEdit *dbFechaEntrega() const { return m_dbFechaEntrega; }
+    QLabel *lblTotal() const { return m_lblTotal; }
     QPlainTextEdit *dbDescripcion() const { return m_dbDescripcion; }
     QMenu *pmArticulos() const { return m_pmArticulos; }
     // The controls of features still to come, which stay disabled.
@@ -202,6 +217,19 @@ private:
     void guardarYRecargar(const QString &modoImpresion);
     void imprimir(const QString &modo);
     void buscarProveedorCabecera(bool porClave);
+    // What the window shows of one authorisation level.
+    struct NivelMostrado
+    {
+        QCheckBox *caja = nullptr;
+        QLineEdit *usuario = nullptr;
+        QLabel *etiquetaFecha = nullptr;
+        QLineEdit *fecha = nullptr;
+    };
+    void filaNivel(QGridLayout *grid, int fila, QCheckBox *caja, NivelMostrado &nivel);
+    // The pop-up menu "Modificar artículo" / "Nuevo artículo" on a grid.
+    void menuArticulos(QAbstractItemView *rejilla);
+    // The account lookup on the current budget row's account.
+    void mostrarCuentaActual();
     QWidget *crearGeneral();
     void crearPaginasPendientes();
     QWidget *crearControlPresupuestal();
@@ -244,6 +272,12 @@ private:
     QLineEdit *m_dbFolio = nullptr;
     QComboBox *m_dblcdFolio = nullptr;
     QDateEdit *m_dbFecha = nullptr;
+    QDateEdit *m_dbFechaEntrega = nullptr;
+    QFormLayout *m_formaDerecha = nullptr;
+    QHBoxLayout *m_filaProveedor = nullptr;
+    NivelMostrado m_nivelesReq[2];
+    NivelMostrado m_nivelesCot[2];
+    QLabel *m_lblTotal = nullptr;
     QComboBox *m_dblcRequisitante = nullptr;
     QLineEdit *m_dbClaveProv = nullptr;
     QLineEdit *m_dbNombreProv = nullptr;

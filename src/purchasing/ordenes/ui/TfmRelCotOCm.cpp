@@ -1,6 +1,7 @@
 #include "purchasing/ordenes/ui/TfmRelCotOCm.h"
 
 #include "common/errores/MensajeError.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 
@@ -48,6 +49,7 @@ TfmRelCotOCm::TfmRelCotOCm(Transaction &tr, Modulo &modulo, QWidget *parent)
     auto *grupo = new QGroupBox(QStringLiteral("Artículos por ordenar del proveedor"), this);
     auto *g = new QVBoxLayout(grupo);
     m_dbgArticulos = new QTableWidget(0, kColumnas, grupo);
+    limitarColumnaNumero(m_dbgArticulos, colAOrdenar, kNumUnidades);
     m_dbgArticulos->setHorizontalHeaderLabels(
         {QStringLiteral("Clave"), QStringLiteral("Descripción"), QStringLiteral("U. med."),
          QStringLiteral("Unidades\npor ordenar"), QStringLiteral("Unidades\nordenadas"),

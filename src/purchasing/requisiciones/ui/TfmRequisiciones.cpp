@@ -1,6 +1,7 @@
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 
 #include "common/ui/Iconos.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "shell/catalogos/ui/TfrDinamico.h"
 
 #include "db/DbError.h"
@@ -186,6 +187,7 @@ QWidget *TfmRequisiciones::construirGeneral()
     m_dbDescripcion = new QPlainTextEdit(pagina);
     m_dbDescripcion->setObjectName(QStringLiteral("dbDescripcion"));
     m_dbDescripcion->setMaximumHeight(60);
+    limitarCaracteres(m_dbDescripcion, 200); // QZRQ_DOCTOS_RQ.DESCRIPCION
     m_lblNotificado = new QLabel(pagina);
     m_btnEnviarNotificacion = new QPushButton(QStringLiteral("Enviar notificación"), pagina);
 

@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -117,8 +116,7 @@ public:
         if (columna == DetalleRequisicion::colCantidad) {
             auto *editor = new QLineEdit(parent);
             editor->setAlignment(Qt::AlignRight);
-            editor->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("\\d{0,13}(\\.\\d{0,5})?")), editor));
+            limitarNumero(editor, kNumUnidades);
             return editor;
         }
         if (columna == DetalleRequisicion::colFecha) {

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,18 +31,18 @@ namespace {
 
 constexpr int kTabConsulta = 4;
 
+// An INTEGER column: nine digits always fit.
 QLineEdit *soloDigitos(QLineEdit *edit)
 {
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+    limitarNumero(edit, CapacidadNumero{9, 0});
     return edit;
 }
 
 // A year: four digits at most.
 QLineEdit *editEjercicio(QWidget *parent)
 {
-    QLineEdit *edit = soloDigitos(new QLineEdit(parent));
-    limitarCaracteres(edit, 4);
+    auto *edit = new QLineEdit(parent);
+    limitarNumero(edit, CapacidadNumero{4, 0});
     return edit;
 }
 
@@ -165,6 +164,7 @@ QWidget *TfmDepartamentos::crearPresupuestos()
     for (int mes = 0; mes < 12; ++mes) {
         auto *edit = new QLineEdit(pagina);
         edit->setAlignment(Qt::AlignRight);
+        limitarNumero(edit, kNumImporte, true); // QZRQ_DEPTOS_PRESUPUESTOS.PPTO01 to PPTO12
         EditPpto[static_cast<size_t>(mes)] = edit;
         const int fila = mes % 6;
         const int columna = (mes / 6) * 2;

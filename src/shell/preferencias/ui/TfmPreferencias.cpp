@@ -28,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -83,10 +82,10 @@ QString valorDe(const QComboBox *combo)
     return combo->currentIndex() >= 0 ? combo->currentData().toString() : QString();
 }
 
-QRegularExpressionValidator *soloDigitos(QObject *parent, int maximo = 9)
+// Whole numbers of at most `maximo` digits.
+void soloDigitos(QLineEdit *edit, int maximo = 9)
 {
-    return new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maximo)), parent);
+    limitarNumero(edit, CapacidadNumero{maximo, 0});
 }
 
 // What a preference holds (QZRQ_PREFER_MOD.VALOR): every edit and memo of the window takes at
@@ -121,7 +120,7 @@ public:
         if (index.column() == kColSerie)
             limitarCaracteres(edit, 3);
         else
-            edit->setValidator(soloDigitos(edit));
+            soloDigitos(edit);
         return edit;
     }
 
@@ -282,7 +281,7 @@ QWidget *TfmPreferencias::construirRequisiciones()
     auto *r = new QGridLayout(requisicion);
     EditRen1 = new QLineEdit(requisicion);
     EditRen1->setMaxLength(1); // digits only: never a character outside the basic plane
-    EditRen1->setValidator(soloDigitos(EditRen1, 1));
+    soloDigitos(EditRen1, 1);
     EditRen1->setMaximumWidth(40);
     cbR1 = new QCheckBox(QStringLiteral("Visualizar clave y nombre del artículo."), requisicion);
     cbR2 = new QCheckBox(QStringLiteral("Visualizar descripción."), requisicion);
@@ -329,7 +328,7 @@ QWidget *TfmPreferencias::construirRequisiciones()
     auto *ci = new QHBoxLayout(cierre);
     cbCierreAut = new QCheckBox(QStringLiteral("Activar cierre automático"), cierre);
     EditMinCierre = new QLineEdit(cierre);
-    EditMinCierre->setValidator(soloDigitos(EditMinCierre));
+    soloDigitos(EditMinCierre);
     EditMinCierre->setMaximumWidth(60);
     ci->addWidget(cbCierreAut);
     ci->addWidget(new QLabel(QStringLiteral("A los "), cierre));
@@ -362,7 +361,7 @@ QWidget *TfmPreferencias::construirRequisiciones()
                 .arg(nivel),
             automaticas);
         rc.horas = new QLineEdit(automaticas);
-        rc.horas->setValidator(soloDigitos(rc.horas));
+        soloDigitos(rc.horas);
         rc.horas->setMaximumWidth(50);
         rc.horas->installEventFilter(this);
         rc.correos = memo(automaticas, 36);

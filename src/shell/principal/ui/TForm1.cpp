@@ -1,6 +1,8 @@
 #include "shell/principal/ui/TForm1.h"
 #include "shell/principal/ui/Funcionalidades.h"
 
+#include "budget/motor/MotorPresupuesto.h"
+
 #include "common/errores/MensajeError.h"
 #include "common/ui/Iconos.h"
 #include "common/ui/TamanoVentana.h"
@@ -425,6 +427,16 @@ void TForm1::enlazarLista()
         if (m_fmFiltroDepartamento->Editar(filtro))
             return filtro;
         return std::nullopt;
+    };
+    // The one-account recalculation over the budget period, in a transaction of its own. The
+    // engine always stores the figures here; ES_SUSPEND only chose how they came back.
+    a.recalcularImportesCuenta = [this](int cuentaId, int centroCostoId, const QString &) {
+        const presupuesto::ResultadoRecalculo r = presupuesto::RecalcularImportesCuenta(
+            m_modulo.IBDatabase1, cuentaId, centroCostoId, m_modulo.FechaIniPeriodo,
+            m_modulo.FechaFinPeriodo);
+        if (!r.ok)
+            dialogs().information(r.mensaje);
+        return r.ok;
     };
 }
 

@@ -1,6 +1,8 @@
 -- Expense statement: for each host account group named "RQ...", each account of the group's
 -- ranges (by CUENTA_JT) and each budget account of that host account, the stored figures
--- summed over every cost centre of the host account.
+-- summed over every cost centre of the host account. Decreases are stored negative, so the
+-- net change AMPLIACIONES_REDUCCIONES adds them: approved plus net change is the modified
+-- budget.
 CREATE PROCEDURE QZRQ_REP_EGRESOS
 RETURNS (
     CONCEPTO                  VARCHAR(50),
@@ -46,7 +48,7 @@ BEGIN
                SUM(X.MODIFICADO), SUM(X.DEVENGADO), SUM(X.PAGADO),
                SUM(X.C_DISPONIBLE_COMPROMETER), SUM(X.C_DISPONIBLE),
                SUM(X.MODIFICADO - X.DEVENGADO), SUM(X.COMPROMETIDO - X.DEVENGADO),
-               SUM(X.DEVENGADO - X.PAGADO), SUM(X.AMPLIACIONES - X.REDUCCIONES)
+               SUM(X.DEVENGADO - X.PAGADO), SUM(X.AMPLIACIONES + X.REDUCCIONES)
         FROM QZRQ_CUENTAS_CO_AFEC X
         WHERE X.CUENTA_ID = :CUENTA_ID
         INTO :COMPROMETIDO, :EJERCIDO, :SALDO_FINAL, :EGRESOS_APROBADO, :AMPLIACIONES,

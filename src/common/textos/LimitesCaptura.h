@@ -1,0 +1,44 @@
+#pragma once
+
+#include "db/Decimal.h"
+
+#include <QDate>
+#include <QString>
+
+namespace rq {
+
+// What a user may type where a value meets a column: a number no longer than its NUMERIC column
+// holds (the server refuses a longer one with an English overflow, and our arithmetic on it may
+// overflow too), and a date within the years the documents live in.
+
+// A NUMERIC(precision, escala) column.
+struct CapacidadNumero
+{
+    int precision = 18;
+    int escala = 0;
+    constexpr int enteros() const { return precision - escala; }
+};
+
+// The module's and the host's numeric domains.
+inline constexpr CapacidadNumero kNumUnidades{18, 5};        // quantities (UNIDADES_0)
+inline constexpr CapacidadNumero kNumImporteUnitario{18, 6}; // unit prices (IMPORTE_UNITARIO)
+inline constexpr CapacidadNumero kNumImporte{15, 2};         // amounts (IMPORTE_MONETARIO)
+inline constexpr CapacidadNumero kNumPorcentaje{9, 6};       // percentages (PORCENTAJE_0)
+
+// Whether the column stores `valor` (rounded to its decimals, as the server rounds it).
+bool cabeEnColumna(const Decimal &valor, CapacidadNumero capacidad);
+// The largest value of the column as the user reads it: "9,999,999,999,999.99".
+QString maximoDeColumna(CapacidadNumero capacidad);
+// "El máximo permitido para <campo> es <máximo>."; `campo` with its article ("la cantidad").
+QString mensajeExcedeColumna(const QString &campo, CapacidadNumero capacidad);
+
+// The dates a user may give a document: from 01/01/1900 to 31/12/2099. A date of year 1 or
+// 9999 is a typing slip, not a delivery date.
+inline const QDate kFechaCapturaMinima{1900, 1, 1};
+inline const QDate kFechaCapturaMaxima{2099, 12, 31};
+bool fechaCapturable(const QDate &fecha);
+// "<campo> no es válida; indique una fecha del 01/01/1900 al 31/12/2099."; `campo` with its
+// article ("La fecha de entrega").
+QString mensajeFechaNoValida(const QString &campo);
+
+} // namespace rq

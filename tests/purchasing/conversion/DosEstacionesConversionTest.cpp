@@ -1,0 +1,391 @@
+#include "common/errores/MensajeError.h"
+#include "db/DbError.h"
+#include "tests/purchasing/conversion/ConversionFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace rq::test {
+namespace {
+
+using conversion::PartidasConversion;
+
+constexpr int kProveedor = 911; // the fixture's stationer
+
+// One workstation of the buyer: its own attachment (COMPRADOR under the host role, through the
+// server) and the request window's transaction, in which the unit-controlled conversion runs
+// as the windows run it. Reports rather than asserts, so a child process can use it too.
+class Estacion
+{
+public:
+    Estacion(const ConnectParams &params, int req, const std::vector<int> &lineas)
+        : m_req(req)
+        , m_lineas(lineas)
+    {
+        m_db.attach(params);
+    }
+
+    // The conversion dialog opened: false, with the message the dialog shows, when refused.
+    bool abrir()
+    {
+        salir();
+        m_tr.start();
+        m_conversion = std::make_unique<ConversionRequisicion>(m_tr, QStringLiteral("COMPRADOR"));
+        try {
+            m_renglones = m_conversion->Abrir(Via::ControlUnidades, m_req, {});
+            return true;
+        } catch (const DbError &e) {
+            mensaje = mensajeError(e, {conversion::kErrorPartidas, {}, true});
+            salir();
+            return false;
+        }
+    }
+    // The units listed to quote of the requisition line `indice` (0 when not listed).
+    int porCotizar(int indice) const
+    {
+        for (const Renglon &r : m_renglones)
+            if (r.doctoRqDetId == m_lineas[size_t(indice)])
+                return r.cantidadXCot.toString(0).toInt();
+        return 0;
+    }
+    // The dialog saved with `unidades` ticked, by index of requisition line.
+    bool guardar(const std::map<int, int> &unidades)
+    {
+        for (Renglon &r : m_renglones)
+            for (const auto &[indice, cantidad] : unidades)
+                if (r.doctoRqDetId == m_lineas[size_t(indice)]) {
+                    r.seleccionado = QStringLiteral("S");
+                    r.cantidadACot = Decimal(cantidad);
+                }
+        const conversion::Resultado g = m_conversion->Guardar(m_renglones, kProveedor);
+        mensaje = g.mensaje;
+        return g.ok;
+    }
+    // The new request created and shown, not saved yet.
+    bool crear()
+    {
+        int nuevo = 0;
+        const conversion::Resultado c = m_conversion->Crear(&nuevo);
+        mensaje = c.mensaje;
+        return c.ok && nuevo > 0;
+    }
+    // "Guardar" in the request window.
+    void guardarCotizacion()
+    {
+        m_conversion.reset();
+        m_tr.commit();
+    }
+    // "Salir" in the request window, or "Salir" in the dialog.
+    void salir()
+    {
+        m_conversion.reset();
+        if (m_tr.active())
+            m_tr.rollback();
+    }
+
+    QString mensaje;
+
+private:
+    int m_req;
+    std::vector<int> m_lineas;
+    Database m_db;
+    Transaction m_tr{m_db};
+    std::unique_ptr<ConversionRequisicion> m_conversion;
+    std::vector<Renglon> m_renglones;
+};
+
+// How far a workstation in another process gets before it is killed.
+enum class Fase {
+    DialogoAbierto,    // the dialog lists the lines
+    DialogoGuardado,   // the dialog's save went through
+    CotizacionAbierta, // the new request is shown, unsaved
+};
+
+// A workstation in a child process: it attaches, converts up to `fase` (10 and 4 units of the
+// first and last lines) and stays, holding its attachment and transaction, until it is killed
+// with SIGKILL. Nothing here waits on a clock: the parent blocks on the child's report.
+class EstacionHija
+{
+public:
+    EstacionHija(const ConnectParams &params, int req, const std::vector<int> &lineas, Fase fase)
+    {
+        int aviso[2];
+        if (::pipe(aviso) != 0)
+            throw std::runtime_error("pipe");
+        m_pid = ::fork();
+        if (m_pid < 0)
+            throw std::runtime_error("fork");
+        if (m_pid == 0) {
+            ::close(aviso[0]);
+            QByteArray texto = "lista";
+            std::unique_ptr<Estacion> estacion;
+            try {
+                estacion = std::make_unique<Estacion>(params, req, lineas);
+                if (!estacion->abrir())
+                    texto = "abrir: " + estacion->mensaje.toUtf8();
+                else if (fase != Fase::DialogoAbierto && !estacion->guardar({{0, 10}, {2, 4}}))
+                    texto = "guardar: " + estacion->mensaje.toUtf8();
+                else if (fase == Fase::CotizacionAbierta && !estacion->crear())
+                    texto = "crear: " + estacion->mensaje.toUtf8();
+            } catch (const std::exception &e) {
+                texto = QByteArray("error: ") + e.what();
+            }
+            texto.replace('\n', ' ');
+            texto += '\n';
+            (void)!::write(aviso[1], texto.constData(), size_t(texto.size()));
+            for (;;)
+                ::pause(); // the attachment and its transaction stay until the kill
+        }
+        ::close(aviso[1]);
+        char c = 0;
+        while (::read(aviso[0], &c, 1) == 1 && c != '\n')
+            informe.append(c);
+        ::close(aviso[0]);
+    }
+    ~EstacionHija() { matar(); }
+
+    // The program killed, as a crash or "End task" would: no rollback of ours runs.
+    void matar()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        int estado = 0;
+        ::waitpid(m_pid, &estado, 0);
+        m_pid = 0;
+    }
+
+    QByteArray informe; // "lista" once the child holds what `fase` asks
+private:
+    pid_t m_pid = 0;
+};
+
+// Two workstations of a buyer on one requisition (10, 5 and 4 units) with unit control on.
+class DosEstacionesConversionTest : public ConversionTest
+{
+protected:
+    TestServer server = testServer();
+
+    void SetUp() override
+    {
+        ConversionTest::SetUp();
+        preferencia("OC3", "S");
+        if (!server.configured())
+            return;
+        m_clave = ensureServerUser(server, QStringLiteral("COMPRADOR"));
+        // The server opens the company now; the embedded engine cannot share the file.
+        modulo.IBDatabase1.detach();
+        modulo.IBDatabase1.attach(admin());
+    }
+
+    ConnectParams admin() const
+    {
+        ConnectParams p;
+        p.path = server.remotePath(companyPath());
+        p.user = QStringLiteral("SYSDBA");
+        p.password = server.sysdbaPassword;
+        return p;
+    }
+    ConnectParams comprador() const
+    {
+        ConnectParams p = admin();
+        p.user = QStringLiteral("COMPRADOR");
+        p.password = m_clave;
+        p.role = QStringLiteral("USUARIO_CORVANTA");
+        return p;
+    }
+
+    // Each requisition line as a fresh attachment reads it (a restarted program): its quoted
+    // units and the units of the live requests linked to it.
+    std::vector<std::pair<QString, QString>> balance(int requisicion)
+    {
+        Database nueva;
+        nueva.attach(admin());
+        Transaction tr(nueva, Transaction::Mode::ReadCommittedReadOnly);
+        Query q(tr, QStringLiteral(
+                        "SELECT D.CANTIDAD_COT_DEV, (SELECT COALESCE(SUM(C.CANTIDAD), 0) "
+                        "FROM QZRQ_DOCTOS_RQ_LIGAS_DET L "
+                        "INNER JOIN QZRQ_DOCTOS_RQ_DET C ON (C.DOCTO_RQ_DET_ID = "
+                        "L.DOCTO_RQ_DET_DEST_ID) "
+                        "INNER JOIN QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = C.DOCTO_RQ_ID) "
+                        "WHERE L.DOCTO_RQ_DET_FTE_ID = D.DOCTO_RQ_DET_ID "
+                        "AND COALESCE(R.ESTATUS, 'N') <> 'C') "
+                        "FROM QZRQ_DOCTOS_RQ_DET D WHERE D.DOCTO_RQ_ID = :ID "
+                        "ORDER BY D.DOCTO_RQ_DET_ID"));
+        q.bind("ID", requisicion).execute();
+        std::vector<std::pair<QString, QString>> v;
+        for (; !q.eof(); q.next())
+            v.emplace_back(q.field(0).asDecimal().toString(0), q.field(1).asDecimal().toString(0));
+        return v;
+    }
+
+    // The units a new conversion of the requisition may still take, per line (the add
+    // dialog's listing, which locks nothing).
+    std::vector<int> porCotizar(int requisicion)
+    {
+        Database nueva;
+        nueva.attach(comprador());
+        Transaction tr(nueva, Transaction::Mode::ReadCommittedReadOnly);
+        const std::vector<Renglon> r =
+            PartidasConversion(tr).Listar(PartidasConversion::Listado::Agregar, requisicion,
+                                          QStringLiteral("T"));
+        std::vector<int> v;
+        for (int linea : lineas) {
+            int unidades = 0;
+            for (const Renglon &x : r)
+                if (x.doctoRqDetId == linea)
+                    unidades = x.cantidadXCot.toString(0).toInt();
+            v.push_back(unidades);
+        }
+        return v;
+    }
+
+    int cotizacionesVivas(int requisicion)
+    {
+        return leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS L INNER JOIN QZRQ_DOCTOS_RQ C "
+                    "ON (C.DOCTO_RQ_ID = L.DOCTO_RQ_DEST_ID) WHERE L.DOCTO_RQ_FTE_ID = :ID "
+                    "AND C.ESTATUS <> 'C'",
+                    requisicion)
+            .asInt();
+    }
+
+private:
+    QString m_clave;
+};
+
+// What one scenario works with: the requisition and the two workstations.
+struct Escena
+{
+    Estacion &a;
+    Estacion &b;
+    std::function<std::unique_ptr<EstacionHija>(Fase)> hija;
+};
+
+TEST_F(DosEstacionesConversionTest, NoUnitsAreLeftQuotedWithoutARequestThatHoldsThem)
+{
+    RQ_REQUIRE_SERVER(server);
+    struct Caso
+    {
+        const char *nombre;
+        std::function<void(Escena &)> pasos;
+        std::vector<int> cotizadas; // CANTIDAD_COT_DEV of each line afterwards
+        int cotizaciones;           // live requests linked to the requisition afterwards
+    };
+    const std::vector<Caso> casos = {
+        {"the second workstation meets the first's open dialog, then quotes what is left",
+         [](Escena &e) {
+             ASSERT_TRUE(e.a.abrir()) << e.a.mensaje.toStdString();
+             EXPECT_FALSE(e.b.abrir());
+             EXPECT_EQ(e.b.mensaje, kMensajeBloqueo);
+             ASSERT_TRUE(e.a.guardar({{0, 6}}));
+             ASSERT_TRUE(e.a.crear()) << e.a.mensaje.toStdString();
+             e.a.guardarCotizacion();
+             ASSERT_TRUE(e.b.abrir()) << e.b.mensaje.toStdString();
+             EXPECT_EQ(e.b.porCotizar(0), 4);
+             ASSERT_TRUE(e.b.guardar({{0, 4}}));
+             ASSERT_TRUE(e.b.crear()) << e.b.mensaje.toStdString();
+             e.b.guardarCotizacion();
+         },
+         {10, 0, 0},
+         2},
+        {"the second workstation meets the first's unsaved request, which is then saved",
+         [](Escena &e) {
+             ASSERT_TRUE(e.a.abrir());
+             ASSERT_TRUE(e.a.guardar({{0, 6}, {2, 4}}));
+             ASSERT_TRUE(e.a.crear());
+             EXPECT_FALSE(e.b.abrir());
+             EXPECT_EQ(e.b.mensaje, kMensajeBloqueo);
+             e.a.guardarCotizacion();
+         },
+         {6, 0, 4},
+         1},
+        {"a dialog merely opened on the other workstation and cancelled holds nothing after",
+         [](Escena &e) {
+             ASSERT_TRUE(e.b.abrir());
+             EXPECT_FALSE(e.a.abrir());
+             EXPECT_EQ(e.a.mensaje, kMensajeBloqueo);
+             e.b.salir();
+             ASSERT_TRUE(e.a.abrir()) << e.a.mensaje.toStdString();
+             EXPECT_EQ(e.a.porCotizar(1), 5);
+             ASSERT_TRUE(e.a.guardar({{1, 5}}));
+             ASSERT_TRUE(e.a.crear());
+             e.a.guardarCotizacion();
+         },
+         {0, 5, 0},
+         1},
+        {"the new request left with \"Salir\" gives everything back at once",
+         [](Escena &e) {
+             ASSERT_TRUE(e.a.abrir());
+             ASSERT_TRUE(e.a.guardar({{0, 10}, {1, 5}, {2, 4}}));
+             ASSERT_TRUE(e.a.crear());
+             e.a.salir();
+             ASSERT_TRUE(e.b.abrir()) << e.b.mensaje.toStdString();
+             EXPECT_EQ(e.b.porCotizar(0), 10);
+             e.b.salir();
+         },
+         {0, 0, 0},
+         0},
+        {"the program killed with its dialog open",
+         [](Escena &e) {
+             const auto hija = e.hija(Fase::DialogoAbierto);
+             ASSERT_EQ(hija->informe, "lista");
+             EXPECT_FALSE(e.a.abrir());
+             EXPECT_EQ(e.a.mensaje, kMensajeBloqueo);
+         },
+         {0, 0, 0},
+         0},
+        {"the program killed after the dialog's save",
+         [](Escena &e) {
+             const auto hija = e.hija(Fase::DialogoGuardado);
+             ASSERT_EQ(hija->informe, "lista");
+             EXPECT_FALSE(e.a.abrir());
+         },
+         {0, 0, 0},
+         0},
+        {"the program killed with the new request open, unsaved",
+         [](Escena &e) {
+             const auto hija = e.hija(Fase::CotizacionAbierta);
+             ASSERT_EQ(hija->informe, "lista");
+             EXPECT_FALSE(e.a.abrir());
+             EXPECT_EQ(e.a.mensaje, kMensajeBloqueo);
+         },
+         {0, 0, 0},
+         0},
+    };
+    int folio = 100;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const int requisicion = requisicionConLineas(QStringLiteral("REQ%1").arg(++folio));
+        {
+            Estacion a(comprador(), requisicion, lineas);
+            Estacion b(comprador(), requisicion, lineas);
+            Escena escena{a, b, [&](Fase fase) {
+                              return std::make_unique<EstacionHija>(comprador(), requisicion,
+                                                                    lineas, fase);
+                          }};
+            caso.pasos(escena);
+        } // every workstation closed; a killed one is gone for good
+
+        const std::vector<std::pair<QString, QString>> lineasLeidas = balance(requisicion);
+        ASSERT_EQ(lineasLeidas.size(), caso.cotizadas.size());
+        const int cantidades[] = {10, 5, 4};
+        std::vector<int> libres;
+        for (size_t i = 0; i < lineasLeidas.size(); ++i) {
+            EXPECT_EQ(lineasLeidas[i].first, lineasLeidas[i].second)
+                << "line " << i << ": quoted units that no request holds";
+            EXPECT_EQ(lineasLeidas[i].first, QString::number(caso.cotizadas[i])) << "line " << i;
+            libres.push_back(cantidades[i] - caso.cotizadas[i]);
+        }
+        EXPECT_EQ(cotizacionesVivas(requisicion), caso.cotizaciones);
+        // What is not held by a request can be quoted again.
+        EXPECT_EQ(porCotizar(requisicion), libres);
+    }
+}
+
+} // namespace
+} // namespace rq::test
