@@ -9,6 +9,7 @@
 #include "db/Transaction.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
+#include "platform/report/ReportRenderer.h"
 #include "purchasing/ordenes/GeneracionOC.h"
 #include "purchasing/ordenes/ui/TfmImpresionDocCM.h"
 #include "purchasing/ordenes/ui/TfmRelCotOCm.h"
@@ -144,12 +145,7 @@ TEST_F(DemoRolesTest, BuyerAuthoriserAndBuyerAgainWalkTheMainRoad)
     {
         // The orders, and the print window's preview of the last one.
         SesionDemo comprador(archivo, 1, QStringLiteral("COMPRADOR"));
-        class Carpeta : public ReportSettings
-        {
-        public:
-            QString reportFolder() override { return QStringLiteral(RQ_SOURCE_DIR "/reportes"); }
-            QString reportPrinter() override { return {}; }
-        } carpeta;
+        test::CarpetaReportesDemo carpeta;
         test::RecordingReportOutput salida;
         ReportRunner runner(carpeta, salida, comprador.modulo.trTrans);
         QString impreso;
@@ -173,6 +169,8 @@ TEST_F(DemoRolesTest, BuyerAuthoriserAndBuyerAgainWalkTheMainRoad)
             << dialogos->texts().join(u'\n').toStdString();
         v->close();
         EXPECT_EQ(impreso, QStringLiteral("OC0000001"));
+        // Its PDF is proposed under the template and the folio.
+        EXPECT_EQ(report::pdfFileName(salida.document), QStringLiteral("Compra_OC0000001.pdf"));
         ASSERT_EQ(salida.calls, QStringList{QStringLiteral("V")}) << dialogos->lastText().toStdString();
         QStringList textos;
         for (const report::Page &p : salida.document.pages)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/impresion/ReportPrinting.h"
 #include "common/modulo/Modulo.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -50,6 +51,14 @@ struct SesionDemo
     }
 
     Modulo modulo;
+};
+
+// The shipped templates as the report folder, and no report printer: preview only.
+class CarpetaReportesDemo : public ReportSettings
+{
+public:
+    QString reportFolder() override { return QStringLiteral(RQ_SOURCE_DIR "/reportes"); }
+    QString reportPrinter() override { return {}; }
 };
 
 } // namespace rq::test
