@@ -997,6 +997,7 @@ void Requisicion::Imprimir(const QString &modo)
     call.folder = ReportCall::Folder::Reports;
     call.onError = ReportCall::OnError::PrinterMessage;
     call.variables = {{QStringLiteral("DOCTORQID"), campo(QStringLiteral("DOCTO_RQ_ID"))}};
+    call.folio = campo(QStringLiteral("FOLIO")).asString();
     m_runner->ImprimirReporte(QStringLiteral("Requisicion"), modo, call);
 }
 

@@ -1072,6 +1072,7 @@ void TfmCotizaciones::imprimir(const QString &modo)
     call.onError = ReportCall::OnError::PrinterMessage;
     call.variables = {
         {QStringLiteral("DOCTORQID"), m_documento.campo(QStringLiteral("DOCTO_RQ_ID"))}};
+    call.folio = m_documento.campo(QStringLiteral("FOLIO")).asString();
     m_runner->ImprimirReporte(QStringLiteral("Cotizacion"), modo, call);
 }
 

@@ -98,6 +98,7 @@ void TfmImpresionDocCM::Imprimir(const QString &modo)
     call.variables = {{QStringLiteral("DOCTO_CM_ID"), doctoCmId},
                       {QStringLiteral("TIPO_DOCTO"), report::textExpression(tipo)},
                       {QStringLiteral("TT_LETRA"), report::textExpression(QString())}};
+    call.folio = m_eFolio->text();
     runner->ImprimirReporte(QStringLiteral("Compra"), modo, call);
 }
 
