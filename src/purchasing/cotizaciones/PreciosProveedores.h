@@ -31,7 +31,6 @@ class Cotizacion;
 // several lines and an import are each one savepoint: all their lines or none.
 class PreciosProveedores : public catalogos::TablaEditable
 {
-    Q_OBJECT
 public:
     enum Columna {
         colClave,

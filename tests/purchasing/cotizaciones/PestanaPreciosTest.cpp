@@ -11,6 +11,7 @@
 #include "tests/support/RecordingReportOutput.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,8 +111,12 @@ TEST_F(PestanaPreciosTest, DobleClicEnLaColumnaDelProveedorLlevaSusPreciosALaSol
     solicitud(kLineas);
     TfmCotizaciones &w = abrirVentana(true);
     catalogos::RejillaEditable *rejilla = w.tsPrecios()->dbgPrecios();
+    QApplication::processEvents(); // the tab just shown is laid out
     const QModelIndex celda = rejilla->model()->index(1, PreciosProveedores::colPrecio2);
-    QTest::mouseDClick(rejilla->viewport(), Qt::LeftButton, {}, rejilla->visualRect(celda).center());
+    const QPoint punto = rejilla->visualRect(celda).center();
+    // A double click as a hand makes it: the press of the first click, then the second.
+    QTest::mouseClick(rejilla->viewport(), Qt::LeftButton, {}, punto);
+    QTest::mouseDClick(rejilla->viewport(), Qt::LeftButton, {}, punto);
     EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->lastText().toStdString();
     cotizaciones::DetalleCotizacion &lineas = w.documento().lineas();
     EXPECT_EQ(lineas.index(0, cotizaciones::DetalleCotizacion::colPrecio).data().toString(),
@@ -152,7 +157,10 @@ TEST_F(PestanaPreciosTest, ExportarEImportarElLibroDesdeLaPestana)
     p.btnExpProvClick(1);
     dialogos->answerFile(QString());
     p.btnImpClick(1);
-    EXPECT_TRUE(dialogos->texts().isEmpty());
+    for (const ScriptedDialogService::Shown &s : dialogos->shown())
+        EXPECT_TRUE(s.kind == ScriptedDialogService::Kind::SaveFile ||
+                    s.kind == ScriptedDialogService::Kind::OpenFile)
+            << s.text.toStdString();
     w.tbSalirClick();
 }
 

@@ -13,7 +13,7 @@ namespace rq::test {
 // its own data, imported articles and mail addresses for its suppliers.
 class PreciosTest : public CotizacionTest
 {
-protected:
+public:
     static constexpr int kComprador3 = 3;
     static constexpr int kExtranjero = 914;    // foreign supplier, key E-01
     static constexpr int kToner = 953;         // always imported, with import tracking
@@ -30,6 +30,7 @@ protected:
         const char *descuentos[3] = {"0", "0", "0"};
     };
 
+protected:
     void SetUp() override
     {
         CotizacionTest::SetUp();
@@ -54,6 +55,7 @@ protected:
             exec(QStringLiteral("INSERT INTO IMPUESTOS_ARTICULOS (IMPUESTO_ART_ID, ARTICULO_ID, "
                                 "IMPUESTO_ID) VALUES (%1, %1, 991)")
                      .arg(articulo));
+        exec("DELETE FROM DATOS_EMPRESA");
         exec("INSERT INTO DATOS_EMPRESA (NOMBRE, CALLE, TELEFONO1) "
              "VALUES ('Industrias Prueba', 'Av. Central 5', '555-0101')");
         ASSERT_TRUE(m_carpeta.isValid());

@@ -20,11 +20,11 @@ using cotizaciones::PreciosProveedores;
 using cotizaciones::Resultado;
 
 // Two lines of paper (the article has VAT 16 % and a retention the request's supplier does not
-// withhold), one of toner.
+// withhold), one of an article without taxes.
 const std::vector<PreciosTest::Linea> kTresLineas{
     {951, "HOJ-01", "Hojas carta", "3", {"100", "90", "80"}, {"0", "10", "5"}},
     {951, "HOJ-01", "Hojas carta", "2", {"100", "90", "80"}, {"0", "10", "5"}},
-    {953, "TON-01", "Tóner negro", "1", {"500", "450", "0"}, {"0", "0", "0"}},
+    {952, "SIN-01", "Sin impuestos", "1", {"500", "450", "0"}, {"0", "0", "0"}},
 };
 
 // ---------------------------------------------------------------- names
