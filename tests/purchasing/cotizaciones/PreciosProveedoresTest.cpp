@@ -488,6 +488,63 @@ TEST_F(PreciosTest, LasCifrasTecleadasEnLaRejilla)
 
 // ---------------------------------------------------------------- key 235 and the suppliers
 
+// The buyer on its own attachment under the host role, through the server: the grants let it
+// do everything on the tab, and without key 235 it is refused.
+TEST_F(PreciosTest, ElCompradorConSuRolHaceTodoLoDeLaPestanaYSinLaLlaveNada)
+{
+    const TestServer server = testServer();
+    RQ_REQUIRE_SERVER(server);
+    solicitud(kTresLineas);
+    ConnectParams admin;
+    admin.path = server.remotePath(companyPath());
+    admin.user = QStringLiteral("SYSDBA");
+    admin.password = server.sysdbaPassword;
+    ConnectParams comprador = admin;
+    comprador.user = QStringLiteral("COMPRADOR");
+    comprador.password = ensureServerUser(server, QStringLiteral("COMPRADOR"));
+    comprador.role = QStringLiteral("USUARIO_CORVANTA");
+    // The server opens the company now; the embedded engine cannot share the file.
+    modulo.IBDatabase1.detach();
+    modulo.IBDatabase1.attach(comprador);
+    {
+        Cotizacion c(modulo);
+        abrir(c);
+        PreciosProveedores &p = c.precios();
+        const QString ruta = p.ArchivoPorOmision(carpeta());
+        ASSERT_TRUE(p.ExportarPrecios(QStringLiteral("S-01"), QStringLiteral("Servicios Cot"), ruta).ok);
+        const QString devuelto = archivo(QStringLiteral("devuelto.xlsx"));
+        devolverLibro(ruta, devuelto, {{"F9", 91}, {"G9", 1}});
+        Resultado r = p.ImportarPrecios(2, devuelto);
+        ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+        r = p.ElegirPrecioProveedor(2, 0);
+        ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+        EXPECT_EQ(p.PrepararCorreoProveedor(ruta, QStringLiteral("Servicios Cot")).correoProveedor,
+                  QStringLiteral("contacto@servicios.mx"));
+        ASSERT_TRUE(c.GuardarCotizacion().ok);
+    }
+    EXPECT_EQ(leer("SELECT PRECIO_UNITARIO FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                   kSolicitud + 1)
+                  .asDecimal()
+                  .toString(2),
+              QStringLiteral("91.00"));
+
+    {
+        Database sysdba;
+        sysdba.attach(admin);
+        Transaction tr(sysdba);
+        Query(tr, QStringLiteral("DELETE FROM QZRQ_DERECHOS_USUARIOS WHERE CLAVE_OBJETO = '235'"))
+            .execute();
+        tr.commit();
+    }
+    Cotizacion c(modulo);
+    abrir(c);
+    EXPECT_FALSE(c.tabPreciosVisible());
+    const Resultado r = c.precios().ElegirPrecioProveedor(3, 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, PreciosProveedores::kSinPermiso);
+    c.Salir();
+}
+
 TEST_F(PreciosTest, SinLaLlave235NadaDeLaPestanaSePuedeHacer)
 {
     solicitud(kTresLineas);
