@@ -4,11 +4,10 @@
 #include "common/tablas/ui/RejillaEditable.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
-#include "purchasing/articulos/ui/Instancias.h"
-#include "purchasing/articulos/ui/TfmBusqueda.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 #include "purchasing/cotizaciones/PreciosProveedores.h"
+#include "purchasing/cotizaciones/ui/ControlesComunes.h"
 #include "purchasing/cotizaciones/ui/TfmMail.h"
 
 #include <QDir>
@@ -57,14 +56,6 @@ private:
     PreciosProveedores &m_precios;
 };
 
-void botonBusqueda(QLineEdit *edit, const std::function<void()> &buscar)
-{
-    QAction *accion =
-        edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                        QLineEdit::TrailingPosition);
-    QObject::connect(accion, &QAction::triggered, edit, buscar);
-}
-
 const QString kFiltroGuardar = QStringLiteral("Excel (*.xlsx);;Todos (*.*)");
 const QString kFiltroAbrir = QStringLiteral("Archivos Excel (*.xlsx);;Todos (*.*)");
 
@@ -86,8 +77,8 @@ PestanaPrecios::PestanaPrecios(Cotizacion &documento, Modulo &modulo, QWidget *p
         auto *nombre = new QLineEdit;
         nombre->setObjectName(QStringLiteral("dbNombreProv%1").arg(n));
         nombre->setMaxLength(200); // PROVEEDORES.NOMBRE
-        botonBusqueda(clave, [this, n] { dbClaveProvCustomDlg(n); });
-        botonBusqueda(nombre, [this, n] { dbNombreProvCustomDlg(n); });
+        BotonBusqueda(clave, [this, n] { dbClaveProvCustomDlg(n); });
+        BotonBusqueda(nombre, [this, n] { dbNombreProvCustomDlg(n); });
         clave->installEventFilter(this);
         nombre->installEventFilter(this);
         connect(clave, &QLineEdit::editingFinished, this, [this, n] { dbClaveProvExit(n); });
@@ -170,20 +161,7 @@ PreciosProveedores &PestanaPrecios::precios()
 
 bool PestanaPrecios::mostrar(const Resultado &r)
 {
-    if (r.ok || r.mensaje.isEmpty())
-        return r.ok;
-    switch (r.tipo) {
-    case TipoMensaje::Informacion:
-        dialogs().information(r.mensaje);
-        break;
-    case TipoMensaje::Advertencia:
-        dialogs().warning(r.mensaje);
-        break;
-    case TipoMensaje::Error:
-        dialogs().error(r.mensaje);
-        break;
-    }
-    return false;
+    return MostrarResultado(r);
 }
 
 QString PestanaPrecios::carpeta() const
@@ -265,20 +243,10 @@ void PestanaPrecios::buscarProveedor(int n, bool porClave)
 {
     if (m_documento.soloLectura())
         return;
+    // Caller codes "21" to "23": supplier 1 to 3 of this tab.
     QLineEdit *edit = porClave ? m_claves[n - 1] : m_nombres[n - 1];
-    TfmBusqueda *fm = porClave ? static_cast<TfmBusqueda *>(&fmBuscProvClave())
-                               : static_cast<TfmBusqueda *>(&fmBuscProvNom());
-    fm->Origen = QString::number(20 + n);
-    fm->DepartamentoId = 0;
-    fm->eClave->setText(edit->text());
-    fm->ArmarBusqueda();
-    m_buscando = true;
-    fm->exec();
-    m_buscando = false;
-    const busquedas::Seleccion &seleccion = fm->Seleccion();
-    if (!seleccion.para(QStringLiteral("TfmCotizaciones"), edit->objectName()))
+    if (!BuscarProveedorEn(edit, porClave, QString::number(20 + n), &m_buscando))
         return;
-    edit->setText(seleccion.valor.asString());
     if (porClave)
         dbClaveProvExit(n);
     else

@@ -19,6 +19,7 @@
 #include "purchasing/articulos/ui/TfmExistenciaArts.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 #include "purchasing/cotizaciones/PreciosProveedores.h"
+#include "purchasing/cotizaciones/ui/ControlesComunes.h"
 #include "purchasing/cotizaciones/ui/PestanaPrecios.h"
 #include "purchasing/cotizaciones/ui/TfmTotales.h"
 #include "purchasing/ordenes/GeneracionOC.h"
@@ -155,15 +156,6 @@ bool conBusqueda(int columna)
            columna == DetalleCotizacion::colProveedor;
 }
 
-// A search button at the right of an edit; F4 does the same (see the window's event filter).
-void botonBusqueda(QLineEdit *edit, const std::function<void()> &buscar)
-{
-    QAction *accion =
-        edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                        QLineEdit::TrailingPosition);
-    QObject::connect(accion, &QAction::triggered, edit, buscar);
-}
-
 } // namespace
 
 // Editors of the line grid: the key, name and line-supplier cells carry a search (button or
@@ -187,7 +179,7 @@ public:
             // The article key and name columns of the line (20 and 200 characters).
             limitarCaracteres(linea, columna == DetalleCotizacion::colClave ? 20 : 200);
             TfmCotizaciones *ventana = m_ventana;
-            botonBusqueda(linea, [ventana, columna] { ventana->BuscarEnColumna(columna); });
+            BotonBusqueda(linea, [ventana, columna] { ventana->BuscarEnColumna(columna); });
             linea->installEventFilter(ventana);
             linea->setProperty("columnaBusqueda", columna);
             editor = linea;
@@ -376,8 +368,8 @@ QWidget *TfmCotizaciones::crearGeneral()
     m_dbClaveProv->setObjectName(QStringLiteral("dbClaveProv"));
     m_dbNombreProv = new QLineEdit;
     m_dbNombreProv->setObjectName(QStringLiteral("dbNombreProv"));
-    botonBusqueda(m_dbClaveProv, [this] { dbClaveProvCustomDlg(); });
-    botonBusqueda(m_dbNombreProv, [this] { dbNombreProvCustomDlg(); });
+    BotonBusqueda(m_dbClaveProv, [this] { dbClaveProvCustomDlg(); });
+    BotonBusqueda(m_dbNombreProv, [this] { dbNombreProvCustomDlg(); });
     m_dbClaveProv->installEventFilter(this);
     m_dbNombreProv->installEventFilter(this);
     proveedor->addWidget(m_dbClaveProv, 1);
@@ -819,20 +811,7 @@ QAction *TfmCotizaciones::accion(const QString &nombre, const QString &texto, co
 
 bool TfmCotizaciones::mostrar(const Resultado &r)
 {
-    if (r.ok || r.mensaje.isEmpty())
-        return r.ok;
-    switch (r.tipo) {
-    case TipoMensaje::Informacion:
-        dialogs().information(r.mensaje);
-        break;
-    case TipoMensaje::Advertencia:
-        dialogs().warning(r.mensaje);
-        break;
-    case TipoMensaje::Error:
-        dialogs().error(r.mensaje);
-        break;
-    }
-    return false;
+    return MostrarResultado(r);
 }
 
 void TfmCotizaciones::llenar(QComboBox *combo, const std::vector<Row> &filas, int actual)
@@ -1237,19 +1216,8 @@ void TfmCotizaciones::buscarProveedorCabecera(bool porClave)
     if (m_documento.soloLectura())
         return;
     QLineEdit *edit = porClave ? m_dbClaveProv : m_dbNombreProv;
-    TfmBusqueda *fm = porClave ? static_cast<TfmBusqueda *>(&fmBuscProvClave())
-                               : static_cast<TfmBusqueda *>(&fmBuscProvNom());
-    fm->Origen = QStringLiteral("2");
-    fm->DepartamentoId = 0;
-    fm->eClave->setText(edit->text());
-    fm->ArmarBusqueda();
-    m_buscando = true;
-    fm->exec();
-    m_buscando = false;
-    const busquedas::Seleccion &seleccion = fm->Seleccion();
-    if (!seleccion.para(QStringLiteral("TfmCotizaciones"), edit->objectName()))
+    if (!BuscarProveedorEn(edit, porClave, QStringLiteral("2"), &m_buscando))
         return;
-    edit->setText(seleccion.valor.asString());
     if (porClave)
         dbClaveProvExit();
     else
