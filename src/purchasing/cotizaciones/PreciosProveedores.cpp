@@ -195,20 +195,24 @@ void PreciosProveedores::Cerrar()
 
 // ---------------------------------------------------------------- writing a line
 
-bool PreciosProveedores::escribir(Registro &registro, const QStringList &vigiladas)
+bool PreciosProveedores::escribir(Registro &registro, const QStringList &columnas,
+                                  const QStringList &vigiladas)
 {
     const int lineaId = registro.value(kLineaId).asInt();
     const Campos leido = comoCampos(m_leidos.value(lineaId));
-    Campos cambios;
-    for (const QString &c : DoctosRqDet::ColumnasPrecios())
-        if (registro.contains(c) && !DoctosRq::Iguales(registro.value(c), leido.value(c)))
-            cambios.insert(c, registro.value(c));
     DoctosRqDet tabla(tr());
-    const std::optional<Campos> fresca =
-        tabla.Vigente(lineaId, leido, cambios.keys() + vigiladas);
-    if (!fresca)
+    // Held until the request is saved: another workstation's write of the line fails at once.
+    const std::optional<Campos> fresca = tabla.Bloquear(lineaId);
+    if (!fresca || !DoctosRq::Diferencias(*fresca, leido, vigiladas).isEmpty())
         return false;
+    Campos cambios;
+    for (const QString &c : columnas)
+        if (registro.contains(c) && !DoctosRq::Iguales(registro.value(c), fresca->value(c)))
+            cambios.insert(c, registro.value(c));
     tabla.ActualizarPrecios(lineaId, cambios);
+    // The line as stored now, with the names the grid shows beside it.
+    for (auto it = fresca->cbegin(); it != fresca->cend(); ++it)
+        registro.insert(it.key(), it.value());
     for (auto it = cambios.cbegin(); it != cambios.cend(); ++it)
         registro.insert(it.key(), it.value());
     m_leidos.insert(lineaId, registro);
@@ -223,7 +227,14 @@ bool PreciosProveedores::AntesDePost(Registro &registro, bool nuevo)
         avisar(r);
         return false;
     }
-    if (!escribir(registro, {})) {
+    // What the user typed, over the figures this grid showed: written only while those are
+    // still what is stored.
+    const Campos leido = comoCampos(m_leidos.value(registro.value(kLineaId).asInt()));
+    QStringList tecleadas;
+    for (const QString &c : DoctosRqDet::ColumnasPrecios())
+        if (registro.contains(c) && !DoctosRq::Iguales(registro.value(c), leido.value(c)))
+            tecleadas << c;
+    if (!escribir(registro, tecleadas, tecleadas)) {
         avisar(Resultado::Rechazo(kMensajeModificado));
         return false;
     }
@@ -359,8 +370,14 @@ Resultado PreciosProveedores::ElegirPrecioProveedor(int n, int fila)
         for (int f = 0; f < filas(); ++f)
             afectadas.push_back(f);
     }
+    // What the choice relies on: the supplier's figures and the line's quantity and article.
+    // What it writes replaces whatever the line held.
     const QStringList vigiladas{columnaPrecio(n), columnaDescuento(n), QStringLiteral("CANTIDAD"),
                                 QStringLiteral("ARTICULO_ID")};
+    const QStringList escritas{QStringLiteral("PROVEEDOR_ID"),      QStringLiteral("PRECIO_UNITARIO"),
+                               QStringLiteral("PCTJE_DSCTO"),       QStringLiteral("PRECIO_TOTAL_NETO"),
+                               QStringLiteral("IMPORTE_IMPUESTO"),  QStringLiteral("IMPORTE_RETENCION"),
+                               QStringLiteral("VAL_VS_PPTOS")};
     Resultado resultado = Resultado::Bien();
     try {
         // Every line takes the supplier, or none does.
@@ -371,6 +388,8 @@ Resultado PreciosProveedores::ElegirPrecioProveedor(int n, int fila)
             if (!resultado.ok)
                 break;
             Registro r = registro(f);
+            // The budget flag goes only when the amount changes (CalcularImportesPrecios).
+            r.remove(QStringLiteral("VAL_VS_PPTOS"));
             r.insert(QStringLiteral("PROVEEDOR_ID"), proveedorId);
             r.insert(QStringLiteral("PRECIO_UNITARIO"), r.value(columnaPrecio(n)).asDecimal());
             r.insert(QStringLiteral("PCTJE_DSCTO"), r.value(columnaDescuento(n)).asDecimal());
@@ -378,7 +397,7 @@ Resultado PreciosProveedores::ElegirPrecioProveedor(int n, int fila)
                 resultado = Resultado::Rechazo(DetalleCotizacion::kImporteExcedido);
                 break;
             }
-            if (!escribir(r, vigiladas)) {
+            if (!escribir(r, escritas, vigiladas)) {
                 resultado = Resultado::Rechazo(kMensajeModificado);
                 break;
             }

@@ -141,9 +141,11 @@ public:
 
 private:
     bool AntesDePost(catalogos::Registro &registro, bool nuevo);
-    // Writes a line's changed price columns when the stored line still is what was read in
-    // those, `vigiladas` and the columns every line write watches. False when it is not.
-    bool escribir(catalogos::Registro &registro, const QStringList &vigiladas);
+    // Writes `columnas` of the line where they differ from the stored line, re-read under a
+    // no-wait lock, when it still holds in `vigiladas` what this grid read; false (nothing
+    // written) when it does not. `registro` and this grid's copy become the stored line.
+    bool escribir(catalogos::Registro &registro, const QStringList &columnas,
+                  const QStringList &vigiladas);
     Resultado proveedorEnCabecera(int n, const Value &id, const Value &clave);
     void avisar(const Resultado &r);
     Transaction &tr() const;

@@ -448,6 +448,30 @@ TEST_F(PreciosTest, UnPrecioTecleadoEscribeSoloSuColumna)
     c.Salir();
 }
 
+// Both tabs edit the same lines in one transaction: what the tab "General" posted is not
+// another workstation's change.
+TEST_F(PreciosTest, LoQueGuardoLaPestanaGeneralNoEsDeOtraEstacion)
+{
+    solicitud(kTresLineas);
+    Cotizacion c(modulo);
+    abrir(c);
+    cotizaciones::DetalleCotizacion &lineas = c.lineas();
+    ASSERT_TRUE(lineas.ponerValor(0, QStringLiteral("DESCRIPCION_ARTICULO"),
+                                  QStringLiteral("Hojas carta blancas")));
+    ASSERT_TRUE(lineas.post());
+    PreciosProveedores &p = c.precios();
+    ASSERT_TRUE(p.setData(p.index(0, PreciosProveedores::colDescuento1), QStringLiteral("4")));
+    EXPECT_TRUE(p.post());
+    EXPECT_EQ(cifra(c, 1, "PCTJE_DSCTO1"), QStringLiteral("4.00"));
+    EXPECT_EQ(columna(c, 1, "DESCRIPCION_ARTICULO").asString(),
+              QStringLiteral("Hojas carta blancas"));
+    ASSERT_TRUE(lineas.ponerValor(1, QStringLiteral("PRECIO_UNITARIO"), Decimal(42)));
+    ASSERT_TRUE(lineas.post());
+    ASSERT_TRUE(p.ElegirPrecioProveedor(1, 0).ok);
+    EXPECT_EQ(cifra(c, 2, "PRECIO_UNITARIO"), QStringLiteral("100.00"));
+    c.Salir();
+}
+
 TEST_F(PreciosTest, LasCifrasTecleadasEnLaRejilla)
 {
     solicitud(kTresLineas);
