@@ -13,6 +13,7 @@
 #include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
+#include "purchasing/cotizaciones/PreciosProveedores.h"
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "common/modulo/Modulo.h"
 
@@ -50,6 +51,7 @@ Cotizacion::Cotizacion(Modulo &modulo)
     , m_trTrans2(modulo.IBDatabase1)
     , m_lineas(std::make_unique<DetalleCotizacion>(*this))
     , m_presupuesto(std::make_unique<ControlPresupuestal>(*this))
+    , m_precios(std::make_unique<PreciosProveedores>(*this))
 {}
 
 Cotizacion::~Cotizacion() = default;
@@ -187,6 +189,7 @@ void Cotizacion::CargarCotizacion()
         LeerCabecera();
         m_lineas->Abrir(DoctoRqId);
         m_presupuesto->Abrir(DoctoRqId);
+        m_precios->Abrir(DoctoRqId);
         posicionarListas();
         if (m_datos)
             m_datos->Recrear(DoctoRqId, false);
@@ -243,6 +246,7 @@ void Cotizacion::CargarCotizacion()
         LeerCabecera();
         m_lineas->Abrir(DoctoRqId);
         m_presupuesto->Abrir(DoctoRqId);
+        m_precios->Abrir(DoctoRqId);
         m_lblEstado = QStringLiteral("Normal");
         m_habilitados[int(Boton::Guardar)] = true;
         m_habilitados[int(Boton::ToolButton1)] = true;
@@ -315,6 +319,7 @@ void Cotizacion::SoloLectura(bool activo)
     m_soloLectura = activo;
     m_lineas->setEditable(!activo);
     m_presupuesto->SeguirVentana();
+    m_precios->SeguirVentana();
     m_folioOcmVisible = preferencia(QStringLiteral("TIPO_FOLIO")) != QLatin1String("A");
     if (!permiso(QStringLiteral("408")))
         m_requisitanteHabilitado = false;
@@ -540,6 +545,16 @@ Resultado Cotizacion::dbNombreProvExit(const QString &nombre)
     }
 }
 
+Resultado Cotizacion::PonerProveedorPrecios(int n, const Value &id, const Value &clave)
+{
+    if (m_soloLectura || n < 1 || n > 3)
+        return Resultado::Bien();
+    const QString sufijo = n == 1 ? QString() : QString::number(n);
+    m_cabecera.insert(QStringLiteral("PROVEEDOR_ID") + sufijo, id);
+    m_cabecera.insert(QStringLiteral("CLAVE_PROV") + sufijo, clave);
+    return GuardarCabecera();
+}
+
 Resultado Cotizacion::MonedaDeProveedorLinea(int monedaId)
 {
     if (m_soloLectura || monedaId <= 0)
@@ -701,6 +716,7 @@ Resultado Cotizacion::GuardarCotizacion()
     LeerCabecera();
     m_lineas->Abrir(DoctoRqId);
     m_presupuesto->Abrir(DoctoRqId);
+    m_precios->Abrir(DoctoRqId);
     return Resultado::Bien();
 }
 
@@ -779,6 +795,8 @@ Resultado Cotizacion::guardar()
     // An account chosen in the budget grid and not yet posted goes with the save, not lost
     // with the reload that follows it.
     if (!m_presupuesto->post())
+        return Resultado::Rechazo(QString());
+    if (!m_precios->post())
         return Resultado::Rechazo(QString());
     return Resultado::Bien();
 }
@@ -940,6 +958,7 @@ void Cotizacion::Salir()
     // (DesdeRequisicion), the units that conversion took. The rollback below undoes exactly
     // that, and nothing of what earlier openings linked.
     m_lineas->cancelar();
+    m_precios->cancelar();
     if (m_datos)
         m_datos->Descartar();
     if (m_trTrans.active())
@@ -982,6 +1001,7 @@ void Cotizacion::FormClose()
     m_lineas->cancelar();
     m_lineas->Cerrar();
     m_presupuesto->Cerrar();
+    m_precios->Cerrar();
     if (m_trTrans.active())
         m_trTrans.rollback();
     m_modulo.HabilitarCierreAut(true);

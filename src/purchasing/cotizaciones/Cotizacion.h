@@ -23,6 +23,7 @@ namespace rq::cotizaciones {
 
 class DetalleCotizacion;
 class ControlPresupuestal;
+class PreciosProveedores;
 
 // One request for quotation as its window edits it: the header with its lookups, the window's
 // modes, the load, the header defaults, the save with the first-save folio, and the rules of
@@ -60,6 +61,8 @@ public:
     DetalleCotizacion &lineas() { return *m_lineas; }
     // The budget grid (tab "Control Presupuestal"), read with the lines at every load.
     ControlPresupuestal &presupuesto() { return *m_presupuesto; }
+    // The three suppliers' prices (tab "Cotización a 3 proveedores"), read with the lines.
+    PreciosProveedores &precios() { return *m_precios; }
     void setDatosParticulares(DatosParticulares *datos) { m_datos = datos; }
 
     // ---- Window state ----
@@ -133,6 +136,10 @@ public:
     void dbClaveProvEnter() { m_proveedorRecordado = proveedorCabecera(); }
     // A line supplier's currency becomes the header's (while the header is editable).
     Resultado MonedaDeProveedorLinea(int monedaId);
+    // Supplier n (1 to 3) of the three suppliers' prices: its id and key (null clears it),
+    // posted with the header. Unlike the request's supplier on the tab "General", the currency
+    // and the payment terms stay.
+    Resultado PonerProveedorPrecios(int n, const Value &id, const Value &clave);
 
     const std::vector<Row> &Requisitantes() const { return m_requisitantes; }
     const std::vector<Row> &Series() const { return m_series; }
@@ -219,6 +226,7 @@ private:
     Transaction m_trTrans2;
     std::unique_ptr<DetalleCotizacion> m_lineas;
     std::unique_ptr<ControlPresupuestal> m_presupuesto;
+    std::unique_ptr<PreciosProveedores> m_precios;
     DatosParticulares *m_datos = nullptr;
 
     Campos m_cabecera;

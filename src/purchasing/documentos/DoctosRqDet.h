@@ -150,6 +150,22 @@ public:
                                        const Value &centroCostoId, const Value &posicion,
                                        const Value &valVsPptos);
 
+    // ---- Prices of up to three suppliers per line (request for quotation) ----
+    // The lines with the names of their supplier and article, the article's last cost and the
+    // line supplier's last price (dsPrecios), in the order they were entered.
+    static const QString kSelectPrecios;
+    // The columns the prices grid writes.
+    static const QStringList &ColumnasPrecios();
+    // Writes only `cambios` whose column is one of ColumnasPrecios.
+    void ActualizarPrecios(int doctoRqDetId, const Campos &cambios);
+    // The lines of the request a row of a returned price workbook names (by article key, article
+    // name or description), in the order they were entered.
+    std::vector<int> LineasDeRenglonLibro(int doctoRqId, const QString &clave,
+                                          const QString &nombre, const QString &descripcion);
+    // Supplier `proveedor`'s (1 to 3) offered unit price and discount of one line.
+    void PonerPrecioProveedor(int proveedor, int doctoRqDetId, const Decimal &precio,
+                              const Decimal &descuento);
+
     // ---- Purchase orders from a request ----
     // The lines with what a run needs to decide what to order from them: DOCTO_RQ_DET_ID,
     // ARTICULO_ID, PROVEEDOR_ID, CANTIDAD, CANTIDAD_COT_DEV, CANTIDAD_A_COT, NIVEL_AUT1, in the

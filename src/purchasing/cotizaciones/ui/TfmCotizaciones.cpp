@@ -18,6 +18,9 @@
 #include "purchasing/articulos/ui/TfmBusqueda.h"
 #include "purchasing/articulos/ui/TfmExistenciaArts.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
+#include "purchasing/cotizaciones/PreciosProveedores.h"
+#include "purchasing/cotizaciones/ui/ControlesComunes.h"
+#include "purchasing/cotizaciones/ui/PestanaPrecios.h"
 #include "purchasing/cotizaciones/ui/TfmTotales.h"
 #include "purchasing/ordenes/GeneracionOC.h"
 #include "purchasing/ordenes/ui/TfmImpresionDocCM.h"
@@ -153,15 +156,6 @@ bool conBusqueda(int columna)
            columna == DetalleCotizacion::colProveedor;
 }
 
-// A search button at the right of an edit; F4 does the same (see the window's event filter).
-void botonBusqueda(QLineEdit *edit, const std::function<void()> &buscar)
-{
-    QAction *accion =
-        edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                        QLineEdit::TrailingPosition);
-    QObject::connect(accion, &QAction::triggered, edit, buscar);
-}
-
 } // namespace
 
 // Editors of the line grid: the key, name and line-supplier cells carry a search (button or
@@ -185,7 +179,7 @@ public:
             // The article key and name columns of the line (20 and 200 characters).
             limitarCaracteres(linea, columna == DetalleCotizacion::colClave ? 20 : 200);
             TfmCotizaciones *ventana = m_ventana;
-            botonBusqueda(linea, [ventana, columna] { ventana->BuscarEnColumna(columna); });
+            BotonBusqueda(linea, [ventana, columna] { ventana->BuscarEnColumna(columna); });
             linea->installEventFilter(ventana);
             linea->setProperty("columnaBusqueda", columna);
             editor = linea;
@@ -374,8 +368,8 @@ QWidget *TfmCotizaciones::crearGeneral()
     m_dbClaveProv->setObjectName(QStringLiteral("dbClaveProv"));
     m_dbNombreProv = new QLineEdit;
     m_dbNombreProv->setObjectName(QStringLiteral("dbNombreProv"));
-    botonBusqueda(m_dbClaveProv, [this] { dbClaveProvCustomDlg(); });
-    botonBusqueda(m_dbNombreProv, [this] { dbNombreProvCustomDlg(); });
+    BotonBusqueda(m_dbClaveProv, [this] { dbClaveProvCustomDlg(); });
+    BotonBusqueda(m_dbNombreProv, [this] { dbNombreProvCustomDlg(); });
     m_dbClaveProv->installEventFilter(this);
     m_dbNombreProv->installEventFilter(this);
     proveedor->addWidget(m_dbClaveProv, 1);
@@ -527,6 +521,43 @@ void TfmCotizaciones::MostrarTotal()
     m_lblTotal->setText(formats::groupedNumber(m_documento.lineas().TotalDocumento(), 2));
 }
 
+QWidget *TfmCotizaciones::crearPrecios()
+{
+    m_tsPrecios = new PestanaPrecios(m_documento, m_documento.modulo());
+    m_tsPrecios->AlCambiarLineas = [this] { Refrescar(); };
+    m_tsPrecios->VistaPreliminar = [this] {
+        if (!m_runner)
+            return;
+        ReportCall call;
+        call.folder = ReportCall::Folder::Reports;
+        call.onError = ReportCall::OnError::PrinterMessageAndError;
+        call.variables = {
+            {QStringLiteral("DOCTORQID"), m_documento.campo(QStringLiteral("DOCTO_RQ_ID"))}};
+        m_runner->ImprimirReporte(QStringLiteral("ComparativoPrecios"), QStringLiteral("V"), call);
+    };
+    catalogos::RejillaEditable *rejilla = m_tsPrecios->dbgPrecios();
+    rejilla->installEventFilter(this);
+    rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rejilla, &QWidget::customContextMenuRequested, this, [this, rejilla](const QPoint &p) {
+        seguirLineaDePrecios();
+        m_pmArticulos->popup(rejilla->viewport()->mapToGlobal(p));
+    });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
+        if (m_tabs->currentWidget() == m_tsPrecios)
+            m_tsPrecios->tsPreciosShow();
+    });
+    return m_tsPrecios;
+}
+
+void TfmCotizaciones::seguirLineaDePrecios()
+{
+    const int fila = m_tsPrecios->dbgPrecios()->filaActual();
+    const Value linea = m_documento.precios().valor(fila, QStringLiteral("DOCTO_RQ_DET_ID"));
+    const int enLineas = m_documento.lineas().buscar(QStringLiteral("DOCTO_RQ_DET_ID"), linea);
+    if (enLineas >= 0 && enLineas != m_dbgArticulos->filaActual())
+        m_dbgArticulos->irAFila(enLineas);
+}
+
 // Tabs whose features come later: their controls are there, disabled.
 void TfmCotizaciones::crearPaginasPendientes()
 {
@@ -574,28 +605,7 @@ void TfmCotizaciones::crearPaginasPendientes()
     r->addLayout(inventario);
     m_tabs->addTab(relacionados, QStringLiteral("Documentos relacionados"));
 
-    auto *precios = new QWidget;
-    auto *p = new QVBoxLayout(precios);
-    auto *proveedores = new QFormLayout;
-    for (int i = 1; i <= 3; ++i) {
-        auto *fila = new QHBoxLayout;
-        fila->addWidget(pendiente(new QLineEdit), 1);
-        fila->addWidget(pendiente(new QLineEdit), 3);
-        proveedores->addRow(QStringLiteral("Proveedor %1:").arg(i), fila);
-    }
-    p->addLayout(proveedores);
-    p->addWidget(rejilla(
-        {QStringLiteral("Clave"), QStringLiteral("Artículo"), QStringLiteral("Cantidad"),
-         QStringLiteral("Precio 1"), QStringLiteral("Descto 1"), QStringLiteral("Precio 2"),
-         QStringLiteral("Descto 2"), QStringLiteral("Precio 3"), QStringLiteral("Descto 3")}));
-    auto *libro = new QHBoxLayout;
-    for (int i = 1; i <= 3; ++i) {
-        libro->addWidget(pendiente(new QPushButton(QStringLiteral("Exportar %1").arg(i))));
-        libro->addWidget(pendiente(new QPushButton(QStringLiteral("Importar %1").arg(i))));
-        libro->addWidget(pendiente(new QPushButton(QStringLiteral("Enviar %1").arg(i))));
-    }
-    p->addLayout(libro);
-    m_tabs->addTab(precios, QStringLiteral("Cotización a 3 proveedores"));
+    m_tabs->addTab(crearPrecios(), QStringLiteral("Cotización a 3 proveedores"));
 
     m_tabs->addTab(crearControlPresupuestal(), QStringLiteral("Control Presupuestal"));
 
@@ -801,20 +811,7 @@ QAction *TfmCotizaciones::accion(const QString &nombre, const QString &texto, co
 
 bool TfmCotizaciones::mostrar(const Resultado &r)
 {
-    if (r.ok || r.mensaje.isEmpty())
-        return r.ok;
-    switch (r.tipo) {
-    case TipoMensaje::Informacion:
-        dialogs().information(r.mensaje);
-        break;
-    case TipoMensaje::Advertencia:
-        dialogs().warning(r.mensaje);
-        break;
-    case TipoMensaje::Error:
-        dialogs().error(r.mensaje);
-        break;
-    }
-    return false;
+    return MostrarResultado(r);
 }
 
 void TfmCotizaciones::llenar(QComboBox *combo, const std::vector<Row> &filas, int actual)
@@ -934,6 +931,7 @@ void TfmCotizaciones::Refrescar()
     for (int c = 0; c < int(columnas.size()); ++c)
         m_dbgArticulos->setColumnHidden(c, !columnas[size_t(c)]);
     m_tabs->setTabVisible(2, d.tabPreciosVisible());
+    m_tsPrecios->Refrescar();
     m_tabs->setTabVisible(3, d.tabPresupuestoVisible());
     llenarRequisiciones();
 }
@@ -1219,19 +1217,8 @@ void TfmCotizaciones::buscarProveedorCabecera(bool porClave)
     if (m_documento.soloLectura())
         return;
     QLineEdit *edit = porClave ? m_dbClaveProv : m_dbNombreProv;
-    TfmBusqueda *fm = porClave ? static_cast<TfmBusqueda *>(&fmBuscProvClave())
-                               : static_cast<TfmBusqueda *>(&fmBuscProvNom());
-    fm->Origen = QStringLiteral("2");
-    fm->DepartamentoId = 0;
-    fm->eClave->setText(edit->text());
-    fm->ArmarBusqueda();
-    m_buscando = true;
-    fm->exec();
-    m_buscando = false;
-    const busquedas::Seleccion &seleccion = fm->Seleccion();
-    if (!seleccion.para(QStringLiteral("TfmCotizaciones"), edit->objectName()))
+    if (!BuscarProveedorEn(edit, porClave, QStringLiteral("2"), &m_buscando))
         return;
-    edit->setText(seleccion.valor.asString());
     if (porClave)
         dbClaveProvExit();
     else
@@ -1401,6 +1388,11 @@ bool TfmCotizaciones::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (watched == m_dbgControlPresupuestal && dbgControlPresupuestalKeyDown(key))
             return true;
+        if (watched == m_tsPrecios->dbgPrecios() && key != Qt::Key_F4) {
+            seguirLineaDePrecios();
+            if (dbgArticulosKeyDown(key))
+                return true;
+        }
         if (key == Qt::Key_F4) {
             if (watched == m_dbClaveProv) {
                 dbClaveProvCustomDlg();

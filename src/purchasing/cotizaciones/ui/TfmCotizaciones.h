@@ -58,12 +58,12 @@ namespace rq::cotizaciones {
 
 class TfmTotales;
 class DelegadoLineas;
+class PestanaPrecios;
 
 // "Solicitud de Cotización": shows and edits one request for quotation (`Cotizacion` holds the
 // document and its rules). Handlers read their widgets, call one rule and show what it answers
-// through the dialog service. Tabs and controls whose features come later (authorisation,
-// budget, three-supplier prices, custom fields, attachments, notices, orders, inventory
-// documents, conversion) are present and disabled.
+// through the dialog service. Tabs and controls whose features come later (custom fields,
+// attachments, notices, inventory documents) are present and disabled.
 class TfmCotizaciones : public QDialog
 {
     Q_OBJECT
@@ -142,6 +142,9 @@ public:
     // F6 opens the unit-budget window of the budget subsystem; until that window exists the
     // key does nothing.
     std::function<void(const busquedas::ParametrosPresuUnids &)> abrirResumenPresuUnids;
+
+    // ---- Tab "Cotización a 3 proveedores" ----
+    PestanaPrecios *tsPrecios() const { return m_tsPrecios; }
 
     // ---- Authorisation (header levels, lines, open orders) ----
     autorizacion::AutorizacionCotizacion &autorizacion() { return m_autorizacion; }
@@ -238,6 +241,10 @@ private:
     void guardarTrasAutorizar(int doctoRqDetId, bool rejillaPresupuesto);
     QWidget *crearRequisicionesLigadas();
     QWidget *crearOrdenesRelacionadas();
+    QWidget *crearPrecios();
+    // The line of the prices grid's current row becomes the current line of the lines grid,
+    // whose keys and pop-up menu the prices grid shares.
+    void seguirLineaDePrecios();
     void llenarRequisiciones();
     template <typename W>
     W *pendiente(W *control)
@@ -303,6 +310,7 @@ private:
     QCheckBox *m_cbOrdenarParcial = nullptr;
     QPushButton *m_btnGenOCmTotal = nullptr;
     ordenes::TfmImpresionDocCM *m_fmImpresionDocCM = nullptr;
+    PestanaPrecios *m_tsPrecios = nullptr;
     QList<QWidget *> m_pendientes;
     QTableWidget *m_dbgReqsCotizadas = nullptr;
     QTableWidget *m_dbgReqsPendxCot = nullptr;
