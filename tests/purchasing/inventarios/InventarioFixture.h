@@ -41,6 +41,8 @@ protected:
                  // The company's own warehouses and concepts give way to the fixture's.
                  "DELETE FROM ALMACENES WHERE ALMACEN_ID <> 951",
                  "DELETE FROM CONCEPTOS_IN",
+                 "DELETE FROM FOLIOS_CONCEPTOS",
+                 "DELETE FROM CENTROS_COSTO",
                  "DELETE FROM REGISTRY WHERE NOMBRE = 'METODO_COSTEO'",
                  "INSERT INTO ALMACENES (ALMACEN_ID, NOMBRE) VALUES (952, 'Refacciones')",
                  "INSERT INTO ALMACENES (ALMACEN_ID, NOMBRE, OCULTO) VALUES (953, 'Cerrado', 'S')",

@@ -95,6 +95,63 @@ TEST_F(InventarioTest, ATransferFromARequestFillsTheDestinationWithAppliedEntrie
               QStringLiteral("COT000001/TR0000005/36"));
 }
 
+TEST_F(InventarioTest, EachDocumentKindIssuesAndTransfersWithAndWithoutLots)
+{
+    struct Caso
+    {
+        Origen origen;
+        bool traspaso;
+        bool conLotes;
+        const char *folio;
+    };
+    const Caso casos[] = {
+        {Origen::Requisicion, false, true, "000000007"},
+        {Origen::Requisicion, true, true, "TR0000005"},
+        {Origen::Requisicion, true, false, "TR0000006"},
+        {Origen::Cotizacion, false, true, "000000008"},
+        {Origen::Cotizacion, true, true, "TR0000007"},
+        {Origen::Cotizacion, false, false, "000000009"},
+    };
+    exec("UPDATE EXISTENCIAS_ALMACEN SET EXISTENCIA = 1000");
+    exec("UPDATE EXIS_DISCRETOS SET EXISTENCIA = 1000");
+    int enlaces[2] = {0, 0};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.folio);
+        preferencia("MOV_INV_TRASPASO", c.traspaso ? "S" : "N");
+        const bool req = c.origen == Origen::Requisicion;
+        const int linea = c.conLotes ? (req ? lineaReq[2] : lineaCot[1]) : (req ? lineaReq[0] : lineaCot[0]);
+        exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = 0");
+        Transaction tr(modulo.IBDatabase1);
+        if (c.conLotes)
+            lote(tr, linea, "L-01", "1");
+        const Movimiento m = mover(tr, c.origen, req ? kReq : kCot, [&](DoctoInventarios &d) {
+            if (c.traspaso)
+                d.setDestino(1);
+            elegir(d, linea, "1");
+        }, c.traspaso);
+        ASSERT_TRUE(m.guardar.ok) << m.guardar.mensaje.toStdString();
+        ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+        EXPECT_EQ(m.generacion.FolioInventario, QString::fromLatin1(c.folio));
+        Transaction lectura(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+        Query q(lectura, QStringLiteral(
+                             "SELECT (SELECT COUNT(*) FROM DOCTOS_IN_DET L WHERE L.DOCTO_IN_ID = "
+                             "D.DOCTO_IN_ID AND L.TIPO_MOVTO = 'E'), (SELECT COUNT(*) FROM "
+                             "DESGLOSE_EN_DISCRETOS G JOIN DOCTOS_IN_DET L ON (L.DOCTO_IN_DET_ID "
+                             "= G.DOCTO_IN_DET_ID) WHERE L.DOCTO_IN_ID = D.DOCTO_IN_ID), "
+                             "D.ALMACEN_DESTINO_ID FROM DOCTOS_IN D WHERE D.FOLIO = :F"));
+        q.bind("F", m.generacion.FolioInventario).execute();
+        EXPECT_EQ(q.field(0).asInt(), c.traspaso ? 1 : 0);
+        // A transfer's entry carries the exit's lots as well.
+        EXPECT_EQ(q.field(1).asInt(), c.conLotes ? (c.traspaso ? 2 : 1) : 0);
+        EXPECT_EQ(q.field(2).isNull(), !c.traspaso);
+        ++enlaces[req ? 0 : 1];
+        lectura.commit();
+        EXPECT_EQ(entero(req ? "SELECT COUNT(*) FROM QZRQ_DOCTOS_REQ_LIGAS"
+                             : "SELECT COUNT(*) FROM QZRQ_DOCTOS_COT_LIGAS"),
+                  enlaces[req ? 0 : 1]);
+    }
+}
+
 TEST_F(InventarioTest, TheDialogListsOnlyWhatEachDocumentMaySupply)
 {
     Transaction tr(modulo.IBDatabase1);
