@@ -1,6 +1,8 @@
 #include "shell/principal/ui/Funcionalidades.h"
 
 #include "budget/catalogos/ui/RegistroCatalogosPresupuesto.h"
+#include "budget/movimientos/ui/RegistroMovimientos.h"
+#include "budget/periodos/ui/RegistroPeriodos.h"
 #include "common/comandos/RegistroComandos.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
 #include "purchasing/inventarios/ui/RegistroInventarios.h"
@@ -22,6 +24,8 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     const auto cotizaciones = registrarCotizaciones(registro, contexto, *requisiciones);
     registrarInventarios(contexto, *requisiciones, *cotizaciones);
     registrarCatalogosPresupuesto(registro, contexto);
+    registrarMovimientos(registro, contexto);
+    registrarPeriodos(registro, contexto);
 }
 
 } // namespace rq
