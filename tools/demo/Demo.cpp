@@ -95,14 +95,18 @@ QString ConstruirDemo(const Carpetas &carpetas, const QDate &hoy)
         return e.message();
     }
     QDir().mkpath(programa);
-    // The print window of purchase orders reads the host's template "Compra" from the
-    // program's own "Reportes" folder, not from the module's report folder.
+    // The print windows of purchase orders and inventory documents read the host's templates
+    // "Compra" and "Inventario" from the program's own "Reportes" folder, not from the module's
+    // report folder.
     const QString reportesPrograma = QDir(programa).filePath(QStringLiteral("Reportes"));
-    const QString compra = QDir(reportesPrograma).filePath(QStringLiteral("Compra.fr3"));
     QDir().mkpath(reportesPrograma);
-    QFile::remove(compra);
-    if (!QFile::copy(QDir(absolutas.reportes).filePath(QStringLiteral("Compra.fr3")), compra))
-        return QStringLiteral("cannot copy the template Compra.fr3 into ") + reportesPrograma;
+    for (const QString plantilla : {QStringLiteral("Compra.fr3"), QStringLiteral("Inventario.fr3")}) {
+        const QString destino = QDir(reportesPrograma).filePath(plantilla);
+        QFile::remove(destino);
+        if (!QFile::copy(QDir(absolutas.reportes).filePath(plantilla), destino))
+            return QStringLiteral("cannot copy the template ") + plantilla +
+                   QStringLiteral(" into ") + reportesPrograma;
+    }
     qputenv("RQ_PROGRAM_DIR", programa.toUtf8());
     if (!saveConnection(QStringLiteral("Demo"), true, 0, datos + u'/', QString()))
         return QStringLiteral("cannot write the settings file in ") + programa;

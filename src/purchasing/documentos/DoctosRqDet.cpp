@@ -823,4 +823,95 @@ std::optional<Row> DoctosRqDet::PrimerProveedor(int doctoRqId)
     return q.row();
 }
 
+// ---------------------------------------------------------------- inventory documents
+
+void DoctosRqDet::DesmarcarParaSurtir(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET SELECCIONADO = 'N' WHERE "
+                                 "(DOCTO_RQ_ID = :DOCTO_RQ_ID ); "));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+}
+
+void DoctosRqDet::PonerPorSurtir(int doctoRqDetId, const Decimal &surtidas, const Decimal &aSurtir,
+                                 const QString &usuario, const QDateTime &momento)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT =:CANTIDAD_SURT,"
+                                 "CANTIDAD_A_SURT =:CANTIDAD_A_SURT, SELECCIONADO = :SELECCIONADO, "
+                                 "FECHA_HORA_ULT_MODIF =:FECHA_HORA_ULT_MODIF,USUARIO_ULT_MODIF "
+                                 "=:USUARIO_ULT_MODIF WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CANTIDAD_SURT"), surtidas)
+        .bind(QStringLiteral("CANTIDAD_A_SURT"), aSurtir)
+        .bind(QStringLiteral("SELECCIONADO"), QStringLiteral("S"))
+        .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), momento)
+        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+void DoctosRqDet::NadaPorSurtir(int doctoRqDetId, const QString &usuario, const QDateTime &momento)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_SURT =:CANTIDAD_A_COT, "
+                                 "SELECCIONADO = :SELECCIONADO, FECHA_HORA_ULT_MODIF "
+                                 "=:FECHA_HORA_ULT_MODIF,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                                 "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CANTIDAD_A_COT"), Decimal(0))
+        .bind(QStringLiteral("SELECCIONADO"), QStringLiteral("N"))
+        .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), momento)
+        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+std::vector<Row> DoctosRqDet::LineasPorSurtir(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT D.DOCTO_RQ_DET_ID, D.ARTICULO_ID, D.SELECCIONADO, "
+                                 "D.CANTIDAD_A_SURT, D.NIVEL_AUT1, A.NOMBRE AS NOMBRE_ARTICULO "
+                                 "FROM QZRQ_DOCTOS_RQ_DET D LEFT JOIN ARTICULOS A ON "
+                                 "(A.ARTICULO_ID = D.ARTICULO_ID) WHERE D.DOCTO_RQ_ID = "
+                                 ":DOCTO_RQ_ID ORDER BY D.DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.fetchAll();
+}
+
+std::vector<Row> DoctosRqDet::LineasDeArticulo(int doctoRqId, int articuloId)
+{
+    Query q(m_tr, QStringLiteral("SELECT * FROM QZRQ_DOCTOS_RQ_DET A WHERE A.DOCTO_RQ_ID = "
+                                 ":DOCTO_RQ_ID AND A.ARTICULO_ID = :ARTICULO_ID "));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("ARTICULO_ID"), articuloId)
+        .execute();
+    return q.fetchAll();
+}
+
+void DoctosRqDet::PonerSurtidas(int doctoRqDetId, const Decimal &surtidas)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = :CANTIDAD_SURT "
+                                 "WHERE ( DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID ); "));
+    q.bind(QStringLiteral("CANTIDAD_SURT"), surtidas)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+std::optional<Row> DoctosRqDet::LineaEnPosicion(int doctoRqId, int posicion)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.DOCTO_RQ_DET_ID, A.CANTIDAD, A.CANTIDAD_COT_DEV FROM "
+                                 "QZRQ_DOCTOS_RQ_DET A WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID AND "
+                                 "A.POSICION = :POSICION"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("POSICION"), posicion)
+        .execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
+void DoctosRqDet::PonerOrdenadas(int doctoRqDetId, const Decimal &ordenadas)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = "
+                                 ":CANTIDAD_COT_DEV WHERE ( DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID ); "));
+    q.bind(QStringLiteral("CANTIDAD_COT_DEV"), ordenadas)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
 } // namespace rq

@@ -192,6 +192,25 @@ public:
     // The lines as the run copies them into order lines.
     std::vector<Row> LineasParaOrden(int doctoRqId);
 
+    // ---- Inventory documents from a requisition or a request ----
+    // No line of the document is chosen for the movement.
+    void DesmarcarParaSurtir(int doctoRqId);
+    // The inventory dialog's choice: a chosen line supplies `aSurtir` and has `surtidas`
+    // supplied; any other line supplies nothing. Who and when are stamped.
+    void PonerPorSurtir(int doctoRqDetId, const Decimal &surtidas, const Decimal &aSurtir,
+                        const QString &usuario, const QDateTime &momento);
+    void NadaPorSurtir(int doctoRqDetId, const QString &usuario, const QDateTime &momento);
+    // The lines with what a movement needs of them (DOCTO_RQ_DET_ID, ARTICULO_ID,
+    // SELECCIONADO, CANTIDAD_A_SURT, NIVEL_AUT1, NOMBRE_ARTICULO), in the order they were
+    // entered.
+    std::vector<Row> LineasPorSurtir(int doctoRqId);
+    // The document's lines of one article, every column, as the server returns them.
+    std::vector<Row> LineasDeArticulo(int doctoRqId, int articuloId);
+    void PonerSurtidas(int doctoRqDetId, const Decimal &surtidas);
+    // The line at `posicion` (DOCTO_RQ_DET_ID, CANTIDAD, CANTIDAD_COT_DEV); nullopt when none.
+    std::optional<Row> LineaEnPosicion(int doctoRqId, int posicion);
+    void PonerOrdenadas(int doctoRqDetId, const Decimal &ordenadas);
+
 private:
     Decimal CotizadaConBloqueo(int doctoRqDetId);
     void DevolverCotizadas(int doctoRqDetId, const Decimal &unidades);

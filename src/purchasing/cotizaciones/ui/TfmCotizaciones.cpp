@@ -598,9 +598,21 @@ void TfmCotizaciones::crearPaginasPendientes()
     r->addLayout(orden);
     r->addWidget(crearOrdenesRelacionadas());
     auto *inventario = new QHBoxLayout;
-    inventario->addWidget(boton("Generar Movimiento de Inventarios"));
-    inventario->addWidget(boton("Imprimir documento"));
-    inventario->addWidget(boton("Cancelar documento"));
+    using Manejador = void (TfmCotizaciones::*)();
+    const std::tuple<const char *, const char *, Manejador> botonesInventario[] = {
+        {"bnGenerarMovInv", "Generar Movimiento de Inventarios",
+         &TfmCotizaciones::bnGenerarMovInvClick},
+        {"Button2", "Imprimir documento", &TfmCotizaciones::Button2Click},
+        {"Button3", "Cancelar documento", &TfmCotizaciones::Button3Click}};
+    for (const auto &[nombre, texto, manejador] : botonesInventario) {
+        auto *b = new QPushButton(QString::fromUtf8(texto));
+        b->setObjectName(QString::fromLatin1(nombre));
+        // Enabled once the module window gives the window its inventory documents.
+        b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, manejador);
+        m_botonesInventario << b;
+        inventario->addWidget(b);
+    }
     inventario->addStretch();
     r->addLayout(inventario);
     m_tabs->addTab(relacionados, QStringLiteral("Documentos relacionados"));

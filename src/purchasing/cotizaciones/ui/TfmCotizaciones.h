@@ -3,6 +3,7 @@
 #include "purchasing/autorizacion/AutorizacionCotizacion.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/RequisicionesLigadas.h"
+#include "purchasing/documentos/PiezasDocumento.h"
 
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 
@@ -111,6 +112,16 @@ public:
     void btnGenOCmTotalClick();
     // Shows the print window after a run; unset, it is shown modally.
     std::function<void(ordenes::TfmImpresionDocCM &)> AbrirImpresionOC;
+
+    // ---- Tab "Documentos relacionados": inventory documents ----
+    // An inventory movement of the request, and the printing and cancelling of the current
+    // related document (an inventory document or a purchase order).
+    void bnGenerarMovInvClick();
+    void Button2Click(); // "Imprimir documento"
+    void Button3Click(); // "Cancelar documento"
+    // The inventory documents, given by the module window; without them those buttons stay
+    // disabled.
+    void setInventario(DocumentosInventario *inventario);
 
     // ---- Tab "Documentos relacionados": the requisitions of the request ----
     // Reads the tab's lists again and shows them.
@@ -245,6 +256,9 @@ private:
     // The line of the prices grid's current row becomes the current line of the lines grid,
     // whose keys and pop-up menu the prices grid shares.
     void seguirLineaDePrecios();
+    DocumentoInventario documentoInventario();
+    // DOCUMENTO and FOLIO of the current related document; empty when none.
+    std::pair<QString, QString> documentoRelacionado();
     void llenarRequisiciones();
     template <typename W>
     W *pendiente(W *control)
@@ -322,6 +336,8 @@ private:
     QPushButton *m_btnQuitar = nullptr;
     QCheckBox *m_cbCotizarParcial = nullptr;
     conversion::TfmCotizacionesAgregaReq *m_fmAgregaReq = nullptr;
+    DocumentosInventario *m_inventario = nullptr;
+    QList<QPushButton *> m_botonesInventario;
 };
 
 } // namespace rq::cotizaciones

@@ -26,6 +26,7 @@ TfmRequisiciones &VentanaRequisiciones::ventana()
 {
     if (!m_ventana) {
         m_conversion.reset();
+        m_inventario.reset();
         m_lineas.reset();
         m_datos.reset();
         m_ventana = new TfmRequisiciones(m_modulo, m_padre);
@@ -40,6 +41,10 @@ TfmRequisiciones &VentanaRequisiciones::ventana()
         if (crearConversion) {
             m_conversion = crearConversion(*m_ventana);
             m_ventana->documento().setConversion(m_conversion.get());
+        }
+        if (crearInventario) {
+            m_inventario = crearInventario(*m_ventana);
+            m_ventana->setInventario(m_inventario.get());
         }
     }
     return *m_ventana;
