@@ -190,6 +190,8 @@ void Cotizacion::CargarCotizacion()
         posicionarListas();
         if (m_datos)
             m_datos->Recrear(DoctoRqId, false);
+        if (m_archivos)
+            m_archivos->Abrir(DoctoRqId, false);
         MostrarEstatus();
         m_folioVisible = true;
         m_serieVisible = false;
@@ -254,6 +256,8 @@ void Cotizacion::CargarCotizacion()
         ModoDocumento = Modo::Nuevo;
         if (m_datos)
             m_datos->Recrear(DoctoRqId, true);
+        if (m_archivos)
+            m_archivos->Abrir(DoctoRqId, true);
     }
 
     if (DesdeRequisicion) {
@@ -261,6 +265,8 @@ void Cotizacion::CargarCotizacion()
         SoloLectura(false);
         if (m_datos)
             m_datos->Recrear(DoctoRqId, true);
+        if (m_archivos)
+            m_archivos->Abrir(DoctoRqId, true);
         m_activSerieDepto = preferencia(QStringLiteral("ActivSerieDepto"));
         m_serieVisible = m_activSerieDepto != kSi;
         m_serie = primeraFila(m_series);
@@ -701,6 +707,8 @@ Resultado Cotizacion::GuardarCotizacion()
     LeerCabecera();
     m_lineas->Abrir(DoctoRqId);
     m_presupuesto->Abrir(DoctoRqId);
+    if (m_archivos)
+        m_archivos->Abrir(DoctoRqId, !m_soloLectura);
     return Resultado::Bien();
 }
 
@@ -780,6 +788,9 @@ Resultado Cotizacion::guardar()
     // with the reload that follows it.
     if (!m_presupuesto->post())
         return Resultado::Rechazo(QString());
+    // Last, so that no later refusal undoes a linked file the grid then shows as stored.
+    if (m_archivos && !m_archivos->PublicarPendiente())
+        return Resultado::Rechazo(QString()); // the row's own check told the user why
     return Resultado::Bien();
 }
 
@@ -860,6 +871,8 @@ Resultado Cotizacion::Actualizar()
     m_fechaEditable = true;
     if (m_datos)
         m_datos->Recrear(DoctoRqId, true);
+    if (m_archivos)
+        m_archivos->Abrir(DoctoRqId, true);
     return Resultado{true, {}, TipoMensaje::Informacion, QStringLiteral("dblcRequisitante")};
 }
 
@@ -942,6 +955,8 @@ void Cotizacion::Salir()
     m_lineas->cancelar();
     if (m_datos)
         m_datos->Descartar();
+    if (m_archivos)
+        m_archivos->Cerrar();
     if (m_trTrans.active())
         m_trTrans.rollback();
 }
@@ -982,6 +997,8 @@ void Cotizacion::FormClose()
     m_lineas->cancelar();
     m_lineas->Cerrar();
     m_presupuesto->Cerrar();
+    if (m_archivos)
+        m_archivos->Cerrar();
     if (m_trTrans.active())
         m_trTrans.rollback();
     m_modulo.HabilitarCierreAut(true);
