@@ -45,7 +45,6 @@ struct ResultadoEnvio
     int enviados = 0; // recipients whose mail went out (the copy mail not counted)
 };
 
-inline const QString kMensajesEnviados = QStringLiteral("Mensajes enviados!");
 inline const QString kSinSeleccion =
     QStringLiteral("Debe seleccionar por lo menos un usuario a notificar. ");
 inline const QString kSinCorreo =
