@@ -45,17 +45,6 @@ Notificacion::Notificacion(Modulo &modulo, EntornoNotificacion entorno)
 
 Notificacion::~Notificacion() = default;
 
-void Notificacion::setSolicitud(const SolicitudNotificacion &s)
-{
-    DoctoId = s.DoctoId;
-    DepartamentoId = s.DepartamentoId;
-    NivelAut = s.NivelAut;
-    TipoEvento = s.TipoEvento;
-    TipoDocumento = s.TipoDocumento;
-    CC = s.CC;
-    HoraCreacion = s.HoraCreacion;
-}
-
 QString Notificacion::usuario() const
 {
     return m_modulo.usuarioNombre().toUpper();

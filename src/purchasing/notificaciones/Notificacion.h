@@ -69,7 +69,7 @@ inline const QString kSinClaveAprobacion = QStringLiteral(
 // process. When a mail fails after others went out, the rows of the mails sent are committed
 // (and only those): the record says who got the notice. When it fails before any went out,
 // nothing is kept changed and the window stays open.
-class Notificacion
+class Notificacion : public SolicitudNotificacion
 {
 public:
     Notificacion(Modulo &modulo, EntornoNotificacion entorno);
@@ -80,15 +80,12 @@ public:
     Transaction &trTrans() { return m_trTrans; }
     Modulo &modulo() { return m_modulo; }
 
-    // ---- Set by the caller ----
-    int DoctoId = 0;
-    int DepartamentoId = 0;
-    QString NivelAut;
-    QString TipoEvento;
-    QString TipoDocumento;
-    QString CC;
-    QString HoraCreacion;
-    void setSolicitud(const SolicitudNotificacion &solicitud);
+    // The caller's fields (DoctoId, DepartamentoId, NivelAut, TipoEvento, TipoDocumento, CC,
+    // HoraCreacion) are those of the request it hands over.
+    void setSolicitud(const SolicitudNotificacion &solicitud)
+    {
+        static_cast<SolicitudNotificacion &>(*this) = solicitud;
+    }
 
     // ---- Kept by the process ----
     int ProcesoId = 0;
