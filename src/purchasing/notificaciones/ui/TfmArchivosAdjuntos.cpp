@@ -131,6 +131,7 @@ void TfmArchivosAdjuntos::FormClose()
 {
     if (m_archivos)
         m_archivos->Cerrar();
+    m_archivos.reset();
 }
 
 } // namespace rq::notificaciones

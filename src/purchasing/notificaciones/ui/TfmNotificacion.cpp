@@ -264,6 +264,10 @@ void TfmNotificacion::FormClose()
     } catch (const DbError &e) {
         dialogs().information(mensajeServidor(e));
     }
+    // The process ends with the showing: its transaction never outlives the company
+    // connection the single instance of this window may outlive.
+    m_notificacion.reset();
+    mostrarNotificados();
 }
 
 } // namespace rq::notificaciones

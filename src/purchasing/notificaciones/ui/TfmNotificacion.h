@@ -38,6 +38,7 @@ public:
     bool Preparar(Modulo &modulo, EntornoNotificacion entorno, const SolicitudNotificacion &s);
     // Preparar, then the window modally.
     void Mostrar(Modulo &modulo, EntornoNotificacion entorno, const SolicitudNotificacion &s);
+    // The process of the showing; null once the window closed.
     Notificacion *notificacion() const { return m_notificacion.get(); }
 
     // ---- Handlers ----
