@@ -140,7 +140,10 @@ void Notificacion::PrepararNotificacion()
 void Notificacion::AgregarNotificados(int departamentoId)
 {
     Query q(m_trTrans,
-            QStringLiteral("SELECT * FROM QZRQ_REQUISITANTES WHERE DEPARTAMENTO_ID = :DEPTO_ID"));
+            // By name: the list, which follows the order the rows are made in, reads the same
+            // at every opening.
+            QStringLiteral("SELECT * FROM QZRQ_REQUISITANTES WHERE DEPARTAMENTO_ID = :DEPTO_ID "
+                           "ORDER BY NOMBRE"));
     q.bind(QStringLiteral("DEPTO_ID"), departamentoId).execute();
     const std::vector<Row> requisitantes = q.fetchAll();
     NotificacionesRq tabla(m_trTrans);

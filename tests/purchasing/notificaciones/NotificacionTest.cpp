@@ -116,8 +116,9 @@ TEST_F(NotificacionEnvioTest, PlainNoticeMailsEachTickedRequesterWithThePdfAndTh
         EXPECT_EQ(plano, QString(texto).replace(QRegularExpression(QStringLiteral("\r(?!\n)")),
                                                 QStringLiteral("\r\n")));
     }
-    EXPECT_EQ(destinos, (QList<QStringList>{{"mario@ejemplo.mx", "jefe@ejemplo.mx"},
-                                            {"ana@ejemplo.mx", "jefe@ejemplo.mx"},
+    // The requesters in the order of their names.
+    EXPECT_EQ(destinos, (QList<QStringList>{{"ana@ejemplo.mx", "jefe@ejemplo.mx"},
+                                            {"mario@ejemplo.mx", "jefe@ejemplo.mx"},
                                             {"jefe@ejemplo.mx"}}));
     // The PDF is the document printed by the shipped template.
     const auto partes = test::leafParts(sesiones[0].data);
@@ -170,9 +171,10 @@ TEST_F(NotificacionEnvioTest, HtmlNoticeCarriesTheApprovalLinkOnlyToWhoHoldsTheL
 
     const auto sesiones = servidor->sessions(2);
     ASSERT_EQ(sesiones.size(), 2u);
-    const QString paraMario = cuerpo(test::leafParts(sesiones[0].data), QStringLiteral("text/html"));
-    const QString paraAna = cuerpo(test::leafParts(sesiones[1].data), QStringLiteral("text/html"));
-    EXPECT_EQ(sesiones[0].recipients, QStringList{"mario@ejemplo.mx"});
+    EXPECT_EQ(sesiones[0].recipients, QStringList{"ana@ejemplo.mx"});
+    EXPECT_EQ(sesiones[1].recipients, QStringList{"mario@ejemplo.mx"});
+    const QString paraAna = cuerpo(test::leafParts(sesiones[0].data), QStringLiteral("text/html"));
+    const QString paraMario = cuerpo(test::leafParts(sesiones[1].data), QStringLiteral("text/html"));
     EXPECT_TRUE(paraMario.contains(QStringLiteral("<tr><td>Usuario: solicitante</td></tr>")));
     EXPECT_TRUE(paraMario.contains(QStringLiteral("<tr><td>Autorización nivel 1</td></tr>")));
     EXPECT_TRUE(paraMario.endsWith(QStringLiteral("<p>Se omite la sección de aprobación.</p> \r\n")));
@@ -262,7 +264,7 @@ TEST_F(NotificacionEnvioTest, AnHtmlLinkIsNeverSentWithoutAWellFormedPassphrase)
 
 TEST_F(NotificacionEnvioTest, AMailRefusedMidwayKeepsTheRecordOfTheMailsAlreadySent)
 {
-    servidorQueRechaza(QStringLiteral("ana@ejemplo.mx"));
+    servidorQueRechaza(QStringLiteral("mario@ejemplo.mx"));
     const int id = requisicionGuardada(QStringLiteral("REQ000053"));
     Notificacion &n = abrir(id, {}, QStringLiteral("NOTI_RQ"), QStringLiteral("Requisición"));
     marcar(kSolicitante);
@@ -275,11 +277,11 @@ TEST_F(NotificacionEnvioTest, AMailRefusedMidwayKeepsTheRecordOfTheMailsAlreadyS
     const ResultadoEnvio r = n.Enviar(n.textoMensaje(), {});
     ASSERT_EQ(r.mensajes.size(), 2);
     EXPECT_FALSE(r.mensajes[0].isEmpty());
-    EXPECT_EQ(r.mensajes[1], notificaciones::kNoSeEnvio + QStringLiteral("ana@ejemplo.mx"));
+    EXPECT_EQ(r.mensajes[1], notificaciones::kNoSeEnvio + QStringLiteral("mario@ejemplo.mx"));
     EXPECT_TRUE(r.cerrar);
     EXPECT_EQ(r.enviados, 1);
-    // Mario's mail went out and stays recorded; nothing else of the process does.
-    EXPECT_EQ(registradas(id), QStringList{"20|mario@ejemplo.mx|S|"});
+    // Ana's mail went out and stays recorded; nothing else of the process does.
+    EXPECT_EQ(registradas(id), QStringList{"22|ana@ejemplo.mx|S|"});
     ASSERT_GE(servidor->sessions(1).size(), 1u);
     EXPECT_TRUE(servidor->sessions(1)[0].delivered);
 }
@@ -340,7 +342,10 @@ TEST_F(NotificacionEnvioTest, SelectionAndClosingRules)
     ASSERT_EQ(n.Notificados().size(), 1u);
     n.CambiarDepartamento(kCompras);
     ASSERT_EQ(n.Notificados().size(), 3u);
-    EXPECT_EQ(n.Notificados()[1][QStringLiteral("SELECCION")].asString(), QStringLiteral("S"));
+    EXPECT_EQ(n.Notificados()[0][QStringLiteral("NOTIFICADO")].asString(),
+              QStringLiteral("AUTORIZADOR"));
+    EXPECT_EQ(n.Notificados()[0][QStringLiteral("SELECCION")].asString(), QStringLiteral("S"));
+    EXPECT_EQ(n.Notificados()[1][QStringLiteral("SELECCION")].asString(), QStringLiteral("N"));
     // Closing without sending keeps nothing of the process.
     ArchivosAdjuntos dialogo(modulo.IBDatabase1);
     dialogo.Abrir(proceso);
