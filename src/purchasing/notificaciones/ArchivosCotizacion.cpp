@@ -84,9 +84,8 @@ ArchivosCotizacion::ArchivosCotizacion(Transaction &tr)
             r.insert(kFecha, QDate::currentDate());
         ArchivosDocto tabla(m_tr);
         if (nuevo)
-            tabla.Insertar(r.value(QStringLiteral("ARCHIVO_ID")), r.value(kNombre),
-                           r.value(kFecha), r.value(QStringLiteral("DOCTO_RQ_ID")),
-                           r.value(kRuta));
+            tabla.Insertar(r.value(QStringLiteral("ARCHIVO_ID")), r.value(kNombre), r.value(kFecha),
+                           r.value(QStringLiteral("DOCTO_RQ_ID")), r.value(kRuta));
         else
             tabla.Actualizar(r.value(QStringLiteral("ARCHIVO_ID")), r.value(kNombre),
                              r.value(kFecha), r.value(kRuta));
@@ -141,8 +140,8 @@ ArchivosCotizacion::Respuesta ArchivosCotizacion::ElegirArchivo(int fila, const 
     const QDir carpeta(repositorio.carpeta);
     const bool enLaCarpeta =
         QDir::cleanPath(origen.absolutePath()).toUpper() == repositorio.carpeta.toUpper();
-    const QString destino = enLaCarpeta ? carpeta.filePath(origen.fileName())
-                                        : nombreLibre(carpeta, origen.fileName());
+    const QString destino =
+        enLaCarpeta ? carpeta.filePath(origen.fileName()) : nombreLibre(carpeta, origen.fileName());
     if (destino.size() > kLargoRuta)
         return {false,
                 QStringLiteral("La ruta del archivo no debe ser mayor a %1 caracteres.")
@@ -176,21 +175,23 @@ bool ArchivosCotizacion::EsEjecutable(const QString &ruta)
         return true;
     // What the shell of either system runs when asked to open it.
     static const QStringList extensiones = {
-        QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"),
-        QStringLiteral("cmd"), QStringLiteral("msi"), QStringLiteral("scr"),
-        QStringLiteral("pif"), QStringLiteral("vbs"), QStringLiteral("vbe"),
-        QStringLiteral("js"),  QStringLiteral("jse"), QStringLiteral("wsf"),
-        QStringLiteral("wsh"), QStringLiteral("ps1"), QStringLiteral("lnk"),
-        QStringLiteral("hta"), QStringLiteral("cpl"), QStringLiteral("jar"),
+        QStringLiteral("exe"), QStringLiteral("com"),     QStringLiteral("bat"),
+        QStringLiteral("cmd"), QStringLiteral("msi"),     QStringLiteral("scr"),
+        QStringLiteral("pif"), QStringLiteral("vbs"),     QStringLiteral("vbe"),
+        QStringLiteral("js"),  QStringLiteral("jse"),     QStringLiteral("wsf"),
+        QStringLiteral("wsh"), QStringLiteral("ps1"),     QStringLiteral("lnk"),
+        QStringLiteral("hta"), QStringLiteral("cpl"),     QStringLiteral("jar"),
         QStringLiteral("sh"),  QStringLiteral("desktop"), QStringLiteral("appimage"),
-        QStringLiteral("run"), QStringLiteral("reg"), QStringLiteral("url")};
+        QStringLiteral("run"), QStringLiteral("reg"),     QStringLiteral("url")};
     if (extensiones.contains(info.suffix(), Qt::CaseInsensitive))
         return true;
-    static const QStringList tipos = {
-        QStringLiteral("application/x-executable"), QStringLiteral("application/x-sharedlib"),
-        QStringLiteral("application/x-shellscript"), QStringLiteral("application/x-desktop"),
-        QStringLiteral("application/x-ms-dos-executable"),
-        QStringLiteral("application/x-msdownload"), QStringLiteral("application/x-msi")};
+    static const QStringList tipos = {QStringLiteral("application/x-executable"),
+                                      QStringLiteral("application/x-sharedlib"),
+                                      QStringLiteral("application/x-shellscript"),
+                                      QStringLiteral("application/x-desktop"),
+                                      QStringLiteral("application/x-ms-dos-executable"),
+                                      QStringLiteral("application/x-msdownload"),
+                                      QStringLiteral("application/x-msi")};
     const QMimeType tipo = QMimeDatabase().mimeTypeForFile(info);
     for (const QString &t : tipos)
         if (tipo.inherits(t))
@@ -200,7 +201,8 @@ bool ArchivosCotizacion::EsEjecutable(const QString &ruta)
 
 ArchivosCotizacion::Respuesta ArchivosCotizacion::AbrirArchivo(int fila, QString *ruta)
 {
-    const QString noExiste = QStringLiteral("El archivo indicado no existe o es una ruta inválida.");
+    const QString noExiste =
+        QStringLiteral("El archivo indicado no existe o es una ruta inválida.");
     if (fila < 0 || fila >= filas())
         return {false, noExiste, false};
     const QFileInfo archivo(valor(fila, kRuta).asString());

@@ -151,8 +151,7 @@ QString CuerpoHtml(const DatosDocumento &d, const ContextoCuerpo &c, const Aprob
         linea(QStringLiteral("<tr><td>") + texto + QStringLiteral("</td></tr>"));
     };
     linea(QStringLiteral("<font size=5 color=red>") + html(d.tipo) + QStringLiteral("</font>"));
-    linea(QStringLiteral("<table> <tr><td>Folio: ") + html(d.folio) +
-          QStringLiteral("</td></tr>"));
+    linea(QStringLiteral("<table> <tr><td>Folio: ") + html(d.folio) + QStringLiteral("</td></tr>"));
     const QString nivel = nivelNotificado(c.nivelAut, d.tipoDocumento).linea;
     if (!nivel.isEmpty())
         fila(html(nivel));
@@ -182,8 +181,8 @@ QString CuerpoHtml(const DatosDocumento &d, const ContextoCuerpo &c, const Aprob
         linea(QStringLiteral("</table>"));
     }
     if (aprobacion)
-        linea(EnlaceAprobacion(d, nivelNotificado(c.nivelAut, d.tipoDocumento).columna,
-                               *aprobacion));
+        linea(
+            EnlaceAprobacion(d, nivelNotificado(c.nivelAut, d.tipoDocumento).columna, *aprobacion));
     else
         linea(QStringLiteral("<p>Se omite la sección de aprobación.</p> "));
     return t;
@@ -192,8 +191,8 @@ QString CuerpoHtml(const DatosDocumento &d, const ContextoCuerpo &c, const Aprob
 QString ParametroCifrado(const QString &valor, const QString &clave)
 {
     QString texto = crypto::EncryptText(valor, clave);
-    for (const QString &quitar : {QStringLiteral("\b"), QStringLiteral("\n"), QStringLiteral("\r"),
-                                  QString(QChar(0))})
+    for (const QString &quitar :
+         {QStringLiteral("\b"), QStringLiteral("\n"), QStringLiteral("\r"), QString(QChar(0))})
         texto = ReemplazarTexto(QString(), quitar, texto);
     return texto.replace(u'+', QStringLiteral("MAS"));
 }
@@ -205,8 +204,7 @@ std::optional<QString> DescifrarParametro(const QString &parametro, const QStrin
     return crypto::DecryptText(base64, clave);
 }
 
-QString EnlaceAprobacion(const DatosDocumento &d, const QString &columnaNivel,
-                         const Aprobacion &a)
+QString EnlaceAprobacion(const DatosDocumento &d, const QString &columnaNivel, const Aprobacion &a)
 {
     const auto parametro = [](const char *nombre, const QString &valor) {
         return u'&' + QString::fromLatin1(nombre) + u'=' + valor;

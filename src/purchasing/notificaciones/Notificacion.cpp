@@ -187,8 +187,8 @@ QString Notificacion::Marcar(int fila, bool seleccion)
     const Row &r = m_notificados[size_t(fila)];
     if (seleccion && r[QStringLiteral("MAIL")].asString().trimmed().isEmpty())
         return kSinCorreo;
-    NotificacionesRq(m_trTrans)
-        .PonerSeleccion(r[QStringLiteral("NOTIFICACION_ID")].asInt(), seleccion);
+    NotificacionesRq(m_trTrans).PonerSeleccion(r[QStringLiteral("NOTIFICACION_ID")].asInt(),
+                                               seleccion);
     AbrirNotificados();
     return {};
 }
@@ -214,9 +214,7 @@ QString Notificacion::DerechoAprobar(const QString &usuario, const QString &tipo
     Query q(m_trTrans,
             QStringLiteral("SELECT COUNT(USUARIO_ID) AS NREG FROM QZRQ_DERECHOS_USUARIOS WHERE "
                            "USUARIO_ID =:USUARIOID AND CLAVE_OBJETO =:CLVOBJ"));
-    q.bind(QStringLiteral("USUARIOID"), usuarioId)
-        .bind(QStringLiteral("CLVOBJ"), clave)
-        .execute();
+    q.bind(QStringLiteral("USUARIOID"), usuarioId).bind(QStringLiteral("CLVOBJ"), clave).execute();
     return q.field(QStringLiteral("NREG")).asInt() > 0 ? kSi : kNo;
 }
 
@@ -227,7 +225,7 @@ QString Notificacion::NombrePdf(const QString &tipoDocto, const QString &folio)
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_')
             c = u'_';
     return (tipoDocto == QLatin1String("R") ? QStringLiteral("Requisicion_")
-                                              : QStringLiteral("Cotizacion_")) +
+                                            : QStringLiteral("Cotizacion_")) +
            nombre + QStringLiteral(".pdf");
 }
 
@@ -306,7 +304,7 @@ bool Notificacion::pasoCorreo(const QString &direccion, const QString &cc, const
 
     if (!m_pdfHecho) {
         m_pdf = GenerarPdfDocumento(tipoDocto == QLatin1String("R") ? QStringLiteral("Requisicion")
-                                                                     : QStringLiteral("Cotizacion"),
+                                                                    : QStringLiteral("Cotizacion"),
                                     mensajes);
         m_pdfHecho = true;
     }
@@ -353,10 +351,10 @@ ResultadoEnvio Notificacion::Enviar(const QString &mensaje, const QString &cc)
         std::vector<bool> conEnlace(filas.size(), false);
         if (formaHtml()) {
             for (size_t i = 0; i < filas.size(); ++i)
-                conEnlace[i] = seleccionada(filas[i]) &&
-                               DerechoAprobar(filas[i][QStringLiteral("NOTIFICADO")].asString(),
-                                              filas[i][QStringLiteral("TIPO_DOCTO")].asString()) ==
-                                   kSi;
+                conEnlace[i] =
+                    seleccionada(filas[i]) &&
+                    DerechoAprobar(filas[i][QStringLiteral("NOTIFICADO")].asString(),
+                                   filas[i][QStringLiteral("TIPO_DOCTO")].asString()) == kSi;
             if (std::find(conEnlace.begin(), conEnlace.end(), true) != conEnlace.end() &&
                 !crypto::isPassphraseWellFormed(m_entorno.claveCifrado)) {
                 r.mensajes << kSinClaveAprobacion;
@@ -442,11 +440,10 @@ ResultadoEnvio Notificacion::Enviar(const QString &mensaje, const QString &cc)
         r.cerrar = true;
         r.mensajes << mensajesCopia;
         // A copy that did not go is said as such, never passed over as sent.
-        r.mensajes << (copiaEnviada
-                           ? kMensajesEnviados
-                           : QStringLiteral("Se enviaron los mensajes a los usuarios "
-                                            "notificados, pero no se envió la copia a: ") +
-                                 cc.trimmed());
+        r.mensajes << (copiaEnviada ? kMensajesEnviados
+                                    : QStringLiteral("Se enviaron los mensajes a los usuarios "
+                                                     "notificados, pero no se envió la copia a: ") +
+                                          cc.trimmed());
         return r;
     } catch (const DbError &e) {
         r.mensajes << mensajeServidor(e);

@@ -19,13 +19,12 @@ bool NotificacionesRq::Insertar(const Nueva &nueva)
         return false;
     existe.close();
     const int id = NuevoDoctoId(m_tr);
-    Query q(m_tr,
-            QStringLiteral(
-                "INSERT INTO QZRQ_NOTIFICACIONES (NOTIFICACION_ID, DOCTO_ID, USUARIO, "
-                "USUARIO_NOTIFICADO_ID, CORREO_ELECTRONICO, CC, FECHA_HORA_ENVIO, MENSAJE, "
-                "TIPO_EVENTO, SELECCION, PROCESO_ID) VALUES (:NOTIFICACION_ID, :DOCTO_ID, "
-                "CURRENT_USER, :USUARIO_NOTIFICADO_ID, :CORREO_ELECTRONICO, :CC, "
-                "CURRENT_TIMESTAMP, :MENSAJE, :TIPO_EVENTO, 'N', :PROCESO_ID)"));
+    Query q(m_tr, QStringLiteral(
+                      "INSERT INTO QZRQ_NOTIFICACIONES (NOTIFICACION_ID, DOCTO_ID, USUARIO, "
+                      "USUARIO_NOTIFICADO_ID, CORREO_ELECTRONICO, CC, FECHA_HORA_ENVIO, MENSAJE, "
+                      "TIPO_EVENTO, SELECCION, PROCESO_ID) VALUES (:NOTIFICACION_ID, :DOCTO_ID, "
+                      "CURRENT_USER, :USUARIO_NOTIFICADO_ID, :CORREO_ELECTRONICO, :CC, "
+                      "CURRENT_TIMESTAMP, :MENSAJE, :TIPO_EVENTO, 'N', :PROCESO_ID)"));
     q.bind(QStringLiteral("NOTIFICACION_ID"), id)
         .bind(QStringLiteral("DOCTO_ID"), nueva.doctoId)
         .bind(QStringLiteral("USUARIO_NOTIFICADO_ID"), nueva.requisitanteId)
@@ -101,12 +100,11 @@ void NotificacionesRq::Borrar(int notificacionId)
 
 void NotificacionesRq::MarcarEnviada(const Envio &envio)
 {
-    Query(m_tr,
-          QStringLiteral("UPDATE QZRQ_NOTIFICACIONES SET DOCTO_ID = :DOCTO_ID, CC = :CC, "
-                         "FECHA_HORA_ENVIO = CURRENT_TIMESTAMP, "
-                         "USUARIO_NOTIFICADO_ID = :USUARIO_NOTIFICADO_ID, "
-                         "CORREO_ELECTRONICO = :CORREO_ELECTRONICO, SELECCION = 'S', "
-                         "MENSAJE = :MENSAJE WHERE NOTIFICACION_ID = :NOTIFICACION_ID"))
+    Query(m_tr, QStringLiteral("UPDATE QZRQ_NOTIFICACIONES SET DOCTO_ID = :DOCTO_ID, CC = :CC, "
+                               "FECHA_HORA_ENVIO = CURRENT_TIMESTAMP, "
+                               "USUARIO_NOTIFICADO_ID = :USUARIO_NOTIFICADO_ID, "
+                               "CORREO_ELECTRONICO = :CORREO_ELECTRONICO, SELECCION = 'S', "
+                               "MENSAJE = :MENSAJE WHERE NOTIFICACION_ID = :NOTIFICACION_ID"))
         .bind(QStringLiteral("DOCTO_ID"), envio.doctoId)
         .bind(QStringLiteral("CC"), envio.cc.left(200))
         .bind(QStringLiteral("USUARIO_NOTIFICADO_ID"), envio.requisitanteId)
@@ -118,15 +116,16 @@ void NotificacionesRq::MarcarEnviada(const Envio &envio)
 
 std::vector<Row> NotificacionesRq::DelDocumento(int doctoId)
 {
-    Query q(m_tr,
-            QStringLiteral(
-                "SELECT A.USUARIO,B.NOMBRE NOTIFICADO, C.NOMBRE DEPARTAMENTO, "
-                "A.CORREO_ELECTRONICO, A.CC,A.MENSAJE, D.NOMBRE NOTIFICACION "
-                "FROM QZRQ_NOTIFICACIONES A "
-                "INNER JOIN QZRQ_REQUISITANTES B ON ( A.USUARIO_NOTIFICADO_ID = B.REQUISITANTE_ID ) "
-                "INNER JOIN QZRQ_DEPARTAMENTOS C ON ( B.DEPARTAMENTO_ID = C.DEPARTAMENTO_ID ) "
-                "INNER JOIN QZRQ_TIPOS_EVENTO D ON ( D.CLAVE = A.TIPO_EVENTO ) "
-                "WHERE A.DOCTO_ID = :DOCTO_ID"));
+    Query q(
+        m_tr,
+        QStringLiteral(
+            "SELECT A.USUARIO,B.NOMBRE NOTIFICADO, C.NOMBRE DEPARTAMENTO, "
+            "A.CORREO_ELECTRONICO, A.CC,A.MENSAJE, D.NOMBRE NOTIFICACION "
+            "FROM QZRQ_NOTIFICACIONES A "
+            "INNER JOIN QZRQ_REQUISITANTES B ON ( A.USUARIO_NOTIFICADO_ID = B.REQUISITANTE_ID ) "
+            "INNER JOIN QZRQ_DEPARTAMENTOS C ON ( B.DEPARTAMENTO_ID = C.DEPARTAMENTO_ID ) "
+            "INNER JOIN QZRQ_TIPOS_EVENTO D ON ( D.CLAVE = A.TIPO_EVENTO ) "
+            "WHERE A.DOCTO_ID = :DOCTO_ID"));
     q.bind(QStringLiteral("DOCTO_ID"), doctoId).execute();
     return q.fetchAll();
 }

@@ -28,7 +28,7 @@ public:
     {
         int doctoId = 0;
         int requisitanteId = 0;
-        QString correo;  // the requester's MAIL
+        QString correo; // the requester's MAIL
         QString cc;
         QString mensaje; // the body the window holds when it opens
         QString tipoEvento;

@@ -181,7 +181,8 @@ TEST_F(ArchivosCotizacionTest, OnlyAFileInsideTheFolderThatIsNoProgramIsOpened)
     const QString fuera = archivo(QStringLiteral("fuera.pdf"), "%PDF-1.4");
     QFile::link(fuera, repositorio + QStringLiteral("/enlace.pdf"));
 
-    const QString noExiste = QStringLiteral("El archivo indicado no existe o es una ruta inválida.");
+    const QString noExiste =
+        QStringLiteral("El archivo indicado no existe o es una ruta inválida.");
     const QString fueraDe = QStringLiteral("El archivo indicado no está en el repositorio de "
                                            "archivos; no es posible abrirlo.");
     const QString ejecutable = QStringLiteral("El archivo indicado es un programa o una secuencia "
@@ -212,7 +213,8 @@ TEST_F(ArchivosCotizacionTest, OnlyAFileInsideTheFolderThatIsNoProgramIsOpened)
         EXPECT_EQ(r.ok, c.mensaje.isEmpty());
         EXPECT_EQ(ruta.isEmpty(), !r.ok);
         if (r.ok)
-            EXPECT_EQ(ruta, QFileInfo(repositorio + QStringLiteral("/oferta.pdf")).canonicalFilePath());
+            EXPECT_EQ(ruta,
+                      QFileInfo(repositorio + QStringLiteral("/oferta.pdf")).canonicalFilePath());
     }
     a.cancelar();
 }

@@ -21,8 +21,10 @@ DatosDocumento documento()
     d.tipoDocumento = QStringLiteral("R");
     d.lineas = {{QStringLiteral("HOJAS"), QStringLiteral("Hojas carta"), QStringLiteral("2.5"),
                  QStringLiteral("Blancas")},
-                {QStringLiteral("CLAVE-DE-VEINTIDOS-XYZ"), QStringLiteral("Tóner"),
-                 QStringLiteral("1"), {}}};
+                {QStringLiteral("CLAVE-DE-VEINTIDOS-XYZ"),
+                 QStringLiteral("Tóner"),
+                 QStringLiteral("1"),
+                 {}}};
     return d;
 }
 

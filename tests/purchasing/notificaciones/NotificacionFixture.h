@@ -42,8 +42,9 @@ protected:
         CotizacionTest::SetUp();
         exec("UPDATE QZRQ_REQUISITANTES SET MAIL = 'mario@ejemplo.mx' WHERE REQUISITANTE_ID = 20");
         exec("UPDATE QZRQ_REQUISITANTES SET MAIL = 'laura@ejemplo.mx' WHERE REQUISITANTE_ID = 21");
-        exec("INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, MAIL, "
-             "DEPARTAMENTO_ID) VALUES (22, 'Ana Autorizador', 'AUTORIZADOR', 'ana@ejemplo.mx', 10)");
+        exec(
+            "INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, MAIL, "
+            "DEPARTAMENTO_ID) VALUES (22, 'Ana Autorizador', 'AUTORIZADOR', 'ana@ejemplo.mx', 10)");
         exec("INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, "
              "DEPARTAMENTO_ID) VALUES (23, 'Pedro Sin Correo', 'PRESUPUESTO', 10)");
         usarServidor(servidor->port());
@@ -92,9 +93,8 @@ protected:
     }
 
     // A new process for the document, prepared as the window opens it.
-    notificaciones::Notificacion &abrir(int doctoId, const QString &nivel,
-                                        const QString &evento, const QString &tipoDocumento,
-                                        int departamento = kCompras)
+    notificaciones::Notificacion &abrir(int doctoId, const QString &nivel, const QString &evento,
+                                        const QString &tipoDocumento, int departamento = kCompras)
     {
         notificacion = std::make_unique<notificaciones::Notificacion>(modulo, entorno());
         SolicitudNotificacion s;
@@ -134,7 +134,7 @@ protected:
 
     // The parameters of the approval link in an HTML body, in their order.
     static QList<std::pair<QString, QString>> parametrosEnlace(const QString &html,
-                                                              QString *base = nullptr)
+                                                               QString *base = nullptr)
     {
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("<a href=\"([^\"]*)\" >Autorizar </a>")).match(html);

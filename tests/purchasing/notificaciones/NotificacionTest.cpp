@@ -21,9 +21,9 @@ protected:
     QStringList registradas(int doctoId)
     {
         Transaction tr(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
-        Query q(tr, QStringLiteral(
-                        "SELECT USUARIO_NOTIFICADO_ID, CORREO_ELECTRONICO, SELECCION, CC "
-                        "FROM QZRQ_NOTIFICACIONES WHERE DOCTO_ID = :D ORDER BY 1"));
+        Query q(tr,
+                QStringLiteral("SELECT USUARIO_NOTIFICADO_ID, CORREO_ELECTRONICO, SELECCION, CC "
+                               "FROM QZRQ_NOTIFICACIONES WHERE DOCTO_ID = :D ORDER BY 1"));
         q.bind("D", doctoId).execute();
         QStringList filas;
         for (; !q.eof(); q.next())
@@ -36,7 +36,8 @@ protected:
     static QString cuerpo(const std::vector<MimePart> &partes, const QString &tipo)
     {
         for (const MimePart &p : partes)
-            if (p.contentType() == tipo && p.header(QStringLiteral("content-disposition")).isEmpty())
+            if (p.contentType() == tipo &&
+                p.header(QStringLiteral("content-disposition")).isEmpty())
                 return QString::fromUtf8(p.body);
         return {};
     }
@@ -67,9 +68,10 @@ TEST_F(NotificacionEnvioTest, PlainNoticeMailsEachTickedRequesterWithThePdfAndTh
     EXPECT_FALSE(n.formaHtml());
     EXPECT_EQ(n.Asunto, QStringLiteral("Requisición Folio: REQ000050"));
     EXPECT_EQ(n.MensajeRequisicion, QStringLiteral("Entregar en Almacén 2 antes del viernes."));
-    EXPECT_TRUE(n.textoMensaje().startsWith(QStringLiteral("Requisición\r\nFolio: REQ000050\r\n"
-                                                           "Fecha de Creación : 01/03/2026 "
-                                                           "10:15:00\r\nDepartamento: Compras\r\n")));
+    EXPECT_TRUE(
+        n.textoMensaje().startsWith(QStringLiteral("Requisición\r\nFolio: REQ000050\r\n"
+                                                   "Fecha de Creación : 01/03/2026 "
+                                                   "10:15:00\r\nDepartamento: Compras\r\n")));
     EXPECT_TRUE(n.textoMensaje().endsWith(
         QStringLiteral("\r\n\r\n\rEntregar en Almacén 2 antes del viernes.")));
     // One row per requester of the department, none ticked.
@@ -108,9 +110,9 @@ TEST_F(NotificacionEnvioTest, PlainNoticeMailsEachTickedRequesterWithThePdfAndTh
         EXPECT_TRUE(leido.defects.isEmpty()) << leido.defects.join(u',').toStdString();
         EXPECT_EQ(leido.subject, QStringLiteral("Requisición Folio: REQ000050"));
         EXPECT_EQ(leido.from, QStringLiteral("compras@ejemplo.mx"));
-        EXPECT_EQ(adjuntos(s.data),
-                  (QStringList{"Requisicion_REQ000050.pdf|application/pdf",
-                               QStringLiteral("cotización.txt|text/plain"), "plano.txt|text/plain"}));
+        EXPECT_EQ(adjuntos(s.data), (QStringList{"Requisicion_REQ000050.pdf|application/pdf",
+                                                 QStringLiteral("cotización.txt|text/plain"),
+                                                 "plano.txt|text/plain"}));
         const QString plano = cuerpo(test::leafParts(s.data), QStringLiteral("text/plain"));
         // The text as the user left it, every line break sent as CR LF.
         EXPECT_EQ(plano, QString(texto).replace(QRegularExpression(QStringLiteral("\r(?!\n)")),
@@ -152,13 +154,14 @@ TEST_F(NotificacionEnvioTest, HtmlNoticeCarriesTheApprovalLinkOnlyToWhoHoldsTheL
     exec("UPDATE QZRQ_DOCTOS_RQ SET DESCRIPCION = '<script>alert(\"x\")</script> & <b>listo</b>'");
     exec("UPDATE QZRQ_DOCTOS_RQ_DET SET DESCRIPCION_ARTICULO = '<img src=x onerror=alert(1)>'");
 
-    Notificacion &n = abrir(id, QStringLiteral("A1"), QStringLiteral("A1"),
-                            QStringLiteral("Requisición"));
+    Notificacion &n =
+        abrir(id, QStringLiteral("A1"), QStringLiteral("A1"), QStringLiteral("Requisición"));
     ASSERT_TRUE(n.formaHtml());
     EXPECT_TRUE(n.textoMensaje().isEmpty());
     // The preview has no user line and no approval section; its file is the user's own.
     EXPECT_FALSE(n.vistaHtml().contains(QStringLiteral("Usuario: ")));
-    EXPECT_TRUE(n.vistaHtml().contains(QStringLiteral("<p>Se omite la sección de aprobación.</p>")));
+    EXPECT_TRUE(
+        n.vistaHtml().contains(QStringLiteral("<p>Se omite la sección de aprobación.</p>")));
     ASSERT_FALSE(n.archivoVista().isEmpty());
     EXPECT_TRUE(n.archivoVista().endsWith(QStringLiteral("/tmhtml.html")));
     EXPECT_EQ(QFileInfo(QFileInfo(n.archivoVista()).path()).permissions() &
@@ -174,10 +177,12 @@ TEST_F(NotificacionEnvioTest, HtmlNoticeCarriesTheApprovalLinkOnlyToWhoHoldsTheL
     EXPECT_EQ(sesiones[0].recipients, QStringList{"ana@ejemplo.mx"});
     EXPECT_EQ(sesiones[1].recipients, QStringList{"mario@ejemplo.mx"});
     const QString paraAna = cuerpo(test::leafParts(sesiones[0].data), QStringLiteral("text/html"));
-    const QString paraMario = cuerpo(test::leafParts(sesiones[1].data), QStringLiteral("text/html"));
+    const QString paraMario =
+        cuerpo(test::leafParts(sesiones[1].data), QStringLiteral("text/html"));
     EXPECT_TRUE(paraMario.contains(QStringLiteral("<tr><td>Usuario: solicitante</td></tr>")));
     EXPECT_TRUE(paraMario.contains(QStringLiteral("<tr><td>Autorización nivel 1</td></tr>")));
-    EXPECT_TRUE(paraMario.endsWith(QStringLiteral("<p>Se omite la sección de aprobación.</p> \r\n")));
+    EXPECT_TRUE(
+        paraMario.endsWith(QStringLiteral("<p>Se omite la sección de aprobación.</p> \r\n")));
     EXPECT_FALSE(paraMario.contains(QStringLiteral("href")));
 
     // Nothing a user stored reaches the mail as markup.
@@ -185,9 +190,9 @@ TEST_F(NotificacionEnvioTest, HtmlNoticeCarriesTheApprovalLinkOnlyToWhoHoldsTheL
         EXPECT_FALSE(html.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
         EXPECT_FALSE(html.contains(QStringLiteral("<img"), Qt::CaseInsensitive));
         EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
-        EXPECT_TRUE(html.contains(QStringLiteral(
-            "Descripción: &lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; "
-            "&lt;b&gt;listo&lt;/b&gt;")));
+        EXPECT_TRUE(html.contains(
+            QStringLiteral("Descripción: &lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; "
+                           "&lt;b&gt;listo&lt;/b&gt;")));
         EXPECT_TRUE(html.contains(QStringLiteral("&lt;img src=x onerror=alert(1)&gt;")));
     }
 
@@ -198,9 +203,9 @@ TEST_F(NotificacionEnvioTest, HtmlNoticeCarriesTheApprovalLinkOnlyToWhoHoldsTheL
     QStringList nombres;
     for (const auto &par : p)
         nombres << par.first;
-    EXPECT_EQ(nombres, (QStringList{"Decision", "folio", "TipoDocto", "NivelAut", "usuario",
-                                    "usuarioAprob", "Estatus", "cadconexion", "basedatos",
-                                    "password"}));
+    EXPECT_EQ(nombres,
+              (QStringList{"Decision", "folio", "TipoDocto", "NivelAut", "usuario", "usuarioAprob",
+                           "Estatus", "cadconexion", "basedatos", "password"}));
     const auto valor = [&p](const char *nombre) {
         for (const auto &par : p)
             if (par.first == QLatin1String(nombre))
@@ -215,7 +220,8 @@ TEST_F(NotificacionEnvioTest, HtmlNoticeCarriesTheApprovalLinkOnlyToWhoHoldsTheL
     const auto descifrado = [&](const char *nombre) {
         const QString cifrado = valor(nombre);
         // Only the base64 alphabet with "+" written "MAS": nothing an address would mangle.
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9/=]+$")).match(cifrado).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^[A-Za-z0-9/=]+$")).match(cifrado).hasMatch())
             << nombre;
         return DescifrarParametro(cifrado, kClave).value_or(QStringLiteral("<ilegible>"));
     };
@@ -240,12 +246,14 @@ TEST_F(NotificacionEnvioTest, AnHtmlLinkIsNeverSentWithoutAWellFormedPassphrase)
     permiso(QStringLiteral("115"), 3);
     const int id = requisicionGuardada(QStringLiteral("REQ000052"));
     auto e = entorno();
-    for (const QString &clave : {QString(), QStringLiteral("corta"), QStringLiteral("ABCDEFGH12")}) {
+    for (const QString &clave :
+         {QString(), QStringLiteral("corta"), QStringLiteral("ABCDEFGH12")}) {
         SCOPED_TRACE(clave.toStdString());
         e.claveCifrado = clave;
         notificacion = std::make_unique<Notificacion>(modulo, e);
-        SolicitudNotificacion s{id, kCompras, QStringLiteral("A1"), QStringLiteral("A1"),
-                                QStringLiteral("Requisición"), {}, {}};
+        SolicitudNotificacion s{
+            id, kCompras, QStringLiteral("A1"), QStringLiteral("A1"), QStringLiteral("Requisición"),
+            {}, {}};
         notificacion->setSolicitud(s);
         notificacion->PrepararNotificacion();
         marcar(kSolicitante);
@@ -334,8 +342,7 @@ TEST_F(NotificacionEnvioTest, SelectionAndClosingRules)
     const int id = requisicionGuardada(QStringLiteral("REQ000056"));
     Notificacion &n = abrir(id, {}, QStringLiteral("NOTI_RQ"), QStringLiteral("Requisición"));
     const int proceso = n.ProcesoId;
-    EXPECT_EQ(n.Enviar(n.textoMensaje(), {}).mensajes,
-              QStringList{notificaciones::kSinSeleccion});
+    EXPECT_EQ(n.Enviar(n.textoMensaje(), {}).mensajes, QStringList{notificaciones::kSinSeleccion});
     // Switching departments and back shows the first department's rows with their ticks.
     marcar(kAna);
     n.CambiarDepartamento(kSistemas);
@@ -397,11 +404,11 @@ TEST_F(NotificacionEnvioTest, WhoMayApproveFromTheLevelTable)
         const char *derecho;
     };
     const Caso casos[] = {
-        {"A1", "R", "autorizador", "S"}, {"A1", "C", "AUTORIZADOR", "N"},
+        {"A1", "R", "autorizador", "S"},  {"A1", "C", "AUTORIZADOR", "N"},
         {"AC1", "C", "AUTORIZADOR", "S"}, {"AC1", "R", "AUTORIZADOR", "N"},
-        {"AC2", "C", "COMPRADOR", "S"},  {"AC2", "C", "AUTORIZADOR", "N"},
-        {"A2", "R", "AUTORIZADOR", "N"}, {"", "R", "AUTORIZADOR", "N"},
-        {"A1", "R", "SYSDBA", "N"},      {"A1", "R", "NADIE", "N"},
+        {"AC2", "C", "COMPRADOR", "S"},   {"AC2", "C", "AUTORIZADOR", "N"},
+        {"A2", "R", "AUTORIZADOR", "N"},  {"", "R", "AUTORIZADOR", "N"},
+        {"A1", "R", "SYSDBA", "N"},       {"A1", "R", "NADIE", "N"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.nivel) + " " + c.tipo + " " + c.usuario);
@@ -469,8 +476,8 @@ TEST_F(NotificacionEnvioTest, ARequesterSendsAsAHostUserOnTheServer)
     c.path = server.remotePath(configPath());
     configuracion.attach(c);
 
-    Notificacion &n = abrir(id, QStringLiteral("A1"), QStringLiteral("A1"),
-                            QStringLiteral("Requisición"));
+    Notificacion &n =
+        abrir(id, QStringLiteral("A1"), QStringLiteral("A1"), QStringLiteral("Requisición"));
     // Key 410 is not granted: the department stays as the caller gave it.
     EXPECT_FALSE(n.departamentoEditable());
     marcar(kAna);

@@ -125,8 +125,13 @@ TEST_F(NotificacionesVentanasTest, TheNotificationWindowsHtmlFormAndItsAttachmen
     permiso(QStringLiteral("410"));
     const int id = requisicionGuardada(QStringLiteral("REQ000061"));
     TfmNotificacion n;
-    SolicitudNotificacion s{id, kCompras, QStringLiteral("A1"), QStringLiteral("A1"),
-                            QStringLiteral("Requisición"), {}, QStringLiteral("hoy")};
+    SolicitudNotificacion s{id,
+                            kCompras,
+                            QStringLiteral("A1"),
+                            QStringLiteral("A1"),
+                            QStringLiteral("Requisición"),
+                            {},
+                            QStringLiteral("hoy")};
     ASSERT_TRUE(n.Preparar(modulo, entorno(), s));
     n.show();
     EXPECT_TRUE(n.pnHtml()->isVisible());
@@ -188,8 +193,13 @@ protected:
         ventana->AbrirNotificacion = [this](const SolicitudNotificacion &s) {
             abiertas << s;
             Transaction tr(modulo.IBDatabase1);
-            NotificacionesRq::Nueva n{s.DoctoId, kAna, QStringLiteral("ana@ejemplo.mx"), {},
-                                      QStringLiteral("Autorizada"), s.TipoEvento, 1};
+            NotificacionesRq::Nueva n{s.DoctoId,
+                                      kAna,
+                                      QStringLiteral("ana@ejemplo.mx"),
+                                      {},
+                                      QStringLiteral("Autorizada"),
+                                      s.TipoEvento,
+                                      1};
             NotificacionesRq(tr).Insertar(n);
             tr.commit();
         };
@@ -212,17 +222,17 @@ protected:
 TEST_F(CotizacionVentanaTest, ANoticeAfterLevelOneOpensTheNotificationWindowAndIsListed)
 {
     permiso(QStringLiteral("230"));
-    const int id = requisicionGuardada(QStringLiteral("COT000001"), QStringLiteral("N"),
-                                       QStringLiteral("C"));
+    const int id =
+        requisicionGuardada(QStringLiteral("COT000001"), QStringLiteral("N"), QStringLiteral("C"));
     cotizaciones::TfmCotizaciones &v = abrirVentana(id);
     ListaNotificaciones *lista = v.listaNotificaciones();
     ASSERT_NE(lista, nullptr);
     EXPECT_TRUE(lista->isEnabled());
     EXPECT_EQ(lista->dbgNotificaciones()->rowCount(), 0);
     clic(1);
-    EXPECT_EQ(leer("SELECT NIVEL_AUT_COT FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id)
-                  .asString(),
-              QStringLiteral("S"));
+    EXPECT_EQ(
+        leer("SELECT NIVEL_AUT_COT FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
+        QStringLiteral("S"));
     ASSERT_EQ(abiertas.size(), 1);
     EXPECT_EQ(abiertas[0].DoctoId, id);
     EXPECT_EQ(abiertas[0].DepartamentoId, kCompras);
@@ -242,8 +252,8 @@ TEST_F(CotizacionVentanaTest, ANoticeAfterLevelOneOpensTheNotificationWindowAndI
 TEST_F(CotizacionVentanaTest, TheMailAuthorisationRequestOfAUserWithoutTheKey)
 {
     preferencia("nR3", "S");
-    const int id = requisicionGuardada(QStringLiteral("COT000002"), QStringLiteral("N"),
-                                       QStringLiteral("C"));
+    const int id =
+        requisicionGuardada(QStringLiteral("COT000002"), QStringLiteral("N"), QStringLiteral("C"));
     cotizaciones::TfmCotizaciones &v = abrirVentana(id);
     // Without key 230 the click asks for the authorisation by mail and changes nothing.
     dialogos->clear();
@@ -251,9 +261,9 @@ TEST_F(CotizacionVentanaTest, TheMailAuthorisationRequestOfAUserWithoutTheKey)
     EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->lastText().toStdString();
     ASSERT_EQ(abiertas.size(), 1);
     EXPECT_EQ(abiertas[0].TipoEvento, QStringLiteral("AC1"));
-    EXPECT_EQ(leer("SELECT NIVEL_AUT_COT FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id)
-                  .asString(),
-              QStringLiteral("N"));
+    EXPECT_EQ(
+        leer("SELECT NIVEL_AUT_COT FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
+        QStringLiteral("N"));
     // With it the level is set and "Enviar solicitud" sends the notice later.
     permiso(QStringLiteral("230"));
     clic(1);
@@ -266,13 +276,14 @@ TEST_F(CotizacionVentanaTest, TheMailAuthorisationRequestOfAUserWithoutTheKey)
 
 TEST_F(CotizacionVentanaTest, CustomFieldsAndLinkedFilesAreSavedWithTheRequest)
 {
-    exec("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (-1, 'Proyecto', 'S')");
+    exec(
+        "INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (-1, 'Proyecto', 'S')");
     const QString repositorio = carpetaArchivos.path() + QStringLiteral("/repositorio");
     QDir().mkpath(repositorio);
     preferencia(QStringLiteral("RUTA_ARCHIVOS"), repositorio);
     permiso(QStringLiteral("126"));
-    const int id = requisicionGuardada(QStringLiteral("COT000003"), QStringLiteral("N"),
-                                       QStringLiteral("C"));
+    const int id =
+        requisicionGuardada(QStringLiteral("COT000003"), QStringLiteral("N"), QStringLiteral("C"));
     cotizaciones::TfmCotizaciones &v = abrirVentana(id);
     for (QWidget *control : v.controlesPendientes())
         EXPECT_FALSE(v.listaNotificaciones()->isAncestorOf(control) ||
@@ -302,16 +313,16 @@ TEST_F(CotizacionVentanaTest, CustomFieldsAndLinkedFilesAreSavedWithTheRequest)
                              "Indíquelo antes de continuar. "));
     auto *valores = v.ScrollBox1()->findChild<QTableView *>();
     ASSERT_NE(valores, nullptr);
-    ASSERT_TRUE(valores->model()->setData(valores->model()->index(0, 1),
-                                          QStringLiteral("Escuelas 2026")));
+    ASSERT_TRUE(
+        valores->model()->setData(valores->model()->index(0, 1), QStringLiteral("Escuelas 2026")));
     dialogos->clear();
     v.ToolButton1Click();
     EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->lastText().toStdString();
     EXPECT_EQ(leer("SELECT VALOR FROM QZRQ_DP_COT WHERE DOCTO_ID = :ID", id).asString(),
               QStringLiteral("Escuelas 2026"));
-    EXPECT_EQ(leer("SELECT NOMBRE FROM QZRQ_DOCTOS_RQ_ARCHIVOS WHERE DOCTO_RQ_ID = :ID", id)
-                  .asString(),
-              QStringLiteral("Oferta firmada"));
+    EXPECT_EQ(
+        leer("SELECT NOMBRE FROM QZRQ_DOCTOS_RQ_ARCHIVOS WHERE DOCTO_RQ_ID = :ID", id).asString(),
+        QStringLiteral("Oferta firmada"));
 
     // "Buscar archivo" opens the stored file with the system's program.
     QStringList abiertos;
@@ -321,8 +332,9 @@ TEST_F(CotizacionVentanaTest, CustomFieldsAndLinkedFilesAreSavedWithTheRequest)
     };
     pagina->dbgArchivos()->setCurrentIndex(pagina->archivos().index(0, 0));
     pagina->btnBuscarArchivo()->click();
-    EXPECT_EQ(abiertos, QStringList{QFileInfo(repositorio + QStringLiteral("/oferta.pdf"))
-                                        .canonicalFilePath()});
+    EXPECT_EQ(
+        abiertos,
+        QStringList{QFileInfo(repositorio + QStringLiteral("/oferta.pdf")).canonicalFilePath()});
     v.tbSalirClick();
 }
 

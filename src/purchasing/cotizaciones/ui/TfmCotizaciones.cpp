@@ -620,8 +620,8 @@ void TfmCotizaciones::crearPaginasNotificaciones(Modulo &modulo)
     m_scrollBox1 = new QScrollArea;
     m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     d->addWidget(m_scrollBox1, 1);
-    m_datosParticulares =
-        std::make_unique<MarcoDatosParticulares>(modulo.IBDatabase1, QStringLiteral("C"), m_scrollBox1);
+    m_datosParticulares = std::make_unique<MarcoDatosParticulares>(
+        modulo.IBDatabase1, QStringLiteral("C"), m_scrollBox1);
     m_documento.setDatosParticulares(m_datosParticulares.get());
     m_tabs->addTab(particulares, QStringLiteral("Datos particulares"));
 
@@ -629,7 +629,9 @@ void TfmCotizaciones::crearPaginasNotificaciones(Modulo &modulo)
     m_documento.setArchivos(&m_documentosLigados->archivos());
     m_tabs->addTab(m_documentosLigados, QStringLiteral("Documentos ligados"));
 
-    AbrirNotificacion = [](const SolicitudNotificacion &s) { notificaciones::AbrirNotificacion(s); };
+    AbrirNotificacion = [](const SolicitudNotificacion &s) {
+        notificaciones::AbrirNotificacion(s);
+    };
     MostrarNotificacion = [this](const QString &clave) { mostrarNotificacion(clave); };
 }
 

@@ -21,8 +21,8 @@ ListaNotificaciones::ListaNotificaciones(QWidget *parent)
     m_dbgNotificaciones->setObjectName(QStringLiteral("dbgNotificaciones"));
     m_dbgNotificaciones->setHorizontalHeaderLabels(
         {QStringLiteral("Notificó"), QStringLiteral("Notificaron a"),
-         QStringLiteral("Departamento"), QStringLiteral("Correo"),
-         QStringLiteral("Con copia para"), QStringLiteral("Notificación")});
+         QStringLiteral("Departamento"), QStringLiteral("Correo"), QStringLiteral("Con copia para"),
+         QStringLiteral("Notificación")});
     m_dbgNotificaciones->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dbgNotificaciones->setSelectionBehavior(QAbstractItemView::SelectRows);
     const int caracter = m_dbgNotificaciones->fontMetrics().horizontalAdvance(u'0');
@@ -30,7 +30,8 @@ ListaNotificaciones::ListaNotificaciones(QWidget *parent)
     for (int c = 0; c < 6; ++c)
         m_dbgNotificaciones->setColumnWidth(c, anchos[c] * caracter);
     layout->addWidget(m_dbgNotificaciones, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Con doble clic se puede ver el mensaje enviado.")));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Con doble clic se puede ver el mensaje enviado.")));
     connect(m_dbgNotificaciones, &QTableWidget::cellDoubleClicked, this,
             [this](int fila, int) { dbgNotificacionesDblClick(fila); });
     MostrarMensaje = [this](const QString &mensaje) {
@@ -47,14 +48,15 @@ void ListaNotificaciones::Abrir(Transaction &tr, int doctoId)
     } catch (const DbError &e) {
         dialogs().information(mensajeServidor(e));
     }
-    static const char *const campos[] = {"USUARIO", "NOTIFICADO", "DEPARTAMENTO",
-                                         "CORREO_ELECTRONICO", "CC", "NOTIFICACION"};
+    static const char *const campos[] = {
+        "USUARIO", "NOTIFICADO", "DEPARTAMENTO", "CORREO_ELECTRONICO", "CC", "NOTIFICACION"};
     m_dbgNotificaciones->setRowCount(int(m_filas.size()));
     for (int i = 0; i < int(m_filas.size()); ++i)
         for (int c = 0; c < 6; ++c)
             m_dbgNotificaciones->setItem(
                 i, c,
-                new QTableWidgetItem(m_filas[size_t(i)][QString::fromLatin1(campos[c])].asString()));
+                new QTableWidgetItem(
+                    m_filas[size_t(i)][QString::fromLatin1(campos[c])].asString()));
 }
 
 void ListaNotificaciones::dbgNotificacionesDblClick(int fila)

@@ -42,8 +42,8 @@ PaginaDocumentosLigados::PaginaDocumentosLigados(Transaction &tr, QWidget *paren
     m_dbBuscaArchivo = new QLineEdit;
     m_dbBuscaArchivo->setObjectName(QStringLiteral("dbBuscaArchivo"));
     m_dbBuscaArchivo->setReadOnly(true);
-    m_elegir = m_dbBuscaArchivo->addAction(
-        style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    m_elegir = m_dbBuscaArchivo->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                           QLineEdit::TrailingPosition);
     m_elegir->setToolTip(QStringLiteral("Elegir el archivo"));
     forma->addRow(QStringLiteral("Archivo:"), m_dbBuscaArchivo);
     m_btnBuscarArchivo = new QPushButton(QStringLiteral("Buscar archivo"));
@@ -51,7 +51,8 @@ PaginaDocumentosLigados::PaginaDocumentosLigados(Transaction &tr, QWidget *paren
     layout->addWidget(grupo);
 
     connect(m_elegir, &QAction::triggered, this, &PaginaDocumentosLigados::dbBuscaArchivoCustomDlg);
-    connect(m_btnBuscarArchivo, &QPushButton::clicked, this, &PaginaDocumentosLigados::AbrirArchivo);
+    connect(m_btnBuscarArchivo, &QPushButton::clicked, this,
+            &PaginaDocumentosLigados::AbrirArchivo);
     connect(m_dbeNombreArchivo, &QLineEdit::editingFinished, this, [this] {
         if (!m_archivos.editable())
             return;
@@ -105,8 +106,8 @@ void PaginaDocumentosLigados::dbBuscaArchivoCustomDlg()
         dialogs().information(repositorio.mensaje);
         return;
     }
-    const QString elegido = dialogs().openFile(QStringLiteral("Elegir el archivo"),
-                                               programFolder(), QStringLiteral("*.*"));
+    const QString elegido = dialogs().openFile(QStringLiteral("Elegir el archivo"), programFolder(),
+                                               QStringLiteral("*.*"));
     if (elegido.isEmpty() || !dialogs().question(ArchivosCotizacion::kPreguntaCopia))
         return;
     int fila = m_dbgArchivos->filaActual();

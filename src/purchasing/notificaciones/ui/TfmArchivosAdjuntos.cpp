@@ -83,8 +83,8 @@ void TfmArchivosAdjuntos::btnAgregarClick()
 {
     if (!m_archivos)
         return;
-    const QString ruta =
-        dialogs().openFile(QStringLiteral("Adjuntar archivos"), programFolder(), QStringLiteral("*.*"));
+    const QString ruta = dialogs().openFile(QStringLiteral("Adjuntar archivos"), programFolder(),
+                                            QStringLiteral("*.*"));
     if (ruta.isEmpty())
         return;
     try {

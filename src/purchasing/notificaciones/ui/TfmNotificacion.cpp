@@ -119,8 +119,8 @@ bool TfmNotificacion::Preparar(Modulo &modulo, EntornoNotificacion entorno,
     try {
         n.PrepararNotificacion();
     } catch (const DbError &e) {
-        avisarError(e, LugarError{QStringLiteral("No fue posible preparar la notificación."), {},
-                                  true});
+        avisarError(
+            e, LugarError{QStringLiteral("No fue posible preparar la notificación."), {}, true});
         m_notificacion.reset();
         return false;
     }
@@ -171,7 +171,7 @@ void TfmNotificacion::mostrarNotificados()
             auto *sel = new QTableWidgetItem;
             sel->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
             sel->setCheckState(f[QStringLiteral("SELECCION")].asString() == u'S' ? Qt::Checked
-                                                                                : Qt::Unchecked);
+                                                                                 : Qt::Unchecked);
             m_dbgNotificados->setItem(i, colSel, sel);
         }
     }
@@ -228,8 +228,7 @@ void TfmNotificacion::Button6Click()
 {
     if (!m_notificacion)
         return;
-    fmArchivosAdjuntos().Mostrar(m_notificacion->modulo().IBDatabase1,
-                                 m_notificacion->ProcesoId);
+    fmArchivosAdjuntos().Mostrar(m_notificacion->modulo().IBDatabase1, m_notificacion->ProcesoId);
     mostrarArchivos();
 }
 
