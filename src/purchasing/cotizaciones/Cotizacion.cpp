@@ -193,6 +193,8 @@ void Cotizacion::CargarCotizacion()
         posicionarListas();
         if (m_datos)
             m_datos->Recrear(DoctoRqId, false);
+        if (m_archivos)
+            m_archivos->Abrir(DoctoRqId, false);
         MostrarEstatus();
         m_folioVisible = true;
         m_serieVisible = false;
@@ -258,6 +260,8 @@ void Cotizacion::CargarCotizacion()
         ModoDocumento = Modo::Nuevo;
         if (m_datos)
             m_datos->Recrear(DoctoRqId, true);
+        if (m_archivos)
+            m_archivos->Abrir(DoctoRqId, true);
     }
 
     if (DesdeRequisicion) {
@@ -265,6 +269,8 @@ void Cotizacion::CargarCotizacion()
         SoloLectura(false);
         if (m_datos)
             m_datos->Recrear(DoctoRqId, true);
+        if (m_archivos)
+            m_archivos->Abrir(DoctoRqId, true);
         m_activSerieDepto = preferencia(QStringLiteral("ActivSerieDepto"));
         m_serieVisible = m_activSerieDepto != kSi;
         m_serie = primeraFila(m_series);
@@ -717,6 +723,8 @@ Resultado Cotizacion::GuardarCotizacion()
     m_lineas->Abrir(DoctoRqId);
     m_presupuesto->Abrir(DoctoRqId);
     m_precios->Abrir(DoctoRqId);
+    if (m_archivos)
+        m_archivos->Abrir(DoctoRqId, !m_soloLectura);
     return Resultado::Bien();
 }
 
@@ -798,6 +806,9 @@ Resultado Cotizacion::guardar()
         return Resultado::Rechazo(QString());
     if (!m_precios->post())
         return Resultado::Rechazo(QString());
+    // Last, so that no later refusal undoes a linked file the grid then shows as stored.
+    if (m_archivos && !m_archivos->PublicarPendiente())
+        return Resultado::Rechazo(QString()); // the row's own check told the user why
     return Resultado::Bien();
 }
 
@@ -878,6 +889,8 @@ Resultado Cotizacion::Actualizar()
     m_fechaEditable = true;
     if (m_datos)
         m_datos->Recrear(DoctoRqId, true);
+    if (m_archivos)
+        m_archivos->Abrir(DoctoRqId, true);
     return Resultado{true, {}, TipoMensaje::Informacion, QStringLiteral("dblcRequisitante")};
 }
 
@@ -961,6 +974,8 @@ void Cotizacion::Salir()
     m_precios->cancelar();
     if (m_datos)
         m_datos->Descartar();
+    if (m_archivos)
+        m_archivos->Cerrar();
     if (m_trTrans.active())
         m_trTrans.rollback();
 }
@@ -1002,6 +1017,8 @@ void Cotizacion::FormClose()
     m_lineas->Cerrar();
     m_presupuesto->Cerrar();
     m_precios->Cerrar();
+    if (m_archivos)
+        m_archivos->Cerrar();
     if (m_trTrans.active())
         m_trTrans.rollback();
     m_modulo.HabilitarCierreAut(true);

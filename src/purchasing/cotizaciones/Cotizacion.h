@@ -17,6 +17,7 @@
 namespace rq {
 class Modulo;
 class DatosParticulares;
+class ArchivosLigados;
 } // namespace rq
 
 namespace rq::cotizaciones {
@@ -64,6 +65,8 @@ public:
     // The three suppliers' prices (tab "Cotización a 3 proveedores"), read with the lines.
     PreciosProveedores &precios() { return *m_precios; }
     void setDatosParticulares(DatosParticulares *datos) { m_datos = datos; }
+    // The files linked to the request: read at every load, stored with the save.
+    void setArchivos(ArchivosLigados *archivos) { m_archivos = archivos; }
 
     // ---- Window state ----
     int DoctoRqId = 0;             // 0 asks for a new request
@@ -102,6 +105,8 @@ public:
     void RefrescarDatos();
     // A request without supplier takes the one of its first line with a supplier.
     Resultado ProveedorDeLineas();
+    // The department of the requester the request names; 0 when none. Throws DbError.
+    int DepartamentoRequisitante();
     // The request's requester (the caller asks and tests the right first).
     Resultado CambiarRequisitante(int requisitanteId);
     void FormClose();
@@ -212,7 +217,6 @@ private:
     void PostCabecera(bool insertar = false);
     void CargarListas();
     void posicionarListas();
-    int DepartamentoRequisitante();
     bool fechaEnCaptura(const QDate &fecha) const;
     Resultado guardar();
     Resultado AsignarFolio(const QString &candidato, const QString &sinFolio, bool depto);
@@ -228,6 +232,7 @@ private:
     std::unique_ptr<ControlPresupuestal> m_presupuesto;
     std::unique_ptr<PreciosProveedores> m_precios;
     DatosParticulares *m_datos = nullptr;
+    ArchivosLigados *m_archivos = nullptr;
 
     Campos m_cabecera;
     // The header as last read or written: what an update compares with.

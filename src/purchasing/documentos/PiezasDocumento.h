@@ -52,6 +52,21 @@ public:
     virtual void Descartar() = 0;
 };
 
+// The files linked to a document ("Documentos ligados"): rows kept in the document's
+// transaction and stored with its save.
+class ArchivosLigados
+{
+public:
+    virtual ~ArchivosLigados() = default;
+
+    // Reads the document's files again (a pending edit is dropped). Throws DbError.
+    virtual void Abrir(int doctoRqId, bool editable) = 0;
+    // Posts a pending edit. False when the row's checks refused it (they told the user why).
+    virtual bool PublicarPendiente() = 0;
+    // The document is left: pending edits and rows go.
+    virtual void Cerrar() = 0;
+};
+
 // What a document window hands the notification window (a mail about the document).
 struct SolicitudNotificacion
 {

@@ -7,6 +7,11 @@
 #include "common/ui/LimiteCaracteres.h"
 #include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
 #include "purchasing/articulos/ui/TfmNotasArt.h"
+#include "purchasing/notificaciones/Notificacion.h"
+#include "purchasing/notificaciones/ui/Instancias.h"
+#include "purchasing/notificaciones/ui/ListaNotificaciones.h"
+#include "purchasing/notificaciones/ui/PaginaDocumentosLigados.h"
+#include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
 #include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "common/impresion/ReportPrinting.h"
 #include "db/DbError.h"
@@ -42,6 +47,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTableWidget>
 #include <QPlainTextEdit>
@@ -97,6 +103,7 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
 
     m_tabs->addTab(crearGeneral(), QStringLiteral("General"));
     crearPaginasPendientes();
+    crearPaginasNotificaciones(modulo);
 
     m_fmTotales = new TfmTotales(this);
     m_fmIPresupuesto = new presupuesto::TfmIPresupuesto(this);
@@ -620,34 +627,60 @@ void TfmCotizaciones::crearPaginasPendientes()
     m_tabs->addTab(crearPrecios(), QStringLiteral("Cotización a 3 proveedores"));
 
     m_tabs->addTab(crearControlPresupuestal(), QStringLiteral("Control Presupuestal"));
+}
 
-    auto *notificaciones = new QWidget;
-    auto *n = new QVBoxLayout(notificaciones);
-    n->addWidget(
-        rejilla({QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Asunto")}));
-    m_tabs->addTab(notificaciones, QStringLiteral("Notificaciones"));
+// The tabs of what a request holds besides its lines: the notifications sent about it, its
+// custom-field values and the files linked to it.
+void TfmCotizaciones::crearPaginasNotificaciones(Modulo &modulo)
+{
+    m_listaNotificaciones = new notificaciones::ListaNotificaciones;
+    m_tabs->addTab(m_listaNotificaciones, QStringLiteral("Notificaciones"));
 
     auto *particulares = new QWidget;
     auto *d = new QVBoxLayout(particulares);
-    d->addWidget(rejilla({QStringLiteral("Dato"), QStringLiteral("Valor")}));
+    d->addWidget(new QLabel(QStringLiteral("Datos particulares: ")));
+    m_scrollBox1 = new QScrollArea;
+    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    d->addWidget(m_scrollBox1, 1);
+    m_datosParticulares = std::make_unique<MarcoDatosParticulares>(
+        modulo.IBDatabase1, QStringLiteral("C"), m_scrollBox1);
+    m_documento.setDatosParticulares(m_datosParticulares.get());
     m_tabs->addTab(particulares, QStringLiteral("Datos particulares"));
 
-    auto *ligados = new QWidget;
-    auto *l = new QVBoxLayout(ligados);
-    l->addWidget(rejilla({QStringLiteral("Archivo"), QStringLiteral("Descripción")}));
-    auto *archivos = new QHBoxLayout;
-    archivos->addWidget(boton("Agregar archivo"));
-    archivos->addWidget(boton("Quitar archivo"));
-    archivos->addWidget(boton("Abrir archivo"));
-    archivos->addStretch();
-    l->addLayout(archivos);
-    m_tabs->addTab(ligados, QStringLiteral("Documentos ligados"));
+    m_documentosLigados = new notificaciones::PaginaDocumentosLigados(m_documento.trTrans());
+    m_documento.setArchivos(&m_documentosLigados->archivos());
+    m_tabs->addTab(m_documentosLigados, QStringLiteral("Documentos ligados"));
+
+    AbrirNotificacion = [](const SolicitudNotificacion &s) {
+        notificaciones::AbrirNotificacion(s);
+    };
+    MostrarNotificacion = [this](const QString &clave) { mostrarNotificacion(clave); };
+}
+
+void TfmCotizaciones::mostrarNotificacion(const QString &clave)
+{
+    std::optional<SolicitudNotificacion> solicitud;
+    try {
+        solicitud = notificaciones::NotificacionCotizacion(
+            m_documento.trTrans(), clave, m_documento.DoctoRqId,
+            m_documento.DepartamentoRequisitante(),
+            m_documento.campo(QStringLiteral("FECHA_Y_HORA_CREACION")).asString());
+    } catch (const DbError &e) {
+        dialogs().error(mensajeServidor(e));
+        return;
+    }
+    if (!solicitud)
+        return;
+    AbrirNotificacion(*solicitud);
+    m_listaNotificaciones->Abrir(m_documento.trTrans(), m_documento.DoctoRqId);
 }
 
 TfmCotizaciones::~TfmCotizaciones()
 {
     m_dbgArticulos->setTabla(nullptr);
     m_dbgControlPresupuestal->setTabla(nullptr);
+    m_documento.setDatosParticulares(nullptr);
+    m_documento.setArchivos(nullptr);
 }
 
 void TfmCotizaciones::conectarAutorizacion()
@@ -657,8 +690,7 @@ void TfmCotizaciones::conectarAutorizacion()
     m_autorizacion.Avisar = avisar;
     m_autorizacion.Confirmar = confirmar;
     m_autorizacion.MostrarNotificacion = [this](const QString &clave) {
-        if (MostrarNotificacion)
-            MostrarNotificacion(clave);
+        MostrarNotificacion(clave);
     };
     m_autorizacion.MostrarPresupuestoDepto =
         [this](const autorizacion::ConsultaPresupuestoDepto &consulta) {
@@ -862,6 +894,7 @@ void TfmCotizaciones::FormShow()
     m_cbOrdenarParcial->setEnabled(!m_documento.modulo().HabPresupuestos);
     m_cbCotizarParcial->setChecked(false);
     MostrarDocumentosRelacionados();
+    m_listaNotificaciones->Abrir(m_documento.trTrans(), m_documento.DoctoRqId);
     m_tabs->setCurrentIndex(0);
     Refrescar();
 }

@@ -5,6 +5,7 @@
 #include "purchasing/cotizaciones/RequisicionesLigadas.h"
 #include "purchasing/documentos/PiezasDocumento.h"
 
+#include "purchasing/documentos/PiezasDocumento.h"
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 
 class QAbstractItemView;
 class QAction;
@@ -26,14 +28,20 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QToolBar;
 
 namespace rq {
+class MarcoDatosParticulares;
 class Modulo;
 class ReportRunner;
+namespace notificaciones {
+class ListaNotificaciones;
+class PaginaDocumentosLigados;
+} // namespace notificaciones
 namespace catalogos {
 class RejillaEditable;
 }
@@ -166,9 +174,20 @@ public:
     void Button4Click();
     void bgDerechoItems0Click();
     void bgDerechoItems1Click();
-    // The notification window of the request ("nC1", "nC2", "nRC1"); until it exists the
-    // notices are not shown.
+    // MostrarNotificacion: the notice after a level ("nC1", "nC2") or a line ("nRC1"), through
+    // the notification window when its preferences ask for it; then the list is read again.
     std::function<void(const QString &clave)> MostrarNotificacion;
+    // The notification window, shown for the request (the program's single instance).
+    std::function<void(const SolicitudNotificacion &)> AbrirNotificacion;
+    notificaciones::ListaNotificaciones *listaNotificaciones() const
+    {
+        return m_listaNotificaciones;
+    }
+    notificaciones::PaginaDocumentosLigados *documentosLigados() const
+    {
+        return m_documentosLigados;
+    }
+    QScrollArea *ScrollBox1() const { return m_scrollBox1; }
 
     // ---- Budget tab ----
     void tnaClick();
@@ -246,6 +265,8 @@ private:
     void mostrarCuentaActual();
     QWidget *crearGeneral();
     void crearPaginasPendientes();
+    void crearPaginasNotificaciones(Modulo &modulo);
+    void mostrarNotificacion(const QString &clave);
     QWidget *crearControlPresupuestal();
     void conectarAutorizacion();
     // After an authorisation step that asks for it: save, reload, back on the line.
@@ -338,6 +359,10 @@ private:
     conversion::TfmCotizacionesAgregaReq *m_fmAgregaReq = nullptr;
     DocumentosInventario *m_inventario = nullptr;
     QList<QPushButton *> m_botonesInventario;
+    notificaciones::ListaNotificaciones *m_listaNotificaciones = nullptr;
+    QScrollArea *m_scrollBox1 = nullptr;
+    std::unique_ptr<MarcoDatosParticulares> m_datosParticulares;
+    notificaciones::PaginaDocumentosLigados *m_documentosLigados = nullptr;
 };
 
 } // namespace rq::cotizaciones
