@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6xml6 libqt6printsupport6
+    # Qt's own Spanish texts: standard buttons, file, colour and print dialogs.
+    qt6-translations-l10n
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
     libssl-dev libcurl4-openssl-dev libxlsxwriter-dev libfreexl-dev libzip-dev
     libgtest-dev googletest

@@ -4,8 +4,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The program needs a screen: say so before spending minutes on installing and building.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No graphical session (DISPLAY or WAYLAND_DISPLAY): run it from a desktop session," >&2
+    echo "or set QT_QPA_PLATFORM=offscreen to start it without showing anything." >&2
+    exit 1
+fi
+
 scripts/install-deps.sh
-scripts/build.sh
+# Only what running needs: the program and the demo builder (the tests are scripts/test.sh's).
+scripts/build.sh requisiciones rq-demo
 
 demo="$(pwd)/demo"
 if [ ! -f "$demo/datos/System/Config.fdb" ]; then
@@ -15,10 +23,5 @@ if [ ! -f "$demo/datos/System/Config.fdb" ]; then
     build/tools/demo/rq-demo "$demo/datos" "$demo/programa" "$(pwd)/reportes"
 fi
 export RQ_PROGRAM_DIR="$demo/programa"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No graphical session (DISPLAY or WAYLAND_DISPLAY): run it from a desktop session," >&2
-    echo "or set QT_QPA_PLATFORM=offscreen to start it without showing anything." >&2
-    exit 1
-fi
 echo "Demo: connection \"Demo\", users SYSDBA, COMPRADOR, SOLICITANTE, AUTORIZADOR, PRESUPUESTO (any password)."
 exec build/src/app/requisiciones "$@"

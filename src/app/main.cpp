@@ -1,3 +1,4 @@
+#include "common/errores/ui/AplicacionModulo.h"
 #include "common/impresion/ReportPrinting.h"
 #include "platform/dialogs/ui/QtDialogService.h"
 #include "platform/report/ui/QtReportOutput.h"
@@ -15,9 +16,11 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // No exception leaves an event handler: the application object shows it and goes on.
+    rq::AplicacionModulo app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Requisiciones"));
     QApplication::setApplicationDisplayName(QStringLiteral("Requisiciones"));
+    rq::instalarTraduccionQt();
     rq::QtDialogService dialogService;
     rq::setDialogService(&dialogService);
 

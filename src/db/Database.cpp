@@ -117,10 +117,12 @@ void Database::detach()
     m_attachment = nullptr;
     try {
         fb::call([&](ThrowStatusWrapper *st) { attachment->detach(st); });
-    } catch (const DbError &) {
-        // A lost connection cannot be detached cleanly; release what we hold anyway.
+    } catch (const DbError &e) {
+        // A lost connection cannot be detached cleanly; release what we hold anyway. Leaving
+        // (or changing company) after the server went away is not an error.
         attachment->release();
-        throw;
+        if (!e.isConnectionLost())
+            throw;
     }
 }
 

@@ -29,6 +29,15 @@ bool DbError::isNetworkError() const
            hasCode(isc_net_write_err) || hasCode(isc_net_lookup_err) || hasCode(isc_unavailable);
 }
 
+bool DbError::isConnectionLost() const
+{
+    // Not isc_network_error alone: a server that cannot be reached at login says that too.
+    return hasCode(isc_net_read_err) || hasCode(isc_net_write_err) ||
+           hasCode(isc_att_shutdown) || hasCode(isc_shutdown) ||
+           hasCode(isc_lost_db_connection) || hasCode(isc_conn_lost) ||
+           hasCode(isc_bad_db_handle);
+}
+
 bool DbError::isBadLogin() const
 {
     return hasCode(isc_login);

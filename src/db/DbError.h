@@ -23,6 +23,10 @@ public:
     // transactions do not wait, so this comes at once.
     bool isLockConflict() const;
     bool isNetworkError() const;  // the server could not be reached or the link broke
+    // The attachment is gone: the link to the server broke, the server or the embedded engine
+    // shut down, or an administrator ended the attachment. Nothing more can run on it; what
+    // was not committed is discarded by the server.
+    bool isConnectionLost() const;
     bool isBadLogin() const;      // user name and password not defined
     bool isIoError() const;       // the database file could not be opened, read or written
     bool isNoPermission() const;  // no privilege on a table, procedure or operation

@@ -16,8 +16,16 @@ QStringList splitScript(const QString &script)
     QString terminator = QStringLiteral(";");
     QString current;
     const int n = script.size();
+    // Comments before a statement are not part of it: a commented COMMIT or SET TERM is still
+    // one (sent to the server as text, a COMMIT would end the script's transaction under it),
+    // and a statement made only of comments is not a statement.
+    static const QRegularExpression leadingComments(
+        QStringLiteral("^(\\s|--[^\\n]*(\\n|$)|/\\*.*?\\*/)*"),
+        QRegularExpression::DotMatchesEverythingOption);
     auto flush = [&](const QString &text) {
-        const QString statement = text.trimmed();
+        QString statement = text;
+        statement.remove(leadingComments);
+        statement = statement.trimmed();
         if (statement.isEmpty())
             return;
         const auto m = setTerm.match(statement);
@@ -42,16 +50,7 @@ QStringList splitScript(const QString &script)
         }
     }
     flush(current);
-    // A statement made only of comments is not a statement.
-    static const QRegularExpression onlyComments(
-        QStringLiteral("^(\\s|--[^\\n]*(\\n|$)|/\\*.*?\\*/)*$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    QStringList result;
-    for (const QString &s : statements) {
-        if (!onlyComments.match(s).hasMatch())
-            result << s;
-    }
-    return result;
+    return statements;
 }
 
 void ScriptRunner::run(const QString &script)

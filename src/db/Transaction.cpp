@@ -89,10 +89,12 @@ void Transaction::rollback()
     m_transaction = nullptr;
     try {
         fb::call([&](ThrowStatusWrapper *st) { t->rollback(st); });
-    } catch (const DbError &) {
-        // A broken connection cannot roll back; the server discards the work anyway.
+    } catch (const DbError &e) {
         t->release();
-        throw;
+        // A lost connection cannot roll back, and need not: the server discards the work of
+        // an attachment that is gone. Closing a window after the server went away must work.
+        if (!e.isConnectionLost())
+            throw;
     }
 }
 

@@ -29,6 +29,23 @@ TEST(SplitScript, KeepsProcedureBodiesWhole)
     EXPECT_EQ(s[3], QStringLiteral("INSERT INTO A VALUES (';')"));
 }
 
+// A comment before COMMIT or SET TERM does not hide them: sent to the server as plain text, a
+// COMMIT would end the script's transaction under it.
+TEST(SplitScript, CommentsBeforeAStatementAreNotPartOfIt)
+{
+    const QStringList s = splitScript(QStringLiteral("-- the table\n"
+                                                     "CREATE TABLE A (X INTEGER);\n"
+                                                     "-- keep it\n"
+                                                     "COMMIT;\n"
+                                                     "/* bodies */ SET TERM ^ ;\n"
+                                                     "EXECUTE BLOCK AS BEGIN END^\n"
+                                                     "-- back\n"
+                                                     "SET TERM ; ^\n"
+                                                     "-- nothing after this\n"));
+    EXPECT_EQ(s, (QStringList{QStringLiteral("CREATE TABLE A (X INTEGER)"), QStringLiteral("COMMIT"),
+                              QStringLiteral("EXECUTE BLOCK AS BEGIN END")}));
+}
+
 // Parameters and statement ends are found by one reading of quotes and comments: text that is
 // code for one is code for the other.
 TEST(SqlText, QuotesAndCommentsReadTheSameWayForParametersAndStatements)

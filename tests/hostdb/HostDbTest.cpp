@@ -69,3 +69,69 @@ TEST_F(HostDbTest, CompanyDatabaseHasTheHostServices)
     x.execute();
     EXPECT_EQ(x.field("A").asString(), QStringLiteral("N"));
 }
+
+// The host's role holds what the host grants it: every right on every host table, EXECUTE on
+// every procedure and function, USAGE on every exception and generator; and a procedure that
+// raises an exception holds USAGE on it (Firebird checks it when the procedure runs).
+TEST_F(HostDbTest, TheHostRoleHoldsEveryHostObject)
+{
+    Database db;
+    db.attach(adminParams(companyPath()));
+    Transaction tr(db);
+    const struct
+    {
+        const char *que;
+        const char *sql;
+    } casos[] = {
+        {"tables without every right",
+         "SELECT LIST(TRIM(R.RDB$RELATION_NAME)) FROM RDB$RELATIONS R "
+         "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND (SELECT COUNT(DISTINCT P.RDB$PRIVILEGE) "
+         "FROM RDB$USER_PRIVILEGES P WHERE P.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND "
+         "P.RDB$USER = 'USUARIO_CORVANTA' AND P.RDB$USER_TYPE = 13 AND P.RDB$PRIVILEGE IN "
+         "('S', 'I', 'U', 'D', 'R')) < 5"},
+        {"procedures without EXECUTE",
+         "SELECT LIST(TRIM(X.RDB$PROCEDURE_NAME)) FROM RDB$PROCEDURES X "
+         "WHERE COALESCE(X.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+         "RDB$USER_PRIVILEGES P WHERE P.RDB$RELATION_NAME = X.RDB$PROCEDURE_NAME AND "
+         "P.RDB$USER = 'USUARIO_CORVANTA' AND P.RDB$PRIVILEGE = 'X')"},
+        {"exceptions without USAGE",
+         "SELECT LIST(TRIM(X.RDB$EXCEPTION_NAME)) FROM RDB$EXCEPTIONS X "
+         "WHERE COALESCE(X.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+         "RDB$USER_PRIVILEGES P WHERE P.RDB$RELATION_NAME = X.RDB$EXCEPTION_NAME AND "
+         "P.RDB$USER = 'USUARIO_CORVANTA' AND P.RDB$PRIVILEGE = 'G')"},
+        {"generators without USAGE",
+         "SELECT LIST(TRIM(X.RDB$GENERATOR_NAME)) FROM RDB$GENERATORS X "
+         "WHERE COALESCE(X.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+         "RDB$USER_PRIVILEGES P WHERE P.RDB$RELATION_NAME = X.RDB$GENERATOR_NAME AND "
+         "P.RDB$USER = 'USUARIO_CORVANTA' AND P.RDB$PRIVILEGE = 'G')"},
+        {"procedures raising an exception without USAGE on it",
+         "SELECT LIST(TRIM(D.RDB$DEPENDENT_NAME) || ':' || TRIM(D.RDB$DEPENDED_ON_NAME)) "
+         "FROM RDB$DEPENDENCIES D WHERE D.RDB$DEPENDED_ON_TYPE = 7 AND D.RDB$DEPENDENT_TYPE = 5 "
+         "AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P WHERE P.RDB$RELATION_NAME = "
+         "D.RDB$DEPENDED_ON_NAME AND P.RDB$USER = D.RDB$DEPENDENT_NAME AND P.RDB$PRIVILEGE = 'G')"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        Query q(tr, QString::fromUtf8(c.sql));
+        q.execute();
+        EXPECT_TRUE(q.field(0).isNull()) << q.field(0).asString().toStdString();
+    }
+    // What the issue was found with: a user of the role applies a purchase order, whose
+    // procedure raises the host's exception; the role reaches the exception's text, not a
+    // missing right.
+    tr.commit();
+    ConnectParams p = adminParams(companyPath());
+    p.user = QStringLiteral("COMPRADOR");
+    p.role = QStringLiteral("USUARIO_CORVANTA");
+    Database comoRol;
+    comoRol.attach(p);
+    Transaction rol(comoRol);
+    try {
+        Query(rol, QStringLiteral("EXECUTE PROCEDURE APLICA_DOCTO_CM(-1)")).execute();
+        ADD_FAILURE() << "a document without lines was applied";
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.isNoPermission()) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("El documento no tiene renglones.")))
+            << e.message().toStdString();
+    }
+}

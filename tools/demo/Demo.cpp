@@ -1,5 +1,6 @@
 #include "tools/demo/Demo.h"
 
+#include "budget/motor/MotorPresupuesto.h"
 #include "common/preferencias/PreferenciasModulo.h"
 
 #include "db/Database.h"
@@ -26,7 +27,15 @@ void escribirPreferencia(Transaction &tr, const QString &nombre, const QString &
     PreferenciasModulo(tr).Escribir(nombre, valor);
 }
 
-void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDate &hoy)
+void correrScripts(Database &database, const QString &carpeta)
+{
+    const QDir sql(carpeta);
+    for (const QString &nombre : sql.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        hostdb::runScriptFile(database, sql.filePath(nombre));
+}
+
+void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDate &hoy,
+                     bool conPresupuesto)
 {
     Database database;
     database.attach(hostdb::embeddedAdmin(archivo));
@@ -46,17 +55,26 @@ void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDa
         // "Generar orden de compra" refuses the demo's ready request.
         escribirPreferencia(tr, QStringLiteral("TIPO_FOLIO"), QStringLiteral("A"));
         preferencias::GuardarSerieOrdenCompra(tr, QStringLiteral("OC"));
+        if (conPresupuesto)
+            escribirPreferencia(tr, QStringLiteral("HAB_PRESUPUESTOS"), QStringLiteral("S"));
         // Every other preference with its default, as the preferences window makes them
         // when the administrator first opens it.
         preferencias::AsegurarPreferencias(tr);
         tr.commit();
     }
     // Documents in every state and the demo users' grants, in name order.
-    const QDir sql(QStringLiteral(":/demo"));
-    for (const QString &nombre : sql.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        hostdb::runScriptFile(database, sql.filePath(nombre));
-    // The year's budget, moved through the budget movements once the ledger is there.
-    PresupuestarAnio(database, hoy);
+    correrScripts(database, QStringLiteral(":/demo"));
+    if (conPresupuesto) {
+        // The budget ledger, this year's approved budget and the request lines' accounts; then
+        // the stored figures of every budget account, as the recalculation leaves them.
+        correrScripts(database, QStringLiteral(":/demo/presupuesto"));
+        // A transfer and an increase, moved as the movements window moves them.
+        PresupuestarAnio(database, hoy);
+        const presupuesto::ResultadoRecalculo r = presupuesto::RecalcularTodasLasCuentas(
+            database, QDate(hoy.year(), 1, 1), QDate(hoy.year(), 12, 31));
+        if (!r.ok)
+            throw DbError(r.mensaje);
+    }
     database.detach();
 }
 
@@ -71,19 +89,24 @@ QString ConstruirDemo(const Carpetas &carpetas, const QDate &hoy)
         hostdb::DataFolderOptions options;
         enlazor::buildModuleDataFolder(datos, options, enlazor::ModuleDemoRows::Yes);
         for (const QString &empresa : options.companies)
-            prepararEmpresa(QDir(datos).filePath(empresa + QStringLiteral(".fdb")), absolutas, hoy);
+            prepararEmpresa(QDir(datos).filePath(empresa + QStringLiteral(".fdb")), absolutas, hoy,
+                            empresa == kEmpresaConPresupuesto);
     } catch (const DbError &e) {
         return e.message();
     }
     QDir().mkpath(programa);
-    // The print window of purchase orders reads the host's template "Compra" from the
-    // program's own "Reportes" folder, not from the module's report folder.
+    // The print windows of purchase orders and inventory documents read the host's templates
+    // "Compra" and "Inventario" from the program's own "Reportes" folder, not from the module's
+    // report folder.
     const QString reportesPrograma = QDir(programa).filePath(QStringLiteral("Reportes"));
-    const QString compra = QDir(reportesPrograma).filePath(QStringLiteral("Compra.fr3"));
     QDir().mkpath(reportesPrograma);
-    QFile::remove(compra);
-    if (!QFile::copy(QDir(absolutas.reportes).filePath(QStringLiteral("Compra.fr3")), compra))
-        return QStringLiteral("cannot copy the template Compra.fr3 into ") + reportesPrograma;
+    for (const QString plantilla : {QStringLiteral("Compra.fr3"), QStringLiteral("Inventario.fr3")}) {
+        const QString destino = QDir(reportesPrograma).filePath(plantilla);
+        QFile::remove(destino);
+        if (!QFile::copy(QDir(absolutas.reportes).filePath(plantilla), destino))
+            return QStringLiteral("cannot copy the template ") + plantilla +
+                   QStringLiteral(" into ") + reportesPrograma;
+    }
     qputenv("RQ_PROGRAM_DIR", programa.toUtf8());
     if (!saveConnection(QStringLiteral("Demo"), true, 0, datos + u'/', QString()))
         return QStringLiteral("cannot write the settings file in ") + programa;

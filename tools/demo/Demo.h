@@ -8,6 +8,10 @@
 // and a program folder whose settings file already holds a local connection "Demo" to it.
 namespace rq::demo {
 
+// The company with government budget control on (its budget ledger, this year's approved
+// budget, request lines charged to budget accounts); the other company works without it.
+inline const QString kEmpresaConPresupuesto = QStringLiteral("SUCURSAL");
+
 struct Carpetas
 {
     QString datos;    // host data folder (System/Config.fdb, DEMO.fdb, SUCURSAL.fdb)

@@ -44,8 +44,14 @@ void PresupuestarAnio(Database &database, const QDate &hoy)
         return ParCuenta{cuentas.at(i)["CUENTA_ID"].asInt(),
                          cuentas.at(i)["CENTRO_COSTO_ID"].asInt()};
     };
-    // Initial budgets of 120,000.00 to 210,000.00, by account.
+    // Initial budgets of 120,000.00 to 210,000.00, by account, for the accounts whose year was
+    // not already started from the matrix (the demo company's script starts it month by month).
+    Movimientos movimientos(tr);
     for (size_t i = 0; i < cuentas.size(); ++i) {
+        if (!movimientos.Obtener(0, par(i), tipo("PI").id, periodo.inicio, periodo.fin,
+                                 QString())
+                 .empty())
+            continue;
         guardar(tr,
                 {tipo("PI"), periodo.inicio, par(i), {},
                  Decimal(120000 + 30000 * static_cast<int>(i % 4)),

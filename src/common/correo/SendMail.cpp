@@ -35,8 +35,10 @@ Outcome send(const MailPreferences &preferences, const QString &asunto, const QS
     message.setFrom(preferences.correoEmisor);
     message.setSubject(asunto);
     message.setBody(cuerpo);
-    for (const QString &address : splitRecipients(destinatarios))
-        message.addTo(address, address);
+    // Each piece may itself be a list with "," and name its person: "Ana <ana@empresa.mx>".
+    for (const QString &pieza : splitRecipients(destinatarios))
+        for (const mail::Address &a : mail::parseAddressList(pieza))
+            message.addTo(a.name.isEmpty() ? a.address : a.name, a.address);
 
     mail::Mailer mailer(*settings);
     if (mailer.sendEmail(message))
@@ -96,7 +98,9 @@ void EnviarCorreo(const MailPreferences &preferences, const QString &asunto, con
         dialogs().information(kMensajesEnviados);
         break;
     case Outcome::Refused:
-        dialogs().information(kMensajesNoEnviados);
+        // Why, beneath: a refused address by name, the server's or the connection's text.
+        dialogs().information(error.isEmpty() ? kMensajesNoEnviados
+                                              : kMensajesNoEnviados + u'\r' + error);
         break;
     case Outcome::BadSettings:
         dialogs().information(error);

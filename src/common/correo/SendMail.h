@@ -36,12 +36,14 @@ std::optional<mail::SmtpSettings> smtpSettings(const MailPreferences &preference
                                                QString *error = nullptr);
 
 // The recipients of a ";"-separated text: each piece without backspace, line feed, carriage
-// return and ";" characters and without surrounding blanks; empty pieces are skipped.
+// return and ";" characters and without surrounding blanks; empty pieces are skipped. Sending
+// reads each piece further as a list (mail::parseAddressList: "," between addresses, a name
+// before an address in angle brackets).
 QStringList splitRecipients(const QString &destinatarios);
 
 // Sends one plain-text message from the sender to the recipients and tells the user the
-// outcome: "Mensajes enviados!" or "No fue posible enviar mensajes." (information); a
-// preference that is not a number shows its error text and nothing is sent.
+// outcome: "Mensajes enviados!" or "No fue posible enviar mensajes." with the reason beneath
+// (information); a preference that is not a number shows its error text and nothing is sent.
 void EnviarCorreo(const MailPreferences &preferences, const QString &asunto, const QString &cuerpo,
                   const QString &destinatarios);
 

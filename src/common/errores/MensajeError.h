@@ -31,12 +31,17 @@ extern const QString kMensajeModificado;
 extern const QString kMensajeCuentaBloqueada;
 // A database failure at a place that gives no message of its own.
 extern const QString kMensajeErrorGeneral;
+// The connection to the database is gone (server stopped, link broken, attachment ended): said
+// instead of the place's message, wherever it is noticed, with the server's text beneath.
+extern const QString kMensajeConexionPerdida;
 
-// The text the user reads for `error` at `lugar`.
+// The text the user reads for `error` at `lugar`. A lost connection reads as
+// kMensajeConexionPerdida, the server's text beneath, whatever the place.
 QString mensajeError(const DbError &error, const LugarError &lugar = {});
 
 // The text for `error` where the place shows the server's own text: `mensajeBloqueo` for a
-// lock conflict, the server's text otherwise.
+// lock conflict, kMensajeConexionPerdida with the server's text for a lost connection, the
+// server's text otherwise.
 QString mensajeServidor(const DbError &error, const QString &mensajeBloqueo = kMensajeBloqueo);
 
 // Shows mensajeError through the dialog service (error icon).

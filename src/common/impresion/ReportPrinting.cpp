@@ -100,7 +100,10 @@ void ReportRunner::ImprimirReporte(const QString &nombre, const QString &modo,
             m_output.design(path);
         } else if (modo == QLatin1String("V")) {
             m_report.prepare(m_transaction);
-            m_output.preview(m_report.document());
+            report::Document documento = m_report.document();
+            const QString folio = call.folio.trimmed();
+            documento.fileName = folio.isEmpty() ? nombre : nombre + u'_' + folio;
+            m_output.preview(documento);
         } else if (modo == QLatin1String("I")) {
             m_report.prepare(m_transaction);
             m_output.print(m_report.document(), printer);

@@ -61,6 +61,9 @@ struct ReportCall
     // of the server's error. Checked after the printer and the template, before preparing.
     QStringList procedures;
     QString missingProcedureMessage;
+    // The folio of the document printed, when it is one: its PDF export is proposed as
+    // "<template>_<folio>.pdf" (the template's name alone otherwise).
+    QString folio;
 };
 
 // Report printing with the one report component the windows share.

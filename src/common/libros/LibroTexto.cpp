@@ -357,7 +357,8 @@ HojaTexto LeerPrimeraHoja(const QString &archivo)
     throw ErrorLibro(QStringLiteral("El archivo %1 no es un libro de Excel válido.").arg(archivo));
 }
 
-void EscribirHojaTexto(const QString &archivo, const QList<QStringList> &filas)
+void EscribirHojaTexto(const QString &archivo, const QList<QStringList> &filas,
+                       const QString &nombreHoja)
 {
     // Rows go out one after the other, so the writer keeps only one row in memory.
     lxw_workbook_options opciones{};
@@ -366,7 +367,14 @@ void EscribirHojaTexto(const QString &archivo, const QList<QStringList> &filas)
     lxw_workbook *libro = workbook_new_opt(nombre.constData(), &opciones);
     if (!libro)
         throw ErrorLibro(QStringLiteral("No fue posible crear el archivo %1.").arg(archivo));
-    lxw_worksheet *hoja = workbook_add_worksheet(libro, nullptr);
+    const QByteArray nombreUtf8 = nombreHoja.toUtf8();
+    lxw_worksheet *hoja =
+        workbook_add_worksheet(libro, nombreHoja.isEmpty() ? nullptr : nombreUtf8.constData());
+    if (!hoja) {
+        workbook_close(libro);
+        throw ErrorLibro(QStringLiteral("No fue posible crear la hoja %1 del archivo %2.")
+                             .arg(nombreHoja, archivo));
+    }
     for (int f = 0; f < filas.size(); ++f) {
         const QStringList &fila = filas.at(f);
         for (int c = 0; c < fila.size(); ++c) {
@@ -381,6 +389,26 @@ void EscribirHojaTexto(const QString &archivo, const QList<QStringList> &filas)
     if (error != LXW_NO_ERROR)
         throw ErrorLibro(QStringLiteral("No fue posible crear el archivo %1: %2")
                              .arg(archivo, QString::fromUtf8(lxw_strerror(error))));
+}
+
+QString NombreHojaValido(const QString &texto, const QString &siVacio)
+{
+    QString nombre;
+    for (QChar c : texto) {
+        const bool prohibido = c.category() == QChar::Other_Control ||
+                               QStringView(u"[]:*?/\\").contains(c);
+        nombre += prohibido ? QChar(u'_') : c;
+    }
+    nombre = nombre.trimmed();
+    while (nombre.startsWith(u'\''))
+        nombre.remove(0, 1);
+    while (nombre.endsWith(u'\''))
+        nombre.chop(1);
+    // 31 characters as a workbook counts them (UTF-16), never splitting a surrogate pair.
+    if (nombre.size() > 31)
+        nombre.truncate(nombre.at(30).isHighSurrogate() ? 30 : 31);
+    nombre = nombre.trimmed();
+    return nombre.isEmpty() ? siVacio : nombre;
 }
 
 } // namespace rq::libros

@@ -44,7 +44,15 @@ struct HojaTexto
 HojaTexto LeerPrimeraHoja(const QString &archivo);
 
 // Writes `filas` as the only sheet of a new .xlsx workbook, every cell as a text cell (empty
-// texts leave the cell empty), replacing the file. Throws ErrorLibro.
-void EscribirHojaTexto(const QString &archivo, const QList<QStringList> &filas);
+// texts leave the cell empty; a text that starts with "=" stays a text, never a formula),
+// replacing the file. The sheet is named `nombreHoja` (empty: the writer's default name), which
+// must be a name a workbook accepts (NombreHojaValido). Throws ErrorLibro.
+void EscribirHojaTexto(const QString &archivo, const QList<QStringList> &filas,
+                       const QString &nombreHoja = QString());
+
+// `texto` made a sheet name every workbook reader accepts: the characters a sheet name cannot
+// hold ([ ] : * ? / \ and control characters) become "_", apostrophes at either end go, at
+// most 31 characters are kept, and `siVacio` stands for a name left empty.
+QString NombreHojaValido(const QString &texto, const QString &siVacio);
 
 } // namespace rq::libros

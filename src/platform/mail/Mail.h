@@ -94,7 +94,8 @@ public:
     {}
 
     // True when the server accepted the message for delivery to every recipient (To and CC).
-    // Otherwise false, and lastErrorText() tells why; nothing is retried.
+    // Otherwise false, and lastErrorText() tells why (naming the address when the server
+    // refused a recipient); nothing is retried.
     bool sendEmail(const Message &message);
     QString lastErrorText() const { return m_lastError; }
     const SmtpSettings &settings() const { return m_settings; }
@@ -107,5 +108,13 @@ private:
 // An address that can go into an SMTP command as it is: no blanks, control characters or
 // angle brackets, one "@" with text on both sides.
 bool isPlainAddress(const QString &address);
+
+// The recipients of a list as people write it: pieces separated by ";" or "," (a comma inside
+// double quotes or angle brackets belongs to its piece), each a bare address, or a display
+// name followed by the address in angle brackets ("Ana López <ana@empresa.mx>", "\"López,
+// Ana\" <ana@empresa.mx>"). Blanks around the pieces and empty pieces are dropped; the name
+// loses its quotes. A piece that is not of these forms is kept whole as the address, so that
+// sending refuses it by name.
+QList<Address> parseAddressList(const QString &text);
 
 } // namespace rq::mail

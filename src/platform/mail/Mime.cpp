@@ -378,4 +378,46 @@ bool isPlainAddress(const QString &address)
     return true;
 }
 
+QList<Address> parseAddressList(const QString &text)
+{
+    // Split at ";" and "," outside quotes and angle brackets.
+    QStringList pieces;
+    QString current;
+    bool quoted = false;
+    bool angled = false;
+    for (QChar c : text) {
+        if (c == u'"' && !angled)
+            quoted = !quoted;
+        else if (c == u'<' && !quoted)
+            angled = true;
+        else if (c == u'>' && !quoted)
+            angled = false;
+        if ((c == u';' || c == u',') && !quoted && !angled) {
+            pieces << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    pieces << current;
+
+    QList<Address> out;
+    for (const QString &raw : pieces) {
+        const QString piece = raw.trimmed();
+        if (piece.isEmpty())
+            continue;
+        const qsizetype open = piece.lastIndexOf(u'<');
+        if (open >= 0 && piece.endsWith(u'>')) {
+            QString name = piece.left(open).trimmed();
+            if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+                name = name.mid(1, name.size() - 2).trimmed();
+            const QString address = piece.mid(open + 1, piece.size() - open - 2).trimmed();
+            out.append({name, address});
+        } else {
+            out.append({QString(), piece});
+        }
+    }
+    return out;
+}
+
 } // namespace rq::mail

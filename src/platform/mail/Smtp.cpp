@@ -43,6 +43,39 @@ size_t readPayload(char *buffer, size_t size, size_t count, void *user)
     return static_cast<size_t>(n);
 }
 
+// The recipient the server refused, read from the session as it goes: the RCPT TO command
+// last sent and the reply it got. Nothing else of the dialogue is kept (AUTH carries secrets).
+struct Dialogo
+{
+    QByteArray rcptEnCurso; // the address of the RCPT TO awaiting its reply
+    QString rechazado;      // the refused address
+    QString respuesta;      // the server's reply to it
+};
+
+int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    auto *dialogo = static_cast<Dialogo *>(user);
+    if (type != CURLINFO_HEADER_OUT && type != CURLINFO_HEADER_IN)
+        return 0;
+    const QByteArray text = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
+    if (type == CURLINFO_HEADER_OUT) {
+        dialogo->rcptEnCurso =
+            text.toUpper().startsWith("RCPT TO:") ? text.mid(8).trimmed() : QByteArray();
+        return 0;
+    }
+    if (dialogo->rcptEnCurso.isEmpty() || text.isEmpty())
+        return 0;
+    if ((text.startsWith('4') || text.startsWith('5')) && dialogo->rechazado.isEmpty()) {
+        QByteArray direccion = dialogo->rcptEnCurso;
+        if (direccion.startsWith('<') && direccion.endsWith('>'))
+            direccion = direccion.mid(1, direccion.size() - 2);
+        dialogo->rechazado = QString::fromUtf8(direccion);
+        dialogo->respuesta = QString::fromUtf8(text);
+    }
+    dialogo->rcptEnCurso.clear();
+    return 0;
+}
+
 QString hostForUrl(const QString &host)
 {
     // An IPv6 literal goes in brackets.
@@ -135,6 +168,10 @@ bool Mailer::sendEmail(const Message &message)
         if (!loginOptions.isEmpty())
             curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, loginOptions.constData());
     }
+    Dialogo dialogo;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debugCallback);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &dialogo);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
     curl_easy_setopt(c, CURLOPT_READFUNCTION, readPayload);
@@ -144,6 +181,11 @@ bool Mailer::sendEmail(const Message &message)
 
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK) {
+        if (!dialogo.rechazado.isEmpty()) {
+            m_lastError = QStringLiteral("El servidor de correo rechazó la dirección %1.\r%2")
+                              .arg(dialogo.rechazado, dialogo.respuesta);
+            return false;
+        }
         const QString detail = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
                                               : QString::fromUtf8(curl_easy_strerror(result));
         m_lastError = QStringLiteral("No fue posible enviar el correo por %1:%2.\r%3")

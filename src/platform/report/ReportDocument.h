@@ -56,6 +56,9 @@ struct Overflow
 struct Document
 {
     QString title; // the template's description
+    // The name its PDF export proposes, without extension: the template's name and the
+    // document's folio ("Compra_OC0000001") when the caller knows them; empty for the title.
+    QString fileName;
     QSizeF pageSize{215.9, 279.4};
     std::vector<Page> pages;
     // Every box whose number or date printed as the overflow mark; empty when all fit.

@@ -193,4 +193,26 @@ QImage pageImage(const Document &document, int pageIndex, double dotsPerMillimet
     return image;
 }
 
+QString pdfFileName(const Document &document)
+{
+    QString nombre = document.fileName.trimmed();
+    if (nombre.isEmpty())
+        nombre = document.title.trimmed();
+    QString limpio;
+    for (const QChar c : nombre) {
+        const bool prohibido = c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c);
+        limpio += prohibido ? u'_' : c;
+    }
+    if (limpio.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        limpio.chop(4);
+    // Blanks and dots at the ends: "Orden..pdf" and " .pdf" are not what the user expects.
+    while (!limpio.isEmpty() && (limpio.back() == u'.' || limpio.back().isSpace()))
+        limpio.chop(1);
+    while (!limpio.isEmpty() && (limpio.front() == u'.' || limpio.front().isSpace()))
+        limpio.remove(0, 1);
+    if (limpio.isEmpty())
+        limpio = QStringLiteral("Reporte");
+    return limpio + QStringLiteral(".pdf");
+}
+
 } // namespace rq::report

@@ -24,6 +24,10 @@ void renderDocument(QPagedPaintDevice &device, const Document &document);
 // Writes the document as a PDF file, replacing a file of the same name, with no dialog.
 // Throws ReportError.
 void exportPdf(const Document &document, const QString &path);
+// The file name a PDF of the document is proposed under: its fileName (else its title, else
+// "Reporte") made safe for every file system: no folder separators, no characters Windows
+// refuses (: * ? " < > | and controls), no dots or blanks at the ends, ".pdf" once.
+QString pdfFileName(const Document &document);
 // One page as an image at `dotsPerMillimetre` (the preview), white background.
 QImage pageImage(const Document &document, int pageIndex, double dotsPerMillimetre);
 

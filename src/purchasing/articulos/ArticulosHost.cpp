@@ -58,4 +58,13 @@ QString ArticulosHost::Estatus(int articuloId)
     return q.field(QStringLiteral("ESTATUS")).asString();
 }
 
+ArticulosHost::Importacion ArticulosHost::ImportacionArticulo(int articuloId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.ES_IMPORTADO, A.ES_SIEMPRE_IMPORTADO FROM ARTICULOS A "
+                                 "WHERE A.ARTICULO_ID = :ARTICULO_ID "));
+    q.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
+    return {q.field(QStringLiteral("ES_IMPORTADO")).asString(),
+            q.field(QStringLiteral("ES_SIEMPRE_IMPORTADO")).asString()};
+}
+
 } // namespace rq

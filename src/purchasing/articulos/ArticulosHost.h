@@ -40,6 +40,14 @@ public:
     ArticuloHost PorNombre(const QString &nombre);
     // ESTATUS of the article ("B" withdrawn, "S" suspended...); empty when there is none.
     QString Estatus(int articuloId);
+    // The article's import tracking: ES_IMPORTADO and ES_SIEMPRE_IMPORTADO ("S"/"N"; empty
+    // when the article or the value is missing).
+    struct Importacion
+    {
+        QString esImportado;
+        QString esSiempreImportado;
+    };
+    Importacion ImportacionArticulo(int articuloId);
 
 private:
     Transaction &m_tr;

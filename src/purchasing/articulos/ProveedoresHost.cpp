@@ -23,4 +23,30 @@ ProveedorHost ProveedoresHost::PorNombre(const QString &nombre)
     return datos;
 }
 
+int ProveedoresHost::IdPorClave(const QString &clave)
+{
+    Query q(m_tr, QStringLiteral(
+                      "SELECT PROVEEDOR_ID FROM CLAVES_PROVEEDORES WHERE CLAVE_PROV = :CLAVE_PROV"));
+    q.bind(QStringLiteral("CLAVE_PROV"), clave).execute();
+    return q.field(QStringLiteral("PROVEEDOR_ID")).asInt();
+}
+
+std::optional<ProveedoresHost::MonedaProveedor> ProveedoresHost::Moneda(int proveedorId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.MONEDA_ID, B.CLAVE_FISCAL, A.EXTRANJERO FROM "
+                                 "PROVEEDORES A INNER JOIN MONEDAS B ON (B.MONEDA_ID = "
+                                 "A.MONEDA_ID) WHERE A.PROVEEDOR_ID = :PROVEEDOR_ID"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return MonedaProveedor{q.field(0).asInt(), q.field(1).asString(), q.field(2).asString()};
+}
+
+QString ProveedoresHost::CorreoPorNombre(const QString &nombre)
+{
+    Query q(m_tr, QStringLiteral("SELECT P.EMAIL FROM PROVEEDORES P WHERE P.NOMBRE = :NOMBRE"));
+    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
+    return q.field(QStringLiteral("EMAIL")).asString();
+}
+
 } // namespace rq

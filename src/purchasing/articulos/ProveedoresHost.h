@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace rq {
 
 class Transaction;
@@ -28,6 +30,19 @@ public:
 
     // The supplier of that exact name with its currency, payment terms, status and main key.
     ProveedorHost PorNombre(const QString &nombre);
+    // The supplier that carries the key; 0 when none does.
+    int IdPorClave(const QString &clave);
+    // The supplier's currency with its fiscal key and whether it is foreign (EXTRANJERO, "N"
+    // for a national one); nullopt when the supplier or its currency is missing.
+    struct MonedaProveedor
+    {
+        int monedaId = 0;
+        QString claveFiscal;
+        QString extranjero;
+    };
+    std::optional<MonedaProveedor> Moneda(int proveedorId);
+    // The mail address of the supplier of that exact name; empty when there is none.
+    QString CorreoPorNombre(const QString &nombre);
 
 private:
     Transaction &m_tr;

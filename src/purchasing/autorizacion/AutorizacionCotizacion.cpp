@@ -247,8 +247,10 @@ void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
                 avisar(noEnviado);
                 return;
             }
-        if (!EnviarCorreoSinAviso(correo, asunto, cuerpo, destinatarios))
-            avisar(noEnviado);
+        QString razon;
+        if (!EnviarCorreoSinAviso(correo, asunto, cuerpo, destinatarios, &razon))
+            avisar(razon.isEmpty() ? noEnviado
+                                   : Resultado::Rechazo(kMensajesNoEnviados + u'\r' + razon));
     } catch (const DbError &e) {
         avisar(Resultado::Falla(mensajeServidor(e)));
     }

@@ -13,6 +13,7 @@
 #include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
+#include "purchasing/cotizaciones/PreciosProveedores.h"
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "common/modulo/Modulo.h"
 
@@ -50,6 +51,7 @@ Cotizacion::Cotizacion(Modulo &modulo)
     , m_trTrans2(modulo.IBDatabase1)
     , m_lineas(std::make_unique<DetalleCotizacion>(*this))
     , m_presupuesto(std::make_unique<ControlPresupuestal>(*this))
+    , m_precios(std::make_unique<PreciosProveedores>(*this))
 {}
 
 Cotizacion::~Cotizacion() = default;
@@ -187,9 +189,12 @@ void Cotizacion::CargarCotizacion()
         LeerCabecera();
         m_lineas->Abrir(DoctoRqId);
         m_presupuesto->Abrir(DoctoRqId);
+        m_precios->Abrir(DoctoRqId);
         posicionarListas();
         if (m_datos)
             m_datos->Recrear(DoctoRqId, false);
+        if (m_archivos)
+            m_archivos->Abrir(DoctoRqId, false);
         MostrarEstatus();
         m_folioVisible = true;
         m_serieVisible = false;
@@ -243,6 +248,7 @@ void Cotizacion::CargarCotizacion()
         LeerCabecera();
         m_lineas->Abrir(DoctoRqId);
         m_presupuesto->Abrir(DoctoRqId);
+        m_precios->Abrir(DoctoRqId);
         m_lblEstado = QStringLiteral("Normal");
         m_habilitados[int(Boton::Guardar)] = true;
         m_habilitados[int(Boton::ToolButton1)] = true;
@@ -254,6 +260,8 @@ void Cotizacion::CargarCotizacion()
         ModoDocumento = Modo::Nuevo;
         if (m_datos)
             m_datos->Recrear(DoctoRqId, true);
+        if (m_archivos)
+            m_archivos->Abrir(DoctoRqId, true);
     }
 
     if (DesdeRequisicion) {
@@ -261,6 +269,8 @@ void Cotizacion::CargarCotizacion()
         SoloLectura(false);
         if (m_datos)
             m_datos->Recrear(DoctoRqId, true);
+        if (m_archivos)
+            m_archivos->Abrir(DoctoRqId, true);
         m_activSerieDepto = preferencia(QStringLiteral("ActivSerieDepto"));
         m_serieVisible = m_activSerieDepto != kSi;
         m_serie = primeraFila(m_series);
@@ -315,6 +325,7 @@ void Cotizacion::SoloLectura(bool activo)
     m_soloLectura = activo;
     m_lineas->setEditable(!activo);
     m_presupuesto->SeguirVentana();
+    m_precios->SeguirVentana();
     m_folioOcmVisible = preferencia(QStringLiteral("TIPO_FOLIO")) != QLatin1String("A");
     if (!permiso(QStringLiteral("408")))
         m_requisitanteHabilitado = false;
@@ -540,6 +551,16 @@ Resultado Cotizacion::dbNombreProvExit(const QString &nombre)
     }
 }
 
+Resultado Cotizacion::PonerProveedorPrecios(int n, const Value &id, const Value &clave)
+{
+    if (m_soloLectura || n < 1 || n > 3)
+        return Resultado::Bien();
+    const QString sufijo = n == 1 ? QString() : QString::number(n);
+    m_cabecera.insert(QStringLiteral("PROVEEDOR_ID") + sufijo, id);
+    m_cabecera.insert(QStringLiteral("CLAVE_PROV") + sufijo, clave);
+    return GuardarCabecera();
+}
+
 Resultado Cotizacion::MonedaDeProveedorLinea(int monedaId)
 {
     if (m_soloLectura || monedaId <= 0)
@@ -701,6 +722,9 @@ Resultado Cotizacion::GuardarCotizacion()
     LeerCabecera();
     m_lineas->Abrir(DoctoRqId);
     m_presupuesto->Abrir(DoctoRqId);
+    m_precios->Abrir(DoctoRqId);
+    if (m_archivos)
+        m_archivos->Abrir(DoctoRqId, !m_soloLectura);
     return Resultado::Bien();
 }
 
@@ -780,6 +804,11 @@ Resultado Cotizacion::guardar()
     // with the reload that follows it.
     if (!m_presupuesto->post())
         return Resultado::Rechazo(QString());
+    if (!m_precios->post())
+        return Resultado::Rechazo(QString());
+    // Last, so that no later refusal undoes a linked file the grid then shows as stored.
+    if (m_archivos && !m_archivos->PublicarPendiente())
+        return Resultado::Rechazo(QString()); // the row's own check told the user why
     return Resultado::Bien();
 }
 
@@ -860,6 +889,8 @@ Resultado Cotizacion::Actualizar()
     m_fechaEditable = true;
     if (m_datos)
         m_datos->Recrear(DoctoRqId, true);
+    if (m_archivos)
+        m_archivos->Abrir(DoctoRqId, true);
     return Resultado{true, {}, TipoMensaje::Informacion, QStringLiteral("dblcRequisitante")};
 }
 
@@ -940,8 +971,11 @@ void Cotizacion::Salir()
     // (DesdeRequisicion), the units that conversion took. The rollback below undoes exactly
     // that, and nothing of what earlier openings linked.
     m_lineas->cancelar();
+    m_precios->cancelar();
     if (m_datos)
         m_datos->Descartar();
+    if (m_archivos)
+        m_archivos->Cerrar();
     if (m_trTrans.active())
         m_trTrans.rollback();
 }
@@ -982,6 +1016,9 @@ void Cotizacion::FormClose()
     m_lineas->cancelar();
     m_lineas->Cerrar();
     m_presupuesto->Cerrar();
+    m_precios->Cerrar();
+    if (m_archivos)
+        m_archivos->Cerrar();
     if (m_trTrans.active())
         m_trTrans.rollback();
     m_modulo.HabilitarCierreAut(true);

@@ -17,12 +17,14 @@
 namespace rq {
 class Modulo;
 class DatosParticulares;
+class ArchivosLigados;
 } // namespace rq
 
 namespace rq::cotizaciones {
 
 class DetalleCotizacion;
 class ControlPresupuestal;
+class PreciosProveedores;
 
 // One request for quotation as its window edits it: the header with its lookups, the window's
 // modes, the load, the header defaults, the save with the first-save folio, and the rules of
@@ -60,7 +62,11 @@ public:
     DetalleCotizacion &lineas() { return *m_lineas; }
     // The budget grid (tab "Control Presupuestal"), read with the lines at every load.
     ControlPresupuestal &presupuesto() { return *m_presupuesto; }
+    // The three suppliers' prices (tab "Cotización a 3 proveedores"), read with the lines.
+    PreciosProveedores &precios() { return *m_precios; }
     void setDatosParticulares(DatosParticulares *datos) { m_datos = datos; }
+    // The files linked to the request: read at every load, stored with the save.
+    void setArchivos(ArchivosLigados *archivos) { m_archivos = archivos; }
 
     // ---- Window state ----
     int DoctoRqId = 0;             // 0 asks for a new request
@@ -99,6 +105,8 @@ public:
     void RefrescarDatos();
     // A request without supplier takes the one of its first line with a supplier.
     Resultado ProveedorDeLineas();
+    // The department of the requester the request names; 0 when none. Throws DbError.
+    int DepartamentoRequisitante();
     // The request's requester (the caller asks and tests the right first).
     Resultado CambiarRequisitante(int requisitanteId);
     void FormClose();
@@ -133,6 +141,10 @@ public:
     void dbClaveProvEnter() { m_proveedorRecordado = proveedorCabecera(); }
     // A line supplier's currency becomes the header's (while the header is editable).
     Resultado MonedaDeProveedorLinea(int monedaId);
+    // Supplier n (1 to 3) of the three suppliers' prices: its id and key (null clears it),
+    // posted with the header. Unlike the request's supplier on the tab "General", the currency
+    // and the payment terms stay.
+    Resultado PonerProveedorPrecios(int n, const Value &id, const Value &clave);
 
     const std::vector<Row> &Requisitantes() const { return m_requisitantes; }
     const std::vector<Row> &Series() const { return m_series; }
@@ -205,7 +217,6 @@ private:
     void PostCabecera(bool insertar = false);
     void CargarListas();
     void posicionarListas();
-    int DepartamentoRequisitante();
     bool fechaEnCaptura(const QDate &fecha) const;
     Resultado guardar();
     Resultado AsignarFolio(const QString &candidato, const QString &sinFolio, bool depto);
@@ -219,7 +230,9 @@ private:
     Transaction m_trTrans2;
     std::unique_ptr<DetalleCotizacion> m_lineas;
     std::unique_ptr<ControlPresupuestal> m_presupuesto;
+    std::unique_ptr<PreciosProveedores> m_precios;
     DatosParticulares *m_datos = nullptr;
+    ArchivosLigados *m_archivos = nullptr;
 
     Campos m_cabecera;
     // The header as last read or written: what an update compares with.

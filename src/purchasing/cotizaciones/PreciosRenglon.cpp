@@ -159,6 +159,14 @@ Decimal FactorImpuestos(Transaction &tr, int articuloId, const QString &tipo)
     return q.field(QStringLiteral("FACT_IMPTO")).asDecimal();
 }
 
+Decimal FactorImpuestosArticulo(Transaction &tr, int articuloId)
+{
+    Query q(tr, QStringLiteral("SELECT (1+SUM(FACTOR_PCTJE)) AS FACT_IMPTO FROM "
+                               "FACTORES_IMPTO_ART_SI(:ARTICULO_ID,'N',0,0,0,'N')"));
+    q.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
+    return q.field(QStringLiteral("FACT_IMPTO")).asDecimal();
+}
+
 Decimal PrecioUltimaCompra(Transaction &tr, int articuloId, int proveedorId)
 {
     Query q(tr, QStringLiteral(

@@ -73,6 +73,9 @@ QString FormatoDecimales(int decimales);
 // 1 + the sum of the article's factors of kind `tipo` ("I" tax, "R" retention); 0 when it has
 // none. Throws DbError.
 Decimal FactorImpuestos(Transaction &tr, int articuloId, const QString &tipo);
+// 1 + the sum of every charged tax factor of the article (FACTORES_IMPTO_ART_SI), whatever
+// the supplier; 0 when it has none. Throws DbError.
+Decimal FactorImpuestosArticulo(Transaction &tr, int articuloId);
 // The last purchase price of the article from the supplier. Throws DbError.
 Decimal PrecioUltimaCompra(Transaction &tr, int articuloId, int proveedorId);
 // Tax rows of the article (IMPUESTOS_ARTICULOS). Throws DbError.

@@ -189,7 +189,11 @@ const QStringList DoctosRq::kColumnasEditablesCotizacion{QStringLiteral("FOLIO")
                                                          QStringLiteral("PRIORIDAD_ID"),
                                                          QStringLiteral("CLASIF1_ENC_ID"),
                                                          QStringLiteral("MONEDA_ID"),
-                                                         QStringLiteral("TIPO_CAMBIO")};
+                                                         QStringLiteral("TIPO_CAMBIO"),
+                                                         QStringLiteral("PROVEEDOR_ID2"),
+                                                         QStringLiteral("CLAVE_PROV2"),
+                                                         QStringLiteral("PROVEEDOR_ID3"),
+                                                         QStringLiteral("CLAVE_PROV3")};
 
 const QStringList DoctosRq::kColumnasEditables{QStringLiteral("FOLIO"),
                                                QStringLiteral("FECHA"),

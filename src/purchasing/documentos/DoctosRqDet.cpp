@@ -2,6 +2,8 @@
 
 #include "db/Transaction.h"
 
+#include <stdexcept>
+
 namespace rq {
 
 namespace {
@@ -591,6 +593,92 @@ void DoctosRqDet::ActualizarControlPresupuestal(int doctoRqDetId, const Value &c
         .execute();
 }
 
+// ---------------------------------------------------------------- three suppliers' prices
+
+const QString DoctosRqDet::kSelectPrecios = QStringLiteral(
+    "SELECT A.*,B.NOMBRE AS NOMBRE_PROVEEDOR, C.NOMBRE AS NOMBRE_ARTICULO,C.UNIDAD_COMPRA,"
+    "C.CONTENIDO_UNIDAD_COMPRA, D.NOMBRE CLASIF_DET, A.POSICION, F.COSTO_ULTIMA_COMPRA, "
+    "PP.PRECIO_UVEN FROM QZRQ_DOCTOS_RQ_DET A "
+    "LEFT JOIN PROVEEDORES B ON (A.PROVEEDOR_ID = B.PROVEEDOR_ID) "
+    "LEFT JOIN ARTICULOS C ON (A.ARTICULO_ID = C.ARTICULO_ID) "
+    "LEFT JOIN QZRQ_CLASIF1_DET D ON (A.CLASIF1_DET_ID = D.CLASIF1_DET_ID) "
+    "LEFT JOIN GET_PRECIO_ULTCOM(A.ARTICULO_ID,A.PROVEEDOR_ID) PP ON (A.ARTICULO_ID = "
+    "PP.ARTICULO_ID) "
+    "LEFT JOIN GET_ULTCOM_ART(A.ARTICULO_ID) F ON (F.ARTICULO_ID = A.ARTICULO_ID) "
+    "WHERE A.DOCTO_RQ_ID =:DOCTO_RQ_ID ORDER BY A.DOCTO_RQ_DET_ID");
+
+const QStringList &DoctosRqDet::ColumnasPrecios()
+{
+    static const QStringList columnas{
+        QStringLiteral("PROVEEDOR_ID"),       QStringLiteral("PRECIO_UNITARIO"),
+        QStringLiteral("PRECIO_UNITARIO_P1"), QStringLiteral("PRECIO_UNITARIO_P2"),
+        QStringLiteral("PRECIO_UNITARIO_P3"), QStringLiteral("PRECIO_TOTAL_NETO"),
+        QStringLiteral("IMPORTE_IMPUESTO"),   QStringLiteral("IMPORTE_RETENCION"),
+        QStringLiteral("PCTJE_DSCTO"),        QStringLiteral("PCTJE_DSCTO1"),
+        QStringLiteral("PCTJE_DSCTO2"),       QStringLiteral("PCTJE_DSCTO3"),
+        QStringLiteral("VAL_VS_PPTOS")};
+    return columnas;
+}
+
+void DoctosRqDet::ActualizarPrecios(int doctoRqDetId, const Campos &cambios)
+{
+    QStringList usadas;
+    for (const QString &c : ColumnasPrecios())
+        if (cambios.contains(c))
+            usadas << c;
+    if (usadas.isEmpty())
+        return;
+    QStringList asignaciones;
+    for (const QString &c : usadas)
+        asignaciones << c + QStringLiteral(" = :") + c;
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET ") + asignaciones.join(u',') +
+                      QStringLiteral(" WHERE DOCTO_RQ_DET_ID = :OLD_DOCTO_RQ_DET_ID"));
+    for (const QString &c : usadas)
+        q.bind(c, cambios.value(c));
+    q.bind(QStringLiteral("OLD_DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+}
+
+std::vector<int> DoctosRqDet::LineasDeRenglonLibro(int doctoRqId, const QString &clave,
+                                                   const QString &nombre,
+                                                   const QString &descripcion)
+{
+    Query q(m_tr, QStringLiteral(
+                      "SELECT D.DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET D LEFT JOIN ARTICULOS A "
+                      "ON (D.ARTICULO_ID=A.ARTICULO_ID) WHERE ((D.CLAVE_ARTICULO = "
+                      ":CLAVE_ARTICULO) OR (A.NOMBRE = :NOMBRE) OR (D.DESCRIPCION_ARTICULO = "
+                      ":DESCRIPCION_ARTICULO)) AND D.DOCTO_RQ_ID = :DOCTO_RQ_ID "
+                      "ORDER BY D.DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CLAVE_ARTICULO"), clave)
+        .bind(QStringLiteral("NOMBRE"), nombre)
+        .bind(QStringLiteral("DESCRIPCION_ARTICULO"), descripcion)
+        .bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .execute();
+    std::vector<int> lineas;
+    for (; !q.eof(); q.next())
+        lineas.push_back(q.field(0).asInt());
+    return lineas;
+}
+
+void DoctosRqDet::PonerPrecioProveedor(int proveedor, int doctoRqDetId, const Decimal &precio,
+                                       const Decimal &descuento)
+{
+    static const char *const sentencias[] = {
+        "UPDATE QZRQ_DOCTOS_RQ_DET D SET D.PRECIO_UNITARIO_P1 = :PRECIO_UNITARIO_P1, "
+        "D.PCTJE_DSCTO1 = :PCTJE_DSCTO1 WHERE D.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID",
+        "UPDATE QZRQ_DOCTOS_RQ_DET D SET D.PRECIO_UNITARIO_P2 = :PRECIO_UNITARIO_P2, "
+        "D.PCTJE_DSCTO2 = :PCTJE_DSCTO2 WHERE D.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID",
+        "UPDATE QZRQ_DOCTOS_RQ_DET D SET D.PRECIO_UNITARIO_P3 = :PRECIO_UNITARIO_P3, "
+        "D.PCTJE_DSCTO3 = :PCTJE_DSCTO3 WHERE D.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"};
+    if (proveedor < 1 || proveedor > 3)
+        throw std::invalid_argument("a request has suppliers 1 to 3");
+    const QString n = QString::number(proveedor);
+    Query q(m_tr, QString::fromLatin1(sentencias[proveedor - 1]));
+    q.bind(QStringLiteral("PRECIO_UNITARIO_P") + n, precio)
+        .bind(QStringLiteral("PCTJE_DSCTO") + n, descuento)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
 // ---------------------------------------------------------------- purchase orders
 
 std::vector<Row> DoctosRqDet::LineasPorOrdenar(int doctoRqId)
@@ -724,6 +812,97 @@ std::optional<Row> DoctosRqDet::PrimerProveedor(int doctoRqId)
     if (q.eof())
         return std::nullopt;
     return q.row();
+}
+
+// ---------------------------------------------------------------- inventory documents
+
+void DoctosRqDet::DesmarcarParaSurtir(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET SELECCIONADO = 'N' WHERE "
+                                 "(DOCTO_RQ_ID = :DOCTO_RQ_ID ); "));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+}
+
+void DoctosRqDet::PonerPorSurtir(int doctoRqDetId, const Decimal &surtidas, const Decimal &aSurtir,
+                                 const QString &usuario, const QDateTime &momento)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT =:CANTIDAD_SURT,"
+                                 "CANTIDAD_A_SURT =:CANTIDAD_A_SURT, SELECCIONADO = :SELECCIONADO, "
+                                 "FECHA_HORA_ULT_MODIF =:FECHA_HORA_ULT_MODIF,USUARIO_ULT_MODIF "
+                                 "=:USUARIO_ULT_MODIF WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CANTIDAD_SURT"), surtidas)
+        .bind(QStringLiteral("CANTIDAD_A_SURT"), aSurtir)
+        .bind(QStringLiteral("SELECCIONADO"), QStringLiteral("S"))
+        .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), momento)
+        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+void DoctosRqDet::NadaPorSurtir(int doctoRqDetId, const QString &usuario, const QDateTime &momento)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_SURT =:CANTIDAD_A_COT, "
+                                 "SELECCIONADO = :SELECCIONADO, FECHA_HORA_ULT_MODIF "
+                                 "=:FECHA_HORA_ULT_MODIF,USUARIO_ULT_MODIF =:USUARIO_ULT_MODIF "
+                                 "WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("CANTIDAD_A_COT"), Decimal(0))
+        .bind(QStringLiteral("SELECCIONADO"), QStringLiteral("N"))
+        .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), momento)
+        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+std::vector<Row> DoctosRqDet::LineasPorSurtir(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT D.DOCTO_RQ_DET_ID, D.ARTICULO_ID, D.SELECCIONADO, "
+                                 "D.CANTIDAD_A_SURT, D.NIVEL_AUT1, A.NOMBRE AS NOMBRE_ARTICULO "
+                                 "FROM QZRQ_DOCTOS_RQ_DET D LEFT JOIN ARTICULOS A ON "
+                                 "(A.ARTICULO_ID = D.ARTICULO_ID) WHERE D.DOCTO_RQ_ID = "
+                                 ":DOCTO_RQ_ID ORDER BY D.DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.fetchAll();
+}
+
+std::vector<Row> DoctosRqDet::LineasDeArticulo(int doctoRqId, int articuloId)
+{
+    Query q(m_tr, QStringLiteral("SELECT * FROM QZRQ_DOCTOS_RQ_DET A WHERE A.DOCTO_RQ_ID = "
+                                 ":DOCTO_RQ_ID AND A.ARTICULO_ID = :ARTICULO_ID "));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("ARTICULO_ID"), articuloId)
+        .execute();
+    return q.fetchAll();
+}
+
+void DoctosRqDet::PonerSurtidas(int doctoRqDetId, const Decimal &surtidas)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = :CANTIDAD_SURT "
+                                 "WHERE ( DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID ); "));
+    q.bind(QStringLiteral("CANTIDAD_SURT"), surtidas)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
+std::optional<Row> DoctosRqDet::LineaEnPosicion(int doctoRqId, int posicion)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.DOCTO_RQ_DET_ID, A.CANTIDAD, A.CANTIDAD_COT_DEV FROM "
+                                 "QZRQ_DOCTOS_RQ_DET A WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID AND "
+                                 "A.POSICION = :POSICION"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("POSICION"), posicion)
+        .execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
+void DoctosRqDet::PonerOrdenadas(int doctoRqDetId, const Decimal &ordenadas)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_COT_DEV = "
+                                 ":CANTIDAD_COT_DEV WHERE ( DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID ); "));
+    q.bind(QStringLiteral("CANTIDAD_COT_DEV"), ordenadas)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
 }
 
 } // namespace rq

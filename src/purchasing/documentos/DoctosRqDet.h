@@ -150,6 +150,22 @@ public:
                                        const Value &centroCostoId, const Value &posicion,
                                        const Value &valVsPptos);
 
+    // ---- Prices of up to three suppliers per line (request for quotation) ----
+    // The lines with the names of their supplier and article, the article's last cost and the
+    // line supplier's last price (dsPrecios), in the order they were entered.
+    static const QString kSelectPrecios;
+    // The columns the prices grid writes.
+    static const QStringList &ColumnasPrecios();
+    // Writes only `cambios` whose column is one of ColumnasPrecios.
+    void ActualizarPrecios(int doctoRqDetId, const Campos &cambios);
+    // The lines of the request a row of a returned price workbook names (by article key, article
+    // name or description), in the order they were entered.
+    std::vector<int> LineasDeRenglonLibro(int doctoRqId, const QString &clave,
+                                          const QString &nombre, const QString &descripcion);
+    // Supplier `proveedor`'s (1 to 3) offered unit price and discount of one line.
+    void PonerPrecioProveedor(int proveedor, int doctoRqDetId, const Decimal &precio,
+                              const Decimal &descuento);
+
     // ---- Purchase orders from a request ----
     // The lines with what a run needs to decide what to order from them: DOCTO_RQ_DET_ID,
     // ARTICULO_ID, PROVEEDOR_ID, CANTIDAD, CANTIDAD_COT_DEV, CANTIDAD_A_COT, NIVEL_AUT1, in the
@@ -175,6 +191,25 @@ public:
     std::vector<Row> ProveedoresPorOrdenar(int doctoRqId);
     // The lines as the run copies them into order lines.
     std::vector<Row> LineasParaOrden(int doctoRqId);
+
+    // ---- Inventory documents from a requisition or a request ----
+    // No line of the document is chosen for the movement.
+    void DesmarcarParaSurtir(int doctoRqId);
+    // The inventory dialog's choice: a chosen line supplies `aSurtir` and has `surtidas`
+    // supplied; any other line supplies nothing. Who and when are stamped.
+    void PonerPorSurtir(int doctoRqDetId, const Decimal &surtidas, const Decimal &aSurtir,
+                        const QString &usuario, const QDateTime &momento);
+    void NadaPorSurtir(int doctoRqDetId, const QString &usuario, const QDateTime &momento);
+    // The lines with what a movement needs of them (DOCTO_RQ_DET_ID, ARTICULO_ID,
+    // SELECCIONADO, CANTIDAD_A_SURT, NIVEL_AUT1, NOMBRE_ARTICULO), in the order they were
+    // entered.
+    std::vector<Row> LineasPorSurtir(int doctoRqId);
+    // The document's lines of one article, every column, as the server returns them.
+    std::vector<Row> LineasDeArticulo(int doctoRqId, int articuloId);
+    void PonerSurtidas(int doctoRqDetId, const Decimal &surtidas);
+    // The line at `posicion` (DOCTO_RQ_DET_ID, CANTIDAD, CANTIDAD_COT_DEV); nullopt when none.
+    std::optional<Row> LineaEnPosicion(int doctoRqId, int posicion);
+    void PonerOrdenadas(int doctoRqDetId, const Decimal &ordenadas);
 
 private:
     Decimal CotizadaConBloqueo(int doctoRqDetId);

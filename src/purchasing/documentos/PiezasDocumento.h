@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace rq {
 
 class Transaction;
@@ -50,6 +52,21 @@ public:
     virtual void Descartar() = 0;
 };
 
+// The files linked to a document ("Documentos ligados"): rows kept in the document's
+// transaction and stored with its save.
+class ArchivosLigados
+{
+public:
+    virtual ~ArchivosLigados() = default;
+
+    // Reads the document's files again (a pending edit is dropped). Throws DbError.
+    virtual void Abrir(int doctoRqId, bool editable) = 0;
+    // Posts a pending edit. False when the row's checks refused it (they told the user why).
+    virtual bool PublicarPendiente() = 0;
+    // The document is left: pending edits and rows go.
+    virtual void Cerrar() = 0;
+};
+
 // What a document window hands the notification window (a mail about the document).
 struct SolicitudNotificacion
 {
@@ -81,6 +98,41 @@ public:
     virtual bool CrearCotizacion(bool conControl, int doctoRqId, int proveedorId) = 0;
     // The conversion stops after an accepted dialog: nothing it wrote stays.
     virtual void Descartar() {}
+};
+
+// The document an inventory movement comes from, as its window holds it.
+struct DocumentoInventario
+{
+    Transaction *trTrans = nullptr; // the window's transaction: every write goes there
+    bool requisicion = true;        // a requisition, or a request for quotation
+    int DoctoRqId = 0;
+    QString Estatus;
+    bool Nivel1 = false; // the header level boxes as the window shows them
+    bool Nivel2 = false;
+    bool Traspaso = false; // the requisition window's "Generar traspaso (Salida)"
+    // The window's own "Guardar" (false when refused; it said why) and its reload.
+    std::function<bool()> Guardar;
+    std::function<void()> Recargar;
+};
+
+// The host documents a document window generates and lists on "Documentos relacionados":
+// inventory movements, their printing and their cancellation (and a request's purchase
+// orders). They live in a feature above the windows, which the module window gives them.
+class DocumentosInventario
+{
+public:
+    virtual ~DocumentosInventario() = default;
+
+    // "Generar Movimiento de Inventarios": the tests, the document saved and reloaded, the
+    // dialog, the run with its messages and the print window. True when the window must close.
+    virtual bool GenerarMovimiento(const DocumentoInventario &documento) = 0;
+    // "Imprimir" on a related row (its DOCUMENTO and FOLIO).
+    virtual void Imprimir(const DocumentoInventario &documento, const QString &tipoDocumento,
+                          const QString &folio) = 0;
+    // "Cancelar" on a related row: the key and state tests, the question, the cancellation with
+    // the units given back, the document saved (which commits both) and reloaded.
+    virtual void Cancelar(const DocumentoInventario &documento, const QString &tipoDocumento,
+                          const QString &folio) = 0;
 };
 
 } // namespace rq

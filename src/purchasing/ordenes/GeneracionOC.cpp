@@ -39,6 +39,17 @@ bool esSi(const Value &v)
     return v.asString() == kSi;
 }
 
+// A host statement of the run failed. A lock conflict or a lost connection goes on as the
+// database error it is (the window says those its own way); anything else stops the run with
+// the step's message and, beneath it, the server's reason (a missing right, a host rule).
+[[noreturn]] void fallaPaso(const DbError &e, const QString &mensaje)
+{
+    if (e.isLockConflict() || e.isConnectionLost())
+        throw e;
+    const QString razon = e.message().trimmed();
+    throw EErrorQZ(razon.isEmpty() ? mensaje : mensaje + u'\r' + razon);
+}
+
 // The kind of a free field decides how the request's text is written into the host column.
 Value convertirLibre(LibresOcoCm &libres, const Row &atributo, const QString &valor)
 {
@@ -487,11 +498,8 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
                                                      l[QStringLiteral("POSICION")].asInt(),
                                                      renglones.UltimaPosicion(doctoCmId));
             } catch (const DbError &e) {
-                if (e.isLockConflict())
-                    throw;
-                throw EErrorQZ(
-                    QStringLiteral("No es posible generar renglón de la orden de compra en "
-                                   "proceso."));
+                fallaPaso(e, QStringLiteral("No es posible generar renglón de la orden de compra "
+                                            "en proceso."));
             }
             ++renglonesEscritos;
         }
@@ -503,9 +511,7 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
             ordenes.CalcularTotales(doctoCmId);
             ordenes.Aplicar(doctoCmId);
         } catch (const DbError &e) {
-            if (e.isLockConflict())
-                throw;
-            throw EErrorQZ(QStringLiteral("No fue posible aplicar la orden de compra en proceso."));
+            fallaPaso(e, QStringLiteral("No fue posible aplicar la orden de compra en proceso."));
         }
 
         DoctosCotLigas(m_tr).LigarOrdenCompra(folioCot, folioOC);

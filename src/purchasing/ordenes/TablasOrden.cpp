@@ -44,6 +44,23 @@ void DoctosCm::Aplicar(int doctoCmId)
     q.bind(QStringLiteral("V_DOCTO_CM_ID"), doctoCmId).execute();
 }
 
+std::optional<Row> DoctosCm::OrdenPorFolio(const QString &folio)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.DOCTO_CM_ID,ESTATUS FROM DOCTOS_CM A WHERE A.FOLIO = "
+                                 ":FOLIO AND A.TIPO_DOCTO = 'O' "));
+    q.bind(QStringLiteral("FOLIO"), folio).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
+void DoctosCm::Cancelar(int doctoCmId)
+{
+    Query q(m_tr, QStringLiteral(
+                      "UPDATE DOCTOS_CM SET ESTATUS = 'C' WHERE (DOCTO_CM_ID = :DOCTO_CM_ID); "));
+    q.bind(QStringLiteral("DOCTO_CM_ID"), doctoCmId).execute();
+}
+
 // ---------------------------------------------------------------- DOCTOS_CM_DET
 
 void DoctosCmDet::Insertar(const QMap<QString, Value> &valores)
@@ -67,6 +84,13 @@ int DoctosCmDet::UltimaPosicion(int doctoCmId)
                                  "DOCTO_CM_ID = :DOCTO_CM_ID"));
     q.bind(QStringLiteral("DOCTO_CM_ID"), doctoCmId).execute();
     return q.field(0).asInt();
+}
+
+std::vector<Row> DoctosCmDet::Renglones(int doctoCmId)
+{
+    Query q(m_tr, QStringLiteral("SELECT * FROM DOCTOS_CM_DET WHERE DOCTO_CM_ID = :DOCTO_CM_ID "));
+    q.bind(QStringLiteral("DOCTO_CM_ID"), doctoCmId).execute();
+    return q.fetchAll();
 }
 
 // ---------------------------------------------------------------- FOLIOS_COMPRAS
@@ -229,6 +253,52 @@ void DoctosCotLigas::LigarOrdenCompra(const QString &folioCot, const QString &fo
     q.bind(QStringLiteral("FOLIO_COT_FTE"), folioCot)
         .bind(QStringLiteral("FOLIO_OCM_DEST"), folioOcm)
         .execute();
+}
+
+void DoctosCotLigas::LigarInventario(const QString &folioCot, const QString &folioIn,
+                                     int conceptoInId)
+{
+    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, "
+                                 "FOLIO_COT_FTE, FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, "
+                                 ":FOLIO_COT_FTE, :FOLIO_IN_DEST, :CONCEPTO_IN_DEST)"));
+    q.bind(QStringLiteral("FOLIO_COT_FTE"), folioCot)
+        .bind(QStringLiteral("FOLIO_IN_DEST"), folioIn)
+        .bind(QStringLiteral("CONCEPTO_IN_DEST"), conceptoInId)
+        .execute();
+}
+
+int DoctosCotLigas::CotizacionDeInventario(const QString &folioIn, int conceptoInId)
+{
+    Query q(m_tr, QStringLiteral("SELECT FIRST 1 B.DOCTO_RQ_ID FROM QZRQ_DOCTOS_COT_LIGAS A "
+                                 "INNER JOIN QZRQ_DOCTOS_RQ B ON (A.FOLIO_COT_FTE = B.FOLIO) "
+                                 "WHERE A.FOLIO_IN_DEST = :FOLIO AND A.CONCEPTO_IN_DEST = "
+                                 ":CONCEPTO_IN_ID AND B.TIPO_DOCTO = 'C'"));
+    q.bind(QStringLiteral("FOLIO"), folioIn)
+        .bind(QStringLiteral("CONCEPTO_IN_ID"), conceptoInId)
+        .execute();
+    return q.eof() ? 0 : q.field(0).asInt();
+}
+
+int DoctosCotLigas::CotizacionDeOrden(const QString &folioOcm)
+{
+    Query q(m_tr, QStringLiteral("SELECT FIRST 1 B.DOCTO_RQ_ID FROM QZRQ_DOCTOS_COT_LIGAS A "
+                                 "INNER JOIN QZRQ_DOCTOS_RQ B ON (A.FOLIO_COT_FTE = B.FOLIO) "
+                                 "WHERE A.FOLIO_OCM_DEST = :FOLIO AND B.TIPO_DOCTO = 'C'"));
+    q.bind(QStringLiteral("FOLIO"), folioOcm).execute();
+    return q.eof() ? 0 : q.field(0).asInt();
+}
+
+std::optional<int> DoctosCotLigasDet::PosicionCotizacion(const QString &folioOcm, int posicionOcm)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.POSICION_COT_FTE FROM QZRQ_DOCTOS_COT_LIGAS_DET A "
+                                 "WHERE A.FOLIO_OCM = :FOLIO_OCM AND A.POSICION_OCM_DEST = "
+                                 ":POSICION_OCM_DEST"));
+    q.bind(QStringLiteral("FOLIO_OCM"), folioOcm)
+        .bind(QStringLiteral("POSICION_OCM_DEST"), posicionOcm)
+        .execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(0).asInt();
 }
 
 void DoctosCotLigasDet::LigarRenglon(const QString &folioOcm, const QString &folioCot,

@@ -41,6 +41,11 @@ public:
     // APLICA_DOCTO_CM: the host applies the order.
     void Aplicar(int doctoCmId);
 
+    // The purchase order carrying `folio` (DOCTO_CM_ID, ESTATUS); nullopt when none.
+    std::optional<Row> OrdenPorFolio(const QString &folio);
+    // The order cancelled in the host (ESTATUS "C").
+    void Cancelar(int doctoCmId);
+
 private:
     Transaction &m_tr;
 };
@@ -59,6 +64,8 @@ public:
     void Insertar(const QMap<QString, Value> &valores);
     // The position of the document's last line.
     int UltimaPosicion(int doctoCmId);
+    // Every line of the document, every column.
+    std::vector<Row> Renglones(int doctoCmId);
 
 private:
     Transaction &m_tr;
@@ -154,6 +161,11 @@ public:
         : m_tr(tr)
     {}
     void LigarOrdenCompra(const QString &folioCot, const QString &folioOcm);
+    void LigarInventario(const QString &folioCot, const QString &folioIn, int conceptoInId);
+    // The request for quotation that produced the inventory document, or the purchase order;
+    // 0 when none.
+    int CotizacionDeInventario(const QString &folioIn, int conceptoInId);
+    int CotizacionDeOrden(const QString &folioOcm);
 
 private:
     Transaction &m_tr;
@@ -168,6 +180,8 @@ public:
     {}
     void LigarRenglon(const QString &folioOcm, const QString &folioCot, int posicionCot,
                       int posicionOcm);
+    // The position of the request line the order line came from; nullopt when unlinked.
+    std::optional<int> PosicionCotizacion(const QString &folioOcm, int posicionOcm);
 
 private:
     Transaction &m_tr;

@@ -7,6 +7,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/documentos/ListasDocumento.h"
+#include "purchasing/notificaciones/TablasNotificacion.h"
 #include "common/errores/MensajeError.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/requisiciones/LineasRequisicion.h"
@@ -958,17 +959,7 @@ QString Requisicion::TituloCotizaciones() const
 
 void Requisicion::AbrirNotificaciones()
 {
-    m_notificaciones = leer(
-        QStringLiteral(
-            "SELECT A.USUARIO,B.NOMBRE NOTIFICADO, C.NOMBRE DEPARTAMENTO, "
-            "A.CORREO_ELECTRONICO, A.CC,A.MENSAJE,"
-            "D.NOMBRE NOTIFICACION "
-            "FROM QZRQ_NOTIFICACIONES A "
-            "INNER JOIN QZRQ_REQUISITANTES B ON ( A.USUARIO_NOTIFICADO_ID = B.REQUISITANTE_ID ) "
-            "INNER JOIN QZRQ_DEPARTAMENTOS C ON ( B.DEPARTAMENTO_ID = C.DEPARTAMENTO_ID ) "
-            "INNER JOIN QZRQ_TIPOS_EVENTO D ON ( D.CLAVE = A.TIPO_EVENTO ) "
-            "WHERE A.DOCTO_ID = :DOCTO_ID"),
-        QStringLiteral("DOCTO_ID"), DoctoRqId);
+    m_notificaciones = notificaciones::NotificacionesRq(m_trTrans).DelDocumento(DoctoRqId);
 }
 
 void Requisicion::VerNotificacion(int indice)
@@ -997,6 +988,7 @@ void Requisicion::Imprimir(const QString &modo)
     call.folder = ReportCall::Folder::Reports;
     call.onError = ReportCall::OnError::PrinterMessage;
     call.variables = {{QStringLiteral("DOCTORQID"), campo(QStringLiteral("DOCTO_RQ_ID"))}};
+    call.folio = campo(QStringLiteral("FOLIO")).asString();
     m_runner->ImprimirReporte(QStringLiteral("Requisicion"), modo, call);
 }
 

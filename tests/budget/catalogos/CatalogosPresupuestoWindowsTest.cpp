@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -173,6 +174,12 @@ TEST_F(CatalogosPresupuestoWindowsTest, AsignarDesdeLaLista)
         QStringLiteral("6000"));
     sel.dbgCuentasDblClick();
     EXPECT_EQ(dialogs->lastText(), kMensajeCuentaTitulo);
+    // "Aceptar" chooses as the double click does; "Cancelar" leaves without choosing.
+    EXPECT_EQ(sel.btnAceptar->text(), QStringLiteral("Aceptar"));
+    EXPECT_EQ(sel.btnCancelar->text(), QStringLiteral("Cancelar"));
+    dialogs->clear();
+    sel.btnAceptar->click();
+    EXPECT_EQ(dialogs->texts(), QStringList{kMensajeCuentaTitulo});
 
     sel.teclaEnRejilla(Qt::Key_Backspace, {});
     EXPECT_TRUE(sel.textoBusqueda().isEmpty());

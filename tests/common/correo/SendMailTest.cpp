@@ -75,7 +75,10 @@ TEST(EnviarCorreo, ToldWhenTheServerRefuses)
     ScopedScriptedDialogs scripted;
     EnviarCorreo(preferencesFor(server), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"),
                  QStringLiteral("ana@ejemplo.mx"));
-    EXPECT_EQ(scripted->texts(), QStringList{kMensajesNoEnviados});
+    // The reason follows the message.
+    ASSERT_EQ(scripted->texts().size(), 1);
+    EXPECT_TRUE(scripted->lastText().startsWith(kMensajesNoEnviados + u'\r'))
+        << scripted->lastText().toStdString();
     const auto sessions = server.sessions(1);
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_FALSE(sessions[0].delivered);
@@ -87,7 +90,8 @@ TEST(EnviarCorreo, AnEmptyRecipientListSendsNothing)
     ScopedScriptedDialogs scripted;
     EnviarCorreo(preferencesFor(server), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"),
                  QStringLiteral(" ;;\r\n;"));
-    EXPECT_EQ(scripted->texts(), QStringList{kMensajesNoEnviados});
+    EXPECT_EQ(scripted->texts(),
+              QStringList{kMensajesNoEnviados + QStringLiteral("\rEl mensaje no tiene destinatarios.")});
     EXPECT_TRUE(server.sessions(0, 300).empty());
 }
 
@@ -246,4 +250,54 @@ TEST(EnviarCorreo, SettingsTakeTheSenderAsUserAndTheFlags)
     EXPECT_EQ(s->password, QStringLiteral("secreta"));
     EXPECT_TRUE(s->startTls);
     EXPECT_FALSE(s->ssl);
+}
+
+// Recipients as people write them: a name before the address, lists with "," as well as ";",
+// quoted names holding a comma. Each arrives at its address, with its name in the header.
+TEST(EnviarCorreo, NamedRecipientsAndListsWithCommas)
+{
+    SmtpTestServer server(
+        requiring(QStringLiteral("compras@ejemplo.mx"), QStringLiteral("clave-Ñ1")));
+    ScopedScriptedDialogs scripted;
+    EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
+                 QStringLiteral("Ana López <ana@ejemplo.mx>, luis@ejemplo.mx; "
+                                "\"Pérez, Marta\" <marta@ejemplo.mx>,"));
+    EXPECT_EQ(scripted->texts(), QStringList{kMensajesEnviados});
+    const auto sessions = server.sessions(1);
+    ASSERT_EQ(sessions.size(), 1u);
+    ASSERT_TRUE(sessions[0].delivered);
+    EXPECT_EQ(sessions[0].recipients,
+              (QStringList{QStringLiteral("ana@ejemplo.mx"), QStringLiteral("luis@ejemplo.mx"),
+                           QStringLiteral("marta@ejemplo.mx")}));
+    const QString to = test::decodeHeader(
+        test::parseMime(sessions[0].data).header(QStringLiteral("to")));
+    EXPECT_TRUE(to.contains(QStringLiteral("Ana López"))) << to.toStdString();
+    EXPECT_TRUE(to.contains(QStringLiteral("Pérez, Marta"))) << to.toStdString();
+}
+
+// A refused address is named: one the server will not take, and one that is not an address.
+TEST(EnviarCorreo, ARefusedAddressIsNamed)
+{
+    SmtpTestServer::Options options =
+        requiring(QStringLiteral("compras@ejemplo.mx"), QStringLiteral("clave-Ñ1"));
+    options.refusedRecipient = QStringLiteral("nadie@ejemplo.mx");
+    SmtpTestServer server(options);
+    const struct
+    {
+        const char *destinatarios;
+        const char *nombrada;
+    } casos[] = {
+        {"Ana <ana@ejemplo.mx>; Nadie <nadie@ejemplo.mx>", "nadie@ejemplo.mx"},
+        {"ana@ejemplo.mx, Luis luis-en-ejemplo.mx", "Luis luis-en-ejemplo.mx"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.destinatarios);
+        ScopedScriptedDialogs scripted;
+        EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
+                     QString::fromUtf8(c.destinatarios));
+        ASSERT_EQ(scripted->texts().size(), 1);
+        EXPECT_TRUE(scripted->lastText().startsWith(kMensajesNoEnviados + u'\r'));
+        EXPECT_TRUE(scripted->lastText().contains(QString::fromUtf8(c.nombrada)))
+            << scripted->lastText().toStdString();
+    }
 }

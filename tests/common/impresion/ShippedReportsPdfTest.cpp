@@ -344,3 +344,79 @@ TEST_F(ShippedReportsPdfTest, PurchaseOrderPrintsEveryDigitAndWord)
     EXPECT_FALSE(otro.text.contains(QStringLiteral("WWW999999")));
     EXPECT_FALSE(otro.text.contains(QStringLiteral("9,999,999,999,999.99")));
 }
+
+TEST_F(ShippedReportsPdfTest, InventoryDocumentPrintsEveryDigitAndWord)
+{
+    {
+        Transaction tr(companyDatabase());
+        auto exec = [&](const QString &sql,
+                        std::initializer_list<std::pair<const char *, Value>> values = {}) {
+            Query q(tr, sql);
+            for (const auto &[name, value] : values)
+                q.bind(QString::fromLatin1(name), value);
+            q.execute();
+        };
+        exec(QStringLiteral("INSERT INTO CONCEPTOS_IN (CONCEPTO_IN_ID, NOMBRE, NATURALEZA) "
+                            "VALUES (9001, :N, 'S')"),
+             {{"N", widest(50)}});
+        exec(QStringLiteral("INSERT INTO ALMACENES (ALMACEN_ID, NOMBRE) VALUES (9101, :N)"),
+             {{"N", widest(50)}});
+        exec(QStringLiteral("INSERT INTO ALMACENES (ALMACEN_ID, NOMBRE) VALUES (9102, :N)"),
+             {{"N", QStringLiteral("M") + widest(49)}});
+        exec(QStringLiteral("INSERT INTO CENTROS_COSTO (CENTRO_COSTO_ID, NOMBRE) VALUES (9001, :N)"),
+             {{"N", widest(50)}});
+        exec(QStringLiteral("INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_VENTA) "
+                            "VALUES (9101, :N, :U)"),
+             {{"N", widest(200)}, {"U", QString(20, u'W')}});
+        exec(QStringLiteral("INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, "
+                            "ALMACEN_ID, ALMACEN_DESTINO_ID, CENTRO_COSTO_ID, DESCRIPCION, "
+                            "CANCELADO) VALUES (9001, 9001, 'WWW999999', '2024-12-30 23:59:59', "
+                            "9101, 9102, 9001, :D, 'N')"),
+             {{"D", widest(200)}});
+        for (int lote : {9101, 9102})
+            exec(QStringLiteral("INSERT INTO ARTICULOS_DISCRETOS (ART_DISCRETO_ID, ARTICULO_ID, "
+                                "CLAVE) VALUES (:L, 9101, :C)"),
+                 {{"L", lote}, {"C", QString(19, u'W') + QString::number(lote % 10)}});
+        struct Line
+        {
+            int id;
+            const char *units;
+            const char *cost;
+        } const lines[] = {{9101, "9999999999999.99999", "999999999999.999999"},
+                           {9102, "0.125", "0.000001"}};
+        for (const Line &l : lines) {
+            exec(QStringLiteral("INSERT INTO DOCTOS_IN_DET (DOCTO_IN_DET_ID, DOCTO_IN_ID, "
+                                "ALMACEN_ID, CONCEPTO_IN_ID, CLAVE_ARTICULO, ARTICULO_ID, "
+                                "TIPO_MOVTO, UNIDADES, COSTO_UNITARIO, COSTO_TOTAL) VALUES (:I, "
+                                "9001, 9101, 9001, :C, 9101, 'S', :U, :K, 9999999999999.99)"),
+                 {{"I", l.id},
+                  {"C", QString(20, u'W')},
+                  {"U", Decimal::parse(QString::fromLatin1(l.units))},
+                  {"K", Decimal::parse(QString::fromLatin1(l.cost))}});
+            exec(QStringLiteral("INSERT INTO DESGLOSE_EN_DISCRETOS (DESGLOSE_DISCRETO_ID, "
+                                "DOCTO_IN_DET_ID, ART_DISCRETO_ID, UNIDADES) VALUES "
+                                "(GEN_ID(ID_DOCTOS, 1), :I, 9101, 9999999999999.99999)"),
+                 {{"I", l.id}});
+        }
+        tr.commit();
+    }
+    const QString letra = widest(250);
+    const Printed p = print(QStringLiteral("Inventario"), {{"DOCTO_IN_ID", 9001},
+                                                           {"CONCEPTO_IN_ID", 9001},
+                                                           {"TT_LETRA", report::textExpression(letra)}});
+    for (const char *expected :
+         {"WWW999999", "30/12/2024", "9,999,999,999,999.99999", "0.125", "999,999,999,999.999999",
+          "0.000001", "19,999,999,999,999.98", "Artículos: 2", "Centro costo:", "Destino:"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(p.text.contains(QString::fromUtf8(expected))) << p.text.toStdString();
+    }
+    bool conLetra = false;
+    for (const report::Page &page : p.document.pages)
+        for (const report::PlacedText &t : page.texts)
+            conLetra = conLetra || (t.text == letra && t.lines.size() > 1);
+    EXPECT_TRUE(conLetra);
+    // The document under another concept prints nothing of it.
+    const Printed otro =
+        print(QStringLiteral("Inventario"), {{"DOCTO_IN_ID", 9001}, {"CONCEPTO_IN_ID", 9002}});
+    EXPECT_FALSE(otro.text.contains(QStringLiteral("WWW999999")));
+}

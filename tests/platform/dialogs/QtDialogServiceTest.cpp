@@ -1,7 +1,9 @@
 #include "platform/dialogs/ui/QtDialogService.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -52,4 +54,27 @@ TEST(QtDialogService, QuestionsAnswerInSpanishWhateverTheDesktopLanguage)
     responder(QStringLiteral("Aceptar"), &botones, &texto);
     service.information(QStringLiteral("Mensajes enviados!"));
     EXPECT_EQ(botones, QStringList{QStringLiteral("Aceptar")});
+}
+
+// The progress window names its task in its title and says each step as it comes, not the one
+// before.
+TEST(QtDialogService, ProgressHasATitleAndTheCurrentStep)
+{
+    QtDialogService service;
+    std::unique_ptr<Progress> progreso =
+        service.progress(QStringLiteral("Generando órdenes de compra"), 0);
+    QProgressDialog *dialogo = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<QProgressDialog *>(w))
+            dialogo = p;
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Generando órdenes de compra"));
+    auto *etiqueta = dialogo->findChild<QLabel *>();
+    ASSERT_NE(etiqueta, nullptr);
+    for (int paso = 1; paso <= 3; ++paso) {
+        progreso->setMaximum(3);
+        progreso->setValue(paso);
+        progreso->setText(QStringLiteral("Orden de compra %1 de 3").arg(paso));
+        EXPECT_EQ(etiqueta->text(), QStringLiteral("Orden de compra %1 de 3").arg(paso));
+    }
 }

@@ -248,7 +248,10 @@ TEST(Mail, RefusalsAreReportedWithTheirReason)
     toNobody.addCc(QStringLiteral("nadie@ejemplo.mx"), QStringLiteral("nadie@ejemplo.mx"));
     Mailer refusedRecipient(settingsFor(server));
     EXPECT_FALSE(refusedRecipient.sendEmail(toNobody));
-    EXPECT_FALSE(refusedRecipient.lastErrorText().isEmpty());
+    // The refused recipient is named, with the server's reply.
+    EXPECT_TRUE(refusedRecipient.lastErrorText().startsWith(
+        QStringLiteral("El servidor de correo rechazó la dirección nadie@ejemplo.mx.\r550")))
+        << refusedRecipient.lastErrorText().toStdString();
 
     const auto sessions = server.sessions(2);
     ASSERT_EQ(sessions.size(), 2u);
@@ -358,4 +361,35 @@ TEST(Mail, RequiredTlsNeverFallsBackToClearText)
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_TRUE(sessions[0].authUser.isEmpty());
     EXPECT_FALSE(sessions[0].delivered);
+}
+
+TEST(Mail, AddressListsAsPeopleWriteThem)
+{
+    const struct
+    {
+        const char *texto;
+        QList<Address> esperadas;
+    } casos[] = {
+        {"ana@ejemplo.mx", {{QString(), QStringLiteral("ana@ejemplo.mx")}}},
+        {" Ana López <ana@ejemplo.mx> ", {{QStringLiteral("Ana López"), QStringLiteral("ana@ejemplo.mx")}}},
+        {"a@x.mx, b@x.mx;c@x.mx",
+         {{QString(), QStringLiteral("a@x.mx")},
+          {QString(), QStringLiteral("b@x.mx")},
+          {QString(), QStringLiteral("c@x.mx")}}},
+        {"\"Pérez, Marta\" <marta@x.mx>, <luis@x.mx>",
+         {{QStringLiteral("Pérez, Marta"), QStringLiteral("marta@x.mx")},
+          {QString(), QStringLiteral("luis@x.mx")}}},
+        {" ; , ", {}},
+        // Not an address: kept whole, so that sending names it.
+        {"Luis luis-x.mx", {{QString(), QStringLiteral("Luis luis-x.mx")}}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        const QList<Address> leidas = parseAddressList(QString::fromUtf8(c.texto));
+        ASSERT_EQ(leidas.size(), c.esperadas.size());
+        for (qsizetype i = 0; i < leidas.size(); ++i) {
+            EXPECT_EQ(leidas[i].name, c.esperadas[i].name);
+            EXPECT_EQ(leidas[i].address, c.esperadas[i].address);
+        }
+    }
 }

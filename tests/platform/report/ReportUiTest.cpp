@@ -7,7 +7,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,6 +98,63 @@ TEST(ReportPreview, ExportsToTheChosenPdfFile)
     dialog.exportToPdf();
     EXPECT_EQ(scripted->shown().last().kind, ScriptedDialogService::Kind::Error);
     EXPECT_TRUE(scripted->allAnswersUsed());
+}
+
+// On a 1366 x 768 screen the preview fits the screen and shows the whole width of the page,
+// a landscape page too, with no horizontal scroll bar.
+TEST(ReportPreview, FitsTheScreenAndThePageWidth)
+{
+    const QRect pantalla(0, 0, 1366, 768);
+    for (const QSizeF pagina : {QSizeF(215.9, 279.4), QSizeF(279.4, 215.9), QSizeF(355.6, 215.9)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(pagina.width()).arg(pagina.height()).toStdString());
+        Document d = pages(1);
+        d.pageSize = pagina;
+        ReportPreviewDialog dialog(d);
+        dialog.fitTo(pantalla);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_LE(dialog.width(), pantalla.width() - 16);
+        EXPECT_LE(dialog.height(), pantalla.height() - 40);
+        EXPECT_TRUE(pantalla.contains(dialog.geometry())) << dialog.geometry().x();
+        auto *scroll = dialog.findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        // Not shrunk for nothing: the page takes most of the width it is given.
+        EXPECT_GT(scroll->widget()->width(), scroll->viewport()->width() * 8 / 10);
+    }
+}
+
+// The PDF export proposes the document's own name, safe for any file system, in the user's
+// documents folder: three orders give three names, never the report's description.
+TEST(ReportPreview, ProposesTheDocumentsNameInTheDocumentsFolder)
+{
+    const struct
+    {
+        const char *fileName;
+        const char *title;
+        const char *propuesto;
+    } casos[] = {
+        {"Compra_OC0000001", "Orden de compra", "Compra_OC0000001.pdf"},
+        {"Compra_OC0000002", "Orden de compra", "Compra_OC0000002.pdf"},
+        {"", "Presupuesto: capítulo del gasto...", "Presupuesto_ capítulo del gasto.pdf"},
+        {"Cotizacion_CCO/01*?", "", "Cotizacion_CCO_01__.pdf"},
+        {" Requisicion_RCO000001.PDF ", "", "Requisicion_RCO000001.pdf"},
+        {"", "", "Reporte.pdf"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.propuesto);
+        Document d = pages(1);
+        d.fileName = QString::fromUtf8(c.fileName);
+        d.title = QString::fromUtf8(c.title);
+        EXPECT_EQ(pdfFileName(d), QString::fromUtf8(c.propuesto));
+        ReportPreviewDialog dialog(d);
+        const QFileInfo propuesto(dialog.suggestedPdfPath());
+        EXPECT_EQ(propuesto.fileName(), QString::fromUtf8(c.propuesto));
+        EXPECT_EQ(propuesto.absolutePath(),
+                  QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                      .absoluteFilePath());
+    }
 }
 
 TEST(TemplateEditor, SavesOnlyATemplateThatLoads)

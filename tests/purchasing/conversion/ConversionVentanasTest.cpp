@@ -98,7 +98,9 @@ TEST_F(ConversionVentanasTest, SimpleDialogListsSuppliersAndRefusesWhatCannotBeS
     EXPECT_EQ(fm.tbSalir->toolTip(), QStringLiteral("Cancelar y salir"));
     const QStringList proveedores = proveedoresListados(fm);
     EXPECT_TRUE(proveedores.contains(QStringLiteral("Exento Cot")));
-    EXPECT_EQ(fm.dbgProveedores->currentRow(), 0);
+    // No supplier is chosen for the user.
+    EXPECT_EQ(fm.dbgProveedores->currentRow(), -1);
+    EXPECT_EQ(proveedorActual(fm), QString());
     QStringList ordenados = proveedores;
     std::sort(ordenados.begin(), ordenados.end(),
               [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });

@@ -196,6 +196,8 @@ TEST_F(OrdenCompraTest, FallaDelTercerProveedorNoDejaNada)
         const char *quitar;
         const char *tipoFolio;
         QString mensaje;
+        // The server's reason, beneath the message, for a failed host statement.
+        const char *razon = nullptr;
     };
     const Caso casos[] = {
         {"sin sucursal Matriz",
@@ -209,13 +211,15 @@ TEST_F(OrdenCompraTest, FallaDelTercerProveedorNoDejaNada)
          "IF (NEW.PROVEEDOR_ID = 913 AND NEW.APLICADO = 'S') THEN EXCEPTION EX_PRUEBA_HOST; END",
          "DROP TRIGGER PRUEBA_FALLA", "A",
          QStringLiteral("Se cancela el documento. Error: No fue posible aplicar la orden de "
-                        "compra en proceso.")},
+                        "compra en proceso."),
+         "falla del host"},
         {"renglón rechazado",
          "CREATE TRIGGER PRUEBA_FALLA FOR DOCTOS_CM_DET BEFORE INSERT AS BEGIN "
          "IF (NEW.ARTICULO_ID = 953 AND NEW.UNIDADES = 4) THEN EXCEPTION EX_PRUEBA_HOST; END",
          "DROP TRIGGER PRUEBA_FALLA", "A",
          QStringLiteral("Se cancela el documento. Error: No es posible generar renglón de la "
-                        "orden de compra en proceso.")},
+                        "orden de compra en proceso."),
+         "falla del host"},
         // A typed folio serves one order: the next supplier finds it taken.
         {"folio duplicado", nullptr, nullptr, "M",
          QStringLiteral("Se cancela el documento. Error: El folio ya se encuentra registrado en "
@@ -231,7 +235,12 @@ TEST_F(OrdenCompraTest, FallaDelTercerProveedorNoDejaNada)
         opciones.cerrar = true;
         const ResultadoGeneracion r = generar(kCot, opciones);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.mensaje, c.mensaje);
+        if (c.razon) {
+            EXPECT_TRUE(r.mensaje.startsWith(c.mensaje + u'\r')) << r.mensaje.toStdString();
+            EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.razon))) << r.mensaje.toStdString();
+        } else {
+            EXPECT_EQ(r.mensaje, c.mensaje);
+        }
         EXPECT_FALSE(r.errorGeneral.has_value());
         EXPECT_TRUE(r.folios.isEmpty());
         EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCTOS_CM"), 0);

@@ -226,7 +226,7 @@ TEST_F(WindowsTest, CompanyPicker)
     EXPECT_EQ(picker.windowTitle(), "Seleccionar empresa");
     EXPECT_FALSE(picker.isEmpresa->isVisibleTo(&picker));
     picker.setCompanies({"ALFA", "DEMO", "SUCURSAL"});
-    EXPECT_EQ(picker.wwDBGrid1->model()->headerData(0, Qt::Horizontal).toString(), "NOMBRE_CORTO");
+    EXPECT_EQ(picker.wwDBGrid1->model()->headerData(0, Qt::Horizontal).toString(), "Empresa");
     EXPECT_EQ(picker.currentCompany(), "ALFA");
 
     // Typing moves to the first company beginning with the letter.

@@ -179,10 +179,6 @@ TEST_F(TfmPreferenciasTest, RefusedSavesKeepTheWindowOpenAndWriteNothing)
              f.cbSerieOcm->setCurrentIndex(-1);
          },
          kFaltaSerieOrdenCompra, [](TfmPreferencias &f) -> QWidget * { return f.cbSerieOcm; }, 0},
-        {"message too long",
-         [](TfmPreferencias &f) { f.MemoMensajeNReq->setPlainText(QString(101, u'x')); },
-         kMensajeNotificacionLargo,
-         [](TfmPreferencias &f) -> QWidget * { return f.MemoMensajeNReq; }, 2},
     };
     form->show();
     for (const Caso &c : casos) {
@@ -200,6 +196,39 @@ TEST_F(TfmPreferenciasTest, RefusedSavesKeepTheWindowOpenAndWriteNothing)
             EXPECT_TRUE(form->cbR1->isChecked()) << "the article column is ticked again";
         }
     }
+}
+
+// Every edit and memo takes at most what its preference row holds (100 characters): a long
+// notice message pasted beside the mail settings is cut, and the save keeps them all.
+TEST_F(TfmPreferenciasTest, EveryEditAndMemoTakesAtMostItsColumn)
+{
+    form->show();
+    form->FormShow();
+    const QString largo = QString(103, u'x');
+    for (QPlainTextEdit *memo : form->findChildren<QPlainTextEdit *>()) {
+        SCOPED_TRACE(memo->objectName().toStdString());
+        memo->setPlainText(largo);
+        EXPECT_LE(memo->toPlainText().size(), 100);
+    }
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+        if (edit->echoMode() == QLineEdit::Password)
+            continue; // enciphered: its own, smaller limit
+        SCOPED_TRACE(edit->objectName().toStdString());
+        // Typed, as the user does: a digits-only edit takes no "x" at all.
+        edit->clear();
+        QTest::keyClicks(edit, largo);
+        EXPECT_LE(edit->text().size(), 100);
+    }
+    dialogos->clear();
+    form->FormShow();
+    form->MemoMensajeNReq->setPlainText(largo);
+    form->EditServidor->setText(QStringLiteral("smtp.ejemplo.mx"));
+    form->EditCorreo->setText(QStringLiteral("compras@ejemplo.mx"));
+    form->tbGuardarClick();
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+    EXPECT_EQ(valor("MensajeNReq"), QString(100, u'x'));
+    EXPECT_EQ(valor("MAIL_SERVIDOR"), "smtp.ejemplo.mx");
+    EXPECT_EQ(valor("MAIL_USUARIO"), "compras@ejemplo.mx");
 }
 
 TEST_F(TfmPreferenciasTest, DependentControls)

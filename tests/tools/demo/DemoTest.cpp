@@ -1,3 +1,4 @@
+#include "budget/motor/MotorPresupuesto.h"
 #include "common/modulo/Modulo.h"
 #include "db/Database.h"
 #include "db/Query.h"
@@ -12,8 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
 
 using namespace rq;
 
@@ -243,7 +248,8 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
         modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
         modulo.HabPresupuestos =
             modulo.LeerPreferencia(QStringLiteral("HAB_PRESUPUESTOS")) == QStringLiteral("S");
-        EXPECT_FALSE(modulo.HabPresupuestos);
+        // The budgeted company checks the lines against their budget accounts: they pass.
+        EXPECT_EQ(modulo.HabPresupuestos, nombre == demo::kEmpresaConPresupuesto);
 
         int cotizacion = 0;
         {
@@ -333,5 +339,169 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
         EXPECT_EQ(contar(lectura, QStringLiteral("SELECT CONSECUTIVO FROM FOLIOS_COMPRAS WHERE "
                                                  "TIPO_DOCTO = 'O' AND SERIE = 'OC'")),
                   4);
+    }
+}
+
+namespace {
+
+// A demo user attached as itself under the host's role, as the login attaches it.
+ConnectParams comoUsuario(const QString &archivo, const QString &usuario)
+{
+    ConnectParams p;
+    p.path = archivo;
+    p.user = usuario;
+    p.role = QStringLiteral("USUARIO_CORVANTA");
+    return p;
+}
+
+// The keys the README's table of demo users lists for each user: every number or range
+// ("121–126") inside parentheses of its grants column.
+std::map<QString, QStringList> clavesDelReadme()
+{
+    QFile f(QStringLiteral(RQ_SOURCE_DIR "/README.md"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    std::map<QString, QStringList> claves;
+    static const QRegularExpression fila(QStringLiteral("^\\| `([A-Z]+)` \\|[^|]*\\|([^|]*)\\|"));
+    static const QRegularExpression parentesis(QStringLiteral("\\(([^)]*)\\)"));
+    for (const QString &linea : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        const QRegularExpressionMatch m = fila.match(linea);
+        if (!m.hasMatch() || m.captured(1) == QLatin1String("SYSDBA"))
+            continue;
+        QStringList &lista = claves[m.captured(1)];
+        auto grupos = parentesis.globalMatch(m.captured(2));
+        while (grupos.hasNext()) {
+            for (const QString &pieza : grupos.next().captured(1).split(u',')) {
+                const QStringList extremos = pieza.trimmed().split(QChar(0x2013));
+                bool ok1 = false;
+                bool ok2 = false;
+                const int desde = extremos.first().toInt(&ok1);
+                const int hasta = extremos.last().toInt(&ok2);
+                if (!ok1 || !ok2)
+                    continue; // "no 550" and the like
+                for (int c = desde; c <= hasta; ++c)
+                    lista << QString::number(c);
+            }
+        }
+    }
+    return claves;
+}
+
+} // namespace
+
+// What the README tells each demo user it may do, it may: every key its row lists is granted
+// to it in both companies, read as that user.
+TEST_F(DemoTest, EachUserHoldsEveryKeyTheReadmeLists)
+{
+    const std::map<QString, QStringList> claves = clavesDelReadme();
+    ASSERT_EQ(claves.size(), 4u);
+    for (const QString &nombre : {QStringLiteral("DEMO"), QStringLiteral("SUCURSAL")}) {
+        for (const auto &[usuario, lista] : claves) {
+            SCOPED_TRACE((nombre + u' ' + usuario).toStdString());
+            EXPECT_GE(lista.size(), 3);
+            Modulo modulo;
+            modulo.IBDatabase1.attach(comoUsuario(empresa(nombre), usuario));
+            int id = 0;
+            {
+                Transaction tr(modulo.IBDatabase1);
+                Query q(tr, QStringLiteral("SELECT USUARIO_ID FROM USUARIOS WHERE NOMBRE = :N"));
+                q.bind(QStringLiteral("N"), usuario).execute();
+                ASSERT_FALSE(q.eof());
+                id = q.field(0).asInt();
+            }
+            modulo.setUsuario(id, usuario);
+            for (const QString &clave : lista) {
+                SCOPED_TRACE(clave.toStdString());
+                EXPECT_GT(modulo.TienePermiso(clave), 0);
+            }
+        }
+    }
+}
+
+// The budgeted company has a budget ledger to look at and this year's approved budget in every
+// account, month by month, with stored figures; the other company has budget control off.
+TEST_F(DemoTest, TheBudgetedCompanyHasItsLedgerAndThisYearsBudget)
+{
+    for (const QString &nombre : {QStringLiteral("DEMO"), QStringLiteral("SUCURSAL")}) {
+        SCOPED_TRACE(nombre.toStdString());
+        const bool conPresupuesto = nombre == demo::kEmpresaConPresupuesto;
+        // Read as the budget officer, as the module reads them for it.
+        Database db;
+        db.attach(comoUsuario(empresa(nombre), QStringLiteral("PRESUPUESTO")));
+        Transaction tr(db);
+        Query pref(tr, QStringLiteral("SELECT VALOR FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'HAB_PRESUPUESTOS'"));
+        pref.execute();
+        EXPECT_EQ(!pref.eof() && pref.field(0).asString() == QLatin1String("S"), conPresupuesto);
+        pref.close();
+        if (!conPresupuesto)
+            continue;
+        for (const char *tabla : {"QZRQ_FONDOS", "QZRQ_TIPOS_CUENTAS", "QZRQ_CENTROS_COSTOS",
+                                  "QZRQ_DEPTOS_CEN_COSTO"}) {
+            SCOPED_TRACE(tabla);
+            EXPECT_GE(contar(tr, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabla)), 2);
+        }
+        // Every budget account carries its seven stage accounts and a type.
+        EXPECT_GE(contar(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_AFEC")), 4);
+        EXPECT_EQ(contar(tr, QStringLiteral(
+                                 "SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_AFEC WHERE TIPO_CUENTA_ID IS NULL "
+                                 "OR COALESCE(CTA_POREJERCER, '') = '' OR COALESCE(CTA_COMPROMETIDO, '') = '' "
+                                 "OR COALESCE(CTA_DEVENGADO, '') = '' OR COALESCE(CTA_EJERCIDO, '') = '' "
+                                 "OR COALESCE(CTA_PAGADO, '') = '' OR COALESCE(CTA_PRESAPROBADO, '') = '' "
+                                 "OR COALESCE(CTA_PRESMODIFICADO, '') = ''")),
+                  0);
+        // An initial budget in each of this year's months of every account with a yearly
+        // amount, and stored figures that equal a fresh computation.
+        EXPECT_EQ(contar(tr, QStringLiteral(
+                                 "SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_AFEC A WHERE (SELECT COUNT("
+                                 "DISTINCT EXTRACT(MONTH FROM M.FECHA)) FROM QZRQ_MOVIMIENTOS M WHERE "
+                                 "M.CUENTA_FTE_ID = A.CUENTA_ID AND M.CENTRO_COSTO_FTE_ID = "
+                                 "A.CENTRO_COSTO_ID AND M.TIPO_MOVTO_ID = 3118 AND EXTRACT(YEAR FROM "
+                                 "M.FECHA) = EXTRACT(YEAR FROM CURRENT_DATE)) < 6")),
+                  0);
+        Query cuentas(tr, QStringLiteral("SELECT CUENTA_ID, CENTRO_COSTO_ID, EGRESOS_APROBADO, "
+                                         "COMPROMETIDO FROM QZRQ_CUENTAS_CO_AFEC"));
+        cuentas.execute();
+        std::vector<std::tuple<int, int, Decimal, Decimal>> guardadas;
+        for (; !cuentas.eof(); cuentas.next())
+            guardadas.emplace_back(cuentas.field(0).asInt(), cuentas.field(1).asInt(),
+                                   cuentas.field(2).asDecimal(), cuentas.field(3).asDecimal());
+        cuentas.close();
+        for (const auto &[cuenta, centro, aprobado, comprometido] : guardadas) {
+            SCOPED_TRACE(cuenta);
+            EXPECT_GT(aprobado, Decimal(0));
+            const presupuesto::FigurasCuenta f = presupuesto::CalcularCuenta(
+                tr, cuenta, centro, QDate(s_hoy.year(), 1, 1), QDate(s_hoy.year(), 12, 31));
+            EXPECT_EQ(f.egresosAprobado, aprobado);
+            EXPECT_EQ(f.comprometido, comprometido);
+        }
+        // The ready request's lines commit budget; other requests have lines with accounts.
+        EXPECT_GT(contar(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_AFEC WHERE "
+                                            "COMPROMETIDO > 0")),
+                  0);
+        EXPECT_GE(contar(tr, QStringLiteral("SELECT COUNT(DISTINCT DOCTO_RQ_ID) FROM "
+                                            "QZRQ_DOCTOS_RQ_DET WHERE CUENTA_ID IS NOT NULL")),
+                  3);
+        // The three government reports show the ledger to the budget officer.
+        const struct
+        {
+            const char *plantilla;
+            const char *muestra; // a chapter, an account, a cost centre
+        } reportes[] = {{"PptoEgresosxCapGto", "Materiales y suministros"},
+                        {"PptoEgresosxCOG", "Mobiliario y equipo de oficina"},
+                        {"PptoEgresosxPrograma", "Mantenimiento"}};
+        for (const auto &[plantilla, muestra] : reportes) {
+            SCOPED_TRACE(plantilla);
+            report::Report reporte;
+            reporte.load(QStringLiteral(RQ_SOURCE_DIR "/reportes/") + QLatin1String(plantilla) +
+                         QStringLiteral(".fr3"));
+            reporte.setVariable(QStringLiteral("FECHA_INICIAL"), QDate(s_hoy.year(), 1, 1));
+            reporte.setVariable(QStringLiteral("FECHA_FINAL"), QDate(s_hoy.year(), 12, 31));
+            reporte.prepare(tr);
+            QString textos;
+            for (const report::Page &p : reporte.document().pages)
+                for (const report::PlacedText &t : p.texts)
+                    textos += t.text + u'|';
+            EXPECT_TRUE(textos.contains(QString::fromUtf8(muestra))) << textos.toStdString();
+            EXPECT_FALSE(textos.contains(QStringLiteral("|Total|0.00|"))) << textos.toStdString();
+        }
     }
 }

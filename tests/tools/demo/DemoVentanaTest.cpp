@@ -12,6 +12,7 @@
 #include "common/tablas/ui/RejillaEditable.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 #include "tests/support/RecordingReportOutput.h"
+#include "tests/tools/demo/DemoSesion.h"
 #include "tests/support/TextoVisible.h"
 #include "tools/demo/Demo.h"
 
@@ -73,12 +74,7 @@ protected:
 TEST_F(DemoVentanaTest, BuyerOrdersTheReadyRequestAndPreviewsTheOrder)
 {
 
-    class Carpeta : public ReportSettings
-    {
-    public:
-        QString reportFolder() override { return QStringLiteral(RQ_SOURCE_DIR "/reportes"); }
-        QString reportPrinter() override { return {}; }
-    } carpeta;
+    test::CarpetaReportesDemo carpeta;
     test::RecordingReportOutput salida;
     ReportRunner runner(carpeta, salida, modulo.trTrans);
     QString impreso;

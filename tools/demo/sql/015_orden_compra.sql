@@ -63,3 +63,8 @@ INSERT INTO QZRQ_DP_COT (DP_COT_ID, DOCTO_ID, NOMBRE, VALOR)
 
 -- The next request of the purchasing department's series.
 UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_COT = 4 WHERE DEPARTAMENTO_ID = 11;
+
+-- Every authorised request line says who authorised it and when, as the window records it.
+UPDATE QZRQ_DOCTOS_RQ_DET SET DESCRIP_AUT1 = 'AUTORIZADOR',
+                              FECHA_AUT1 = COALESCE(FECHA_AUT1, CURRENT_TIMESTAMP - 1)
+    WHERE NIVEL_AUT1 = 'S' AND DESCRIP_AUT1 IS NULL;

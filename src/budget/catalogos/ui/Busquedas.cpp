@@ -270,9 +270,22 @@ TfmCuentasCo_Sel::TfmCuentasCo_Sel(TfmCuentasCo &cuentasCo, QWidget *parent)
     setWindowTitle(QStringLiteral("Seleccione una Cuenta Contable"));
     lblTitulo = new QLabel(QStringLiteral("Cuentas contables"), this);
     dbgCuentas = rejilla(m_cuentas, this);
+    // A double click or Enter chooses the account; the buttons do the same for a user who
+    // looks for them, and let the user leave without choosing.
+    btnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    btnAceptar->setAutoDefault(false);
+    btnCancelar->setAutoDefault(false);
+    connect(btnAceptar, &QPushButton::clicked, this, [this] { dbgCuentasDblClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(btnAceptar);
+    botones->addWidget(btnCancelar);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblTitulo);
     layout->addWidget(dbgCuentas, 1);
+    layout->addLayout(botones);
     resize(560, 480);
     dbgCuentas->installEventFilter(this);
     connect(dbgCuentas, &QAbstractItemView::doubleClicked, this, [this] { dbgCuentasDblClick(); });

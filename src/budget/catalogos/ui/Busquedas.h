@@ -98,6 +98,8 @@ public:
 
     QLabel *lblTitulo;
     rq::catalogos::RejillaEditable *dbgCuentas;
+    QPushButton *btnAceptar;
+    QPushButton *btnCancelar;
     TablaEditable &cuentas() { return *m_cuentas; }
     TfmBuscCtas &fmBuscCtas();
     // The typed text of the incremental search.

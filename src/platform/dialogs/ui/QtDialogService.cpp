@@ -60,6 +60,8 @@ public:
     QtProgress(const QString &title, int maximum)
         : m_dialog(title, QStringLiteral("Cancelar"), 0, maximum, parentWindow())
     {
+        // The title names the task on the window's bar too; the label then says the step.
+        m_dialog.setWindowTitle(title);
         m_dialog.setWindowModality(Qt::WindowModal);
         m_dialog.setMinimumDuration(300);
         m_dialog.setValue(0);
@@ -70,7 +72,13 @@ public:
         m_dialog.setValue(value);
         QApplication::processEvents();
     }
-    void setText(const QString &text) override { m_dialog.setLabelText(text); }
+    void setText(const QString &text) override
+    {
+        // Drawn now: the work that follows keeps the event loop away until the next step,
+        // and the label would read one step behind.
+        m_dialog.setLabelText(text);
+        QApplication::processEvents();
+    }
     bool cancelled() const override { return m_dialog.wasCanceled(); }
 
 private:

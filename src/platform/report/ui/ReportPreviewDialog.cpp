@@ -4,11 +4,16 @@
 #include "platform/report/ReportRenderer.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace rq::report {
@@ -28,7 +33,6 @@ ReportPreviewDialog::ReportPreviewDialog(Document document, QWidget *parent)
     setWindowTitle(m_document.title.isEmpty()
                        ? QStringLiteral("Vista previa")
                        : QStringLiteral("Vista previa - ") + m_document.title);
-    resize(900, 1000);
 
     m_previous = new QPushButton(QStringLiteral("Anterior"), this);
     m_next = new QPushButton(QStringLiteral("Siguiente"), this);
@@ -65,6 +69,34 @@ ReportPreviewDialog::ReportPreviewDialog(Document document, QWidget *parent)
     connect(zoomOut, &QPushButton::clicked, this, [this] { this->zoomOut(); });
     connect(pdf, &QPushButton::clicked, this, [this] { exportToPdf(); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    const QScreen *pantalla = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (pantalla)
+        fitTo(pantalla->availableGeometry());
+    else
+        refresh();
+}
+
+void ReportPreviewDialog::fitTo(const QRect &available)
+{
+    // The window's frame (title bar and borders) comes on top of its size; what the window
+    // manager will add is unknown before it is shown, so leave room for a usual one.
+    const int marcoAlto = 40;
+    const int marcoAncho = 16;
+    const double anchoPagina = m_document.pageSize.width() * kScreenDotsPerMillimetre;
+    const double altoPagina = m_document.pageSize.height() * kScreenDotsPerMillimetre;
+    const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QMargins margenes = layout()->contentsMargins();
+    const int bordes = 2 * m_scroll->frameWidth() + margenes.left() + margenes.right() + barra;
+    // As wide as the page at its natural size, or as the screen allows.
+    const int ancho = qMin(available.width() - marcoAncho,
+                           qMax(minimumSizeHint().width(), int(anchoPagina) + bordes + 4));
+    const int alto = qMin(available.height() - marcoAlto,
+                          int(altoPagina) + layout()->sizeHint().height());
+    resize(ancho, alto);
+    move(available.x() + (available.width() - ancho) / 2, available.y() + marcoAlto / 2);
+    // Zoom so that the page's width fills the view (a landscape page too), never above 1.
+    const double visible = ancho - bordes - 4;
+    m_zoom = qBound(kMinimumZoom, visible / anchoPagina, 1.0);
     refresh();
 }
 
@@ -95,12 +127,17 @@ void ReportPreviewDialog::zoomOut()
     refresh();
 }
 
+QString ReportPreviewDialog::suggestedPdfPath() const
+{
+    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (carpeta.isEmpty())
+        carpeta = QDir::homePath();
+    return QDir(carpeta).filePath(pdfFileName(m_document));
+}
+
 void ReportPreviewDialog::exportToPdf()
 {
-    const QString suggested = QDir::home().filePath(
-        (m_document.title.isEmpty() ? QStringLiteral("Reporte") : m_document.title) +
-        QStringLiteral(".pdf"));
-    const QString path = dialogs().saveFile(QStringLiteral("Exportar a PDF"), suggested,
+    const QString path = dialogs().saveFile(QStringLiteral("Exportar a PDF"), suggestedPdfPath(),
                                             QStringLiteral("Archivo PDF (*.pdf)"));
     if (path.isEmpty())
         return;

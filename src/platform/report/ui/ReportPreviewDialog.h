@@ -29,8 +29,16 @@ public:
     void previousPage() { showPage(m_page - 1); }
     void zoomIn();
     void zoomOut();
-    // Asks for a file name and writes the pages there as a PDF.
+    // Asks for a file name and writes the pages there as a PDF. The name proposed is the
+    // document's own (its template and folio), in the user's documents folder.
     void exportToPdf();
+    // The file the export proposes.
+    QString suggestedPdfPath() const;
+
+    // Sizes the window to `available` (a screen's available area, title bar included) and
+    // zooms so that the page's whole width shows without a horizontal scroll bar. The
+    // constructor fits it to the screen it opens on.
+    void fitTo(const QRect &available);
 
 private:
     void refresh();

@@ -1,5 +1,6 @@
 #include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
 
+#include "common/ui/AnchoColumnas.h"
 #include "db/Formats.h"
 
 #include <QCheckBox>
@@ -24,6 +25,12 @@ TfmInfoAutNivelRen::TfmInfoAutNivelRen(QWidget *parent)
     m_usuario->setReadOnly(true);
     m_fecha = new QLineEdit;
     m_fecha->setReadOnly(true);
+    // Wide enough for a whole date and time and a user name: nothing cut at either end.
+    const QFontMetrics metricas(m_fecha->font());
+    const int margen = 4 * metricas.averageCharWidth();
+    m_fecha->setMinimumWidth(ui::anchoContenido(metricas, ui::Contenido::FechaHora) +
+                             metricas.horizontalAdvance(QStringLiteral(":00")) + margen);
+    m_usuario->setMinimumWidth(ui::anchoContenido(metricas, ui::Contenido::Texto, 31) + margen);
     form->addRow(QStringLiteral("Autorización Renglón por:"), m_nivel);
     form->addRow(QString(), m_usuario);
     form->addRow(QStringLiteral("Fecha y hora:"), m_fecha);
@@ -38,6 +45,9 @@ void TfmInfoAutNivelRen::Mostrar(const Value &nivel, const Value &usuario, const
     m_nivel->setChecked(nivel.asString() == QLatin1String("S"));
     m_usuario->setText(usuario.asString());
     m_fecha->setText(fecha.isNull() ? QString() : formats::dateTime(fecha.asDateTime()));
+    // Shown from their first character, as a read-only value is read.
+    m_usuario->setCursorPosition(0);
+    m_fecha->setCursorPosition(0);
 }
 
 void TfmInfoAutNivelRen::FormShow()

@@ -1,6 +1,7 @@
 #include "purchasing/conversion/ui/DialogoConversion.h"
 
 #include "common/errores/MensajeError.h"
+#include "common/ui/AnchoColumnas.h"
 #include "common/modulo/Modulo.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
@@ -63,6 +64,12 @@ DialogoConversion::DialogoConversion(ListaRenglones::Tipo tipo, const QString &t
     }
     connect(dbgProveedores->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &DialogoConversion::OrdenarProveedores);
+    // Keys and names whole; the list tall enough to read several suppliers at once.
+    ui::ajustarColumna(dbgProveedores, ListaProveedores::colClave, ui::Contenido::Texto, 12);
+    ui::ajustarColumna(dbgProveedores, ListaProveedores::colNombre, ui::Contenido::Texto, 45);
+    dbgProveedores->setMinimumHeight(dbgProveedores->horizontalHeader()->sizeHint().height() +
+                                     6 * dbgProveedores->verticalHeader()->defaultSectionSize() +
+                                     2 * dbgProveedores->frameWidth());
     p->addWidget(dbgProveedores);
     layout->addWidget(gbProveedores, 1);
 
@@ -71,13 +78,13 @@ DialogoConversion::DialogoConversion(ListaRenglones::Tipo tipo, const QString &t
     dbgArticulos = new RejillaRenglones(gbArticulos);
     dbgArticulos->setLista(&m_lista);
     a->addWidget(dbgArticulos);
-    layout->addWidget(gbArticulos, 2);
+    layout->addWidget(gbArticulos, 1);
 
     fmLocalizar = new TfmLocalizar(this);
 
     connect(tbGuardar, &QToolButton::clicked, this, &DialogoConversion::tbGuardarClick);
     connect(tbSalir, &QToolButton::clicked, this, &DialogoConversion::tbSalirClick);
-    resize(960, 600);
+    resize(960, 640);
 }
 
 void DialogoConversion::mostrar(const Resultado &r)
@@ -106,6 +113,8 @@ void DialogoConversion::llenarProveedores(int fila)
             dbgProveedores->setItem(f, c, new QTableWidgetItem(m_proveedores.texto(f, c)));
     if (fila >= 0 && fila < m_proveedores.filas())
         dbgProveedores->setCurrentCell(fila, 0);
+    else
+        dbgProveedores->setCurrentIndex(QModelIndex());
 }
 
 void DialogoConversion::FormShow()
@@ -123,7 +132,8 @@ void DialogoConversion::FormShow()
              PartidasConversion(m_conversion->transaccion()).Proveedores())
             proveedores.push_back({p.proveedorId, p.clave, p.nombre, p.tipo});
         m_proveedores.cargar(std::move(proveedores));
-        llenarProveedores(0);
+        // No supplier chosen for the user: the request goes to the one the user picks.
+        llenarProveedores(-1);
         const ConversionRequisicion::Via via = m_lista.tipo() == ListaRenglones::Tipo::Simple
                                                    ? ConversionRequisicion::Via::Simple
                                                    : ConversionRequisicion::Via::ControlUnidades;

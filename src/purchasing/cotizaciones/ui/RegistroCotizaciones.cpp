@@ -7,51 +7,51 @@
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 
-#include <QPointer>
-
 #include <memory>
 
 namespace rq {
 
-namespace {
+VentanaCotizaciones::VentanaCotizaciones(ContextoModulo &contexto)
+    : m_contexto(contexto)
+{}
 
-// The request window's one instance. Its transactions belong to the company connection, so it
-// goes with the registration, before the module window deletes its other children.
-struct InstanciaCotizaciones
+VentanaCotizaciones::~VentanaCotizaciones()
 {
-    QPointer<cotizaciones::TfmCotizaciones> ventana;
-    ~InstanciaCotizaciones() { delete ventana.data(); }
+    delete m_ventana.data();
+}
 
-    cotizaciones::TfmCotizaciones &obtener(ContextoModulo &contexto)
-    {
-        if (!ventana) {
-            ventana = new cotizaciones::TfmCotizaciones(contexto.modulo, contexto.ventana);
-            ventana->setReportRunner(reportRunner());
-            ventana->AlCerrar = [&contexto](int doctoRqId) {
-                contexto.refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
-            };
+cotizaciones::TfmCotizaciones &VentanaCotizaciones::ventana()
+{
+    if (!m_ventana) {
+        m_inventario.reset();
+        m_ventana = new cotizaciones::TfmCotizaciones(m_contexto.modulo, m_contexto.ventana);
+        m_ventana->setReportRunner(reportRunner());
+        m_ventana->AlCerrar = [this](int doctoRqId) {
+            m_contexto.refrescarLista(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
+        };
+        if (crearInventario) {
+            m_inventario = crearInventario(*m_ventana);
+            m_ventana->setInventario(m_inventario.get());
         }
-        return *ventana;
     }
-};
+    return *m_ventana;
+}
 
-} // namespace
-
-void registrarCotizaciones(RegistroComandos &registro, ContextoModulo &contexto,
-                           VentanaRequisiciones &requisiciones)
+std::shared_ptr<VentanaCotizaciones> registrarCotizaciones(RegistroComandos &registro,
+                                                           ContextoModulo &contexto,
+                                                           VentanaRequisiciones &requisiciones)
 {
-    auto instancia = std::make_shared<InstanciaCotizaciones>();
-    auto abrir = [instancia, &contexto](int id) { instancia->obtener(contexto).Abrir(id); };
+    auto instancia = std::make_shared<VentanaCotizaciones>(contexto);
+    auto abrir = [instancia](int id) { instancia->ventana().Abrir(id); };
     requisiciones.crearConversion =
         [instancia, &contexto](TfmRequisiciones &ventana) -> std::unique_ptr<ConversionCotizacion> {
         return std::make_unique<cotizaciones::ConversionVentanas>(
             contexto.modulo, ventana.documento(),
-            [instancia, &contexto]() -> cotizaciones::TfmCotizaciones & {
-                return instancia->obtener(contexto);
-            },
+            [instancia]() -> cotizaciones::TfmCotizaciones & { return instancia->ventana(); },
             contexto.ventana);
     };
     registro.registrarVista(Vista::Cotizaciones, {abrir, [abrir] { abrir(0); }, {}});
+    return instancia;
 }
 
 } // namespace rq

@@ -7,6 +7,11 @@
 #include "common/ui/LimiteCaracteres.h"
 #include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
 #include "purchasing/articulos/ui/TfmNotasArt.h"
+#include "purchasing/notificaciones/Notificacion.h"
+#include "purchasing/notificaciones/ui/Instancias.h"
+#include "purchasing/notificaciones/ui/ListaNotificaciones.h"
+#include "purchasing/notificaciones/ui/PaginaDocumentosLigados.h"
+#include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
 #include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "common/impresion/ReportPrinting.h"
 #include "db/DbError.h"
@@ -18,6 +23,9 @@
 #include "purchasing/articulos/ui/TfmBusqueda.h"
 #include "purchasing/articulos/ui/TfmExistenciaArts.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
+#include "purchasing/cotizaciones/PreciosProveedores.h"
+#include "purchasing/cotizaciones/ui/ControlesComunes.h"
+#include "purchasing/cotizaciones/ui/PestanaPrecios.h"
 #include "purchasing/cotizaciones/ui/TfmTotales.h"
 #include "purchasing/ordenes/GeneracionOC.h"
 #include "purchasing/ordenes/ui/TfmImpresionDocCM.h"
@@ -39,6 +47,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTableWidget>
 #include <QPlainTextEdit>
@@ -94,6 +103,7 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
 
     m_tabs->addTab(crearGeneral(), QStringLiteral("General"));
     crearPaginasPendientes();
+    crearPaginasNotificaciones(modulo);
 
     m_fmTotales = new TfmTotales(this);
     m_fmIPresupuesto = new presupuesto::TfmIPresupuesto(this);
@@ -153,15 +163,6 @@ bool conBusqueda(int columna)
            columna == DetalleCotizacion::colProveedor;
 }
 
-// A search button at the right of an edit; F4 does the same (see the window's event filter).
-void botonBusqueda(QLineEdit *edit, const std::function<void()> &buscar)
-{
-    QAction *accion =
-        edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                        QLineEdit::TrailingPosition);
-    QObject::connect(accion, &QAction::triggered, edit, buscar);
-}
-
 } // namespace
 
 // Editors of the line grid: the key, name and line-supplier cells carry a search (button or
@@ -185,7 +186,7 @@ public:
             // The article key and name columns of the line (20 and 200 characters).
             limitarCaracteres(linea, columna == DetalleCotizacion::colClave ? 20 : 200);
             TfmCotizaciones *ventana = m_ventana;
-            botonBusqueda(linea, [ventana, columna] { ventana->BuscarEnColumna(columna); });
+            BotonBusqueda(linea, [ventana, columna] { ventana->BuscarEnColumna(columna); });
             linea->installEventFilter(ventana);
             linea->setProperty("columnaBusqueda", columna);
             editor = linea;
@@ -374,8 +375,8 @@ QWidget *TfmCotizaciones::crearGeneral()
     m_dbClaveProv->setObjectName(QStringLiteral("dbClaveProv"));
     m_dbNombreProv = new QLineEdit;
     m_dbNombreProv->setObjectName(QStringLiteral("dbNombreProv"));
-    botonBusqueda(m_dbClaveProv, [this] { dbClaveProvCustomDlg(); });
-    botonBusqueda(m_dbNombreProv, [this] { dbNombreProvCustomDlg(); });
+    BotonBusqueda(m_dbClaveProv, [this] { dbClaveProvCustomDlg(); });
+    BotonBusqueda(m_dbNombreProv, [this] { dbNombreProvCustomDlg(); });
     m_dbClaveProv->installEventFilter(this);
     m_dbNombreProv->installEventFilter(this);
     proveedor->addWidget(m_dbClaveProv, 1);
@@ -527,6 +528,43 @@ void TfmCotizaciones::MostrarTotal()
     m_lblTotal->setText(formats::groupedNumber(m_documento.lineas().TotalDocumento(), 2));
 }
 
+QWidget *TfmCotizaciones::crearPrecios()
+{
+    m_tsPrecios = new PestanaPrecios(m_documento, m_documento.modulo());
+    m_tsPrecios->AlCambiarLineas = [this] { Refrescar(); };
+    m_tsPrecios->VistaPreliminar = [this] {
+        if (!m_runner)
+            return;
+        ReportCall call;
+        call.folder = ReportCall::Folder::Reports;
+        call.onError = ReportCall::OnError::PrinterMessageAndError;
+        call.variables = {
+            {QStringLiteral("DOCTORQID"), m_documento.campo(QStringLiteral("DOCTO_RQ_ID"))}};
+        m_runner->ImprimirReporte(QStringLiteral("ComparativoPrecios"), QStringLiteral("V"), call);
+    };
+    catalogos::RejillaEditable *rejilla = m_tsPrecios->dbgPrecios();
+    rejilla->installEventFilter(this);
+    rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rejilla, &QWidget::customContextMenuRequested, this, [this, rejilla](const QPoint &p) {
+        seguirLineaDePrecios();
+        m_pmArticulos->popup(rejilla->viewport()->mapToGlobal(p));
+    });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
+        if (m_tabs->currentWidget() == m_tsPrecios)
+            m_tsPrecios->tsPreciosShow();
+    });
+    return m_tsPrecios;
+}
+
+void TfmCotizaciones::seguirLineaDePrecios()
+{
+    const int fila = m_tsPrecios->dbgPrecios()->filaActual();
+    const Value linea = m_documento.precios().valor(fila, QStringLiteral("DOCTO_RQ_DET_ID"));
+    const int enLineas = m_documento.lineas().buscar(QStringLiteral("DOCTO_RQ_DET_ID"), linea);
+    if (enLineas >= 0 && enLineas != m_dbgArticulos->filaActual())
+        m_dbgArticulos->irAFila(enLineas);
+}
+
 // Tabs whose features come later: their controls are there, disabled.
 void TfmCotizaciones::crearPaginasPendientes()
 {
@@ -567,65 +605,82 @@ void TfmCotizaciones::crearPaginasPendientes()
     r->addLayout(orden);
     r->addWidget(crearOrdenesRelacionadas());
     auto *inventario = new QHBoxLayout;
-    inventario->addWidget(boton("Generar Movimiento de Inventarios"));
-    inventario->addWidget(boton("Imprimir documento"));
-    inventario->addWidget(boton("Cancelar documento"));
+    using Manejador = void (TfmCotizaciones::*)();
+    const std::tuple<const char *, const char *, Manejador> botonesInventario[] = {
+        {"bnGenerarMovInv", "Generar Movimiento de Inventarios",
+         &TfmCotizaciones::bnGenerarMovInvClick},
+        {"Button2", "Imprimir documento", &TfmCotizaciones::Button2Click},
+        {"Button3", "Cancelar documento", &TfmCotizaciones::Button3Click}};
+    for (const auto &[nombre, texto, manejador] : botonesInventario) {
+        auto *b = new QPushButton(QString::fromUtf8(texto));
+        b->setObjectName(QString::fromLatin1(nombre));
+        // Enabled once the module window gives the window its inventory documents.
+        b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, manejador);
+        m_botonesInventario << b;
+        inventario->addWidget(b);
+    }
     inventario->addStretch();
     r->addLayout(inventario);
     m_tabs->addTab(relacionados, QStringLiteral("Documentos relacionados"));
 
-    auto *precios = new QWidget;
-    auto *p = new QVBoxLayout(precios);
-    auto *proveedores = new QFormLayout;
-    for (int i = 1; i <= 3; ++i) {
-        auto *fila = new QHBoxLayout;
-        fila->addWidget(pendiente(new QLineEdit), 1);
-        fila->addWidget(pendiente(new QLineEdit), 3);
-        proveedores->addRow(QStringLiteral("Proveedor %1:").arg(i), fila);
-    }
-    p->addLayout(proveedores);
-    p->addWidget(rejilla(
-        {QStringLiteral("Clave"), QStringLiteral("Artículo"), QStringLiteral("Cantidad"),
-         QStringLiteral("Precio 1"), QStringLiteral("Descto 1"), QStringLiteral("Precio 2"),
-         QStringLiteral("Descto 2"), QStringLiteral("Precio 3"), QStringLiteral("Descto 3")}));
-    auto *libro = new QHBoxLayout;
-    for (int i = 1; i <= 3; ++i) {
-        libro->addWidget(pendiente(new QPushButton(QStringLiteral("Exportar %1").arg(i))));
-        libro->addWidget(pendiente(new QPushButton(QStringLiteral("Importar %1").arg(i))));
-        libro->addWidget(pendiente(new QPushButton(QStringLiteral("Enviar %1").arg(i))));
-    }
-    p->addLayout(libro);
-    m_tabs->addTab(precios, QStringLiteral("Cotización a 3 proveedores"));
+    m_tabs->addTab(crearPrecios(), QStringLiteral("Cotización a 3 proveedores"));
 
     m_tabs->addTab(crearControlPresupuestal(), QStringLiteral("Control Presupuestal"));
+}
 
-    auto *notificaciones = new QWidget;
-    auto *n = new QVBoxLayout(notificaciones);
-    n->addWidget(
-        rejilla({QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Asunto")}));
-    m_tabs->addTab(notificaciones, QStringLiteral("Notificaciones"));
+// The tabs of what a request holds besides its lines: the notifications sent about it, its
+// custom-field values and the files linked to it.
+void TfmCotizaciones::crearPaginasNotificaciones(Modulo &modulo)
+{
+    m_listaNotificaciones = new notificaciones::ListaNotificaciones;
+    m_tabs->addTab(m_listaNotificaciones, QStringLiteral("Notificaciones"));
 
     auto *particulares = new QWidget;
     auto *d = new QVBoxLayout(particulares);
-    d->addWidget(rejilla({QStringLiteral("Dato"), QStringLiteral("Valor")}));
+    d->addWidget(new QLabel(QStringLiteral("Datos particulares: ")));
+    m_scrollBox1 = new QScrollArea;
+    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    d->addWidget(m_scrollBox1, 1);
+    m_datosParticulares = std::make_unique<MarcoDatosParticulares>(
+        modulo.IBDatabase1, QStringLiteral("C"), m_scrollBox1);
+    m_documento.setDatosParticulares(m_datosParticulares.get());
     m_tabs->addTab(particulares, QStringLiteral("Datos particulares"));
 
-    auto *ligados = new QWidget;
-    auto *l = new QVBoxLayout(ligados);
-    l->addWidget(rejilla({QStringLiteral("Archivo"), QStringLiteral("Descripción")}));
-    auto *archivos = new QHBoxLayout;
-    archivos->addWidget(boton("Agregar archivo"));
-    archivos->addWidget(boton("Quitar archivo"));
-    archivos->addWidget(boton("Abrir archivo"));
-    archivos->addStretch();
-    l->addLayout(archivos);
-    m_tabs->addTab(ligados, QStringLiteral("Documentos ligados"));
+    m_documentosLigados = new notificaciones::PaginaDocumentosLigados(m_documento.trTrans());
+    m_documento.setArchivos(&m_documentosLigados->archivos());
+    m_tabs->addTab(m_documentosLigados, QStringLiteral("Documentos ligados"));
+
+    AbrirNotificacion = [](const SolicitudNotificacion &s) {
+        notificaciones::AbrirNotificacion(s);
+    };
+    MostrarNotificacion = [this](const QString &clave) { mostrarNotificacion(clave); };
+}
+
+void TfmCotizaciones::mostrarNotificacion(const QString &clave)
+{
+    std::optional<SolicitudNotificacion> solicitud;
+    try {
+        solicitud = notificaciones::NotificacionCotizacion(
+            m_documento.trTrans(), clave, m_documento.DoctoRqId,
+            m_documento.DepartamentoRequisitante(),
+            m_documento.campo(QStringLiteral("FECHA_Y_HORA_CREACION")).asString());
+    } catch (const DbError &e) {
+        dialogs().error(mensajeServidor(e));
+        return;
+    }
+    if (!solicitud)
+        return;
+    AbrirNotificacion(*solicitud);
+    m_listaNotificaciones->Abrir(m_documento.trTrans(), m_documento.DoctoRqId);
 }
 
 TfmCotizaciones::~TfmCotizaciones()
 {
     m_dbgArticulos->setTabla(nullptr);
     m_dbgControlPresupuestal->setTabla(nullptr);
+    m_documento.setDatosParticulares(nullptr);
+    m_documento.setArchivos(nullptr);
 }
 
 void TfmCotizaciones::conectarAutorizacion()
@@ -635,8 +690,7 @@ void TfmCotizaciones::conectarAutorizacion()
     m_autorizacion.Avisar = avisar;
     m_autorizacion.Confirmar = confirmar;
     m_autorizacion.MostrarNotificacion = [this](const QString &clave) {
-        if (MostrarNotificacion)
-            MostrarNotificacion(clave);
+        MostrarNotificacion(clave);
     };
     m_autorizacion.MostrarPresupuestoDepto =
         [this](const autorizacion::ConsultaPresupuestoDepto &consulta) {
@@ -801,20 +855,7 @@ QAction *TfmCotizaciones::accion(const QString &nombre, const QString &texto, co
 
 bool TfmCotizaciones::mostrar(const Resultado &r)
 {
-    if (r.ok || r.mensaje.isEmpty())
-        return r.ok;
-    switch (r.tipo) {
-    case TipoMensaje::Informacion:
-        dialogs().information(r.mensaje);
-        break;
-    case TipoMensaje::Advertencia:
-        dialogs().warning(r.mensaje);
-        break;
-    case TipoMensaje::Error:
-        dialogs().error(r.mensaje);
-        break;
-    }
-    return false;
+    return MostrarResultado(r);
 }
 
 void TfmCotizaciones::llenar(QComboBox *combo, const std::vector<Row> &filas, int actual)
@@ -853,6 +894,7 @@ void TfmCotizaciones::FormShow()
     m_cbOrdenarParcial->setEnabled(!m_documento.modulo().HabPresupuestos);
     m_cbCotizarParcial->setChecked(false);
     MostrarDocumentosRelacionados();
+    m_listaNotificaciones->Abrir(m_documento.trTrans(), m_documento.DoctoRqId);
     m_tabs->setCurrentIndex(0);
     Refrescar();
 }
@@ -934,6 +976,7 @@ void TfmCotizaciones::Refrescar()
     for (int c = 0; c < int(columnas.size()); ++c)
         m_dbgArticulos->setColumnHidden(c, !columnas[size_t(c)]);
     m_tabs->setTabVisible(2, d.tabPreciosVisible());
+    m_tsPrecios->Refrescar();
     m_tabs->setTabVisible(3, d.tabPresupuestoVisible());
     llenarRequisiciones();
 }
@@ -1072,6 +1115,7 @@ void TfmCotizaciones::imprimir(const QString &modo)
     call.onError = ReportCall::OnError::PrinterMessage;
     call.variables = {
         {QStringLiteral("DOCTORQID"), m_documento.campo(QStringLiteral("DOCTO_RQ_ID"))}};
+    call.folio = m_documento.campo(QStringLiteral("FOLIO")).asString();
     m_runner->ImprimirReporte(QStringLiteral("Cotizacion"), modo, call);
 }
 
@@ -1218,19 +1262,8 @@ void TfmCotizaciones::buscarProveedorCabecera(bool porClave)
     if (m_documento.soloLectura())
         return;
     QLineEdit *edit = porClave ? m_dbClaveProv : m_dbNombreProv;
-    TfmBusqueda *fm = porClave ? static_cast<TfmBusqueda *>(&fmBuscProvClave())
-                               : static_cast<TfmBusqueda *>(&fmBuscProvNom());
-    fm->Origen = QStringLiteral("2");
-    fm->DepartamentoId = 0;
-    fm->eClave->setText(edit->text());
-    fm->ArmarBusqueda();
-    m_buscando = true;
-    fm->exec();
-    m_buscando = false;
-    const busquedas::Seleccion &seleccion = fm->Seleccion();
-    if (!seleccion.para(QStringLiteral("TfmCotizaciones"), edit->objectName()))
+    if (!BuscarProveedorEn(edit, porClave, QStringLiteral("2"), &m_buscando))
         return;
-    edit->setText(seleccion.valor.asString());
     if (porClave)
         dbClaveProvExit();
     else
@@ -1400,6 +1433,11 @@ bool TfmCotizaciones::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (watched == m_dbgControlPresupuestal && dbgControlPresupuestalKeyDown(key))
             return true;
+        if (watched == m_tsPrecios->dbgPrecios() && key != Qt::Key_F4) {
+            seguirLineaDePrecios();
+            if (dbgArticulosKeyDown(key))
+                return true;
+        }
         if (key == Qt::Key_F4) {
             if (watched == m_dbClaveProv) {
                 dbClaveProvCustomDlg();

@@ -3,7 +3,9 @@
 #include "purchasing/autorizacion/AutorizacionCotizacion.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/RequisicionesLigadas.h"
+#include "purchasing/documentos/PiezasDocumento.h"
 
+#include "purchasing/documentos/PiezasDocumento.h"
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 
 #include <QDialog>
@@ -11,6 +13,7 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 
 class QAbstractItemView;
 class QAction;
@@ -25,14 +28,20 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QToolBar;
 
 namespace rq {
+class MarcoDatosParticulares;
 class Modulo;
 class ReportRunner;
+namespace notificaciones {
+class ListaNotificaciones;
+class PaginaDocumentosLigados;
+} // namespace notificaciones
 namespace catalogos {
 class RejillaEditable;
 }
@@ -58,12 +67,12 @@ namespace rq::cotizaciones {
 
 class TfmTotales;
 class DelegadoLineas;
+class PestanaPrecios;
 
 // "Solicitud de Cotización": shows and edits one request for quotation (`Cotizacion` holds the
 // document and its rules). Handlers read their widgets, call one rule and show what it answers
-// through the dialog service. Tabs and controls whose features come later (authorisation,
-// budget, three-supplier prices, custom fields, attachments, notices, orders, inventory
-// documents, conversion) are present and disabled.
+// through the dialog service. Tabs and controls whose features come later (custom fields,
+// attachments, notices, inventory documents) are present and disabled.
 class TfmCotizaciones : public QDialog
 {
     Q_OBJECT
@@ -112,6 +121,16 @@ public:
     // Shows the print window after a run; unset, it is shown modally.
     std::function<void(ordenes::TfmImpresionDocCM &)> AbrirImpresionOC;
 
+    // ---- Tab "Documentos relacionados": inventory documents ----
+    // An inventory movement of the request, and the printing and cancelling of the current
+    // related document (an inventory document or a purchase order).
+    void bnGenerarMovInvClick();
+    void Button2Click(); // "Imprimir documento"
+    void Button3Click(); // "Cancelar documento"
+    // The inventory documents, given by the module window; without them those buttons stay
+    // disabled.
+    void setInventario(DocumentosInventario *inventario);
+
     // ---- Tab "Documentos relacionados": the requisitions of the request ----
     // Reads the tab's lists again and shows them.
     void MostrarDocumentosRelacionados();
@@ -143,6 +162,9 @@ public:
     // key does nothing.
     std::function<void(const busquedas::ParametrosPresuUnids &)> abrirResumenPresuUnids;
 
+    // ---- Tab "Cotización a 3 proveedores" ----
+    PestanaPrecios *tsPrecios() const { return m_tsPrecios; }
+
     // ---- Authorisation (header levels, lines, open orders) ----
     autorizacion::AutorizacionCotizacion &autorizacion() { return m_autorizacion; }
     // The press and the release of a header level box (1 or 2).
@@ -152,9 +174,20 @@ public:
     void Button4Click();
     void bgDerechoItems0Click();
     void bgDerechoItems1Click();
-    // The notification window of the request ("nC1", "nC2", "nRC1"); until it exists the
-    // notices are not shown.
+    // MostrarNotificacion: the notice after a level ("nC1", "nC2") or a line ("nRC1"), through
+    // the notification window when its preferences ask for it; then the list is read again.
     std::function<void(const QString &clave)> MostrarNotificacion;
+    // The notification window, shown for the request (the program's single instance).
+    std::function<void(const SolicitudNotificacion &)> AbrirNotificacion;
+    notificaciones::ListaNotificaciones *listaNotificaciones() const
+    {
+        return m_listaNotificaciones;
+    }
+    notificaciones::PaginaDocumentosLigados *documentosLigados() const
+    {
+        return m_documentosLigados;
+    }
+    QScrollArea *ScrollBox1() const { return m_scrollBox1; }
 
     // ---- Budget tab ----
     void tnaClick();
@@ -232,12 +265,21 @@ private:
     void mostrarCuentaActual();
     QWidget *crearGeneral();
     void crearPaginasPendientes();
+    void crearPaginasNotificaciones(Modulo &modulo);
+    void mostrarNotificacion(const QString &clave);
     QWidget *crearControlPresupuestal();
     void conectarAutorizacion();
     // After an authorisation step that asks for it: save, reload, back on the line.
     void guardarTrasAutorizar(int doctoRqDetId, bool rejillaPresupuesto);
     QWidget *crearRequisicionesLigadas();
     QWidget *crearOrdenesRelacionadas();
+    QWidget *crearPrecios();
+    // The line of the prices grid's current row becomes the current line of the lines grid,
+    // whose keys and pop-up menu the prices grid shares.
+    void seguirLineaDePrecios();
+    DocumentoInventario documentoInventario();
+    // DOCUMENTO and FOLIO of the current related document; empty when none.
+    std::pair<QString, QString> documentoRelacionado();
     void llenarRequisiciones();
     template <typename W>
     W *pendiente(W *control)
@@ -303,6 +345,7 @@ private:
     QCheckBox *m_cbOrdenarParcial = nullptr;
     QPushButton *m_btnGenOCmTotal = nullptr;
     ordenes::TfmImpresionDocCM *m_fmImpresionDocCM = nullptr;
+    PestanaPrecios *m_tsPrecios = nullptr;
     QList<QWidget *> m_pendientes;
     QTableWidget *m_dbgReqsCotizadas = nullptr;
     QTableWidget *m_dbgReqsPendxCot = nullptr;
@@ -314,6 +357,12 @@ private:
     QPushButton *m_btnQuitar = nullptr;
     QCheckBox *m_cbCotizarParcial = nullptr;
     conversion::TfmCotizacionesAgregaReq *m_fmAgregaReq = nullptr;
+    DocumentosInventario *m_inventario = nullptr;
+    QList<QPushButton *> m_botonesInventario;
+    notificaciones::ListaNotificaciones *m_listaNotificaciones = nullptr;
+    QScrollArea *m_scrollBox1 = nullptr;
+    std::unique_ptr<MarcoDatosParticulares> m_datosParticulares;
+    notificaciones::PaginaDocumentosLigados *m_documentosLigados = nullptr;
 };
 
 } // namespace rq::cotizaciones

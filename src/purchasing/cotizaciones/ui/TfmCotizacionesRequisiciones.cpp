@@ -227,6 +227,72 @@ void TfmCotizaciones::btnQuitarClick()
     Refrescar();
 }
 
+// ---------------------------------------------------------------- inventory documents
+
+void TfmCotizaciones::setInventario(DocumentosInventario *inventario)
+{
+    m_inventario = inventario;
+    for (QPushButton *b : m_botonesInventario)
+        b->setEnabled(inventario != nullptr);
+}
+
+DocumentoInventario TfmCotizaciones::documentoInventario()
+{
+    DocumentoInventario d;
+    d.trTrans = &m_documento.trTrans();
+    d.requisicion = false;
+    d.DoctoRqId = m_documento.DoctoRqId;
+    d.Estatus = m_documento.Estatus();
+    d.Nivel1 = m_cbAutorizacionCot->isChecked();
+    d.Nivel2 = m_cbAutorizacionCot2->isChecked();
+    d.Guardar = [this] {
+        m_dbgArticulos->terminarEdicion();
+        return mostrar(m_documento.GuardarCotizacion());
+    };
+    d.Recargar = [this] {
+        try {
+            m_documento.CargarCotizacion();
+        } catch (const DbError &e) {
+            dialogs().error(mensajeServidor(e));
+        }
+        Refrescar();
+        MostrarDocumentosRelacionados();
+    };
+    return d;
+}
+
+std::pair<QString, QString> TfmCotizaciones::documentoRelacionado()
+{
+    const int liga = idActual(m_dbgOrdenesRelCot);
+    for (const Row &f : m_requisiciones.OrdenesRelCot())
+        if (liga != 0 && f[QStringLiteral("DOCTO_COT_LIGA_ID")].asInt() == liga)
+            return {f[QStringLiteral("DOCUMENTO")].asString().trimmed(),
+                    f[QStringLiteral("FOLIO")].asString().trimmed()};
+    return {};
+}
+
+void TfmCotizaciones::bnGenerarMovInvClick()
+{
+    if (!m_inventario)
+        return;
+    if (m_inventario->GenerarMovimiento(documentoInventario()))
+        close();
+}
+
+void TfmCotizaciones::Button2Click()
+{
+    const auto [documento, folio] = documentoRelacionado();
+    if (m_inventario)
+        m_inventario->Imprimir(documentoInventario(), documento, folio);
+}
+
+void TfmCotizaciones::Button3Click()
+{
+    const auto [documento, folio] = documentoRelacionado();
+    if (m_inventario && !documento.isEmpty())
+        m_inventario->Cancelar(documentoInventario(), documento, folio);
+}
+
 void TfmCotizaciones::dbgReqsPendxCotTitleClick(int columna)
 {
     QHeaderView *titulos = m_dbgReqsPendxCot->horizontalHeader();

@@ -4,10 +4,12 @@
 #include "common/impresion/ReportPrinting.h"
 #include "common/modulo/Modulo.h"
 #include "purchasing/documentos/PiezasDocumento.h"
+#include "purchasing/notificaciones/ui/Instancias.h"
 #include "purchasing/requisiciones/ui/LineasRequisicionGrid.h"
 #include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
+#include "shell/dialogos/ui/TfmMensaje.h"
 
 namespace rq {
 
@@ -26,6 +28,7 @@ TfmRequisiciones &VentanaRequisiciones::ventana()
 {
     if (!m_ventana) {
         m_conversion.reset();
+        m_inventario.reset();
         m_lineas.reset();
         m_datos.reset();
         m_ventana = new TfmRequisiciones(m_modulo, m_padre);
@@ -33,6 +36,15 @@ TfmRequisiciones &VentanaRequisiciones::ventana()
             m_modulo.IBDatabase1, QStringLiteral("R"), m_ventana->sbDatosParticulares());
         m_ventana->documento().setDatosParticulares(m_datos.get());
         m_ventana->documento().setReportRunner(reportRunner());
+        // Every notice of the requisition goes through the one notification window; a sent
+        // message is read in the message window.
+        m_ventana->documento().AbrirNotificacion = [](const SolicitudNotificacion &s) {
+            notificaciones::AbrirNotificacion(s);
+        };
+        m_ventana->documento().MostrarMensaje = [ventana = m_ventana.data()](const QString &m) {
+            TfmMensaje mensaje(ventana);
+            mensaje.Mostrar(m);
+        };
         auto *grid = new TfrDetalleRequisicion(m_ventana);
         m_lineas = std::make_unique<LineasRequisicionGrid>(m_ventana->documento(), *grid);
         m_ventana->setPanelLineas(grid);
@@ -40,6 +52,10 @@ TfmRequisiciones &VentanaRequisiciones::ventana()
         if (crearConversion) {
             m_conversion = crearConversion(*m_ventana);
             m_ventana->documento().setConversion(m_conversion.get());
+        }
+        if (crearInventario) {
+            m_inventario = crearInventario(*m_ventana);
+            m_ventana->setInventario(m_inventario.get());
         }
     }
     return *m_ventana;

@@ -10,6 +10,7 @@ class QWidget;
 namespace rq {
 
 class ConversionCotizacion;
+class DocumentosInventario;
 class Modulo;
 class RegistroComandos;
 class LineasRequisicionGrid;
@@ -34,6 +35,9 @@ public:
     // Makes the conversion into a request for quotation for a newly made window: the request
     // windows live in a feature above this one, which sets it when it registers.
     std::function<std::unique_ptr<ConversionCotizacion>(TfmRequisiciones &)> crearConversion;
+    // Makes the window's inventory documents (generation, print, cancellation), a feature above
+    // this one, which sets it when it registers.
+    std::function<std::unique_ptr<DocumentosInventario>(TfmRequisiciones &)> crearInventario;
 
 private:
     Modulo &m_modulo;
@@ -42,6 +46,7 @@ private:
     std::unique_ptr<MarcoDatosParticulares> m_datos;
     std::unique_ptr<LineasRequisicionGrid> m_lineas;
     std::unique_ptr<ConversionCotizacion> m_conversion;
+    std::unique_ptr<DocumentosInventario> m_inventario;
 };
 
 // The requisitions view of the central list: "Abrir" on a row and "Nuevo"; back on the list, it

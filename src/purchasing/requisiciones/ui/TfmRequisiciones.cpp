@@ -318,11 +318,19 @@ QWidget *TfmRequisiciones::construirRelacionados()
                             documentos);
     d->addWidget(m_dbgDocumentos);
     auto *botones = new QHBoxLayout;
-    for (const QString &texto : {QStringLiteral("Generar Movimiento de Inventarios"),
-                                 QStringLiteral("Cancelar"), QStringLiteral("Imprimir")}) {
-        auto *b = new QPushButton(texto, documentos);
-        // Inventory documents and their printing come with their own windows.
+    using Manejador = void (TfmRequisiciones::*)();
+    const std::pair<const char *, Manejador> botonesInventario[] = {
+        {"bnGenerarMovInv", &TfmRequisiciones::bnGenerarMovInvClick},
+        {"Button1", &TfmRequisiciones::Button1Click},
+        {"Button2", &TfmRequisiciones::Button2Click}};
+    const QStringList textos{QStringLiteral("Generar Movimiento de Inventarios"),
+                             QStringLiteral("Cancelar"), QStringLiteral("Imprimir")};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new QPushButton(textos[i], documentos);
+        b->setObjectName(QString::fromLatin1(botonesInventario[i].first));
+        // Enabled once the module window gives the window its inventory documents.
         b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, botonesInventario[i].second);
         m_botonesInventario << b;
         botones->addWidget(b);
     }
@@ -467,6 +475,8 @@ void TfmRequisiciones::Refrescar()
 
     m_rbTraspaso->setChecked(d.generarTraspaso());
     m_rbSalida->setChecked(!d.generarTraspaso());
+    for (QPushButton *b : m_botonesInventario)
+        b->setEnabled(m_inventario != nullptr);
 
     llenarLineas();
     llenarRelacionados();
@@ -614,6 +624,66 @@ void TfmRequisiciones::dbFechaEnter()
 void TfmRequisiciones::dbgNotificacionesDblClick(int fila)
 {
     m_documento.VerNotificacion(fila);
+}
+
+DocumentoInventario TfmRequisiciones::documentoInventario()
+{
+    DocumentoInventario d;
+    d.trTrans = &m_documento.trTrans();
+    d.requisicion = true;
+    d.DoctoRqId = m_documento.DoctoRqId;
+    d.Estatus = m_documento.Estatus();
+    d.Nivel1 = m_cbAutorizacion1->isChecked();
+    d.Nivel2 = m_cbAutorizacion2->isChecked();
+    d.Traspaso = m_rbTraspaso->isChecked();
+    d.Guardar = [this] {
+        if (m_documento.GuardarRequisicion())
+            return true;
+        MostrarDatoFaltante();
+        return false;
+    };
+    d.Recargar = [this] {
+        try {
+            m_documento.CargarRequisicion();
+        } catch (const DbError &e) {
+            dialogs().error(mensajeServidor(e));
+        }
+        Refrescar();
+    };
+    return d;
+}
+
+void TfmRequisiciones::bnGenerarMovInvClick()
+{
+    if (!m_inventario)
+        return;
+    const bool cerrar = m_inventario->GenerarMovimiento(documentoInventario());
+    Refrescar();
+    if (cerrar)
+        close();
+}
+
+void TfmRequisiciones::Button1Click()
+{
+    const int fila = m_dbgDocumentos->currentRow();
+    const auto &filas = m_documento.DocumentosRelacionados();
+    if (!m_inventario || fila < 0 || fila >= int(filas.size()))
+        return;
+    m_inventario->Cancelar(documentoInventario(),
+                           filas[size_t(fila)][QStringLiteral("DOCUMENTO")].asString().trimmed(),
+                           filas[size_t(fila)][QStringLiteral("FOLIO")].asString().trimmed());
+    Refrescar();
+}
+
+void TfmRequisiciones::Button2Click()
+{
+    const int fila = m_dbgDocumentos->currentRow();
+    const auto &filas = m_documento.DocumentosRelacionados();
+    if (!m_inventario || fila < 0 || fila >= int(filas.size()))
+        return;
+    m_inventario->Imprimir(documentoInventario(),
+                           filas[size_t(fila)][QStringLiteral("DOCUMENTO")].asString().trimmed(),
+                           filas[size_t(fila)][QStringLiteral("FOLIO")].asString().trimmed());
 }
 
 bool TfmRequisiciones::eventFilter(QObject *watched, QEvent *event)

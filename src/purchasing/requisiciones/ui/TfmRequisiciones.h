@@ -70,6 +70,14 @@ public:
     void dblcRequisitanteExit(int indice);
     void dbFechaEnter();
     void dbgNotificacionesDblClick(int fila);
+    // "Documentos relacionados": an inventory movement of the requisition, and the printing and
+    // cancelling of the current related document.
+    void bnGenerarMovInvClick();
+    void Button1Click(); // "Cancelar"
+    void Button2Click(); // "Imprimir"
+    // The inventory documents, given by the module window; without them those buttons stay
+    // disabled.
+    void setInventario(DocumentosInventario *inventario) { m_inventario = inventario; }
 
     // Shows what the document holds.
     void Refrescar();
@@ -118,6 +126,7 @@ private:
     void llenarLineas();
     void llenarRelacionados();
     void llenarNotificaciones();
+    DocumentoInventario documentoInventario();
 
     Requisicion m_documento;
 
@@ -152,6 +161,7 @@ private:
     QCheckBox *m_cbCotizarParcial = nullptr;
     QTableWidget *m_dbgDocumentos = nullptr;
     QList<QPushButton *> m_botonesInventario;
+    DocumentosInventario *m_inventario = nullptr;
     QRadioButton *m_rbTraspaso = nullptr;
     QRadioButton *m_rbSalida = nullptr;
     QTableWidget *m_dbgNotificaciones = nullptr;

@@ -17,7 +17,8 @@ TfmEmpresas::TfmEmpresas(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Seleccionar empresa"));
     m_model.setColumnCount(1);
-    m_model.setHorizontalHeaderLabels({QStringLiteral("NOMBRE_CORTO")});
+    // The column is the host's short name; the user reads what it is: the company.
+    m_model.setHorizontalHeaderLabels({QStringLiteral("Empresa")});
 
     wwDBGrid1 = new QTableView(this);
     wwDBGrid1->setModel(&m_model);

@@ -3,6 +3,7 @@
 #include "common/ui/TamanoVentana.h"
 
 #include "common/errores/MensajeError.h"
+#include "common/ui/AnchoColumnas.h"
 #include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
@@ -87,9 +88,14 @@ void soloDigitos(QLineEdit *edit, int maximo = 9)
     limitarNumero(edit, CapacidadNumero{maximo, 0});
 }
 
+// What a preference holds (QZRQ_PREFER_MOD.VALOR): every edit and memo of the window takes at
+// most that, so a save never fails on a value too long for its row.
+constexpr int kLargoValor = 100;
+
 QPlainTextEdit *memo(QWidget *parent, int alto = 48)
 {
     auto *m = new QPlainTextEdit(parent);
+    limitarCaracteres(m, kLargoValor);
     m->setTabChangesFocus(true);
     m->setFixedHeight(alto);
     return m;
@@ -240,6 +246,10 @@ QWidget *TfmPreferencias::construirRequisiciones()
     dbgSeries->setItemDelegate(new DelegadoSeries(dbgSeries));
     dbgSeries->installEventFilter(this);
     dbgSeries->setMinimumHeight(110);
+    // Each column as wide as its title and its values: nothing of them cut.
+    ui::ajustarColumna(dbgSeries, 0, ui::Contenido::Texto, 24);
+    ui::ajustarColumna(dbgSeries, 1, ui::Contenido::Texto, 5);
+    ui::ajustarColumna(dbgSeries, 2, ui::Contenido::Folio);
     cbActivSerieDepto = new QCheckBox(QStringLiteral("Utilizar series en departamentos"), series);
     s->addWidget(dbgSeries);
     s->addWidget(cbActivSerieDepto);
@@ -248,9 +258,9 @@ QWidget *TfmPreferencias::construirRequisiciones()
     auto *carpetas = new QGroupBox(QStringLiteral("Carpeta de archivos:"), pagina);
     auto *c = new QFormLayout(carpetas);
     EditRuta = new QLineEdit(carpetas);
-    limitarCaracteres(EditRuta, 100);
+    limitarCaracteres(EditRuta, kLargoValor);
     EditRutaArchivos = new QLineEdit(carpetas);
-    limitarCaracteres(EditRutaArchivos, 100);
+    limitarCaracteres(EditRutaArchivos, kLargoValor);
     c->addRow(QStringLiteral("Reportes y Formas:"), EditRuta);
     c->addRow(QStringLiteral("Repositorio de archivos:"), EditRutaArchivos);
     izquierda->addWidget(carpetas);
@@ -493,6 +503,8 @@ QWidget *TfmPreferencias::construirNotificaciones()
     EditContrasenia->setEchoMode(QLineEdit::Password);
     EditContrasenia->setMaxLength(kMaximoContraseniaCorreo);
     EditPuerto = new QLineEdit(conexion);
+    for (QLineEdit *edit : {EditServidor, EditCorreo, EditPuerto})
+        limitarCaracteres(edit, kLargoValor);
     cbSSL = new QCheckBox(QStringLiteral("Activar SSL"), conexion);
     cbTLS = new QCheckBox(QStringLiteral("Activar StartTLS"), conexion);
     Button1 = new QPushButton(QStringLiteral("Probar conexión"), conexion);
@@ -520,12 +532,13 @@ QWidget *TfmPreferencias::construirNotificaciones()
     for (int i = 0; i < 5; ++i) {
         cbNotificaciones[static_cast<size_t>(i)] = new QCheckBox(textos[i], avisos);
         EditNotificaciones[static_cast<size_t>(i)] = new QLineEdit(avisos);
+        limitarCaracteres(EditNotificaciones[static_cast<size_t>(i)], kLargoValor);
         a->addWidget(cbNotificaciones[static_cast<size_t>(i)], i, 0);
         a->addWidget(EditNotificaciones[static_cast<size_t>(i)], i, 1);
     }
     cbNotificaciones[5] = new QCheckBox(textos[5], avisos);
     EditNotificaciones[5] = new QLineEdit(avisos);
-    limitarCaracteres(EditNotificaciones[5], 100);
+    limitarCaracteres(EditNotificaciones[5], kLargoValor);
     a->addWidget(cbNotificaciones[5], 5, 0, 1, 2);
     a->addWidget(new QLabel(QStringLiteral("Dirección Web Service"), avisos), 6, 0);
     a->addWidget(EditNotificaciones[5], 7, 0, 1, 2);

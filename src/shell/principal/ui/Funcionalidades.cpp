@@ -5,6 +5,7 @@
 #include "budget/periodos/ui/RegistroPeriodos.h"
 #include "common/comandos/RegistroComandos.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
+#include "purchasing/inventarios/ui/RegistroInventarios.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "shell/catalogos/ui/RegistroCatalogos.h"
 #include "shell/dialogos/ui/RegistroDialogos.h"
@@ -20,7 +21,8 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarPermisos(registro, contexto);
     registrarPreferencias(registro, contexto);
     const auto requisiciones = registrarRequisiciones(registro, contexto);
-    registrarCotizaciones(registro, contexto, *requisiciones);
+    const auto cotizaciones = registrarCotizaciones(registro, contexto, *requisiciones);
+    registrarInventarios(contexto, *requisiciones, *cotizaciones);
     registrarCatalogosPresupuesto(registro, contexto);
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);

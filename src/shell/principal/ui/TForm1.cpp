@@ -731,8 +731,15 @@ void TForm1::closeEvent(QCloseEvent *event)
         m_cerrando = true;
         const bool guardar = m_sesionIniciada;
         finalizarSesion();
-        if (guardar && GuardarFiltros)
-            GuardarFiltros();
+        // The program ends whatever fails on the way out (a connection that is gone): the
+        // user is told, and still leaves.
+        if (guardar && GuardarFiltros) {
+            try {
+                GuardarFiltros();
+            } catch (const DbError &e) {
+                avisarError(e, kErrorSesion);
+            }
+        }
         Q_EMIT terminar();
     }
     event->accept();

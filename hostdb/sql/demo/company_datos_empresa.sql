@@ -1,0 +1,2 @@
+INSERT INTO DATOS_EMPRESA (NOMBRE, CALLE, TELEFONO1)
+VALUES ('Industrias Demo, S.A. de C.V.', 'Av. Reforma 100', '55 1234 5678');

@@ -1,0 +1,31 @@
+#include "purchasing/cotizaciones/CorreoProveedor.h"
+
+#include <QFileInfo>
+
+namespace rq::cotizaciones {
+
+ResultadoCorreo EnviarCorreoProveedor(const CorreoProveedor &correo)
+{
+    QString error;
+    const std::optional<mail::SmtpSettings> ajustes = smtpSettings(correo.preferencias, &error);
+    if (!ajustes)
+        return {false, error};
+    // A mail without the workbook it announces is not a mail to send.
+    if (!QFileInfo(correo.archivo).isFile())
+        return {false, kSinArchivoPrecios};
+    mail::Message mensaje;
+    mensaje.setFrom(correo.preferencias.correoEmisor);
+    mensaje.setSubject(correo.asunto);
+    mensaje.setBody(correo.mensaje);
+    if (mensaje.addFileAttachment(correo.archivo).isEmpty())
+        return {false, mensaje.lastErrorText()};
+    mensaje.addTo(correo.para, correo.para);
+    for (const QString &copia : splitRecipients(correo.cc))
+        mensaje.addCc(copia, copia);
+    mail::Mailer mailer(*ajustes);
+    if (!mailer.sendEmail(mensaje))
+        return {false, mailer.lastErrorText()};
+    return {true, kMensajeEnviado};
+}
+
+} // namespace rq::cotizaciones

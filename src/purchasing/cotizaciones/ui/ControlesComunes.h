@@ -1,0 +1,26 @@
+#pragma once
+
+#include "purchasing/cotizaciones/Resultado.h"
+
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+
+// What the request window and its tabs share to show a rule's answer and to search suppliers.
+namespace rq::cotizaciones {
+
+// Shows a refusal as its kind of message; answers whether the rule allowed the action. An
+// allowed answer or one without a message shows nothing.
+bool MostrarResultado(const Resultado &r);
+
+// A search button at the right of an edit; F4 does the same (the window's event filter).
+void BotonBusqueda(QLineEdit *edit, const std::function<void()> &buscar);
+
+// The supplier search by key or by name with the edit's text, for the caller code `origen`;
+// true when the choice is meant for that edit of the request window, which then holds it.
+// `buscando` is set while the search is open, so the edit does not run its exit rule then.
+bool BuscarProveedorEn(QLineEdit *edit, bool porClave, const QString &origen, bool *buscando);
+
+} // namespace rq::cotizaciones

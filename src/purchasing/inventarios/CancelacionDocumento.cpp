@@ -1,0 +1,143 @@
+#include "purchasing/inventarios/CancelacionDocumento.h"
+
+#include "common/modulo/Modulo.h"
+#include "db/Transaction.h"
+#include "purchasing/documentos/DoctosRqDet.h"
+#include "purchasing/documentos/EErrorQZ.h"
+#include "purchasing/inventarios/TablasInventario.h"
+#include "purchasing/ordenes/TablasOrden.h"
+
+namespace rq::inventarios {
+
+namespace {
+
+const QString kOrdenCompra = QStringLiteral("Orden de compra");
+const QString kYaCancelado = QStringLiteral("El documento ya está cancelado.");
+const QString kRecepcionado = QStringLiteral("El documento ya fue recepcionado.");
+
+} // namespace
+
+QString DocumentoRelacionado::tipo() const
+{
+    return documento == kOrdenCompra ? QStringLiteral("CM") : QStringLiteral("IN");
+}
+
+CancelacionDocumento::CancelacionDocumento(Transaction &tr, Modulo &modulo, Origen origen)
+    : m_tr(tr)
+    , m_modulo(modulo)
+    , m_origen(origen)
+{}
+
+Resultado CancelacionDocumento::PermitirCancelar(const DocumentoRelacionado &d)
+{
+    const bool requisicion = m_origen == Origen::Requisicion;
+    if (m_modulo.TienePermiso(requisicion ? QStringLiteral("553") : QStringLiteral("554")) < 1)
+        return Resultado::Rechazo(
+            QStringLiteral("Necesita tener permisos para cancelar el documento."));
+    m_tr.ensureStarted();
+    if (d.tipo() == QLatin1String("IN") && !d.folio.isEmpty()) {
+        const int concepto = ConceptosIn(m_tr).IdPorNombre(d.documento);
+        if (DoctosIn(m_tr).PorFolio(d.folio, concepto).cancelado == QLatin1String("S"))
+            return Resultado::Rechazo(kYaCancelado);
+    } else if (d.tipo() == QLatin1String("CM") && !requisicion) {
+        const std::optional<Row> orden = ordenes::DoctosCm(m_tr).OrdenPorFolio(d.folio);
+        const QString estatus =
+            orden ? (*orden)[QStringLiteral("ESTATUS")].asString().trimmed() : QString();
+        if (estatus == QLatin1String("R"))
+            return Resultado::Rechazo(kRecepcionado);
+        if (estatus == QLatin1String("C"))
+            return Resultado::Rechazo(kYaCancelado);
+    }
+    return Resultado::Bien();
+}
+
+QString CancelacionDocumento::Pregunta(const DocumentoRelacionado &d)
+{
+    return QStringLiteral("¿Está seguro de cancelar el documento ") + d.documento +
+           QStringLiteral(" con folio ") + d.folio + u'?';
+}
+
+void CancelacionDocumento::CancelarDoctoRelacionado(const DocumentoRelacionado &d)
+{
+    m_tr.ensureStarted();
+    if (d.tipo() == QLatin1String("IN")) {
+        const int concepto = ConceptosIn(m_tr).IdPorNombre(d.documento);
+        const DoctosIn::Documento documento = DoctosIn(m_tr).PorFolio(d.folio, concepto);
+        if (documento.cancelado == QLatin1String("S"))
+            throw EErrorQZ(kYaCancelado);
+        if (documento.id == 0)
+            throw EErrorQZ(QStringLiteral("El documento no existe: ") + d.folio);
+        DevolverCantidadSurtida(documento.id, d.folio, concepto);
+        return;
+    }
+    if (m_origen == Origen::Requisicion)
+        return;
+    const std::optional<Row> orden = ordenes::DoctosCm(m_tr).OrdenPorFolio(d.folio);
+    if (!orden)
+        throw EErrorQZ(QStringLiteral("El documento no existe: ") + d.folio);
+    const QString estatus = (*orden)[QStringLiteral("ESTATUS")].asString().trimmed();
+    if (estatus == QLatin1String("R"))
+        throw EErrorQZ(kRecepcionado);
+    if (estatus == QLatin1String("C"))
+        throw EErrorQZ(kYaCancelado);
+    DevolverCantidadOrdenada((*orden)[QStringLiteral("DOCTO_CM_ID")].asInt(), d.folio);
+}
+
+void CancelacionDocumento::DevolverCantidadSurtida(int doctoInId, const QString &folio,
+                                                   int conceptoInId)
+{
+    DoctosIn(m_tr).Cancelar(doctoInId);
+    if (LeerPreferencia(m_tr, QStringLiteral("OC2")) != QLatin1String("S"))
+        return;
+    // By folio and concept: documents of two concepts may carry the same folio.
+    const int doctoRqId = m_origen == Origen::Requisicion
+                              ? DoctosReqLigas(m_tr).RequisicionDeInventario(folio, conceptoInId)
+                              : ordenes::DoctosCotLigas(m_tr).CotizacionDeInventario(folio,
+                                                                                     conceptoInId);
+    if (doctoRqId == 0)
+        return;
+    DoctosRqDet lineas(m_tr);
+    for (const Row &salida : DoctosInDet(m_tr).Salidas(doctoInId)) {
+        Decimal restantes = salida[QStringLiteral("UNIDADES")].asDecimal();
+        for (const Row &l :
+             lineas.LineasDeArticulo(doctoRqId, salida[QStringLiteral("ARTICULO_ID")].asInt())) {
+            if (!(restantes > Decimal(0)))
+                break;
+            const Decimal surtidas = l[QStringLiteral("CANTIDAD_SURT")].asDecimal();
+            if (!(surtidas > Decimal(0)))
+                continue;
+            const int id = l[QStringLiteral("DOCTO_RQ_DET_ID")].asInt();
+            if (surtidas >= restantes) {
+                lineas.PonerSurtidas(id, surtidas - restantes);
+                restantes = Decimal(0);
+            } else {
+                lineas.PonerSurtidas(id, Decimal(0));
+                restantes -= surtidas;
+            }
+        }
+    }
+}
+
+void CancelacionDocumento::DevolverCantidadOrdenada(int doctoCmId, const QString &folio)
+{
+    ordenes::DoctosCm(m_tr).Cancelar(doctoCmId);
+    if (LeerPreferencia(m_tr, QStringLiteral("OC1")) != QLatin1String("S"))
+        return;
+    DoctosRqDet lineas(m_tr);
+    for (const Row &renglon : ordenes::DoctosCmDet(m_tr).Renglones(doctoCmId)) {
+        const int doctoRqId = ordenes::DoctosCotLigas(m_tr).CotizacionDeOrden(folio);
+        const std::optional<int> posicion = ordenes::DoctosCotLigasDet(m_tr).PosicionCotizacion(
+            folio, renglon[QStringLiteral("POSICION")].asInt());
+        if (doctoRqId == 0 || !posicion)
+            continue;
+        const std::optional<Row> linea = lineas.LineaEnPosicion(doctoRqId, *posicion);
+        if (!linea)
+            continue;
+        const Decimal ordenadas = (*linea)[QStringLiteral("CANTIDAD_COT_DEV")].asDecimal();
+        const Decimal unidades = renglon[QStringLiteral("UNIDADES")].asDecimal();
+        lineas.PonerOrdenadas((*linea)[QStringLiteral("DOCTO_RQ_DET_ID")].asInt(),
+                              ordenadas >= unidades ? ordenadas - unidades : Decimal(0));
+    }
+}
+
+} // namespace rq::inventarios

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "purchasing/inventarios/GeneracionInventario.h"
+
+#include <QString>
+
+namespace rq {
+class Modulo;
+class Transaction;
+} // namespace rq
+
+namespace rq::inventarios {
+
+// A row of the related-documents list of a requisition or a request for quotation.
+struct DocumentoRelacionado
+{
+    QString documento; // DOCUMENTO: the concept's name, or "Orden de compra"
+    QString folio;
+    // "CM" for a purchase order, "IN" for an inventory document.
+    QString tipo() const;
+};
+
+// "Cancelar" on the related-documents list: the host document is cancelled and the units it
+// took go back to the lines of the document it came from, in that document's window's
+// transaction; the window's save commits both. Rules answer; the window asks.
+class CancelacionDocumento
+{
+public:
+    CancelacionDocumento(Transaction &tr, Modulo &modulo, Origen origen);
+
+    // The key (553 requisition, 554 request) and the host document's state, before the
+    // question. Throws DbError.
+    Resultado PermitirCancelar(const DocumentoRelacionado &d);
+    static QString Pregunta(const DocumentoRelacionado &d);
+
+    // Finds the host document again and refuses a cancelled or received one (EErrorQZ), cancels
+    // it and gives its units back. On the requisition side a purchase order does nothing.
+    // Throws EErrorQZ and DbError; commits nothing.
+    void CancelarDoctoRelacionado(const DocumentoRelacionado &d);
+
+private:
+    void DevolverCantidadSurtida(int doctoInId, const QString &folio, int conceptoInId);
+    void DevolverCantidadOrdenada(int doctoCmId, const QString &folio);
+
+    Transaction &m_tr;
+    Modulo &m_modulo;
+    Origen m_origen;
+};
+
+} // namespace rq::inventarios

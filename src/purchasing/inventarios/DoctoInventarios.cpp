@@ -1,0 +1,384 @@
+#include "purchasing/inventarios/DoctoInventarios.h"
+
+#include "common/modulo/Modulo.h"
+#include "db/Transaction.h"
+#include "purchasing/documentos/DoctosRq.h"
+#include "purchasing/documentos/DoctosRqDet.h"
+#include "purchasing/inventarios/TablasInventario.h"
+
+#include <QDateTime>
+
+namespace rq::inventarios {
+
+namespace {
+
+const QString kSi = QStringLiteral("S");
+const QString kNo = QStringLiteral("N");
+
+QString texto(const std::vector<Row> &filas, int indice, const char *columna)
+{
+    if (indice < 0 || indice >= int(filas.size()))
+        return {};
+    return filas[size_t(indice)][QString::fromLatin1(columna)].asString().trimmed();
+}
+
+// The units of `disponibles` sale units in units of `factor`, never more than they cover.
+Decimal cabenEn(const Decimal &disponibles, const Decimal &factor)
+{
+    if (factor == Decimal(1))
+        return disponibles;
+    Decimal unidades = disponibles.divided(factor, 5);
+    if (unidades * factor > disponibles)
+        unidades -= Decimal::parse(QStringLiteral("0.00001"));
+    return unidades;
+}
+
+} // namespace
+
+DoctoInventarios::DoctoInventarios(Transaction &tr, Modulo &modulo, Origen origen)
+    : m_tr(tr)
+    , m_modulo(modulo)
+    , m_origen(origen)
+{}
+
+Resultado DoctoInventarios::FormShow(bool traspaso)
+{
+    m_tr.ensureStarted();
+    const bool requisicion = m_origen == Origen::Requisicion;
+    DoctosRqDet(m_tr).DesmarcarParaSurtir(DoctoRqId);
+    const std::optional<Row> cabecera = DoctosRq(m_tr).LeerConBloqueo(DoctoRqId);
+    Ano = cabecera ? (*cabecera)[QStringLiteral("FECHA")].asDate().year() : 0;
+    DepartamentoId = cabecera ? (*cabecera)[QStringLiteral("DEPARTAMENTO_ID")].asInt() : 0;
+    Aceptado = false;
+
+    m_renglones.clear();
+    for (const Row &f : ArticulosPorSurtir(m_tr, requisicion, DoctoRqId)) {
+        Renglon r;
+        r.doctoRqDetId = f[QStringLiteral("DOCTO_RQ_DET_ID")].asInt();
+        r.articuloId = f[QStringLiteral("ARTICULO_ID")].asInt();
+        r.clave = f[QStringLiteral("CLAVE_ARTICULO")].asString();
+        r.nombre = f[QStringLiteral("NOMBRE_ARTICULO")].asString();
+        r.unidad = f[QStringLiteral("UNIDAD_COMPRA")].asString();
+        r.seguimiento = f[QStringLiteral("SEGUIMIENTO")].asString().trimmed();
+        r.contenido = f[QStringLiteral("CONTENIDO_UNIDAD_COMPRA")].asDecimal();
+        r.surtidas = f[QStringLiteral("CANTIDAD_SURT")].asDecimal();
+        r.porSurtir = f[QStringLiteral("CANTIDAD_X_COT")].asDecimal();
+        r.aSurtir = f[QStringLiteral("CANTIDAD_A_COT")].asDecimal();
+        r.seleccionado = f[QStringLiteral("SELECCIONADO")].asString().trimmed() == kSi;
+        if (!requisicion) {
+            r.proveedorId = f[QStringLiteral("PROVEEDOR_ID")].asInt();
+            r.proveedor = f[QStringLiteral("NOMBRE_PROVEEDOR")].asString();
+        }
+        m_renglones.push_back(r);
+    }
+
+    ControlarUnidades = LeerPreferencia(m_tr, QStringLiteral("OC2"));
+    if (requisicion)
+        ModoTraspaso = traspaso ? kSi : kNo;
+    else
+        ModoTraspaso = LeerPreferencia(m_tr, QStringLiteral("MOV_INV_TRASPASO")) == kNo ? kNo : kSi;
+
+    int parametroTraspaso = 0;
+    if (this->traspaso()) {
+        ConceptoInId = kConceptoTraspaso;
+    } else {
+        bool numero = false;
+        ConceptoInId =
+            LeerPreferencia(m_tr, QStringLiteral("MOV_INV_CONCEPTO_ID")).trimmed().toInt(&numero);
+        if (!numero || ConceptoInId == 0)
+            return Resultado::Rechazo(QStringLiteral("Es necesario configurar el concepto de "
+                                                     "inventarios en preferencias del módulo."));
+        parametroTraspaso = kConceptoTraspaso;
+    }
+
+    Descripcion.clear();
+    inventarios::Almacenes almacenes(m_tr);
+    m_almacenes = almacenes.Visibles();
+    m_almacen = m_almacenes.empty() ? -1 : 0;
+    m_destino = m_almacen;
+    m_centros = requisicion ? almacenes.CentrosCosto() : std::vector<Row>{};
+    m_centro = m_centros.empty() ? -1 : 0;
+
+    m_conceptos = ConceptosIn(m_tr).ParaMovimiento(parametroTraspaso, requisicion);
+    m_concepto = -1;
+    for (int i = 0; i < int(m_conceptos.size()); ++i)
+        if (m_conceptos[size_t(i)][QStringLiteral("CONCEPTO_IN_ID")].asInt() == ConceptoInId)
+            m_concepto = i;
+    ConceptoConCentroCosto = requisicion ? texto(m_conceptos, m_concepto, "CENTROS_COSTO") : kNo;
+    UnidadCompra = true;
+    return Resultado::Bien();
+}
+
+QString DoctoInventarios::textoConcepto() const
+{
+    return texto(m_conceptos, m_concepto, "NOMBRE");
+}
+
+QString DoctoInventarios::textoAlmacen() const
+{
+    return texto(m_almacenes, m_almacen, "NOMBRE");
+}
+
+QString DoctoInventarios::textoDestino() const
+{
+    return traspaso() ? texto(m_almacenes, m_destino, "NOMBRE") : QString();
+}
+
+void DoctoInventarios::ElegirConcepto(int indice)
+{
+    if (!conceptoEditable())
+        return;
+    m_concepto = indice;
+    if (m_origen == Origen::Requisicion)
+        ConceptoConCentroCosto = texto(m_conceptos, m_concepto, "CENTROS_COSTO");
+}
+
+Resultado DoctoInventarios::PonerCantidad(int fila, const Decimal &unidades)
+{
+    Renglon &r = m_renglones.at(size_t(fila));
+    if (ControlarUnidades == kSi && unidades > r.porSurtir)
+        return Resultado::Rechazo(QStringLiteral(
+            "Las unidades a ordenar no pueden ser mayor a las unidades por cotizar."));
+    r.aSurtir = unidades;
+    if (m_origen == Origen::Cotizacion)
+        r.seleccionado = true;
+    return Resultado::Bien();
+}
+
+void DoctoInventarios::PonerSeleccion(int fila, bool seleccionado)
+{
+    m_renglones.at(size_t(fila)).seleccionado = seleccionado;
+}
+
+void DoctoInventarios::MarcarRegistros(bool seleccionado)
+{
+    for (Renglon &r : m_renglones)
+        r.seleccionado = seleccionado;
+}
+
+Decimal DoctoInventarios::Factor(const Renglon &renglon) const
+{
+    if (UnidadCompra && !renglon.contenido.isZero())
+        return renglon.contenido;
+    return Decimal(1);
+}
+
+Decimal DoctoInventarios::UnidadesAlmacen(int fila) const
+{
+    const Renglon &r = m_renglones.at(size_t(fila));
+    return (r.aSurtir * Factor(r)).rounded(5);
+}
+
+int DoctoInventarios::AlmacenOrigenId()
+{
+    return inventarios::Almacenes(m_tr).IdPorNombre(textoAlmacen());
+}
+
+// ---------------------------------------------------------------- "Guardar"
+
+Resultado DoctoInventarios::validarAlmacenes()
+{
+    const Resultado faltan = Resultado::Rechazo(
+        QStringLiteral("Es necesario seleccionar los almacenes origen y destino."),
+        QStringLiteral("dblAlmacen"));
+    if (textoAlmacen().isEmpty())
+        return faltan;
+    if (traspaso()) {
+        if (textoDestino().isEmpty())
+            return Resultado::Rechazo(faltan.mensaje, QStringLiteral("dblAlmacenDestino"));
+        if (textoDestino() == textoAlmacen())
+            return Resultado::Rechazo(
+                QStringLiteral("No es posible hacer un traspaso al mismo almacén."),
+                QStringLiteral("dblAlmacenDestino"));
+    }
+    // A document of no concept would have no folio series to be numbered from.
+    if (textoConcepto().isEmpty())
+        return Resultado::Rechazo(QStringLiteral("Es necesario seleccionar el concepto."),
+                                  QStringLiteral("dblConceptoInv"));
+    return Resultado::Bien();
+}
+
+DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion &elegir)
+{
+    const auto rechazo = [](const Resultado &r) {
+        return ResultadoGuardar{false, r.mensaje, r.tipo, r.foco, {}};
+    };
+    const bool requisicion = m_origen == Origen::Requisicion;
+    if (m_concepto >= 0)
+        ConceptoInId = m_conceptos[size_t(m_concepto)][QStringLiteral("CONCEPTO_IN_ID")].asInt();
+    if (const Resultado almacenes = validarAlmacenes(); !almacenes.ok)
+        return rechazo(almacenes);
+
+    if (requisicion) {
+        bool alguna = false;
+        for (const Renglon &r : m_renglones)
+            alguna = alguna || r.seleccionado;
+        if (!alguna)
+            return rechazo(Resultado::Rechazo(QStringLiteral(
+                "No hay partidas seleccionadas para generar el documento de Inventarios.")));
+    }
+
+    if (ControlarExistencia(m_tr)) {
+        const QStringList sinExistencia = ArticulosSinExistencia();
+        if (!requisicion) {
+            if (!sinExistencia.isEmpty())
+                return rechazo(Resultado::Rechazo(sinExistencia.join(u'\r')));
+        } else {
+            if (!sinExistencia.isEmpty()) {
+                OpcionSurtido.clear();
+                OpcionSurtido = elegir ? elegir(sinExistencia) : QString();
+                Aplicada aplicada;
+                if (OpcionSurtido == QLatin1String("1"))
+                    aplicada = AplicarOpcionSurtido(1);
+                else if (OpcionSurtido == QLatin1String("2"))
+                    aplicada = AplicarOpcionSurtido(2);
+                else
+                    return rechazo(Resultado::Rechazo(
+                        QStringLiteral("Error 1, artículos sin suficiente existencia.")));
+                if (aplicada.seleccionados == aplicada.desmarcados)
+                    return rechazo(Resultado::Rechazo(
+                        QStringLiteral("Error 2 artículos sin suficiente existencia.")));
+            }
+            const QStringList lotes = LotesSinExistencia();
+            if (!lotes.isEmpty()) {
+                ResultadoGuardar r{false, {}, TipoMensaje::Informacion, {}, sinExistencia + lotes};
+                return r;
+            }
+        }
+    }
+
+    if (m_modulo.TienePermiso(QLatin1String(requisicion ? "556" : "557")) > 0) {
+        const QString sinLotes = ArticulosSinLotes();
+        if (!sinLotes.isEmpty())
+            return rechazo(Resultado::Rechazo(sinLotes));
+    }
+
+    registrarRenglones();
+    Aceptado = true;
+    return {};
+}
+
+QStringList DoctoInventarios::ArticulosSinExistencia()
+{
+    const int almacenId = AlmacenOrigenId();
+    ExistenciasHost existencias(m_tr);
+    QStringList lista;
+    for (const Renglon &r : m_renglones) {
+        if (!r.seleccionado)
+            continue;
+        const Decimal pedidas = r.aSurtir * Factor(r);
+        if (m_origen == Origen::Requisicion) {
+            if (pedidas > existencias.Disponible(r.articuloId, almacenId))
+                lista << QStringLiteral("El artículo ") + r.nombre + u'.';
+        } else if (pedidas > existencias.Existencia(r.articuloId, almacenId)) {
+            lista << QStringLiteral("El artículo ") + r.nombre +
+                         QStringLiteral(" no tiene suficiente existencia.");
+        }
+    }
+    return lista;
+}
+
+DoctoInventarios::Aplicada DoctoInventarios::AplicarOpcionSurtido(int opcion)
+{
+    const int almacenId = AlmacenOrigenId();
+    ExistenciasHost existencias(m_tr);
+    Aplicada a;
+    for (Renglon &r : m_renglones) {
+        if (!r.seleccionado)
+            continue;
+        ++a.seleccionados;
+        const Decimal factor = Factor(r);
+        const Decimal disponibles = existencias.Disponible(r.articuloId, almacenId);
+        // Never more than the warehouse holds: the pending units only as far as they fit.
+        const Decimal caben = disponibles > Decimal(0) ? cabenEn(disponibles, factor) : Decimal(0);
+        if (opcion == 1) {
+            if (!(disponibles > Decimal(0))) {
+                r.seleccionado = false;
+                ++a.desmarcados;
+            } else if (r.aSurtir * factor > disponibles) {
+                r.aSurtir = caben;
+            } else {
+                r.aSurtir = r.porSurtir > caben ? caben : r.porSurtir;
+            }
+        } else {
+            if (r.aSurtir * factor > disponibles) {
+                r.seleccionado = false;
+                ++a.desmarcados;
+            } else if (!(r.porSurtir * factor > disponibles)) {
+                r.aSurtir = r.porSurtir;
+            }
+        }
+    }
+    return a;
+}
+
+QStringList DoctoInventarios::LotesSinExistencia()
+{
+    const int almacenId = AlmacenOrigenId();
+    ExistenciasHost existencias(m_tr);
+    DoctosRqDetLotes lotes(m_tr);
+    QStringList lista;
+    for (const Renglon &r : m_renglones) {
+        if (!r.seleccionado || !r.lotes())
+            continue;
+        for (const Row &lote : lotes.DelRenglon(r.doctoRqDetId)) {
+            // A lot that does not exist has no stock: its units are short too.
+            if (lote[QStringLiteral("UNIDADES")].asDecimal() >
+                existencias.ExistenciaLote(almacenId,
+                                           lote[QStringLiteral("ART_DISCRETO_ID")].asInt()))
+                lista << QStringLiteral("El artículo ") + r.nombre + u'.';
+        }
+    }
+    return lista;
+}
+
+QString DoctoInventarios::ArticulosSinLotes()
+{
+    DoctosRqDetLotes lotes(m_tr);
+    QStringList lista;
+    for (const Renglon &r : m_renglones) {
+        if (!r.seleccionado || !r.lotes())
+            continue;
+        Decimal enLotes;
+        for (const Row &lote : lotes.DelRenglon(r.doctoRqDetId))
+            if (!lote[QStringLiteral("CLAVE")].isNull())
+                enLotes += lote[QStringLiteral("UNIDADES")].asDecimal();
+        if (r.aSurtir * Factor(r) > enLotes)
+            lista << QStringLiteral("El artículo ") + r.nombre +
+                         QStringLiteral(" no tiene sus lotes registrados.");
+    }
+    return lista.join(u'\r');
+}
+
+void DoctoInventarios::registrarRenglones()
+{
+    DoctosRqDet lineas(m_tr);
+    const QString usuario = m_modulo.usuarioNombre();
+    const QDateTime ahora = QDateTime::currentDateTime();
+    for (const Renglon &r : m_renglones) {
+        if (r.seleccionado)
+            lineas.PonerPorSurtir(r.doctoRqDetId,
+                                  ControlarUnidades == kSi ? r.surtidas + r.aSurtir : Decimal(0),
+                                  r.aSurtir, usuario, ahora);
+        else
+            lineas.NadaPorSurtir(r.doctoRqDetId, usuario, ahora);
+    }
+}
+
+Eleccion DoctoInventarios::eleccion() const
+{
+    Eleccion e;
+    e.concepto = textoConcepto();
+    e.almacen = textoAlmacen();
+    e.almacenDestino = textoDestino();
+    e.descripcion = Descripcion;
+    e.unidadCompra = UnidadCompra;
+    if (m_origen == Origen::Requisicion && centroCostoHabilitado())
+        e.centroCostoId = m_centro >= 0 ? m_centros[size_t(m_centro)]
+                                                   [QStringLiteral("CENTRO_COSTO_ID")]
+                                                       .asInt()
+                                        : 0;
+    return e;
+}
+
+} // namespace rq::inventarios

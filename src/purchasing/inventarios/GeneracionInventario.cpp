@@ -1,0 +1,431 @@
+#include "purchasing/inventarios/GeneracionInventario.h"
+
+#include "common/host/ServiciosHost.h"
+#include "common/modulo/Modulo.h"
+#include "common/preferencias/PreferenciasModulo.h"
+#include "common/textos/LimiteTexto.h"
+#include "common/textos/TextRoutines.h"
+#include "db/Transaction.h"
+#include "purchasing/documentos/Documento.h"
+#include "purchasing/documentos/DoctosRq.h"
+#include "purchasing/documentos/DoctosRqDet.h"
+#include "purchasing/documentos/EErrorQZ.h"
+#include "purchasing/inventarios/TablasInventario.h"
+#include "purchasing/ordenes/TablasOrden.h"
+
+#include <QDateTime>
+
+namespace rq::inventarios {
+
+namespace {
+
+const QString kSi = QStringLiteral("S");
+const QString kNo = QStringLiteral("N");
+
+const QString kMensajeCancelado = QStringLiteral(
+    "No es posible generar el movimiento de Inventarios de un documento cancelado. ");
+const QString kMensajeCerrado =
+    QStringLiteral("No es posible generar una Orden de Compra de un documento cerrado. ");
+const QString kMensajeModificado =
+    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
+
+bool esSi(const Value &v)
+{
+    return v.asString().trimmed() == kSi;
+}
+
+// A step's own failure: the text the user reads, and a lock conflict kept as such, so that it
+// reads as the lock message.
+QString textoError(const DbError &e)
+{
+    if (e.isLockConflict())
+        throw e;
+    return e.message();
+}
+
+} // namespace
+
+bool ControlarExistencia(Transaction &tr)
+{
+    return PreferenciasModulo(tr).Leer(QStringLiteral("ACEPTAR_SIN_EXIS")).value_or(QString()) !=
+           kSi;
+}
+
+QString DescripcionInventario(Origen origen, const QString &folioRequisicion,
+                              const QString &folioCotizacion, const QString &descripcion)
+{
+    QString documento = QStringLiteral("Req: ") + folioRequisicion;
+    if (origen == Origen::Cotizacion)
+        documento += QStringLiteral(" Cot: ") + folioCotizacion;
+    return recortarCaracteres(documento + u' ' + descripcion, 200);
+}
+
+QString FolioInventario(const QString &serie, qint64 consecutivo)
+{
+    const QString prefijo = serie == QLatin1String("@") ? QString() : serie;
+    return FormatearFolio(prefijo + QString::number(consecutivo));
+}
+
+struct GeneracionInventario::Contexto
+{
+    int doctoInId = 0;
+    int almacenId = 0;
+    int almacenDestinoId = 0;
+    int conceptoInId = 0;
+    int centroCostoId = 0;
+    int sucursalId = 0;
+    QString descripcion;
+    Value metodoCosteo;
+    QDateTime fecha;
+    int escritos = 0; // lines written
+};
+
+GeneracionInventario::GeneracionInventario(Transaction &tr, Modulo &modulo, Origen origen,
+                                           int doctoRqId)
+    : m_tr(tr)
+    , m_modulo(modulo)
+    , m_origen(origen)
+    , m_doctoRqId(doctoRqId)
+{}
+
+QString GeneracionInventario::texto(const char *requisicion, const char *cotizacion) const
+{
+    return QString::fromUtf8(m_origen == Origen::Requisicion ? requisicion : cotizacion);
+}
+
+Resultado GeneracionInventario::PermitirGenerar(const QString &estatus) const
+{
+    if (estatus == documento::kCancelado)
+        return Resultado::Rechazo(kMensajeCancelado);
+    if (m_origen == Origen::Cotizacion && estatus != documento::kNormal)
+        return Resultado::Rechazo(kMensajeCerrado);
+    return Resultado::Bien();
+}
+
+Resultado GeneracionInventario::PermitirMovimiento(bool nivel1, bool nivel2)
+{
+    const auto permiso = [this](const char *clave) {
+        return m_modulo.TienePermiso(QString::fromLatin1(clave)) > 0;
+    };
+    if (m_origen == Origen::Requisicion) {
+        if (!nivel1 && !nivel2 && !permiso("411"))
+            return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar un "
+                                                     "movimiento de inventario sin autorización."));
+        if (nivel1 && nivel2 && !permiso("413"))
+            return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar un "
+                                                     "movimiento de inventario con autorización "
+                                                     "2."));
+        if (nivel1 && !nivel2 && !permiso("412"))
+            return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar un "
+                                                     "movimiento de inventario con autorización "
+                                                     "1."));
+        return Resultado::Bien();
+    }
+    if (!permiso("401"))
+        return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar una orden "
+                                                 "de compra a partir de una solictud de "
+                                                 "cotización."));
+    const QString a5 = LeerPreferencia(m_tr, QStringLiteral("A5"));
+    if (a5 == kNo || (a5 == kSi && nivel2))
+        return Resultado::Bien();
+    return Resultado::Rechazo(QStringLiteral(
+        "La solicitud de cotización necesita estar autorizada para crear una orden de compra."));
+}
+
+// ---------------------------------------------------------------- the run
+
+ResultadoMovimiento GeneracionInventario::GenerarMovimientoInventario(const Eleccion &eleccion,
+                                                                      const Progreso &progreso)
+{
+    ResultadoMovimiento r;
+    Contexto c;
+    bool hecho = false;
+    try {
+        m_tr.ensureStarted();
+        // The main branch is looked for before anything is written; without it the dialog's
+        // choice goes back with the rest, and the document can be tried again.
+        const std::optional<int> sucursal = ordenes::Sucursales(m_tr).Matriz();
+        if (!sucursal || *sucursal == 0) {
+            r.mensajes.push_back(
+                {TipoMensaje::Error,
+                 texto("No es posible generar el documento de Inventarios, no se existe la "
+                       "sucursal Matriz en Corvanta.",
+                       "No es posible generar el documento de Inventarios, no existe la sucursal "
+                       "Matriz en Corvanta.")});
+        } else {
+            c.sucursalId = *sucursal;
+            r.intentado = true;
+            Savepoint genIn(m_tr, QStringLiteral("GEN_IN"));
+            try {
+                ejecutar(eleccion, progreso, c, r);
+                genIn.release();
+                m_tr.commit();
+                hecho = true;
+            } catch (const EErrorQZ &e) {
+                genIn.rollback();
+                r.mensajes.push_back({TipoMensaje::Error, QStringLiteral("Error: ") + e.mensaje()});
+            }
+        }
+    } catch (const DbError &e) {
+        r.errorGeneral = e;
+    }
+    if (hecho) {
+        r.ok = true;
+        return r;
+    }
+    if (m_tr.active()) {
+        try {
+            m_tr.rollback();
+        } catch (const DbError &) {
+            // The server already ended the transaction; nothing of the run was kept.
+        }
+    }
+    r.ok = false;
+    r.FolioInventario.clear();
+    if (r.intentado && c.escritos == 0)
+        r.mensajes.push_back(
+            {TipoMensaje::Error,
+             texto("No hay partidas por generar el movimiento de Inventarios. Se detiene la "
+                   "operación.",
+                   "No hay partidas por generar el movimiento de Inventarios. Se detiene la "
+                   "operación.Revise proveedor.")});
+    return r;
+}
+
+void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &progreso,
+                                    Contexto &c, ResultadoMovimiento &r)
+{
+    // The document, fresh and held until the end: what the window showed must still hold.
+    DoctosRq doctos(m_tr);
+    const std::optional<Campos> cabecera = doctos.Bloquear(m_doctoRqId);
+    if (!cabecera)
+        throw EErrorQZ(kMensajeModificado);
+    const auto campo = [&](const char *nombre) {
+        return cabecera->value(QString::fromLatin1(nombre));
+    };
+    if (const Resultado estado = PermitirGenerar(campo("ESTATUS").asString()); !estado.ok)
+        throw EErrorQZ(estado.mensaje);
+
+    Almacenes almacenes(m_tr);
+    c.almacenId = almacenes.IdPorNombre(eleccion.almacen);
+    c.almacenDestinoId = almacenes.IdPorNombre(eleccion.almacenDestino);
+    c.conceptoInId = ConceptosIn(m_tr).IdPorNombre(eleccion.concepto);
+    r.ConceptoInventario = eleccion.concepto;
+    c.centroCostoId = m_origen == Origen::Requisicion ? eleccion.centroCostoId : 0;
+    const QString folioDocumento = campo("FOLIO").asString().trimmed();
+    const QString folioRequisicion = m_origen == Origen::Requisicion
+                                         ? folioDocumento
+                                         : doctos.Origen(m_doctoRqId).folioRequisicion;
+    c.descripcion =
+        DescripcionInventario(m_origen, folioRequisicion, folioDocumento, eleccion.descripcion);
+    c.fecha = QDateTime::currentDateTime();
+
+    // The lines to issue and their units.
+    struct Renglon
+    {
+        int detId;
+        int articuloId;
+        QString nombre;
+        Decimal unidades;
+    };
+    const bool a4No = LeerPreferencia(m_tr, QStringLiteral("A4")) == kNo;
+    ArticulosInventario articulos(m_tr);
+    std::vector<Renglon> renglones;
+    for (const Row &l : DoctosRqDet(m_tr).LineasPorSurtir(m_doctoRqId)) {
+        const int articuloId = l[QStringLiteral("ARTICULO_ID")].asInt();
+        const Decimal aSurtir = l[QStringLiteral("CANTIDAD_A_SURT")].asDecimal();
+        if (articuloId == 0 || !esSi(l[QStringLiteral("SELECCIONADO")]) ||
+            !(aSurtir > Decimal(0)))
+            continue;
+        if (m_origen == Origen::Cotizacion && !esSi(l[QStringLiteral("NIVEL_AUT1")]) && !a4No)
+            continue;
+        Decimal unidades = aSurtir;
+        if (eleccion.unidadCompra) {
+            const Decimal contenido = articulos.ContenidoUnidadCompra(articuloId);
+            if (contenido > Decimal(0))
+                unidades = (aSurtir * contenido).rounded(5);
+        }
+        if (unidades > Decimal(0))
+            renglones.push_back({l[QStringLiteral("DOCTO_RQ_DET_ID")].asInt(), articuloId,
+                                 l[QStringLiteral("NOMBRE_ARTICULO")].asString(), unidades});
+    }
+
+    // Two workstations issuing the last units of one article: each article is held from here
+    // to the commit and its stock read again under that hold, so the second one fails at once
+    // or, once the first committed, finds the stock the first left.
+    if (ControlarExistencia(m_tr)) {
+        ExistenciasHost existencias(m_tr);
+        DoctosRqDetLotes lotes(m_tr);
+        Decimal pedidas;
+        for (const Renglon &l : renglones) {
+            articulos.Bloquear(l.articuloId);
+            pedidas = Decimal(0);
+            for (const Renglon &otra : renglones)
+                if (otra.articuloId == l.articuloId)
+                    pedidas += otra.unidades;
+            bool corto = pedidas > existencias.Disponible(l.articuloId, c.almacenId);
+            for (const Row &lote : lotes.DelRenglon(l.detId)) {
+                const int loteId = lote[QStringLiteral("ART_DISCRETO_ID")].asInt();
+                if (lote[QStringLiteral("UNIDADES")].asDecimal() >
+                    existencias.ExistenciaLote(c.almacenId, loteId))
+                    corto = true;
+            }
+            if (corto)
+                throw EErrorQZ(QStringLiteral("El artículo ") + l.nombre +
+                               QStringLiteral(" no tiene suficiente existencia."));
+        }
+    }
+
+    c.doctoInId = NuevoDoctoId(m_tr);
+    if (!CrearDoctoInventario(c, r))
+        throw EErrorQZ(QStringLiteral("No es posible generar el documento de Inventarios."));
+
+    const int total = int(renglones.size());
+    for (const Renglon &l : renglones) {
+        if (progreso)
+            progreso(c.escritos + 1, total);
+        if (!CrearDetalleInventario(c, l.articuloId, l.detId, l.unidades, r))
+            throw EErrorQZ(
+                QStringLiteral("No es posible generar renglón de la orden de compra en proceso."));
+        ++c.escritos;
+    }
+    if (c.escritos == 0)
+        throw EErrorQZ(texto("No hay partidas por generar el documento de Inventarios. Se detiene "
+                             "la operación.",
+                             "No hay partidas por generar el documento de Inventarios. Se detiene "
+                             "la operación.Revise proveedor."));
+
+    if (!AplicarDoctoInventario(c.doctoInId, r))
+        throw EErrorQZ(QStringLiteral("No fue posible cuadrar el movimiento de Inventarios."));
+
+    if (m_origen == Origen::Requisicion)
+        DoctosReqLigas(m_tr).LigarInventario(folioDocumento, r.FolioInventario, c.conceptoInId);
+    else
+        ordenes::DoctosCotLigas(m_tr).LigarInventario(folioDocumento, r.FolioInventario,
+                                                      c.conceptoInId);
+}
+
+bool GeneracionInventario::CrearDoctoInventario(Contexto &c, ResultadoMovimiento &r)
+{
+    try {
+        FoliosConceptos folios(m_tr);
+        const QString serie = folios.SerieConBloqueo(
+            c.conceptoInId, m_origen == Origen::Requisicion ? std::optional<int>(c.sucursalId)
+                                                            : std::nullopt);
+        const qint64 consecutivo = folios.SiguienteFolio(c.conceptoInId, serie, 0);
+        const QString folio = FolioInventario(serie, consecutivo);
+        if (folio.isEmpty())
+            throw DbError(QStringLiteral("No es posible formar un folio de nueve caracteres con "
+                                         "la serie ") +
+                          serie + QStringLiteral(" y su consecutivo."));
+        r.FolioInventario = folio;
+        folios.SiguienteFolio(c.conceptoInId, serie, consecutivo + 1);
+
+        QMap<QString, Value> valores;
+        valores.insert(QStringLiteral("DOCTO_IN_ID"), c.doctoInId);
+        valores.insert(QStringLiteral("ALMACEN_ID"), c.almacenId);
+        valores.insert(QStringLiteral("CONCEPTO_IN_ID"), c.conceptoInId);
+        valores.insert(QStringLiteral("SUCURSAL_ID"), c.sucursalId);
+        valores.insert(QStringLiteral("FOLIO"), folio);
+        valores.insert(QStringLiteral("FECHA"), c.fecha);
+        valores.insert(QStringLiteral("ALMACEN_DESTINO_ID"),
+                       c.conceptoInId == kConceptoTraspaso ? Value(c.almacenDestinoId) : Value());
+        valores.insert(QStringLiteral("DESCRIPCION"), c.descripcion);
+        valores.insert(QStringLiteral("CENTRO_COSTO_ID"),
+                       c.centroCostoId == 0 ? Value() : Value(c.centroCostoId));
+        DoctosIn(m_tr).Insertar(valores, m_origen == Origen::Requisicion);
+    } catch (const DbError &e) {
+        r.mensajes.push_back({TipoMensaje::Informacion,
+                              QStringLiteral("Error en el encabezado de la salida: ") +
+                                  textoError(e)});
+        r.FolioInventario.clear();
+        return false;
+    }
+    return true;
+}
+
+bool GeneracionInventario::CrearDetalleInventario(Contexto &c, int articuloId, int doctoRqDetId,
+                                                  const Decimal &unidades,
+                                                  ResultadoMovimiento &r)
+{
+    ArticulosInventario articulos(m_tr);
+    const int doctoInDetId = NuevoDoctoId(m_tr);
+    const Value clave = articulos.PrimeraClave(articuloId);
+    const QString seguimiento = articulos.Seguimiento(articuloId);
+    if (c.metodoCosteo.isNull())
+        c.metodoCosteo = articulos.MetodoCosteo();
+    try {
+        QMap<QString, Value> valores;
+        valores.insert(QStringLiteral("DOCTO_IN_DET_ID"), doctoInDetId);
+        valores.insert(QStringLiteral("DOCTO_IN_ID"), c.doctoInId);
+        valores.insert(QStringLiteral("ALMACEN_ID"), c.almacenId);
+        valores.insert(QStringLiteral("CONCEPTO_IN_ID"), c.conceptoInId);
+        valores.insert(QStringLiteral("CLAVE_ARTICULO"), clave);
+        valores.insert(QStringLiteral("ARTICULO_ID"), articuloId);
+        valores.insert(QStringLiteral("UNIDADES"), unidades);
+        valores.insert(QStringLiteral("METODO_COSTEO"), c.metodoCosteo);
+        valores.insert(QStringLiteral("FECHA"), c.fecha);
+        valores.insert(QStringLiteral("CENTRO_COSTO_ID"),
+                       c.centroCostoId == 0 ? Value() : Value(c.centroCostoId));
+        DoctosInDet(m_tr).Insertar(valores, m_origen == Origen::Requisicion);
+
+        if (seguimiento == QLatin1String("L")) {
+            DesgloseEnDiscretos desglose(m_tr);
+            DoctosRqDetLotes lotes(m_tr);
+            // Lot units are the document line's units, fractions and all: the breakdown adds
+            // up to the line exactly.
+            Decimal enLotes;
+            for (const Row &lote : lotes.DelRenglon(doctoRqDetId)) {
+                const int loteId = lote[QStringLiteral("ART_DISCRETO_ID")].asInt();
+                const Decimal u = lote[QStringLiteral("UNIDADES")].asDecimal();
+                // A key that names no lot of the article carries no lot: its units go with the
+                // rest to the catch-all lot.
+                if (loteId == 0 || !(u > Decimal(0)))
+                    continue;
+                desglose.Insertar(NuevoDoctoId(m_tr), doctoInDetId, loteId, u);
+                enLotes += u;
+            }
+            const Decimal resto = unidades - enLotes;
+            if (resto.isNegative())
+                throw DbError(QStringLiteral("Los lotes suman más unidades que el renglón."));
+            if (resto > Decimal(0)) {
+                ArticulosDiscretos discretos(m_tr);
+                int sinLote = discretos.SinLote(articuloId);
+                if (sinLote == 0) {
+                    sinLote = NuevoDoctoId(m_tr);
+                    discretos.CrearSinLote(sinLote, articuloId);
+                }
+                desglose.Insertar(NuevoDoctoId(m_tr), doctoInDetId, sinLote, resto);
+            }
+            lotes.BorrarDelRenglon(doctoRqDetId);
+        }
+    } catch (const DbError &e) {
+        r.mensajes.push_back({TipoMensaje::Informacion,
+                              QStringLiteral("Error del detalle de la salida : ") +
+                                  textoError(e)});
+        return false;
+    }
+    return true;
+}
+
+bool GeneracionInventario::AplicarDoctoInventario(int doctoInId, ResultadoMovimiento &r)
+{
+    try {
+        DoctosIn documentos(m_tr);
+        DoctosInDet lineas(m_tr);
+        documentos.CuadrarTraspaso(doctoInId);
+        for (const Row &entrada : lineas.Entradas(doctoInId))
+            if (entrada[QStringLiteral("APLICADO")].asString().trimmed() == kNo)
+                lineas.AplicarEntrada(entrada[QStringLiteral("DOCTO_IN_DET_ID")].asInt());
+        documentos.Aplicar(doctoInId);
+    } catch (const DbError &e) {
+        r.mensajes.push_back({TipoMensaje::Informacion,
+                              texto("Error del cuadrar el movimiento de salida : ",
+                                    "Error al aplicar el movimiento de salida : ") +
+                                  textoError(e)});
+        return false;
+    }
+    return true;
+}
+
+} // namespace rq::inventarios

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "common/tablas/TablaEditable.h"
+#include "purchasing/documentos/PiezasDocumento.h"
+
+#include <QString>
+
+namespace rq {
+class Transaction;
+}
+
+namespace rq::notificaciones {
+
+// The files linked to a request for quotation ("Documentos ligados"): rows of
+// QZRQ_DOCTOS_RQ_ARCHIVOS posted in the request's transaction and stored with its save, each
+// naming a file copied into the attachments folder (the preference RUTA_ARCHIVOS).
+//
+// The folder must be set and absolute: an empty setting is never read as the root folder. A
+// file is copied in under its own name, or under a free name when that one is taken, so one
+// request's file never replaces another's. A file is opened only when it lies inside the
+// folder and is no program or script: the shell is never asked to run one.
+class ArchivosCotizacion : public catalogos::TablaEditable, public ArchivosLigados
+{
+public:
+    explicit ArchivosCotizacion(Transaction &tr);
+
+    void Abrir(int doctoRqId, bool editable) override;
+    bool PublicarPendiente() override { return post(); }
+    void Cerrar() override;
+    int doctoRqId() const { return m_doctoRqId; }
+    bool editable() const { return puedeModificar(); }
+
+    // What a step answers: done, or the message to show (information, or error).
+    struct Respuesta
+    {
+        bool ok = true;
+        QString mensaje;
+        bool error = false;
+    };
+
+    // The attachments folder, or the message saying why there is none.
+    struct Repositorio
+    {
+        QString carpeta; // absolute, without a final separator; empty when refused
+        QString mensaje;
+    };
+    Repositorio CarpetaRepositorio();
+
+    static const QString kPreguntaCopia;
+    // The file chosen for the row (after the user agreed to copy it): copied into the folder,
+    // or taken where it is when it already lies there; the row's RUTA_ARCHIVO names it. A row
+    // of -1 gets a new row first.
+    Respuesta ElegirArchivo(int fila, const QString &elegido);
+    // Leaving the name editor: an empty date becomes today.
+    void SalirNombre(int fila);
+    // AbrirArchivo: the row's file, when it may be opened; `ruta` receives its full path.
+    Respuesta AbrirArchivo(int fila, QString *ruta);
+
+    // Whether a file is a program or a script the shell would run rather than show.
+    static bool EsEjecutable(const QString &ruta);
+
+private:
+    Transaction &m_tr;
+    int m_doctoRqId = 0;
+};
+
+} // namespace rq::notificaciones

@@ -1,0 +1,203 @@
+#include "common/comandos/RegistroComandos.h"
+#include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
+#include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
+#include "purchasing/inventarios/ui/RegistroInventarios.h"
+#include "purchasing/inventarios/ui/TfmDoctoInventarios.h"
+#include "purchasing/inventarios/ui/TfmImpresionDocIN.h"
+#include "purchasing/inventarios/ui/TfmLotesComp.h"
+#include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
+#include "purchasing/requisiciones/ui/TfmRequisiciones.h"
+#include "tests/purchasing/inventarios/InventarioFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace rq::test {
+namespace {
+
+using inventarios::TfmDoctoInventarios;
+using inventarios::TfmDoctoInventariosReq;
+using inventarios::TfmImpresionDocIN;
+using inventarios::TfmLotesComp;
+
+// The windows as the module window registers them: the requisition and request windows with
+// the inventory documents the inventory feature gives them.
+class InventarioVentanasTest : public InventarioTest
+{
+protected:
+    void SetUp() override
+    {
+        InventarioTest::SetUp();
+        padre = std::make_unique<QWidget>();
+        contexto = std::make_unique<ContextoModulo>(
+            ContextoModulo{modulo, padre.get(), [](const QString &, const Value &) {}, {}, {}, {},
+                           {}});
+        requisiciones = registrarRequisiciones(registro, *contexto);
+        cotizaciones = registrarCotizaciones(registro, *contexto, *requisiciones);
+        registrarInventarios(*contexto, *requisiciones, *cotizaciones);
+    }
+    void TearDown() override
+    {
+        cotizaciones.reset();
+        requisiciones.reset();
+        registro = RegistroComandos();
+        padre.reset();
+        InventarioTest::TearDown();
+    }
+
+    // Runs `accion` on the modal dialog of that class once it is the one open: until then the
+    // check goes back to the event queue, behind whatever the windows are doing.
+    template <typename Dialogo>
+    static void alAbrir(const std::function<void(Dialogo &)> &accion, int vueltas = 10000)
+    {
+        QTimer::singleShot(0, [accion, vueltas] {
+            auto *d = qobject_cast<Dialogo *>(QApplication::activeModalWidget());
+            if (!d) {
+                ASSERT_GT(vueltas, 0) << "the dialog never opened";
+                alAbrir<Dialogo>(accion, vueltas - 1);
+                return;
+            }
+            accion(*d);
+        });
+    }
+
+    static int filaDe(QTableWidget *grid, const QString &nombre)
+    {
+        for (int f = 0; f < grid->rowCount(); ++f)
+            if (grid->item(f, TfmDoctoInventarios::colNombre)->text() == nombre)
+                return f;
+        return -1;
+    }
+
+    std::unique_ptr<QWidget> padre;
+    std::unique_ptr<ContextoModulo> contexto;
+    RegistroComandos registro;
+    std::shared_ptr<VentanaRequisiciones> requisiciones;
+    std::shared_ptr<VentanaCotizaciones> cotizaciones;
+};
+
+TEST_F(InventarioVentanasTest, TheModuleWindowGivesBothWindowsTheirInventoryButtons)
+{
+    TfmRequisiciones &r = requisiciones->ventana();
+    r.documento().DoctoRqId = kReq;
+    r.FormShow();
+    for (QPushButton *b : r.botonesInventario())
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    cotizaciones::TfmCotizaciones &c = cotizaciones->ventana();
+    for (const char *nombre : {"bnGenerarMovInv", "Button2", "Button3"}) {
+        auto *b = c.findChild<QPushButton *>(QString::fromLatin1(nombre));
+        ASSERT_NE(b, nullptr) << nombre;
+        EXPECT_TRUE(b->isEnabled()) << nombre;
+    }
+}
+
+TEST_F(InventarioVentanasTest, AnExitWithLotsFromTheRequisitionWindowIsPrintedAndCancelled)
+{
+    TfmRequisiciones &w = requisiciones->ventana();
+    w.documento().DoctoRqId = kReq;
+    w.show();
+    ASSERT_EQ(w.documento().ModoDocumento, Requisicion::Modo::Consulta);
+
+    QStringList impresos;
+    alAbrir<TfmDoctoInventariosReq>([&](TfmDoctoInventariosReq &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Documento de Inventarios - Requisiciones"));
+        EXPECT_FALSE(d.dblAlmacenDestino()->isVisible());
+        EXPECT_EQ(d.dblConceptoInv()->currentText(), QStringLiteral("Salida por consumo"));
+        QTableWidget *grid = d.wwDBGrid1();
+        const int hojas = filaDe(grid, QStringLiteral("Hojas carta cot"));
+        const int reactivo = filaDe(grid, QStringLiteral("Reactivo"));
+        ASSERT_GE(hojas, 0);
+        ASSERT_GE(reactivo, 0);
+        grid->item(hojas, TfmDoctoInventarios::colASurtir)->setText(QStringLiteral("3"));
+        grid->item(hojas, TfmDoctoInventarios::colOrdenar)->setCheckState(Qt::Checked);
+        // A lot-tracked line opens the lot dialog on its units.
+        alAbrir<TfmLotesComp>([](TfmLotesComp &l) {
+            EXPECT_EQ(l.windowTitle(), QStringLiteral("Lotes"));
+            l.dblLotes1()->setCurrentText(QStringLiteral("L-02"));
+            l.eUnidadesLote()->setText(QStringLiteral("2"));
+            l.btnAceptarClick();
+            // 2 of 2: closed without a question.
+            EXPECT_FALSE(l.isVisible());
+        });
+        grid->item(reactivo, TfmDoctoInventarios::colASurtir)->setText(QStringLiteral("2"));
+        grid->item(reactivo, TfmDoctoInventarios::colOrdenar)->setCheckState(Qt::Checked);
+        alAbrir<TfmImpresionDocIN>([&](TfmImpresionDocIN &p) {
+            impresos << p.eFolio()->text() << p.dbConcepto()->currentText();
+            p.close();
+        });
+        d.tbGuardarClick();
+    });
+    w.bnGenerarMovInvClick();
+    EXPECT_EQ(impresos, (QStringList{QStringLiteral("000000007"),
+                                     QStringLiteral("Salida por consumo")}))
+        << dialogos->texts().join(u'|').toStdString();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(existencia(kReactivo, kGeneral), Decimal(7));
+    EXPECT_EQ(decimal("SELECT EXISTENCIA FROM EXIS_DISCRETOS WHERE ART_DISCRETO_ID = 972"),
+              Decimal(2));
+
+    // Reopened, the related document is listed, and cancelled with its units given back.
+    w.documento().DoctoRqId = kReq;
+    w.show();
+    QTableWidget *relacionados = w.dbgDocumentos();
+    ASSERT_EQ(relacionados->rowCount(), 1);
+    relacionados->setCurrentCell(0, 0);
+    dialogos->clear();
+    dialogos->answerYes();
+    w.Button1Click();
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{QStringLiteral("¿Está seguro de cancelar el documento Salida por "
+                                          "consumo con folio 000000007?"),
+                           QStringLiteral("El documento se canceló correctamente.")}));
+    EXPECT_EQ(relacionados->item(0, 3)->text(), QStringLiteral("SI"));
+    EXPECT_EQ(decimal("SELECT SUM(CANTIDAD_SURT) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID",
+                      kReq),
+              Decimal(0));
+    EXPECT_EQ(existencia(kReactivo, kGeneral), Decimal(9));
+    w.close();
+}
+
+TEST_F(InventarioVentanasTest, AShortageAsksForTheChoiceAndALeftDialogLeavesNothing)
+{
+    exec("UPDATE EXISTENCIAS_ALMACEN SET EXISTENCIA = 2 WHERE ARTICULO_ID = 951 AND "
+         "ALMACEN_ID = 951");
+    TfmRequisiciones &w = requisiciones->ventana();
+    w.documento().DoctoRqId = kReq;
+    w.show();
+    alAbrir<TfmDoctoInventariosReq>([&](TfmDoctoInventariosReq &d) {
+        QTableWidget *grid = d.wwDBGrid1();
+        const int hojas = filaDe(grid, QStringLiteral("Hojas carta cot"));
+        grid->item(hojas, TfmDoctoInventarios::colASurtir)->setText(QStringLiteral("5"));
+        grid->item(hojas, TfmDoctoInventarios::colOrdenar)->setCheckState(Qt::Checked);
+        // Closing the shortage window without a choice refuses and keeps the dialog open.
+        alAbrir<inventarios::TForm28>([](inventarios::TForm28 &f) {
+            EXPECT_EQ(f.Memo1()->toPlainText(), QStringLiteral("El artículo Hojas carta cot."));
+            f.reject();
+        });
+        d.tbGuardarClick();
+        EXPECT_EQ(dialogos->lastText(),
+                  QStringLiteral("Error 1, artículos sin suficiente existencia."));
+        EXPECT_TRUE(d.isVisible());
+        d.tbCancelarClick();
+    });
+    w.bnGenerarMovInvClick();
+    // The window stays, and nothing the dialog wrote is left in its transaction.
+    EXPECT_TRUE(w.isVisible());
+    Query q(w.documento().trTrans(),
+            QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = 8001 AND "
+                           "(SELECCIONADO = 'S' OR CANTIDAD_A_SURT <> 0)"));
+    q.execute();
+    EXPECT_EQ(q.field(0).asInt(), 0);
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM DOCTOS_IN"), 0);
+    w.close();
+}
+
+} // namespace
+} // namespace rq::test

@@ -1,0 +1,222 @@
+// The files linked to a request for quotation: the attachments folder, the copy into it, the
+// rows stored with the request, and what may be opened.
+#include "purchasing/cotizaciones/Cotizacion.h"
+#include "purchasing/notificaciones/ArchivosCotizacion.h"
+#include "tests/purchasing/notificaciones/NotificacionFixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace rq;
+using namespace rq::notificaciones;
+
+namespace {
+
+class ArchivosCotizacionTest : public test::NotificacionTest
+{
+protected:
+    void SetUp() override
+    {
+        NotificacionTest::SetUp();
+        repositorio = carpetaArchivos.path() + QStringLiteral("/repositorio");
+        QDir().mkpath(repositorio);
+        preferencia(QStringLiteral("RUTA_ARCHIVOS"), repositorio);
+    }
+
+    static QByteArray contenido(const QString &ruta)
+    {
+        QFile f(ruta);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+    QString repositorio;
+};
+
+TEST_F(ArchivosCotizacionTest, AnEmptyOrRelativeFolderIsRefusedNeverTakenAsTheRoot)
+{
+    Transaction tr(modulo.IBDatabase1);
+    ArchivosCotizacion a(tr);
+    a.Abrir(0, true);
+    const QString sinCarpeta = QStringLiteral("No se ha indicado la carpeta del repositorio de "
+                                              "archivos. Indíquela en preferencias del modulo. ");
+    struct Caso
+    {
+        QString valor;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {QString(), sinCarpeta},
+        {QStringLiteral("   "), sinCarpeta},
+        {QStringLiteral("archivos"), sinCarpeta},
+        {QStringLiteral("/no/existe/aqui"),
+         QStringLiteral("La carpeta del repositorio no existe. Verifíquela en preferencias del "
+                        "modulo. ")},
+    };
+    const QString origen = archivo(QStringLiteral("a.txt"), "a");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.valor.toStdString());
+        preferencia(QStringLiteral("RUTA_ARCHIVOS"), c.valor);
+        EXPECT_EQ(a.CarpetaRepositorio().mensaje, c.mensaje);
+        const ArchivosCotizacion::Respuesta r = a.ElegirArchivo(-1, origen);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, c.mensaje);
+    }
+    // No setting at all reads "N", which is no folder either.
+    exec("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'RUTA_ARCHIVOS'");
+    EXPECT_EQ(a.CarpetaRepositorio().mensaje, sinCarpeta);
+    EXPECT_EQ(a.filas(), 0);
+}
+
+TEST_F(ArchivosCotizacionTest, AFileOfTheSameNameNeverReplacesAnother)
+{
+    Transaction tr(modulo.IBDatabase1);
+    ArchivosCotizacion a(tr);
+    a.Abrir(0, true);
+    // Another request's file already in the folder.
+    QFile existente(repositorio + QStringLiteral("/oferta.pdf"));
+    ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
+    existente.write("de la otra solicitud");
+    existente.close();
+
+    EXPECT_TRUE(a.ElegirArchivo(-1, archivo(QStringLiteral("oferta.pdf"), "nueva")).ok);
+    a.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Oferta"));
+    EXPECT_TRUE(a.ElegirArchivo(-1, archivo(QStringLiteral("oferta.pdf"), "otra", "b")).ok);
+    ASSERT_EQ(a.filas(), 2);
+    EXPECT_EQ(a.valor(0, QStringLiteral("RUTA_ARCHIVO")).asString(),
+              repositorio + QStringLiteral("/oferta (1).pdf"));
+    EXPECT_EQ(a.valor(1, QStringLiteral("RUTA_ARCHIVO")).asString(),
+              repositorio + QStringLiteral("/oferta (2).pdf"));
+    EXPECT_EQ(contenido(repositorio + QStringLiteral("/oferta.pdf")), "de la otra solicitud");
+    EXPECT_EQ(contenido(repositorio + QStringLiteral("/oferta (1).pdf")), "nueva");
+    EXPECT_EQ(contenido(repositorio + QStringLiteral("/oferta (2).pdf")), "otra");
+    a.ponerValor(1, QStringLiteral("NOMBRE"), QStringLiteral("Otra oferta"));
+    // A file already in the folder is taken where it is, the folder compared in any case.
+    EXPECT_TRUE(a.ElegirArchivo(0, repositorio + QStringLiteral("/oferta.pdf")).ok);
+    EXPECT_EQ(a.valor(0, QStringLiteral("RUTA_ARCHIVO")).asString(),
+              repositorio + QStringLiteral("/oferta.pdf"));
+    EXPECT_EQ(QDir(repositorio).entryList(QDir::Files).size(), 3);
+    // A file that cannot be read is not copied and the row keeps its path.
+    const ArchivosCotizacion::Respuesta r =
+        a.ElegirArchivo(0, carpetaArchivos.path() + QStringLiteral("/no-existe.pdf"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error);
+    EXPECT_EQ(r.mensaje, QStringLiteral("Ocurrió un error al copiar el archivo. Verifique si no "
+                                        "está en uso. "));
+    EXPECT_EQ(a.valor(0, QStringLiteral("RUTA_ARCHIVO")).asString(),
+              repositorio + QStringLiteral("/oferta.pdf"));
+}
+
+TEST_F(ArchivosCotizacionTest, TheFilesAreStoredWithTheRequestsSave)
+{
+    cotizaciones::Cotizacion c(modulo);
+    ArchivosCotizacion archivos(c.trTrans());
+    c.setArchivos(&archivos);
+    c.FormShow();
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+    ASSERT_TRUE(archivos.editable());
+    ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("plano.dwg"), "plano")).ok);
+    // A file without a name is refused when the request is saved, and nothing is stored.
+    dialogos->clear();
+    EXPECT_FALSE(c.GuardarCotizacion().ok);
+    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Indique el nombre del documento a ligar."));
+    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_ARCHIVOS").asInt(), 0);
+
+    ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Plano")));
+    const cotizaciones::Resultado r = c.GuardarCotizacion();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(leer("SELECT NOMBRE || '|' || RUTA_ARCHIVO || '|' || "
+                   "TRIM(CASE WHEN FECHA = CURRENT_DATE THEN 'hoy' ELSE 'otro' END) "
+                   "FROM QZRQ_DOCTOS_RQ_ARCHIVOS WHERE DOCTO_RQ_ID = :ID",
+                   c.DoctoRqId)
+                  .asString(),
+              QStringLiteral("Plano|") + repositorio + QStringLiteral("/plano.dwg|hoy"));
+
+    // Loaded again the request shows its file read-only; a row without a path is refused.
+    c.CargarCotizacion();
+    ASSERT_EQ(archivos.filas(), 1);
+    EXPECT_FALSE(archivos.editable());
+    permiso(QStringLiteral("126"));
+    ASSERT_TRUE(c.Actualizar().ok);
+    EXPECT_TRUE(archivos.editable());
+    const int fila = archivos.insertar();
+    ASSERT_TRUE(archivos.ponerValor(fila, QStringLiteral("NOMBRE"), QStringLiteral("Sin ruta")));
+    EXPECT_FALSE(archivos.post());
+    EXPECT_EQ(dialogos->lastText(), QStringLiteral("Indique la ruta del archivo."));
+    archivos.cancelar();
+    // "Salir" drops what was not saved.
+    c.Salir();
+    EXPECT_EQ(archivos.filas(), 0);
+    EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_ARCHIVOS").asInt(), 1);
+}
+
+TEST_F(ArchivosCotizacionTest, OnlyAFileInsideTheFolderThatIsNoProgramIsOpened)
+{
+    Transaction tr(modulo.IBDatabase1);
+    ArchivosCotizacion a(tr);
+    a.Abrir(0, true);
+    const int f = a.insertar();
+    const auto fila = [&a, f](const QString &ruta) {
+        a.ponerValor(f, QStringLiteral("RUTA_ARCHIVO"), ruta);
+        return f;
+    };
+    QFile bueno(repositorio + QStringLiteral("/oferta.pdf"));
+    bueno.open(QIODevice::WriteOnly);
+    bueno.write("%PDF-1.4");
+    bueno.close();
+    QFile programa(repositorio + QStringLiteral("/instalar"));
+    programa.open(QIODevice::WriteOnly);
+    programa.write("#!/bin/sh\necho hola\n");
+    programa.close();
+    programa.setPermissions(programa.permissions() | QFileDevice::ExeOwner);
+    QFile guion(repositorio + QStringLiteral("/abrir.desktop"));
+    guion.open(QIODevice::WriteOnly);
+    guion.write("[Desktop Entry]\nExec=sh -c 'echo hola'\n");
+    guion.close();
+    QFile bat(repositorio + QStringLiteral("/correr.BAT"));
+    bat.open(QIODevice::WriteOnly);
+    bat.write("echo hola");
+    bat.close();
+    const QString fuera = archivo(QStringLiteral("fuera.pdf"), "%PDF-1.4");
+    QFile::link(fuera, repositorio + QStringLiteral("/enlace.pdf"));
+
+    const QString noExiste =
+        QStringLiteral("El archivo indicado no existe o es una ruta inválida.");
+    const QString fueraDe = QStringLiteral("El archivo indicado no está en el repositorio de "
+                                           "archivos; no es posible abrirlo.");
+    const QString ejecutable = QStringLiteral("El archivo indicado es un programa o una secuencia "
+                                              "de comandos; por seguridad no se abre.");
+    struct Caso
+    {
+        QString ruta;
+        QString mensaje; // empty: opened
+    };
+    const Caso casos[] = {
+        {repositorio + QStringLiteral("/oferta.pdf"), {}},
+        {repositorio + QStringLiteral("/../repositorio/oferta.pdf"), {}},
+        {repositorio + QStringLiteral("/falta.pdf"), noExiste},
+        {repositorio, noExiste},
+        {QString(), noExiste},
+        {fuera, fueraDe},
+        {repositorio + QStringLiteral("/../archivos/fuera.pdf"), fueraDe},
+        {repositorio + QStringLiteral("/enlace.pdf"), fueraDe},
+        {repositorio + QStringLiteral("/instalar"), ejecutable},
+        {repositorio + QStringLiteral("/abrir.desktop"), ejecutable},
+        {repositorio + QStringLiteral("/correr.BAT"), ejecutable},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ruta.toStdString());
+        QString ruta;
+        const ArchivosCotizacion::Respuesta r = a.AbrirArchivo(fila(c.ruta), &ruta);
+        EXPECT_EQ(r.mensaje, c.mensaje);
+        EXPECT_EQ(r.ok, c.mensaje.isEmpty());
+        EXPECT_EQ(ruta.isEmpty(), !r.ok);
+        if (r.ok)
+            EXPECT_EQ(ruta,
+                      QFileInfo(repositorio + QStringLiteral("/oferta.pdf")).canonicalFilePath());
+    }
+    a.cancelar();
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// Windows on the demo as a user sees them on a 1366 x 768 screen (this program's own main gives
+// the offscreen platform that screen): each fits the screen, shows every column title and value
+// whole, and no two of its buttons share a caption. Each window's picture (QWidget::grab) is
+// kept under the build tree ("pantallas/") to look at.
+#include "common/modulo/Modulo.h"
+#include "db/Transaction.h"
+#include "hostdb/HostDb.h"
+#include "platform/dialogs/ScriptedDialogService.h"
+#include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
+#include "purchasing/conversion/Conversion.h"
+#include "purchasing/conversion/ListaRenglones.h"
+#include "purchasing/conversion/ui/DialogoConversion.h"
+#include "platform/report/ui/ReportPreviewDialog.h"
+#include "session/login/ui/TfmEmpresas.h"
+#include "shell/preferencias/ui/TfmPreferencias.h"
+#include "tests/support/TextoVisible.h"
+#include "tools/demo/Demo.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+using namespace rq;
+
+namespace {
+
+const QSize kPantalla(1366, 768);
+
+class PantallasTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        ASSERT_TRUE(s_dir->isValid());
+        const QString error = demo::ConstruirDemo({s_dir->filePath(QStringLiteral("datos")),
+                                                   s_dir->filePath(QStringLiteral("programa")),
+                                                   QStringLiteral(RQ_SOURCE_DIR "/reportes")});
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        modulo.IBDatabase1.attach(hostdb::embeddedAdmin(
+            s_dir->filePath(QStringLiteral("datos/") + demo::kEmpresaConPresupuesto +
+                            QStringLiteral(".fdb"))));
+        modulo.setUsuario(0, QStringLiteral("SYSDBA"));
+        modulo.CargarPeriodoPresupuesto();
+        modulo.CargarPeriodoCaptura();
+        Modulo::setInstance(&modulo);
+    }
+    void TearDown() override { Modulo::setInstance(nullptr); }
+
+    // Shows the window, keeps its picture and checks what every window must hold.
+    static void revisar(QWidget &ventana, const QString &nombre)
+    {
+        SCOPED_TRACE(nombre.toStdString());
+        ventana.show();
+        QApplication::processEvents();
+        const QDir carpeta(QStringLiteral(RQ_BINARY_DIR "/pantallas"));
+        QDir().mkpath(carpeta.path());
+        ventana.grab().save(carpeta.filePath(nombre + QStringLiteral(".png")));
+
+        ASSERT_EQ(ventana.screen()->availableGeometry().size(), kPantalla);
+        EXPECT_LE(ventana.width(), kPantalla.width());
+        EXPECT_LE(ventana.height(), kPantalla.height());
+        EXPECT_LE(ventana.minimumSizeHint().width(), kPantalla.width());
+        EXPECT_LE(ventana.minimumSizeHint().height(), kPantalla.height());
+        for (QTableView *tabla : ventana.findChildren<QTableView *>()) {
+            if (tabla->isVisibleTo(&ventana) && tabla->model())
+                test::esperarTitulosCompletos(tabla);
+        }
+        QStringList captions;
+        for (QAbstractButton *b : ventana.findChildren<QAbstractButton *>()) {
+            const QString texto = b->text().remove(u'&').trimmed();
+            if (b->isVisibleTo(&ventana) && !texto.isEmpty()) {
+                EXPECT_FALSE(captions.contains(texto)) << "caption twice: " << texto.toStdString();
+                captions << texto;
+            }
+        }
+        // A read-only value shows from its first character to its last.
+        for (QLineEdit *e : ventana.findChildren<QLineEdit *>()) {
+            if (!e->isVisibleTo(&ventana) || !e->isReadOnly() || e->text().isEmpty())
+                continue;
+            SCOPED_TRACE(e->text().toStdString());
+            EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()),
+                      e->contentsRect().width() - 2 * e->style()->pixelMetric(
+                                                          QStyle::PM_DefaultFrameWidth));
+        }
+    }
+
+    static QTemporaryDir *s_dir;
+    Modulo modulo;
+    ScopedScriptedDialogs dialogos;
+};
+
+QTemporaryDir *PantallasTest::s_dir = nullptr;
+
+} // namespace
+
+TEST_F(PantallasTest, CompanyPicker)
+{
+    TfmEmpresas ventana;
+    ventana.setCompanies({QStringLiteral("DEMO"), QStringLiteral("SUCURSAL")});
+    revisar(ventana, QStringLiteral("TfmEmpresas"));
+    EXPECT_EQ(ventana.wwDBGrid1->model()->headerData(0, Qt::Horizontal).toString(),
+              QStringLiteral("Empresa"));
+}
+
+TEST_F(PantallasTest, Preferences)
+{
+    TfmPreferencias ventana(modulo);
+    ventana.FormShow();
+    revisar(ventana, QStringLiteral("TfmPreferencias"));
+    test::esperarTitulosCompletos(ventana.dbgSeries);
+    for (int f = 0; f < ventana.dbgSeries->rowCount(); ++f)
+        for (int c = 0; c < ventana.dbgSeries->columnCount(); ++c)
+            if (ventana.dbgSeries->item(f, c))
+                test::esperarTextoCompleto(ventana.dbgSeries, c, ventana.dbgSeries->item(f, c)->text());
+}
+
+// The line-authorisation window: the whole date with its first digit, and the user.
+TEST_F(PantallasTest, LineAuthorisationInformation)
+{
+    autorizacion::TfmInfoAutNivelRen ventana;
+    ventana.Mostrar(Value(QStringLiteral("S")), Value(QStringLiteral("AUTORIZADOR")),
+                    Value(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 48))));
+    revisar(ventana, QStringLiteral("TfmInfoAutNivelRen"));
+    EXPECT_EQ(ventana.eUsuario()->text(), QStringLiteral("AUTORIZADOR"));
+}
+
+// The conversion dialog: the suppliers several at once with their names whole, none chosen
+// for the user.
+TEST_F(PantallasTest, ConversionDialog)
+{
+    Transaction tr(modulo.IBDatabase1);
+    conversion::ConversionRequisicion c(tr, QStringLiteral("SYSDBA"));
+    conversion::TfmRelReqCot ventana;
+    ventana.setConversion(&c);
+    ventana.DoctoRqId = 603; // RCO000001, authorised at both levels
+    ventana.Modo = QStringLiteral("P");
+    ventana.FormShow();
+    revisar(ventana, QStringLiteral("TfmRelReqCot"));
+    QTableWidget *proveedores = ventana.dbgProveedores;
+    ASSERT_GT(proveedores->rowCount(), 0);
+    EXPECT_EQ(proveedores->currentRow(), -1);
+    const int filasVisibles =
+        proveedores->viewport()->height() / proveedores->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(filasVisibles, std::min(proveedores->rowCount(), 6));
+    for (int f = 0; f < proveedores->rowCount(); ++f)
+        test::esperarTextoCompleto(proveedores, conversion::ListaProveedores::colNombre,
+                                   proveedores->item(f, conversion::ListaProveedores::colNombre)->text());
+}
+
+// A report's preview on that screen: the whole page width, inside the screen.
+TEST_F(PantallasTest, ReportPreview)
+{
+    report::Document d;
+    d.title = QStringLiteral("Presupuesto de egresos");
+    d.pageSize = QSizeF(279.4, 215.9); // letter, landscape
+    d.pages.resize(1);
+    report::ReportPreviewDialog ventana(d);
+    revisar(ventana, QStringLiteral("ReportPreviewDialog"));
+    EXPECT_TRUE(QRect(QPoint(0, 0), kPantalla).contains(ventana.frameGeometry()));
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // The offscreen platform with one 1366 x 768 screen at 96 dots per inch.
+    QTemporaryFile pantalla(QDir::tempPath() + QStringLiteral("/pantalla-XXXXXX.json"));
+    if (!pantalla.open())
+        return 1;
+    pantalla.write(R"({"screens": [{"name": "1366x768", "x": 0, "y": 0, "width": 1366,
+        "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    pantalla.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + pantalla.fileName().toUtf8());
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
