@@ -123,3 +123,11 @@ INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO)
                 UNION SELECT '124' FROM RDB$DATABASE) K
     WHERE NOT EXISTS (SELECT 1 FROM QZRQ_DERECHOS_USUARIOS D
                       WHERE D.USUARIO_ID = U.USUARIO_ID AND D.CLAVE_OBJETO = K.CLAVE_OBJETO);
+
+-- The required custom field of every request, filled as its buyer would have filled it.
+INSERT INTO QZRQ_DP_COT (DP_COT_ID, DOCTO_ID, NOMBRE, VALOR)
+    VALUES (8901, 8001, 'Lugar de entrega', 'Almacén central');
+INSERT INTO QZRQ_DP_COT (DP_COT_ID, DOCTO_ID, NOMBRE, VALOR)
+    VALUES (8902, 8002, 'Lugar de entrega', 'Almacén norte');
+INSERT INTO QZRQ_DP_COT (DP_COT_ID, DOCTO_ID, NOMBRE, VALOR)
+    VALUES (8903, 8003, 'Lugar de entrega', 'Laboratorio');
