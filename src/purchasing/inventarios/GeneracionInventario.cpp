@@ -19,8 +19,8 @@ namespace rq::inventarios {
 
 namespace {
 
-const QString kSi = QStringLiteral("S");
-const QString kNo = QStringLiteral("N");
+const QString kSiGenerar = QStringLiteral("S");
+const QString kNoGenerar = QStringLiteral("N");
 
 const QString kMensajeCancelado = QStringLiteral(
     "No es posible generar el movimiento de Inventarios de un documento cancelado. ");
@@ -31,7 +31,7 @@ const QString kMensajeModificado =
 
 bool esSi(const Value &v)
 {
-    return v.asString().trimmed() == kSi;
+    return v.asString().trimmed() == kSiGenerar;
 }
 
 // A step's own failure: the text the user reads, and a lock conflict kept as such, so that it
@@ -48,7 +48,7 @@ QString textoError(const DbError &e)
 bool ControlarExistencia(Transaction &tr)
 {
     return PreferenciasModulo(tr).Leer(QStringLiteral("ACEPTAR_SIN_EXIS")).value_or(QString()) !=
-           kSi;
+           kSiGenerar;
 }
 
 QString DescripcionInventario(Origen origen, const QString &folioRequisicion,
@@ -126,7 +126,7 @@ Resultado GeneracionInventario::PermitirMovimiento(bool nivel1, bool nivel2)
                                                  "de compra a partir de una solictud de "
                                                  "cotización."));
     const QString a5 = LeerPreferencia(m_tr, QStringLiteral("A5"));
-    if (a5 == kNo || (a5 == kSi && nivel2))
+    if (a5 == kNoGenerar || (a5 == kSiGenerar && nivel2))
         return Resultado::Bien();
     return Resultado::Rechazo(QStringLiteral(
         "La solicitud de cotización necesita estar autorizada para crear una orden de compra."));
@@ -228,7 +228,7 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
         QString nombre;
         Decimal unidades;
     };
-    const bool a4No = LeerPreferencia(m_tr, QStringLiteral("A4")) == kNo;
+    const bool a4No = LeerPreferencia(m_tr, QStringLiteral("A4")) == kNoGenerar;
     ArticulosInventario articulos(m_tr);
     std::vector<Renglon> renglones;
     for (const Row &l : DoctosRqDet(m_tr).LineasPorSurtir(m_doctoRqId)) {
@@ -415,7 +415,7 @@ bool GeneracionInventario::AplicarDoctoInventario(int doctoInId, ResultadoMovimi
         DoctosInDet lineas(m_tr);
         documentos.CuadrarTraspaso(doctoInId);
         for (const Row &entrada : lineas.Entradas(doctoInId))
-            if (entrada[QStringLiteral("APLICADO")].asString().trimmed() == kNo)
+            if (entrada[QStringLiteral("APLICADO")].asString().trimmed() == kNoGenerar)
                 lineas.AplicarEntrada(entrada[QStringLiteral("DOCTO_IN_DET_ID")].asInt());
         documentos.Aplicar(doctoInId);
     } catch (const DbError &e) {

@@ -22,7 +22,7 @@ namespace rq::inventarios {
 
 namespace {
 
-const LugarError kLugar{QStringLiteral("No fue posible registrar los lotes."), {}, true};
+const LugarError kLugarLotes{QStringLiteral("No fue posible registrar los lotes."), {}, true};
 
 } // namespace
 
@@ -169,7 +169,7 @@ bool TfmLotesComp::Publicar()
             return false;
         }
     } catch (const DbError &e) {
-        avisarError(e, kLugar);
+        avisarError(e, kLugarLotes);
         return false;
     }
     m_editando = false;
@@ -187,7 +187,7 @@ void TfmLotesComp::Eliminar()
     try {
         m_lotes.Borrar(fila);
     } catch (const DbError &e) {
-        avisarError(e, kLugar);
+        avisarError(e, kLugarLotes);
     }
     m_editando = false;
     llenar();
@@ -208,7 +208,7 @@ void TfmLotesComp::btnAceptarClick()
         if (cerrar)
             accept();
     } catch (const DbError &e) {
-        avisarError(e, kLugar);
+        avisarError(e, kLugarLotes);
     }
 }
 
@@ -218,7 +218,7 @@ void TfmLotesComp::btnCancelarClick()
         if (m_lotes.Cancelar([](const QString &pregunta) { return dialogs().question(pregunta); }))
             reject();
     } catch (const DbError &e) {
-        avisarError(e, kLugar);
+        avisarError(e, kLugarLotes);
     }
 }
 
