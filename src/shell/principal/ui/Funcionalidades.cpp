@@ -8,6 +8,7 @@
 #include "shell/dialogos/ui/RegistroDialogos.h"
 #include "shell/permisos/ui/RegistroPermisos.h"
 #include "shell/preferencias/ui/RegistroPreferencias.h"
+#include "shell/recordatorios/ui/RegistroRecordatorios.h"
 
 namespace rq {
 
@@ -20,6 +21,7 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     const auto requisiciones = registrarRequisiciones(registro, contexto);
     registrarCotizaciones(registro, contexto, *requisiciones);
     registrarCatalogosPresupuesto(registro, contexto);
+    registrarRecordatorios(registro, contexto);
 }
 
 } // namespace rq
