@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "tests/budget/motor/FixturaPresupuesto.h"
+#include "tests/shell/recordatorios/RecordatoriosFixture.h"
 #include "tests/support/ModuleFixtures.h"
 #include "tests/support/SqlTestHelpers.h"
 
@@ -155,47 +156,28 @@ namespace {
 class RecalculoServidorTest : public RecalculoPresupuestoTest
 {
 protected:
-    test::TestServer server = test::testServer();
+    CompaniaEnServidor servidor;
 
     void SetUp() override
     {
-        if (server.configured())
+        if (servidor.server.configured())
             RecalculoPresupuestoTest::SetUp();
         else
             test::ModuleDatabaseTest::SetUp();
     }
 
-    Database &db() override
-    {
-        if (!m_admin.connected()) {
-            ConnectParams p;
-            p.path = server.remotePath(companyPath());
-            p.user = QStringLiteral("SYSDBA");
-            p.password = server.sysdbaPassword;
-            m_admin.attach(p);
-        }
-        return m_admin;
-    }
-
+    Database &db() override { return servidor.administrador(companyPath()); }
     ConnectParams conexion() override
     {
-        ConnectParams p;
-        p.path = server.remotePath(companyPath());
-        p.user = QStringLiteral("PRESUPUESTO");
-        p.password = test::ensureServerUser(server, p.user);
-        p.role = QStringLiteral("USUARIO_CORVANTA");
-        return p;
+        return servidor.usuario(companyPath(), QStringLiteral("PRESUPUESTO"));
     }
-
-private:
-    Database m_admin;
 };
 
 } // namespace
 
 TEST_F(RecalculoServidorTest, BudgetOfficerRunsBothUnderTheHostRole)
 {
-    RQ_REQUIRE_SERVER(server);
+    RQ_REQUIRE_SERVER(servidor.server);
     const recalculo::ResultadoRecalculo revision =
         recalculo::RevisarPendientes(conexion(), kMarzo1, kMarzo31);
     ASSERT_TRUE(revision.ok) << revision.mensaje.toStdString();

@@ -360,55 +360,32 @@ namespace {
 class RecordatoriosServidorTest : public RecordatoriosTest
 {
 protected:
-    test::TestServer server = test::testServer();
+    CompaniaEnServidor servidor;
 
     void SetUp() override
     {
-        if (server.configured())
+        if (servidor.server.configured())
             RecordatoriosTest::SetUp();
         else
             test::ModuleDatabaseTest::SetUp();
     }
 
-    Database &db() override
-    {
-        if (!m_admin.connected()) {
-            ConnectParams p;
-            p.path = server.remotePath(companyPath());
-            p.user = QStringLiteral("SYSDBA");
-            p.password = server.sysdbaPassword;
-            m_admin.attach(p);
-        }
-        return m_admin;
-    }
-
-    ConnectParams autorizador()
-    {
-        ConnectParams p;
-        p.path = server.remotePath(companyPath());
-        p.user = QStringLiteral("AUTORIZADOR");
-        p.password = test::ensureServerUser(server, p.user);
-        p.role = QStringLiteral("USUARIO_CORVANTA");
-        return p;
-    }
-
-private:
-    Database m_admin;
+    Database &db() override { return servidor.administrador(companyPath()); }
 };
 
 } // namespace
 
 TEST_F(RecordatoriosServidorTest, RemindersRunUnderTheHostRole)
 {
-    RQ_REQUIRE_SERVER(server);
-    SmtpTestServer servidor;
-    configurar(servidor);
+    RQ_REQUIRE_SERVER(servidor.server);
+    SmtpTestServer correo;
+    configurar(correo);
     requisicion(1001, QStringLiteral("R00000101"), kAhora.addSecs(-190 * 60));
     Database estacion;
-    estacion.attach(autorizador());
+    estacion.attach(servidor.usuario(companyPath(), QStringLiteral("AUTORIZADOR")));
     const ResultadoRecordatorios r = EnviarRecordatorios(estacion, 1, Modo::Primero);
     EXPECT_EQ(r.correos, 1) << r.error.toStdString();
     // Stamped with the server's clock, read through the role.
     EXPECT_EQ(marca(1001, 1).momento, kAhora);
-    EXPECT_EQ(recibidos(servidor, 1).size(), 1u);
+    EXPECT_EQ(recibidos(correo, 1).size(), 1u);
 }
