@@ -11,6 +11,9 @@ packages=(
     fonts-dejavu-core
     # The tests read PDFs and mail as their readers do: poppler's tools and Python's email package.
     poppler-utils python3
+    # Workbook fixtures are made, and workbooks we write are read back, by Python's spreadsheet
+    # libraries.
+    python3-openpyxl python3-xlwt
 )
 
 missing=()

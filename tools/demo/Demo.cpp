@@ -12,6 +12,7 @@
 #include "session/settings/StoredConnection.h"
 #include "shell/preferencias/Preferencias.h"
 #include "shell/preferencias/SeriesFolios.h"
+#include "tools/demo/PresupuestoDemo.h"
 #include "tools/enlazor/Enlazor.h"
 
 #include <QDir>
@@ -54,6 +55,8 @@ void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDa
     const QDir sql(QStringLiteral(":/demo"));
     for (const QString &nombre : sql.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         hostdb::runScriptFile(database, sql.filePath(nombre));
+    // The year's budget, moved through the budget movements once the ledger is there.
+    PresupuestarAnio(database, hoy);
     database.detach();
 }
 

@@ -35,6 +35,23 @@ int readVersion(Transaction &transaction)
     }
 }
 
+QStringList scriptsOf(const QString &folder)
+{
+    const QDir dir(folder);
+    QStringList paths;
+    for (const QString &name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+QStringList statementsOf(const QStringList &paths)
+{
+    QStringList statements;
+    for (const QString &path : paths)
+        statements << splitScript(readScript(path));
+    return statements;
+}
+
 } // namespace
 
 int schemaVersion(Database &database)
@@ -45,30 +62,34 @@ int schemaVersion(Database &database)
 
 QStringList conversionScripts()
 {
-    const QDir dir(QStringLiteral(":/enlazor/1420"));
-    QStringList paths;
-    for (const QString &name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        paths << dir.filePath(name);
-    return paths;
+    return scriptsOf(QStringLiteral(":/enlazor/1420"));
+}
+
+QStringList indexScripts()
+{
+    return scriptsOf(QStringLiteral(":/enlazor/indices"));
 }
 
 Conversion convertirVersiones(Database &database)
 {
-    QStringList statements;
-    for (const QString &path : conversionScripts())
-        statements << splitScript(readScript(path));
+    const QStringList statements = statementsOf(conversionScripts());
+    const QStringList indexes =
+        statementsOf(indexScripts()) << schema::indexStatisticsSql();
 
     Transaction transaction(database);
     TransactionGuard guard(transaction);
     const int version = readVersion(transaction);
-    if (version >= schema::requiredVersion)
+    if (version >= schema::requiredVersion) {
+        ScriptRunner(transaction).runStatements(indexes);
+        guard.commit();
         return Conversion::AlreadyCurrent;
+    }
     if (version < schema::createdVersion) {
         throw DbError(QStringLiteral("The database has no module schema to convert (version %1); "
                                      "the module creates it when it first opens the company.")
                           .arg(version));
     }
-    ScriptRunner(transaction).runStatements(statements);
+    ScriptRunner(transaction).runStatements(statements + indexes);
     Query record(
         transaction,
         QStringLiteral("INSERT INTO QZRQ_VERSION_DB (VERSION_ID, VERSION) "

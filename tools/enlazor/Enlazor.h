@@ -25,9 +25,18 @@ int schemaVersion(Database &database);
 // The conversion scripts, in the order they run (":/enlazor/1420/...").
 QStringList conversionScripts();
 
+// The scripts that make the indexes the module relies on when they are missing
+// (":/enlazor/indices/..."): run after the conversion scripts, and alone on a schema that is
+// already current, so a company converted before an index was added gets it too.
+QStringList indexScripts();
+
 // Brings a module schema created by the module (version 1386 or later) to the required
-// version in one transaction. Throws DbError, changing nothing, when the database has no
-// module schema or a step fails. Needs the schema's owner or SYSDBA.
+// version in one transaction, makes the indexes of indexScripts() that are missing and
+// recomputes the statistics of the module's indexes (the tables hold a company's data by
+// now, while the indexes were made on empty ones). On a schema already at the required
+// version only the last two steps run, and the answer is AlreadyCurrent. Throws DbError,
+// changing nothing, when the database has no module schema or a step fails. Needs the
+// schema's owner or SYSDBA.
 Conversion convertirVersiones(Database &database);
 
 // Whether the companies of a module data folder also get the module's demo rows

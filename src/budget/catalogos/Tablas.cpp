@@ -228,6 +228,16 @@ QList<Opcion> Fondos::Lista()
     return rq::catalogos::leerOpciones(q.execute());
 }
 
+std::optional<int> Fondos::PorClave(const QString &claveFondo)
+{
+    Query q(m_tr, QStringLiteral(
+                      "SELECT A.FONDO_ID FROM QZRQ_FONDOS A WHERE A.CLAVE_FONDO = :CLAVE_FONDO"));
+    q.bind("CLAVE_FONDO", claveFondo).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(0).asInt();
+}
+
 // ---- QZRQ_CENTROS_COSTOS ----
 
 std::optional<CentroCosto> CentrosCostos::Leer(int id)
@@ -304,6 +314,16 @@ QList<Opcion> CentrosCostos::DeFondo(int fondoId)
                                  "QZRQ_CENTROS_COSTOS WHERE FONDO_ID = :FONDO_ID ORDER BY NOMBRE"));
     q.bind("FONDO_ID", fondoId);
     return rq::catalogos::leerOpciones(q.execute());
+}
+
+std::optional<int> CentrosCostos::PorClave(const QString &claveCentro, int fondoId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.CENTRO_COSTO_ID FROM QZRQ_CENTROS_COSTOS A WHERE "
+                                 "A.CLAVE_CENTRO = :CLAVE_CENTRO AND A.FONDO_ID = :FONDO_ID"));
+    q.bind("CLAVE_CENTRO", claveCentro).bind("FONDO_ID", fondoId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(0).asInt();
 }
 
 int CentrosCostos::ContarDeFondo(int fondoId)
@@ -472,6 +492,62 @@ std::vector<Row> CuentasCoAfec::CuentasParaLineas()
                       "QZRQ_CUENTAS_CO_AFEC A LEFT JOIN QZRQ_DATOS_CUENTA_CO_AFEC(A.CUENTA_ID, "
                       "A.CENTRO_COSTO_ID) B ON(A.CUENTA_ID = B.CUENTA_ID) ORDER BY CUENTA_PT, "
                       "B.NOMBRE_CENTRO_COSTOS"));
+    q.execute();
+    return q.fetchAll();
+}
+
+std::vector<Row> CuentasCoAfec::ListaMovimientos()
+{
+    Query q(m_tr,
+            QStringLiteral(
+                "SELECT B.CUENTA_ID, B.CUENTA_PT, B.NOMBRE, C.NOMBRE CENTRO_COSTOS, "
+                "C.CENTRO_COSTO_ID, D.NOMBRE FONDO FROM QZRQ_CUENTAS_CO_AFEC A INNER JOIN "
+                "CUENTAS_CO B ON(A.CUENTA_ID = B.CUENTA_ID) INNER JOIN QZRQ_CENTROS_COSTOS C ON "
+                "(A.CENTRO_COSTO_ID = C.CENTRO_COSTO_ID) INNER JOIN QZRQ_FONDOS D ON (C.FONDO_ID "
+                "= D.FONDO_ID) ORDER BY B.CUENTA_PT, C.NOMBRE"));
+    q.execute();
+    return q.fetchAll();
+}
+
+std::optional<Row> CuentasCoAfec::Figuras(int cuentaId, int centroCostoId)
+{
+    Query q(m_tr, QStringLiteral("SELECT * FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = :CUENTA_ID "
+                                 "AND CENTRO_COSTO_ID = :CENTRO_COSTO_ID"));
+    q.bind("CUENTA_ID", cuentaId).bind("CENTRO_COSTO_ID", centroCostoId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
+std::optional<Row> CuentasCoAfec::CentroYFondo(int cuentaId, int centroCostoId)
+{
+    Query q(m_tr,
+            QStringLiteral("SELECT A.CENTRO_COSTO_ID,B.FONDO_ID FROM QZRQ_CUENTAS_CO_AFEC A INNER "
+                           "JOIN QZRQ_CENTROS_COSTOS B ON(A.CENTRO_COSTO_ID = B.CENTRO_COSTO_ID) "
+                           "WHERE A.CUENTA_ID =:CUENTA_ID AND A.CENTRO_COSTO_ID = :CENTRO_COSTO_ID"));
+    q.bind("CUENTA_ID", cuentaId).bind("CENTRO_COSTO_ID", centroCostoId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
+std::vector<Row> CuentasCoAfec::ParesConFondo()
+{
+    Query q(m_tr, QStringLiteral(
+                      "SELECT A.CUENTA_ID, A.CENTRO_COSTO_ID, C.FONDO_ID FROM QZRQ_CUENTAS_CO_AFEC A "
+                      "INNER JOIN CUENTAS_CO B ON (A.CUENTA_ID = B.CUENTA_ID) "
+                      "INNER JOIN QZRQ_CENTROS_COSTOS C ON (A.CENTRO_COSTO_ID = C.CENTRO_COSTO_ID) "
+                      "INNER JOIN QZRQ_FONDOS D ON (C.FONDO_ID = D.FONDO_ID) "
+                      "ORDER BY D.NOMBRE, C.NOMBRE, B.CUENTA_JT"));
+    q.execute();
+    return q.fetchAll();
+}
+
+std::vector<Row> CuentasCoAfec::NumerosDeCuenta()
+{
+    Query q(m_tr, QStringLiteral("SELECT A.CUENTA_ID, B.CUENTA_PT, A.CENTRO_COSTO_ID FROM "
+                                 "QZRQ_CUENTAS_CO_AFEC A INNER JOIN CUENTAS_CO B ON (A.CUENTA_ID = "
+                                 "B.CUENTA_ID) ORDER BY A.CUENTA_CO_AFEC_ID"));
     q.execute();
     return q.fetchAll();
 }

@@ -87,6 +87,8 @@ public:
     void Eliminar(int id);
     // Funds by name (the fund lists).
     QList<Opcion> Lista();
+    // The fund of a key (the matrix import's lookup); nullopt when none.
+    std::optional<int> PorClave(const QString &claveFondo);
 
 private:
     Transaction &m_tr;
@@ -110,6 +112,8 @@ public:
     // The cost centres of a fund, by name.
     QList<Opcion> DeFondo(int fondoId);
     int ContarDeFondo(int fondoId);
+    // The cost centre of a key within a fund (the matrix import's lookup); nullopt when none.
+    std::optional<int> PorClave(const QString &claveCentro, int fondoId);
 
 private:
     Transaction &m_tr;
@@ -173,6 +177,21 @@ public:
     // The account lookup of a request's budget grid: every pair with its account number and
     // name, cost centre and fund, by account number and cost centre.
     std::vector<Row> CuentasParaLineas();
+
+    // ---- Budget movements, the initial-balance matrix and period starts ----
+    // The movements window's account lists: CUENTA_ID, CUENTA_PT, NOMBRE, CENTRO_COSTOS,
+    // CENTRO_COSTO_ID, FONDO, by account number and cost-centre name.
+    std::vector<Row> ListaMovimientos();
+    // The pair's stored figures (every column of its row); nullopt when it is no budget account.
+    std::optional<Row> Figuras(int cuentaId, int centroCostoId);
+    // The cost centre and its fund of a pair (CENTRO_COSTO_ID, FONDO_ID); nullopt when the pair
+    // or its centre is gone.
+    std::optional<Row> CentroYFondo(int cuentaId, int centroCostoId);
+    // Every pair whose host account, cost centre and fund exist: CUENTA_ID, CENTRO_COSTO_ID,
+    // FONDO_ID, by fund name, cost-centre name and the account's CUENTA_JT.
+    std::vector<Row> ParesConFondo();
+    // Every pair with its host account's number: CUENTA_ID, CUENTA_PT, CENTRO_COSTO_ID.
+    std::vector<Row> NumerosDeCuenta();
 
 private:
     Transaction &m_tr;

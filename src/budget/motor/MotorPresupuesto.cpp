@@ -86,6 +86,14 @@ ResultadoRecalculo RecalcularTodasLasCuentas(Database &database, const QDate &in
     });
 }
 
+void CalcularImportesCuentas(Transaction &transaction, const QDate &inicio, const QDate &fin)
+{
+    Query q(transaction,
+            QStringLiteral(
+                "EXECUTE PROCEDURE QZRQ_CALC_IMPTES_CUENTAS( :FECHA_INICIAL , :FECHA_FINAL )"));
+    q.bind("FECHA_INICIAL", inicio).bind("FECHA_FINAL", fin).execute();
+}
+
 void RecalcularDocumento(Transaction &transaction, int documentoId, QChar tipo, const QDate &inicio,
                          const QDate &fin)
 {
@@ -98,6 +106,20 @@ void RecalcularDocumento(Transaction &transaction, int documentoId, QChar tipo, 
         .bind("FECHA_INICIAL", inicio)
         .bind("FECHA_FINAL", fin)
         .execute();
+}
+
+void EncolarOrdenesDocumento(Transaction &transaction, int doctoRqId)
+{
+    Query q(transaction,
+            QStringLiteral(
+                "INSERT INTO QZRQ_RECEPCIONES_PENDIENTES (DOCTO_CM_ID) "
+                "SELECT DISTINCT O.DOCTO_CM_ID FROM QZRQ_DOCTOS_RQ R "
+                "JOIN QZRQ_DOCTOS_COT_LIGAS L ON (L.FOLIO_COT_FTE = R.FOLIO) "
+                "JOIN DOCTOS_CM O ON (O.FOLIO = L.FOLIO_OCM_DEST AND O.TIPO_DOCTO = 'O') "
+                "WHERE R.DOCTO_RQ_ID = :DOCTO_RQ_ID AND COALESCE(O.ESTATUS, 'P') <> 'C' "
+                "AND NOT EXISTS (SELECT 1 FROM QZRQ_RECEPCIONES_PENDIENTES P "
+                "WHERE P.DOCTO_CM_ID = O.DOCTO_CM_ID)"));
+    q.bind("DOCTO_RQ_ID", doctoRqId).execute();
 }
 
 void AcumularMes(Transaction &transaction, int mes, int anno)

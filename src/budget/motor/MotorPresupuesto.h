@@ -56,13 +56,27 @@ ResultadoRecalculo RecalcularImportesCuenta(Database &database, int cuentaId, in
 
 // Every budget account recomputed and stored in one transaction; the pending orders queue is
 // emptied. All or nothing: a lock on any account's row leaves every stored figure as it was.
+// Each account's row is locked before its documents are read, so a save of another
+// workstation that recalculates an account meanwhile is refused rather than overwritten.
 ResultadoRecalculo RecalcularTodasLasCuentas(Database &database, const QDate &inicio,
                                              const QDate &fin);
+
+// Every budget account recomputed and stored over [inicio, fin] on the caller's transaction
+// (QZRQ_CALC_IMPTES_CUENTAS), the pending orders queue emptied: the period start and the
+// period change commit it with the rest of their work. Throws DbError.
+void CalcularImportesCuentas(Transaction &transaction, const QDate &inicio, const QDate &fin);
 
 // The budget accounts of one change, recomputed and stored on the caller's transaction: "M"
 // a movement, "R" a request for quotation, "C" a host purchase order. Throws DbError.
 void RecalcularDocumento(Transaction &transaction, int documentoId, QChar tipo, const QDate &inicio,
                          const QDate &fin);
+
+// The live host orders made from a request for quotation, queued on the caller's transaction
+// for the pending recalculation (unless queued already): what a save does when the
+// recalculation of the request's accounts was refused because another workstation holds one
+// of them, so the stored figures catch up with the orders once the queue is next worked.
+// Throws DbError.
+void EncolarOrdenesDocumento(Transaction &transaction, int doctoRqId);
 
 // Monthly snapshot (replacing the month's earlier one) and closing snapshot under the month
 // of `fecha`, on the caller's transaction. Throw DbError.

@@ -115,6 +115,8 @@ struct ContextoModulo
     // budget page.
     std::function<void()> configurarListas;
     std::function<void(bool mostrar)> mostrarPresupuestos;
+    // The budget period shown again in the status bar (after a period start or change).
+    std::function<void()> mostrarPeriodo;
 };
 
 // The commands and view openers of the module window, filled once when the program starts.

@@ -23,6 +23,21 @@ int NuevoCatalogoId(Transaction &transaction)
     return q.field(QStringLiteral("CATALOGO_ID")).asInt();
 }
 
+GeneradorDoctoId::GeneradorDoctoId(Transaction &transaction)
+    : m_transaction(transaction)
+{}
+
+GeneradorDoctoId::~GeneradorDoctoId() = default;
+
+int GeneradorDoctoId::Nuevo()
+{
+    m_transaction.ensureStarted();
+    if (!m_query)
+        m_query = std::make_unique<Query>(m_transaction,
+                                          QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
+    return m_query->execute().field(QStringLiteral("DOCTO_ID")).asInt();
+}
+
 QDateTime FechaHoraServidor(Transaction &transaction)
 {
     transaction.ensureStarted();

@@ -8,9 +8,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace rq {
 
+class Query;
 class Transaction;
 
 // The host's services every part of the module uses: new ids and the server's clock. Each
@@ -22,6 +24,20 @@ int NuevoDoctoId(Transaction &transaction);
 int NuevoCatalogoId(Transaction &transaction);
 // The server's date and time of day ("SELECT * FROM FECHA_SERVIDOR").
 QDateTime FechaHoraServidor(Transaction &transaction);
+
+// New document ids one after the other on one prepared "EXECUTE PROCEDURE GEN_DOCTO_ID", for
+// work that writes many rows (imports, period starts). Throws DbError.
+class GeneradorDoctoId
+{
+public:
+    explicit GeneradorDoctoId(Transaction &transaction);
+    ~GeneradorDoctoId();
+    int Nuevo();
+
+private:
+    Transaction &m_transaction;
+    std::unique_ptr<Query> m_query;
+};
 
 } // namespace rq
 

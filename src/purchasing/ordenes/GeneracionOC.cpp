@@ -550,6 +550,9 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
                 recalculo.release();
             } catch (const DbError &e) {
                 r.avisoPresupuesto = presupuesto::MensajeRecalculo(e);
+                // The orders still reach the accounts' figures: the next pending
+                // recalculation works them.
+                presupuesto::EncolarOrdenesDocumento(m_tr, m_doctoRqId);
             }
         }
     }

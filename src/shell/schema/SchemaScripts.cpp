@@ -163,6 +163,22 @@ QStringList spDBNueva3()
     return splitScript(readResource(resourceFolder + QStringLiteral("spDBNueva3.sql")));
 }
 
+QString indexStatisticsSql()
+{
+    return QStringLiteral(
+        "EXECUTE BLOCK AS\n"
+        "DECLARE VARIABLE INDICE VARCHAR(63);\n"
+        "BEGIN\n"
+        "    FOR SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I\n"
+        "        WHERE I.RDB$RELATION_NAME STARTING WITH 'QZRQ_'\n"
+        "          AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0\n"
+        "          AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0\n"
+        "        INTO :INDICE\n"
+        "    DO\n"
+        "        EXECUTE STATEMENT 'SET STATISTICS INDEX \"' || INDICE || '\"';\n"
+        "END");
+}
+
 QString insertCreatedVersionSql()
 {
     return QStringLiteral("INSERT INTO QZRQ_VERSION_DB(VERSION_ID, VERSION)\n"
@@ -177,6 +193,7 @@ void createSchema(Transaction &transaction)
     committed(transaction, [&] { runStatements(transaction, objects); });
     committed(transaction, [&] {
         runStatements(transaction, seeds);
+        runStatements(transaction, {indexStatisticsSql()});
         recordCreatedVersion(transaction);
     });
 }

@@ -36,12 +36,18 @@ QStringList spDBNueva1();
 QStringList spDBNueva2();
 QStringList spDBNueva3();
 
+// A block that recomputes the statistics of every index on the module's tables. The server
+// keeps an index's selectivity as it was when the index was made or last measured; indexes
+// made on empty tables look useless to it once the company has data. Run where the schema is
+// created or converted (needs the schema's owner or SYSDBA).
+QString indexStatisticsSql();
+
 // The statement that records the version of a newly created schema.
 QString insertCreatedVersionSql();
 
 // Makes the whole schema on `transaction` (started if needed) as the module does it: the first
-// and second scripts in one transaction, committed; then the seeds and the version row in a
-// new one, committed. Throws DbError (ScriptError naming the statement) and leaves the
+// and second scripts in one transaction, committed; then the seeds, the index statistics and
+// the version row in a new one, committed. Throws DbError (ScriptError naming the statement) and leaves the
 // transaction rolled back when a step fails; a failure in the second step leaves the committed
 // tables without a version row, which completeSchema() mends.
 void createSchema(Transaction &transaction);

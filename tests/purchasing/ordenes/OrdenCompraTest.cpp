@@ -549,6 +549,8 @@ TEST_F(OrdenCompraTest, RecalculoDePresupuestoFallidoSeAvisa)
     EXPECT_TRUE(r.mensaje.contains(QStringLiteral("recálculo imposible")))
         << r.mensaje.toStdString();
     EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCTOS_CM"), 3);
+    // The accounts catch up with the three orders at the next pending recalculation.
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_RECEPCIONES_PENDIENTES"), 3);
 }
 
 // ---------------------------------------------------------------- typed values

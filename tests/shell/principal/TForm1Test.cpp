@@ -113,7 +113,8 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
           "Herramientas/Datos particulares", "Listas/Prioridades",
           "Listas/Clasificación documentos", "Listas/Clasificación detalle documentos",
           "Herramientas/Permisos de usuarios", "Herramientas/Preferencias del módulo",
-          "ToolBar2/Nuevo", "ToolBar2/Abrir"}) {
+          "ToolBar2/Nuevo", "ToolBar2/Abrir", "Presupuestos gubernamentales/Movimientos",
+          "Herramientas/Presupuestos gubernamentales/Cálculo de acumulados por mes"}) {
         SCOPED_TRACE(built);
         EXPECT_TRUE(form->accion(QString::fromUtf8(built))->isEnabled());
     }

@@ -142,6 +142,57 @@ TEST_F(EnlazorTest, FailedConversionChangesNothing)
             << line.toStdString();
 }
 
+// A company whose schema an earlier module made, without the indexes the budget engine reads
+// by, gets them from the conversion; one converted before they existed gets them when the
+// upgrade program runs again on it. Either way the module's index statistics are measured on
+// the data the tables hold by then.
+TEST_F(EnlazorTest, MissingEngineIndexesAreMadeAndStatisticsMeasured)
+{
+    const QStringList indices{QStringLiteral("QZRQ_DOCTOS_COT_LIGAS_DET_IDX5"),
+                              QStringLiteral("QZRQ_MOVIMIENTOS_IDX_FTE"),
+                              QStringLiteral("QZRQ_MOVIMIENTOS_IDX_DEST")};
+    const auto dropIndexes = [&] {
+        Transaction tr(database);
+        for (const QString &indice : indices)
+            tr.execute(QStringLiteral("DROP INDEX ") + indice);
+        tr.commit();
+    };
+    const auto present = [&] {
+        Transaction tr(database);
+        Query q(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
+                                   "('QZRQ_DOCTOS_COT_LIGAS_DET_IDX5', 'QZRQ_MOVIMIENTOS_IDX_FTE', "
+                                   "'QZRQ_MOVIMIENTOS_IDX_DEST')"));
+        q.execute();
+        return q.field(0).asInt();
+    };
+    createSchema();
+    dropIndexes();
+    {
+        // A hundred movements over ten accounts, written after the indexes were made.
+        Transaction tr(database);
+        tr.execute(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100) DO BEGIN "
+            "INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, TIPO_MOVTO_ID, FECHA, CUENTA_FTE_ID, "
+            "CENTRO_COSTO_FTE_ID, IMPORTE_CUENTA_FTE, IMPORTE_CUENTA_DEST, CANCELADO) VALUES "
+            "(:I + 1, 1, CURRENT_DATE, MOD(:I, 10) + 1, 1, 1, 0, 'N'); I = I + 1; END END"));
+        tr.commit();
+    }
+    EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::Converted);
+    EXPECT_EQ(present(), 3);
+    {
+        Transaction tr(database);
+        Query q(tr, QStringLiteral("SELECT RDB$STATISTICS FROM RDB$INDICES "
+                                   "WHERE RDB$INDEX_NAME = 'QZRQ_MOVIMIENTOS_IDX1'"));
+        q.execute();
+        EXPECT_NEAR(q.field(0).asDouble(), 0.1, 1e-6); // ten distinct accounts
+    }
+
+    dropIndexes();
+    EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::AlreadyCurrent);
+    EXPECT_EQ(present(), 3);
+    EXPECT_EQ(versionRows(database), 2);
+}
+
 TEST_F(EnlazorTest, RefusesACompanyWithoutTheModuleSchema)
 {
     EXPECT_EQ(enlazor::schemaVersion(database), 0);

@@ -1,6 +1,8 @@
 #include "shell/principal/ui/Funcionalidades.h"
 
 #include "budget/catalogos/ui/RegistroCatalogosPresupuesto.h"
+#include "budget/movimientos/ui/RegistroMovimientos.h"
+#include "budget/periodos/ui/RegistroPeriodos.h"
 #include "common/comandos/RegistroComandos.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
@@ -21,6 +23,8 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     const auto requisiciones = registrarRequisiciones(registro, contexto);
     registrarCotizaciones(registro, contexto, *requisiciones);
     registrarCatalogosPresupuesto(registro, contexto);
+    registrarMovimientos(registro, contexto);
+    registrarPeriodos(registro, contexto);
     registrarRecordatorios(registro, contexto);
 }
 

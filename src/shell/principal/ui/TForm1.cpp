@@ -120,7 +120,8 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
             if (CambiarVista)
                 CambiarVista(vista);
         },
-        [this] { ConfigurarListas(); }, [this](bool mostrar) { MostrarPresupuestos(mostrar); }});
+        [this] { ConfigurarListas(); }, [this](bool mostrar) { MostrarPresupuestos(mostrar); },
+        [this] { MostrarPeriodo(); }});
     registrarFuncionalidades(m_registro, *m_contexto);
 
     for (int i = 0; i < 3; ++i) {

@@ -1,0 +1,185 @@
+#include "budget/matriz/MatrizSaldos.h"
+
+#include "budget/catalogos/Tablas.h"
+#include "common/errores/MensajeError.h"
+#include "common/host/ServiciosHost.h"
+#include "common/libros/LibroTexto.h"
+#include "db/DbError.h"
+#include "db/Formats.h"
+#include "db/Transaction.h"
+#include "platform/dialogs/DialogService.h"
+
+#include <QHash>
+
+namespace rq::presupuesto::matriz {
+
+const QString kErrorGenerar = QStringLiteral(
+    "Sucedió un error al generar los presupuestos iniciales de las cuentas.\rError: ");
+const QString kTerminoCorrectamente = QStringLiteral("El proceso terminó correctamente.");
+const QString kExportoCorrectamente = QStringLiteral("La información se exportó correctamente.");
+const QString kIndiqueArchivo = QStringLiteral("Indique un archivo.");
+const QString kVerifiqueArchivo =
+    QStringLiteral("Verifique que el archivo exista o esté disponible.");
+const QStringList kEncabezados{
+    QStringLiteral("Cuenta"),     QStringLiteral("Clave de centro de costos"),
+    QStringLiteral("Clave de fondo"), QStringLiteral("Enero"),
+    QStringLiteral("Febrero"),    QStringLiteral("Marzo"),
+    QStringLiteral("Abril"),      QStringLiteral("Mayo"),
+    QStringLiteral("Junio"),      QStringLiteral("Julio"),
+    QStringLiteral("Agosto"),     QStringLiteral("Septiembre"),
+    QStringLiteral("Octubre"),    QStringLiteral("Noviembre"),
+    QStringLiteral("Diciembre")};
+
+namespace {
+
+// Column of the first month in the workbook (D).
+constexpr int kPrimerMes = 3;
+
+// An account number as the server compares it: trailing blanks do not count.
+QString sinBlancosFinales(QString texto)
+{
+    while (texto.endsWith(u' '))
+        texto.chop(1);
+    return texto;
+}
+
+} // namespace
+
+QString NombreExportacion(int anio)
+{
+    return QStringLiteral("SaldosIniciales_%1.xlsx").arg(anio);
+}
+
+std::vector<FilaMatriz> GenerarPresupuestosIniciales(Transaction &tr, int anio)
+{
+    Periodos periodos(tr);
+    if (periodos.Contar(anio) == 0) {
+        GeneradorDoctoId ids(tr);
+        for (const Row &par : catalogos::CuentasCoAfec(tr).ParesConFondo()) {
+            periodos.Insertar(ids.Nuevo(), anio,
+                              {par["CUENTA_ID"].asInt(), par["CENTRO_COSTO_ID"].asInt(),
+                               par["FONDO_ID"].asInt()},
+                              {});
+        }
+    }
+    return periodos.DelAnio(anio);
+}
+
+QList<QStringList> FilasExportacion(const std::vector<FilaMatriz> &filas)
+{
+    QList<QStringList> salida{kEncabezados};
+    for (const FilaMatriz &f : filas) {
+        QStringList fila{f.cuenta, f.claveCentro, f.claveFondo};
+        for (const Decimal &m : f.meses)
+            fila << formats::number(m, 2);
+        salida << fila;
+    }
+    return salida;
+}
+
+std::optional<Decimal> ImporteDeCelda(const QString &texto)
+{
+    Decimal d;
+    if (!Decimal::tryParse(texto.trimmed(), &d))
+        return std::nullopt;
+    return d.rounded(2);
+}
+
+ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, const libros::HojaTexto &hoja,
+                                    Progress *progreso)
+{
+    static const char *const kNombresMes[] = {
+        "enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+        "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+    ResultadoImportacion r;
+    const int total = std::max(0, static_cast<int>(hoja.filas.size()) - 1);
+    if (progreso)
+        progreso->setMaximum(total);
+    int i = 0;
+    const auto falla = [&](const QString &mensaje) {
+        r.ok = false;
+        r.filas = 0;
+        r.mensaje = kErrorGenerar + mensaje +
+                    QStringLiteral("\rRenglón: %1").arg(hoja.primeraFila + i);
+        return r;
+    };
+    try {
+        Savepoint importar(tr, QStringLiteral("IMPORTAR"));
+        catalogos::Fondos fondos(tr);
+        catalogos::CentrosCostos centros(tr);
+        Periodos periodos(tr);
+        GeneradorDoctoId ids(tr);
+        // Funds and cost centres are few: each key is looked up once. Budget accounts and the
+        // year's rows are read once for the whole workbook, and a row this import inserts is
+        // found again by a later row of the same account.
+        QHash<QString, std::optional<int>> fondoDeClave;
+        QHash<QPair<QString, int>, std::optional<int>> centroDeClave;
+        QHash<QPair<QString, int>, int> cuentaDeNumero;
+        for (const Row &c : catalogos::CuentasCoAfec(tr).NumerosDeCuenta()) {
+            cuentaDeNumero.insert({sinBlancosFinales(c["CUENTA_PT"].asString()),
+                                   c["CENTRO_COSTO_ID"].asInt()},
+                                  c["CUENTA_ID"].asInt());
+        }
+        std::map<LlaveMatriz, int> delAnio = periodos.IdsDelAnio(anio);
+
+        for (i = 1; i < hoja.filas.size(); ++i) {
+            if (progreso && (i % 250 == 0 || i == total)) {
+                progreso->setValue(i);
+                if (progreso->cancelled()) {
+                    r.ok = false;
+                    r.cancelado = true;
+                    r.filas = 0;
+                    return r;
+                }
+            }
+            const QString numero = hoja.celda(i, 0);
+            const QString claveCentro = hoja.celda(i, 1);
+            const QString claveFondo = hoja.celda(i, 2);
+
+            auto fondo = fondoDeClave.constFind(claveFondo);
+            if (fondo == fondoDeClave.constEnd())
+                fondo = fondoDeClave.insert(claveFondo, fondos.PorClave(claveFondo));
+            if (!*fondo)
+                return falla(QStringLiteral("No se encuentra registrado el fondo: ") + claveFondo);
+
+            const QPair<QString, int> llaveCentro{claveCentro, **fondo};
+            auto centro = centroDeClave.constFind(llaveCentro);
+            if (centro == centroDeClave.constEnd())
+                centro = centroDeClave.insert(llaveCentro, centros.PorClave(claveCentro, **fondo));
+            if (!*centro)
+                return falla(QStringLiteral("No se encuentra registrado el centro de costos: ") +
+                             claveCentro);
+
+            const auto cuenta = cuentaDeNumero.constFind({sinBlancosFinales(numero), **centro});
+            if (cuenta == cuentaDeNumero.constEnd())
+                return falla(QStringLiteral("No se encuentra registrada la cuenta: ") + numero);
+
+            std::array<Decimal, kMeses> meses{};
+            for (int m = 0; m < kMeses; ++m) {
+                const std::optional<Decimal> importe = ImporteDeCelda(hoja.celda(i, kPrimerMes + m));
+                if (!importe) {
+                    return falla(QStringLiteral("El importe de %1 no es correcto.\rCuenta: %2")
+                                     .arg(QString::fromLatin1(kNombresMes[m]), numero));
+                }
+                meses[m] = *importe;
+            }
+
+            const LlaveMatriz llave{*cuenta, **centro, **fondo};
+            const auto existente = delAnio.find(llave);
+            if (existente != delAnio.end()) {
+                periodos.ActualizarMeses(existente->second, meses);
+            } else {
+                const int id = ids.Nuevo();
+                periodos.Insertar(id, anio, llave, meses);
+                delAnio.emplace(llave, id);
+            }
+            ++r.filas;
+        }
+        importar.release();
+    } catch (const DbError &e) {
+        return falla(mensajeServidor(e));
+    }
+    return r;
+}
+
+} // namespace rq::presupuesto::matriz
