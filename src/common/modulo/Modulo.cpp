@@ -273,14 +273,19 @@ int Modulo::RecepcionesPendientes()
     return q.field("REGISTROS").asInt();
 }
 
+void RecalcularRecepcionesPendientes(Transaction &transaction, const QDate &inicio,
+                                     const QDate &fin)
+{
+    Query sp(transaction,
+             QStringLiteral("EXECUTE PROCEDURE QZRQ_RECALC_RECEPCIONES_PEND(:FECHA_INI, :FECHA_FIN)"));
+    sp.bind("FECHA_INI", inicio).bind("FECHA_FIN", fin).execute();
+}
+
 bool Modulo::RecalcularRecepcionesPend()
 {
     try {
         reiniciar(trRecepcionesPend);
-        Query sp(trRecepcionesPend,
-                 QStringLiteral(
-                     "EXECUTE PROCEDURE QZRQ_RECALC_RECEPCIONES_PEND(:FECHA_INI, :FECHA_FIN)"));
-        sp.bind("FECHA_INI", FechaIniPeriodo).bind("FECHA_FIN", FechaFinPeriodo).execute();
+        RecalcularRecepcionesPendientes(trRecepcionesPend, FechaIniPeriodo, FechaFinPeriodo);
         trRecepcionesPend.commit();
         return true;
     } catch (const DbError &) {

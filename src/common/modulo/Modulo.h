@@ -78,12 +78,19 @@ public:
     // (no message: the caller decides).
     bool RecalcularRecepcionesPend();
 
+    // The reminder timers read their switches and hours again: at start-up and after the
+    // preferences are saved. The timers belong to a feature registered with the module window,
+    // which listens to notificacionesPorConfigurar.
+    void ConfigurarNotificacionesAut() { Q_EMIT notificacionesPorConfigurar(); }
+
     // The "zero date" the original treats as an empty date.
     static QDate fechaCero() { return QDate(1899, 12, 30); }
 
 Q_SIGNALS:
     // The idle time ran out: the module window ends the usage session and the program.
     void cierreAutomatico();
+    // ConfigurarNotificacionesAut was called.
+    void notificacionesPorConfigurar();
 
 private:
     void reiniciar(Transaction &transaction);
@@ -99,6 +106,11 @@ private:
 // has no row (an empty value stays empty). Never inserts. Runs on `transaction` (started if
 // needed), so a window reads through its own transaction. Throws DbError.
 QString LeerPreferencia(Transaction &transaction, const QString &nombre);
+
+// "EXECUTE PROCEDURE QZRQ_RECALC_RECEPCIONES_PEND": the purchase orders queued by payments
+// recalculated over [inicio, fin] and taken off the queue, on `transaction`. Throws DbError.
+void RecalcularRecepcionesPendientes(Transaction &transaction, const QDate &inicio,
+                                     const QDate &fin);
 
 // Shorthand for the running program's module state.
 inline Modulo &Form1()

@@ -466,4 +466,92 @@ std::vector<Row> DoctosRq::LineasDeCuenta(int cuentaId, int centroCostoId, const
     return q.fetchAll();
 }
 
+namespace {
+
+// The reminder statements by level; column names never come from a caller.
+struct ColumnasNivel
+{
+    const char *nivel;
+    const char *notificacion;
+    const char *fechaHora;
+};
+const ColumnasNivel kColumnasNivel[] = {
+    {"NIVEL_AUT1", "NOTIFICACION_A1", "FECHA_HORA_NOTIFICACION_A1"},
+    {"NIVEL_AUT2", "NOTIFICACION_A2", "FECHA_HORA_NOTIFICACION_A2"},
+};
+
+const ColumnasNivel &columnasNivel(int nivel)
+{
+    return kColumnasNivel[nivel == 2 ? 1 : 0];
+}
+
+} // namespace
+
+std::vector<DoctosRq::Recordatorio> DoctosRq::RecordatoriosPendientes(int nivel, bool repetido,
+                                                                      int horas,
+                                                                      const QDateTime &ahora)
+{
+    const ColumnasNivel &c = columnasNivel(nivel);
+    const QString nivelAut = QString::fromLatin1(c.nivel);
+    const QString notificacion = QString::fromLatin1(c.notificacion);
+    const QString fechaHora = QString::fromLatin1(c.fechaHora);
+    // Closed and cancelled requisitions need no authorisation any more. A first reminder goes
+    // out within 29 minutes of falling due, so switching reminders on does not mail every old
+    // requisition at once; a repeat goes out whenever the last one is that many hours old.
+    QString sql =
+        QStringLiteral("SELECT DATEADD(HOUR,:HORAS, A.FECHA_Y_HORA_CREACION),"
+                       "A.FECHA_Y_HORA_CREACION, A.DOCTO_RQ_ID,A.FOLIO,A.REQUISITANTE_ID,"
+                       "B.NOMBRE REQUISITANTE, C.NOMBRE DEPARTAMENTO, A.%1 "
+                       "FROM QZRQ_DOCTOS_RQ A "
+                       "LEFT JOIN QZRQ_REQUISITANTES B ON (A.REQUISITANTE_ID = B.REQUISITANTE_ID) "
+                       "LEFT JOIN QZRQ_DEPARTAMENTOS C ON ( C.DEPARTAMENTO_ID = B.DEPARTAMENTO_ID ) "
+                       "WHERE TIPO_DOCTO = 'R' AND A.ESTATUS = 'N' ")
+            .arg(fechaHora);
+    if (repetido) {
+        sql += QStringLiteral("AND DATEADD(HOUR,:HORAS,A.%1) <= :AHORA "
+                              "AND %2 = 'N' AND %3 = 'S' ")
+                   .arg(fechaHora, nivelAut, notificacion);
+    } else {
+        sql += QStringLiteral("AND DATEADD(HOUR,:HORAS,A.FECHA_Y_HORA_CREACION) BETWEEN :DESDE "
+                              "AND :AHORA AND %1 = 'N' AND %2 IS NULL ")
+                   .arg(nivelAut, notificacion);
+    }
+    sql += QStringLiteral("ORDER BY A.FOLIO");
+    Query q(m_tr, sql);
+    q.bind(QStringLiteral("HORAS"), horas).bind(QStringLiteral("AHORA"), ahora);
+    if (!repetido)
+        q.bind(QStringLiteral("DESDE"), ahora.addSecs(-29 * 60));
+    q.execute();
+    std::vector<Recordatorio> filas;
+    for (; !q.eof(); q.next())
+        filas.push_back({q.field(QStringLiteral("DOCTO_RQ_ID")).asInt(),
+                         q.field(QStringLiteral("FOLIO")).asString().trimmed(),
+                         q.field(fechaHora)});
+    return filas;
+}
+
+bool DoctosRq::SigueSinRecordar(const Row &fila, int nivel, const Recordatorio &recordatorio)
+{
+    const ColumnasNivel &c = columnasNivel(nivel);
+    return fila[QStringLiteral("TIPO_DOCTO")].asString() == QStringLiteral("R") &&
+           fila[QStringLiteral("ESTATUS")].asString() == QStringLiteral("N") &&
+           fila[QString::fromLatin1(c.nivel)].asString() == QStringLiteral("N") &&
+           Iguales(fila[QString::fromLatin1(c.fechaHora)], recordatorio.ultimoRecordatorio);
+}
+
+void DoctosRq::MarcarRecordatorio(int doctoRqId, int nivel, bool primero, const QDateTime &momento)
+{
+    const ColumnasNivel &c = columnasNivel(nivel);
+    const QString fechaHora = QString::fromLatin1(c.fechaHora);
+    const QString sql =
+        primero ? QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET %1 = 'S', %2 = :%2 "
+                                 "WHERE (DOCTO_RQ_ID = :DOCTO_RQ_ID)")
+                      .arg(QString::fromLatin1(c.notificacion), fechaHora)
+                : QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET %1 = :%1 "
+                                 "WHERE (DOCTO_RQ_ID = :DOCTO_RQ_ID)")
+                      .arg(fechaHora);
+    Query q(m_tr, sql);
+    q.bind(fechaHora, momento).bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+}
+
 } // namespace rq

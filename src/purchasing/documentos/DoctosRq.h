@@ -123,6 +123,26 @@ public:
     std::vector<Row> LineasDeCuenta(int cuentaId, int centroCostoId, const QDate &inicio,
                                     const QDate &fin, const QDate &inicioPeriodo);
 
+    // ---- Reminders of requisitions still lacking an authorisation level ----
+    struct Recordatorio
+    {
+        int doctoRqId = 0;
+        QString folio;
+        // FECHA_HORA_NOTIFICACION_A1 (A2) as read: null before the first reminder.
+        Value ultimoRecordatorio;
+    };
+    // Live requisitions (neither closed nor cancelled) still lacking level `nivel` (1 or 2), by
+    // folio. First reminders (`repetido` false): never reminded for the level, created between
+    // `horas` hours plus 29 minutes and `horas` hours before `ahora`. Repeats: reminded, the
+    // last time `horas` hours or more before `ahora`.
+    std::vector<Recordatorio> RecordatoriosPendientes(int nivel, bool repetido, int horas,
+                                                      const QDateTime &ahora);
+    // Whether the locked fresh row `fila` still needs the reminder `recordatorio` was read for:
+    // a live requisition, the level still missing, and no other reminder stamped since.
+    static bool SigueSinRecordar(const Row &fila, int nivel, const Recordatorio &recordatorio);
+    // Stamps the reminder sent at `momento`: the first sets the level's flag "S" too.
+    void MarcarRecordatorio(int doctoRqId, int nivel, bool primero, const QDateTime &momento);
+
 private:
     // The one locked re-read of a header (SELECT ... WITH LOCK, no wait), positioned on it.
     std::unique_ptr<Query> filaBloqueada(int doctoRqId);

@@ -166,7 +166,8 @@ void Requisicion::CargarRequisicion()
              {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3", "NIVEL_AUT_COT", "NIVEL_AUT_COT2"})
             m_cabecera.insert(QString::fromLatin1(nivel), kNo);
         m_cabecera.insert(QStringLiteral("USUARIO_CREADOR"), usuario());
-        m_cabecera.insert(QStringLiteral("FECHA_Y_HORA_CREACION"), QDateTime::currentDateTime());
+        // The server's clock, which the authorisation reminders count their hours by.
+        m_cabecera.insert(QStringLiteral("FECHA_Y_HORA_CREACION"), FechaHoraServidor(m_trTrans));
         m_departamentoTexto =
             idDe(m_requisitantes, m_requisitante, QStringLiteral("DEPARTAMENTO")).asString();
         PostCabecera(true);

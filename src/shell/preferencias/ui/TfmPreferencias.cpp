@@ -154,6 +154,7 @@ TfmPreferencias::TfmPreferencias(Modulo &modulo, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Preferencias del módulo"));
     ConfigurarCierreAut = [this] { m_modulo.ConfigurarCierreAut(); };
+    ConfigurarNotificacionesAut = [this] { m_modulo.ConfigurarNotificacionesAut(); };
     claveCifrado = [] { return claveCifradoCorreo(); };
 
     tbBotonera = new QToolBar(this);

@@ -41,7 +41,8 @@ public:
     static constexpr int kRolFolioId = Qt::UserRole + 1;
 
     // What the module window does after a successful save, called in this order. Unset ones
-    // are skipped; ConfigurarCierreAut defaults to the module state's.
+    // are skipped; ConfigurarCierreAut and ConfigurarNotificacionesAut default to the module
+    // state's.
     std::function<void()> ConfigurarListas;
     std::function<void(bool habilitar)> MostrarPresupuestos;
     std::function<void()> ConfigurarCierreAut;

@@ -11,6 +11,7 @@
 #include "shell/dialogos/ui/RegistroDialogos.h"
 #include "shell/permisos/ui/RegistroPermisos.h"
 #include "shell/preferencias/ui/RegistroPreferencias.h"
+#include "shell/recordatorios/ui/RegistroRecordatorios.h"
 
 namespace rq {
 
@@ -26,6 +27,7 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarCatalogosPresupuesto(registro, contexto);
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);
+    registrarRecordatorios(registro, contexto);
 }
 
 } // namespace rq

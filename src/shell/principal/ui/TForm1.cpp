@@ -538,6 +538,7 @@ bool TForm1::IniciarModulo()
     } catch (const DbError &e) {
         avisarError(e, kErrorSesion);
     }
+    m_modulo.ConfigurarNotificacionesAut();
     if (m_modulo.HabPresupuestos) {
         try {
             if (m_modulo.RecepcionesPendientes() > 49) {

@@ -1,0 +1,190 @@
+#include "common/modulo/Modulo.h"
+#include "platform/dialogs/ScriptedDialogService.h"
+#include "shell/preferencias/ui/TfmPreferencias.h"
+#include "shell/principal/ui/TForm1.h"
+#include "shell/recordatorios/RecalculoPresupuesto.h"
+#include "shell/recordatorios/ui/TemporizadoresRecordatorio.h"
+#include "tests/budget/motor/FixturaPresupuesto.h"
+#include "tests/platform/mail/SmtpTestServer.h"
+#include "tests/shell/recordatorios/RecordatoriosFixture.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+using namespace rq;
+using rq::test::SmtpTestServer;
+
+namespace {
+
+constexpr int kHora = 3600 * 1000;
+
+// The module window over the company, as the program makes it: the reminder timers and the
+// recalculation commands registered with it.
+class RecordatoriosModuloTest : public RecordatoriosTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordatoriosTest::SetUp();
+        modulo.IBDatabase1.attach(adminParams(companyPath()));
+        modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
+        Modulo::setInstance(&modulo);
+        form = std::make_unique<TForm1>(modulo, nullptr);
+        form->CambiarVista = [this](Vista v) { vistas << v; };
+        form->vistaActual = [] { return std::optional<Vista>(Vista::CuentasContables); };
+        timers = form->findChild<TemporizadoresRecordatorio *>();
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        Modulo::setInstance(nullptr);
+    }
+
+    QString guardada(const char *columna, int cuenta)
+    {
+        return test::firstValue(db(), QStringLiteral("SELECT %1 FROM QZRQ_CUENTAS_CO_AFEC WHERE "
+                                                     "CUENTA_ID = %2")
+                                          .arg(QString::fromLatin1(columna))
+                                          .arg(cuenta))
+            .asString();
+    }
+
+    int pendientes()
+    {
+        return test::firstValue(db(),
+                                QStringLiteral("SELECT COUNT(*) FROM QZRQ_RECEPCIONES_PENDIENTES"))
+            .asInt();
+    }
+
+    ScopedScriptedDialogs dialogos;
+    Modulo modulo;
+    std::unique_ptr<TForm1> form;
+    TemporizadoresRecordatorio *timers = nullptr;
+    QList<Vista> vistas;
+};
+
+} // namespace
+
+// The start-up arms both timers for the level switched on; the preferences window's save
+// arms them again from what was saved.
+TEST_F(RecordatoriosModuloTest, TimersArmedAtStartUpAndAfterThePreferencesAreSaved)
+{
+    ASSERT_NE(timers, nullptr);
+    EXPECT_FALSE(timers->tmNotifAutom.isActive());
+    EXPECT_FALSE(timers->tmNotifAutom1.isActive());
+    SmtpTestServer servidor;
+    configurar(servidor);
+    ASSERT_TRUE(form->IniciarModulo());
+    EXPECT_TRUE(timers->tmNotifAutom.isActive());
+    EXPECT_EQ(timers->tmNotifAutom.interval(), 30000);
+    EXPECT_TRUE(timers->tmNotifAutom1.isActive());
+    EXPECT_EQ(timers->tmNotifAutom1.interval(), 3 * kHora);
+
+    TfmPreferencias preferencias(modulo);
+    struct Caso
+    {
+        const char *n1;
+        const char *n2;
+        const char *horas2;
+        bool activos;
+        int intervalo;
+    };
+    for (const Caso c : {Caso{"N", "S", "5", true, 5 * kHora}, Caso{"N", "N", "5", false, 0},
+                         Caso{"N", "S", "cinco", true, 2 * kHora}, Caso{"S", "S", "5", true, 3 * kHora}}) {
+        SCOPED_TRACE(std::string(c.n1) + c.n2 + c.horas2);
+        preferencia(QStringLiteral("ActNotifAutN1"), QString::fromLatin1(c.n1));
+        preferencia(QStringLiteral("ActNotifAutN2"), QString::fromLatin1(c.n2));
+        preferencia(QStringLiteral("HrN2"), QString::fromLatin1(c.horas2));
+        preferencias.ConfigurarNotificacionesAut();
+        EXPECT_EQ(timers->tmNotifAutom.isActive(), c.activos);
+        EXPECT_EQ(timers->tmNotifAutom1.isActive(), c.activos);
+        if (c.activos) {
+            EXPECT_EQ(timers->tmNotifAutom1.interval(), c.intervalo);
+        }
+    }
+    EXPECT_TRUE(dialogos->shown().isEmpty());
+}
+
+// The ticks mail through the listener: the 30-second one the first reminder and any repeat
+// that fell due, the slow one the repeats.
+TEST_F(RecordatoriosModuloTest, TicksMailTheRemindersThatAreDue)
+{
+    SmtpTestServer servidor;
+    configurar(servidor);
+    requisicion(901, QStringLiteral("R00000091"), kAhora.addSecs(-185 * 60));
+    ASSERT_TRUE(form->IniciarModulo());
+
+    timers->tmNotifAutomTimer();
+    EXPECT_EQ(timers->ultimoResultado().correos, 1) << timers->ultimoResultado().error.toStdString();
+    EXPECT_EQ(marca(901, 1).momento, kAhora);
+
+    reloj(kAhora.addSecs(3 * 3600));
+    timers->tmNotifAutom1Timer();
+    EXPECT_EQ(timers->ultimoResultado().correos, 1);
+    EXPECT_EQ(marca(901, 1).momento, kAhora.addSecs(3 * 3600));
+
+    reloj(kAhora.addSecs(6 * 3600 + 30));
+    timers->tmNotifAutomTimer();
+    EXPECT_EQ(timers->ultimoResultado().correos, 1);
+    EXPECT_EQ(marca(901, 1).momento, kAhora.addSecs(6 * 3600 + 30));
+
+    const auto sesiones = servidor.sessions(3);
+    ASSERT_EQ(sesiones.size(), 3u);
+    for (const auto &s : sesiones)
+        EXPECT_TRUE(s.delivered);
+    EXPECT_TRUE(dialogos->shown().isEmpty()); // the ticks never show anything
+}
+
+// Both commands are enabled in the module window and recalculate for real, saying so only
+// when they did.
+TEST_F(RecordatoriosModuloTest, RecalculationCommandsRunFromTheModuleWindow)
+{
+    test::execScriptCommitted(db(), QString::fromUtf8(kFixturaMarzo));
+    modulo.FechaIniPeriodo = QDate(2025, 3, 1);
+    modulo.FechaFinPeriodo = QDate(2025, 3, 31);
+    QAction *saldos = form->accion(IdComando::RecalculoSaldos);
+    QAction *revisar = form->accion(IdComando::RevisarPendientes);
+    ASSERT_TRUE(saldos && revisar);
+    EXPECT_TRUE(saldos->isEnabled());
+    EXPECT_TRUE(revisar->isEnabled());
+
+    // "No": nothing is recalculated.
+    dialogos->answerNo();
+    saldos->trigger();
+    EXPECT_EQ(dialogos->texts(), QStringList{recalculo::kPreguntaRecalculo});
+    EXPECT_EQ(guardada("MODIFICADO", 7202), QStringLiteral("0.00"));
+
+    // Held elsewhere: the account's lock message, no success.
+    {
+        Transaction otra(db());
+        Query(otra, QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET SALDO_FINAL = SALDO_FINAL "
+                                   "WHERE CUENTA_ID = 7202"))
+            .execute();
+        dialogos->clear();
+        revisar->trigger();
+        EXPECT_EQ(dialogos->texts(), QStringList{kMensajeCuentaBloqueada});
+        EXPECT_EQ(dialogos->shown().value(0).kind, ScriptedDialogService::Kind::Error);
+        otra.rollback();
+    }
+    EXPECT_GT(pendientes(), 0);
+
+    dialogos->clear();
+    revisar->trigger();
+    EXPECT_EQ(dialogos->texts(), QStringList{recalculo::kProcesoCorrecto});
+    EXPECT_EQ(pendientes(), 0);
+    EXPECT_EQ(guardada("EJERCIDO", 7202), QStringLiteral("266.00"));
+
+    dialogos->clear();
+    vistas.clear();
+    dialogos->answerYes();
+    saldos->trigger();
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{recalculo::kPreguntaRecalculo, recalculo::kRecalculoCorrecto}));
+    EXPECT_EQ(dialogos->lastProgressMaximum(), 1);
+    EXPECT_EQ(dialogos->lastProgressValue(), 1);
+    EXPECT_EQ(dialogos->waitDepth(), 0);
+    EXPECT_EQ(guardada("MODIFICADO", 7202), QStringLiteral("1523.00"));
+    EXPECT_EQ(vistas, QList<Vista>{Vista::CuentasContables}); // the list reopened
+}

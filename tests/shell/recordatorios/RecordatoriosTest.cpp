@@ -1,0 +1,391 @@
+#include "shell/recordatorios/Recordatorios.h"
+
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "tests/platform/mail/SmtpTestServer.h"
+#include "tests/platform/mail/StrictMime.h"
+#include "tests/shell/recordatorios/RecordatoriosFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace rq;
+using namespace rq::recordatorios;
+using rq::test::SmtpTestServer;
+
+namespace {
+
+// What arrived at the listener: subject, recipients and body of each message, as a reader
+// sees them.
+struct Recibido
+{
+    QString asunto;
+    QStringList destinatarios;
+    QString cuerpo;
+};
+
+std::vector<Recibido> recibidos(SmtpTestServer &servidor, size_t cuantos)
+{
+    std::vector<Recibido> out;
+    for (const SmtpTestServer::Session &s : servidor.sessions(cuantos, cuantos ? 5000 : 300)) {
+        if (!s.delivered)
+            continue;
+        const test::StrictMessage leido = test::readStrictly(s.data);
+        EXPECT_TRUE(leido.defects.isEmpty()) << leido.defects.join(u' ').toStdString();
+        const auto partes = test::leafParts(s.data);
+        out.push_back({leido.subject, s.recipients,
+                       partes.empty() ? QString() : QString::fromUtf8(partes[0].body)});
+    }
+    return out;
+}
+
+QStringList asuntos(const std::vector<Recibido> &correos)
+{
+    QStringList out;
+    for (const Recibido &r : correos)
+        out << r.asunto;
+    return out;
+}
+
+} // namespace
+
+// With H = 3, a requisition gets its first reminder when its creation is between 3 hours and 3
+// hours 29 minutes old, once; one the program missed by more stays unmailed.
+TEST_F(RecordatoriosTest, FirstReminderWithinTheWindowAfterTheHours)
+{
+    SmtpTestServer servidor;
+    configurar(servidor);
+    struct Caso
+    {
+        const char *folio;
+        int minutos; // age of the requisition
+        bool recordada;
+    };
+    const Caso casos[] = {
+        {"R00000001", 170, false}, {"R00000002", 180, true},  {"R00000003", 190, true},
+        {"R00000004", 209, true},  {"R00000005", 210, false}, {"R00000006", 220, false},
+    };
+    int id = 100;
+    for (const Caso &c : casos)
+        requisicion(++id, QString::fromLatin1(c.folio), kAhora.addSecs(-60 * c.minutos));
+
+    const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.correos, 3);
+    EXPECT_EQ(r.marcados, 3);
+    const auto correos = recibidos(servidor, 3);
+    ASSERT_EQ(correos.size(), 3u);
+    EXPECT_EQ(asuntos(correos),
+              (QStringList{QStringLiteral("Requisición R00000002 falta autorización Nivel 1"),
+                           QStringLiteral("Requisición R00000003 falta autorización Nivel 1"),
+                           QStringLiteral("Requisición R00000004 falta autorización Nivel 1")}));
+    EXPECT_EQ(correos[0].cuerpo,
+              QStringLiteral("La requisición R00000002 falta de autorización Nivel 1\r\n"
+                             "Horas transcurridas: 3\r\nFavor de autorizar."));
+    EXPECT_EQ(correos[0].destinatarios,
+              (QStringList{QStringLiteral("ana@ejemplo.mx"), QStringLiteral("luis@ejemplo.mx")}));
+    id = 100;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.folio);
+        const Marca m = marca(++id, 1);
+        EXPECT_EQ(m.bandera, c.recordada ? QStringLiteral("S") : QString());
+        EXPECT_EQ(m.momento, c.recordada ? kAhora : QDateTime());
+    }
+
+    // Marked: the next tick sends nothing again.
+    const ResultadoRecordatorios otra = EnviarRecordatorios(db(), 1, Modo::Primero);
+    EXPECT_EQ(otra.correos, 0);
+}
+
+// The repeat goes out every H hours after the last reminder while the level is missing, and
+// stops once it is authorised.
+TEST_F(RecordatoriosTest, RepeatsEveryHoursWhileTheLevelIsMissing)
+{
+    SmtpTestServer servidor;
+    configurar(servidor);
+    requisicion(201, QStringLiteral("R00000010"), kAhora.addSecs(-190 * 60));
+    ASSERT_EQ(EnviarRecordatorios(db(), 1, Modo::Primero).correos, 1);
+
+    struct Paso
+    {
+        int minutos; // since the first reminder
+        Modo modo;
+        int correos;
+        int ultimo; // minutes of the last stamp
+    };
+    const Paso pasos[] = {
+        {179, Modo::Repetido, 0, 0},  {180, Modo::Primero, 0, 0},   {180, Modo::Repetido, 1, 180},
+        {181, Modo::Repetido, 0, 180}, {359, Modo::Repetido, 0, 180}, {365, Modo::Repetido, 1, 365},
+    };
+    for (const Paso &p : pasos) {
+        SCOPED_TRACE(p.minutos);
+        reloj(kAhora.addSecs(60 * p.minutos));
+        const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, p.modo);
+        EXPECT_EQ(r.correos, p.correos) << r.error.toStdString();
+        const Marca m = marca(201, 1);
+        EXPECT_EQ(m.bandera, QStringLiteral("S"));
+        EXPECT_EQ(m.momento, kAhora.addSecs(60 * p.ultimo));
+    }
+    EXPECT_EQ(asuntos(recibidos(servidor, 3)),
+              QStringList(3, QStringLiteral("Requisición R00000010 falta autorización Nivel 1")));
+
+    test::execCommitted(db(), QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT1 = 'S' "
+                                             "WHERE DOCTO_RQ_ID = 201"));
+    reloj(kAhora.addSecs(60 * 600));
+    EXPECT_EQ(EnviarRecordatorios(db(), 1, Modo::Repetido).correos, 0);
+}
+
+// Closed and cancelled requisitions, one already authorised and a request for quotation get no
+// reminder, first or repeated; the open one beside them does.
+TEST_F(RecordatoriosTest, NoReminderForClosedCancelledOrAuthorisedDocuments)
+{
+    SmtpTestServer servidor;
+    configurar(servidor);
+    struct Caso
+    {
+        int id;
+        const char *folio;
+        const char *estatus;
+        const char *nivel1;
+        const char *tipo;
+    };
+    const Caso casos[] = {
+        {301, "R00000021", "N", "N", "R"}, // the only one reminded
+        {302, "R00000022", "A", "N", "R"}, // closed
+        {303, "R00000023", "C", "N", "R"}, // cancelled
+        {304, "R00000024", "N", "S", "R"}, // authorised
+        {305, "C00000025", "N", "N", "C"}, // a request for quotation
+    };
+    for (const Caso &c : casos)
+        requisicion(c.id, QString::fromLatin1(c.folio), kAhora.addSecs(-190 * 60),
+                    QString::fromLatin1(c.estatus), QString::fromLatin1(c.nivel1), QStringLiteral("N"),
+                    QString::fromLatin1(c.tipo));
+    EXPECT_EQ(EnviarRecordatorios(db(), 1, Modo::Primero).correos, 1);
+
+    // All of them reminded four hours ago: only the open one is repeated.
+    test::execCommitted(db(), QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NOTIFICACION_A1 = 'S', "
+                                             "FECHA_HORA_NOTIFICACION_A1 = :T"),
+                        {{QStringLiteral("T"), kAhora.addSecs(-4 * 3600)}});
+    EXPECT_EQ(EnviarRecordatorios(db(), 1, Modo::Repetido).correos, 1);
+    EXPECT_EQ(asuntos(recibidos(servidor, 2)),
+              QStringList(2, QStringLiteral("Requisición R00000021 falta autorización Nivel 1")));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.folio);
+        EXPECT_EQ(marca(c.id, 1).momento, c.id == 301 ? kAhora : kAhora.addSecs(-4 * 3600));
+    }
+}
+
+// Consolidated: one mail lists every folio due, and each is marked.
+TEST_F(RecordatoriosTest, ConsolidatedMailListsEveryFolio)
+{
+    SmtpTestServer servidor;
+    configurar(servidor);
+    preferencia(QStringLiteral("ActNotifAutN1C"), QStringLiteral("S"));
+    requisicion(403, QStringLiteral("R00000033"), kAhora.addSecs(-181 * 60));
+    requisicion(401, QStringLiteral("R00000031"), kAhora.addSecs(-200 * 60));
+    requisicion(402, QStringLiteral("R00000032"), kAhora.addSecs(-190 * 60));
+    requisicion(404, QStringLiteral("R00000034"), kAhora.addSecs(-300 * 60)); // missed
+
+    const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
+    EXPECT_EQ(r.correos, 1);
+    EXPECT_EQ(r.marcados, 3);
+    const auto correos = recibidos(servidor, 1);
+    ASSERT_EQ(correos.size(), 1u);
+    EXPECT_EQ(correos[0].asunto,
+              QStringLiteral("Consolidación de requisiciones faltantes de autorización Nivel 1"));
+    EXPECT_EQ(correos[0].cuerpo,
+              QStringLiteral("Las requisiciones son: R00000031\r\nR00000032\r\nR00000033\r\n"
+                             "Horas transcurridas: 3\r\nFavor de autorizar."));
+    for (int id : {401, 402, 403})
+        EXPECT_EQ(marca(id, 1).momento, kAhora) << id;
+    EXPECT_TRUE(marca(404, 1).bandera.isEmpty());
+
+    // Without a complete mail configuration the consolidated mail is not sent.
+    preferencia(QStringLiteral("MAIL_USUARIO"), QString());
+    requisicion(405, QStringLiteral("R00000035"), kAhora.addSecs(-190 * 60));
+    EXPECT_EQ(EnviarRecordatorios(db(), 1, Modo::Primero).correos, 0);
+    EXPECT_TRUE(marca(405, 1).bandera.isEmpty());
+}
+
+// Level 1 takes precedence; level 2 is reminded only with level 1 switched off, on the level-2
+// columns and with its own texts.
+TEST_F(RecordatoriosTest, LevelTwoOnlyWhenLevelOneIsOff)
+{
+    SmtpTestServer servidor;
+    configurar(servidor);
+    preferencia(QStringLiteral("ActNotifAutN2"), QStringLiteral("S"));
+    preferencia(QStringLiteral("HrN2"), QStringLiteral("5"));
+    preferencia(QStringLiteral("MailsN2"), QStringLiteral("direccion@ejemplo.mx"));
+    preferencia(QStringLiteral("MsjN2"), QStringLiteral("Nivel dos pendiente."));
+    preferencia(QStringLiteral("ActNotifAutN2C"), QStringLiteral("N"));
+    // Authorised at level 1, created 5 h 10 min ago.
+    requisicion(501, QStringLiteral("R00000041"), kAhora.addSecs(-310 * 60), QStringLiteral("N"),
+                QStringLiteral("S"), QStringLiteral("N"));
+
+    struct Caso
+    {
+        const char *n1;
+        const char *n2;
+        int nivel;
+    };
+    for (const Caso c : {Caso{"S", "S", 1}, Caso{"N", "S", 2}, Caso{"N", "N", 0},
+                         Caso{"S", "N", 1}, Caso{"", "S", 2}}) {
+        SCOPED_TRACE(std::string(c.n1) + c.n2);
+        preferencia(QStringLiteral("ActNotifAutN1"), QString::fromLatin1(c.n1));
+        preferencia(QStringLiteral("ActNotifAutN2"), QString::fromLatin1(c.n2));
+        Transaction tr(db());
+        EXPECT_EQ(NivelActivo(tr), c.nivel);
+    }
+
+    preferencia(QStringLiteral("ActNotifAutN1"), QStringLiteral("S"));
+    EXPECT_EQ(RevisarRecordatorios(db(), Modo::Primero).correos, 0); // level 1 is done
+    preferencia(QStringLiteral("ActNotifAutN1"), QStringLiteral("N"));
+    EXPECT_EQ(RevisarRecordatorios(db(), Modo::Primero).correos, 1);
+    const auto correos = recibidos(servidor, 1);
+    ASSERT_EQ(correos.size(), 1u);
+    EXPECT_EQ(correos[0].asunto, QStringLiteral("Requisición R00000041 falta autorización Nivel 2"));
+    EXPECT_EQ(correos[0].cuerpo,
+              QStringLiteral("La requisición R00000041 falta de autorización Nivel 2\r\n"
+                             "Horas transcurridas: 5\r\nNivel dos pendiente."));
+    EXPECT_EQ(correos[0].destinatarios, QStringList{QStringLiteral("direccion@ejemplo.mx")});
+    EXPECT_EQ(marca(501, 2).momento, kAhora);
+    EXPECT_TRUE(marca(501, 1).bandera.isEmpty());
+}
+
+// A mail the server does not accept leaves the requisition unmarked, for the next tick.
+TEST_F(RecordatoriosTest, ARefusedMailLeavesTheRequisitionUnmarked)
+{
+    SmtpTestServer::Options opciones;
+    opciones.refusedRecipient = QStringLiteral("luis@ejemplo.mx");
+    SmtpTestServer servidor(opciones);
+    configurar(servidor);
+    requisicion(601, QStringLiteral("R00000051"), kAhora.addSecs(-190 * 60));
+    requisicion(602, QStringLiteral("R00000052"), kAhora.addSecs(-195 * 60));
+    const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
+    EXPECT_EQ(r.correos, 0);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_TRUE(marca(601, 1).bandera.isEmpty());
+    EXPECT_TRUE(marca(602, 1).bandera.isEmpty());
+    // The first refusal ends the run: the server saw one attempt.
+    EXPECT_EQ(servidor.sessions(1).size(), 1u);
+
+    preferencia(QStringLiteral("MailsN1"), QStringLiteral("ana@ejemplo.mx"));
+    EXPECT_EQ(EnviarRecordatorios(db(), 1, Modo::Primero).correos, 2);
+    EXPECT_EQ(marca(601, 1).momento, kAhora);
+}
+
+// A requisition another workstation holds (an authoriser saving it) is left for the next run
+// rather than mailed about a level that may be set at this moment.
+TEST_F(RecordatoriosTest, ARequisitionHeldElsewhereWaitsForTheNextRun)
+{
+    SmtpTestServer servidor;
+    configurar(servidor);
+    requisicion(701, QStringLiteral("R00000061"), kAhora.addSecs(-190 * 60));
+    {
+        Transaction otra(db());
+        Query(otra, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT1 = 'S' WHERE "
+                                   "DOCTO_RQ_ID = 701"))
+            .execute();
+        const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
+        EXPECT_EQ(r.correos, 0);
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        otra.rollback();
+    }
+    EXPECT_TRUE(marca(701, 1).bandera.isEmpty());
+    EXPECT_EQ(EnviarRecordatorios(db(), 1, Modo::Primero).correos, 1);
+}
+
+// Settings that keep a run from mailing anything.
+TEST_F(RecordatoriosTest, SettingsThatStopARun)
+{
+    SmtpTestServer servidor;
+    struct Caso
+    {
+        const char *nombre;
+        const char *valor;
+        bool error;
+    };
+    const Caso casos[] = {
+        {"ActNotifAutN1", "N", false}, {"HrN1", "", false},   {"HrN1", "0", false},
+        {"HrN1", "tres", true},        {"MailsN1", "", false}, {"MsjN1", "", false},
+    };
+    requisicion(801, QStringLiteral("R00000071"), kAhora.addSecs(-190 * 60));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.nombre) + "=" + c.valor);
+        configurar(servidor);
+        preferencia(QString::fromLatin1(c.nombre), QString::fromLatin1(c.valor));
+        const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
+        EXPECT_EQ(r.correos, 0);
+        EXPECT_EQ(!r.error.isEmpty(), c.error) << r.error.toStdString();
+    }
+    EXPECT_TRUE(servidor.sessions(0, 300).empty());
+    EXPECT_TRUE(marca(801, 1).bandera.isEmpty());
+}
+
+// The repeat timer's interval: the hours in milliseconds, 2 hours for a value that is not a
+// number, never 0 (it would fire without pause) nor beyond what a timer holds.
+TEST_F(RecordatoriosTest, RepeatIntervalFromTheHours)
+{
+    constexpr int kHora = 3600 * 1000;
+    struct Caso
+    {
+        const char *valor; // null: no row
+        int nivel;
+        int ms;
+    };
+    const Caso casos[] = {
+        {"3", 1, 3 * kHora},        {"3", 2, 3 * kHora},   {nullptr, 1, 2 * kHora},
+        {"", 1, 2 * kHora},         {"tres", 2, 2 * kHora}, {"0", 1, kHora},
+        {"-4", 1, kHora},           {"596", 1, 596 * kHora},
+        {"597", 1, std::numeric_limits<int>::max()},
+        {"100000000000", 1, 2 * kHora},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.valor ? c.valor : "(none)") + " N" + std::to_string(c.nivel));
+        const QString clave = QStringLiteral("HrN%1").arg(c.nivel);
+        test::execCommitted(db(), QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = :N"),
+                            {{QStringLiteral("N"), clave}});
+        if (c.valor)
+            preferencia(clave, QString::fromLatin1(c.valor));
+        Transaction tr(db());
+        EXPECT_EQ(IntervaloRecordatorios(tr, c.nivel), c.ms);
+    }
+}
+
+namespace {
+
+// The company through the test server: reminders run under whoever is logged in, so here as
+// the authoriser under the host role.
+class RecordatoriosServidorTest : public RecordatoriosTest
+{
+protected:
+    CompaniaEnServidor servidor;
+
+    void SetUp() override
+    {
+        if (servidor.server.configured())
+            RecordatoriosTest::SetUp();
+        else
+            test::ModuleDatabaseTest::SetUp();
+    }
+
+    Database &db() override { return servidor.administrador(companyPath()); }
+};
+
+} // namespace
+
+TEST_F(RecordatoriosServidorTest, RemindersRunUnderTheHostRole)
+{
+    RQ_REQUIRE_SERVER(servidor.server);
+    SmtpTestServer correo;
+    configurar(correo);
+    requisicion(1001, QStringLiteral("R00000101"), kAhora.addSecs(-190 * 60));
+    Database estacion;
+    estacion.attach(servidor.usuario(companyPath(), QStringLiteral("AUTORIZADOR")));
+    const ResultadoRecordatorios r = EnviarRecordatorios(estacion, 1, Modo::Primero);
+    EXPECT_EQ(r.correos, 1) << r.error.toStdString();
+    // Stamped with the server's clock, read through the role.
+    EXPECT_EQ(marca(1001, 1).momento, kAhora);
+    EXPECT_EQ(recibidos(correo, 1).size(), 1u);
+}
