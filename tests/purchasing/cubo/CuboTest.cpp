@@ -3,6 +3,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/LibrosPython.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -281,6 +282,24 @@ TEST_F(CuboBaseTest, CuboDeCotizacionesConSuOrdenYSuRequisicion)
     EXPECT_EQ(t.textosFila(2), (QStringList{"Papelera del Norte", "OC0000001"}));
     EXPECT_EQ(t.totalFila(2, 0), dec("580.00"));
     EXPECT_EQ(t.total(0), dec("684.40"));
+}
+
+// The layouts shipped in the demo's report folder name only fields of their cube.
+TEST_F(CuboBaseTest, EsquemasDistribuidosNombranCamposDeSuCubo)
+{
+    Transaction tr(companyDatabase());
+    for (cubo::TipoCubo tipo : {cubo::TipoCubo::Requisiciones, cubo::TipoCubo::Cotizaciones}) {
+        const auto datos = cubo::leerCubo(tr, tipo, QDate(2025, 3, 1), QDate(2025, 3, 31));
+        const QDir carpeta(QStringLiteral(RQ_SOURCE_DIR "/reportes/") + cubo::carpetaEsquemas(tipo));
+        const QStringList archivos = carpeta.entryList({QStringLiteral("*.mds")}, QDir::Files);
+        EXPECT_FALSE(archivos.isEmpty());
+        for (const QString &archivo : archivos) {
+            SCOPED_TRACE(archivo.toStdString());
+            const EsquemaCubo e = cubo::leerEsquema(carpeta.filePath(archivo));
+            EXPECT_EQ(cubo::camposAjenos(datos, e), QStringList());
+            EXPECT_FALSE(e.datos.isEmpty());
+        }
+    }
 }
 
 } // namespace
