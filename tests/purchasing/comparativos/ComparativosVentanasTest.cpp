@@ -10,6 +10,7 @@
 #include "purchasing/cubo/ui/TfmSolInfo.h"
 #include "tests/purchasing/comparativos/ComparativosFixture.h"
 #include "tests/support/RecordingReportOutput.h"
+#include "tests/support/VentanaModal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,18 +38,7 @@ public:
     QString reportPrinter() override { return QStringLiteral("Oficina_Laser"); }
 };
 
-// Runs `abrir` (which shows a modal window) and hands the modal window to `usar`, then closes
-// it.
-void conVentanaModal(const std::function<void()> &abrir, const std::function<void(QWidget *)> &usar)
-{
-    QTimer::singleShot(0, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        usar(modal);
-        if (auto *d = qobject_cast<QDialog *>(modal); d && d->isVisible())
-            d->reject();
-    });
-    abrir();
-}
+using test::conVentanaModal;
 
 // The acting user is SOLICITANTE (no key); the program's report component prints the shipped
 // templates to a recording output.
