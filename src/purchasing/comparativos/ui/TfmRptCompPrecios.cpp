@@ -148,8 +148,8 @@ void TfmRptCompPrecios::FormShow()
     bool disenia = false;
     try {
         disenia = m_modulo.TienePermiso(QString::fromLatin1(permisos::kAdministrador)) > 0;
-    } catch (const DbError &) {
-        disenia = false; // a failed check grants nothing; printing still works
+    } catch (const DbError &e) {
+        avisarError(e); // a failed check grants nothing; printing still works
     }
     btnDisenio->setEnabled(disenia);
     btnDisenioMat->setEnabled(disenia);
