@@ -4,7 +4,9 @@
 #include "budget/movimientos/ui/RegistroMovimientos.h"
 #include "budget/periodos/ui/RegistroPeriodos.h"
 #include "common/comandos/RegistroComandos.h"
+#include "purchasing/comparativos/ui/RegistroComparativos.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
+#include "purchasing/cubo/ui/RegistroCubo.h"
 #include "purchasing/inventarios/ui/RegistroInventarios.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "shell/catalogos/ui/RegistroCatalogos.h"
@@ -24,6 +26,8 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     const auto requisiciones = registrarRequisiciones(registro, contexto);
     const auto cotizaciones = registrarCotizaciones(registro, contexto, *requisiciones);
     registrarInventarios(contexto, *requisiciones, *cotizaciones);
+    registrarComparativos(registro, contexto);
+    registrarCubo(registro, contexto);
     registrarCatalogosPresupuesto(registro, contexto);
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);
