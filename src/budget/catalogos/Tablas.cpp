@@ -408,6 +408,24 @@ QList<CuentaPresupuesto> CuentasCoAfec::DeCuenta(int cuentaId)
     return pares;
 }
 
+namespace {
+
+// The pair and its seven stage accounts, bound as the insert and the import's update name them.
+Query &ponerEtapas(Query &q, int cuentaId, int centroCostoId, const CuentasEtapa &e)
+{
+    return q.bind("CUENTA_ID", cuentaId)
+        .bind("CENTRO_COSTO_ID", centroCostoId)
+        .bind("CTA_POREJERCER", e.porEjercer)
+        .bind("CTA_COMPROMETIDO", e.comprometido)
+        .bind("CTA_DEVENGADO", e.devengado)
+        .bind("CTA_EJERCIDO", e.ejercido)
+        .bind("CTA_PAGADO", e.pagado)
+        .bind("CTA_PRESMODIFICADO", e.presModificado)
+        .bind("CTA_PRESAPROBADO", e.presAprobado);
+}
+
+} // namespace
+
 void CuentasCoAfec::Insertar(int cuentaId, int centroCostoId, const CuentasEtapa &e,
                              int tipoCuentaId)
 {
@@ -424,16 +442,7 @@ void CuentasCoAfec::Insertar(int cuentaId, int centroCostoId, const CuentasEtapa
                 ":CTA_POREJERCER, :CTA_COMPROMETIDO, :CTA_DEVENGADO, :CTA_EJERCIDO, :CTA_PAGADO, "
                 ":CTA_PRESMODIFICADO, :CTA_PRESAPROBADO, :TIPO_CUENTA_ID)"));
     }
-    Query &q = *m_insertar;
-    q.bind("CUENTA_ID", cuentaId)
-        .bind("CENTRO_COSTO_ID", centroCostoId)
-        .bind("CTA_POREJERCER", e.porEjercer)
-        .bind("CTA_COMPROMETIDO", e.comprometido)
-        .bind("CTA_DEVENGADO", e.devengado)
-        .bind("CTA_EJERCIDO", e.ejercido)
-        .bind("CTA_PAGADO", e.pagado)
-        .bind("CTA_PRESMODIFICADO", e.presModificado)
-        .bind("CTA_PRESAPROBADO", e.presAprobado)
+    ponerEtapas(*m_insertar, cuentaId, centroCostoId, e)
         .bind("TIPO_CUENTA_ID", idONulo(tipoCuentaId))
         .execute();
 }
@@ -450,16 +459,7 @@ void CuentasCoAfec::ActualizarEtapas(int cuentaId, int centroCostoId, const Cuen
                 ":CTA_PRESMODIFICADO, CTA_PRESAPROBADO = :CTA_PRESAPROBADO WHERE CUENTA_ID = "
                 ":CUENTA_ID AND CENTRO_COSTO_ID = :CENTRO_COSTO_ID"));
     }
-    m_actualizarEtapas->bind("CUENTA_ID", cuentaId)
-        .bind("CENTRO_COSTO_ID", centroCostoId)
-        .bind("CTA_POREJERCER", e.porEjercer)
-        .bind("CTA_COMPROMETIDO", e.comprometido)
-        .bind("CTA_DEVENGADO", e.devengado)
-        .bind("CTA_EJERCIDO", e.ejercido)
-        .bind("CTA_PAGADO", e.pagado)
-        .bind("CTA_PRESMODIFICADO", e.presModificado)
-        .bind("CTA_PRESAPROBADO", e.presAprobado)
-        .execute();
+    ponerEtapas(*m_actualizarEtapas, cuentaId, centroCostoId, e).execute();
 }
 
 void CuentasCoAfec::Actualizar(int cuentaId, int centroCostoId, const Cambios &cambios)

@@ -1,6 +1,7 @@
 #include "budget/cuentaslineas/ImportacionCuentasCO.h"
 
 #include "budget/catalogos/Tablas.h"
+#include "budget/cuentaslineas/TablaCuentasLineas.h"
 #include "common/errores/MensajeError.h"
 #include "common/libros/LibroTexto.h"
 #include "db/DbError.h"
@@ -64,40 +65,22 @@ public:
         const auto leida = m_cuentas.constFind(sinBlancosFinalesCO(numero));
         if (leida != m_cuentas.constEnd())
             return *leida;
-        return buscar(m_cuentasFaltantes, m_cuenta, QStringLiteral("CUENTA_PT"), numero);
+        return m_cuenta.Buscar({{QStringLiteral("CUENTA_PT"), numero}});
     }
     std::optional<int> centro(const QString &nombre)
     {
-        return buscar(m_centros, m_centro, QStringLiteral("NOMBRE"), nombre);
+        return m_centro.Buscar({{QStringLiteral("NOMBRE"), nombre}});
     }
     std::optional<int> tipo(const QString &nombre)
     {
-        return buscar(m_tipos, m_tipo, QStringLiteral("NOMBRE"), nombre);
+        return m_tipo.Buscar({{QStringLiteral("NOMBRE"), nombre}});
     }
 
 private:
-    static std::optional<int> buscar(QHash<QString, std::optional<int>> &vistos, Query &q,
-                                     const QString &parametro, const QString &texto)
-    {
-        const auto visto = vistos.constFind(texto);
-        if (visto != vistos.constEnd())
-            return *visto;
-        q.bind(parametro, texto).execute();
-        std::optional<int> id;
-        if (!q.eof())
-            id = q.field(0).asInt();
-        q.close();
-        vistos.insert(texto, id);
-        return id;
-    }
-
-    Query m_cuenta;
-    Query m_centro;
-    Query m_tipo;
+    BusquedaId m_cuenta;
+    BusquedaId m_centro;
+    BusquedaId m_tipo;
     QHash<QString, int> m_cuentas;
-    QHash<QString, std::optional<int>> m_cuentasFaltantes;
-    QHash<QString, std::optional<int>> m_centros;
-    QHash<QString, std::optional<int>> m_tipos;
 };
 
 } // namespace

@@ -2,8 +2,6 @@
 
 #include "db/Transaction.h"
 
-#include <QHash>
-#include <QPair>
 
 namespace rq::presupuesto::cuentaslineas {
 
@@ -22,7 +20,7 @@ int contarReglas(Transaction &tr, const QString &sql, const QString &campo, int 
     return q.field(0).asInt();
 }
 
-bool actualizarRegla(Transaction &tr, const QString &sql, int cuentaLineaId,
+bool escribirRegla(Transaction &tr, const QString &sql, int cuentaLineaId,
                      const QString &campo1, int valor1, const QString &campo2, int valor2)
 {
     Query q(tr, sql);
@@ -85,19 +83,18 @@ int CuentasLineas::ContarLinea(int lineaArticuloId, int cuentaLineaId)
 
 void CuentasLineas::InsertarDepartamento(int cuentaLineaId, int departamentoId, int centroCostoId)
 {
-    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_CUENTAS_LINEAS( CUENTA_LINEA_ID, "
+    escribirRegla(m_tr,
+                  QStringLiteral("INSERT INTO QZRQ_CUENTAS_LINEAS( CUENTA_LINEA_ID, "
                                  "DEPARTAMENTO_ID, CENTRO_COSTO_ID, TIPO ) VALUES( "
-                                 ":CUENTA_LINEA_ID, :DEPARTAMENTO_ID, :CENTRO_COSTO_ID, 1 )"));
-    q.bind(QStringLiteral("CUENTA_LINEA_ID"), cuentaLineaId)
-        .bind(QStringLiteral("DEPARTAMENTO_ID"), departamentoId)
-        .bind(QStringLiteral("CENTRO_COSTO_ID"), centroCostoId)
-        .execute();
+                                 ":CUENTA_LINEA_ID, :DEPARTAMENTO_ID, :CENTRO_COSTO_ID, 1 )"),
+                  cuentaLineaId, QStringLiteral("DEPARTAMENTO_ID"), departamentoId,
+                  QStringLiteral("CENTRO_COSTO_ID"), centroCostoId);
 }
 
 bool CuentasLineas::ActualizarDepartamento(int cuentaLineaId, int departamentoId,
                                            int centroCostoId)
 {
-    return actualizarRegla(
+    return escribirRegla(
         m_tr,
         QStringLiteral("UPDATE QZRQ_CUENTAS_LINEAS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, "
                        "CENTRO_COSTO_ID = :CENTRO_COSTO_ID, TIPO = 1 WHERE CUENTA_LINEA_ID = "
@@ -108,18 +105,17 @@ bool CuentasLineas::ActualizarDepartamento(int cuentaLineaId, int departamentoId
 
 void CuentasLineas::InsertarLinea(int cuentaLineaId, int lineaArticuloId, int cuentaId)
 {
-    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_CUENTAS_LINEAS( CUENTA_LINEA_ID, "
+    escribirRegla(m_tr,
+                  QStringLiteral("INSERT INTO QZRQ_CUENTAS_LINEAS( CUENTA_LINEA_ID, "
                                  "LINEA_ARTICULO_ID, CUENTA_ID, TIPO ) VALUES( "
-                                 ":CUENTA_LINEA_ID, :LINEA_ARTICULO_ID, :CUENTA_ID, 2 )"));
-    q.bind(QStringLiteral("CUENTA_LINEA_ID"), cuentaLineaId)
-        .bind(QStringLiteral("LINEA_ARTICULO_ID"), lineaArticuloId)
-        .bind(QStringLiteral("CUENTA_ID"), cuentaId)
-        .execute();
+                                 ":CUENTA_LINEA_ID, :LINEA_ARTICULO_ID, :CUENTA_ID, 2 )"),
+                  cuentaLineaId, QStringLiteral("LINEA_ARTICULO_ID"), lineaArticuloId,
+                  QStringLiteral("CUENTA_ID"), cuentaId);
 }
 
 bool CuentasLineas::ActualizarLinea(int cuentaLineaId, int lineaArticuloId, int cuentaId)
 {
-    return actualizarRegla(
+    return escribirRegla(
         m_tr,
         QStringLiteral("UPDATE QZRQ_CUENTAS_LINEAS SET LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID, "
                        "CUENTA_ID = :CUENTA_ID, TIPO = 2 WHERE CUENTA_LINEA_ID = "
@@ -197,6 +193,31 @@ void CuentasLineas::Importar(const ReglaCuenta &r)
 
 // ---------------------------------------------------------------- keys of the workbook
 
+BusquedaId::BusquedaId(Transaction &tr, const QString &sql)
+    : m_query(tr, sql)
+{}
+
+BusquedaId::~BusquedaId() = default;
+
+std::optional<int> BusquedaId::Buscar(const QList<QPair<QString, QString>> &valores)
+{
+    QStringList llave;
+    for (const auto &par : valores)
+        llave << par.second;
+    const auto visto = m_vistos.constFind(llave);
+    if (visto != m_vistos.constEnd())
+        return *visto;
+    for (const auto &[campo, valor] : valores)
+        m_query.bind(campo, valor);
+    m_query.execute();
+    std::optional<int> id;
+    if (!m_query.eof())
+        id = m_query.field(0).asInt();
+    m_query.close();
+    m_vistos.insert(llave, id);
+    return id;
+}
+
 struct ClavesReglas::Impl
 {
     explicit Impl(Transaction &tr)
@@ -212,32 +233,10 @@ struct ClavesReglas::Impl
                                     ":CUENTA "))
     {}
 
-    // The first row's id of `q` for the values; remembered under `llave`.
-    std::optional<int> buscar(QHash<QString, std::optional<int>> &vistos, const QString &llave,
-                              Query &q, const QList<QPair<QString, QString>> &valores)
-    {
-        const auto visto = vistos.constFind(llave);
-        if (visto != vistos.constEnd())
-            return *visto;
-        for (const auto &[campo, valor] : valores)
-            q.bind(campo, valor);
-        q.execute();
-        std::optional<int> id;
-        if (!q.eof())
-            id = q.field(0).asInt();
-        q.close();
-        vistos.insert(llave, id);
-        return id;
-    }
-
-    Query departamento;
-    Query centro;
-    Query linea;
-    Query cuenta;
-    QHash<QString, std::optional<int>> departamentos;
-    QHash<QString, std::optional<int>> centros;
-    QHash<QString, std::optional<int>> lineas;
-    QHash<QString, std::optional<int>> cuentas;
+    BusquedaId departamento;
+    BusquedaId centro;
+    BusquedaId linea;
+    BusquedaId cuenta;
 };
 
 ClavesReglas::ClavesReglas(Transaction &tr)
@@ -248,27 +247,23 @@ ClavesReglas::~ClavesReglas() = default;
 
 std::optional<int> ClavesReglas::Departamento(const QString &clave)
 {
-    return m_impl->buscar(m_impl->departamentos, clave, m_impl->departamento,
-                          {{QStringLiteral("CLAVE"), clave}});
+    return m_impl->departamento.Buscar({{QStringLiteral("CLAVE"), clave}});
 }
 
 std::optional<int> ClavesReglas::CentroCosto(const QString &claveCentro, const QString &claveFondo)
 {
-    // A unit separator cannot be typed into a cell, so the two keys never run together.
-    return m_impl->buscar(m_impl->centros, claveCentro + QChar(0x1f) + claveFondo, m_impl->centro,
-                          {{QStringLiteral("CLAVE_CENTRO"), claveCentro},
-                           {QStringLiteral("CLAVE_FONDO"), claveFondo}});
+    return m_impl->centro.Buscar(
+        {{QStringLiteral("CLAVE_CENTRO"), claveCentro}, {QStringLiteral("CLAVE_FONDO"), claveFondo}});
 }
 
 std::optional<int> ClavesReglas::LineaArticulo(const QString &clave)
 {
-    return m_impl->buscar(m_impl->lineas, clave, m_impl->linea, {{QStringLiteral("CLAVE"), clave}});
+    return m_impl->linea.Buscar({{QStringLiteral("CLAVE"), clave}});
 }
 
 std::optional<int> ClavesReglas::Cuenta(const QString &cuenta)
 {
-    return m_impl->buscar(m_impl->cuentas, cuenta, m_impl->cuenta,
-                          {{QStringLiteral("CUENTA"), cuenta}});
+    return m_impl->cuenta.Buscar({{QStringLiteral("CUENTA"), cuenta}});
 }
 
 } // namespace rq::presupuesto::cuentaslineas

@@ -2,7 +2,11 @@
 
 #include "db/Query.h"
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -74,6 +78,22 @@ private:
     std::unique_ptr<Query> m_porLinea;
     std::unique_ptr<Query> m_porCombinacion;
     std::unique_ptr<Query> m_importar;
+};
+
+// One id looked up by a statement's text parameters (the first row's first column), each
+// set of values asked of the server once: a workbook repeats its keys row after row. The
+// statement stays prepared. Only for lookups of rows the caller does not write meanwhile.
+class BusquedaId
+{
+public:
+    BusquedaId(Transaction &tr, const QString &sql);
+    ~BusquedaId();
+    // nullopt when the statement finds no row.
+    std::optional<int> Buscar(const QList<QPair<QString, QString>> &valores);
+
+private:
+    Query m_query;
+    QHash<QStringList, std::optional<int>> m_vistos;
 };
 
 // The keys of the rule workbook, each looked up once per text (a workbook repeats them row
