@@ -408,10 +408,31 @@ QList<CuentaPresupuesto> CuentasCoAfec::DeCuenta(int cuentaId)
     return pares;
 }
 
+namespace {
+
+// The pair and its seven stage accounts, bound as the insert and the import's update name them.
+Query &ponerEtapas(Query &q, int cuentaId, int centroCostoId, const CuentasEtapa &e)
+{
+    return q.bind("CUENTA_ID", cuentaId)
+        .bind("CENTRO_COSTO_ID", centroCostoId)
+        .bind("CTA_POREJERCER", e.porEjercer)
+        .bind("CTA_COMPROMETIDO", e.comprometido)
+        .bind("CTA_DEVENGADO", e.devengado)
+        .bind("CTA_EJERCIDO", e.ejercido)
+        .bind("CTA_PAGADO", e.pagado)
+        .bind("CTA_PRESMODIFICADO", e.presModificado)
+        .bind("CTA_PRESAPROBADO", e.presAprobado);
+}
+
+} // namespace
+
 void CuentasCoAfec::Insertar(int cuentaId, int centroCostoId, const CuentasEtapa &e,
                              int tipoCuentaId)
 {
-    Query q(m_tr,
+    // Kept prepared: the account import inserts row after row through one gateway.
+    if (!m_insertar) {
+        m_insertar = std::make_unique<Query>(
+            m_tr,
             QStringLiteral(
                 "INSERT INTO QZRQ_CUENTAS_CO_AFEC (CUENTA_CO_AFEC_ID, CUENTA_ID, CENTRO_COSTO_ID, "
                 "USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, "
@@ -420,17 +441,25 @@ void CuentasCoAfec::Insertar(int cuentaId, int centroCostoId, const CuentasEtapa
                 ":CENTRO_COSTO_ID, CURRENT_USER, CURRENT_DATE, CURRENT_USER, CURRENT_DATE, "
                 ":CTA_POREJERCER, :CTA_COMPROMETIDO, :CTA_DEVENGADO, :CTA_EJERCIDO, :CTA_PAGADO, "
                 ":CTA_PRESMODIFICADO, :CTA_PRESAPROBADO, :TIPO_CUENTA_ID)"));
-    q.bind("CUENTA_ID", cuentaId)
-        .bind("CENTRO_COSTO_ID", centroCostoId)
-        .bind("CTA_POREJERCER", e.porEjercer)
-        .bind("CTA_COMPROMETIDO", e.comprometido)
-        .bind("CTA_DEVENGADO", e.devengado)
-        .bind("CTA_EJERCIDO", e.ejercido)
-        .bind("CTA_PAGADO", e.pagado)
-        .bind("CTA_PRESMODIFICADO", e.presModificado)
-        .bind("CTA_PRESAPROBADO", e.presAprobado)
+    }
+    ponerEtapas(*m_insertar, cuentaId, centroCostoId, e)
         .bind("TIPO_CUENTA_ID", idONulo(tipoCuentaId))
         .execute();
+}
+
+void CuentasCoAfec::ActualizarEtapas(int cuentaId, int centroCostoId, const CuentasEtapa &e)
+{
+    if (!m_actualizarEtapas) {
+        m_actualizarEtapas = std::make_unique<Query>(
+            m_tr,
+            QStringLiteral(
+                "UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_POREJERCER = :CTA_POREJERCER, "
+                "CTA_COMPROMETIDO = :CTA_COMPROMETIDO, CTA_DEVENGADO = :CTA_DEVENGADO, "
+                "CTA_EJERCIDO = :CTA_EJERCIDO, CTA_PAGADO = :CTA_PAGADO, CTA_PRESMODIFICADO = "
+                ":CTA_PRESMODIFICADO, CTA_PRESAPROBADO = :CTA_PRESAPROBADO WHERE CUENTA_ID = "
+                ":CUENTA_ID AND CENTRO_COSTO_ID = :CENTRO_COSTO_ID"));
+    }
+    ponerEtapas(*m_actualizarEtapas, cuentaId, centroCostoId, e).execute();
 }
 
 void CuentasCoAfec::Actualizar(int cuentaId, int centroCostoId, const Cambios &cambios)

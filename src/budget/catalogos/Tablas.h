@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace rq {
@@ -193,8 +194,14 @@ public:
     // Every pair with its host account's number: CUENTA_ID, CUENTA_PT, CENTRO_COSTO_ID.
     std::vector<Row> NumerosDeCuenta();
 
+    // ---- The account import: Insertar and this keep their statements prepared ----
+    // The seven stage accounts of a pair; its type and figures stay as they are.
+    void ActualizarEtapas(int cuentaId, int centroCostoId, const CuentasEtapa &etapas);
+
 private:
     Transaction &m_tr;
+    std::unique_ptr<Query> m_insertar;
+    std::unique_ptr<Query> m_actualizarEtapas;
 };
 
 // QZRQ_MOVIMIENTOS, as the ledger catalogues read it.

@@ -114,7 +114,9 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
           "Listas/Clasificación documentos", "Listas/Clasificación detalle documentos",
           "Herramientas/Permisos de usuarios", "Herramientas/Preferencias del módulo",
           "ToolBar2/Nuevo", "ToolBar2/Abrir", "Presupuestos gubernamentales/Movimientos",
-          "Herramientas/Presupuestos gubernamentales/Cálculo de acumulados por mes"}) {
+          "Herramientas/Presupuestos gubernamentales/Cálculo de acumulados por mes",
+          "Herramientas/Presupuestos gubernamentales/Configuración de cuentas por línea",
+          "Herramientas/Presupuestos gubernamentales/Importación de cuentas contables vía excel"}) {
         SCOPED_TRACE(built);
         EXPECT_TRUE(form->accion(QString::fromUtf8(built))->isEnabled());
     }

@@ -1,6 +1,7 @@
 #include "shell/principal/ui/Funcionalidades.h"
 
 #include "budget/catalogos/ui/RegistroCatalogosPresupuesto.h"
+#include "budget/cuentaslineas/ui/RegistroCuentasLineas.h"
 #include "budget/movimientos/ui/RegistroMovimientos.h"
 #include "budget/periodos/ui/RegistroPeriodos.h"
 #include "common/comandos/RegistroComandos.h"
@@ -32,6 +33,7 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);
     registrarRecordatorios(registro, contexto);
+    registrarCuentasLineas(registro, contexto);
 }
 
 } // namespace rq

@@ -1,0 +1,386 @@
+#include "budget/cuentaslineas/ConfiguracionCuentas.h"
+
+#include "budget/cuentaslineas/TablaCuentasLineas.h"
+#include "common/errores/MensajeError.h"
+#include "common/host/ServiciosHost.h"
+#include "common/libros/LibroTexto.h"
+#include "common/modulo/Modulo.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "platform/dialogs/DialogService.h"
+
+namespace rq::presupuesto::cuentaslineas {
+
+const QString kGuardadoCorrectamente =
+    QStringLiteral("La información se ha guardado correctamente.");
+const QString kErrorGeneralGuardar = QStringLiteral("Se ha producido un error general. ");
+const QString kDebeDepartamento = QStringLiteral("Debe indicar un departamento.");
+const QString kDebeCentro = QStringLiteral("Debe indicar un centro de costos.");
+const QString kDepartamentoRegistrado = QStringLiteral("Este departamento ya está registrado.");
+const QString kDebeLinea = QStringLiteral("Debe indicar una línea.");
+const QString kDebeCuenta = QStringLiteral("Debe indicar una cuenta contable.");
+const QString kLineaRegistrada = QStringLiteral("Esta línea ya está registrada.");
+const QString kIgnorarCambios = QStringLiteral("¿Desea ignorar los cambios realizados?");
+const QString kEliminarRegla = QStringLiteral("¿Desea eliminar el registro?");
+const QString kIndiqueArchivo = QStringLiteral("Indique un archivo.");
+const QString kVerifiqueArchivo =
+    QStringLiteral("Verifique que el archivo exista o esté disponible.");
+const QString kErrorImportarReglas =
+    QStringLiteral("No fue posible importar las cuentas por línea.\r");
+
+namespace {
+
+using catalogos::Columna;
+using catalogos::Opcion;
+using catalogos::Registro;
+
+const QString kCampoIdRegla = QStringLiteral("CUENTA_LINEA_ID");
+const QString kCampoDepto = QStringLiteral("DEPARTAMENTO_ID");
+const QString kCampoCentro = QStringLiteral("CENTRO_COSTO_ID");
+const QString kCampoLinea = QStringLiteral("LINEA_ARTICULO_ID");
+const QString kCampoCuenta = QStringLiteral("CUENTA_ID");
+
+// The drop-down lists of the editor.
+const char *const kSqlConfigDeptos = "SELECT * FROM QZRQ_DEPARTAMENTOS ORDER BY NOMBRE";
+const char *const kSqlConfigCentros =
+    "SELECT A.CENTRO_COSTO_ID, A.NOMBRE, A.FONDO_ID, B.NOMBRE FONDO FROM QZRQ_CENTROS_COSTOS A "
+    "INNER JOIN QZRQ_FONDOS B ON ( A.FONDO_ID = B.FONDO_ID ) ORDER BY B.NOMBRE, A.NOMBRE";
+const char *const kSqlConfigLineas = "SELECT * FROM LINEAS_ARTICULOS ORDER BY NOMBRE";
+const char *const kSqlConfigCuentas =
+    "SELECT A.CUENTA_ID,B.CUENTA_PT,B.NOMBRE FROM QZRQ_CUENTAS_CO_AFEC A INNER JOIN CUENTAS_CO B "
+    "ON ( A.CUENTA_ID = B.CUENTA_ID ) GROUP BY A.CUENTA_ID,B.CUENTA_PT,B.NOMBRE";
+
+Columna columnaBusquedaConfig(const QString &campo, const QString &titulo)
+{
+    Columna c;
+    c.campo = campo;
+    c.titulo = titulo;
+    c.tipo = Columna::Tipo::Busqueda;
+    c.ancho = 40;
+    return c;
+}
+
+QList<Opcion> opcionesConfig(Transaction &tr, const char *sql, const QString &campoId,
+                             const std::function<QString(const Query &)> &nombre)
+{
+    Query q(tr, QString::fromUtf8(sql));
+    q.execute();
+    QList<Opcion> opciones;
+    for (; !q.eof(); q.next())
+        opciones.append({q.field(campoId).asInt(), nombre(q)});
+    return opciones;
+}
+
+// A row that holds nothing in any of the six columns: a blank line of the sheet.
+bool filaVaciaReglas(const libros::HojaTexto &hoja, int fila)
+{
+    for (int c = 0; c < 6; ++c) {
+        if (!hoja.celda(fila, c).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, const libros::HojaTexto &hoja,
+                                                 Progress *progreso)
+{
+    ResultadoImportacionReglas r;
+    const int total = std::max(0, static_cast<int>(hoja.filas.size()) - 1);
+    if (progreso)
+        progreso->setMaximum(total);
+    int i = 0;
+    const auto falla = [&](const QString &razon) {
+        r = {};
+        r.ok = false;
+        r.mensaje = kErrorImportarReglas + razon +
+                    QStringLiteral("\rRenglón: %1").arg(hoja.primeraFila + i);
+        return r;
+    };
+    try {
+        Savepoint importar(tr, QStringLiteral("IMPORTAR"));
+        CuentasLineas reglas(tr);
+        ClavesReglas claves(tr);
+        // The first used row is the header.
+        for (i = 1; i < hoja.filas.size(); ++i) {
+            if (progreso && (i % 250 == 0 || i == total)) {
+                progreso->setValue(i);
+                if (progreso->cancelled()) {
+                    r = {};
+                    r.ok = false;
+                    r.cancelado = true;
+                    return r;
+                }
+            }
+            if (filaVaciaReglas(hoja, i))
+                continue;
+            const QString claveDepto = hoja.celda(i, 0).trimmed();
+            const QString claveCentro = hoja.celda(i, 1).trimmed();
+            const QString claveFondo = hoja.celda(i, 2).trimmed();
+            const QString claveLinea = hoja.celda(i, 3).trimmed();
+            const QString cuenta = hoja.celda(i, 4).trimmed();
+            const QString tipo = hoja.celda(i, 5).trimmed();
+            // The type is compared as text: "1.0", "1,0" or " 2x" are no type.
+            if (tipo != kTipoDepartamento && tipo != kTipoLinea)
+                return falla(QStringLiteral("El tipo debe ser 1 o 2: ") + tipo);
+
+            const std::optional<int> depto = claves.Departamento(claveDepto);
+            const std::optional<int> centro = claves.CentroCosto(claveCentro, claveFondo);
+            const std::optional<int> linea = claves.LineaArticulo(claveLinea);
+            const std::optional<int> cuentaId = claves.Cuenta(cuenta);
+
+            // A key of the row's own type that finds nothing would store a rule pointing at no
+            // row (id 0): the row is refused instead.
+            ReglaCuenta regla;
+            regla.tipo = tipo;
+            if (tipo == kTipoDepartamento) {
+                if (!depto)
+                    return falla(QStringLiteral("No se encuentra registrado el departamento: ") +
+                                 claveDepto);
+                if (!centro)
+                    return falla(QStringLiteral("No se encuentra registrado el centro de costos: ") +
+                                 claveCentro + QStringLiteral(" del fondo: ") + claveFondo);
+                if (reglas.ExisteDepartamento(*depto)) {
+                    ++r.omitidas;
+                    continue;
+                }
+                regla.departamentoId = *depto;
+                regla.centroCostoId = *centro;
+            } else {
+                if (!linea)
+                    return falla(QStringLiteral("No se encuentra registrada la línea: ") +
+                                 claveLinea);
+                if (!cuentaId)
+                    return falla(QStringLiteral("No se encuentra registrada la cuenta: ") + cuenta);
+                if (reglas.ExisteLinea(*linea)) {
+                    ++r.omitidas;
+                    continue;
+                }
+                regla.lineaArticuloId = *linea;
+                regla.cuentaId = *cuentaId;
+            }
+            if (reglas.ExisteCombinacion(cuentaId.value_or(0), linea.value_or(0),
+                                         depto.value_or(0))) {
+                ++r.omitidas;
+                continue;
+            }
+            regla.cuentaLineaId = NuevoCatalogoId(tr);
+            reglas.Importar(regla);
+            ++r.agregadas;
+        }
+        importar.release();
+    } catch (const DbError &e) {
+        return falla(mensajeServidor(e));
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- the editor
+
+ConfiguracionCuentasLineas::ConfiguracionCuentasLineas(Modulo &modulo)
+    : trTrans(modulo.IBDatabase1)
+    , m_deptosCentros({columnaBusquedaConfig(kCampoDepto, QStringLiteral("Departamento")),
+                       columnaBusquedaConfig(kCampoCentro, QStringLiteral("Centro de costo"))})
+    , m_lineasCuentas({columnaBusquedaConfig(kCampoLinea, QStringLiteral("Línea artículo")),
+                       columnaBusquedaConfig(kCampoCuenta, QStringLiteral("Cuenta"))})
+{
+    m_deptosCentros.valoresIniciales = [] {
+        return Registro{{kCampoIdRegla, 0}, {kCampoDepto, 0}, {kCampoCentro, 0}};
+    };
+    m_lineasCuentas.valoresIniciales = [] {
+        return Registro{{kCampoIdRegla, 0}, {kCampoLinea, 0}, {kCampoCuenta, 0}};
+    };
+    m_deptosCentros.antesDePost = [this](Registro &r, bool nuevo) {
+        return antesDePostDepartamento(r, nuevo);
+    };
+    m_lineasCuentas.antesDePost = [this](Registro &r, bool nuevo) {
+        return antesDePostLinea(r, nuevo);
+    };
+    m_deptosCentros.alBorrar = [this](const Registro &r) { return borrar(r); };
+    m_lineasCuentas.alBorrar = [this](const Registro &r) { return borrar(r); };
+    for (catalogos::TablaEditable *t : {&m_deptosCentros, &m_lineasCuentas})
+        t->permitir(true, true, true);
+}
+
+ConfiguracionCuentasLineas::~ConfiguracionCuentasLineas() = default;
+
+bool ConfiguracionCuentasLineas::AbrirDatos()
+{
+    Guardado = QStringLiteral("S");
+    try {
+        if (trTrans.active())
+            trTrans.rollback();
+        trTrans.start();
+        m_deptosCentros.setOpciones(
+            kCampoDepto, opcionesConfig(trTrans, kSqlConfigDeptos, kCampoDepto, [](const Query &q) {
+                return q.field(QStringLiteral("NOMBRE")).asString();
+            }));
+        // Cost centres of different funds may share a name: the fund tells them apart.
+        m_deptosCentros.setOpciones(
+            kCampoCentro,
+            opcionesConfig(trTrans, kSqlConfigCentros, kCampoCentro, [](const Query &q) {
+                return q.field(QStringLiteral("NOMBRE")).asString() + QStringLiteral(" - ") +
+                       q.field(QStringLiteral("FONDO")).asString();
+            }));
+        m_lineasCuentas.setOpciones(
+            kCampoLinea, opcionesConfig(trTrans, kSqlConfigLineas, kCampoLinea, [](const Query &q) {
+                return q.field(QStringLiteral("NOMBRE")).asString();
+            }));
+        leerListas();
+    } catch (const DbError &e) {
+        avisarError(e);
+        return false;
+    }
+    return true;
+}
+
+void ConfiguracionCuentasLineas::leerListas()
+{
+    CuentasLineas reglas(trTrans);
+    Query deptos(trTrans);
+    m_deptosCentros.cargar(reglas.DeptosCentros(deptos));
+    Query lineas(trTrans);
+    m_lineasCuentas.cargar(reglas.LineasCuentas(lineas));
+
+    // Only accounts with a budget account are offered; a rule loaded from a workbook may name
+    // another, which is still shown by its number.
+    QList<Opcion> cuentas =
+        opcionesConfig(trTrans, kSqlConfigCuentas, kCampoCuenta, [](const Query &q) {
+            return q.field(QStringLiteral("CUENTA_PT")).asString() + QStringLiteral(" - ") +
+                   q.field(QStringLiteral("NOMBRE")).asString();
+        });
+    for (int f = 0; f < m_lineasCuentas.filas(); ++f) {
+        const int id = m_lineasCuentas.valor(f, kCampoCuenta).asInt();
+        if (catalogos::nombreDe(cuentas, id).isEmpty())
+            cuentas.append({id, m_lineasCuentas.valor(f, QStringLiteral("CUENTA_PT")).asString()});
+    }
+    m_lineasCuentas.setOpciones(kCampoCuenta, cuentas);
+}
+
+bool ConfiguracionCuentasLineas::antesDePostDepartamento(Registro &r, bool nuevo)
+{
+    CuentasLineas reglas(trTrans);
+    if (nuevo || r.value(kCampoIdRegla).asInt() <= 0)
+        r.insert(kCampoIdRegla, NuevoCatalogoId(trTrans));
+    const int id = r.value(kCampoIdRegla).asInt();
+    const int depto = r.value(kCampoDepto).asInt();
+    const int centro = r.value(kCampoCentro).asInt();
+    if (depto == 0) {
+        dialogs().information(kDebeDepartamento);
+        return false;
+    }
+    if (centro == 0) {
+        dialogs().information(kDebeCentro);
+        return false;
+    }
+    if (reglas.ContarDepartamento(depto, id) > 0) {
+        dialogs().information(kDepartamentoRegistrado);
+        return false;
+    }
+    if (nuevo) {
+        reglas.InsertarDepartamento(id, depto, centro);
+    } else if (!reglas.ActualizarDepartamento(id, depto, centro)) {
+        dialogs().warning(kMensajeModificado);
+        return false;
+    }
+    return true;
+}
+
+bool ConfiguracionCuentasLineas::antesDePostLinea(Registro &r, bool nuevo)
+{
+    CuentasLineas reglas(trTrans);
+    if (nuevo || r.value(kCampoIdRegla).asInt() <= 0)
+        r.insert(kCampoIdRegla, NuevoCatalogoId(trTrans));
+    const int id = r.value(kCampoIdRegla).asInt();
+    const int linea = r.value(kCampoLinea).asInt();
+    const int cuenta = r.value(kCampoCuenta).asInt();
+    if (linea == 0) {
+        dialogs().information(kDebeLinea);
+        return false;
+    }
+    if (cuenta == 0) {
+        dialogs().information(kDebeCuenta);
+        return false;
+    }
+    if (reglas.ContarLinea(linea, id) > 0) {
+        dialogs().information(kLineaRegistrada);
+        return false;
+    }
+    if (nuevo) {
+        reglas.InsertarLinea(id, linea, cuenta);
+    } else if (!reglas.ActualizarLinea(id, linea, cuenta)) {
+        dialogs().warning(kMensajeModificado);
+        return false;
+    }
+    return true;
+}
+
+bool ConfiguracionCuentasLineas::borrar(const Registro &r)
+{
+    if (!dialogs().question(kEliminarRegla))
+        return false;
+    if (!CuentasLineas(trTrans).Eliminar(r.value(kCampoIdRegla).asInt())) {
+        dialogs().warning(kMensajeModificado);
+        return false;
+    }
+    return true;
+}
+
+void ConfiguracionCuentasLineas::CancelarEdicion()
+{
+    m_deptosCentros.cancelar();
+}
+
+ResultadoGuardar ConfiguracionCuentasLineas::GuardarConfiguracion()
+{
+    Guardado = QStringLiteral("S");
+    if (!m_deptosCentros.post() || !m_lineasCuentas.post())
+        return {};
+    try {
+        // The rows were written as they were posted: the savepoint marks the save itself, and
+        // the message is said only once the commit holds.
+        Savepoint guardar(trTrans, QStringLiteral("GUARDAR"));
+        guardar.release();
+        trTrans.commit();
+    } catch (const DbError &e) {
+        return {false, mensajeError(e, {kErrorGeneralGuardar, {}, true})};
+    }
+    return {true, kGuardadoCorrectamente};
+}
+
+ResultadoImportacionReglas ConfiguracionCuentasLineas::Importar(const libros::HojaTexto &hoja,
+                                                                Progress *progreso)
+{
+    // A pending row is written first, so that the import sees it.
+    if (!m_deptosCentros.post() || !m_lineasCuentas.post()) {
+        ResultadoImportacionReglas r;
+        r.ok = false;
+        r.cancelado = true;
+        return r;
+    }
+    ResultadoImportacionReglas r = ImportarCuentasLineas(trTrans, hoja, progreso);
+    if (r.ok) {
+        try {
+            leerListas();
+        } catch (const DbError &e) {
+            r.ok = false;
+            r.mensaje = mensajeError(e);
+        }
+    }
+    return r;
+}
+
+void ConfiguracionCuentasLineas::Cerrar()
+{
+    CancelarEdicion();
+    m_lineasCuentas.cancelar();
+    try {
+        if (trTrans.active())
+            trTrans.rollback();
+    } catch (const DbError &e) {
+        avisarError(e);
+    }
+}
+
+} // namespace rq::presupuesto::cuentaslineas
