@@ -3,6 +3,7 @@
 #include "budget/catalogos/ui/RegistroCatalogosPresupuesto.h"
 #include "budget/movimientos/ui/RegistroMovimientos.h"
 #include "budget/periodos/ui/RegistroPeriodos.h"
+#include "budget/polizas/ui/RegistroPolizas.h"
 #include "common/comandos/RegistroComandos.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
 #include "purchasing/inventarios/ui/RegistroInventarios.h"
@@ -26,6 +27,7 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarCatalogosPresupuesto(registro, contexto);
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);
+    registrarPolizas(registro, contexto);
 }
 
 } // namespace rq
