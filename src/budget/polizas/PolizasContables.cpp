@@ -306,7 +306,8 @@ const QString kSqlPolImpuestosCompra = QStringLiteral(
     "FROM IMPUESTOS_DOCTOS_CM A "
     "INNER JOIN IMPUESTOS B ON ( A.IMPUESTO_ID = B.IMPUESTO_ID ) "
     "WHERE A.DOCTO_CM_ID = :DOCTO_CM_ID "
-    "AND A.IMPORTE_IMPUESTO > 0 ");
+    "AND A.IMPORTE_IMPUESTO > 0 "
+    "ORDER BY A.IMPUESTO_ID ");
 
 const QString kSqlPolFilasPago = QStringLiteral(
     "SELECT A.FOLIO,B.IMPORTE,A.CONCEPTO_CP_ID,C.TIPO_POLIZA,C.CUENTA_CONTABLE,C.CREAR_POLIZAS, "
@@ -316,7 +317,8 @@ const QString kSqlPolFilasPago = QStringLiteral(
     "(B.TIPO_IMPTE = 'R') ) "
     "INNER JOIN CONCEPTOS_CP C ON ( C.CONCEPTO_CP_ID = A.CONCEPTO_CP_ID ) "
     "WHERE A.DOCTO_CP_ID = :DOCTO_CP_ID "
-    "AND B.IMPORTE > 0 ");
+    "AND B.IMPORTE > 0 "
+    "ORDER BY B.IMPTE_DOCTO_CP_ID ");
 
 const QString kSqlPolImpuestosPago = QStringLiteral(
     "SELECT A.FOLIO,A.CONCEPTO_CP_ID,COALESCE(C.IMPORTE,0) IMPORTE,D.TIPO_IMPTO_ID,"
@@ -327,7 +329,8 @@ const QString kSqlPolImpuestosPago = QStringLiteral(
     "LEFT JOIN IMPORTES_DOCTOS_CP_IMPTOS C ON ( C.IMPTE_DOCTO_CP_ID = B.IMPTE_DOCTO_CP_ID ) "
     "LEFT JOIN IMPUESTOS D ON ( D.IMPUESTO_ID = C.IMPUESTO_ID ) "
     "WHERE A.DOCTO_CP_ID = :DOCTO_CP_ID "
-    "AND (COALESCE(C.IMPORTE,0) > 0) ");
+    "AND (COALESCE(C.IMPORTE,0) > 0) "
+    "ORDER BY B.IMPTE_DOCTO_CP_ID, C.IMPUESTO_ID ");
 
 // Cancelled movements are left out: they no longer move the budget, so journalising them
 // would book amounts the ledger does not hold.
@@ -983,7 +986,8 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
                 ids.compraId = enteroPol(fila[QStringLiteral("COMPRA_ID")]);
             if (paso.etapa == Etapa::Pagado)
                 ids.pagoId = enteroPol(fila[QStringLiteral("CREDITO_ID")]);
-            FolioActual = folioPol(fila[QStringLiteral("FOLIO_SC")]);
+            const QString folioFila = folioPol(fila[QStringLiteral("FOLIO_SC")]);
+            FolioActual = folioFila;
             VerificarAutorizacion(ids.cotizacionId);
 
             const QString clave = folioPol(fila[QString::fromLatin1(paso.clave)]);
@@ -994,11 +998,12 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
                 hayGrupo = true;
                 AbrirPoliza(LineaEncabezado(
                     TipoPoliza, fila[QString::fromLatin1(paso.fecha)].asDate(), ClaveMoneda,
-                    QStringLiteral("SC: ") + FolioActual + u' ' +
+                    QStringLiteral("SC: ") + folioFila + u' ' +
                         TextoSinSaltos(textoPol(fila[QString::fromLatin1(paso.descripcion)]))));
             }
             grupo << &fila;
-            FolioActual = folioPol(fila[QStringLiteral("FOLIO_SC")]);
+            // Closing the previous group's fiscal entries moved the current folio.
+            FolioActual = folioFila;
 
             Decimal participacion;
             if (paso.etapa == Etapa::Pagado) {
@@ -1091,10 +1096,13 @@ void PolizasContables::GenerarPolizaMovimientos(const QDate &inicio, const QDate
             linea(cargo, depto, kCargo, importe, fecha);
             linea(abono, depto, kAbono, importe, fecha);
         } else if (clave == QStringLiteral("TA") || clave == QStringLiteral("TD")) {
+            // A transfer is stored with opposite signs on its two sides; the file carries
+            // the amount moved.
             const Decimal importe =
-                clave == QStringLiteral("TA")
-                    ? origen
-                    : decimalPol(fila[QStringLiteral("IMPORTE_CUENTA_DEST")]);
+                (clave == QStringLiteral("TA")
+                     ? origen
+                     : decimalPol(fila[QStringLiteral("IMPORTE_CUENTA_DEST")]))
+                    .abs();
             if (porEjercer.isEmpty() || modificado.isEmpty())
                 throw sinCuenta(cuenta);
             const QString depto =
