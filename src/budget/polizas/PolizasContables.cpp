@@ -551,6 +551,8 @@ void PolizasContables::LimpiarPolizas()
     m_encabezadoPendiente.clear();
     m_autorizadas.clear();
     m_deptos.clear();
+    m_totales.clear();
+    m_cuentasCompras.clear();
     Contador = 0;
     ContadorMovimientos = 0;
 }
@@ -637,10 +639,7 @@ void PolizasContables::VerificarAutorizacion(int cotizacionId)
 void PolizasContables::AgregarLineasEtapa(Etapa etapa, const Decimal &participacion,
                                           const IdsDocumento &ids)
 {
-    static const QString *const consultas[] = {&kSqlPolLinComprometido, &kSqlPolLinDevengado,
-                                               &kSqlPolLinRecepcion, &kSqlPolLinCompra,
-                                               &kSqlPolLinPago};
-    Query q(m_tr, *consultas[static_cast<int>(etapa)]);
+    Query q(m_tr, ConsultaLineasEtapa(etapa));
     for (const QString &p : q.parameterNames()) {
         if (p == QStringLiteral("DOCTO_RQ_ID"))
             q.bind(p, ids.cotizacionId);
@@ -720,6 +719,9 @@ void PolizasContables::AgregarLineasEtapa(Etapa etapa, const Decimal &participac
 
 PolizasContables::Totales PolizasContables::TotalesCompra(int compraId)
 {
+    const auto guardados = m_totales.constFind(compraId);
+    if (guardados != m_totales.constEnd())
+        return guardados.value();
     Query q(m_tr, kSqlPolTotales);
     q.bind(QStringLiteral("DOCTO_CM_ID"), compraId);
     q.execute();
@@ -728,7 +730,24 @@ PolizasContables::Totales PolizasContables::TotalesCompra(int compraId)
         totales.impuestos = decimalPol(q.field(QStringLiteral("TOTAL_IMPUESTOS")));
         totales.aPagar = decimalPol(q.field(QStringLiteral("TOTAL_A_PAGAR")));
     }
+    m_totales.insert(compraId, totales);
     return totales;
+}
+
+QString PolizasContables::CuentaCompras(const Value &articuloId, const Value &almacenId)
+{
+    const QString clave = articuloId.asString() + u'/' + almacenId.asString();
+    const auto guardada = m_cuentasCompras.constFind(clave);
+    if (guardada != m_cuentasCompras.constEnd())
+        return guardada.value();
+    Query cuenta(m_tr, kSqlPolCuentaCompras);
+    cuenta.bind(QStringLiteral("ARTICULO_ID"), articuloId);
+    cuenta.bind(QStringLiteral("ALMACEN_ID"), almacenId);
+    cuenta.execute();
+    const QString numero =
+        cuenta.eof() ? QString() : textoPol(cuenta.field(QStringLiteral("CUENTA")));
+    m_cuentasCompras.insert(clave, numero);
+    return numero;
 }
 
 QString PolizasContables::CuentaPorPagar(int proveedorId)
@@ -789,12 +808,8 @@ void PolizasContables::AgregarLineasFiscalesCompra(int proveedorId, int compraId
             q.bind(QStringLiteral("RECEPCION_MERCANCIA_ID"), origen.recepcionId);
         for (const Row &fila : q.execute().fetchAll()) {
             concepto = QStringLiteral("Compra: ") + folioPol(fila[QStringLiteral("FOLIO")]);
-            Query cuenta(m_tr, kSqlPolCuentaCompras);
-            cuenta.bind(QStringLiteral("ARTICULO_ID"), fila[QStringLiteral("ARTICULO_ID")]);
-            cuenta.bind(QStringLiteral("ALMACEN_ID"), fila[QStringLiteral("ALMACEN_ID")]);
-            cuenta.execute();
-            const QString cuentaCompras =
-                cuenta.eof() ? QString() : textoPol(cuenta.field(QStringLiteral("CUENTA")));
+            const QString cuentaCompras = CuentaCompras(fila[QStringLiteral("ARTICULO_ID")],
+                                                        fila[QStringLiteral("ALMACEN_ID")]);
             if (cuentaCompras.isEmpty())
                 throw DetencionPolizas(
                     QStringLiteral("No se ha asignado cuenta para la compra.\r") +
@@ -1129,6 +1144,42 @@ void PolizasContables::GenerarPolizaMovimientos(const QDate &inicio, const QDate
         }
     }
     mMovimientos = mMovto1;
+}
+
+QString ConsultaDocumentosEtapa(Etapa etapa)
+{
+    static const QString *const consultas[] = {&kSqlPolDocComprometido, &kSqlPolDocDevengado,
+                                               &kSqlPolDocRecepcion, &kSqlPolDocCompra,
+                                               &kSqlPolDocPago};
+    return *consultas[static_cast<int>(etapa)];
+}
+
+QString ConsultaLineasEtapa(Etapa etapa)
+{
+    static const QString *const consultas[] = {&kSqlPolLinComprometido, &kSqlPolLinDevengado,
+                                               &kSqlPolLinRecepcion, &kSqlPolLinCompra,
+                                               &kSqlPolLinPago};
+    return *consultas[static_cast<int>(etapa)];
+}
+
+QString ConsultaAutorizacion()
+{
+    return kSqlPolAutorizacion;
+}
+
+QString ConsultaTotalesCompra()
+{
+    return kSqlPolTotales;
+}
+
+QString ConsultaLineasFiscales(bool porRecepcion)
+{
+    return porRecepcion ? kSqlPolFiscalPorRecepcion : kSqlPolFiscalPorOrden;
+}
+
+QString ConsultaMovimientos()
+{
+    return kSqlPolMovimientos;
 }
 
 QString LeerCambiarMomentos(const QString &carpeta)

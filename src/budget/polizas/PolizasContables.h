@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Decimal.h"
+#include "db/Value.h"
 
 #include <QDate>
 #include <QHash>
@@ -160,11 +161,27 @@ private:
     QString CuentaPorPagar(int proveedorId);
     void CerrarEtapas();
 
+    QString CuentaCompras(const Value &articuloId, const Value &almacenId);
+
     Transaction &m_tr;
     QString m_encabezadoPendiente;
+    // What a run asks again and again, read once per run.
     QHash<int, bool> m_autorizadas;
     QHash<int, QString> m_deptos;
+    QHash<int, Totales> m_totales;
+    QHash<QString, QString> m_cuentasCompras;
 };
+
+// The statements a run reads with, for measurements beside the plain client: a stage's
+// documents (:FECHA_INI, :FECHA_FIN), the lines of one of its rows, the authorisation check
+// (:DOCTO_RQ_ID), a purchase's totals (:DOCTO_CM_ID), its fiscal lines through the order or
+// the receipt, and the period's budget movements.
+QString ConsultaDocumentosEtapa(Etapa etapa);
+QString ConsultaLineasEtapa(Etapa etapa);
+QString ConsultaAutorizacion();
+QString ConsultaTotalesCompra();
+QString ConsultaLineasFiscales(bool porRecepcion);
+QString ConsultaMovimientos();
 
 // CAMBIAR_MOMENTOS of section CONFIG of "ConfigPolCon.ini" in `carpeta`; empty when the file
 // does not exist.
