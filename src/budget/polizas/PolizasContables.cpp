@@ -456,6 +456,18 @@ QString cotizacionPol(const QString &folio)
     return QStringLiteral("Cotización: ") + folio + u'.' + u'\r';
 }
 
+// The purchases account of a tax row; a tax without one stops the run (`origen` tells the
+// purchase's taxes from the payment's).
+QString cuentaImpuestoPol(const Row &fila, const QString &folio, const QString &origen)
+{
+    const QString cuenta = textoPol(fila[QStringLiteral("CUENTA_EN_COMPRAS")]);
+    if (cuenta.isEmpty())
+        throw DetencionPolizas(QStringLiteral("No se ha asignado cuenta para el impuesto.\r") +
+                               cotizacionPol(folio) + QStringLiteral("Se cancela el proceso (") +
+                               origen + QStringLiteral(")."));
+    return cuenta;
+}
+
 // The user text a host procedure puts between two delimiter marks at the end of its error
 // message; empty for a text without them.
 QString ExtraerMensaje(const QString &texto, const QString &delimitador)
@@ -828,11 +840,7 @@ void PolizasContables::AgregarLineasFiscalesCompra(int proveedorId, int compraId
     for (const Row &fila : impuestos.execute().fetchAll()) {
         if (totales.impuestos <= Decimal())
             continue;
-        const QString cuentaImpuesto = textoPol(fila[QStringLiteral("CUENTA_EN_COMPRAS")]);
-        if (cuentaImpuesto.isEmpty())
-            throw DetencionPolizas(QStringLiteral("No se ha asignado cuenta para el impuesto.\r") +
-                                   cotizacionPol(FolioActual) +
-                                   QStringLiteral("Se cancela el proceso (C)."));
+        const QString cuentaImpuesto = cuentaImpuestoPol(fila, FolioActual, QStringLiteral("C"));
         EscribirDetalle(buffer, LineaDetalle(cuentaImpuesto, DeptoActual, kCargo,
                                              FormatoImporte(decimalPol(
                                                  fila[QStringLiteral("IMPORTE_IMPUESTO")])),
@@ -871,11 +879,7 @@ void PolizasContables::AgregarLineasFiscalesPago(int proveedorId, int compraId, 
     for (const Row &fila : impuestos.execute().fetchAll()) {
         if (totales.impuestos <= Decimal())
             continue;
-        const QString cuentaImpuesto = textoPol(fila[QStringLiteral("CUENTA_EN_COMPRAS")]);
-        if (cuentaImpuesto.isEmpty())
-            throw DetencionPolizas(QStringLiteral("No se ha asignado cuenta para el impuesto.\r") +
-                                   cotizacionPol(FolioActual) +
-                                   QStringLiteral("Se cancela el proceso (CP)."));
+        const QString cuentaImpuesto = cuentaImpuestoPol(fila, FolioActual, QStringLiteral("CP"));
         const int tipo = enteroPol(fila[QStringLiteral("TIPO_IMPTO_ID")]);
         QString lado;
         if (tipo == 44)

@@ -194,6 +194,22 @@ Tiempo mejorDeTres(const std::function<void()> &trabajo)
     return mejor;
 }
 
+void derivarEmpresa(const QString &origen, const QString &archivo,
+                    const std::function<void(rq::Database &)> &cambio)
+{
+    const QString temporal = archivo + QStringLiteral(".tmp");
+    QFile::remove(temporal);
+    if (!QFile::copy(origen, temporal))
+        throw std::runtime_error("no se pudo copiar " + origen.toStdString());
+    {
+        rq::Database db;
+        db.attach(rq::hostdb::embeddedAdmin(temporal));
+        cambio(db);
+        db.detach();
+    }
+    QFile::rename(temporal, archivo);
+}
+
 QString archivoTamano(const QString &carpeta, int cuentas)
 {
     return QDir(carpeta).filePath(
@@ -226,20 +242,12 @@ void asegurarEmpresa(const QString &carpeta, int cuentas)
             rq::enlazor::buildModuleDataFolder(base, opciones);
         }
     }
-    const QString temporal = archivo + QStringLiteral(".tmp");
-    QFile::remove(temporal);
-    if (!QFile::copy(origen, temporal))
-        throw std::runtime_error("no se pudo copiar " + origen.toStdString());
-    {
-        rq::Database db;
-        db.attach(rq::hostdb::embeddedAdmin(temporal));
+    derivarEmpresa(origen, archivo, [&](rq::Database &db) {
         rq::Transaction tr(db);
         tr.execute(bloqueGeneracion(desde, cuentas));
         tr.commit();
         rq::enlazor::convertirVersiones(db); // current already: indexes and statistics only
-        db.detach();
-    }
-    QFile::rename(temporal, archivo);
+    });
     salida << "  empresa de " << cuentas << " cuentas generada en " << reloj.elapsed()
            << " ms\n";
     salida.flush();

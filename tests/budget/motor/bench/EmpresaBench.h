@@ -9,6 +9,10 @@
 // with their movements, requests for quotation, orders, purchases, charges, payments and
 // expenses (see EmpresaBench.cpp), made once into a folder and reused, and the timing of the
 // benches.
+namespace rq {
+class Database;
+}
+
 namespace rq::bench {
 
 // Lines of each generated request for quotation and of its order.
@@ -21,6 +25,10 @@ extern QTextStream salida;
 QString archivoTamano(const QString &carpeta, int cuentas);
 // Makes that company unless the folder already holds it.
 void asegurarEmpresa(const QString &carpeta, int cuentas);
+// `archivo` as a copy of the company `origen` that `cambio` worked on (as the embedded
+// administrator): under a temporary name until it is complete.
+void derivarEmpresa(const QString &origen, const QString &archivo,
+                    const std::function<void(Database &)> &cambio);
 
 // A time in milliseconds: elapsed, and the processor time of this process, which runs the
 // server in it (the embedded engine) and so counts the server's work for both sides; on a

@@ -93,20 +93,13 @@ void asegurarEmpresaPolizas(const QString &carpeta, int cuentas)
     if (QFile::exists(archivo))
         return;
     rq::bench::asegurarEmpresa(carpeta, cuentas);
-    const QString temporal = archivo + QStringLiteral(".tmp");
-    QFile::remove(temporal);
-    if (!QFile::copy(rq::bench::archivoTamano(carpeta, cuentas), temporal))
-        throw std::runtime_error("no se pudo copiar la empresa generada");
-    {
-        rq::Database db;
-        db.attach(rq::hostdb::embeddedAdmin(temporal));
-        rq::Transaction tr(db);
-        for (const char *sql : kAjustesPolizas)
-            tr.execute(QString::fromUtf8(sql));
-        tr.commit();
-        db.detach();
-    }
-    QFile::rename(temporal, archivo);
+    rq::bench::derivarEmpresa(rq::bench::archivoTamano(carpeta, cuentas), archivo,
+                              [](rq::Database &db) {
+                                  rq::Transaction tr(db);
+                                  for (const char *sql : kAjustesPolizas)
+                                      tr.execute(QString::fromUtf8(sql));
+                                  tr.commit();
+                              });
 }
 
 std::vector<rq::Row> filas(rq::Transaction &tr, const QString &sql,
