@@ -128,23 +128,27 @@ const QString kSqlPolLinComprometido = QStringLiteral(
     "AND B.PRECIO_TOTAL_NETO > 0 AND A.DOCTO_RQ_ID = :DOCTO_RQ_ID "
     "ORDER BY B.POSICION ");
 
-// The joins from a request line to its order line F (accrued, receipt, purchase, paid).
-#define RQ_POL_HASTA_ORDEN                                                                         \
+// The joins from a request's lines B to their order lines F.
+#define RQ_POL_LINEAS_ORDEN                                                                        \
     "FROM QZRQ_DOCTOS_RQ A "                                                                       \
     "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "                        \
-    "INNER JOIN QZRQ_CUENTAS_CO_AFEC X ON ( (X.CUENTA_ID = B.CUENTA_ID) AND "                      \
-    "(X.CENTRO_COSTO_ID = B.CENTRO_COSTO_ID) ) "                                                   \
-    "INNER JOIN ARTICULOS C ON ( C.ARTICULO_ID = B.ARTICULO_ID ) "                                 \
     "INNER JOIN QZRQ_DOCTOS_COT_LIGAS_DET D ON ( (D.FOLIO_COT = A.FOLIO) AND "                     \
     "(D.POSICION_COT_FTE = B.POSICION) ) "                                                         \
     "INNER JOIN DOCTOS_CM E ON ( (E.FOLIO = D.FOLIO_OCM) AND (E.TIPO_DOCTO = 'O') ) "              \
     "INNER JOIN DOCTOS_CM_DET F ON ( (E.DOCTO_CM_ID = F.DOCTO_CM_ID) AND "                         \
     "( F.POSICION = D.POSICION_OCM_DEST ) ) "
 
-// ... then on to the receipt line H and its receipt I, and to the purchase line K and its
-// purchase L (from the receipt line, or from the order line when there was no receipt).
-#define RQ_POL_HASTA_RECEPCION                                                                     \
-    RQ_POL_HASTA_ORDEN                                                                             \
+// ... with the line's budget account X and article C (accrued, receipt, purchase, paid).
+#define RQ_POL_HASTA_ORDEN                                                                         \
+    RQ_POL_LINEAS_ORDEN                                                                            \
+    "INNER JOIN QZRQ_CUENTAS_CO_AFEC X ON ( (X.CUENTA_ID = B.CUENTA_ID) AND "                      \
+    "(X.CENTRO_COSTO_ID = B.CENTRO_COSTO_ID) ) "                                                   \
+    "INNER JOIN ARTICULOS C ON ( C.ARTICULO_ID = B.ARTICULO_ID ) "
+
+// From the order line F on to the receipt line H and its receipt I, and to the purchase line K
+// and its purchase L (from the receipt line, or from the order line when there was no
+// receipt).
+#define RQ_POL_RECEPCION_DESDE_ORDEN                                                               \
     "LEFT JOIN DOCTOS_CM_LIGAS_DET G ON ( (G.DOCTO_CM_DET_FTE_ID = F.DOCTO_CM_DET_ID) AND "        \
     "G.DOCTO_CM_DET_DEST_ID IN ( SELECT ZZ.DOCTO_CM_DET_ID FROM DOCTOS_CM Z INNER JOIN "           \
     "DOCTOS_CM_DET ZZ ON ( Z.DOCTO_CM_ID = ZZ.DOCTO_CM_ID ) WHERE ZZ.DOCTO_CM_DET_ID = "           \
@@ -152,8 +156,7 @@ const QString kSqlPolLinComprometido = QStringLiteral(
     "LEFT JOIN DOCTOS_CM_DET H ON ( H.DOCTO_CM_DET_ID = G.DOCTO_CM_DET_DEST_ID ) "                 \
     "LEFT JOIN DOCTOS_CM I ON ( (I.DOCTO_CM_ID = H.DOCTO_CM_ID) AND (I.TIPO_DOCTO = 'R') ) "
 
-#define RQ_POL_HASTA_COMPRA                                                                        \
-    RQ_POL_HASTA_RECEPCION                                                                         \
+#define RQ_POL_COMPRA_DESDE_RECEPCION                                                              \
     "LEFT JOIN DOCTOS_CM_LIGAS_DET J ON ( ((J.DOCTO_CM_DET_FTE_ID=H.DOCTO_CM_DET_ID) OR "         \
     "(J.DOCTO_CM_DET_FTE_ID=F.DOCTO_CM_DET_ID)) AND "                                              \
     "J.DOCTO_CM_DET_DEST_ID IN ( SELECT ZZ.DOCTO_CM_DET_ID FROM DOCTOS_CM Z INNER JOIN "           \
@@ -161,6 +164,12 @@ const QString kSqlPolLinComprometido = QStringLiteral(
     "J.DOCTO_CM_DET_DEST_ID AND Z.TIPO_DOCTO = 'C' ) ) "                                          \
     "LEFT JOIN DOCTOS_CM_DET K ON ( K.DOCTO_CM_DET_ID = J.DOCTO_CM_DET_DEST_ID ) "                 \
     "LEFT JOIN DOCTOS_CM L ON ( (K.DOCTO_CM_ID = L.DOCTO_CM_ID) AND (L.TIPO_DOCTO = 'C') ) "
+
+#define RQ_POL_HASTA_RECEPCION RQ_POL_HASTA_ORDEN RQ_POL_RECEPCION_DESDE_ORDEN
+#define RQ_POL_HASTA_COMPRA RQ_POL_HASTA_RECEPCION RQ_POL_COMPRA_DESDE_RECEPCION
+// The follow-up chain reaches every line, with or without a budget account or article.
+#define RQ_POL_SEGUIMIENTO_COMPRA                                                                  \
+    RQ_POL_LINEAS_ORDEN RQ_POL_RECEPCION_DESDE_ORDEN RQ_POL_COMPRA_DESDE_RECEPCION
 
 const QString kSqlPolLinDevengado = QStringLiteral(
     "SELECT E.FOLIO FOLIO_O, B.CUENTA_ID, X.CTA_DEVENGADO CUENTA_C, X.CTA_COMPROMETIDO CUENTA_A, "
@@ -249,20 +258,22 @@ const QString kSqlPolCuentaCompras =
     QStringLiteral("EXECUTE PROCEDURE POL_CM_GET_CTA_COMPRAS( :ARTICULO_ID , :ALMACEN_ID , 'N' )");
 
 // A purchase's lines reached from a request through its order, or through the order's
-// receipt.
+// receipt: both start from the request's lines on to the documents made from their order.
+#define RQ_POL_FISCAL_DESDE_ORDEN                                                                  \
+    "FROM QZRQ_DOCTOS_RQ A "                                                                       \
+    "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "                        \
+    "INNER JOIN QZRQ_CUENTAS_CO_AFEC C ON ( (C.CUENTA_ID = B.CUENTA_ID) AND "                      \
+    "(C.CENTRO_COSTO_ID = B.CENTRO_COSTO_ID) ) "                                                   \
+    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS D ON ( D.FOLIO_COT_FTE = A.FOLIO ) "                         \
+    "INNER JOIN DOCTOS_CM E ON ( (D.FOLIO_OCM_DEST = E.FOLIO) AND (E.TIPO_DOCTO = 'O') ) "         \
+    "INNER JOIN DOCTOS_CM_DET F ON ( F.DOCTO_CM_ID = E.DOCTO_CM_ID ) "                             \
+    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS_DET G ON ( (F.POSICION = G.POSICION_OCM_DEST) AND "          \
+    "(B.POSICION = G.POSICION_COT_FTE) ) "                                                         \
+    "INNER JOIN DOCTOS_CM_LIGAS H ON ( E.DOCTO_CM_ID = H.DOCTO_CM_FTE_ID ) "
+
 const QString kSqlPolFiscalPorOrden = QStringLiteral(
     "SELECT J.ARTICULO_ID, I.ALMACEN_ID, B.CUENTA_ID, L.CUENTA_PT, J.PRECIO_TOTAL_NETO IMPORTE, "
-    "I.FOLIO, I.MONEDA_ID "
-    "FROM QZRQ_DOCTOS_RQ A "
-    "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "
-    "INNER JOIN QZRQ_CUENTAS_CO_AFEC C ON ( (C.CUENTA_ID = B.CUENTA_ID) AND "
-    "(C.CENTRO_COSTO_ID = B.CENTRO_COSTO_ID) ) "
-    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS D ON ( D.FOLIO_COT_FTE = A.FOLIO ) "
-    "INNER JOIN DOCTOS_CM E ON ( (D.FOLIO_OCM_DEST = E.FOLIO) AND (E.TIPO_DOCTO = 'O') ) "
-    "INNER JOIN DOCTOS_CM_DET F ON ( F.DOCTO_CM_ID = E.DOCTO_CM_ID ) "
-    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS_DET G ON ( (F.POSICION = G.POSICION_OCM_DEST) AND "
-    "(B.POSICION = G.POSICION_COT_FTE) ) "
-    "INNER JOIN DOCTOS_CM_LIGAS H ON ( E.DOCTO_CM_ID = H.DOCTO_CM_FTE_ID ) "
+    "I.FOLIO, I.MONEDA_ID " RQ_POL_FISCAL_DESDE_ORDEN
     "INNER JOIN DOCTOS_CM I ON ( (H.DOCTO_CM_DEST_ID = I.DOCTO_CM_ID) AND (I.TIPO_DOCTO = 'C') ) "
     "INNER JOIN DOCTOS_CM_DET J ON ( J.DOCTO_CM_ID = I.DOCTO_CM_ID ) "
     "INNER JOIN DOCTOS_CM_LIGAS_DET K ON ( (J.DOCTO_CM_DET_ID = K.DOCTO_CM_DET_DEST_ID) AND "
@@ -275,17 +286,7 @@ const QString kSqlPolFiscalPorOrden = QStringLiteral(
 
 const QString kSqlPolFiscalPorRecepcion = QStringLiteral(
     "SELECT N.ARTICULO_ID, M.ALMACEN_ID, B.CUENTA_ID, P.CUENTA_PT, N.PRECIO_TOTAL_NETO IMPORTE, "
-    "M.FOLIO, M.MONEDA_ID "
-    "FROM QZRQ_DOCTOS_RQ A "
-    "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "
-    "INNER JOIN QZRQ_CUENTAS_CO_AFEC C ON ( (C.CUENTA_ID = B.CUENTA_ID) AND "
-    "(C.CENTRO_COSTO_ID = B.CENTRO_COSTO_ID) ) "
-    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS D ON ( D.FOLIO_COT_FTE = A.FOLIO ) "
-    "INNER JOIN DOCTOS_CM E ON ( (D.FOLIO_OCM_DEST = E.FOLIO) AND (E.TIPO_DOCTO = 'O') ) "
-    "INNER JOIN DOCTOS_CM_DET F ON ( F.DOCTO_CM_ID = E.DOCTO_CM_ID ) "
-    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS_DET G ON ( (F.POSICION = G.POSICION_OCM_DEST) AND "
-    "(B.POSICION = G.POSICION_COT_FTE) ) "
-    "INNER JOIN DOCTOS_CM_LIGAS H ON ( E.DOCTO_CM_ID = H.DOCTO_CM_FTE_ID ) "
+    "M.FOLIO, M.MONEDA_ID " RQ_POL_FISCAL_DESDE_ORDEN
     "INNER JOIN DOCTOS_CM I ON ( (H.DOCTO_CM_DEST_ID = I.DOCTO_CM_ID) AND (I.TIPO_DOCTO = 'R') ) "
     "INNER JOIN DOCTOS_CM_DET J ON ( J.DOCTO_CM_ID = I.DOCTO_CM_ID ) "
     "INNER JOIN DOCTOS_CM_LIGAS_DET K ON ( (J.DOCTO_CM_DET_ID = K.DOCTO_CM_DET_DEST_ID) AND "
@@ -381,25 +382,11 @@ const QString kSqlPolSeguimiento = QStringLiteral(
     "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID "
     "UNION "
     "SELECT A.FOLIO, F.DOCTO_CM_DET_ID, E.FOLIO, E.FECHA, '', F.CLAVE_ARTICULO, "
-    "F.PRECIO_TOTAL_NETO, 'O', 2, B.POSICION "
-    "FROM QZRQ_DOCTOS_RQ A "
-    "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "
-    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS_DET D ON ( (D.FOLIO_COT = A.FOLIO) AND "
-    "(D.POSICION_COT_FTE = B.POSICION) ) "
-    "INNER JOIN DOCTOS_CM E ON ( (E.FOLIO = D.FOLIO_OCM) AND (E.TIPO_DOCTO = 'O') ) "
-    "INNER JOIN DOCTOS_CM_DET F ON ( (E.DOCTO_CM_ID = F.DOCTO_CM_ID) AND "
-    "( F.POSICION = D.POSICION_OCM_DEST ) ) "
+    "F.PRECIO_TOTAL_NETO, 'O', 2, B.POSICION " RQ_POL_LINEAS_ORDEN
     "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID AND TRIM(E.FOLIO) <> '' "
     "UNION "
     "SELECT A.FOLIO, H.DOCTO_CM_DET_ID, I.FOLIO, I.FECHA, '', H.CLAVE_ARTICULO, "
-    "H.PRECIO_TOTAL_NETO, 'R', 3, B.POSICION "
-    "FROM QZRQ_DOCTOS_RQ A "
-    "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "
-    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS_DET D ON ( (D.FOLIO_COT = A.FOLIO) AND "
-    "(D.POSICION_COT_FTE = B.POSICION) ) "
-    "INNER JOIN DOCTOS_CM E ON ( (E.FOLIO = D.FOLIO_OCM) AND (E.TIPO_DOCTO = 'O') ) "
-    "INNER JOIN DOCTOS_CM_DET F ON ( (E.DOCTO_CM_ID = F.DOCTO_CM_ID) AND "
-    "( F.POSICION = D.POSICION_OCM_DEST ) ) "
+    "H.PRECIO_TOTAL_NETO, 'R', 3, B.POSICION " RQ_POL_LINEAS_ORDEN
     "INNER JOIN DOCTOS_CM_LIGAS_DET G ON ( G.DOCTO_CM_DET_FTE_ID = F.DOCTO_CM_DET_ID ) "
     "INNER JOIN DOCTOS_CM_DET H ON ( H.DOCTO_CM_DET_ID = G.DOCTO_CM_DET_DEST_ID ) "
     "INNER JOIN DOCTOS_CM I ON ( (I.DOCTO_CM_ID = H.DOCTO_CM_ID) AND (I.TIPO_DOCTO = 'R') ) "
@@ -407,11 +394,11 @@ const QString kSqlPolSeguimiento = QStringLiteral(
     "AND NOT EXISTS ( SELECT 1 FROM DOCTOS_CM_LIGAS W WHERE W.DOCTO_CM_FTE_ID = I.DOCTO_CM_ID ) "
     "UNION "
     "SELECT A.FOLIO, K.DOCTO_CM_DET_ID, L.FOLIO, L.FECHA, '', K.CLAVE_ARTICULO, "
-    "K.PRECIO_TOTAL_NETO, 'C', 4, B.POSICION " RQ_POL_HASTA_COMPRA
+    "K.PRECIO_TOTAL_NETO, 'C', 4, B.POSICION " RQ_POL_SEGUIMIENTO_COMPRA
     "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID AND TRIM(L.FOLIO) <> '' "
     "UNION "
     "SELECT A.FOLIO, P.DOCTO_CP_ID, P.FOLIO, P.FECHA, Q.NOMBRE, '', N.IMPORTE + N.IMPUESTO, "
-    "'CR', 5, 0 " RQ_POL_HASTA_COMPRA
+    "'CR', 5, 0 " RQ_POL_SEGUIMIENTO_COMPRA
     "INNER JOIN DOCTOS_ENTRE_SIS M ON ( (L.DOCTO_CM_ID = M.DOCTO_FTE_ID) AND "
     "(M.CLAVE_SIS_FTE = 'CM') AND (M.CLAVE_SIS_DEST= 'CP') AND (M.TIPO_DOCTO = 'C') ) "
     "INNER JOIN IMPORTES_DOCTOS_CP N ON ( (M.DOCTO_DEST_ID = N.DOCTO_CP_ACR_ID) AND "
@@ -421,9 +408,14 @@ const QString kSqlPolSeguimiento = QStringLiteral(
     "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID AND TRIM(P.FOLIO) <> '' "
     "ORDER BY 9, 10, 3, 2 ");
 
+#undef RQ_POL_FISCAL_DESDE_ORDEN
+#undef RQ_POL_SEGUIMIENTO_COMPRA
 #undef RQ_POL_HASTA_COMPRA
 #undef RQ_POL_HASTA_RECEPCION
+#undef RQ_POL_COMPRA_DESDE_RECEPCION
+#undef RQ_POL_RECEPCION_DESDE_ORDEN
 #undef RQ_POL_HASTA_ORDEN
+#undef RQ_POL_LINEAS_ORDEN
 
 const QString kMensajeProcesoCancela = QStringLiteral("Se cancela el proceso.");
 
@@ -606,6 +598,13 @@ void PolizasContables::EscribirDetalle(int buffer, const QString &linea)
         ++Contador;
     }
     destino << linea;
+}
+
+void PolizasContables::EscribirFiscal(int buffer, const QString &cuenta, const QString &lado,
+                                      const Decimal &importe, const QString &concepto)
+{
+    EscribirDetalle(buffer, LineaDetalle(cuenta, DeptoActual, lado, FormatoImporte(importe),
+                                         FolioActual, concepto));
 }
 
 void PolizasContables::LeerConfiguracion()
@@ -829,10 +828,8 @@ void PolizasContables::AgregarLineasFiscalesCompra(int proveedorId, int compraId
             // The purchase line is charged at its net amount whatever INC_IMPUESTO says: its
             // taxes have their own lines and the payable carries the total, so the entry
             // balances.
-            EscribirDetalle(buffer,
-                            LineaDetalle(cuentaCompras, DeptoActual, kCargo,
-                                         FormatoImporte(decimalPol(fila[QStringLiteral("IMPORTE")])),
-                                         FolioActual, concepto));
+            EscribirFiscal(buffer, cuentaCompras, kCargo,
+                           decimalPol(fila[QStringLiteral("IMPORTE")]), concepto);
         }
     }
     Query impuestos(m_tr, kSqlPolImpuestosCompra);
@@ -841,15 +838,11 @@ void PolizasContables::AgregarLineasFiscalesCompra(int proveedorId, int compraId
         if (totales.impuestos <= Decimal())
             continue;
         const QString cuentaImpuesto = cuentaImpuestoPol(fila, FolioActual, QStringLiteral("C"));
-        EscribirDetalle(buffer, LineaDetalle(cuentaImpuesto, DeptoActual, kCargo,
-                                             FormatoImporte(decimalPol(
-                                                 fila[QStringLiteral("IMPORTE_IMPUESTO")])),
-                                             FolioActual, concepto));
+        EscribirFiscal(buffer, cuentaImpuesto, kCargo,
+                       decimalPol(fila[QStringLiteral("IMPORTE_IMPUESTO")]), concepto);
     }
     if (totales.aPagar > Decimal())
-        EscribirDetalle(buffer, LineaDetalle(cuentaCxp, DeptoActual, kAbono,
-                                             FormatoImporte(totales.aPagar), FolioActual,
-                                             concepto));
+        EscribirFiscal(buffer, cuentaCxp, kAbono, totales.aPagar, concepto);
 }
 
 void PolizasContables::AgregarLineasFiscalesPago(int proveedorId, int compraId, int pagoId)
@@ -862,17 +855,15 @@ void PolizasContables::AgregarLineasFiscalesPago(int proveedorId, int compraId, 
     pagos.bind(QStringLiteral("DOCTO_CP_ID"), pagoId);
     for (const Row &fila : pagos.execute().fetchAll()) {
         concepto = textoPol(fila[QStringLiteral("DESCRIPCION_POLIZA")]);
-        const QString importe = FormatoImporte(decimalPol(fila[QStringLiteral("IMPORTE")]));
-        EscribirDetalle(buffer,
-                        LineaDetalle(cuentaCxp, DeptoActual, kCargo, importe, FolioActual, concepto));
+        const Decimal importe = decimalPol(fila[QStringLiteral("IMPORTE")]);
+        EscribirFiscal(buffer, cuentaCxp, kCargo, importe, concepto);
         const QString cuentaConcepto = textoPol(fila[QStringLiteral("CUENTA_CONTABLE")]);
         if (cuentaConcepto.isEmpty())
             throw DetencionPolizas(QStringLiteral("El concepto ") +
                                    textoPol(fila[QStringLiteral("NOMBRE")]) +
                                    QStringLiteral(" no está con configurado correctamente en la "
                                                   "información contable."));
-        EscribirDetalle(buffer, LineaDetalle(cuentaConcepto, DeptoActual, kAbono, importe,
-                                             FolioActual, concepto));
+        EscribirFiscal(buffer, cuentaConcepto, kAbono, importe, concepto);
     }
     Query impuestos(m_tr, kSqlPolImpuestosPago);
     impuestos.bind(QStringLiteral("DOCTO_CP_ID"), pagoId);
@@ -888,9 +879,8 @@ void PolizasContables::AgregarLineasFiscalesPago(int proveedorId, int compraId, 
             lado = kCargo;
         else
             continue;
-        EscribirDetalle(buffer, LineaDetalle(cuentaImpuesto, DeptoActual, lado,
-                                             FormatoImporte(decimalPol(fila[QStringLiteral("IMPORTE")])),
-                                             FolioActual, concepto));
+        EscribirFiscal(buffer, cuentaImpuesto, lado, decimalPol(fila[QStringLiteral("IMPORTE")]),
+                       concepto);
     }
 }
 
@@ -1230,15 +1220,21 @@ ResultadoPolizas IniciarPolizas(PolizasContables &polizas, const SolicitudPoliza
             resultado.mensajes << detencion.mensaje();
         return resultado;
     }
-    QString error;
+    // A file that cannot be written ends the run with the system's reason.
+    auto guardar = [&resultado](const QString &ruta, const QStringList &lineas) {
+        QString error;
+        if (!GuardarArchivo(ruta, lineas, &error)) {
+            resultado.mensajes << QStringLiteral("No se pudo escribir el archivo ") + ruta + u'.' +
+                                      u'\r' + error;
+            return false;
+        }
+        resultado.archivos << ruta;
+        return true;
+    };
     if (conPolizas) {
         if (!polizas.mCompleto.isEmpty()) {
-            if (!GuardarArchivo(solicitud.rutaPolizas, polizas.mCompleto, &error)) {
-                resultado.mensajes << QStringLiteral("No se pudo escribir el archivo ") +
-                                          solicitud.rutaPolizas + u'.' + u'\r' + error;
+            if (!guardar(solicitud.rutaPolizas, polizas.mCompleto))
                 return resultado;
-            }
-            resultado.archivos << solicitud.rutaPolizas;
             resultado.polizas = polizas.Contador;
             resultado.mensajes << QStringLiteral("Proceso concluido.\rSe generaron ") +
                                       QString::number(polizas.Contador) +
@@ -1249,12 +1245,8 @@ ResultadoPolizas IniciarPolizas(PolizasContables &polizas, const SolicitudPoliza
     }
     if (conCuentas) {
         if (!polizas.mMovimientos.isEmpty()) {
-            if (!GuardarArchivo(solicitud.rutaCuentas, polizas.mMovimientos, &error)) {
-                resultado.mensajes << QStringLiteral("No se pudo escribir el archivo ") +
-                                          solicitud.rutaCuentas + u'.' + u'\r' + error;
+            if (!guardar(solicitud.rutaCuentas, polizas.mMovimientos))
                 return resultado;
-            }
-            resultado.archivos << solicitud.rutaCuentas;
             resultado.mensajes << (conPolizas
                                        ? QStringLiteral("Se generaron pólizas por cuenta presupuestal.")
                                        : QStringLiteral("Proceso concluido."));

@@ -162,6 +162,9 @@ private:
     void CerrarEtapas();
 
     QString CuentaCompras(const Value &articuloId, const Value &almacenId);
+    // A fiscal line: the current department key and request folio, `concepto` as its text.
+    void EscribirFiscal(int buffer, const QString &cuenta, const QString &lado,
+                        const Decimal &importe, const QString &concepto);
 
     Transaction &m_tr;
     QString m_encabezadoPendiente;
