@@ -4,6 +4,7 @@
 #include "budget/cuentaslineas/ui/RegistroCuentasLineas.h"
 #include "budget/movimientos/ui/RegistroMovimientos.h"
 #include "budget/periodos/ui/RegistroPeriodos.h"
+#include "budget/polizas/ui/RegistroPolizas.h"
 #include "common/comandos/RegistroComandos.h"
 #include "purchasing/comparativos/ui/RegistroComparativos.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
@@ -34,6 +35,7 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarPeriodos(registro, contexto);
     registrarRecordatorios(registro, contexto);
     registrarCuentasLineas(registro, contexto);
+    registrarPolizas(registro, contexto);
 }
 
 } // namespace rq

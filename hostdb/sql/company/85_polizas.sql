@@ -1,0 +1,103 @@
+-- What the journal-entry files read from the host: secondary keys of catalogues (the currency
+-- key of an entry's header), the key of an accounting department, the accounts of taxes and
+-- of suppliers, a purchase's taxes, the taxes of a payables amount, and the procedures that
+-- give an amount with an article's taxes, the payables account of a supplier and the
+-- purchases account of an article.
+
+-- Secondary keys of host catalogues (CLAVES_CAT_SEC, with the articles) looked up by row.
+CREATE INDEX IDX_CLAVES_CAT_SEC_ELEM ON CLAVES_CAT_SEC (ELEM_ID, NOMBRE_TABLA);
+
+ALTER TABLE DEPTOS_CO ADD CLAVE VARCHAR(20);
+
+-- CUENTA_EN_COMPRAS: the account a purchase's tax is charged to. TIPO_IMPTO_ID: the host's
+-- tax kind (the payment entries credit kind 44 and charge kinds 46 and 47).
+ALTER TABLE IMPUESTOS
+    ADD CUENTA_EN_COMPRAS VARCHAR(30),
+    ADD TIPO_IMPTO_ID     INTEGER;
+
+-- A supplier's own payables account; empty takes the company's (REGISTRY CUENTA_CXP).
+ALTER TABLE PROVEEDORES ADD CUENTA_CXP VARCHAR(30);
+
+-- The taxes of a purchase document, one row per tax.
+CREATE TABLE IMPUESTOS_DOCTOS_CM (
+    IMPUESTO_DOCTO_CM_ID INTEGER NOT NULL,
+    DOCTO_CM_ID          INTEGER NOT NULL,
+    IMPUESTO_ID          INTEGER NOT NULL,
+    IMPORTE_IMPUESTO     NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    CONSTRAINT PK_IMPUESTOS_DOCTOS_CM PRIMARY KEY (IMPUESTO_DOCTO_CM_ID)
+);
+CREATE INDEX IDX_IMPUESTOS_DOCTOS_CM_DOCTO ON IMPUESTOS_DOCTOS_CM (DOCTO_CM_ID);
+
+-- The taxes of one amount row of a payables document.
+CREATE TABLE IMPORTES_DOCTOS_CP_IMPTOS (
+    IMPTE_DOCTO_CP_IMPTO_ID INTEGER NOT NULL,
+    IMPTE_DOCTO_CP_ID       INTEGER NOT NULL,
+    IMPUESTO_ID             INTEGER NOT NULL,
+    IMPORTE                 NUMERIC(15,2) DEFAULT 0,
+    CONSTRAINT PK_IMPORTES_DOCTOS_CP_IMPTOS PRIMARY KEY (IMPTE_DOCTO_CP_IMPTO_ID)
+);
+CREATE INDEX IDX_IMPORTES_DOCTOS_CP_IMPTOS ON IMPORTES_DOCTOS_CP_IMPTOS (IMPTE_DOCTO_CP_ID);
+
+CREATE EXCEPTION EX_POL_CXP_PROVEEDOR '@@El proveedor no existe.@@';
+
+COMMIT;
+
+SET TERM ^ ;
+
+-- The amount with the article's purchase taxes added. The fixed arguments choose the host's
+-- purchase prices; the stand-in has no other kind.
+CREATE PROCEDURE PRECIO_CON_IMPTO (V_ARTICULO_ID INTEGER, V_IMPORTE NUMERIC(18,6),
+    V_ES_VENTA CHAR(1), V_TIPO CHAR(1), V_REDONDEAR CHAR(1))
+RETURNS (PRECIO NUMERIC(18,6))
+AS
+DECLARE VARIABLE PCTJE NUMERIC(18,6);
+BEGIN
+    SELECT COALESCE(SUM(I.PCTJE_IMPUESTO), 0)
+    FROM IMPUESTOS_ARTICULOS A
+    JOIN IMPUESTOS I ON (I.IMPUESTO_ID = A.IMPUESTO_ID)
+    WHERE A.ARTICULO_ID = :V_ARTICULO_ID AND COALESCE(I.TIPO_IMPUESTO, 'I') = 'I'
+    INTO :PCTJE;
+    PRECIO = COALESCE(V_IMPORTE, 0) + COALESCE(V_IMPORTE, 0) * PCTJE / 100;
+    SUSPEND;
+END^
+
+-- The payables account of a supplier: its own, else the company's preference (the REGISTRY
+-- row V_PREFER_EMP). A supplier that does not exist raises the host's "@@...@@" message.
+CREATE PROCEDURE POL_CP_GET_CTA_CXP (V_PROVEEDOR_ID INTEGER, V_PREFER_EMP INTEGER,
+    V_OPCION CHAR(1))
+RETURNS (CUENTA VARCHAR(30))
+AS
+DECLARE VARIABLE EXISTE INTEGER;
+BEGIN
+    SELECT COUNT(*), MAX(P.CUENTA_CXP) FROM PROVEEDORES P
+    WHERE P.PROVEEDOR_ID = :V_PROVEEDOR_ID
+    INTO :EXISTE, :CUENTA;
+    IF (EXISTE = 0) THEN
+        EXCEPTION EX_POL_CXP_PROVEEDOR;
+    IF (COALESCE(CUENTA, '') = '') THEN
+        SELECT R.VALOR FROM REGISTRY R WHERE R.ELEMENTO_ID = :V_PREFER_EMP INTO :CUENTA;
+    CUENTA = COALESCE(CUENTA, '');
+    SUSPEND;
+END^
+
+-- The purchases account of an article (the same in every warehouse in the stand-in).
+CREATE PROCEDURE POL_CM_GET_CTA_COMPRAS (V_ARTICULO_ID INTEGER, V_ALMACEN_ID INTEGER,
+    V_OPCION CHAR(1))
+RETURNS (CUENTA VARCHAR(30))
+AS
+BEGIN
+    CUENTA = '';
+    SELECT COALESCE(A.CUENTA_COMPRAS, '') FROM ARTICULOS A
+    WHERE A.ARTICULO_ID = :V_ARTICULO_ID
+    INTO :CUENTA;
+    SUSPEND;
+END^
+
+SET TERM ; ^
+
+GRANT SELECT ON IMPUESTOS_ARTICULOS TO PROCEDURE PRECIO_CON_IMPTO;
+GRANT SELECT ON IMPUESTOS TO PROCEDURE PRECIO_CON_IMPTO;
+GRANT SELECT ON PROVEEDORES TO PROCEDURE POL_CP_GET_CTA_CXP;
+GRANT SELECT ON REGISTRY TO PROCEDURE POL_CP_GET_CTA_CXP;
+GRANT USAGE ON EXCEPTION EX_POL_CXP_PROVEEDOR TO PROCEDURE POL_CP_GET_CTA_CXP;
+GRANT SELECT ON ARTICULOS TO PROCEDURE POL_CM_GET_CTA_COMPRAS;

@@ -1,0 +1,236 @@
+#pragma once
+
+#include "db/Decimal.h"
+#include "db/Value.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <stdexcept>
+
+namespace rq {
+class Transaction;
+}
+
+// The journal-entry files of the budget control: the budget-stage entries of the requests for
+// quotation (committed, accrued, exercised by receipt or purchase, paid), the fiscal purchase
+// and payment entries that follow them, and the entry of the period's budget movements, in the
+// host's import format (ArchivoPolizas.h). Everything here only reads, on the caller's
+// transaction; nothing is written to the database.
+namespace rq::presupuesto::polizas {
+
+// Budget stages, in the order a run writes them. Each has its buffer: committed 0, accrued 1,
+// receipt and purchase 2 (with the fiscal purchase entries), paid 3 (with the fiscal payment
+// entries).
+enum class Etapa {
+    Comprometido,
+    Devengado,
+    EjercidoRecepcion,
+    EjercidoCompra,
+    Pagado
+};
+// "SC", "O", "R", "C", "CR".
+QString CodigoEtapa(Etapa etapa);
+int BufferEtapa(Etapa etapa);
+
+// A stop of the generation: `mensaje` is what the user reads (empty when the user stopped the
+// run). Whatever was built is then discarded: no file is written.
+class DetencionPolizas : public std::runtime_error
+{
+public:
+    explicit DetencionPolizas(const QString &mensaje);
+    const QString &mensaje() const { return m_mensaje; }
+
+private:
+    QString m_mensaje;
+};
+
+// Told the step and how far it went, before each document row; false stops the run.
+using AvancePolizas = std::function<bool(const QString &paso, int hecho, int total)>;
+
+// The documents of one row of a stage (0 where the row has none).
+struct IdsDocumento
+{
+    int pagoId = 0;
+    int cotizacionId = 0;
+    int compraId = 0;
+    int ordenId = 0;
+    int recepcionId = 0;
+};
+
+// One request (with its order and receipt) through which a purchase was reached.
+struct OrigenCompra
+{
+    int cotizacionId = 0;
+    QString folioCotizacion;
+    int ordenId = 0;
+    int recepcionId = 0;
+};
+
+// The working state of a journal-entry run and the pieces every journal-entry builder shares:
+// the four stage buffers, the complete text, the movement buffers, the pending header, the
+// current request folio and department key, and the entry counters. Lines go into a buffer
+// through EscribirDetalle, which writes the pending header first when the entry being written
+// has none yet, so no line lands under another entry's header and the counter counts the
+// entries that reach the file. Throws DbError for a database failure and DetencionPolizas for
+// the stops the user is told about.
+class PolizasContables
+{
+public:
+    explicit PolizasContables(Transaction &transaction);
+
+    // Settings the caller gives: INC_IMPUESTO is "S" (amounts with the article's taxes), and
+    // the stage switch of "ConfigPolCon.ini" (any non-empty value leaves the accrued stage
+    // out).
+    bool IncluirImpuestos = false;
+    QString CambiarMomentos;
+
+    // Settings read by LeerConfiguracion.
+    bool PolizasFiscales = true;
+    bool IntegracionBancos = false;
+    QString TipoPoliza;
+    QString ClaveMoneda;
+
+    std::array<QStringList, 4> mPresup;
+    QStringList mCompleto;
+    QStringList mMovto1;
+    QStringList mMovimientos;
+    QString FolioActual;
+    QString DeptoActual;
+    // Entries written into the buffers since LimpiarPolizas; movement lines written.
+    int Contador = 0;
+    int ContadorMovimientos = 0;
+
+    // Empties the buffers, the texts, the pending header and both counters.
+    void LimpiarPolizas();
+
+    // The amount with the article's taxes (the host's PRECIO_CON_IMPTO).
+    Decimal PrecioConImpuesto(int articuloId, const Decimal &importe);
+    // The key of the cost centre's host accounting department; empty when it has none.
+    QString ClaveDeptoCentroCosto(int centroCostoId);
+
+    // Opens a new entry: `encabezado` waits until its first line is written.
+    void AbrirPoliza(const QString &encabezado);
+    // Writes a detail line into buffer `buffer` (0 to 3), the pending header before it.
+    void EscribirDetalle(int buffer, const QString &linea);
+
+    // Reads the fiscal switch, the journal type, the currency key and the payables
+    // integration switch. Throws DetencionPolizas for a missing journal type or currency key.
+    void LeerConfiguracion();
+
+    // The budget-stage and fiscal entries of the documents dated in [inicio, fin], appended to
+    // the complete text (committed, accrued, receipt, purchase, paid). Throws DetencionPolizas
+    // (also when `avance` answers false) and DbError.
+    void GenerarPolizasPresupuesto(const QDate &inicio, const QDate &fin,
+                                   const AvancePolizas &avance = {});
+
+    // Refuses (DetencionPolizas) a request for quotation whose budget lines are not all
+    // authorised at line level, or that has no authorised line.
+    void VerificarAutorizacion(int cotizacionId);
+
+    // The detail lines of one document row of a stage, into the stage's buffer. `participacion`
+    // is the paid share of the purchase in percent (paid stage only).
+    void AgregarLineasEtapa(Etapa etapa, const Decimal &participacion, const IdsDocumento &ids);
+
+    // Fiscal entries ("C" purchase into buffer 2, "CR" payment into buffer 3), for one
+    // document row; the caller opened the entry.
+    void AgregarLineasFiscales(const QString &tipo, int proveedorId, const IdsDocumento &ids);
+    // The fiscal purchase lines of a purchase reached through each of `origenes`, then its
+    // taxes and its payable once.
+    void AgregarLineasFiscalesCompra(int proveedorId, int compraId,
+                                     const QList<OrigenCompra> &origenes);
+    // The fiscal payment lines of a payment of the purchase `compraId`.
+    void AgregarLineasFiscalesPago(int proveedorId, int compraId, int pagoId);
+
+    // The entry of the budget movements dated in [inicio, fin] (header dated `fin`), into the
+    // movement text. Throws DetencionPolizas for a budget account without its stage accounts.
+    void GenerarPolizaMovimientos(const QDate &inicio, const QDate &fin);
+
+private:
+    struct Totales
+    {
+        Decimal impuestos;
+        Decimal aPagar;
+    };
+    Totales TotalesCompra(int compraId);
+    QString CuentaPorPagar(int proveedorId);
+    void CerrarEtapas();
+
+    QString CuentaCompras(const Value &articuloId, const Value &almacenId);
+    // A fiscal line: the current department key and request folio, `concepto` as its text.
+    void EscribirFiscal(int buffer, const QString &cuenta, const QString &lado,
+                        const Decimal &importe, const QString &concepto);
+
+    Transaction &m_tr;
+    QString m_encabezadoPendiente;
+    // What a run asks again and again, read once per run.
+    QHash<int, bool> m_autorizadas;
+    QHash<int, QString> m_deptos;
+    QHash<int, Totales> m_totales;
+    QHash<QString, QString> m_cuentasCompras;
+};
+
+// The statements a run reads with, for measurements beside the plain client: a stage's
+// documents (:FECHA_INI, :FECHA_FIN), the lines of one of its rows, the authorisation check
+// (:DOCTO_RQ_ID), a purchase's totals (:DOCTO_CM_ID), its fiscal lines through the order or
+// the receipt, and the period's budget movements.
+QString ConsultaDocumentosEtapa(Etapa etapa);
+QString ConsultaLineasEtapa(Etapa etapa);
+QString ConsultaAutorizacion();
+QString ConsultaTotalesCompra();
+QString ConsultaLineasFiscales(bool porRecepcion);
+QString ConsultaMovimientos();
+
+// CAMBIAR_MOMENTOS of section CONFIG of "ConfigPolCon.ini" in `carpeta`; empty when the file
+// does not exist.
+QString LeerCambiarMomentos(const QString &carpeta);
+
+// "Iniciar" of the journal-entry window.
+struct SolicitudPolizas
+{
+    QDate inicio;
+    QDate fin;
+    QString rutaPolizas;  // empty: no journal-entry file
+    QString rutaCuentas;  // empty: no movement file
+};
+
+struct ResultadoPolizas
+{
+    // Information boxes to show, in order.
+    QStringList mensajes;
+    // The files written (none after a stop).
+    QStringList archivos;
+    int polizas = 0;
+};
+
+// Checks the request, builds both texts and writes the files whole. A stop (a message of the
+// builders, or the user's) writes no file and says nothing after its message. Throws DbError
+// (nothing written then either).
+ResultadoPolizas IniciarPolizas(PolizasContables &polizas, const SolicitudPolizas &solicitud,
+                                const AvancePolizas &avance = {});
+
+// The request for quotation of a folio, for the follow-up window: its id, 0 when none.
+int BuscarCotizacionPorFolio(Transaction &transaction, const QString &folio);
+
+// One row of the follow-up chain of a request for quotation.
+struct FilaSeguimiento
+{
+    QString folioCotizacion;
+    int doctoId = 0;
+    QString folio;
+    QDate fecha;
+    QString concepto;
+    QString articulo;
+    Decimal importe;
+    QString tipoDocto; // "SC", "O", "R", "C", "CR"
+};
+// The request's lines, the order lines linked to them, the receipt and purchase lines reached
+// from those, and the payments of the purchases' charges.
+QList<FilaSeguimiento> CadenaSeguimiento(Transaction &transaction, int cotizacionId);
+
+} // namespace rq::presupuesto::polizas
