@@ -114,7 +114,8 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
           "Listas/Clasificación documentos", "Listas/Clasificación detalle documentos",
           "Herramientas/Permisos de usuarios", "Herramientas/Preferencias del módulo",
           "ToolBar2/Nuevo", "ToolBar2/Abrir", "Presupuestos gubernamentales/Movimientos",
-          "Herramientas/Presupuestos gubernamentales/Cálculo de acumulados por mes"}) {
+          "Herramientas/Presupuestos gubernamentales/Cálculo de acumulados por mes",
+          "Herramientas/Presupuestos gubernamentales/Registro y autorización de gastos"}) {
         SCOPED_TRACE(built);
         EXPECT_TRUE(form->accion(QString::fromUtf8(built))->isEnabled());
     }
