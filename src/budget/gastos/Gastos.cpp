@@ -93,6 +93,20 @@ QList<rq::catalogos::Columna> columnasGastos()
             c("AUTORIZADO", "Aut.", 4, T::Casilla)};
 }
 
+// The expense re-read under a lock into `fresco`; false when another workstation holds it
+// (its unsaved change of account or deletion). Throws any other DbError.
+bool bloquearGasto(CargosAdicionales &gastos, int id, std::optional<Gasto> &fresco)
+{
+    try {
+        fresco = gastos.Bloquear(id);
+        return true;
+    } catch (const DbError &e) {
+        if (e.isLockConflict())
+            return false;
+        throw;
+    }
+}
+
 } // namespace
 
 Decimal ImporteAutorizable(const Gasto &gasto)
@@ -108,13 +122,8 @@ Respuesta AutorizarGasto(Transaction &tr, Modulo &modulo, const Gasto &leido,
     modulo.RecalcularRecepcionesPend();
     CargosAdicionales gastos(tr);
     std::optional<Gasto> fresco;
-    try {
-        fresco = gastos.Bloquear(leido.id);
-    } catch (const DbError &e) {
-        if (e.isLockConflict())
-            return Respuesta::Rechazo(kMensajeBloqueo);
-        throw;
-    }
+    if (!bloquearGasto(gastos, leido.id, fresco))
+        return Respuesta::Rechazo(kMensajeBloqueo);
     if (!fresco || fresco->cuentaId != leido.cuentaId ||
         fresco->centroCostoId != leido.centroCostoId)
         return Respuesta::Rechazo(kMensajeModificado);
@@ -151,13 +160,8 @@ Respuesta DesautorizarGasto(Transaction &tr, Modulo &modulo, const Gasto &leido)
 {
     CargosAdicionales gastos(tr);
     std::optional<Gasto> fresco;
-    try {
-        fresco = gastos.Bloquear(leido.id);
-    } catch (const DbError &e) {
-        if (e.isLockConflict())
-            return Respuesta::Rechazo(kMensajeBloqueo);
-        throw;
-    }
+    if (!bloquearGasto(gastos, leido.id, fresco))
+        return Respuesta::Rechazo(kMensajeBloqueo);
     if (!fresco)
         return Respuesta::Rechazo(kMensajeModificado);
     if (fresco->autorizado != kSiGastos)
@@ -412,16 +416,16 @@ Respuesta ControlGastos::refrescarTras(int id, int &fila, Respuesta r)
     return r;
 }
 
-Respuesta ControlGastos::Autorizar(int &fila)
+Respuesta ControlGastos::enPresupuestos(
+    int &fila, const std::function<Respuesta(Transaction &, const Gasto &)> &trabajo)
 {
     const Gasto leido = gastoDeFila(fila);
-    const QString cuentaPt = m_gastos.valor(fila, QStringLiteral("CUENTA_PT")).asString();
     Respuesta r;
     try {
         if (m_trPresupuestos.active())
             m_trPresupuestos.rollback();
         m_trPresupuestos.start();
-        r = AutorizarGasto(m_trPresupuestos, m_modulo, leido, cuentaPt);
+        r = trabajo(m_trPresupuestos, leido);
         if (r.ok)
             m_trPresupuestos.commit();
         else
@@ -432,6 +436,14 @@ Respuesta ControlGastos::Autorizar(int &fila)
         r = Respuesta::Rechazo(MensajeRecalculo(e), Respuesta::Tipo::Error);
     }
     return refrescarTras(leido.id, fila, r);
+}
+
+Respuesta ControlGastos::Autorizar(int &fila)
+{
+    const QString cuentaPt = m_gastos.valor(fila, QStringLiteral("CUENTA_PT")).asString();
+    return enPresupuestos(fila, [&](Transaction &tr, const Gasto &leido) {
+        return AutorizarGasto(tr, m_modulo, leido, cuentaPt);
+    });
 }
 
 Respuesta ControlGastos::PuedeDesautorizar(int fila)
@@ -450,23 +462,9 @@ Respuesta ControlGastos::PuedeDesautorizar(int fila)
 
 Respuesta ControlGastos::Desautorizar(int &fila)
 {
-    const Gasto leido = gastoDeFila(fila);
-    Respuesta r;
-    try {
-        if (m_trPresupuestos.active())
-            m_trPresupuestos.rollback();
-        m_trPresupuestos.start();
-        r = DesautorizarGasto(m_trPresupuestos, m_modulo, leido);
-        if (r.ok)
-            m_trPresupuestos.commit();
-        else
-            m_trPresupuestos.rollback();
-    } catch (const DbError &e) {
-        if (m_trPresupuestos.active())
-            m_trPresupuestos.rollback();
-        r = Respuesta::Rechazo(MensajeRecalculo(e), Respuesta::Tipo::Error);
-    }
-    return refrescarTras(leido.id, fila, r);
+    return enPresupuestos(fila, [&](Transaction &tr, const Gasto &leido) {
+        return DesautorizarGasto(tr, m_modulo, leido);
+    });
 }
 
 Respuesta ControlGastos::PuedeEliminar(int fila)
@@ -488,8 +486,10 @@ Respuesta ControlGastos::Eliminar(int &fila)
     try {
         CargosAdicionales gastos(m_trTrans);
         // Held until the save, re-checked on the row as stored now.
-        const std::optional<Gasto> fresco = gastos.Bloquear(leido.id);
-        if (!fresco)
+        std::optional<Gasto> fresco;
+        if (!bloquearGasto(gastos, leido.id, fresco))
+            r = Respuesta::Rechazo(kMensajeBloqueo);
+        else if (!fresco)
             r = Respuesta::Rechazo(kMensajeModificado);
         else if (fresco->autorizado == kSiGastos)
             r = Respuesta::Rechazo(kRenglonAutorizado);

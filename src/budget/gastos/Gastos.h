@@ -166,6 +166,10 @@ private:
     int filaDeId(int id) const;
     Respuesta permiso(const char *clave, const QString &mensaje);
     Respuesta refrescarTras(int id, int &fila, Respuesta r);
+    // Runs `trabajo` on the row's expense in trPresupuestos, restarted for it, committed when
+    // it answers ok and rolled back otherwise; then the list is read again.
+    Respuesta enPresupuestos(int &fila,
+                             const std::function<Respuesta(Transaction &, const Gasto &)> &trabajo);
 
     Modulo &m_modulo;
     std::function<void(const Respuesta &)> m_avisar;

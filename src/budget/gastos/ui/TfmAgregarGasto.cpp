@@ -33,7 +33,9 @@ QString importeGasto(const Value &v)
     return formats::groupedNumber(v.asDecimal(), 2);
 }
 
-void mostrarRespuestaGasto(const Respuesta &r)
+} // namespace
+
+void mostrarRespuesta(const Respuesta &r)
 {
     if (r.mensaje.isEmpty())
         return;
@@ -43,7 +45,18 @@ void mostrarRespuestaGasto(const Respuesta &r)
         dialogs().information(r.mensaje);
 }
 
-} // namespace
+bool filtroCajaBusqueda(QLineEdit *caja, QEvent *evento, const std::function<void()> &buscar,
+                        const std::function<bool()> &salir)
+{
+    if (evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F4) {
+        buscar();
+        return true;
+    }
+    if (evento->type() == QEvent::FocusOut && caja->window()->isVisible() && !salir())
+        caja->setFocus();
+    return false;
+}
 
 TfmAgregarGasto::TfmAgregarGasto(Modulo &modulo, QWidget *parent)
     : VentanaModulo(parent)
@@ -115,15 +128,10 @@ TfmAgregarGasto::TfmAgregarGasto(Modulo &modulo, QWidget *parent)
 
 bool TfmAgregarGasto::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == dbNombreProv) {
-        if (evento->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F4) {
-            BuscarProveedor();
-            return true;
-        }
-        if (evento->type() == QEvent::FocusOut && isVisible() && !dbNombreProvExit())
-            dbNombreProv->setFocus();
-    }
+    if (objeto == dbNombreProv &&
+        filtroCajaBusqueda(dbNombreProv, evento, [this] { BuscarProveedor(); },
+                           [this] { return dbNombreProvExit(); }))
+        return true;
     return VentanaModulo::eventFilter(objeto, evento);
 }
 
@@ -185,7 +193,7 @@ bool TfmAgregarGasto::dbNombreProvExit()
         QString nombre;
         const Respuesta r = m_captura.SalirProveedor(dbNombreProv->text(), nombre);
         if (!r.ok) {
-            mostrarRespuestaGasto(r);
+            mostrarRespuesta(r);
             return false;
         }
         if (!nombre.isEmpty())
@@ -204,7 +212,7 @@ void TfmAgregarGasto::btnBuscarClick()
         if (!folio.isEmpty())
             eFolio->setText(folio);
         if (!r.ok) {
-            mostrarRespuestaGasto(r);
+            mostrarRespuesta(r);
             // A charge that was found but refused resets the dialog.
             if (r.limpiar)
                 LimpiarCaptura();
@@ -233,7 +241,7 @@ void TfmAgregarGasto::btnAgregarClick()
 {
     const Respuesta pregunta = m_captura.PuedeAgregar(eFolio->text());
     if (!pregunta.ok) {
-        mostrarRespuestaGasto(pregunta);
+        mostrarRespuesta(pregunta);
         return;
     }
     if (!dialogs().question(pregunta.mensaje))
@@ -241,7 +249,7 @@ void TfmAgregarGasto::btnAgregarClick()
     int id = 0;
     const Respuesta r = m_captura.InsertarGasto(conceptoActual(), id);
     if (!r.ok) {
-        mostrarRespuestaGasto(r);
+        mostrarRespuesta(r);
         MostrarCargo();
         return;
     }

@@ -8,7 +8,17 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+class QEvent;
+
 namespace rq::presupuesto::gastos {
+
+// How the expense windows show a rule's answer: nothing when it has no message, else an
+// information box (an error box for an error).
+void mostrarRespuesta(const Respuesta &r);
+// The search box of the expense windows: F4 runs `buscar`; leaving it runs `salir`, and the
+// focus stays when that refuses. True when the event was taken.
+bool filtroCajaBusqueda(QLineEdit *caja, QEvent *evento, const std::function<void()> &buscar,
+                        const std::function<bool()> &salir);
 
 // "Agregar gasto": finds a host charge by folio, concept and supplier and takes it in as an
 // expense. `GastoAgregado` is the new expense's id after an addition (Aceptado true).

@@ -10,10 +10,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -181,26 +179,16 @@ TfmRegAutGastos::~TfmRegAutGastos() = default;
 
 bool TfmRegAutGastos::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == dbCuenta) {
-        if (evento->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F4) {
-            BuscarCuenta();
-            return true;
-        }
-        if (evento->type() == QEvent::FocusOut && isVisible() && !dbCuentaExit())
-            dbCuenta->setFocus();
-    }
+    if (objeto == dbCuenta &&
+        filtroCajaBusqueda(dbCuenta, evento, [this] { BuscarCuenta(); },
+                           [this] { return dbCuentaExit(); }))
+        return true;
     return VentanaModulo::eventFilter(objeto, evento);
 }
 
 void TfmRegAutGastos::mostrar(const Respuesta &r)
 {
-    if (r.mensaje.isEmpty())
-        return;
-    if (r.tipo == Respuesta::Tipo::Error)
-        dialogs().error(r.mensaje);
-    else
-        dialogs().information(r.mensaje);
+    mostrarRespuesta(r);
 }
 
 int TfmRegAutGastos::filaActual() const
@@ -338,54 +326,40 @@ void TfmRegAutGastos::ClickTitulo(int columna)
     irAFila(0);
 }
 
-void TfmRegAutGastos::btnAutorizarClick()
+void TfmRegAutGastos::accion(const std::function<Respuesta(int)> &revisar,
+                             const std::function<Respuesta(int &)> &hacer)
 {
     m_control.TerminarEdicion();
     int fila = filaActual();
-    const Respuesta pregunta = m_control.PuedeAutorizar(fila);
+    const Respuesta pregunta = revisar(fila);
     if (!pregunta.ok) {
         mostrar(pregunta);
         return;
     }
     if (!dialogs().question(pregunta.mensaje))
         return;
-    const Respuesta r = m_control.Autorizar(fila);
+    const Respuesta r = hacer(fila);
     recargarCuentas();
     irAFila(fila);
     mostrar(r);
+}
+
+void TfmRegAutGastos::btnAutorizarClick()
+{
+    accion([this](int f) { return m_control.PuedeAutorizar(f); },
+           [this](int &f) { return m_control.Autorizar(f); });
 }
 
 void TfmRegAutGastos::btnDesautorizarClick()
 {
-    m_control.TerminarEdicion();
-    int fila = filaActual();
-    const Respuesta pregunta = m_control.PuedeDesautorizar(fila);
-    if (!pregunta.ok) {
-        mostrar(pregunta);
-        return;
-    }
-    if (!dialogs().question(pregunta.mensaje))
-        return;
-    const Respuesta r = m_control.Desautorizar(fila);
-    recargarCuentas();
-    irAFila(fila);
-    mostrar(r);
+    accion([this](int f) { return m_control.PuedeDesautorizar(f); },
+           [this](int &f) { return m_control.Desautorizar(f); });
 }
 
 void TfmRegAutGastos::btnEliminarClick()
 {
-    m_control.TerminarEdicion();
-    int fila = filaActual();
-    const Respuesta pregunta = m_control.PuedeEliminar(fila);
-    if (!pregunta.ok) {
-        mostrar(pregunta);
-        return;
-    }
-    if (!dialogs().question(pregunta.mensaje))
-        return;
-    const Respuesta r = m_control.Eliminar(fila);
-    irAFila(fila);
-    mostrar(r);
+    accion([this](int f) { return m_control.PuedeEliminar(f); },
+           [this](int &f) { return m_control.Eliminar(f); });
 }
 
 void TfmRegAutGastos::ToolButton2Click()

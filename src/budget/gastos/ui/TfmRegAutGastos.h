@@ -74,6 +74,10 @@ private:
     void filaCambiada();
     void recargarCuentas();
     void mostrar(const Respuesta &r);
+    // An action of the buttons below the list: the pending edit posted, the checks (a refusal
+    // or the question), then the work after a yes, and the list on the row it returns.
+    void accion(const std::function<Respuesta(int)> &revisar,
+                const std::function<Respuesta(int &)> &hacer);
 
     ControlGastos m_control;
     TfmAgregarGasto *m_agregar;
