@@ -242,6 +242,17 @@ bool ControlGastos::TerminarEdicion()
     return m_gastos.post();
 }
 
+void ControlGastos::Cerrar()
+{
+    m_gastos.cancelar();
+    m_gastos.vaciar();
+    m_leidos.clear();
+    if (m_trTrans.active())
+        m_trTrans.rollback();
+    if (m_trPresupuestos.active())
+        m_trPresupuestos.rollback();
+}
+
 int ControlGastos::GuardarGastos(int filaActual)
 {
     if (!TerminarEdicion())

@@ -119,6 +119,9 @@ public:
     void AbrirGastos();
     // Posts a pending row; false when it was refused.
     bool TerminarEdicion();
+    // Closing the window: what was not saved is rolled back now, so no row stays held by a
+    // closed window. Throws DbError.
+    void Cerrar();
     // Commits the list's work and reopens it; returns the row of the expense that was current
     // (-1 when gone). Throws DbError.
     int GuardarGastos(int filaActual);

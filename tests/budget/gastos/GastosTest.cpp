@@ -275,9 +275,10 @@ TEST_F(GastosTest, GuardarAutorizarYEliminar)
     EXPECT_EQ(control.gastos().filas(), 0);
     EXPECT_EQ(control.Guardado, QStringLiteral("N"));
     EXPECT_EQ(control.PuedeDesautorizar(fila).mensaje, kGuardeAntes + QStringLiteral("."));
-    // "Cancelar y salir": the row is still there when the window opens again.
-    control.ReiniciarDatos();
+    // "Cancelar y salir": the row is still there, and no longer held by the closed window.
+    control.Cerrar();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_CARGOS_ADICIONALES")).asInt(), 1);
+    exec(QStringLiteral("UPDATE QZRQ_CARGOS_ADICIONALES SET FONDO_ID = 9000"));
     fila = abrir(control, id);
     EXPECT_TRUE(control.Eliminar(fila).ok);
     control.GuardarGastos(fila);

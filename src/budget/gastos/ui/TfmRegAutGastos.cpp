@@ -253,6 +253,15 @@ void TfmRegAutGastos::FormShow()
     dtFechaIni->setFocus();
 }
 
+void TfmRegAutGastos::FormClose()
+{
+    try {
+        m_control.Cerrar();
+    } catch (const DbError &e) {
+        avisarError(e);
+    }
+}
+
 void TfmRegAutGastos::btnAbrirClick()
 {
     try {
@@ -389,7 +398,7 @@ void TfmRegAutGastos::tbGuardarClick()
 
 void TfmRegAutGastos::ToolButton1Click()
 {
-    // What was not saved stays in the list's transaction, rolled back at the next showing.
+    // What was not saved is rolled back as the window closes (FormClose).
     reject();
 }
 

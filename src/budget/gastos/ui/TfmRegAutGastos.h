@@ -50,6 +50,7 @@ public:
     QToolButton *ToolButton1;
 
     void FormShow() override;
+    void FormClose() override;
     void btnAbrirClick();
     void btnAgregarClick();
     void btnAutorizarClick();
