@@ -142,6 +142,17 @@ void TfmAgregarGasto::FormShow()
     LimpiarCaptura();
 }
 
+void TfmAgregarGasto::FormClose()
+{
+    m_captura.OlvidarCargo();
+    try {
+        if (m_captura.tr().active())
+            m_captura.tr().rollback();
+    } catch (const DbError &e) {
+        avisarError(e);
+    }
+}
+
 void TfmAgregarGasto::LimpiarCaptura()
 {
     try {

@@ -47,6 +47,7 @@ public:
     QLineEdit *dbTotal;
 
     void FormShow() override;
+    void FormClose() override;
     void LimpiarCaptura();
     // F4 or the search button of the supplier box.
     void BuscarProveedor();
