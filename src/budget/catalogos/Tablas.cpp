@@ -581,6 +581,12 @@ std::vector<Row> CuentasCoAfec::NumerosDeCuenta()
     return q.fetchAll();
 }
 
+std::vector<Row> CuentasCoAfec::CuentasParaGastos()
+{
+    Query q(m_tr, QString::fromUtf8(kBusquedaCuentas) + QString::fromUtf8(kOrdenBusquedaCuentas));
+    return q.execute().fetchAll();
+}
+
 void CuentasCoAfec::Buscar(TablaEditable &destino)
 {
     Query q(m_tr, QString::fromUtf8(kBusquedaCuentas) + QString::fromUtf8(kOrdenBusquedaCuentas));

@@ -178,6 +178,8 @@ public:
     // The account lookup of a request's budget grid: every pair with its account number and
     // name, cost centre and fund, by account number and cost centre.
     std::vector<Row> CuentasParaLineas();
+    // The expense window's account list: the search's rows (with FONDO_ID), unfiltered.
+    std::vector<Row> CuentasParaGastos();
 
     // ---- Budget movements, the initial-balance matrix and period starts ----
     // The movements window's account lists: CUENTA_ID, CUENTA_PT, NOMBRE, CENTRO_COSTOS,

@@ -6,6 +6,8 @@
 #include "db/Query.h"
 #include "platform/dialogs/DialogService.h"
 
+#include <algorithm>
+
 namespace rq::catalogos {
 
 TablaEditable::TablaEditable(QList<Columna> columnas, QObject *parent)
@@ -26,6 +28,46 @@ void TablaEditable::cargar(Query &query)
         m_filas.push_back(std::move(fila));
     }
     endResetModel();
+}
+
+namespace {
+
+// Null before anything; numbers by value, dates and times by time, the rest as text.
+int compararValoresTabla(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    const auto &da = a.data();
+    const auto &db = b.data();
+    const auto numero = [](const Value::Storage &v) {
+        return std::holds_alternative<qint64>(v) || std::holds_alternative<Decimal>(v);
+    };
+    if (numero(da) && numero(db)) {
+        const Decimal x = a.asDecimal();
+        const Decimal y = b.asDecimal();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (std::holds_alternative<QDate>(da) && std::holds_alternative<QDate>(db))
+        return a.asDate() < b.asDate() ? -1 : (b.asDate() < a.asDate() ? 1 : 0);
+    if (std::holds_alternative<QDateTime>(da) && std::holds_alternative<QDateTime>(db))
+        return a.asDateTime() < b.asDateTime() ? -1 : (b.asDateTime() < a.asDateTime() ? 1 : 0);
+    return QString::localeAwareCompare(a.asString(), b.asString());
+}
+
+} // namespace
+
+bool TablaEditable::ordenar(const QString &campo, bool descendente)
+{
+    if (!post())
+        return false;
+    const QString clave = campo.toUpper();
+    beginResetModel();
+    std::stable_sort(m_filas.begin(), m_filas.end(), [&](const Fila &x, const Fila &y) {
+        const int c = compararValoresTabla(x.valores.value(clave), y.valores.value(clave));
+        return descendente ? c > 0 : c < 0;
+    });
+    endResetModel();
+    return true;
 }
 
 void TablaEditable::vaciar()

@@ -100,6 +100,10 @@ public:
     void cancelar();
     // Deletes a row through `alBorrar` (the pending change of another row is posted first).
     bool borrar(int fila);
+    // Sorts the rows on `campo` (nulls first; numbers, dates and texts each by their own
+    // order), keeping the order of equal rows. Posts the pending row first; false (nothing
+    // moved) when that post is refused.
+    bool ordenar(const QString &campo, bool descendente);
 
     // Values of a new row.
     std::function<Registro()> valoresIniciales;

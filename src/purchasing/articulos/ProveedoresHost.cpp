@@ -23,6 +23,14 @@ ProveedorHost ProveedoresHost::PorNombre(const QString &nombre)
     return datos;
 }
 
+QString ProveedoresHost::NombrePorId(int proveedorId)
+{
+    Query q(m_tr, QStringLiteral(
+                      "SELECT PROVEEDOR_ID,NOMBRE FROM PROVEEDORES WHERE PROVEEDOR_ID = :PROVEEDOR_ID"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    return q.field(QStringLiteral("NOMBRE")).asString();
+}
+
 int ProveedoresHost::IdPorClave(const QString &clave)
 {
     Query q(m_tr, QStringLiteral(

@@ -30,6 +30,8 @@ public:
 
     // The supplier of that exact name with its currency, payment terms, status and main key.
     ProveedorHost PorNombre(const QString &nombre);
+    // The name of a supplier chosen by id (a search's choice); empty when it is gone.
+    QString NombrePorId(int proveedorId);
     // The supplier that carries the key; 0 when none does.
     int IdPorClave(const QString &clave);
     // The supplier's currency with its fiscal key and whether it is foreign (EXTRANJERO, "N"

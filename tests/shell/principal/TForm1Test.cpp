@@ -116,7 +116,8 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
           "ToolBar2/Nuevo", "ToolBar2/Abrir", "Presupuestos gubernamentales/Movimientos",
           "Herramientas/Presupuestos gubernamentales/Cálculo de acumulados por mes",
           "Herramientas/Presupuestos gubernamentales/Configuración de cuentas por línea",
-          "Herramientas/Presupuestos gubernamentales/Importación de cuentas contables vía excel"}) {
+          "Herramientas/Presupuestos gubernamentales/Importación de cuentas contables vía excel",
+          "Herramientas/Presupuestos gubernamentales/Registro y autorización de gastos"}) {
         SCOPED_TRACE(built);
         EXPECT_TRUE(form->accion(QString::fromUtf8(built))->isEnabled());
     }

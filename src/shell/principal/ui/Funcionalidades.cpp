@@ -2,6 +2,7 @@
 
 #include "budget/catalogos/ui/RegistroCatalogosPresupuesto.h"
 #include "budget/cuentaslineas/ui/RegistroCuentasLineas.h"
+#include "budget/gastos/ui/RegistroGastos.h"
 #include "budget/movimientos/ui/RegistroMovimientos.h"
 #include "budget/periodos/ui/RegistroPeriodos.h"
 #include "budget/polizas/ui/RegistroPolizas.h"
@@ -36,6 +37,7 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarRecordatorios(registro, contexto);
     registrarCuentasLineas(registro, contexto);
     registrarPolizas(registro, contexto);
+    registrarGastos(registro, contexto);
 }
 
 } // namespace rq
