@@ -4,9 +4,12 @@
 #include "budget/movimientos/ui/RegistroMovimientos.h"
 #include "budget/periodos/ui/RegistroPeriodos.h"
 #include "common/comandos/RegistroComandos.h"
+#include "purchasing/cancelacion/ui/RegistroCancelacion.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
 #include "purchasing/inventarios/ui/RegistroInventarios.h"
+#include "purchasing/reportes/ui/RegistroReportes.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
+#include "purchasing/seguimiento/ui/RegistroSeguimiento.h"
 #include "shell/catalogos/ui/RegistroCatalogos.h"
 #include "shell/dialogos/ui/RegistroDialogos.h"
 #include "shell/permisos/ui/RegistroPermisos.h"
@@ -23,6 +26,9 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     const auto requisiciones = registrarRequisiciones(registro, contexto);
     const auto cotizaciones = registrarCotizaciones(registro, contexto, *requisiciones);
     registrarInventarios(contexto, *requisiciones, *cotizaciones);
+    registrarSeguimiento(registro, contexto);
+    registrarCancelacion(registro, contexto);
+    registrarReportes(registro, contexto);
     registrarCatalogosPresupuesto(registro, contexto);
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);
