@@ -1,6 +1,7 @@
 #include "purchasing/cancelacion/CancelacionMasiva.h"
 
 #include "common/errores/MensajeError.h"
+#include "db/Script.h"
 #include "tests/purchasing/seguimiento/CadenaFixture.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,57 @@ TEST_F(CancelacionMasivaTest, AnotherWorkstationsRequestIsRefusedAlone)
     EXPECT_EQ(estatus(kCot), QStringLiteral("N"));
     EXPECT_EQ(estatus(kCot2), QStringLiteral("A"));
     EXPECT_EQ(estatus(kCot3), QStringLiteral("N"));
+}
+
+// With budget control on, each cancelled request's accounts are recalculated in the same
+// step; a recalculation that fails leaves every change pending and nothing written.
+TEST_F(CancelacionMasivaTest, BudgetAccountsAreRecalculatedWithTheCancel)
+{
+    exec("CREATE TABLE T_RECALCULOS (DOCTO_ID INTEGER, TIPO CHAR(1))");
+    const QString procedimiento = QStringLiteral(
+        "ALTER PROCEDURE QZRQ_RECALC_IMPTES_MOVTO (V_DOCTO_ID INTEGER, V_TIPO CHAR(1), "
+        "V_FECHA_INICIAL DATE, V_FECHA_FINAL DATE) RETURNS (IMPTE_PRESUPUESTO NUMERIC(15,2), "
+        "IMPTE_DEVENGADO NUMERIC(15,2), IMPTE_EJERCIDO NUMERIC(15,2), "
+        "IMPTE_SALDO_FINAL NUMERIC(15,2), IMPTE_COMPROMETIDO NUMERIC(15,2), "
+        "IMPTE_AMPLIACIONES NUMERIC(15,2), IMPTE_REDUCCIONES NUMERIC(15,2), "
+        "IMPTE_MODIFICADO NUMERIC(15,2), IMPTE_CRED_COMPROMETIDO NUMERIC(15,2), "
+        "IMPTE_CRED_DISPONIBLE NUMERIC(15,2), IMPTE_EGRESOS_APROBADO NUMERIC(15,2), "
+        "IMPTE_PAGADO NUMERIC(15,2)) AS BEGIN %1 END");
+    exec("CREATE EXCEPTION EX_PRUEBA_RECALCULO 'recálculo imposible'");
+    exec(procedimiento.arg(QStringLiteral("EXCEPTION EX_PRUEBA_RECALCULO;")));
+    permiso(QStringLiteral("124"));
+    modulo.HabPresupuestos = true;
+    modulo.FechaIniPeriodo = QDate(QDate::currentDate().year(), 1, 1);
+    modulo.FechaFinPeriodo = QDate(QDate::currentDate().year(), 12, 31);
+    CancelacionMasiva c(modulo);
+    c.PonerEstatus(kCot2, QStringLiteral("COT000002"), QStringLiteral("C"));
+    c.PonerEstatus(kCot3, QStringLiteral("COT000003"), QStringLiteral("C"));
+    const cancelacion::ResultadoAplicar fallo = c.Aplicar();
+    EXPECT_FALSE(fallo.ok);
+    EXPECT_TRUE(fallo.mensaje.startsWith(
+        QStringLiteral("Se produjo un error al aplicar los cambios. \rError: ")))
+        << fallo.mensaje.toStdString();
+    EXPECT_TRUE(c.HayCambios());
+    EXPECT_EQ(estatus(kCot2), QStringLiteral("N"));
+    EXPECT_EQ(leer(QStringLiteral("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET "
+                                  "WHERE DOCTO_RQ_DET_ID = 7102"))
+                  .asDecimal(),
+              Decimal(18));
+
+    {
+        // A procedure body names its parameters with colons: run as a script statement.
+        Transaction tr(modulo.IBDatabase1);
+        ScriptRunner(tr).runStatements({procedimiento.arg(
+            QStringLiteral("INSERT INTO T_RECALCULOS VALUES (:V_DOCTO_ID, :V_TIPO);"))});
+        tr.commit();
+    }
+    const cancelacion::ResultadoAplicar r = c.Aplicar();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.aplicados, 2);
+    EXPECT_EQ(leer(QStringLiteral("SELECT LIST(DOCTO_ID || TIPO, ',') FROM "
+                                  "(SELECT DOCTO_ID, TIPO FROM T_RECALCULOS ORDER BY DOCTO_ID)"))
+                  .asString(),
+              QStringLiteral("7002R,7003R"));
 }
 
 TEST_F(CancelacionMasivaTest, ThePeriodFilterListsRequisitionsByDate)
