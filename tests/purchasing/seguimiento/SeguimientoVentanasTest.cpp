@@ -1,6 +1,7 @@
 // The locate windows and the follow-up window.
 #include "purchasing/seguimiento/ui/TfmConsultarDoctos.h"
 #include "purchasing/seguimiento/ui/TfmLocalizarFolio.h"
+#include "purchasing/ordenes/ui/TfmImpresionDocCM.h"
 
 #include "tests/purchasing/seguimiento/CadenaFixture.h"
 
@@ -127,6 +128,26 @@ TEST_F(SeguimientoVentanasTest, TheFollowUpWindowWalksTheChain)
     EXPECT_EQ(w.gridCotizacion()->rowCount(), 0);
     w.btnSalirClick();
     EXPECT_FALSE(w.isVisible());
+}
+
+// The idle auto-close is off while each window shows and back however it goes (Esc too).
+TEST_F(SeguimientoVentanasTest, AutoCloseIsBackWhenTheWindowGoes)
+{
+    preferencia("CIERRE_AUT", "S");
+    preferencia("MIN_CIERRRE", "5");
+    modulo.trTrans.rollback();
+    modulo.ConfigurarCierreAut();
+    ASSERT_TRUE(modulo.tmCerrarApp().isActive());
+    TfmLocReq locReq(modulo);
+    TfmConsultarDoctos consulta(modulo);
+    ordenes::TfmImpresionDocCM impresion(modulo);
+    for (QDialog *w : std::initializer_list<QDialog *>{&locReq, &consulta, &impresion}) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        w->show();
+        EXPECT_FALSE(modulo.tmCerrarApp().isActive());
+        w->reject();
+        EXPECT_TRUE(modulo.tmCerrarApp().isActive());
+    }
 }
 
 } // namespace
