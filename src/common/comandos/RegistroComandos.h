@@ -117,6 +117,13 @@ struct ContextoModulo
     std::function<void(bool mostrar)> mostrarPresupuestos;
     // The budget period shown again in the status bar (after a period start or change).
     std::function<void()> mostrarPeriodo;
+    // The central list's "Buscar Requisición" and "Buscar Solicitud de Cotización" (and F3),
+    // given by the feature that locates documents by folio.
+    std::function<void(std::function<void()> requisicion, std::function<void()> cotizacion)>
+        ponerBusquedas;
+    // Puts the central list on the first row whose `campo` holds `valor` and, when the list
+    // then stands on such a row, opens it as "Abrir" does; false when no row holds it.
+    std::function<bool(const QString &campo, const Value &valor)> abrirEnLista;
 };
 
 // The commands and view openers of the module window, filled once when the program starts.

@@ -16,6 +16,7 @@
 #include "purchasing/cotizaciones/PreciosProveedores.h"
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "common/modulo/Modulo.h"
+#include "budget/motor/MotorPresupuesto.h"
 
 namespace rq::cotizaciones {
 
@@ -41,6 +42,18 @@ const QStringList kColumnasVigilancia{
 Resultado desdeError(const DbError &e)
 {
     return Resultado::Falla(mensajeServidor(e));
+}
+
+// The stored row under lock, judged against what the caller read.
+Resultado FilaVigenteCotizacion(Transaction &tr, int doctoRqId, const Campos &leida,
+                                const QStringList &vigiladas, bool exigirAbierta)
+{
+    const std::optional<Campos> fila = DoctosRq(tr).Bloquear(doctoRqId);
+    if (!fila || !DoctosRq::Diferencias(*fila, leida, vigiladas).isEmpty())
+        return Resultado::Rechazo(kMensajeModificado);
+    if (exigirAbierta && fila->value(QStringLiteral("ESTATUS")).asString() != documento::kNormal)
+        return Resultado::Rechazo(kMensajeModificado);
+    return Resultado::Bien();
 }
 
 } // namespace
@@ -655,14 +668,8 @@ Resultado Cotizacion::GuardarCabecera()
 
 Resultado Cotizacion::VerificarFilaVigente(bool exigirAbierta)
 {
-    const std::optional<Campos> fila = DoctosRq(m_trTrans).Bloquear(DoctoRqId);
-    if (!fila)
-        return Resultado::Rechazo(kMensajeModificado);
-    if (!DoctosRq::Diferencias(*fila, m_leida, kColumnasVigilancia).isEmpty())
-        return Resultado::Rechazo(kMensajeModificado);
-    if (exigirAbierta && fila->value(QStringLiteral("ESTATUS")).asString() != documento::kNormal)
-        return Resultado::Rechazo(kMensajeModificado);
-    return Resultado::Bien();
+    return FilaVigenteCotizacion(m_trTrans, DoctoRqId, m_leida, kColumnasVigilancia,
+                                 exigirAbierta);
 }
 
 Resultado Cotizacion::GuardarCotizacion()
@@ -897,8 +904,7 @@ Resultado Cotizacion::Actualizar()
 Resultado Cotizacion::PermitirCerrar()
 {
     if (!permiso(QStringLiteral("123")))
-        return Resultado::Rechazo(
-            QStringLiteral("Necesita tener permisos para cerrar una solitud de cotización."));
+        return Resultado::Rechazo(kMensajeSinPermisoCerrar);
     return Resultado::Bien();
 }
 
@@ -907,14 +913,10 @@ Resultado Cotizacion::CerrarCotizacion()
     if (ModoDocumento != Modo::Existente)
         return Resultado::Bien();
     try {
-        {
-            Savepoint sp(m_trTrans, QStringLiteral("CERRAR"));
-            const Resultado vigente = VerificarFilaVigente();
-            if (!vigente.ok)
-                return vigente;
-            DoctosRq(m_trTrans).PonerEstatus(DoctoRqId, documento::kCerrado);
-            sp.release();
-        }
+        const Resultado r =
+            CerrarCotizacionEn(m_trTrans, DoctoRqId, m_leida, kColumnasVigilancia, true);
+        if (!r.ok)
+            return r;
         m_trTrans.commit();
     } catch (const DbError &e) {
         return desdeError(e);
@@ -928,8 +930,7 @@ Resultado Cotizacion::PermitirCancelar()
     if (Estatus() == documento::kCancelado)
         return Resultado::Rechazo(QStringLiteral("El documento ya se encuentra cancelado."));
     if (!permiso(QStringLiteral("124")))
-        return Resultado::Rechazo(
-            QStringLiteral("Necesita tener permisos para cancelar una solitud de cotización."));
+        return Resultado::Rechazo(kMensajeSinPermisoCancelar);
     return Resultado::Bien();
 }
 
@@ -938,20 +939,10 @@ Resultado Cotizacion::CancelarCotizacion()
     if (ModoDocumento != Modo::Existente)
         return Resultado::Bien();
     try {
-        {
-            // The cancel and the units given back to the requisitions are one step.
-            Savepoint sp(m_trTrans, QStringLiteral("CANCELAR"));
-            const Resultado vigente = VerificarFilaVigente(false);
-            if (!vigente.ok)
-                return vigente;
-            if (DoctosRq(m_trTrans).ContarOrdenes(DoctoRqId).vivas != 0)
-                return Resultado::Rechazo(QStringLiteral(
-                    "No es posible cancelar una solicitud de cotización que forma parte de una "
-                    "orden de compra."));
-            DoctosRq(m_trTrans).PonerEstatus(DoctoRqId, documento::kCancelado);
-            DevolverCantidadesRequisicion(m_trTrans, m_trTrans, DoctoRqId);
-            sp.release();
-        }
+        const Resultado r = CancelarCotizacionEn(m_trTrans, m_modulo, DoctoRqId, m_leida,
+                                                 kColumnasVigilancia, false);
+        if (!r.ok)
+            return r;
         m_trTrans.commit();
     } catch (const DbError &e) {
         if (m_trTrans.active())
@@ -959,6 +950,43 @@ Resultado Cotizacion::CancelarCotizacion()
         return desdeError(e);
     }
     CargarCotizacion();
+    return Resultado::Bien();
+}
+
+// ---------------------------------------------------------------- close and cancel of one request
+
+Resultado CerrarCotizacionEn(Transaction &tr, int doctoRqId, const Campos &leida,
+                             const QStringList &vigiladas, bool exigirAbierta)
+{
+    Savepoint sp(tr, QStringLiteral("CERRAR"));
+    const Resultado vigente = FilaVigenteCotizacion(tr, doctoRqId, leida, vigiladas, exigirAbierta);
+    if (!vigente.ok)
+        return vigente;
+    DoctosRq(tr).PonerEstatus(doctoRqId, documento::kCerrado);
+    sp.release();
+    return Resultado::Bien();
+}
+
+Resultado CancelarCotizacionEn(Transaction &tr, const Modulo &modulo, int doctoRqId,
+                               const Campos &leida, const QStringList &vigiladas,
+                               bool exigirAbierta)
+{
+    // The cancel, the units given back to the requisitions and the budget figures are one step.
+    Savepoint sp(tr, QStringLiteral("CANCELAR"));
+    const Resultado vigente = FilaVigenteCotizacion(tr, doctoRqId, leida, vigiladas, exigirAbierta);
+    if (!vigente.ok)
+        return vigente;
+    if (DoctosRq(tr).ContarOrdenes(doctoRqId).vivas != 0)
+        return Resultado::Rechazo(
+            QStringLiteral("No es posible cancelar una solicitud de cotización que forma parte de "
+                           "una orden de compra."));
+    DoctosRq(tr).PonerEstatus(doctoRqId, documento::kCancelado);
+    DevolverCantidadesRequisicion(tr, tr, doctoRqId);
+    // What the request committed of its accounts' budget is freed with it.
+    if (modulo.HabPresupuestos)
+        presupuesto::RecalcularDocumento(tr, doctoRqId, u'R', modulo.FechaIniPeriodo,
+                                         modulo.FechaFinPeriodo);
+    sp.release();
     return Resultado::Bien();
 }
 

@@ -265,3 +265,28 @@ private:
 };
 
 } // namespace rq::cotizaciones
+
+namespace rq::cotizaciones {
+
+// Without key 123 / 124.
+inline const QString kMensajeSinPermisoCerrar =
+    QStringLiteral("Necesita tener permisos para cerrar una solitud de cotización.");
+inline const QString kMensajeSinPermisoCancelar =
+    QStringLiteral("Necesita tener permisos para cancelar una solitud de cotización.");
+
+// The close and the cancel of one stored request for quotation, as "Cerrar" and "Cancelar" of
+// its window do them and as the mass cancellation does them for each request, on the caller's
+// transaction under one savepoint ("CERRAR", "CANCELAR"); nothing is committed. The row is
+// re-read under a no-wait lock and refused (kMensajeModificado) when it is gone, when one of
+// `vigiladas` differs from `leida` (another workstation changed what the caller read) or,
+// with `exigirAbierta`, when it is no longer open. The cancel is refused while a live purchase
+// order was generated from the request; it gives the request's units back to its requisitions
+// and, with budget control on, recalculates the request's accounts over the budget period.
+// The caller tests the keys (123, 124) first. Throw DbError, the savepoint rolled back.
+Resultado CerrarCotizacionEn(Transaction &tr, int doctoRqId, const Campos &leida,
+                             const QStringList &vigiladas, bool exigirAbierta);
+Resultado CancelarCotizacionEn(Transaction &tr, const Modulo &modulo, int doctoRqId,
+                               const Campos &leida, const QStringList &vigiladas,
+                               bool exigirAbierta);
+
+} // namespace rq::cotizaciones

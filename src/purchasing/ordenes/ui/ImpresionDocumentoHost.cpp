@@ -64,10 +64,11 @@ void ImpresionDocumentoHost::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void ImpresionDocumentoHost::closeEvent(QCloseEvent *event)
+void ImpresionDocumentoHost::hideEvent(QHideEvent *event)
 {
+    // However the window goes ("Salir", Esc, the title bar), the auto-close comes back.
     m_modulo.HabilitarCierreAut(true);
-    QDialog::closeEvent(event);
+    QDialog::hideEvent(event);
 }
 
 } // namespace rq::ordenes

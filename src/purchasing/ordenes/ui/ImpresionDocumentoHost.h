@@ -44,7 +44,7 @@ protected:
     Modulo &modulo() const { return m_modulo; }
 
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     Modulo &m_modulo;

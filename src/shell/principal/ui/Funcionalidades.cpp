@@ -8,10 +8,13 @@
 #include "budget/polizas/ui/RegistroPolizas.h"
 #include "common/comandos/RegistroComandos.h"
 #include "purchasing/comparativos/ui/RegistroComparativos.h"
+#include "purchasing/cancelacion/ui/RegistroCancelacion.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
 #include "purchasing/cubo/ui/RegistroCubo.h"
 #include "purchasing/inventarios/ui/RegistroInventarios.h"
+#include "purchasing/reportes/ui/RegistroReportes.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
+#include "purchasing/seguimiento/ui/RegistroSeguimiento.h"
 #include "shell/catalogos/ui/RegistroCatalogos.h"
 #include "shell/dialogos/ui/RegistroDialogos.h"
 #include "shell/permisos/ui/RegistroPermisos.h"
@@ -31,6 +34,9 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarInventarios(contexto, *requisiciones, *cotizaciones);
     registrarComparativos(registro, contexto);
     registrarCubo(registro, contexto);
+    registrarSeguimiento(registro, contexto);
+    registrarCancelacion(registro, contexto);
+    registrarReportes(registro, contexto);
     registrarCatalogosPresupuesto(registro, contexto);
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);

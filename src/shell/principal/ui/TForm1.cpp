@@ -121,7 +121,20 @@ TForm1::TForm1(Modulo &modulo, TfmConfigConexion *login, QWidget *parent)
                 CambiarVista(vista);
         },
         [this] { ConfigurarListas(); }, [this](bool mostrar) { MostrarPresupuestos(mostrar); },
-        [this] { MostrarPeriodo(); }});
+        [this] { MostrarPeriodo(); },
+        [this](std::function<void()> requisicion, std::function<void()> cotizacion) {
+            m_lista->acciones().buscarRequisicion = std::move(requisicion);
+            m_lista->acciones().buscarCotizacion = std::move(cotizacion);
+        },
+        [this](const QString &campo, const Value &valor) {
+            ControlLista &control = m_lista->control();
+            control.localizar(campo, valor);
+            const int fila = control.filaActual();
+            if (fila < 0 || !(control.modelo().valor(fila, campo).asString() == valor.asString()))
+                return false;
+            control.AbrirRegistro();
+            return true;
+        }});
     registrarFuncionalidades(m_registro, *m_contexto);
 
     for (int i = 0; i < 3; ++i) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace rq::reportes {
+
+// The folder of the extra report templates inside the report folder.
+QString CarpetaOtrosReportes(const QString &rutaReporte);
+
+// The extra templates of the installation: the file names (with extension, no folder) of the
+// "*.fr3" files in CarpetaOtrosReportes, sorted by name whatever order the file system gives;
+// empty when the folder is missing or holds none.
+QStringList LlenarListaReportes(const QString &rutaReporte);
+
+} // namespace rq::reportes
