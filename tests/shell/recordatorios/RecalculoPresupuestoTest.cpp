@@ -14,9 +14,6 @@ using namespace rq;
 
 namespace {
 
-const QDate kMarzo1(2025, 3, 1);
-const QDate kMarzo31(2025, 3, 31);
-
 class RecalculoPresupuestoTest : public test::ModuleDatabaseTest
 {
 protected:
