@@ -1,6 +1,7 @@
 #include "shell/principal/ui/Funcionalidades.h"
 
 #include "budget/catalogos/ui/RegistroCatalogosPresupuesto.h"
+#include "budget/informacion/ui/RegistroInformacion.h"
 #include "budget/movimientos/ui/RegistroMovimientos.h"
 #include "budget/periodos/ui/RegistroPeriodos.h"
 #include "common/comandos/RegistroComandos.h"
@@ -26,6 +27,7 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarCatalogosPresupuesto(registro, contexto);
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);
+    registrarInformacionPresupuesto(registro, contexto);
 }
 
 } // namespace rq
