@@ -90,6 +90,13 @@ TEST_F(InformacionWindowsTest, PresupuestoDeUnidadesComoElOficial)
     ASSERT_GE(fila, 0);
     ASSERT_TRUE(t.ponerValor(fila, QStringLiteral("ARTICULO_ID"), 8801));
     ASSERT_TRUE(t.ponerValor(fila, QStringLiteral("UNIDADES"), 25));
+    // The corner filter: by article name, case ignored.
+    fm.FiltrarRegistros(QStringLiteral("PAPEL"), {}, {});
+    EXPECT_FALSE(fm.dbgRegistros->isRowHidden(fila));
+    fm.FiltrarRegistros(QStringLiteral("carpetas"), {}, {});
+    EXPECT_TRUE(fm.dbgRegistros->isRowHidden(fila));
+    fm.FiltrarRegistros({}, {}, QStringLiteral("25"));
+    EXPECT_FALSE(fm.dbgRegistros->isRowHidden(fila));
     fm.tbGuardarClick();
     EXPECT_EQ(contar(QStringLiteral("SELECT UNIDADES FROM QZRQ_PRESUPUESTOS_UNIDS WHERE "
                                     "ARTICULO_ID = 8801 AND ANO = %1")

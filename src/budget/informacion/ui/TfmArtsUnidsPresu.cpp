@@ -4,7 +4,10 @@
 #include "common/host/ServiciosHost.h"
 #include "common/tablas/ui/RejillaEditable.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QDate>
 #include <QFormLayout>
@@ -71,6 +74,50 @@ TfmArtsUnidsPresu::TfmArtsUnidsPresu(Database &database, QWidget *parent)
     catalogos::conectarBarra(*this, this);
     connect(dblcAno, &QComboBox::currentIndexChanged, this, [this] { dblcAnoChange(); });
     connect(miActualizarCatalogo, &QAction::triggered, this, [this] { RefrescarRegistros(); });
+    // The corner button filters instead of selecting every cell.
+    if (auto *esquina = dbgRegistros->findChild<QAbstractButton *>()) {
+        esquina->disconnect();
+        connect(esquina, &QAbstractButton::clicked, this, [this] { dbgRegistrosCornerClick(); });
+    }
+    // A list read again shows every row.
+    connect(&m_lista.tabla(), &QAbstractItemModel::modelReset, this,
+            [this] { FiltrarRegistros({}, {}, {}); });
+}
+
+void TfmArtsUnidsPresu::dbgRegistrosCornerClick()
+{
+    QDialog filtro(this);
+    filtro.setWindowTitle(QStringLiteral("Filtro"));
+    auto *forma = new QFormLayout(&filtro);
+    auto *articulo = new QLineEdit(&filtro);
+    auto *unidad = new QLineEdit(&filtro);
+    auto *unidades = new QLineEdit(&filtro);
+    forma->addRow(QStringLiteral("Nombre del artículo"), articulo);
+    forma->addRow(QStringLiteral("Unidad"), unidad);
+    forma->addRow(QStringLiteral("Unidades"), unidades);
+    auto *botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &filtro);
+    forma->addRow(botones);
+    connect(botones, &QDialogButtonBox::accepted, &filtro, &QDialog::accept);
+    connect(botones, &QDialogButtonBox::rejected, &filtro, &QDialog::reject);
+    if (filtro.exec() == QDialog::Accepted)
+        FiltrarRegistros(articulo->text(), unidad->text(), unidades->text());
+}
+
+void TfmArtsUnidsPresu::FiltrarRegistros(const QString &articulo, const QString &unidad,
+                                         const QString &unidades)
+{
+    catalogos::TablaEditable &t = m_lista.tabla();
+    const std::pair<int, QString> filtros[] = {{0, articulo.trimmed()},
+                                               {1, unidad.trimmed()},
+                                               {2, unidades.trimmed()}};
+    for (int fila = 0; fila < t.filas(); ++fila) {
+        bool visible = true;
+        for (const auto &[columna, texto] : filtros)
+            if (!texto.isEmpty() &&
+                !t.data(t.index(fila, columna)).toString().contains(texto, Qt::CaseInsensitive))
+                visible = false;
+        dbgRegistros->setRowHidden(fila, !visible);
+    }
 }
 
 void TfmArtsUnidsPresu::FormShow()

@@ -36,6 +36,11 @@ public:
     // Reopens the list on the year shown and returns to the row it stood on.
     void RefrescarRegistros();
     void dblcAnoChange();
+    // The grid's corner button: asks for the filter texts and applies them.
+    void dbgRegistrosCornerClick();
+    // Shows only the rows whose article name, unit and units contain the texts given (case
+    // ignored); empty texts filter nothing.
+    void FiltrarRegistros(const QString &articulo, const QString &unidad, const QString &unidades);
     void tbActualizarClick();
     void tbEliminarClick();
     void tbGuardarClick();
