@@ -82,8 +82,8 @@ bool ImportesUsuarios::Asegurar(int nivel, int usuarioId)
         if (!q.eof() && q.field(0).asInt() != 0)
             return false;
     }
-    const QString clave =
-        nivel == 1 ? QStringLiteral("IMPORTE_USUARIO_A1_ID") : QStringLiteral("IMPORTE_USUARIO_A2_ID");
+    const QString clave = nivel == 1 ? QStringLiteral("IMPORTE_USUARIO_A1_ID")
+                                     : QStringLiteral("IMPORTE_USUARIO_A2_ID");
     Query insertar(m_tr, kSqlImportesInsertar[i]);
     insertar.bind(clave, NuevoDoctoId(m_tr))
         .bind(QStringLiteral("USUARIO_ID"), usuarioId)
@@ -176,11 +176,10 @@ QString GuardarRangosUsuario(Transaction &tr, int usuarioId, const RangosUsuario
         // What the window showed must still stand: the same row with the same range, or, when
         // the user had none, no row or only the 0-to-0 row another opening of the list made.
         const bool vigente =
-            antes.id == 0 ? !fila || (fila->rango.inicial == Decimal(0) &&
-                                      fila->rango.final_ == Decimal(0))
-                          : fila && fila->id == antes.id &&
-                                fila->rango.inicial == antes.rango.inicial &&
-                                fila->rango.final_ == antes.rango.final_;
+            antes.id == 0
+                ? !fila || (fila->rango.inicial == Decimal(0) && fila->rango.final_ == Decimal(0))
+                : fila && fila->id == antes.id && fila->rango.inicial == antes.rango.inicial &&
+                      fila->rango.final_ == antes.rango.final_;
         if (!vigente)
             return kImportesModificados;
         if (!fila) {

@@ -10,7 +10,7 @@
 namespace rq {
 class Database;
 class Transaction;
-}
+} // namespace rq
 
 namespace rq::presupuesto {
 

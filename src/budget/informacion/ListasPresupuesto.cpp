@@ -7,6 +7,8 @@
 #include "db/Query.h"
 #include "platform/dialogs/DialogService.h"
 
+#include <functional>
+
 namespace rq::presupuesto {
 
 using catalogos::Columna;
@@ -78,8 +80,8 @@ const QString kSqlDeptosLinActualizar = QStringLiteral(
 const QString kSqlDeptosLinBorrar =
     QStringLiteral("DELETE FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID");
 
-const LugarError kListasLugarError{QStringLiteral("Ocurrió un error al trabajar con la lista."),
-                                   {}, true};
+const LugarError kListasLugarError{
+    QStringLiteral("Ocurrió un error al trabajar con la lista."), {}, true};
 
 Columna columnaLista(const char *campo, const char *titulo, Columna::Tipo tipo, int ancho)
 {
@@ -132,6 +134,17 @@ QList<Opcion> leerLista(Transaction &tr, const QString &sql)
     Query q(tr, sql);
     q.execute();
     return catalogos::leerOpciones(q);
+}
+
+// Runs `trabajo` on the list's transaction; a database error is shown with the lists' message.
+bool enLista(const std::function<void()> &trabajo)
+{
+    return catalogos::mostrandoErrores(
+        [&] {
+            trabajo();
+            return true;
+        },
+        kListasLugarError);
 }
 
 Value ceroSiVacio(const Value &v)
@@ -192,14 +205,11 @@ ArtsUnidsPresu::ArtsUnidsPresu(Database &database)
 
 bool ArtsUnidsPresu::Abrir(int ano)
 {
-    return catalogos::mostrandoErrores(
-        [&] {
-            trTrans.ensureStarted();
-            m_tabla.permitir(false, false, false);
-            RefrescarRegistros(ano, -1);
-            return true;
-        },
-        kListasLugarError);
+    return enLista([&] {
+        trTrans.ensureStarted();
+        m_tabla.permitir(false, false, false);
+        RefrescarRegistros(ano, -1);
+    });
 }
 
 int ArtsUnidsPresu::RefrescarRegistros(int ano, int idActual)
@@ -219,12 +229,7 @@ bool ArtsUnidsPresu::CambiarAno(int ano)
 {
     if (!m_tabla.post())
         return false;
-    return catalogos::mostrandoErrores(
-        [&] {
-            RefrescarRegistros(ano, -1);
-            return true;
-        },
-        kListasLugarError);
+    return enLista([&] { RefrescarRegistros(ano, -1); });
 }
 
 void ArtsUnidsPresu::Actualizar()
@@ -256,24 +261,16 @@ bool ArtsUnidsPresu::Eliminar(int fila, int *filaActual)
     if (!EliminarFilaLista(m_tabla, trTrans, fila, QStringLiteral("PRESUPUESTO_UNID_ID"),
                            kSqlUnidsBorrar))
         return false;
-    return catalogos::mostrandoErrores(
-        [&] {
-            const int nueva = RefrescarRegistros(m_ano, -1);
-            if (filaActual)
-                *filaActual = nueva;
-            return true;
-        },
-        kListasLugarError);
+    return enLista([&] {
+        const int nueva = RefrescarRegistros(m_ano, -1);
+        if (filaActual)
+            *filaActual = nueva;
+    });
 }
 
 bool ArtsUnidsPresu::Guardar()
 {
-    return m_tabla.post() && catalogos::mostrandoErrores(
-                                 [&] {
-                                     trTrans.commit();
-                                     return true;
-                                 },
-                                 kListasLugarError);
+    return m_tabla.post() && enLista([&] { trTrans.commit(); });
 }
 
 void ArtsUnidsPresu::Cerrar()
@@ -309,9 +306,9 @@ DeptosArts::DeptosArts(Database &database)
             // An empty percentage is the column's default: no warning.
             r.insert(QStringLiteral("PCTJE_AVISO"),
                      ceroSiVacio(r.value(QStringLiteral("PCTJE_AVISO"))));
-            return EscribirFilaLista(trTrans, nuevo ? insertar : actualizar, nuevo, r,
-                                     {id, QStringLiteral("DEPARTAMENTO_ID"), articulo,
-                                      QStringLiteral("PCTJE_AVISO")});
+            return EscribirFilaLista(
+                trTrans, nuevo ? insertar : actualizar, nuevo, r,
+                {id, QStringLiteral("DEPARTAMENTO_ID"), articulo, QStringLiteral("PCTJE_AVISO")});
         };
     };
     m_articulos.antesDePost = escritor("DEPTO_ARTICULO_ID", "ARTICULO_ID", kIndiqueArticulo,
@@ -331,16 +328,13 @@ int DeptosArts::departamentoId() const
 
 bool DeptosArts::Abrir()
 {
-    return catalogos::mostrandoErrores(
-        [&] {
-            trTrans.ensureStarted();
-            m_articulos.permitir(false, false, false);
-            m_lineas.permitir(false, false, false);
-            m_departamento = -1;
-            RefrescarRegistros();
-            return true;
-        },
-        kListasLugarError);
+    return enLista([&] {
+        trTrans.ensureStarted();
+        m_articulos.permitir(false, false, false);
+        m_lineas.permitir(false, false, false);
+        m_departamento = -1;
+        RefrescarRegistros();
+    });
 }
 
 void DeptosArts::RefrescarRegistros()
@@ -361,8 +355,8 @@ void DeptosArts::RefrescarRegistros()
 void DeptosArts::leerDetalle()
 {
     const int id = departamentoId();
-    for (auto [tabla, sql] : {std::pair{&m_articulos, &kSqlDeptosArticulos},
-                              std::pair{&m_lineas, &kSqlDeptosLineas}}) {
+    for (auto [tabla, sql] :
+         {std::pair{&m_articulos, &kSqlDeptosArticulos}, std::pair{&m_lineas, &kSqlDeptosLineas}}) {
         if (id <= 0) {
             tabla->vaciar();
             continue;
@@ -385,12 +379,7 @@ bool DeptosArts::ElegirDepartamento(int indice)
     if (!postAmbas())
         return false;
     m_departamento = indice;
-    return catalogos::mostrandoErrores(
-        [&] {
-            leerDetalle();
-            return true;
-        },
-        kListasLugarError);
+    return enLista([&] { leerDetalle(); });
 }
 
 void DeptosArts::Actualizar()
@@ -411,22 +400,12 @@ bool DeptosArts::Eliminar(int pestana, int fila)
         return false;
     // The commit stored the other grid's posted rows too; both keep accepting changes.
     Actualizar();
-    return catalogos::mostrandoErrores(
-        [&] {
-            RefrescarRegistros();
-            return true;
-        },
-        kListasLugarError);
+    return enLista([&] { RefrescarRegistros(); });
 }
 
 bool DeptosArts::Guardar()
 {
-    return postAmbas() && catalogos::mostrandoErrores(
-                              [&] {
-                                  trTrans.commit();
-                                  return true;
-                              },
-                              kListasLugarError);
+    return postAmbas() && enLista([&] { trTrans.commit(); });
 }
 
 void DeptosArts::Cerrar()

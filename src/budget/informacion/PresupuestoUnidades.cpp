@@ -48,8 +48,8 @@ FigurasUnidades ConsultarPresupuestoUnidades(Transaction &tr, int articuloId, in
 QStringList AnosPresupuesto(int anoActual)
 {
     QStringList anos;
-    for (int a = kPrimerAnoPresupuesto; a <= std::max(anoActual, kPrimerAnoPresupuesto) + kAnosAdelante;
-         ++a)
+    for (int a = kPrimerAnoPresupuesto;
+         a <= std::max(anoActual, kPrimerAnoPresupuesto) + kAnosAdelante; ++a)
         anos << QString::number(a);
     return anos;
 }

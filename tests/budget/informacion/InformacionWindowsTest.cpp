@@ -110,17 +110,18 @@ TEST_F(InformacionWindowsTest, PresupuestoDeUnidadesComoElOficial)
 TEST_F(InformacionWindowsTest, F6MuestraElPresupuestoDeUnidades)
 {
     RQ_OFICIAL();
-    for (const char *sql : {
-             "INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, ESTATUS) VALUES (8801, 'Papel bond', 'A')",
-             "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO) VALUES (10, 'Compras', 'S')",
-             "INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, ARTICULO_ID, "
-             "PCTJE_AVISO) VALUES (1, 10, 8801, 80)",
-             "INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, UNIDADES, ANO) "
-             "VALUES (1, 8801, 100, 2025)",
-             "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO, ESTATUS, "
-             "DEPARTAMENTO_ID) VALUES (9511, 'R00000011', '2025-03-01', 'R', 'N', 10)",
-             "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, ARTICULO_ID, CANTIDAD, "
-             "CANTIDAD_SURT) VALUES (9521, 9511, 8801, 70, 70)"})
+    for (
+        const char *sql :
+        {"INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, ESTATUS) VALUES (8801, 'Papel bond', 'A')",
+         "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO) VALUES (10, 'Compras', 'S')",
+         "INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, ARTICULO_ID, "
+         "PCTJE_AVISO) VALUES (1, 10, 8801, 80)",
+         "INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, UNIDADES, ANO) "
+         "VALUES (1, 8801, 100, 2025)",
+         "INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO, ESTATUS, "
+         "DEPARTAMENTO_ID) VALUES (9511, 'R00000011', '2025-03-01', 'R', 'N', 10)",
+         "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, ARTICULO_ID, CANTIDAD, "
+         "CANTIDAD_SURT) VALUES (9521, 9511, 8801, 70, 70)"})
         exec(QString::fromUtf8(sql));
     TfrDetalleRequisicion frame;
     ASSERT_TRUE(frame.abrirResumenPresuUnids);
@@ -132,20 +133,19 @@ TEST_F(InformacionWindowsTest, F6MuestraElPresupuestoDeUnidades)
     QMap<QString, QString> vistos;
     bool aviso = false;
     bool rojo = false;
-    conVentanaModal([&] { frame.abrirResumenPresuUnids(p); },
-                    [&](QWidget *w) {
-                        auto *fm = qobject_cast<TfmResumenPresuUnids *>(w);
-                        ASSERT_NE(fm, nullptr);
-                        for (const char *t : {"Artículo:", "Departamento:", "Pctje Real:",
-                                              "Pctje Aviso:", "Unidades Presupuestadas:",
-                                              "Unidades Surtidas Total:", "Diferencia:",
-                                              "Unidades Surtidas Req:"})
-                            vistos.insert(QString::fromUtf8(t),
-                                          fm->etiqueta(QString::fromUtf8(t))->text());
-                        aviso = !fm->lblAviso()->isHidden();
-                        rojo = fm->enRojo();
-                        vistos.insert(QStringLiteral("nota"), fm->lblNota()->text());
-                    });
+    conVentanaModal(
+        [&] { frame.abrirResumenPresuUnids(p); },
+        [&](QWidget *w) {
+            auto *fm = qobject_cast<TfmResumenPresuUnids *>(w);
+            ASSERT_NE(fm, nullptr);
+            for (const char *t : {"Artículo:", "Departamento:", "Pctje Real:", "Pctje Aviso:",
+                                  "Unidades Presupuestadas:", "Unidades Surtidas Total:",
+                                  "Diferencia:", "Unidades Surtidas Req:"})
+                vistos.insert(QString::fromUtf8(t), fm->etiqueta(QString::fromUtf8(t))->text());
+            aviso = !fm->lblAviso()->isHidden();
+            rojo = fm->enRojo();
+            vistos.insert(QStringLiteral("nota"), fm->lblNota()->text());
+        });
     EXPECT_EQ(vistos.value(QStringLiteral("Artículo:")), QStringLiteral("Papel bond"));
     EXPECT_EQ(vistos.value(QStringLiteral("Departamento:")), QStringLiteral("Compras"));
     EXPECT_EQ(vistos.value(QStringLiteral("Pctje Real:")), QStringLiteral("90.00 %"));
@@ -166,7 +166,8 @@ TEST_F(InformacionWindowsTest, F6MuestraElPresupuestoDeUnidades)
     fm.FormShow(modulo.IBDatabase1);
     EXPECT_TRUE(fm.lblAviso()->isHidden());
     EXPECT_FALSE(fm.enRojo());
-    EXPECT_EQ(fm.etiqueta(QStringLiteral("Unidades Surtidas Total:"))->text(), QStringLiteral("70.00"));
+    EXPECT_EQ(fm.etiqueta(QStringLiteral("Unidades Surtidas Total:"))->text(),
+              QStringLiteral("70.00"));
     EXPECT_EQ(fm.etiqueta(QStringLiteral("Departamento:"))->text(), QString());
 }
 
@@ -199,7 +200,8 @@ TEST_F(InformacionWindowsTest, F5RecalculaAntesDeMostrar)
         fm.Importe = Decimal::parse(QString::fromLatin1(c.importe));
         fm.FormShow();
         EXPECT_EQ(fm.etiqueta(QStringLiteral("Saldo final:"))->text(), QStringLiteral("1,000.00"));
-        EXPECT_EQ(fm.etiqueta(QStringLiteral("Diferencia:"))->text(), QString::fromLatin1(c.diferencia));
+        EXPECT_EQ(fm.etiqueta(QStringLiteral("Diferencia:"))->text(),
+                  QString::fromLatin1(c.diferencia));
         EXPECT_EQ(fm.diferenciaEnRojo(), c.rojo);
     }
     EXPECT_EQ(figura(7202, 9001, QStringLiteral("SALDO_FINAL")), Decimal(1000));
@@ -228,7 +230,8 @@ TEST_F(InformacionWindowsTest, PresupuestoDeptoFallidoNoDejaCifrasViejas)
     EXPECT_EQ(fm.VariacionPresupuesto, Decimal(0));
     EXPECT_EQ(fm.ImporteDocumento, Decimal(0));
     EXPECT_EQ(fm.lblPresupuesto()->text(), QStringLiteral("0.00"));
-    EXPECT_TRUE(dialogs->lastText().startsWith(QStringLiteral("Error al consultar presupuesto.\r")));
+    EXPECT_TRUE(
+        dialogs->lastText().startsWith(QStringLiteral("Error al consultar presupuesto.\r")));
 }
 
 // The amount list: every user once, each range beside its own name (the rows of the later
@@ -253,9 +256,10 @@ TEST_F(InformacionWindowsTest, ImportesPorUsuario)
     for (int fila = 0; fila < usuarios; ++fila) {
         const QString nombre = fm.dbgUsuarios->item(fila, 0)->text();
         SCOPED_TRACE(nombre.toStdString());
-        const QString esperado = nombre == QLatin1String("PRESUPUESTO")   ? QStringLiteral("4,000.00")
-                                 : nombre == QLatin1String("AUTORIZADOR") ? QStringLiteral("3,000.00")
-                                                                          : QStringLiteral("0.00");
+        const QString esperado = nombre == QLatin1String("PRESUPUESTO") ? QStringLiteral("4,000.00")
+                                 : nombre == QLatin1String("AUTORIZADOR")
+                                     ? QStringLiteral("3,000.00")
+                                     : QStringLiteral("0.00");
         EXPECT_EQ(fm.dbgImportes->item(fila, 1)->text(), esperado);
         EXPECT_EQ(fm.dbgImportes->item(fila, 3)->text(), QStringLiteral("0.00"));
         if (nombre == QLatin1String("AUTORIZADOR"))

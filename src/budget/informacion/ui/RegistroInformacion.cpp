@@ -31,19 +31,21 @@ void registrarInformacionPresupuesto(RegistroComandos &registro, ContextoModulo 
     using namespace presupuesto;
     QWidget *padre = contexto.ventana;
     Database &database = contexto.modulo.IBDatabase1;
-    auto usuarios = ventanaUnica<TForm26>([&database, padre] {
-        return new TForm26(database, transaccionUsuariosImportes, padre);
-    });
-    registro.registrar({IdComando::PresupuestosPorUsuario, QString::fromLatin1(permisos::kAdministrador),
+    auto usuarios = ventanaUnica<TForm26>(
+        [&database, padre] { return new TForm26(database, transaccionUsuariosImportes, padre); });
+    registro.registrar({IdComando::PresupuestosPorUsuario,
+                        QString::fromLatin1(permisos::kAdministrador),
                         QStringLiteral("Para configurar presupuesto por usuario necesita tener "
                                        "derechos de administrador."),
                         [usuarios] { usuarios().exec(); }});
     auto unidades = ventanaUnica<TfmArtsUnidsPresu>(
         [&database, padre] { return new TfmArtsUnidsPresu(database, padre); });
-    registro.registrar({IdComando::PresupuestosPorUnidades, {}, {}, [unidades] { unidades().exec(); }});
+    registro.registrar(
+        {IdComando::PresupuestosPorUnidades, {}, {}, [unidades] { unidades().exec(); }});
     auto deptos = ventanaUnica<TfmDeptosArts>(
         [&database, padre] { return new TfmDeptosArts(database, padre); });
-    registro.registrar({IdComando::ArticulosPorDepartamento, {}, {}, [deptos] { deptos().exec(); }});
+    registro.registrar(
+        {IdComando::ArticulosPorDepartamento, {}, {}, [deptos] { deptos().exec(); }});
 }
 
 } // namespace rq

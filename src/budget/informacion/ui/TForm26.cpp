@@ -21,8 +21,8 @@ namespace rq::presupuesto {
 
 namespace {
 
-const LugarError kImportesUsuarioLugar{QStringLiteral("No fue posible guardar los importes."), {},
-                                       true};
+const LugarError kImportesUsuarioLugar{
+    QStringLiteral("No fue posible guardar los importes."), {}, true};
 
 QString textoImporte(const Decimal &d)
 {
@@ -61,8 +61,10 @@ TForm27::TForm27(Database &database, QWidget *parent)
     , m_database(database)
 {
     auto *barra = catalogos::nuevaBarra(this);
-    tbGuardar = catalogos::botonBarra(barra, QStringLiteral("Guardar"), QStringLiteral("Guardar y cerrar"));
-    tbSalir = catalogos::botonBarra(barra, QStringLiteral("Salir"), QStringLiteral("Cancelar y salir"));
+    tbGuardar =
+        catalogos::botonBarra(barra, QStringLiteral("Guardar"), QStringLiteral("Guardar y cerrar"));
+    tbSalir =
+        catalogos::botonBarra(barra, QStringLiteral("Salir"), QStringLiteral("Cancelar y salir"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(barra);
     const auto grupo = [&](const QString &titulo, QLineEdit *&de, QLineEdit *&hasta) {
@@ -143,14 +145,16 @@ TForm26::TForm26(Database &database, FuenteUsuarios usuarios, QWidget *parent)
     setWindowTitle(QStringLiteral("Presupuestos por usuario"));
     auto *barra = catalogos::nuevaBarra(this);
     tbAbrir = catalogos::botonBarra(barra, QStringLiteral("Abrir"), QStringLiteral("Abrir"));
-    tbSalir = catalogos::botonBarra(barra, QStringLiteral("Salir"), QStringLiteral("Cancelar y salir"));
+    tbSalir =
+        catalogos::botonBarra(barra, QStringLiteral("Salir"), QStringLiteral("Cancelar y salir"));
     auto *grupoUsuarios = new QGroupBox(QStringLiteral("Usuarios"), this);
     dbgUsuarios = rejillaSoloLectura(grupoUsuarios, {QStringLiteral("Nombre")});
     (new QVBoxLayout(grupoUsuarios))->addWidget(dbgUsuarios);
     auto *grupoImportes =
         new QGroupBox(QStringLiteral("Importes de autorización de solicitud de cotización"), this);
-    dbgImportes = rejillaSoloLectura(grupoImportes, {QStringLiteral("A1\nDe:"), QStringLiteral("A1\nHasta:"),
-                                                     QStringLiteral("A2\nDe:"), QStringLiteral("A2\nHasta:")});
+    dbgImportes = rejillaSoloLectura(grupoImportes,
+                                     {QStringLiteral("A1\nDe:"), QStringLiteral("A1\nHasta:"),
+                                      QStringLiteral("A2\nDe:"), QStringLiteral("A2\nHasta:")});
     (new QVBoxLayout(grupoImportes))->addWidget(dbgImportes);
     auto *cuerpo = new QHBoxLayout;
     cuerpo->addWidget(grupoUsuarios, 1);
@@ -165,7 +169,8 @@ TForm26::TForm26(Database &database, FuenteUsuarios usuarios, QWidget *parent)
             [this](int fila) { dbgImportes->selectRow(fila); });
     connect(dbgImportes, &QTableWidget::currentCellChanged, this,
             [this](int fila) { dbgUsuarios->selectRow(fila); });
-    connect(dbgUsuarios, &QTableWidget::cellDoubleClicked, this, [this] { AbrirImportesUsuario(); });
+    connect(dbgUsuarios, &QTableWidget::cellDoubleClicked, this,
+            [this] { AbrirImportesUsuario(); });
     connect(tbAbrir, &QToolButton::clicked, this, [this] { AbrirImportesUsuario(); });
     connect(tbSalir, &QToolButton::clicked, this, [this] { tbSalirClick(); });
 }

@@ -34,8 +34,8 @@ catalogos::RejillaEditable *rejillaLista(QWidget *padre, catalogos::TablaEditabl
 
 QAction *accionCatalogo(QWidget *rejilla)
 {
-    auto *accion =
-        new QAction(QStringLiteral("Actualizar catálogo de artículos y líneas de artículos"), rejilla);
+    auto *accion = new QAction(
+        QStringLiteral("Actualizar catálogo de artículos y líneas de artículos"), rejilla);
     rejilla->addAction(accion);
     return accion;
 }
@@ -46,8 +46,8 @@ QAction *accionCatalogo(QWidget *rejilla)
 
 TfmArtsUnidsPresu::TfmArtsUnidsPresu(Database &database, QWidget *parent)
     : VentanaModulo(parent)
-    , catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(this, QStringLiteral("Guardar y cerrar"),
-                                                             QStringLiteral("Modificar")))
+    , catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(
+          this, QStringLiteral("Guardar y cerrar"), QStringLiteral("Modificar")))
     , m_lista(database)
 {
     setWindowTitle(QStringLiteral("Presupuesto de unidades por artículo"));
@@ -107,9 +107,8 @@ void TfmArtsUnidsPresu::FiltrarRegistros(const QString &articulo, const QString 
                                          const QString &unidades)
 {
     catalogos::TablaEditable &t = m_lista.tabla();
-    const std::pair<int, QString> filtros[] = {{0, articulo.trimmed()},
-                                               {1, unidad.trimmed()},
-                                               {2, unidades.trimmed()}};
+    const std::pair<int, QString> filtros[] = {
+        {0, articulo.trimmed()}, {1, unidad.trimmed()}, {2, unidades.trimmed()}};
     for (int fila = 0; fila < t.filas(); ++fila) {
         bool visible = true;
         for (const auto &[columna, texto] : filtros)
@@ -137,8 +136,8 @@ void TfmArtsUnidsPresu::RefrescarRegistros()
     if (!dbgRegistros->postPendiente())
         return;
     const int fila = dbgRegistros->filaActual();
-    const int id = fila >= 0 ? m_lista.tabla().valor(fila, QStringLiteral("PRESUPUESTO_UNID_ID")).asInt()
-                             : -1;
+    const int id =
+        fila >= 0 ? m_lista.tabla().valor(fila, QStringLiteral("PRESUPUESTO_UNID_ID")).asInt() : -1;
     int nueva = -1;
     catalogos::mostrandoErrores([&] {
         nueva = m_lista.RefrescarRegistros(dblcAno->currentText().toInt(), id);
@@ -194,8 +193,8 @@ void TfmArtsUnidsPresu::FormClose()
 
 TfmDeptosArts::TfmDeptosArts(Database &database, QWidget *parent)
     : VentanaModulo(parent)
-    , catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(this, QStringLiteral("Guardar y cerrar"),
-                                                             QStringLiteral("Modificar")))
+    , catalogos::BarraCatalogo(catalogos::nuevaBarraCatalogo(
+          this, QStringLiteral("Guardar y cerrar"), QStringLiteral("Modificar")))
     , m_lista(database)
 {
     setWindowTitle(QStringLiteral("Artículos por departamento"));
@@ -211,10 +210,10 @@ TfmDeptosArts::TfmDeptosArts(Database &database, QWidget *parent)
         pcPrincipal->addTab(p, titulo);
         return rejilla;
     };
-    dbgArticulos = pestana(m_lista.articulos(), "dbgArticulos",
-                           QStringLiteral("Artículos autorizados"));
-    dbgLineas = pestana(m_lista.lineas(), "dbgLineas",
-                        QStringLiteral("Líneas de artículos autorizadas"));
+    dbgArticulos =
+        pestana(m_lista.articulos(), "dbgArticulos", QStringLiteral("Artículos autorizados"));
+    dbgLineas =
+        pestana(m_lista.lineas(), "dbgLineas", QStringLiteral("Líneas de artículos autorizadas"));
     miActualizarCatalogo = accionCatalogo(dbgArticulos);
     dbgLineas->addAction(miActualizarCatalogo);
     lblNota = new QLabel(QStringLiteral("En caso de no asignar artículos y líneas de artículo por "

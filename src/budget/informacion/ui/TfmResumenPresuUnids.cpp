@@ -20,8 +20,8 @@ namespace {
 const char *const kResumenUnidsArticulo[] = {"Artículo:", "Clave del artículo:"};
 const char *const kResumenUnidsDepto[] = {"Departamento:", "Pctje Real:", "Pctje Aviso:"};
 const char *const kResumenUnidsCifras[] = {
-    "Año presupuesto:",        "Unidades Presupuestadas:", "Unidades Surtidas Total:",
-    "Diferencia:",             "Unidades Surtidas Req:",   "Unidades Surtidas Cot:"};
+    "Año presupuesto:", "Unidades Presupuestadas:", "Unidades Surtidas Total:",
+    "Diferencia:",      "Unidades Surtidas Req:",   "Unidades Surtidas Cot:"};
 
 QString cifraUnidades(const Value &v)
 {
@@ -57,7 +57,8 @@ TfmResumenPresuUnids::TfmResumenPresuUnids(QWidget *parent)
     auto *cifras = new QGroupBox(QStringLiteral("Unidades surtidas y presupuestadas:"));
     filas(new QFormLayout(cifras), kResumenUnidsCifras);
     layout->addWidget(cifras);
-    m_aviso = new QLabel(QStringLiteral("El porcentaje real a sobrepasado al porcentaje de control."));
+    m_aviso =
+        new QLabel(QStringLiteral("El porcentaje real a sobrepasado al porcentaje de control."));
     m_aviso->setStyleSheet(QStringLiteral("color: red"));
     m_aviso->setVisible(false);
     layout->addWidget(m_aviso);
@@ -80,8 +81,8 @@ void TfmResumenPresuUnids::FormShow(Database &database)
     figuras.ano = Ano;
     try {
         Transaction tr(database);
-        figuras = ConsultarPresupuestoUnidades(tr, ArticuloId, Ano, DepartamentoId,
-                                               UnidSurtFuturas);
+        figuras =
+            ConsultarPresupuestoUnidades(tr, ArticuloId, Ano, DepartamentoId, UnidSurtFuturas);
         tr.rollback();
     } catch (const DbError &e) {
         avisarError(e);

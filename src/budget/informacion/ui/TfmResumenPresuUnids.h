@@ -24,8 +24,8 @@ public:
 
     int ArticuloId = 0;
     int Ano = 0;
-    int DepartamentoId = 0;   // 0: none
-    Decimal UnidSurtFuturas;  // units the document is about to supply; 0: none
+    int DepartamentoId = 0;  // 0: none
+    Decimal UnidSurtFuturas; // units the document is about to supply; 0: none
 
     // Reads and shows; a failure shows its error and leaves the figures empty.
     void FormShow(Database &database);
