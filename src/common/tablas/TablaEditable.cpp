@@ -1,5 +1,7 @@
 #include "common/tablas/TablaEditable.h"
 
+#include "db/Formats.h"
+
 #include "common/errores/MensajeError.h"
 #include "common/textos/LimiteTexto.h"
 #include "db/DbError.h"
@@ -296,6 +298,10 @@ QVariant TablaEditable::data(const QModelIndex &index, int role) const
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     case Columna::Tipo::Texto:
+        if (columna.decimales >= 0 && role == Qt::DisplayRole)
+            return v.isNull() ? QString() : formats::groupedNumber(v.asDecimal(), columna.decimales);
+        if (columna.decimales >= 0 && role == Qt::TextAlignmentRole)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return v.asString();
         return {};

@@ -46,6 +46,9 @@ struct Columna
     std::optional<CapacidadNumero> numero;
     bool soloLectura = false;
     QList<Opcion> opciones;
+    // A text column showing a number grouped with this many decimals ("#,##0.00" is 2); -1
+    // shows the value as it is.
+    int decimales = -1;
 };
 
 // The rows of a catalogue as its grid edits them, with the behaviour of a data set: one row at

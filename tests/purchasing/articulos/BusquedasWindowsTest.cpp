@@ -446,8 +446,17 @@ TEST_F(DetalleWindowsTest, BotonesPantallaYTeclas)
     QTest::keyClick(frame->dbgArticulos, Qt::Key_F9);
     EXPECT_EQ(articuloMostrado, tornillo);
 
-    // F6 waits for the budget window: with no receiver it does nothing.
+    // F6 opens the unit-budget window of the line's article.
+    QString presupuestoUnidades;
+    alAbrir([&] {
+        auto *ventana = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        presupuestoUnidades = ventana ? ventana->windowTitle() : QString();
+        if (ventana)
+            ventana->accept();
+    });
     EXPECT_TRUE(frame->dbgArticulosKeyDown(Qt::Key_F6));
+    EXPECT_EQ(presupuestoUnidades,
+              QStringLiteral("Información de unidades presupuestadas por artículo"));
     busquedas::ParametrosPresuUnids recibidos;
     frame->abrirResumenPresuUnids = [&](const busquedas::ParametrosPresuUnids &p) {
         recibidos = p;

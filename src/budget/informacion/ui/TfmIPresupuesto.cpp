@@ -1,5 +1,6 @@
 #include "budget/informacion/ui/TfmIPresupuesto.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -46,6 +47,7 @@ void TfmIPresupuesto::Mostrar(const PresupuestoDepto &figuras)
     m_estaOc->setText(formats::groupedNumber(Importe, 2));
     VariacionPresupuesto = figuras.variacion;
     ImporteDocumento = Importe;
+    Leido = true;
 }
 
 void TfmIPresupuesto::FormShow(Database &database)
@@ -57,7 +59,11 @@ void TfmIPresupuesto::FormShow(Database &database)
         Mostrar(ConsultarPresupuestoDepto(tr, DepartamentoId, Fecha.date()));
         tr.rollback();
     } catch (const DbError &e) {
-        dialogs().information(MensajeConsultaDepto(e.message()));
+        // Nothing of an earlier showing may stand for this request.
+        VariacionPresupuesto = Decimal(0);
+        ImporteDocumento = Decimal(0);
+        Leido = false;
+        dialogs().information(MensajeConsultaDepto(mensajeServidor(e)));
     }
 }
 

@@ -17,8 +17,8 @@ namespace rq::presupuesto {
 
 // "Información del presupuesto": the month's budget of a department against the amount of a
 // request. The caller sets the inputs and shows it modally; afterwards VariacionPresupuesto
-// and ImporteDocumento hold what the caller decides with (both unchanged when the query
-// failed).
+// and ImporteDocumento hold what the caller decides with. When the query failed `Leido` is
+// false and both are 0, so no figure of an earlier request is ever decided on.
 class TfmIPresupuesto : public QDialog
 {
     Q_OBJECT
@@ -32,6 +32,7 @@ public:
     // Outputs.
     Decimal VariacionPresupuesto;
     Decimal ImporteDocumento;
+    bool Leido = false;
 
     // Queries the figures in a transaction of its own (rolled back: nothing is written) and
     // shows them; a failure shows "Error al consultar presupuesto." with the server's text.

@@ -2,6 +2,7 @@
 
 #include "budget/informacion/ui/TfmIPresupuesto.h"
 #include "budget/informacion/ui/TfmResumenPresupuestos.h"
+#include "budget/informacion/ui/TfmResumenPresuUnids.h"
 #include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"
 #include "common/ui/LimiteCaracteres.h"
@@ -108,6 +109,10 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     m_fmTotales = new TfmTotales(this);
     m_fmIPresupuesto = new presupuesto::TfmIPresupuesto(this);
     m_fmResumenPresupuestos = new presupuesto::TfmResumenPresupuestos(modulo, this);
+    abrirResumenPresuUnids = [](const busquedas::ParametrosPresuUnids &p) {
+        presupuesto::MostrarResumenPresuUnids(p.ArticuloId, p.Ano, p.DepartamentoId,
+                                              p.UnidSurtFuturas);
+    };
     m_fmInfoAutNivelRen = new autorizacion::TfmInfoAutNivelRen(this);
     conectarAutorizacion();
 

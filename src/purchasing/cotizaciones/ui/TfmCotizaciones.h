@@ -158,8 +158,8 @@ public:
     QFont fuenteRenglon(int fila);
     void Modificarartculo1Click();
     void Nuevoartculo1Click();
-    // F6 opens the unit-budget window of the budget subsystem; until that window exists the
-    // key does nothing.
+    // F6 opens the unit-budget window of the budget subsystem (set when the window is made;
+    // tests may replace it).
     std::function<void(const busquedas::ParametrosPresuUnids &)> abrirResumenPresuUnids;
 
     // ---- Tab "Cotización a 3 proveedores" ----

@@ -1,5 +1,8 @@
 #include "purchasing/inventarios/ui/TfmDoctoInventarios.h"
 
+#include "budget/informacion/PresupuestoUnidades.h"
+#include "budget/informacion/ui/TfmResumenPresuUnids.h"
+
 #include "common/errores/MensajeError.h"
 #include "common/textos/LimitesCaptura.h"
 #include "common/ui/LimiteCaracteres.h"
@@ -13,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -168,6 +172,8 @@ TfmDoctoInventarios::TfmDoctoInventarios(Transaction &tr, Modulo &modulo, Origen
     m_grid->horizontalHeader()->setSectionResizeMode(colNombre, QHeaderView::Stretch);
     limitarColumnaNumero(m_grid, colASurtir, kNumUnidades);
     a->addWidget(m_grid);
+    a->addWidget(new QLabel(
+        QStringLiteral(" *  F6 Información de presupuesto de unidades por artículo."), articulos));
     if (requisicion) {
         auto *marcas = new QHBoxLayout;
         auto *marcar = new QPushButton(QStringLiteral("Marcar todos los  registros"), articulos);
@@ -198,6 +204,7 @@ TfmDoctoInventarios::TfmDoctoInventarios(Transaction &tr, Modulo &modulo, Origen
     connect(m_rbUCompra, &QRadioButton::toggled, this,
             [this](bool marcado) { m_dialogo.UnidadCompra = marcado; });
     connect(m_grid, &QTableWidget::cellChanged, this, &TfmDoctoInventarios::celdaCambiada);
+    m_grid->installEventFilter(this);
     resize(900, 560);
 }
 
@@ -352,8 +359,49 @@ void TfmDoctoInventarios::celdaCambiada(int fila, int columna)
     m_grid->item(fila, colOrdenar)->setCheckState(renglon.seleccionado ? Qt::Checked
                                                                        : Qt::Unchecked);
     m_llenando = false;
+    if (r.ok)
+        avisarPresupuestoUnidades(fila);
     if (r.ok && renglon.lotes())
         abrirLotes(fila);
+}
+
+void TfmDoctoInventarios::avisarPresupuestoUnidades(int fila)
+{
+    const DoctoInventarios::Renglon &r = m_dialogo.Renglones()[size_t(fila)];
+    if (r.articuloId <= 0)
+        return;
+    try {
+        if (!presupuesto::ConsultarPresupuestoUnidades(m_tr, r.articuloId, m_dialogo.Ano,
+                                                       m_dialogo.DepartamentoId, r.aSurtir)
+                 .aviso)
+            return;
+    } catch (const DbError &e) {
+        avisarError(e, kLugar);
+        return;
+    }
+    presupuesto::MostrarResumenPresuUnids(r.articuloId, m_dialogo.Ano, m_dialogo.DepartamentoId,
+                                          r.seleccionado ? r.aSurtir : Decimal(0));
+}
+
+bool TfmDoctoInventarios::wwDBGrid1KeyDown(int key)
+{
+    const int fila = m_grid->currentRow();
+    if (key != Qt::Key_F6 || fila < 0 || fila >= int(m_dialogo.Renglones().size()))
+        return false;
+    const DoctoInventarios::Renglon &r = m_dialogo.Renglones()[size_t(fila)];
+    if (r.articuloId > 0)
+        presupuesto::MostrarResumenPresuUnids(r.articuloId, m_dialogo.Ano,
+                                              m_dialogo.DepartamentoId,
+                                              r.seleccionado ? r.aSurtir : Decimal(0));
+    return true;
+}
+
+bool TfmDoctoInventarios::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress &&
+        wwDBGrid1KeyDown(static_cast<QKeyEvent *>(event)->key()))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfmDoctoInventarios::abrirLotes(int fila)

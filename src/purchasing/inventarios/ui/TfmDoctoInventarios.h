@@ -85,6 +85,9 @@ public:
     void MarcarRegistros(bool marcar);
     // A quantity or a tick changed in the grid.
     void celdaCambiada(int fila, int columna);
+    // F6 on a line: the article's unit budget with the units the line is about to supply
+    // (when ticked). True when the key was handled.
+    bool wwDBGrid1KeyDown(int key);
 
     QComboBox *dblConceptoInv() const { return m_dblConceptoInv; }
     QComboBox *dblAlmacen() const { return m_dblAlmacen; }
@@ -99,7 +102,13 @@ public:
     TForm29 &form29();
     TfmLotesComp &lotes();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // A quantity accepted: the unit-budget window when the line passes its department's
+    // warning percentage.
+    void avisarPresupuestoUnidades(int fila);
     void llenar();
     void llenarRenglones();
     void abrirLotes(int fila);

@@ -10,6 +10,7 @@
 #include "purchasing/articulos/ui/TfmArticulo.h"
 #include "purchasing/articulos/ui/TfmBusqueda.h"
 #include "purchasing/articulos/ui/TfmExistenciaArts.h"
+#include "budget/informacion/ui/TfmResumenPresuUnids.h"
 #include "purchasing/articulos/ui/TfmNotasArt.h"
 #include "common/modulo/Modulo.h"
 
@@ -290,6 +291,11 @@ TfrDetalleRequisicion::TfrDetalleRequisicion(QWidget *parent)
     : QWidget(parent)
     , m_detalle(Form1())
 {
+    // F6: the article's unit budget, on the budget subsystem's window.
+    abrirResumenPresuUnids = [](const busquedas::ParametrosPresuUnids &p) {
+        presupuesto::MostrarResumenPresuUnids(p.ArticuloId, p.Ano, p.DepartamentoId,
+                                              p.UnidSurtFuturas);
+    };
     dbgArticulos = new RejillaDetalle(this);
     dbgArticulos->setTabla(&m_detalle);
     // A line is posted when the cursor leaves it or the requisition is saved, not when a

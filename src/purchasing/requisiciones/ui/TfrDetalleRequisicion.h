@@ -93,8 +93,8 @@ public:
     // for the header's (classification, authorisation levels).
     busquedas::PantallaRequisicion ConfigurarPantalla();
 
-    // F6 opens the unit-budget window of the budget subsystem; until that window exists the
-    // key does nothing.
+    // F6 opens the unit-budget window of the budget subsystem (set when the frame is made;
+    // tests may replace it).
     std::function<void(const busquedas::ParametrosPresuUnids &)> abrirResumenPresuUnids;
 
     // Handlers, public so that tests drive them.

@@ -3,6 +3,7 @@
 #include "budget/catalogos/ui/RegistroCatalogosPresupuesto.h"
 #include "budget/cuentaslineas/ui/RegistroCuentasLineas.h"
 #include "budget/gastos/ui/RegistroGastos.h"
+#include "budget/informacion/ui/RegistroInformacion.h"
 #include "budget/movimientos/ui/RegistroMovimientos.h"
 #include "budget/periodos/ui/RegistroPeriodos.h"
 #include "budget/polizas/ui/RegistroPolizas.h"
@@ -44,6 +45,7 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarCuentasLineas(registro, contexto);
     registrarPolizas(registro, contexto);
     registrarGastos(registro, contexto);
+    registrarInformacionPresupuesto(registro, contexto);
 }
 
 } // namespace rq

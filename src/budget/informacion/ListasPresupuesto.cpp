@@ -1,0 +1,421 @@
+#include "budget/informacion/ListasPresupuesto.h"
+
+#include "common/errores/MensajeError.h"
+#include "common/host/ServiciosHost.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "platform/dialogs/DialogService.h"
+
+#include <functional>
+
+namespace rq::presupuesto {
+
+using catalogos::Columna;
+using catalogos::Opcion;
+using catalogos::Registro;
+using catalogos::TablaEditable;
+
+const QString kIndiqueArticulo = QStringLiteral("Indique el artículo antes de continuar.");
+const QString kIndiqueUnidades = QStringLiteral("Indique las unidades antes de continuar.");
+const QString kIndiqueLinea = QStringLiteral("Indique la línea de artículo antes de continuar.");
+const QString kPresioneModificar = QStringLiteral("Presione \"Modificar\" antes de continuar. ");
+const QString kPreguntaEliminarRegistro =
+    QStringLiteral("¿Desea eliminar permanentemente el registro seleccionado?");
+const QString kNoEsPosibleEliminar = QStringLiteral(
+    "No es posible eliminar el registro porque está relacionada a otro registro. \r Error: ");
+
+namespace {
+
+// ---- unit budgets
+
+const QString kSqlUnidsLista = QStringLiteral(
+    "SELECT A.*, B.NOMBRE ARTICULO, B.UNIDAD_COMPRA, C.* FROM QZRQ_PRESUPUESTOS_UNIDS A "
+    "INNER JOIN ARTICULOS B ON (A.ARTICULO_ID = B.ARTICULO_ID) "
+    "LEFT JOIN QZRQ_CALC_PRESUPUESTO_UNIDS(A.ARTICULO_ID, :ANO, 0, 0) C ON (A.ARTICULO_ID = "
+    "C.ARTICULO_ID) WHERE A.ANO = :ANO  ");
+const QString kSqlUnidsArticulos = QStringLiteral(
+    "SELECT ARTICULO_ID, NOMBRE, ESTATUS FROM ARTICULOS WHERE ESTATUS = 'A' ORDER BY NOMBRE");
+const QString kSqlUnidsInsertar = QStringLiteral(
+    "INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, UNIDADES, ANO) "
+    "VALUES (:PRESUPUESTO_UNID_ID, :ARTICULO_ID, :UNIDADES, :ANO)");
+const QString kSqlUnidsActualizar = QStringLiteral(
+    "UPDATE QZRQ_PRESUPUESTOS_UNIDS SET ARTICULO_ID = :ARTICULO_ID, UNIDADES = :UNIDADES, "
+    "ANO = :ANO WHERE PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID");
+const QString kSqlUnidsBorrar = QStringLiteral(
+    "DELETE FROM QZRQ_PRESUPUESTOS_UNIDS WHERE PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID");
+
+// ---- articles and lines per department
+
+const QString kSqlDeptosDepartamentos =
+    QStringLiteral("SELECT DEPARTAMENTO_ID,NOMBRE,USUARIO_CREADOR,FECHA_HORA_CREACION,"
+                   "USUARIO_ULT_MODIF,FECHA_HORA_ULT_MODIF, MAIL FROM QZRQ_DEPARTAMENTOS "
+                   "ORDER BY NOMBRE");
+const QString kSqlDeptosArticulos =
+    QStringLiteral("SELECT A.*, B.NOMBRE ARTICULO FROM QZRQ_DEPTOS_ARTICULOS A "
+                   "INNER JOIN ARTICULOS B ON (A.ARTICULO_ID = B.ARTICULO_ID) "
+                   "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID  ");
+const QString kSqlDeptosLineas =
+    QStringLiteral("SELECT A.*, B.NOMBRE LINEA FROM QZRQ_DEPTOS_LINEAS A "
+                   "INNER JOIN LINEAS_ARTICULOS B ON (A.LINEA_ARTICULO_ID = B.LINEA_ARTICULO_ID) "
+                   "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID  ");
+const QString kSqlDeptosPickArticulos =
+    QStringLiteral("SELECT ARTICULO_ID, NOMBRE FROM ARTICULOS ORDER BY NOMBRE");
+const QString kSqlDeptosPickLineas =
+    QStringLiteral("SELECT LINEA_ARTICULO_ID, NOMBRE FROM LINEAS_ARTICULOS ORDER BY NOMBRE");
+const QString kSqlDeptosArtInsertar = QStringLiteral(
+    "INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, ARTICULO_ID, "
+    "PCTJE_AVISO) VALUES (:DEPTO_ARTICULO_ID, :DEPARTAMENTO_ID, :ARTICULO_ID, :PCTJE_AVISO)");
+const QString kSqlDeptosArtActualizar = QStringLiteral(
+    "UPDATE QZRQ_DEPTOS_ARTICULOS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, ARTICULO_ID = "
+    ":ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID");
+const QString kSqlDeptosArtBorrar = QStringLiteral(
+    "DELETE FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID");
+const QString kSqlDeptosLinInsertar = QStringLiteral(
+    "INSERT INTO QZRQ_DEPTOS_LINEAS (DEPTO_LINEA_ID, DEPARTAMENTO_ID, LINEA_ARTICULO_ID, "
+    "PCTJE_AVISO) VALUES (:DEPTO_LINEA_ID, :DEPARTAMENTO_ID, :LINEA_ARTICULO_ID, :PCTJE_AVISO)");
+const QString kSqlDeptosLinActualizar = QStringLiteral(
+    "UPDATE QZRQ_DEPTOS_LINEAS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, LINEA_ARTICULO_ID = "
+    ":LINEA_ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID");
+const QString kSqlDeptosLinBorrar =
+    QStringLiteral("DELETE FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID");
+
+const LugarError kListasLugarError{
+    QStringLiteral("Ocurrió un error al trabajar con la lista."), {}, true};
+
+Columna columnaLista(const char *campo, const char *titulo, Columna::Tipo tipo, int ancho)
+{
+    Columna c;
+    c.campo = QString::fromLatin1(campo);
+    c.titulo = QString::fromUtf8(titulo);
+    c.tipo = tipo;
+    c.ancho = ancho;
+    return c;
+}
+
+Columna columnaCifra(const char *campo, const char *titulo)
+{
+    Columna c = columnaLista(campo, titulo, Columna::Tipo::Texto, 10);
+    c.soloLectura = true;
+    c.decimales = 2;
+    return c;
+}
+
+QList<Columna> columnasUnidades()
+{
+    Columna unidad = columnaLista("UNIDAD_COMPRA", "Unidad", Columna::Tipo::Texto, 10);
+    unidad.soloLectura = true;
+    // A tilde of a title breaks it over two lines.
+    return {columnaLista("ARTICULO_ID", "Nombre del artículo", Columna::Tipo::Busqueda, 40),
+            unidad,
+            columnaLista("UNIDADES", "Unidades", Columna::Tipo::Entero, 10),
+            columnaCifra("CANTIDAD_SURT_REQ", "Surtidas\nReq."),
+            columnaCifra("CANTIDAD_SURT_COT", "Surtidas\nCot."),
+            columnaCifra("CANTIDAD_SURT", "Surtidas\nTotal"),
+            columnaCifra("CANTIDAD_PRES", "Presupuesto\nTotal"),
+            columnaCifra("DIFERENCIA", "Diferencia")};
+}
+
+// The pick list plus the names of the rows whose article it leaves out (an article made
+// inactive still shows its name in the rows that budget it).
+QList<Opcion> conNombresDeFilas(QList<Opcion> opciones, const TablaEditable &tabla,
+                                const QString &campoId, const QString &campoNombre)
+{
+    for (int fila = 0; fila < tabla.filas(); ++fila) {
+        const int id = tabla.valor(fila, campoId).asInt();
+        if (id > 0 && catalogos::nombreDe(opciones, id).isEmpty())
+            opciones << Opcion{id, tabla.valor(fila, campoNombre).asString()};
+    }
+    return opciones;
+}
+
+QList<Opcion> leerLista(Transaction &tr, const QString &sql)
+{
+    Query q(tr, sql);
+    q.execute();
+    return catalogos::leerOpciones(q);
+}
+
+// Runs `trabajo` on the list's transaction; a database error is shown with the lists' message.
+bool enLista(const std::function<void()> &trabajo)
+{
+    return catalogos::mostrandoErrores(
+        [&] {
+            trabajo();
+            return true;
+        },
+        kListasLugarError);
+}
+
+Value ceroSiVacio(const Value &v)
+{
+    return v.isNull() ? Value(0) : v;
+}
+
+} // namespace
+
+bool EscribirFilaLista(Transaction &tr, const QString &sql, bool nuevo, const Registro &valores,
+                       const QStringList &campos)
+{
+    Query q(tr, sql);
+    for (const QString &campo : campos)
+        q.bind(campo, valores.value(campo));
+    q.execute();
+    if (!nuevo && q.rowsAffected() == 0) {
+        dialogs().information(kMensajeModificado);
+        return false;
+    }
+    return true;
+}
+
+bool EliminarFilaLista(TablaEditable &tabla, Transaction &tr, int fila, const QString &campoId,
+                       const QString &sqlBorrar)
+{
+    if (!tabla.puedeInsertar() && !tabla.puedeModificar()) {
+        dialogs().error(kPresioneModificar);
+        return false;
+    }
+    if (!tabla.post())
+        return false;
+    if (!dialogs().question(kPreguntaEliminarRegistro))
+        return false;
+    if (fila >= 0 && fila < tabla.filas()) {
+        const Value id = tabla.valor(fila, campoId);
+        try {
+            Query q(tr, sqlBorrar);
+            q.bind(campoId, id).execute();
+            tr.commit();
+        } catch (const DbError &e) {
+            dialogs().error(kNoEsPosibleEliminar + mensajeServidor(e));
+        }
+    }
+    tabla.permitir(true, true, false);
+    return true;
+}
+
+// ---------------------------------------------------------------- unit budgets
+
+ArtsUnidsPresu::ArtsUnidsPresu(Database &database)
+    : trTrans(database)
+    , m_tabla(columnasUnidades())
+{
+    m_tabla.antesDePost = [this](Registro &r, bool nuevo) { return AntesDePost(r, nuevo); };
+    m_tabla.errorGuardar = kListasLugarError;
+}
+
+bool ArtsUnidsPresu::Abrir(int ano)
+{
+    return enLista([&] {
+        trTrans.ensureStarted();
+        m_tabla.permitir(false, false, false);
+        RefrescarRegistros(ano, -1);
+    });
+}
+
+int ArtsUnidsPresu::RefrescarRegistros(int ano, int idActual)
+{
+    m_ano = ano;
+    Query q(trTrans, kSqlUnidsLista);
+    q.bind(QStringLiteral("ANO"), ano).execute();
+    m_tabla.cargar(q);
+    q.close();
+    m_articulos = conNombresDeFilas(leerLista(trTrans, kSqlUnidsArticulos), m_tabla,
+                                    QStringLiteral("ARTICULO_ID"), QStringLiteral("ARTICULO"));
+    m_tabla.setOpciones(QStringLiteral("ARTICULO_ID"), m_articulos);
+    return idActual > 0 ? m_tabla.buscar(QStringLiteral("PRESUPUESTO_UNID_ID"), idActual) : -1;
+}
+
+bool ArtsUnidsPresu::CambiarAno(int ano)
+{
+    if (!m_tabla.post())
+        return false;
+    return enLista([&] { RefrescarRegistros(ano, -1); });
+}
+
+void ArtsUnidsPresu::Actualizar()
+{
+    m_tabla.permitir(true, true, false);
+}
+
+bool ArtsUnidsPresu::AntesDePost(Registro &registro, bool nuevo)
+{
+    if (registro.value(QStringLiteral("ARTICULO_ID")).asInt() <= 0) {
+        dialogs().information(kIndiqueArticulo);
+        return false;
+    }
+    if (registro.value(QStringLiteral("UNIDADES")).isNull()) {
+        dialogs().information(kIndiqueUnidades);
+        return false;
+    }
+    if (registro.value(QStringLiteral("PRESUPUESTO_UNID_ID")).asInt() <= 0)
+        registro.insert(QStringLiteral("PRESUPUESTO_UNID_ID"), NuevoDoctoId(trTrans));
+    registro.insert(QStringLiteral("ANO"), m_ano);
+    return EscribirFilaLista(trTrans, nuevo ? kSqlUnidsInsertar : kSqlUnidsActualizar, nuevo,
+                             registro,
+                             {QStringLiteral("PRESUPUESTO_UNID_ID"), QStringLiteral("ARTICULO_ID"),
+                              QStringLiteral("UNIDADES"), QStringLiteral("ANO")});
+}
+
+bool ArtsUnidsPresu::Eliminar(int fila, int *filaActual)
+{
+    if (!EliminarFilaLista(m_tabla, trTrans, fila, QStringLiteral("PRESUPUESTO_UNID_ID"),
+                           kSqlUnidsBorrar))
+        return false;
+    return enLista([&] {
+        const int nueva = RefrescarRegistros(m_ano, -1);
+        if (filaActual)
+            *filaActual = nueva;
+    });
+}
+
+bool ArtsUnidsPresu::Guardar()
+{
+    return m_tabla.post() && enLista([&] { trTrans.commit(); });
+}
+
+void ArtsUnidsPresu::Cerrar()
+{
+    m_tabla.cancelar();
+    m_tabla.permitir(false, false, false);
+    if (trTrans.active())
+        trTrans.rollback();
+}
+
+// ---------------------------------------------------------------- articles per department
+
+DeptosArts::DeptosArts(Database &database)
+    : trTrans(database)
+    , m_articulos({columnaLista("ARTICULO_ID", "Nombre Articulo", Columna::Tipo::Busqueda, 40),
+                   columnaLista("PCTJE_AVISO", "Pctje Aviso", Columna::Tipo::Entero, 10)})
+    , m_lineas({columnaLista("LINEA_ARTICULO_ID", "Línea", Columna::Tipo::Busqueda, 40),
+                columnaLista("PCTJE_AVISO", "Pctje Aviso", Columna::Tipo::Entero, 10)})
+{
+    const auto escritor = [this](const char *campoId, const char *campoArticulo,
+                                 const QString &mensaje, const QString &insertar,
+                                 const QString &actualizar) {
+        return [=, this](Registro &r, bool nuevo) {
+            const QString id = QString::fromLatin1(campoId);
+            const QString articulo = QString::fromLatin1(campoArticulo);
+            if (r.value(id).asInt() <= 0)
+                r.insert(id, NuevoDoctoId(trTrans));
+            r.insert(QStringLiteral("DEPARTAMENTO_ID"), departamentoId());
+            if (r.value(articulo).asInt() <= 0) {
+                dialogs().information(mensaje);
+                return false;
+            }
+            // An empty percentage is the column's default: no warning.
+            r.insert(QStringLiteral("PCTJE_AVISO"),
+                     ceroSiVacio(r.value(QStringLiteral("PCTJE_AVISO"))));
+            return EscribirFilaLista(
+                trTrans, nuevo ? insertar : actualizar, nuevo, r,
+                {id, QStringLiteral("DEPARTAMENTO_ID"), articulo, QStringLiteral("PCTJE_AVISO")});
+        };
+    };
+    m_articulos.antesDePost = escritor("DEPTO_ARTICULO_ID", "ARTICULO_ID", kIndiqueArticulo,
+                                       kSqlDeptosArtInsertar, kSqlDeptosArtActualizar);
+    m_lineas.antesDePost = escritor("DEPTO_LINEA_ID", "LINEA_ARTICULO_ID", kIndiqueLinea,
+                                    kSqlDeptosLinInsertar, kSqlDeptosLinActualizar);
+    m_articulos.errorGuardar = kListasLugarError;
+    m_lineas.errorGuardar = kListasLugarError;
+}
+
+int DeptosArts::departamentoId() const
+{
+    return m_departamento >= 0 && m_departamento < m_departamentos.size()
+               ? m_departamentos.at(m_departamento).id
+               : 0;
+}
+
+bool DeptosArts::Abrir()
+{
+    return enLista([&] {
+        trTrans.ensureStarted();
+        m_articulos.permitir(false, false, false);
+        m_lineas.permitir(false, false, false);
+        m_departamento = -1;
+        RefrescarRegistros();
+    });
+}
+
+void DeptosArts::RefrescarRegistros()
+{
+    const int recordado = departamentoId();
+    m_articulos.setOpciones(QStringLiteral("ARTICULO_ID"),
+                            leerLista(trTrans, kSqlDeptosPickArticulos));
+    m_lineas.setOpciones(QStringLiteral("LINEA_ARTICULO_ID"),
+                         leerLista(trTrans, kSqlDeptosPickLineas));
+    m_departamentos = leerLista(trTrans, kSqlDeptosDepartamentos);
+    m_departamento = m_departamentos.isEmpty() ? -1 : 0;
+    for (int i = 0; recordado > 0 && i < m_departamentos.size(); ++i)
+        if (m_departamentos.at(i).id == recordado)
+            m_departamento = i;
+    leerDetalle();
+}
+
+void DeptosArts::leerDetalle()
+{
+    const int id = departamentoId();
+    for (auto [tabla, sql] :
+         {std::pair{&m_articulos, &kSqlDeptosArticulos}, std::pair{&m_lineas, &kSqlDeptosLineas}}) {
+        if (id <= 0) {
+            tabla->vaciar();
+            continue;
+        }
+        Query q(trTrans, *sql);
+        q.bind(QStringLiteral("DEPARTAMENTO_ID"), id).execute();
+        tabla->cargar(q);
+    }
+}
+
+bool DeptosArts::postAmbas()
+{
+    return m_articulos.post() && m_lineas.post();
+}
+
+bool DeptosArts::ElegirDepartamento(int indice)
+{
+    if (indice == m_departamento)
+        return true;
+    if (!postAmbas())
+        return false;
+    m_departamento = indice;
+    return enLista([&] { leerDetalle(); });
+}
+
+void DeptosArts::Actualizar()
+{
+    m_articulos.permitir(true, true, false);
+    m_lineas.permitir(true, true, false);
+}
+
+bool DeptosArts::Eliminar(int pestana, int fila)
+{
+    TablaEditable &t = tabla(pestana);
+    const bool borrado =
+        pestana == 0 ? EliminarFilaLista(t, trTrans, fila, QStringLiteral("DEPTO_ARTICULO_ID"),
+                                         kSqlDeptosArtBorrar)
+                     : EliminarFilaLista(t, trTrans, fila, QStringLiteral("DEPTO_LINEA_ID"),
+                                         kSqlDeptosLinBorrar);
+    if (!borrado)
+        return false;
+    // The commit stored the other grid's posted rows too; both keep accepting changes.
+    Actualizar();
+    return enLista([&] { RefrescarRegistros(); });
+}
+
+bool DeptosArts::Guardar()
+{
+    return postAmbas() && enLista([&] { trTrans.commit(); });
+}
+
+void DeptosArts::Cerrar()
+{
+    m_articulos.cancelar();
+    m_lineas.cancelar();
+    m_articulos.permitir(false, false, false);
+    m_lineas.permitir(false, false, false);
+    if (trTrans.active())
+        trTrans.rollback();
+}
+
+} // namespace rq::presupuesto
