@@ -83,7 +83,10 @@ std::optional<Campos> DoctosRqDet::LeerLineaRequisicion(int doctoRqDetId)
 
 void DoctosRqDet::InsertarLineaRequisicion(const Campos &linea)
 {
-    Query q(m_tr, kInsertLineaRequisicion);
+    // Prepared once per gateway: an import inserts thousands of lines through one.
+    if (!m_insertarLinea)
+        m_insertarLinea = std::make_unique<Query>(m_tr, kInsertLineaRequisicion);
+    Query &q = *m_insertarLinea;
     for (const QString &nombre : q.parameterNames())
         q.bind(nombre, linea.value(nombre));
     q.execute();

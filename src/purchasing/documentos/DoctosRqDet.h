@@ -43,7 +43,8 @@ public:
     std::vector<Row> FilasRequisicion(int doctoRqId);
     // One requisition line with the same columns; nullopt when it is gone.
     std::optional<Campos> LeerLineaRequisicion(int doctoRqDetId);
-    // A new requisition line (the table's defaults fill VAL_VS_PPTOS and the retention).
+    // A new requisition line (the table's defaults fill VAL_VS_PPTOS and the retention); a
+    // column `linea` lacks is written null.
     void InsertarLineaRequisicion(const Campos &linea);
     // True when the requisition line was put into a request for quotation.
     bool LigadaACotizacion(int doctoRqDetId);
@@ -218,6 +219,7 @@ private:
 
     Transaction &m_tr;
     std::unique_ptr<Query> m_lineas;
+    std::unique_ptr<Query> m_insertarLinea;
 };
 
 } // namespace rq

@@ -5,7 +5,9 @@
 #include "budget/periodos/ui/RegistroPeriodos.h"
 #include "common/comandos/RegistroComandos.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
+#include "purchasing/importaciones/ui/RegistroImportaciones.h"
 #include "purchasing/inventarios/ui/RegistroInventarios.h"
+#include "purchasing/ordenesabiertas/ui/RegistroOrdenesAbiertas.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "shell/catalogos/ui/RegistroCatalogos.h"
 #include "shell/dialogos/ui/RegistroDialogos.h"
@@ -23,6 +25,8 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     const auto requisiciones = registrarRequisiciones(registro, contexto);
     const auto cotizaciones = registrarCotizaciones(registro, contexto, *requisiciones);
     registrarInventarios(contexto, *requisiciones, *cotizaciones);
+    registrarImportaciones(contexto, *requisiciones);
+    registrarOrdenesAbiertas(registro, contexto);
     registrarCatalogosPresupuesto(registro, contexto);
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);
