@@ -44,14 +44,19 @@ QString primeraLinea(const QString &mensaje)
     return mensaje.section(u'\r', 0, 0);
 }
 
-// A date required as the workstation writes it ("dd/mm/yyyy"), or as a date cell reads
-// ("yyyy-mm-dd").
+// A date required as the workstation writes it ("dd/mm/yyyy"), or a date cell: read as
+// "yyyy-mm-dd" (with a time after it) from an .xls, as the day's serial number from an .xlsx
+// (days since 30/12/1899, as the spreadsheet counts them).
 QDate fechaDeCelda(const QString &texto)
 {
     const QDate fecha = formats::parseDate(texto);
     if (fecha.isValid())
         return fecha;
-    return QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
+    bool entero = false;
+    const int serie = texto.toInt(&entero);
+    if (entero)
+        return serie > 0 ? QDate(1899, 12, 30).addDays(serie) : QDate();
+    return QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 // The columns a new line writes besides those the row gives: no amounts, no authorisation.
