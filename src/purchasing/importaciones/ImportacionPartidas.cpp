@@ -110,6 +110,7 @@ ResultadoImportacion ImportacionPartidas::Importar(const libros::HojaTexto &hoja
     ReglasRenglon reglas(m_tr);
     GeneradorDoctoId ids(m_tr);
     const Campos base = lineaNueva(m_destino, FechaHoraServidor(m_tr));
+    int posicion = lineas.SiguientePosicion(m_destino.doctoRqId);
     QHash<QString, int> proveedoresPorClave;
     QHash<QString, ArticuloLibro> articulosVistos;
 
@@ -198,6 +199,7 @@ ResultadoImportacion ImportacionPartidas::Importar(const libros::HojaTexto &hoja
                 linea.insert(QStringLiteral("DESCRIPCION_ARTICULO"),
                              catalogos::textoONulo(descripcion));
                 linea.insert(QStringLiteral("CANTIDAD"), cantidad.rounded(5));
+                linea.insert(QStringLiteral("POSICION"), posicion++);
                 lineas.InsertarLineaRequisicion(linea);
                 ++resultado.insertadas;
                 continue;
@@ -306,6 +308,7 @@ ResultadoRegla CopiaRequisicion::CopiarDetalleRequisicion(int fuenteId)
         DoctosRqDet lineas(m_tr);
         GeneradorDoctoId ids(m_tr);
         const Campos base = lineaNueva(m_destino, FechaHoraServidor(m_tr));
+        int posicion = lineas.SiguientePosicion(m_destino.doctoRqId);
         for (const Row &l : fuente) {
             Campos linea = base;
             linea.insert(QStringLiteral("DOCTO_RQ_DET_ID"), ids.Nuevo());
@@ -319,6 +322,7 @@ ResultadoRegla CopiaRequisicion::CopiarDetalleRequisicion(int fuenteId)
             // The date required goes with the line: a line with units needs one, as a typed
             // line does.
             linea.insert(QStringLiteral("FECHA_SOLICITADA"), l[QStringLiteral("FECHA_SOLICITADA")]);
+            linea.insert(QStringLiteral("POSICION"), posicion++);
             lineas.InsertarLineaRequisicion(linea);
         }
         sp.release();

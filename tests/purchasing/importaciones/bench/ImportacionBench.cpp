@@ -1,6 +1,6 @@
 // Times the import of a 10,000-row workbook of requisition lines (read, every row checked and
 // looked up, inserted, committed) next to the same 10,000 inserts run alone by the client,
-// each with its id from GEN_DOCTO_ID, in one transaction.
+// each with its id from GEN_DOCTO_ID and its position, in one transaction.
 //
 //   rq-importacion-bench [folder]
 //
@@ -116,10 +116,10 @@ int main(int argc, char **argv)
                         "DESCRIPCION_ARTICULO, CANTIDAD, CANTIDAD_COT_DEV, CANTIDAD_A_COT, "
                         "PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, "
                         "NIVEL_AUT1, NIVEL_AUT2, NIVEL_AUT3, USUARIO_CREADOR, FECHA_HORA_CREACION, "
-                        "USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF) VALUES (:ID, 760002, :PROVEEDOR, "
+                        "USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, POSICION) VALUES (:ID, 760002, :PROVEEDOR, "
                         "'2030-06-15', :ARTICULO, :CLAVE, :DESCRIPCION, :CANTIDAD, 0, 0, 0, 0, 0, "
                         "0, 'N', 'N', 'N', CURRENT_USER, CURRENT_TIMESTAMP, CURRENT_USER, "
-                        "CURRENT_TIMESTAMP)"));
+                        "CURRENT_TIMESTAMP, :POSICION)"));
             for (int i = 0; i < kRenglonesBench; ++i) {
                 const QStringList &f = filas.at(i + 1);
                 insertar.bind(QStringLiteral("ID"), id.execute().field(0).asInt())
@@ -128,6 +128,7 @@ int main(int argc, char **argv)
                     .bind(QStringLiteral("CLAVE"), f.at(0))
                     .bind(QStringLiteral("DESCRIPCION"), f.at(5))
                     .bind(QStringLiteral("CANTIDAD"), rq::Decimal::parse(f.at(2)))
+                    .bind(QStringLiteral("POSICION"), i + 1)
                     .execute();
             }
             tr.commit();
