@@ -133,28 +133,30 @@ void TablaOrdenesAbiertas::Insertar(int ordenAbiertaId, const QString &folio, in
                                    int articuloId, const QString &usuario,
                                    const QDateTime &momento)
 {
-    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_ORDENES_ABIERTAS (ORDEN_ABIERTA_ID, FOLIO, "
-                                 "PROVEEDOR_ID, ARTICULO_ID, FECHA_HORA_CREACION, USUARIO_CREADOR, "
-                                 "FECHA_HORA_ULT_MODIF, USUARIO_ULT_MODIF) VALUES "
-                                 "(:ORDEN_ABIERTA_ID, :FOLIO, :PROVEEDOR_ID, :ARTICULO_ID, "
-                                 ":MOMENTO, :USUARIO, :MOMENTO, :USUARIO)"));
-    q.bind(QStringLiteral("ORDEN_ABIERTA_ID"), ordenAbiertaId)
-        .bind(QStringLiteral("FOLIO"), folio)
-        .bind(QStringLiteral("PROVEEDOR_ID"), proveedorId)
-        .bind(QStringLiteral("ARTICULO_ID"), articuloId)
-        .bind(QStringLiteral("MOMENTO"), momento)
-        .bind(QStringLiteral("USUARIO"), usuario)
-        .execute();
+    Escribir(QStringLiteral("INSERT INTO QZRQ_ORDENES_ABIERTAS (ORDEN_ABIERTA_ID, FOLIO, "
+                            "PROVEEDOR_ID, ARTICULO_ID, FECHA_HORA_CREACION, USUARIO_CREADOR, "
+                            "FECHA_HORA_ULT_MODIF, USUARIO_ULT_MODIF) VALUES "
+                            "(:ORDEN_ABIERTA_ID, :FOLIO, :PROVEEDOR_ID, :ARTICULO_ID, "
+                            ":MOMENTO, :USUARIO, :MOMENTO, :USUARIO)"),
+             ordenAbiertaId, folio, proveedorId, articuloId, usuario, momento);
 }
 
 void TablaOrdenesAbiertas::Actualizar(int ordenAbiertaId, const QString &folio, int proveedorId,
                                      int articuloId, const QString &usuario,
                                      const QDateTime &momento)
 {
-    Query q(m_tr, QStringLiteral("UPDATE QZRQ_ORDENES_ABIERTAS SET FOLIO = :FOLIO, "
-                                 "PROVEEDOR_ID = :PROVEEDOR_ID, ARTICULO_ID = :ARTICULO_ID, "
-                                 "FECHA_HORA_ULT_MODIF = :MOMENTO, USUARIO_ULT_MODIF = :USUARIO "
-                                 "WHERE ORDEN_ABIERTA_ID = :ORDEN_ABIERTA_ID"));
+    Escribir(QStringLiteral("UPDATE QZRQ_ORDENES_ABIERTAS SET FOLIO = :FOLIO, "
+                            "PROVEEDOR_ID = :PROVEEDOR_ID, ARTICULO_ID = :ARTICULO_ID, "
+                            "FECHA_HORA_ULT_MODIF = :MOMENTO, USUARIO_ULT_MODIF = :USUARIO "
+                            "WHERE ORDEN_ABIERTA_ID = :ORDEN_ABIERTA_ID"),
+             ordenAbiertaId, folio, proveedorId, articuloId, usuario, momento);
+}
+
+void TablaOrdenesAbiertas::Escribir(const QString &sql, int ordenAbiertaId, const QString &folio,
+                                   int proveedorId, int articuloId, const QString &usuario,
+                                   const QDateTime &momento)
+{
+    Query q(m_tr, sql);
     q.bind(QStringLiteral("ORDEN_ABIERTA_ID"), ordenAbiertaId)
         .bind(QStringLiteral("FOLIO"), folio)
         .bind(QStringLiteral("PROVEEDOR_ID"), proveedorId)

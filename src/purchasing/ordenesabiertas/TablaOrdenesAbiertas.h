@@ -68,6 +68,10 @@ public:
     std::optional<Row> DeProveedorArticulo(int proveedorId, int articuloId);
 
 private:
+    // The insert or update of an open order's own columns and stamps.
+    void Escribir(const QString &sql, int ordenAbiertaId, const QString &folio, int proveedorId,
+                  int articuloId, const QString &usuario, const QDateTime &momento);
+
     Transaction &m_tr;
     std::unique_ptr<Query> m_ordenes;
 };
