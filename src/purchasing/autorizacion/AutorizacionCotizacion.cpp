@@ -4,7 +4,7 @@
 #include "common/modulo/Modulo.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
-#include "purchasing/autorizacion/OrdenesAbiertas.h"
+#include "purchasing/ordenesabiertas/TablaOrdenesAbiertas.h"
 #include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
@@ -558,8 +558,9 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
                                           posicion));
                 continue;
             }
-            const std::optional<Row> orden = OrdenesAbiertas(tr()).DeProveedorArticulo(
-                proveedor, linea[QStringLiteral("ARTICULO_ID")].asInt());
+            const std::optional<Row> orden =
+                ordenesabiertas::TablaOrdenesAbiertas(tr()).DeProveedorArticulo(
+                    proveedor, linea[QStringLiteral("ARTICULO_ID")].asInt());
             if (!orden)
                 continue;
             if (linea[QStringLiteral("VAL_VS_PPTOS")].asString() == kSi)

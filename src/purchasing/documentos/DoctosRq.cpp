@@ -343,6 +343,13 @@ bool DoctosRq::FolioRegistrado(const QString &folio, const QString &tipoDocto)
     return !q.eof();
 }
 
+int DoctosRq::IdDeFolio(const QString &folio, const QString &tipoDocto)
+{
+    Query q(m_tr, kFolioRegistrado);
+    q.bind(QStringLiteral("FOLIO"), folio).bind(QStringLiteral("TIPO_DOCTO"), tipoDocto).execute();
+    return q.field(QStringLiteral("DOCTO_RQ_ID")).asInt();
+}
+
 bool DoctosRq::Iguales(const Value &a, const Value &b)
 {
     if (a.isNull() || b.isNull())

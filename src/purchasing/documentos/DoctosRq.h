@@ -85,6 +85,8 @@ public:
     OrigenCotizacion Origen(int doctoRqId);
     // True when another document of type `tipoDocto` ("R" or "C") already carries `folio`.
     bool FolioRegistrado(const QString &folio, const QString &tipoDocto);
+    // The document of that folio and kind; 0 when there is none.
+    int IdDeFolio(const QString &folio, const QString &tipoDocto);
 
     // Every column of a requisition header, in the order a new row is written.
     static const QStringList kColumnas;

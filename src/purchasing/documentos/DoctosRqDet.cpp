@@ -30,13 +30,14 @@ const QString kInsertLineaRequisicion = QStringLiteral(
     "FECHA_ENTREGA, ARTICULO_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, CANTIDAD_COT_DEV, "
     "CANTIDAD_A_COT, PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, FECHA_AUT1, "
     "NIVEL_AUT1, FECHA_AUT2, NIVEL_AUT2, FECHA_AUT3, NIVEL_AUT3, USUARIO_CREADOR, "
-    "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, DESCRIP_AUT1, CLASIF1_DET_ID, NOTAS) "
+    "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, DESCRIP_AUT1, CLASIF1_DET_ID, NOTAS, "
+    "POSICION) "
     "VALUES (:DOCTO_RQ_DET_ID, :DOCTO_RQ_ID, :PROVEEDOR_ID, :FECHA_SOLICITADA, :FECHA_ENTREGA, "
     ":ARTICULO_ID, :CLAVE_ARTICULO, :DESCRIPCION_ARTICULO, :CANTIDAD, :CANTIDAD_COT_DEV, "
     ":CANTIDAD_A_COT, :PRECIO_UNITARIO, :PCTJE_DSCTO, :PRECIO_TOTAL_NETO, :IMPORTE_IMPUESTO, "
     ":FECHA_AUT1, :NIVEL_AUT1, :FECHA_AUT2, :NIVEL_AUT2, :FECHA_AUT3, :NIVEL_AUT3, "
     ":USUARIO_CREADOR, :FECHA_HORA_CREACION, :USUARIO_ULT_MODIF, :FECHA_HORA_ULT_MODIF, "
-    ":DESCRIP_AUT1, :CLASIF1_DET_ID, :NOTAS)");
+    ":DESCRIP_AUT1, :CLASIF1_DET_ID, :NOTAS, :POSICION)");
 
 // The quoted units a requisition line change sets from the stored line, never from the window.
 const QStringList kColumnasCotizadas{QStringLiteral("CANTIDAD_COT_DEV"),
@@ -74,10 +75,21 @@ std::optional<Campos> DoctosRqDet::LeerLineaRequisicion(int doctoRqDetId)
 
 void DoctosRqDet::InsertarLineaRequisicion(const Campos &linea)
 {
-    Query q(m_tr, kInsertLineaRequisicion);
+    // Prepared once per gateway: an import inserts thousands of lines through one.
+    if (!m_insertarLinea)
+        m_insertarLinea = std::make_unique<Query>(m_tr, kInsertLineaRequisicion);
+    Query &q = *m_insertarLinea;
     for (const QString &nombre : q.parameterNames())
         q.bind(nombre, linea.value(nombre));
     q.execute();
+}
+
+int DoctosRqDet::SiguientePosicion(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT COALESCE(MAX(POSICION), 0) + 1 FROM QZRQ_DOCTOS_RQ_DET "
+                                 "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    return q.field(0).asInt();
 }
 
 bool DoctosRqDet::LigadaACotizacion(int doctoRqDetId)

@@ -43,8 +43,13 @@ public:
     std::vector<Row> FilasRequisicion(int doctoRqId);
     // One requisition line with the same columns; nullopt when it is gone.
     std::optional<Campos> LeerLineaRequisicion(int doctoRqDetId);
-    // A new requisition line (the table's defaults fill VAL_VS_PPTOS and the retention).
+    // A new requisition line (the table's defaults fill VAL_VS_PPTOS and the retention); a
+    // column `linea` lacks is written null. Without POSICION the insert trigger numbers the line
+    // after the document's last, reading every line of the document; work that adds many lines
+    // numbers them itself from SiguientePosicion.
     void InsertarLineaRequisicion(const Campos &linea);
+    // The position after the document's last line (1 for none).
+    int SiguientePosicion(int doctoRqId);
     // True when the requisition line was put into a request for quotation.
     bool LigadaACotizacion(int doctoRqDetId);
 
@@ -218,6 +223,7 @@ private:
 
     Transaction &m_tr;
     std::unique_ptr<Query> m_lineas;
+    std::unique_ptr<Query> m_insertarLinea;
 };
 
 } // namespace rq

@@ -12,6 +12,7 @@
 #include "purchasing/articulos/ProveedoresHost.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/DoctosRqDet.h"
+#include "purchasing/requisiciones/ReglasRenglon.h"
 #include "purchasing/requisiciones/ReglasRequisicion.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
@@ -31,12 +32,9 @@ const QString DetalleRequisicion::kBuscarProveedor =
     QStringLiteral("Para buscar al proveedor por medio del nombre oprima la tecla F4.");
 const QString DetalleRequisicion::kProveedorBaja =
     QStringLiteral("El estatus del proveedor no debe ser  baja.");
-const QString DetalleRequisicion::kFaltaArticulo =
-    QStringLiteral("Para continuar es necesario ingresar un artículo ó una descripción de este.");
-const QString DetalleRequisicion::kSinImpuestos = QStringLiteral(
-    "El artículo no cuenta con impuestos gravables.\rIndique datos y vuelva a continuar.");
-const QString DetalleRequisicion::kFechaIncorrecta =
-    QStringLiteral("La fecha requerida es incorrecta.\rIndique dato y vuelva a continuar.");
+const QString DetalleRequisicion::kFaltaArticulo = ReglasRenglon::kFaltaArticulo;
+const QString DetalleRequisicion::kSinImpuestos = ReglasRenglon::kSinImpuestos;
+const QString DetalleRequisicion::kFechaIncorrecta = ReglasRenglon::kFechaIncorrecta;
 const QString DetalleRequisicion::kCostoUltimaCompra =
     QStringLiteral("Ya no es posible registrar costo última compra en tabla Artículos.");
 const QString DetalleRequisicion::kPermisoNuevoArticulo =
@@ -325,31 +323,13 @@ bool DetalleRequisicion::AntesDePost(Registro &registro, bool nuevo)
     if (!m_trTrans)
         return false;
     const int articuloId = registro.value(kArticuloId).asInt();
-    if (articuloId <= 0 && registro.value(kDescripcion).asString().trimmed().isEmpty()) {
-        dialogs().information(kFaltaArticulo);
-        return false;
-    }
-    const Value fechaSolicitada = registro.value(QStringLiteral("FECHA_SOLICITADA"));
-    if (const ResultadoRegla cifras = ReglasRequisicion::CifrasRenglon(
+    if (const ResultadoRegla regla = ReglasRenglon(tr()).Revisar(
+            articuloId, registro.value(kDescripcion).asString(),
             registro.value(QStringLiteral("CANTIDAD")),
-            fechaSolicitada.isNull() ? std::nullopt : std::optional(fechaSolicitada.asDate()));
-        !cifras) {
-        dialogs().information(cifras.mensaje);
+            registro.value(QStringLiteral("FECHA_SOLICITADA")));
+        !regla) {
+        dialogs().information(regla.mensaje);
         return false;
-    }
-    if (articuloId > 0) {
-        Query impuestos(tr(), QStringLiteral("SELECT COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
-                                             "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
-        impuestos.bind(kArticuloId, articuloId).execute();
-        if (impuestos.field(QStringLiteral("NREG")).asInt() == 0) {
-            dialogs().information(kSinImpuestos);
-            return false;
-        }
-        if (registro.value(QStringLiteral("CANTIDAD")).asDecimal() > Decimal(0) &&
-            !registro.value(QStringLiteral("FECHA_SOLICITADA")).asDate().isValid()) {
-            dialogs().information(kFechaIncorrecta);
-            return false;
-        }
     }
     registro.insert(QStringLiteral("DOCTO_RQ_ID"), m_doctoRqId);
     DoctosRqDet lineas(tr());

@@ -5,6 +5,7 @@
 #include "purchasing/cotizaciones/PreciosRenglon.h"
 #include "tests/platform/mail/SmtpTestServer.h"
 #include "common/errores/MensajeError.h"
+#include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
 
 #include <gtest/gtest.h>
 
@@ -646,6 +647,46 @@ TEST_F(AutorizacionTest, AutorizacionDesdeOrdenesAbiertas)
     EXPECT_EQ(linea("CUENTA_ID", id).asInt(), kCuenta);
     EXPECT_EQ(linea("VAL_VS_PPTOS", id).asString(), QStringLiteral("S"));
     EXPECT_EQ(linea("NIVEL_AUT1", id, 2).asString(), QStringLiteral("N"));
+    EXPECT_EQ(comprometido(), Decimal::parse("300"));
+    doc.FormClose();
+}
+
+// The open orders as their window keeps them: an order of the supplier and article, the two
+// switches turned on and stored when the window closes; the request's button then authorises
+// the line and its budget from that order.
+TEST_F(AutorizacionTest, LasOrdenesAbiertasDeSuVentanaAutorizanLaLinea)
+{
+    modulo.HabPresupuestos = true;
+    permisos({QStringLiteral("126"), QStringLiteral("0")});
+    {
+        ordenesabiertas::CatalogoOrdenesAbiertas ventana(modulo);
+        ASSERT_TRUE(ventana.CargarOrdenesAbiertas());
+        ASSERT_TRUE(ventana.Modificar());
+        catalogos::TablaEditable &t = ventana.tabla();
+        const int fila = t.insertar();
+        t.ponerValor(fila, QStringLiteral("FOLIO"), QStringLiteral("OA0000001"));
+        t.ponerValor(fila, QStringLiteral("PROVEEDOR_ID"), 911);
+        t.ponerValor(fila, QStringLiteral("ARTICULO_ID"), kHojas);
+        ASSERT_TRUE(ventana.GuardarOrdenesAbiertas());
+        ASSERT_TRUE(ventana.CargarOrdenesAbiertas());
+        ASSERT_TRUE(ventana.Cambiar(ordenesabiertas::Autorizacion::Detalle, true));
+        ASSERT_TRUE(ventana.Cambiar(ordenesabiertas::Autorizacion::Presupuesto, true));
+        ventana.Cerrar();
+    }
+    const int id = solicitud(QStringLiteral("ABI000002"), {{QStringLiteral("300")}});
+    Cotizacion doc(modulo);
+    abrir(doc, id);
+    AutorizacionCotizacion a(doc);
+    conectar(a, doc);
+    ASSERT_TRUE(doc.Actualizar().ok);
+    EXPECT_EQ(a.AutorizarOrdenesAbiertas(), 0);
+    EXPECT_EQ(mensajes, QStringList{QStringLiteral("Proceso concluido.")});
+    const cotizaciones::Resultado r = doc.GuardarCotizacion();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(linea("NIVEL_AUT1", id).asString(), QStringLiteral("S"));
+    EXPECT_EQ(linea("TIPO_AUT", id).asString(), QStringLiteral("A"));
+    EXPECT_EQ(linea("DESCRIP_AUT1", id).asString(), QStringLiteral("SOLICITANTE"));
+    EXPECT_EQ(linea("VAL_VS_PPTOS", id).asString(), QStringLiteral("S"));
     EXPECT_EQ(comprometido(), Decimal::parse("300"));
     doc.FormClose();
 }

@@ -13,6 +13,7 @@
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "session/login/Sesion.h"
 #include "common/modulo/Modulo.h"
+#include "purchasing/ordenesabiertas/ui/TfmOrdenAbierta.h"
 #include "shell/principal/ui/TForm1.h"
 #include "tests/support/ModuleFixtures.h"
 
@@ -31,6 +32,7 @@
 #include <QToolBar>
 #include <QScrollBar>
 #include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace rq;
@@ -117,11 +119,27 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
           "Herramientas/Presupuestos gubernamentales/Cálculo de acumulados por mes",
           "Herramientas/Presupuestos gubernamentales/Configuración de cuentas por línea",
           "Herramientas/Presupuestos gubernamentales/Importación de cuentas contables vía excel",
-          "Herramientas/Presupuestos gubernamentales/Registro y autorización de gastos"}) {
+          "Herramientas/Presupuestos gubernamentales/Registro y autorización de gastos",
+          "Documentos/Órdenes abiertas"}) {
         SCOPED_TRACE(built);
         EXPECT_TRUE(form->accion(QString::fromUtf8(built))->isEnabled());
     }
     EXPECT_TRUE(form->elemento(QStringLiteral("Listas/Artículos por departamento"))->isHidden());
+}
+
+// "Órdenes abiertas" opens its window modally over the module window.
+TEST_F(TForm1Test, OpenOrdersOpenTheirWindow)
+{
+    bool abierta = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = form->findChild<TfmOrdenAbierta *>();
+        ASSERT_NE(w, nullptr);
+        abierta = w->isVisible();
+        w->tbSalirClick();
+    });
+    form->accion(QStringLiteral("Documentos/Órdenes abiertas"))->trigger();
+    EXPECT_TRUE(abierta);
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
 }
 
 // The outlook bar shows every page title and item whole, without a horizontal scroll bar, with

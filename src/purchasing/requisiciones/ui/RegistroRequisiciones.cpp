@@ -49,6 +49,8 @@ TfmRequisiciones &VentanaRequisiciones::ventana()
         m_lineas = std::make_unique<LineasRequisicionGrid>(m_ventana->documento(), *grid);
         m_ventana->setPanelLineas(grid);
         m_ventana->documento().setLineas(m_lineas.get());
+        if (darImportaciones)
+            darImportaciones(*m_ventana, *grid);
         if (crearConversion) {
             m_conversion = crearConversion(*m_ventana);
             m_ventana->documento().setConversion(m_conversion.get());

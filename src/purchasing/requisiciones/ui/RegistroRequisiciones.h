@@ -16,6 +16,7 @@ class RegistroComandos;
 class LineasRequisicionGrid;
 class MarcoDatosParticulares;
 class TfmRequisiciones;
+class TfrDetalleRequisicion;
 struct ContextoModulo;
 
 // The requisition window as the module window opens it: with its custom-field frame, its line
@@ -38,6 +39,9 @@ public:
     // Makes the window's inventory documents (generation, print, cancellation), a feature above
     // this one, which sets it when it registers.
     std::function<std::unique_ptr<DocumentosInventario>(TfmRequisiciones &)> crearInventario;
+    // Gives a newly made window's line grid its imports (a feature above this one, which sets
+    // it when it registers); what it makes lives as a child of the grid.
+    std::function<void(TfmRequisiciones &, TfrDetalleRequisicion &)> darImportaciones;
 
 private:
     Modulo &m_modulo;

@@ -325,7 +325,7 @@ TfrDetalleRequisicion::TfrDetalleRequisicion(QWidget *parent)
     btnAgregarRenglon =
         boton(QStringLiteral("Agregar renglón (Insert)"), QStyle::SP_FileDialogNewFolder);
     btnAgregarRenglon->setIcon(ui::iconoComando(QStringLiteral("Agregar renglón"), this));
-    // The imports come with the line-import windows.
+    // The imports come with the line-import windows (setImportaciones).
     btnImportarExcel->setEnabled(false);
     btnImportarRequisicion->setEnabled(false);
     auto *botones = new QVBoxLayout(bgDerecho);
@@ -391,6 +391,19 @@ void TfrDetalleRequisicion::SoloLectura(bool activo)
         dbgArticulos->descartarEdicion();
     m_detalle.setEditable(!activo);
     btnAgregarRenglon->setEnabled(!activo);
+    btnImportarExcel->setEnabled(!activo && m_conImportaciones);
+    btnImportarRequisicion->setEnabled(!activo && m_conImportaciones);
+}
+
+void TfrDetalleRequisicion::setImportaciones(std::function<void()> desdeLibro,
+                                             std::function<void()> desdeRequisicion)
+{
+    m_conImportaciones = true;
+    connect(btnImportarExcel, &QToolButton::clicked, this,
+            [desdeLibro = std::move(desdeLibro)] { desdeLibro(); });
+    connect(btnImportarRequisicion, &QToolButton::clicked, this,
+            [desdeRequisicion = std::move(desdeRequisicion)] { desdeRequisicion(); });
+    SoloLectura(!m_detalle.editable());
 }
 
 bool TfrDetalleRequisicion::FechaRequeridaFaltante(const QModelIndex &index)

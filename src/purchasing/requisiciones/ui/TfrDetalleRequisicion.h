@@ -93,6 +93,11 @@ public:
     // for the header's (classification, authorisation levels).
     busquedas::PantallaRequisicion ConfigurarPantalla();
 
+    // The imports into the lines ("Importar detalle desde excel", "Importar detalle de
+    // requisición"), given by the import feature when the window is made; until then their
+    // buttons stay disabled, and afterwards they are enabled while the lines can be edited.
+    void setImportaciones(std::function<void()> desdeLibro, std::function<void()> desdeRequisicion);
+
     // F6 opens the unit-budget window of the budget subsystem (set when the frame is made;
     // tests may replace it).
     std::function<void(const busquedas::ParametrosPresuUnids &)> abrirResumenPresuUnids;
@@ -111,6 +116,7 @@ private:
 
     busquedas::DetalleRequisicion m_detalle;
     int m_altoRenglon = 0;
+    bool m_conImportaciones = false;
 };
 
 } // namespace rq

@@ -14,6 +14,8 @@
 #include "purchasing/cubo/ui/RegistroCubo.h"
 #include "purchasing/inventarios/ui/RegistroInventarios.h"
 #include "purchasing/reportes/ui/RegistroReportes.h"
+#include "purchasing/importaciones/ui/RegistroImportaciones.h"
+#include "purchasing/ordenesabiertas/ui/RegistroOrdenesAbiertas.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "purchasing/seguimiento/ui/RegistroSeguimiento.h"
 #include "shell/catalogos/ui/RegistroCatalogos.h"
@@ -38,6 +40,8 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarSeguimiento(registro, contexto);
     registrarCancelacion(registro, contexto);
     registrarReportes(registro, contexto);
+    registrarImportaciones(contexto, *requisiciones);
+    registrarOrdenesAbiertas(registro, contexto);
     registrarCatalogosPresupuesto(registro, contexto);
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);

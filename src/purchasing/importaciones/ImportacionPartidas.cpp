@@ -1,0 +1,336 @@
+#include "purchasing/importaciones/ImportacionPartidas.h"
+
+#include "common/errores/MensajeError.h"
+#include "common/host/ServiciosHost.h"
+#include "db/DbError.h"
+#include "db/Decimal.h"
+#include "db/Formats.h"
+#include "db/Transaction.h"
+#include "purchasing/articulos/ArticulosDepartamento.h"
+#include "purchasing/articulos/ArticulosHost.h"
+#include "purchasing/articulos/ProveedoresHost.h"
+#include "purchasing/documentos/DoctosRq.h"
+#include "purchasing/documentos/DoctosRqDet.h"
+#include "purchasing/requisiciones/ReglasRenglon.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <optional>
+
+namespace rq::importaciones {
+
+namespace {
+
+// What the import knows of an article a row names, read once per key and name.
+struct ArticuloLibro
+{
+    int id = 0; // 0: none, or one the department may not ask for
+    QString clave;
+    QString estatus;
+};
+
+QString renglonPartida(int n)
+{
+    return QStringLiteral("Renglón ") + QString::number(n) + QStringLiteral(": ");
+}
+
+// A rule's message as one log line: its first line only ("\r" starts the advice for a typed
+// line).
+QString primeraLinea(const QString &mensaje)
+{
+    return mensaje.section(u'\r', 0, 0);
+}
+
+// A date required as the workstation writes it ("dd/mm/yyyy"), or a date cell: read as
+// "yyyy-mm-dd" (with a time after it) from an .xls, as the day's serial number from an .xlsx
+// (days since 30/12/1899, as the spreadsheet counts them).
+QDate fechaDeCelda(const QString &texto)
+{
+    const QDate fecha = formats::parseDate(texto);
+    if (fecha.isValid())
+        return fecha;
+    bool entero = false;
+    const int serie = texto.toInt(&entero);
+    if (entero)
+        return serie > 0 ? QDate(1899, 12, 30).addDays(serie) : QDate();
+    return QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// The columns a new line writes besides those the row gives: no amounts, no authorisation.
+Campos lineaNueva(const DestinoPartidas &destino, const QDateTime &ahora)
+{
+    Campos c;
+    c.insert(QStringLiteral("DOCTO_RQ_ID"), destino.doctoRqId);
+    for (const char *campo : {"CANTIDAD_COT_DEV", "CANTIDAD_A_COT", "PRECIO_UNITARIO",
+                              "PCTJE_DSCTO", "PRECIO_TOTAL_NETO", "IMPORTE_IMPUESTO"})
+        c.insert(QString::fromLatin1(campo), Decimal(0));
+    for (const char *campo : {"NIVEL_AUT1", "NIVEL_AUT2", "NIVEL_AUT3"})
+        c.insert(QString::fromLatin1(campo), QStringLiteral("N"));
+    c.insert(QStringLiteral("USUARIO_CREADOR"), destino.usuario);
+    c.insert(QStringLiteral("USUARIO_ULT_MODIF"), destino.usuario);
+    c.insert(QStringLiteral("FECHA_HORA_CREACION"), ahora);
+    c.insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora);
+    return c;
+}
+
+} // namespace
+
+QString TextoLayout()
+{
+    return QStringLiteral("A: Clave artículo\n"
+                          "B: Nombre artículo\n"
+                          "C: Unidades *\n"
+                          "D: Clave proveedor\n"
+                          "E: Fecha requerida\n"
+                          "F: Descripción\n"
+                          "\n"
+                          "Es necesario que se indique la clave o el nombre del artículo.");
+}
+
+ImportacionPartidas::ImportacionPartidas(Transaction &tr, DestinoPartidas destino)
+    : m_tr(tr)
+    , m_destino(std::move(destino))
+{}
+
+ResultadoImportacion ImportacionPartidas::ImportarArchivo(const QString &archivo)
+{
+    return Importar(libros::LeerPrimeraHoja(archivo));
+}
+
+ResultadoImportacion ImportacionPartidas::Importar(const libros::HojaTexto &hoja)
+{
+    ResultadoImportacion resultado;
+    Savepoint sp(m_tr, QStringLiteral("IMPORTAR"));
+    ArticulosHost articulos(m_tr);
+    ProveedoresHost proveedores(m_tr);
+    DoctosRqDet lineas(m_tr);
+    ReglasRenglon reglas(m_tr);
+    GeneradorDoctoId ids(m_tr);
+    const Campos base = lineaNueva(m_destino, FechaHoraServidor(m_tr));
+    int posicion = lineas.SiguientePosicion(m_destino.doctoRqId);
+    QHash<QString, int> proveedoresPorClave;
+    QHash<QString, ArticuloLibro> articulosVistos;
+
+    const auto articuloDe = [&](const QString &clave, const QString &nombre) {
+        const QString llave = clave + QChar(0) + nombre;
+        if (const auto it = articulosVistos.constFind(llave); it != articulosVistos.constEnd())
+            return it.value();
+        ArticuloHost encontrado;
+        if (!clave.isEmpty())
+            encontrado = articulos.PorClave(clave);
+        if (encontrado.id <= 0 && !nombre.isEmpty())
+            encontrado = articulos.PorNombre(nombre);
+        ArticuloLibro a;
+        // An article the department may not ask for is one the row cannot name, as in the
+        // line grid.
+        if (encontrado.id > 0 &&
+            busquedas::ArticuloPermitido(m_tr, encontrado.id, m_destino.departamentoId)) {
+            a.id = encontrado.id;
+            a.clave = encontrado.clave;
+            a.estatus = articulos.Estatus(encontrado.id);
+        }
+        articulosVistos.insert(llave, a);
+        return a;
+    };
+
+    for (int i = 1; i < hoja.filas.size(); ++i) {
+        const int n = hoja.primeraFila + i;
+        const QString clave = hoja.celda(i, 0).trimmed();
+        const QString nombre = hoja.celda(i, 1);
+        const QString unidades = hoja.celda(i, 2).trimmed();
+        const QString claveProveedor = hoja.celda(i, 3).trimmed();
+        const QString fechaTexto = hoja.celda(i, 4).trimmed();
+        const QString descripcion = hoja.celda(i, 5);
+        const QString renglon = renglonPartida(n);
+        // The article as the row names it: its key, or its name when it gives none.
+        const QString nombrado = clave.isEmpty() ? nombre : clave;
+        QStringList problemas;
+
+        int proveedorId = 0;
+        if (!claveProveedor.isEmpty()) {
+            auto it = proveedoresPorClave.constFind(claveProveedor);
+            if (it == proveedoresPorClave.constEnd())
+                it = proveedoresPorClave.insert(claveProveedor,
+                                                proveedores.IdPorClave(claveProveedor));
+            proveedorId = it.value();
+            if (proveedorId <= 0)
+                problemas << renglon + QStringLiteral("El proveedor \"") + claveProveedor +
+                                 QStringLiteral("\" no existe en Corvanta. ");
+        }
+        const ArticuloLibro articulo = articuloDe(clave, nombre);
+        if (articulo.id <= 0) {
+            problemas << renglon + QStringLiteral("El artículo \"") + nombrado +
+                             QStringLiteral("\" no existe en Corvanta");
+        } else {
+            if (articulo.estatus != QLatin1String("A") && articulo.estatus != QLatin1String("V"))
+                problemas << renglon + QStringLiteral("El estatus del artículo \"") + nombrado +
+                                 QStringLiteral("\" no es valido.");
+            std::optional<QDate> fecha;
+            Value valorFecha;
+            if (!fechaTexto.isEmpty()) {
+                fecha = fechaDeCelda(fechaTexto);
+                if (!fecha->isValid() ||
+                    !ReglasRequisicion::CifrasRenglon(Decimal(0), *fecha))
+                    problemas << renglon + QStringLiteral("La fecha solicitada no es válida.");
+            }
+            Decimal cantidad;
+            // A negative count or one the column cannot hold is as wrong as a text.
+            if (!formats::parseNumber(unidades, &cantidad) ||
+                !ReglasRequisicion::CifrasRenglon(cantidad, std::nullopt))
+                problemas << renglon + QStringLiteral("Las unidades no son correctas.");
+            if (fecha && fecha->isValid())
+                valorFecha = *fecha;
+            if (problemas.isEmpty()) {
+                if (const ResultadoRegla regla =
+                        reglas.Revisar(articulo.id, descripcion, cantidad.rounded(5), valorFecha);
+                    !regla)
+                    problemas << renglon + primeraLinea(regla.mensaje);
+            }
+            if (problemas.isEmpty()) {
+                Campos linea = base;
+                linea.insert(QStringLiteral("DOCTO_RQ_DET_ID"), ids.Nuevo());
+                linea.insert(QStringLiteral("PROVEEDOR_ID"), catalogos::idONulo(proveedorId));
+                linea.insert(QStringLiteral("FECHA_SOLICITADA"), valorFecha);
+                linea.insert(QStringLiteral("ARTICULO_ID"), articulo.id);
+                linea.insert(QStringLiteral("CLAVE_ARTICULO"), catalogos::textoONulo(articulo.clave));
+                linea.insert(QStringLiteral("DESCRIPCION_ARTICULO"),
+                             catalogos::textoONulo(descripcion));
+                linea.insert(QStringLiteral("CANTIDAD"), cantidad.rounded(5));
+                linea.insert(QStringLiteral("POSICION"), posicion++);
+                lineas.InsertarLineaRequisicion(linea);
+                ++resultado.insertadas;
+                continue;
+            }
+        }
+        ++resultado.omitidas;
+        resultado.log << problemas;
+    }
+    sp.release();
+    return resultado;
+}
+
+QString NombreLog(const QDateTime &momento)
+{
+    return QStringLiteral("Log_Fecha_") + momento.date().toString(QStringLiteral("dd_MM_yy")) +
+           QStringLiteral("_Hora_") + momento.time().toString(QStringLiteral("HH_mm")) +
+           QStringLiteral(".txt");
+}
+
+bool GuardarLog(const QString &archivo, const QStringList &lineas)
+{
+    QSaveFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    for (const QString &linea : lineas) {
+        const QByteArray texto = linea.toUtf8() + '\n';
+        if (f.write(texto) != texto.size())
+            return false;
+    }
+    return f.commit();
+}
+
+CopiaRequisicion::CopiaRequisicion(Transaction &tr, DestinoPartidas destino)
+    : m_tr(tr)
+    , m_destino(std::move(destino))
+{}
+
+int CopiaRequisicion::BuscarRequisicion(const QString &folio)
+{
+    return DoctosRq(m_tr).IdDeFolio(folio, QStringLiteral("R"));
+}
+
+ResultadoRegla CopiaRequisicion::Revisar(const std::vector<Row> &lineas)
+{
+    const auto existe = [&](const char *sql, const QString &parametro, const Value &valor) {
+        Query q(m_tr, QString::fromUtf8(sql));
+        q.bind(parametro, valor).execute();
+        return !q.eof();
+    };
+    ArticulosHost articulos(m_tr);
+    ReglasRenglon reglas(m_tr);
+    for (const Row &l : lineas) {
+        const QString n = l[QStringLiteral("POSICION")].asString();
+        const int articuloId = l[QStringLiteral("ARTICULO_ID")].asInt();
+        const int proveedorId = l[QStringLiteral("PROVEEDOR_ID")].asInt();
+        const int clasificacionId = l[QStringLiteral("CLASIF1_DET_ID")].asInt();
+        const QString clave = l[QStringLiteral("CLAVE_ARTICULO")].asString();
+        // A line of the department's own articles only, as the grid takes them.
+        if (!existe("SELECT ARTICULO_ID FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID ",
+                    QStringLiteral("ARTICULO_ID"), articuloId) ||
+            !busquedas::ArticuloPermitido(m_tr, articuloId, m_destino.departamentoId))
+            return ResultadoRegla::Rechazo(QStringLiteral("El artículo del renglón ") + n +
+                                           QStringLiteral(" no existe."));
+        if (proveedorId != 0 &&
+            !existe("SELECT PROVEEDOR_ID FROM PROVEEDORES WHERE PROVEEDOR_ID = :PROVEEDOR_ID ",
+                    QStringLiteral("PROVEEDOR_ID"), proveedorId))
+            return ResultadoRegla::Rechazo(QStringLiteral("El proveedor del renglón ") + n +
+                                           QStringLiteral(" no existe."));
+        if (clasificacionId != 0 &&
+            !existe("SELECT A.CLASIF1_DET_ID FROM QZRQ_CLASIF1_DET A WHERE A.CLASIF1_DET_ID = "
+                    ":CLASIF1_DET_ID ",
+                    QStringLiteral("CLASIF1_DET_ID"), clasificacionId))
+            return ResultadoRegla::Rechazo(
+                QStringLiteral("La clasificación del detalle del renglón ") + n +
+                QStringLiteral(" no existe."));
+        if (!clave.isEmpty() &&
+            !existe("SELECT A.CLAVE_ARTICULO FROM CLAVES_ARTICULOS A WHERE A.CLAVE_ARTICULO = "
+                    ":CLAVE_ARTICULO ",
+                    QStringLiteral("CLAVE_ARTICULO"), clave))
+            return ResultadoRegla::Rechazo(QStringLiteral("La clave del artículo del renglón ") +
+                                           n + QStringLiteral(" no existe."));
+        const QString estatus = MensajeEstatusArticulo(articulos.Estatus(articuloId));
+        if (!estatus.isEmpty())
+            return ResultadoRegla::Rechazo(renglonPartida(n.toInt()) + estatus);
+        if (const ResultadoRegla regla = reglas.Revisar(
+                articuloId, l[QStringLiteral("DESCRIPCION_ARTICULO")].asString(),
+                l[QStringLiteral("CANTIDAD")], l[QStringLiteral("FECHA_SOLICITADA")]);
+            !regla)
+            return ResultadoRegla::Rechazo(renglonPartida(n.toInt()) + primeraLinea(regla.mensaje));
+    }
+    return ResultadoRegla::Permitido();
+}
+
+ResultadoRegla CopiaRequisicion::CopiarDetalleRequisicion(int fuenteId)
+{
+    try {
+        Savepoint sp(m_tr, QStringLiteral("IMPORTAR"));
+        std::vector<Row> fuente = DoctosRqDet(m_tr).FilasRequisicion(fuenteId);
+        std::stable_sort(fuente.begin(), fuente.end(), [](const Row &a, const Row &b) {
+            return a[QStringLiteral("POSICION")].asInt() < b[QStringLiteral("POSICION")].asInt();
+        });
+        if (const ResultadoRegla revision = Revisar(fuente); !revision) {
+            sp.rollback();
+            return revision;
+        }
+        DoctosRqDet lineas(m_tr);
+        GeneradorDoctoId ids(m_tr);
+        const Campos base = lineaNueva(m_destino, FechaHoraServidor(m_tr));
+        int posicion = lineas.SiguientePosicion(m_destino.doctoRqId);
+        for (const Row &l : fuente) {
+            Campos linea = base;
+            linea.insert(QStringLiteral("DOCTO_RQ_DET_ID"), ids.Nuevo());
+            for (const char *campo : {"PROVEEDOR_ID", "ARTICULO_ID", "CLASIF1_DET_ID"})
+                linea.insert(QString::fromLatin1(campo),
+                             catalogos::idONulo(l[QString::fromLatin1(campo)].asInt()));
+            for (const char *campo : {"CLAVE_ARTICULO", "DESCRIPCION_ARTICULO"})
+                linea.insert(QString::fromLatin1(campo),
+                             catalogos::textoONulo(l[QString::fromLatin1(campo)].asString()));
+            linea.insert(QStringLiteral("CANTIDAD"), l[QStringLiteral("CANTIDAD")]);
+            // The date required goes with the line: a line with units needs one, as a typed
+            // line does.
+            linea.insert(QStringLiteral("FECHA_SOLICITADA"), l[QStringLiteral("FECHA_SOLICITADA")]);
+            linea.insert(QStringLiteral("POSICION"), posicion++);
+            lineas.InsertarLineaRequisicion(linea);
+        }
+        sp.release();
+        return ResultadoRegla::Permitido();
+    } catch (const DbError &e) {
+        return ResultadoRegla::Rechazo(
+            mensajeError(e, {QStringLiteral("Ocurrió un error al generar el detalle."), {}, true}));
+    }
+}
+
+} // namespace rq::importaciones

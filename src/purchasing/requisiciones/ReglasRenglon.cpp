@@ -1,0 +1,44 @@
+#include "purchasing/requisiciones/ReglasRenglon.h"
+
+#include "db/Decimal.h"
+#include "db/Query.h"
+
+namespace rq {
+
+ReglasRenglon::ReglasRenglon(Transaction &tr)
+    : m_tr(tr)
+{}
+
+ReglasRenglon::~ReglasRenglon() = default;
+
+ResultadoRegla ReglasRenglon::Revisar(int articuloId, const QString &descripcion,
+                                      const Value &cantidad, const Value &fechaSolicitada)
+{
+    if (articuloId <= 0 && descripcion.trimmed().isEmpty())
+        return ResultadoRegla::Rechazo(kFaltaArticulo);
+    if (const ResultadoRegla cifras = ReglasRequisicion::CifrasRenglon(
+            cantidad,
+            fechaSolicitada.isNull() ? std::nullopt : std::optional(fechaSolicitada.asDate()));
+        !cifras)
+        return cifras;
+    if (articuloId <= 0)
+        return ResultadoRegla::Permitido();
+    auto conocido = m_conImpuestos.constFind(articuloId);
+    if (conocido == m_conImpuestos.constEnd()) {
+        if (!m_impuestos)
+            m_impuestos = std::make_unique<Query>(
+                m_tr, QStringLiteral("SELECT COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
+                                     "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
+        m_impuestos->bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
+        conocido = m_conImpuestos.insert(articuloId,
+                                         m_impuestos->field(QStringLiteral("NREG")).asInt() > 0);
+        m_impuestos->close();
+    }
+    if (!conocido.value())
+        return ResultadoRegla::Rechazo(kSinImpuestos, QStringLiteral("ARTICULO_ID"));
+    if (cantidad.asDecimal() > Decimal(0) && !fechaSolicitada.asDate().isValid())
+        return ResultadoRegla::Rechazo(kFechaIncorrecta, QStringLiteral("FECHA_SOLICITADA"));
+    return ResultadoRegla::Permitido();
+}
+
+} // namespace rq
