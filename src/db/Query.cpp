@@ -780,7 +780,9 @@ Value Query::takeField(int index)
 
 int Query::fieldCount() const
 {
-    return m_fieldIndex ? static_cast<int>(m_fieldIndex->size()) : 0;
+    // Counted from the statement's columns, not from the name index: two columns may share a
+    // name (a join selecting FECHA_ENTREGA from both sides), and each is still a column.
+    return m_impl ? static_cast<int>(fieldNames().size()) : 0;
 }
 
 QStringList Query::fieldNames() const

@@ -65,6 +65,16 @@ TEST_F(QueryTest, SameNameTwiceTakesOneValue)
     EXPECT_THROW(q.bind("NOPE", 1), DbError);
 }
 
+// Two columns of one name are still two columns: a report over a join counts both.
+TEST_F(QueryTest, ColumnsSharingANameAreCountedEach)
+{
+    Transaction tr(db);
+    Query q(tr, QStringLiteral("SELECT 1 AS A, 2 AS A, 3 AS B FROM RDB$DATABASE"));
+    q.execute();
+    EXPECT_EQ(q.fieldCount(), 3);
+    EXPECT_EQ(q.fieldNames().size(), 3);
+}
+
 TEST_F(QueryTest, ValuesRoundTripExactly)
 {
     Transaction tr(db);
