@@ -155,7 +155,8 @@ PolizasGastos::CompraGasto PolizasGastos::CompraDelGasto(const GastoPoliza &gast
         compra.id = enteroGasPol(q.field(QStringLiteral("DOCTO_CM_ID")));
         compra.folio = folioGasPol(q.field(QStringLiteral("FOLIO")));
         compra.fecha = q.field(QStringLiteral("FECHA")).asDate();
-        compra.descripcion = polizas::TextoSinSaltos(textoGasPol(q.field(QStringLiteral("DESCRIPCION"))));
+        compra.descripcion =
+            polizas::TextoSinSaltos(textoGasPol(q.field(QStringLiteral("DESCRIPCION"))));
         compra.proveedorId = enteroGasPol(q.field(QStringLiteral("PROVEEDOR_ID")));
     }
     m_compras.insert(gasto.id, compra);
@@ -191,9 +192,9 @@ void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &gastos)
             claveAnterior = compra.folio;
             AgregarLineasEtapa(etapa, Decimal(), gasto.id, 0, compra.id);
             if (etapa == Etapa::EjercidoCompra && p.PolizasFiscales) {
-                p.AbrirPoliza(LineaEncabezado(p.TipoPoliza, compra.fecha, p.ClaveMoneda,
-                                              compra.descripcion + QStringLiteral(" CM: ") +
-                                                  compra.folio));
+                p.AbrirPoliza(
+                    LineaEncabezado(p.TipoPoliza, compra.fecha, p.ClaveMoneda,
+                                    compra.descripcion + QStringLiteral(" CM: ") + compra.folio));
                 AgregarLineasFiscales(QStringLiteral("C"), compra.proveedorId, gasto.id, 0,
                                       compra.id);
                 // The next expense opens its own entry: nothing lands under the fiscal one.
@@ -218,10 +219,10 @@ void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &gastos)
             const QString folioPago = folioGasPol(pago[QStringLiteral("FOLIO_CR")]);
             const QDate fecha = pago[QStringLiteral("FECHA_CR")].asDate();
             p.FolioActual = folioGasPol(pago[QStringLiteral("FOLIO_CM")]);
-            const Decimal participacion = p.ParticipacionPago(
-                compraId, pago[QStringLiteral("IMPORTE")].isNull()
-                              ? Decimal()
-                              : pago[QStringLiteral("IMPORTE")].asDecimal());
+            const Decimal participacion =
+                p.ParticipacionPago(compraId, pago[QStringLiteral("IMPORTE")].isNull()
+                                                  ? Decimal()
+                                                  : pago[QStringLiteral("IMPORTE")].asDecimal());
             if (folioPago != claveAnterior && compraId > 0)
                 p.AbrirPoliza(LineaEncabezado(
                     p.TipoPoliza, fecha, p.ClaveMoneda,
@@ -270,7 +271,8 @@ void PolizasGastos::AgregarLineasEtapa(polizas::Etapa etapa, const Decimal &part
     for (const Row &fila : importes.execute().fetchAll()) {
         polizas::LineaEtapa linea = base;
         linea.articuloId = enteroGasPol(fila[QStringLiteral("ARTICULO_ID")]);
-        const Value importe = fila[pagado ? QStringLiteral("IMPORTE_CM") : QStringLiteral("IMPORTE")];
+        const Value importe =
+            fila[pagado ? QStringLiteral("IMPORTE_CM") : QStringLiteral("IMPORTE")];
         linea.base = importe.isNull() ? Decimal() : importe.asDecimal();
         // The purchase stands for the order, the receipt and itself in the references.
         const QString folioCompra = folioGasPol(fila[QStringLiteral("FOLIO_C")]);
@@ -293,8 +295,7 @@ void PolizasGastos::AgregarLineasFiscales(const QString &tipo, int proveedorId, 
     }
     Query lineas(m_tr, kSqlGasPolFiscalCompra);
     lineas.bind(QStringLiteral("DOCTO_CM_ID"), compraId);
-    m_polizas.AgregarLineasFiscalesCompraPropia(proveedorId, compraId,
-                                                lineas.execute().fetchAll());
+    m_polizas.AgregarLineasFiscalesCompraPropia(proveedorId, compraId, lineas.execute().fetchAll());
 }
 
 polizas::ResultadoPolizas GenerarArchivoPolizasGastos(PolizasGastos &generador,

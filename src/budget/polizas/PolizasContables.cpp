@@ -714,12 +714,12 @@ void PolizasContables::EscribirLineaEtapa(Etapa etapa, const Decimal &participac
         throw DetencionPolizas(QStringLiteral("No se han asignado cuentas para la cotización: ") +
                                FolioActual + u'.' + u'\r' + kMensajeProcesoCancela);
     // The committed stage names its two events; the later stages name theirs the same way.
-    static const QString eventosCargo[] = {
-        QStringLiteral("comprometido"), QStringLiteral("devengado"), QStringLiteral("ejercido"),
-        QStringLiteral("ejercido"), QStringLiteral("pagado")};
+    static const QString eventosCargo[] = {QStringLiteral("comprometido"),
+                                           QStringLiteral("devengado"), QStringLiteral("ejercido"),
+                                           QStringLiteral("ejercido"), QStringLiteral("pagado")};
     static const QString eventosAbono[] = {
-        QStringLiteral("por ejercer"), QStringLiteral("comprometido"),
-        QStringLiteral("devengado"), QStringLiteral("devengado"), QStringLiteral("ejercido")};
+        QStringLiteral("por ejercer"), QStringLiteral("comprometido"), QStringLiteral("devengado"),
+        QStringLiteral("devengado"), QStringLiteral("ejercido")};
     const int indice = static_cast<int>(etapa);
     if (cuentaCargo.isEmpty())
         throw DetencionPolizas(QStringLiteral("No se ha asignado cuenta para el evento ") +
@@ -732,7 +732,8 @@ void PolizasContables::EscribirLineaEtapa(Etapa etapa, const Decimal &participac
     QString referencias;
     QString propio;
     if (etapa != Etapa::Comprometido) {
-        referencias = QStringLiteral("SC:") + FolioActual + QStringLiteral(",OC:") + linea.folioOrden;
+        referencias =
+            QStringLiteral("SC:") + FolioActual + QStringLiteral(",OC:") + linea.folioOrden;
         propio = linea.folioOrden;
         if (etapa != Etapa::Devengado) {
             referencias += QStringLiteral(",RM:") + linea.folioRecepcion;
@@ -751,10 +752,10 @@ void PolizasContables::EscribirLineaEtapa(Etapa etapa, const Decimal &participac
     }
     const int buffer = BufferEtapa(etapa);
     const QString texto = FormatoImporte(redondeado);
-    EscribirDetalle(buffer, LineaDetalle(cuentaCargo, DeptoActual, kCargo, texto, FolioActual,
-                                         referencias));
-    EscribirDetalle(buffer, LineaDetalle(cuentaAbono, DeptoActual, kAbono, texto, FolioActual,
-                                         referencias));
+    EscribirDetalle(
+        buffer, LineaDetalle(cuentaCargo, DeptoActual, kCargo, texto, FolioActual, referencias));
+    EscribirDetalle(
+        buffer, LineaDetalle(cuentaAbono, DeptoActual, kAbono, texto, FolioActual, referencias));
 }
 
 Decimal PolizasContables::ParticipacionPago(int compraId, const Decimal &importe)

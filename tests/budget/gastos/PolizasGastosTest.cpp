@@ -67,12 +67,13 @@ protected:
     // A second payment of 400.00 + 64.00 tax (a quarter of the purchase), after the first.
     void segundoPago()
     {
-        execTodo({QStringLiteral("INSERT INTO DOCTOS_CP (DOCTO_CP_ID, CONCEPTO_CP_ID, FOLIO, "
-                                 "NATURALEZA_CONCEPTO, FECHA, DESCRIPCION, CANCELADO) VALUES (9913, "
-                                 "9902, 'PA0000002', 'R', '2025-03-25', 'Segundo pago', 'N')"),
-                  QStringLiteral("INSERT INTO IMPORTES_DOCTOS_CP (IMPTE_DOCTO_CP_ID, DOCTO_CP_ID, "
-                                 "DOCTO_CP_ACR_ID, TIPO_IMPTE, IMPORTE, IMPUESTO) VALUES (9934, "
-                                 "9913, 9911, 'R', 400, 64)")});
+        execTodo(
+            {QStringLiteral("INSERT INTO DOCTOS_CP (DOCTO_CP_ID, CONCEPTO_CP_ID, FOLIO, "
+                            "NATURALEZA_CONCEPTO, FECHA, DESCRIPCION, CANCELADO) VALUES (9913, "
+                            "9902, 'PA0000002', 'R', '2025-03-25', 'Segundo pago', 'N')"),
+             QStringLiteral("INSERT INTO IMPORTES_DOCTOS_CP (IMPTE_DOCTO_CP_ID, DOCTO_CP_ID, "
+                            "DOCTO_CP_ACR_ID, TIPO_IMPTE, IMPORTE, IMPUESTO) VALUES (9934, "
+                            "9913, 9911, 'R', 400, 64)")});
     }
 
     struct Corrida
@@ -108,25 +109,27 @@ protected:
     QTemporaryDir carpeta;
 };
 
-TEST_F(PolizasGastosTest, UnPagoComoElArchivoDeReferencia)
+// One payment, then a second one: every payment is posted, each with its own share (the
+// first alone is not the expense's whole paid stage), and the file is the reference's byte for
+// byte.
+TEST_F(PolizasGastosTest, UnoYDosPagosComoLosArchivosDeReferencia)
 {
     RQ_OFICIAL();
-    const Corrida c = generar();
-    EXPECT_EQ(c.resultado.mensajes,
-              QStringList{QStringLiteral("Proceso concluido.\rSe generaron 6 pólizas.")});
-    EXPECT_EQ(c.archivo, goldenGastos("PolizasGastosUnPago.txt"));
-}
-
-// Every payment is posted, each with its own share; the first alone is not the expense's
-// whole paid stage.
-TEST_F(PolizasGastosTest, DosPagosSeContabilizanAmbos)
-{
-    RQ_OFICIAL();
-    segundoPago();
-    const Corrida c = generar();
-    EXPECT_EQ(c.resultado.mensajes,
-              QStringList{QStringLiteral("Proceso concluido.\rSe generaron 8 pólizas.")});
-    EXPECT_EQ(c.archivo, goldenGastos("PolizasGastosDosPagos.txt"));
+    const struct
+    {
+        int polizas;
+        const char *golden;
+    } casos[] = {{6, "PolizasGastosUnPago.txt"}, {8, "PolizasGastosDosPagos.txt"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.golden);
+        if (caso.polizas == 8)
+            segundoPago();
+        const Corrida c = generar();
+        EXPECT_EQ(c.resultado.mensajes,
+                  QStringList{QStringLiteral("Proceso concluido.\rSe generaron ") +
+                              QString::number(caso.polizas) + QStringLiteral(" pólizas.")});
+        EXPECT_EQ(c.archivo, goldenGastos(caso.golden));
+    }
 }
 
 // Only authorised rows of the list as opened count: outside the range or not authorised,
@@ -157,8 +160,9 @@ TEST_F(PolizasGastosTest, SoloRenglonesAutorizadosDelRango)
         if (caso.escribe)
             EXPECT_EQ(c.archivo, goldenGastos("PolizasGastosUnPago.txt"));
         else
-            EXPECT_EQ(c.resultado.mensajes,
-                      QStringList{QStringLiteral("Proceso concluido.\rNo hay pólizas por generar.")});
+            EXPECT_EQ(
+                c.resultado.mensajes,
+                QStringList{QStringLiteral("Proceso concluido.\rNo hay pólizas por generar.")});
     }
 }
 
@@ -189,7 +193,8 @@ TEST_F(PolizasGastosTest, SinClaveDeMonedaNoEscribe)
     RQ_OFICIAL();
     exec(QStringLiteral("DELETE FROM CLAVES_CAT_SEC WHERE CLAVE_CAT_SEC_ID = 9701"));
     const Corrida c = generar();
-    EXPECT_EQ(c.resultado.mensajes, QStringList{QStringLiteral("Debe indicar clave a la moneda \"Peso\".")});
+    EXPECT_EQ(c.resultado.mensajes,
+              QStringList{QStringLiteral("Debe indicar clave a la moneda \"Peso\".")});
     EXPECT_FALSE(c.existe);
 }
 
@@ -207,10 +212,11 @@ TEST_F(PolizasGastosTest, GastoSinCompraSeDice)
     gasto(9953, "CA0000009", 9901, "2025-03-15", 7202, 9001, "S");
     const Corrida c = generar();
     EXPECT_EQ(c.sinCompra, QStringList{QStringLiteral("CA0000009")});
-    EXPECT_EQ(c.resultado.mensajes,
-              (QStringList{QStringLiteral("Proceso concluido.\rSe generaron 6 pólizas."),
-                           QStringLiteral("Los gastos autorizados siguientes no provienen de una "
-                                          "compra y no se incluyeron en las pólizas: CA0000009.")}));
+    EXPECT_EQ(
+        c.resultado.mensajes,
+        (QStringList{QStringLiteral("Proceso concluido.\rSe generaron 6 pólizas."),
+                     QStringLiteral("Los gastos autorizados siguientes no provienen de una "
+                                    "compra y no se incluyeron en las pólizas: CA0000009.")}));
     EXPECT_EQ(c.archivo, goldenGastos("PolizasGastosUnPago.txt"));
 }
 

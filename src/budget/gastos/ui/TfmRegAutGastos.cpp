@@ -133,7 +133,8 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
     btnEliminar = new QPushButton(QStringLiteral("Eliminar"), this);
     btnDesautorizar = new QPushButton(QStringLiteral("Desautorizar"), this);
     btnAutorizar = new QPushButton(QStringLiteral("Autorizar"), this);
-    for (QPushButton *b : {btnAbrir, btnAgregar, Button1, btnEliminar, btnDesautorizar, btnAutorizar})
+    for (QPushButton *b :
+         {btnAbrir, btnAgregar, Button1, btnEliminar, btnDesautorizar, btnAutorizar})
         b->setAutoDefault(false);
     auto *notas = new QVBoxLayout;
     auto *nota1 = new QLabel(
@@ -321,8 +322,7 @@ void TfmRegAutGastos::Button1Click()
         PolizasGastos generador(tr);
         generador.polizas().IncluirImpuestos = m_control.IncImpuesto == QStringLiteral("S");
         const WaitCursor espera;
-        resultado =
-            GenerarArchivoPolizasGastos(generador, GastosDeLista(m_control.gastos()), ruta);
+        resultado = GenerarArchivoPolizasGastos(generador, GastosDeLista(m_control.gastos()), ruta);
         tr.rollback();
     } catch (const DbError &e) {
         avisarError(e);
