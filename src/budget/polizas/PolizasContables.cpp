@@ -501,6 +501,19 @@ QString primerTexto(Transaction &tr, const QString &sql)
     return q.eof() ? QString() : textoPol(q.field(0));
 }
 
+// Writes a file whole; one that cannot be written is said with the system's reason.
+bool guardarArchivoPol(const QString &ruta, const QStringList &lineas, ResultadoPolizas &resultado)
+{
+    QString error;
+    if (!GuardarArchivo(ruta, lineas, &error)) {
+        resultado.mensajes << QStringLiteral("No se pudo escribir el archivo ") + ruta + u'.' +
+                                  u'\r' + error;
+        return false;
+    }
+    resultado.archivos << ruta;
+    return true;
+}
+
 } // namespace
 
 QString CodigoEtapa(Etapa etapa)
@@ -663,69 +676,94 @@ void PolizasContables::AgregarLineasEtapa(Etapa etapa, const Decimal &participac
         else if (p == QStringLiteral("CREDITO_ID"))
             q.bind(p, ids.pagoId);
     }
-    const int buffer = BufferEtapa(etapa);
     for (const Row &fila : q.execute().fetchAll()) {
-        Decimal base = decimalPol(fila[etapa == Etapa::Pagado ? QStringLiteral("IMPORTE_CM")
-                                                              : QStringLiteral("IMPORTE")]);
-        if (IncluirImpuestos)
-            base = PrecioConImpuesto(enteroPol(fila[QStringLiteral("ARTICULO_ID")]), base);
-        const Decimal importe =
-            etapa == Etapa::Pagado ? (base * participacion).divided(100, 10) : base;
-        const Decimal redondeado = importe.rounded(2);
-        if (redondeado <= Decimal())
-            continue;
-        const QString cuentaCargo = textoPol(fila[QStringLiteral("CUENTA_C")]);
-        const QString cuentaAbono = textoPol(fila[QStringLiteral("CUENTA_A")]);
-        DeptoActual = ClaveDeptoCentroCosto(enteroPol(fila[QStringLiteral("CENTRO_COSTO_ID")]));
-        if (enteroPol(fila[QStringLiteral("CUENTA_ID")]) == 0)
-            throw DetencionPolizas(QStringLiteral("No se han asignado cuentas para la cotización: ") +
-                                   FolioActual + u'.' + u'\r' + kMensajeProcesoCancela);
-        // The committed stage names its two events; the later stages name theirs the same way.
-        static const QString eventosCargo[] = {
-            QStringLiteral("comprometido"), QStringLiteral("devengado"),
-            QStringLiteral("ejercido"), QStringLiteral("ejercido"), QStringLiteral("pagado")};
-        static const QString eventosAbono[] = {
-            QStringLiteral("por ejercer"), QStringLiteral("comprometido"),
-            QStringLiteral("devengado"), QStringLiteral("devengado"), QStringLiteral("ejercido")};
-        const int indice = static_cast<int>(etapa);
-        if (cuentaCargo.isEmpty())
-            throw DetencionPolizas(QStringLiteral("No se ha asignado cuenta para el evento ") +
-                                   eventosCargo[indice] + u'.' + u'\r' +
-                                   cotizacionPol(FolioActual) + kMensajeProcesoCancela);
-        if (cuentaAbono.isEmpty())
-            throw DetencionPolizas(QStringLiteral("No se ha asignado cuenta para el evento ") +
-                                   eventosAbono[indice] + u'.' + u'\r' +
-                                   cotizacionPol(FolioActual) + kMensajeProcesoCancela);
-        QString referencias;
-        QString propio;
-        if (etapa != Etapa::Comprometido) {
-            const QString folioO = folioPol(fila[QStringLiteral("FOLIO_O")]);
-            referencias = QStringLiteral("SC:") + FolioActual + QStringLiteral(",OC:") + folioO;
-            propio = folioO;
-            if (etapa != Etapa::Devengado) {
-                const QString folioR = folioPol(fila[QStringLiteral("FOLIO_R")]);
-                referencias += QStringLiteral(",RM:") + folioR;
-                propio = folioR;
-            }
-            if (etapa == Etapa::EjercidoCompra || etapa == Etapa::Pagado) {
-                const QString folioC = folioPol(fila[QStringLiteral("FOLIO_C")]);
-                referencias += QStringLiteral(",CM:") + folioC;
-                propio = folioC;
-            }
-            if (etapa == Etapa::Pagado) {
-                const QString folioCr = folioPol(fila[QStringLiteral("FOLIO_CR")]);
-                referencias += QStringLiteral(",CR:") + folioCr;
-                propio = folioCr;
-            }
-            if (propio.isEmpty())
-                referencias.clear();
-        }
-        const QString texto = FormatoImporte(redondeado);
-        EscribirDetalle(buffer, LineaDetalle(cuentaCargo, DeptoActual, kCargo, texto,
-                                             FolioActual, referencias));
-        EscribirDetalle(buffer, LineaDetalle(cuentaAbono, DeptoActual, kAbono, texto,
-                                             FolioActual, referencias));
+        LineaEtapa linea;
+        linea.cuentaId = enteroPol(fila[QStringLiteral("CUENTA_ID")]);
+        linea.cuentaCargo = textoPol(fila[QStringLiteral("CUENTA_C")]);
+        linea.cuentaAbono = textoPol(fila[QStringLiteral("CUENTA_A")]);
+        linea.centroCostoId = enteroPol(fila[QStringLiteral("CENTRO_COSTO_ID")]);
+        linea.articuloId = enteroPol(fila[QStringLiteral("ARTICULO_ID")]);
+        linea.base = decimalPol(fila[etapa == Etapa::Pagado ? QStringLiteral("IMPORTE_CM")
+                                                            : QStringLiteral("IMPORTE")]);
+        if (etapa != Etapa::Comprometido)
+            linea.folioOrden = folioPol(fila[QStringLiteral("FOLIO_O")]);
+        if (etapa != Etapa::Comprometido && etapa != Etapa::Devengado)
+            linea.folioRecepcion = folioPol(fila[QStringLiteral("FOLIO_R")]);
+        if (etapa == Etapa::EjercidoCompra || etapa == Etapa::Pagado)
+            linea.folioCompra = folioPol(fila[QStringLiteral("FOLIO_C")]);
+        if (etapa == Etapa::Pagado)
+            linea.folioPago = folioPol(fila[QStringLiteral("FOLIO_CR")]);
+        EscribirLineaEtapa(etapa, participacion, linea);
     }
+}
+
+void PolizasContables::EscribirLineaEtapa(Etapa etapa, const Decimal &participacion,
+                                          const LineaEtapa &linea)
+{
+    Decimal base = linea.base;
+    if (IncluirImpuestos)
+        base = PrecioConImpuesto(linea.articuloId, base);
+    const Decimal importe = etapa == Etapa::Pagado ? (base * participacion).divided(100, 10) : base;
+    const Decimal redondeado = importe.rounded(2);
+    if (redondeado <= Decimal())
+        return;
+    const QString &cuentaCargo = linea.cuentaCargo;
+    const QString &cuentaAbono = linea.cuentaAbono;
+    DeptoActual = ClaveDeptoCentroCosto(linea.centroCostoId);
+    if (linea.cuentaId == 0)
+        throw DetencionPolizas(QStringLiteral("No se han asignado cuentas para la cotización: ") +
+                               FolioActual + u'.' + u'\r' + kMensajeProcesoCancela);
+    // The committed stage names its two events; the later stages name theirs the same way.
+    static const QString eventosCargo[] = {QStringLiteral("comprometido"),
+                                           QStringLiteral("devengado"), QStringLiteral("ejercido"),
+                                           QStringLiteral("ejercido"), QStringLiteral("pagado")};
+    static const QString eventosAbono[] = {
+        QStringLiteral("por ejercer"), QStringLiteral("comprometido"), QStringLiteral("devengado"),
+        QStringLiteral("devengado"), QStringLiteral("ejercido")};
+    const int indice = static_cast<int>(etapa);
+    if (cuentaCargo.isEmpty())
+        throw DetencionPolizas(QStringLiteral("No se ha asignado cuenta para el evento ") +
+                               eventosCargo[indice] + u'.' + u'\r' + cotizacionPol(FolioActual) +
+                               kMensajeProcesoCancela);
+    if (cuentaAbono.isEmpty())
+        throw DetencionPolizas(QStringLiteral("No se ha asignado cuenta para el evento ") +
+                               eventosAbono[indice] + u'.' + u'\r' + cotizacionPol(FolioActual) +
+                               kMensajeProcesoCancela);
+    QString referencias;
+    QString propio;
+    if (etapa != Etapa::Comprometido) {
+        referencias =
+            QStringLiteral("SC:") + FolioActual + QStringLiteral(",OC:") + linea.folioOrden;
+        propio = linea.folioOrden;
+        if (etapa != Etapa::Devengado) {
+            referencias += QStringLiteral(",RM:") + linea.folioRecepcion;
+            propio = linea.folioRecepcion;
+        }
+        if (etapa == Etapa::EjercidoCompra || etapa == Etapa::Pagado) {
+            referencias += QStringLiteral(",CM:") + linea.folioCompra;
+            propio = linea.folioCompra;
+        }
+        if (etapa == Etapa::Pagado) {
+            referencias += QStringLiteral(",CR:") + linea.folioPago;
+            propio = linea.folioPago;
+        }
+        if (propio.isEmpty())
+            referencias.clear();
+    }
+    const int buffer = BufferEtapa(etapa);
+    const QString texto = FormatoImporte(redondeado);
+    EscribirDetalle(
+        buffer, LineaDetalle(cuentaCargo, DeptoActual, kCargo, texto, FolioActual, referencias));
+    EscribirDetalle(
+        buffer, LineaDetalle(cuentaAbono, DeptoActual, kAbono, texto, FolioActual, referencias));
+}
+
+Decimal PolizasContables::ParticipacionPago(int compraId, const Decimal &importe)
+{
+    const Totales totales = TotalesCompra(compraId);
+    if (totales.aPagar > Decimal())
+        return (importe * 100).divided(totales.aPagar, 10);
+    return Decimal();
 }
 
 PolizasContables::Totales PolizasContables::TotalesCompra(int compraId)
@@ -807,7 +845,6 @@ void PolizasContables::AgregarLineasFiscalesCompra(int proveedorId, int compraId
         FolioActual = origenes.first().folioCotizacion;
     const Totales totales = TotalesCompra(compraId);
     const QString cuentaCxp = CuentaPorPagar(proveedorId);
-    const int buffer = BufferEtapa(Etapa::EjercidoCompra);
     QString concepto;
     for (const OrigenCompra &origen : origenes) {
         FolioActual = origen.folioCotizacion;
@@ -817,21 +854,41 @@ void PolizasContables::AgregarLineasFiscalesCompra(int proveedorId, int compraId
         q.bind(QStringLiteral("COMPRA_ID"), compraId);
         if (origen.recepcionId > 0)
             q.bind(QStringLiteral("RECEPCION_MERCANCIA_ID"), origen.recepcionId);
-        for (const Row &fila : q.execute().fetchAll()) {
-            concepto = QStringLiteral("Compra: ") + folioPol(fila[QStringLiteral("FOLIO")]);
-            const QString cuentaCompras = CuentaCompras(fila[QStringLiteral("ARTICULO_ID")],
-                                                        fila[QStringLiteral("ALMACEN_ID")]);
-            if (cuentaCompras.isEmpty())
-                throw DetencionPolizas(
-                    QStringLiteral("No se ha asignado cuenta para la compra.\r") +
-                    cotizacionPol(FolioActual) + kMensajeProcesoCancela);
-            // The purchase line is charged at its net amount whatever INC_IMPUESTO says: its
-            // taxes have their own lines and the payable carries the total, so the entry
-            // balances.
-            EscribirFiscal(buffer, cuentaCompras, kCargo,
-                           decimalPol(fila[QStringLiteral("IMPORTE")]), concepto);
-        }
+        for (const Row &fila : q.execute().fetchAll())
+            EscribirLineaCompraFiscal(fila, concepto);
     }
+    CerrarCompraFiscal(compraId, totales, cuentaCxp, concepto);
+}
+
+void PolizasContables::AgregarLineasFiscalesCompraPropia(int proveedorId, int compraId,
+                                                         const std::vector<Row> &lineas)
+{
+    const Totales totales = TotalesCompra(compraId);
+    const QString cuentaCxp = CuentaPorPagar(proveedorId);
+    QString concepto;
+    for (const Row &fila : lineas)
+        EscribirLineaCompraFiscal(fila, concepto);
+    CerrarCompraFiscal(compraId, totales, cuentaCxp, concepto);
+}
+
+void PolizasContables::EscribirLineaCompraFiscal(const Row &fila, QString &concepto)
+{
+    concepto = QStringLiteral("Compra: ") + folioPol(fila[QStringLiteral("FOLIO")]);
+    const QString cuentaCompras =
+        CuentaCompras(fila[QStringLiteral("ARTICULO_ID")], fila[QStringLiteral("ALMACEN_ID")]);
+    if (cuentaCompras.isEmpty())
+        throw DetencionPolizas(QStringLiteral("No se ha asignado cuenta para la compra.\r") +
+                               cotizacionPol(FolioActual) + kMensajeProcesoCancela);
+    // The purchase line is charged at its net amount whatever INC_IMPUESTO says: its taxes
+    // have their own lines and the payable carries the total, so the entry balances.
+    EscribirFiscal(BufferEtapa(Etapa::EjercidoCompra), cuentaCompras, kCargo,
+                   decimalPol(fila[QStringLiteral("IMPORTE")]), concepto);
+}
+
+void PolizasContables::CerrarCompraFiscal(int compraId, const Totales &totales,
+                                          const QString &cuentaCxp, const QString &concepto)
+{
+    const int buffer = BufferEtapa(Etapa::EjercidoCompra);
     Query impuestos(m_tr, kSqlPolImpuestosCompra);
     impuestos.bind(QStringLiteral("DOCTO_CM_ID"), compraId);
     for (const Row &fila : impuestos.execute().fetchAll()) {
@@ -1014,13 +1071,10 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
             // Closing the previous group's fiscal entries moved the current folio.
             FolioActual = folioFila;
 
-            Decimal participacion;
-            if (paso.etapa == Etapa::Pagado) {
-                const Totales totales = TotalesCompra(ids.compraId);
-                if (totales.aPagar > Decimal())
-                    participacion = (decimalPol(fila[QStringLiteral("IMPORTE")]) * 100)
-                                        .divided(totales.aPagar, 10);
-            }
+            const Decimal participacion =
+                paso.etapa == Etapa::Pagado
+                    ? ParticipacionPago(ids.compraId, decimalPol(fila[QStringLiteral("IMPORTE")]))
+                    : Decimal();
             // The purchase and payment line queries do not look at the receipt: a purchase
             // reached through two receipts of one order is booked once.
             const QString llamada = QStringLiteral("%1/%2/%3/%4/%5")
@@ -1185,6 +1239,21 @@ QString LeerCambiarMomentos(const QString &carpeta)
     return ini.value(QStringLiteral("CONFIG/CAMBIAR_MOMENTOS")).toString();
 }
 
+bool GuardarPolizas(const PolizasContables &polizas, const QString &ruta,
+                    ResultadoPolizas &resultado)
+{
+    if (polizas.mCompleto.isEmpty()) {
+        resultado.mensajes << QStringLiteral("Proceso concluido.\rNo hay pólizas por generar.");
+        return true;
+    }
+    if (!guardarArchivoPol(ruta, polizas.mCompleto, resultado))
+        return false;
+    resultado.polizas = polizas.Contador;
+    resultado.mensajes << QStringLiteral("Proceso concluido.\rSe generaron ") +
+                              QString::number(polizas.Contador) + QStringLiteral(" pólizas.");
+    return true;
+}
+
 ResultadoPolizas IniciarPolizas(PolizasContables &polizas, const SolicitudPolizas &solicitud,
                                 const AvancePolizas &avance)
 {
@@ -1222,27 +1291,10 @@ ResultadoPolizas IniciarPolizas(PolizasContables &polizas, const SolicitudPoliza
     }
     // A file that cannot be written ends the run with the system's reason.
     auto guardar = [&resultado](const QString &ruta, const QStringList &lineas) {
-        QString error;
-        if (!GuardarArchivo(ruta, lineas, &error)) {
-            resultado.mensajes << QStringLiteral("No se pudo escribir el archivo ") + ruta + u'.' +
-                                      u'\r' + error;
-            return false;
-        }
-        resultado.archivos << ruta;
-        return true;
+        return guardarArchivoPol(ruta, lineas, resultado);
     };
-    if (conPolizas) {
-        if (!polizas.mCompleto.isEmpty()) {
-            if (!guardar(solicitud.rutaPolizas, polizas.mCompleto))
-                return resultado;
-            resultado.polizas = polizas.Contador;
-            resultado.mensajes << QStringLiteral("Proceso concluido.\rSe generaron ") +
-                                      QString::number(polizas.Contador) +
-                                      QStringLiteral(" pólizas.");
-        } else {
-            resultado.mensajes << QStringLiteral("Proceso concluido.\rNo hay pólizas por generar.");
-        }
-    }
+    if (conPolizas && !GuardarPolizas(polizas, solicitud.rutaPolizas, resultado))
+        return resultado;
     if (conCuentas) {
         if (!polizas.mMovimientos.isEmpty()) {
             if (!guardar(solicitud.rutaCuentas, polizas.mMovimientos))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Decimal.h"
+#include "db/Query.h"
 #include "db/Value.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace rq {
 class Transaction;
@@ -70,6 +72,23 @@ struct OrigenCompra
     QString folioCotizacion;
     int ordenId = 0;
     int recepcionId = 0;
+};
+
+// One amount row of a stage, as its lines are written: the budget account's pair with the
+// stage's charged and credited accounts, the article and the amount (for the paid stage the
+// purchase line's amount, before the share), and the folios the line references.
+struct LineaEtapa
+{
+    int cuentaId = 0;
+    QString cuentaCargo;
+    QString cuentaAbono;
+    int centroCostoId = 0;
+    int articuloId = 0;
+    Decimal base;
+    QString folioOrden;
+    QString folioRecepcion;
+    QString folioCompra;
+    QString folioPago;
 };
 
 // The working state of a journal-entry run and the pieces every journal-entry builder shares:
@@ -137,6 +156,18 @@ public:
     // is the paid share of the purchase in percent (paid stage only).
     void AgregarLineasEtapa(Etapa etapa, const Decimal &participacion, const IdsDocumento &ids);
 
+    // The charge and credit lines of one amount row into the stage's buffer: the amount (with
+    // the article's taxes when IncluirImpuestos, the paid share applied), nothing when it is
+    // not above zero, else the account checks (stops naming FolioActual) and the two lines.
+    void EscribirLineaEtapa(Etapa etapa, const Decimal &participacion, const LineaEtapa &linea);
+
+    // Appends the four buffers, in order, to the complete text and empties them.
+    void CerrarEtapas();
+
+    // The share of a purchase's total to pay that `importe` pays, in percent; 0 when the
+    // purchase has nothing to pay.
+    Decimal ParticipacionPago(int compraId, const Decimal &importe);
+
     // Fiscal entries ("C" purchase into buffer 2, "CR" payment into buffer 3), for one
     // document row; the caller opened the entry.
     void AgregarLineasFiscales(const QString &tipo, int proveedorId, const IdsDocumento &ids);
@@ -144,6 +175,11 @@ public:
     // taxes and its payable once.
     void AgregarLineasFiscalesCompra(int proveedorId, int compraId,
                                      const QList<OrigenCompra> &origenes);
+    // The fiscal purchase lines of a purchase that reached the budget without a request:
+    // `lineas` are its own lines (FOLIO, ARTICULO_ID, ALMACEN_ID, IMPORTE), then its taxes and
+    // its payable once.
+    void AgregarLineasFiscalesCompraPropia(int proveedorId, int compraId,
+                                           const std::vector<Row> &lineas);
     // The fiscal payment lines of a payment of the purchase `compraId`.
     void AgregarLineasFiscalesPago(int proveedorId, int compraId, int pagoId);
 
@@ -159,9 +195,14 @@ private:
     };
     Totales TotalesCompra(int compraId);
     QString CuentaPorPagar(int proveedorId);
-    void CerrarEtapas();
 
     QString CuentaCompras(const Value &articuloId, const Value &almacenId);
+    // A fiscal purchase line of `fila` (FOLIO, ARTICULO_ID, ALMACEN_ID, IMPORTE); `concepto`
+    // receives the entry's text.
+    void EscribirLineaCompraFiscal(const Row &fila, QString &concepto);
+    // The purchase's taxes and its payable, after its lines.
+    void CerrarCompraFiscal(int compraId, const Totales &totales, const QString &cuentaCxp,
+                            const QString &concepto);
     // A fiscal line: the current department key and request folio, `concepto` as its text.
     void EscribirFiscal(int buffer, const QString &cuenta, const QString &lado,
                         const Decimal &importe, const QString &concepto);
@@ -207,6 +248,12 @@ struct ResultadoPolizas
     QStringList archivos;
     int polizas = 0;
 };
+
+// Writes the complete text of `polizas` to `ruta` whole, or none when it is empty, and appends
+// the message that says so (or the system's reason the file could not be written) to
+// `resultado`. False when the file could not be written.
+bool GuardarPolizas(const PolizasContables &polizas, const QString &ruta,
+                    ResultadoPolizas &resultado);
 
 // Checks the request, builds both texts and writes the files whole. A stop (a message of the
 // builders, or the user's) writes no file and says nothing after its message. Throws DbError

@@ -215,7 +215,7 @@ TEST_F(PolizasContablesTest, UnaDetencionNoEscribeNingunArchivo)
           QStringLiteral("DELETE FROM REGISTRY WHERE NOMBRE = 'TIPO_POLIZA_COMPRAS'")},
          {QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR = 'D' WHERE NOMBRE = 'TIPO_POLIZA'")},
          QStringLiteral("Debe indicar el tipo de póliza para el módulo de Compras.")},
-        {"moneda sin clave", {QStringLiteral("UPDATE CLAVES_CAT_SEC SET CLAVE = NULL")},
+        {"moneda sin clave", {QStringLiteral("UPDATE CLAVES_CAT_SEC SET CLAVE = ''")},
          {QStringLiteral("UPDATE CLAVES_CAT_SEC SET CLAVE = 'MXN'")},
          QStringLiteral("Debe indicar clave a la moneda \"Peso\".")},
         {"sin cuenta del comprometido",

@@ -1,15 +1,18 @@
 #include "budget/gastos/ui/TfmRegAutGastos.h"
 
 #include "budget/catalogos/ui/Busquedas.h"
+#include "budget/gastos/PolizasGastos.h"
 #include "budget/gastos/ui/TfmAgregarGasto.h"
 #include "common/modulo/Modulo.h"
 #include "common/tablas/ui/RejillaEditable.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/program/ProgramFolder.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -95,6 +98,7 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
     dtFechaFin = fechaGastos(this);
     btnAbrir = new QPushButton(QStringLiteral("Abrir"), this);
     btnAgregar = new QPushButton(QStringLiteral("Agregar"), this);
+    Button1 = new QPushButton(QStringLiteral("Generar pólizas contables"), this);
     auto *arriba = new QHBoxLayout;
     arriba->addWidget(new QLabel(QStringLiteral("Fecha inicial:"), this));
     arriba->addWidget(dtFechaIni);
@@ -102,6 +106,7 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
     arriba->addWidget(dtFechaFin);
     arriba->addWidget(btnAbrir);
     arriba->addWidget(btnAgregar);
+    arriba->addWidget(Button1);
     arriba->addStretch();
 
     wwDBGrid1 = new rq::catalogos::RejillaEditable(this);
@@ -128,7 +133,8 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
     btnEliminar = new QPushButton(QStringLiteral("Eliminar"), this);
     btnDesautorizar = new QPushButton(QStringLiteral("Desautorizar"), this);
     btnAutorizar = new QPushButton(QStringLiteral("Autorizar"), this);
-    for (QPushButton *b : {btnAbrir, btnAgregar, btnEliminar, btnDesautorizar, btnAutorizar})
+    for (QPushButton *b :
+         {btnAbrir, btnAgregar, Button1, btnEliminar, btnDesautorizar, btnAutorizar})
         b->setAutoDefault(false);
     auto *notas = new QVBoxLayout;
     auto *nota1 = new QLabel(
@@ -159,6 +165,7 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
     dbCuenta->installEventFilter(this);
     connect(btnAbrir, &QPushButton::clicked, this, [this] { btnAbrirClick(); });
     connect(btnAgregar, &QPushButton::clicked, this, [this] { btnAgregarClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(btnAutorizar, &QPushButton::clicked, this, [this] { btnAutorizarClick(); });
     connect(btnDesautorizar, &QPushButton::clicked, this, [this] { btnDesautorizarClick(); });
     connect(btnEliminar, &QPushButton::clicked, this, [this] { btnEliminarClick(); });
@@ -296,6 +303,33 @@ void TfmRegAutGastos::btnAgregarClick()
     recargarCuentas();
     irAFila(m_control.gastos().buscar(QStringLiteral("CARGO_ADICIONAL_ID"),
                                       m_agregar->GastoAgregado));
+}
+
+void TfmRegAutGastos::Button1Click()
+{
+    const QString ruta =
+        dialogs().saveFile(QStringLiteral("Guardar como"),
+                           QDir(programFolder()).filePath(QStringLiteral("Polizas.txt")),
+                           QStringLiteral("Archivos de texto (*.txt)"));
+    if (ruta.isEmpty())
+        return;
+    polizas::ResultadoPolizas resultado;
+    try {
+        // The entries only read what is committed; the list's own transaction keeps its
+        // unsaved changes out of them.
+        Transaction tr(m_control.modulo().IBDatabase1);
+        tr.ensureStarted();
+        PolizasGastos generador(tr);
+        generador.polizas().IncluirImpuestos = m_control.IncImpuesto == QStringLiteral("S");
+        const WaitCursor espera;
+        resultado = GenerarArchivoPolizasGastos(generador, GastosDeLista(m_control.gastos()), ruta);
+        tr.rollback();
+    } catch (const DbError &e) {
+        avisarError(e);
+        return;
+    }
+    for (const QString &mensaje : resultado.mensajes)
+        dialogs().information(mensaje);
 }
 
 void TfmRegAutGastos::BuscarCuenta()

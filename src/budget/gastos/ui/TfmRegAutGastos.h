@@ -38,6 +38,7 @@ public:
     QDateEdit *dtFechaFin;
     QPushButton *btnAbrir;
     QPushButton *btnAgregar;
+    QPushButton *Button1;
     rq::catalogos::RejillaEditable *wwDBGrid1;
     QLineEdit *dbCuenta;
     QToolButton *btnBuscarCuenta;
@@ -53,6 +54,8 @@ public:
     void FormClose() override;
     void btnAbrirClick();
     void btnAgregarClick();
+    // "Generar pólizas contables": the journal-entry file of the authorised expenses listed.
+    void Button1Click();
     void btnAutorizarClick();
     void btnDesautorizarClick();
     void btnEliminarClick();

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "budget/polizas/PolizasContables.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace rq {
+class Transaction;
+}
+
+namespace rq::catalogos {
+class TablaEditable;
+}
+
+// The journal entries of the authorised expenses: for each expense born of a host purchase,
+// its committed, accrued, exercised and paid entries on the expense's own budget account,
+// valued with the purchase's lines, with the fiscal purchase and payment entries, in the
+// journal-entry file format (budget/polizas). Only reads, on the caller's transaction.
+namespace rq::presupuesto::gastos {
+
+// An expense row of the window's list, as the entries need it.
+struct GastoPoliza
+{
+    int id = 0;
+    QString folio;
+    int conceptoCpId = 0;
+    QString autorizado;
+    QString descripcionPoliza; // of the charge's concept
+};
+
+// The rows of the list in the order shown.
+QList<GastoPoliza> GastosDeLista(const rq::catalogos::TablaEditable &lista);
+
+class PolizasGastos
+{
+public:
+    explicit PolizasGastos(Transaction &transaction);
+
+    // The shared working state: buffers, complete text, pending header, folio, counter and
+    // the include-taxes switch (INC_IMPUESTO "S": each line valued with the article's taxes,
+    // as the request entries are).
+    polizas::PolizasContables &polizas() { return m_polizas; }
+
+    void LimpiarPolizas();
+
+    // The four passes over `gastos` (only rows authorised "S"), into the complete text.
+    // Every payment of an expense is posted. An authorised expense whose charge did not come
+    // from a purchase has no lines to be valued with: it is left out and its folio kept in
+    // SinCompra for the window to say. Throws polizas::DetencionPolizas and DbError.
+    void GenerarPolizasGastos(const QList<GastoPoliza> &gastos);
+
+    // The lines of one stage of an expense: its budget account's stage pair, the purchase's
+    // lines (for the paid stage those the payment `pagoId` reaches, at `participacion` per
+    // cent).
+    void AgregarLineasEtapa(polizas::Etapa etapa, const Decimal &participacion, int gastoId,
+                            int pagoId, int compraId);
+    // "C": the fiscal purchase entry of the purchase's own lines; "CR": the fiscal payment
+    // entry of the payment.
+    void AgregarLineasFiscales(const QString &tipo, int proveedorId, int gastoId, int pagoId,
+                               int compraId);
+
+    // Folios of the authorised expenses left out for want of a purchase, in list order.
+    QStringList SinCompra;
+
+private:
+    struct CompraGasto
+    {
+        int id = 0;
+        QString folio;
+        QDate fecha;
+        QString descripcion;
+        int proveedorId = 0;
+    };
+    CompraGasto CompraDelGasto(const GastoPoliza &gasto);
+
+    Transaction &m_tr;
+    polizas::PolizasContables m_polizas;
+    QHash<int, CompraGasto> m_compras;
+};
+
+// "Generar pólizas contables" after the save dialog: builds the entries of the authorised
+// rows of `gastos` and writes `ruta` whole; a stop writes nothing and says only its message.
+// Expenses left out for want of a purchase are named in a last message. Throws DbError
+// (nothing written then either).
+polizas::ResultadoPolizas GenerarArchivoPolizasGastos(PolizasGastos &generador,
+                                                      const QList<GastoPoliza> &gastos,
+                                                      const QString &ruta);
+
+} // namespace rq::presupuesto::gastos
