@@ -13,7 +13,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
-#include "tools/enlazor/Enlazor.h"
+#include "tests/support/EmpresaLibroBench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -154,18 +154,9 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QString carpeta = app.arguments().value(
         1, QDir::temp().filePath(QStringLiteral("rq-cuentas-bench")));
-    QDir(carpeta).removeRecursively();
     try {
-        rq::hostdb::DataFolderOptions opciones;
-        opciones.companies = {QStringLiteral("DEMO")};
-        rq::enlazor::buildModuleDataFolder(carpeta, opciones);
         rq::Database db;
-        db.attach(rq::hostdb::embeddedAdmin(QDir(carpeta).filePath(QStringLiteral("DEMO.fdb"))));
-        {
-            rq::Transaction tr(db);
-            tr.execute(QString::fromUtf8(kCatalogoBench));
-            tr.commit();
-        }
+        db.attach(rq::hostdb::embeddedAdmin(rq::bench::empresaLibroBench(carpeta, kCatalogoBench)));
         const QString archivo = QDir(carpeta).filePath(QStringLiteral("Cuentas.xlsx"));
         rq::libros::EscribirHojaTexto(archivo, hojaBench());
 

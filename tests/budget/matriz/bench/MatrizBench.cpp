@@ -14,7 +14,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
-#include "tools/enlazor/Enlazor.h"
+#include "tests/support/EmpresaLibroBench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,19 +85,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString carpeta = app.arguments().value(
         1, QDir::temp().filePath(QStringLiteral("rq-matriz-bench")));
-    QDir(carpeta).removeRecursively();
-    const QString empresa = QDir(carpeta).filePath(QStringLiteral("DEMO.fdb"));
     try {
-        rq::hostdb::DataFolderOptions opciones;
-        opciones.companies = {QStringLiteral("DEMO")};
-        rq::enlazor::buildModuleDataFolder(carpeta, opciones);
+        const QString empresa = rq::bench::empresaLibroBench(carpeta, kLedger);
         rq::Database db;
         db.attach(rq::hostdb::embeddedAdmin(empresa));
-        {
-            rq::Transaction tr(db);
-            tr.execute(QString::fromUtf8(kLedger));
-            tr.commit();
-        }
         const QString archivo = QDir(carpeta).filePath(QStringLiteral("SaldosIniciales_2025.xlsx"));
         const QList<QStringList> filas = libro();
         rq::libros::EscribirHojaTexto(archivo, filas);
