@@ -14,24 +14,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "tests/support/VentanaModal.h"
+
 #include <gtest/gtest.h>
 
 using namespace rq;
 using namespace rq::presupuesto::gastos;
 
 namespace {
-
-// Runs `abrir`, which shows a modal window; `usar` works it while it is open (and may close it).
-void conModalGastos(const std::function<void()> &abrir, const std::function<void(QWidget *)> &usar)
-{
-    QTimer::singleShot(0, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        usar(modal);
-        if (auto *d = qobject_cast<QDialog *>(modal); d && d->isVisible())
-            d->reject();
-    });
-    abrir();
-}
 
 class GastosWindowsTest : public test::GastosFixture
 {};
@@ -47,7 +37,7 @@ TEST_F(GastosWindowsTest, ElComandoAbreSuVentana)
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->clave.isEmpty());
     QString titulo;
-    conModalGastos(c->trabajo, [&](QWidget *w) { titulo = w ? w->windowTitle() : QString(); });
+    test::conVentanaModal(c->trabajo, [&](QWidget *w) { titulo = w ? w->windowTitle() : QString(); });
     EXPECT_EQ(titulo, QStringLiteral("Registro y autorización de gastos"));
 }
 
@@ -68,7 +58,7 @@ TEST_F(GastosWindowsTest, AgregarAsignarYAutorizar)
     fm.dtFechaIni->setDate(QDate(2025, 1, 1));
     fm.dtFechaFin->setDate(QDate(2025, 12, 31));
     fm.btnAbrirClick();
-    conModalGastos([&] { fm.btnAgregarClick(); }, [&](QWidget *w) {
+    test::conVentanaModal([&] { fm.btnAgregarClick(); }, [&](QWidget *w) {
         auto *dlg = qobject_cast<TfmAgregarGasto *>(w);
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->dbcConceptoCP->count(), 2); // charge concepts only
@@ -87,7 +77,7 @@ TEST_F(GastosWindowsTest, AgregarAsignarYAutorizar)
     ASSERT_EQ(fm.control().gastos().filas(), 1);
     EXPECT_EQ(fm.filaActual(), 0);
 
-    conModalGastos([&] { fm.BuscarCuenta(); }, [&](QWidget *w) {
+    test::conVentanaModal([&] { fm.BuscarCuenta(); }, [&](QWidget *w) {
         auto *busqueda = qobject_cast<presupuesto::catalogos::TfmBuscCuentas *>(w);
         ASSERT_NE(busqueda, nullptr);
         const int f = busqueda->cuentas().buscar(QStringLiteral("CUENTA_CO_AFEC_ID"), 9101);

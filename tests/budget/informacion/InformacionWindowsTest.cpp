@@ -20,24 +20,14 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "tests/support/VentanaModal.h"
+
 #include <gtest/gtest.h>
 
 using namespace rq;
 using namespace rq::presupuesto;
 
 namespace {
-
-// Runs `abrir`, which shows a modal window; `usar` works it while it is open and closes it.
-void conVentanaModal(const std::function<void()> &abrir, const std::function<void(QWidget *)> &usar)
-{
-    QTimer::singleShot(0, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        usar(modal);
-        if (auto *d = qobject_cast<QDialog *>(modal); d && d->isVisible())
-            d->reject();
-    });
-    abrir();
-}
 
 class InformacionWindowsTest : public test::PresupuestoOficialTest
 {
@@ -59,7 +49,7 @@ TEST_F(InformacionWindowsTest, LosComandosAbrenSusVentanas)
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(c->clave.isEmpty());
         QString visto;
-        conVentanaModal(c->trabajo, [&](QWidget *w) { visto = w ? w->windowTitle() : QString(); });
+        test::conVentanaModal(c->trabajo, [&](QWidget *w) { visto = w ? w->windowTitle() : QString(); });
         EXPECT_EQ(visto, QString::fromUtf8(titulo));
     }
     // The amounts per user are the administrator's.
@@ -133,7 +123,7 @@ TEST_F(InformacionWindowsTest, F6MuestraElPresupuestoDeUnidades)
     QMap<QString, QString> vistos;
     bool aviso = false;
     bool rojo = false;
-    conVentanaModal(
+    test::conVentanaModal(
         [&] { frame.abrirResumenPresuUnids(p); },
         [&](QWidget *w) {
             auto *fm = qobject_cast<TfmResumenPresuUnids *>(w);
@@ -269,7 +259,7 @@ TEST_F(InformacionWindowsTest, ImportesPorUsuario)
 
     fm.dbgUsuarios->setCurrentCell(autorizador, 0);
     QString titulo;
-    conVentanaModal([&] { fm.AbrirImportesUsuario(); },
+    test::conVentanaModal([&] { fm.AbrirImportesUsuario(); },
                     [&](QWidget *w) {
                         auto *f27 = qobject_cast<TForm27 *>(w);
                         ASSERT_NE(f27, nullptr);

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "tests/support/VentanaModal.h"
+
 #include <gtest/gtest.h>
 
 using namespace rq;
@@ -33,18 +35,6 @@ using namespace rq::presupuesto;
 using namespace rq::presupuesto::movimientos;
 
 namespace {
-
-// Runs `abrir`, which shows a modal window; `usar` works it while it is open and closes it.
-void conModal(const std::function<void()> &abrir, const std::function<void(QWidget *)> &usar)
-{
-    QTimer::singleShot(0, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        usar(modal);
-        if (auto *d = qobject_cast<QDialog *>(modal); d && d->isVisible())
-            d->reject();
-    });
-    abrir();
-}
 
 int cuentaEn(const QComboBox *combo, const QString &numero)
 {
@@ -96,7 +86,7 @@ TEST_F(MovimientosWindowsTest, LosComandosAbrenSusVentanas)
         const Comando *c = registro.comando(id);
         ASSERT_NE(c, nullptr);
         QString titulo;
-        conModal(c->trabajo, [&](QWidget *w) { titulo = w ? w->windowTitle() : QString(); });
+        test::conVentanaModal(c->trabajo, [&](QWidget *w) { titulo = w ? w->windowTitle() : QString(); });
         EXPECT_EQ(titulo, id == IdComando::Movimientos
                               ? QStringLiteral("Movimientos")
                               : QStringLiteral("Cálculo de acumulados por mes"));
@@ -146,7 +136,7 @@ TEST_F(MovimientosWindowsTest, NuevoModificarCancelarYConsultar)
     fm.pcMovimientos->setCurrentIndex(1);
     elegir(fm.cuentaModificar, "5100-01  Administración");
     ASSERT_EQ(fm.dbgModificar->model()->rowCount(), 2);
-    conModal([&] { fm.dbgModificarDblClick(1); },
+    test::conVentanaModal([&] { fm.dbgModificarDblClick(1); },
              [&](QWidget *w) {
                  auto *modif = qobject_cast<TfmModifMovtos *>(w);
                  ASSERT_NE(modif, nullptr);
