@@ -1,5 +1,6 @@
 #include "budget/gastos/PolizasGastos.h"
 
+#include "budget/gastos/TablasGastos.h"
 #include "budget/polizas/ArchivoPolizas.h"
 #include "common/tablas/TablaEditable.h"
 #include "db/Query.h"
@@ -163,8 +164,15 @@ PolizasGastos::CompraGasto PolizasGastos::CompraDelGasto(const GastoPoliza &gast
     return compra;
 }
 
-void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &gastos)
+void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &lista)
 {
+    // The list's rows and order, with each one's authorisation as stored now: another
+    // workstation may have authorised or unauthorised an expense since the list was read.
+    QList<GastoPoliza> gastos = lista;
+    CargosAdicionales cargos(m_tr);
+    for (GastoPoliza &gasto : gastos)
+        gasto.autorizado = cargos.Autorizado(gasto.id);
+
     using polizas::Etapa;
     using polizas::LineaEncabezado;
     polizas::PolizasContables &p = m_polizas;

@@ -98,6 +98,14 @@ bool CargosAdicionales::Modificado(int cargoAdicionalId)
     return !q.eof();
 }
 
+QString CargosAdicionales::Autorizado(int cargoAdicionalId)
+{
+    Query q(m_tr, QStringLiteral("SELECT AUTORIZADO FROM QZRQ_CARGOS_ADICIONALES "
+                                 "WHERE CARGO_ADICIONAL_ID = :CARGO_ADICIONAL_ID"));
+    q.bind("CARGO_ADICIONAL_ID", cargoAdicionalId).execute();
+    return q.eof() ? QString() : q.field("AUTORIZADO").asString();
+}
+
 std::optional<Gasto> CargosAdicionales::Bloquear(int cargoAdicionalId)
 {
     Query q(m_tr, kSqlGastosBloquear);

@@ -69,6 +69,8 @@ public:
     bool Modificado(int cargoAdicionalId);
     // The row re-read under a no-wait lock held until the transaction ends; nullopt when gone.
     std::optional<Gasto> Bloquear(int cargoAdicionalId);
+    // The expense's authorisation flag as stored now ("S" or "N"); empty when it is gone.
+    QString Autorizado(int cargoAdicionalId);
     // The expense taken from the host charge of folio, concept and supplier; 0 when none.
     int Registrado(const QString &folio, int conceptoCpId, int proveedorId);
     // A new row with a new id (returned); creator and creation time are the caller's.

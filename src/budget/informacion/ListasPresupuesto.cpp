@@ -273,12 +273,27 @@ bool ArtsUnidsPresu::Guardar()
     return m_tabla.post() && enLista([&] { trTrans.commit(); });
 }
 
+namespace {
+
+// The window's transaction ended as it closes; a failure to end it (a lost server) is told,
+// never thrown out of the window's hide event.
+void terminarTransaccionLista(Transaction &tr)
+{
+    try {
+        if (tr.active())
+            tr.rollback();
+    } catch (const DbError &e) {
+        avisarError(e);
+    }
+}
+
+} // namespace
+
 void ArtsUnidsPresu::Cerrar()
 {
     m_tabla.cancelar();
     m_tabla.permitir(false, false, false);
-    if (trTrans.active())
-        trTrans.rollback();
+    terminarTransaccionLista(trTrans);
 }
 
 // ---------------------------------------------------------------- articles per department
@@ -414,8 +429,7 @@ void DeptosArts::Cerrar()
     m_lineas.cancelar();
     m_articulos.permitir(false, false, false);
     m_lineas.permitir(false, false, false);
-    if (trTrans.active())
-        trTrans.rollback();
+    terminarTransaccionLista(trTrans);
 }
 
 } // namespace rq::presupuesto

@@ -812,11 +812,16 @@ QString PolizasContables::CuentaPorPagar(int proveedorId)
         try {
             q.execute();
         } catch (const DbError &e) {
-            if (e.isLockConflict())
+            // A held row or a lost server go to the program's one error routine; the
+            // procedure's own refusal (its text between "@@") stops the run, with the server's
+            // whole text when it carries no such marks.
+            if (e.isLockConflict() || e.isConnectionLost())
                 throw;
+            QString detalle = ExtraerMensaje(e.message(), QStringLiteral("@@"));
+            if (detalle.isEmpty())
+                detalle = e.message();
             throw DetencionPolizas(
-                QStringLiteral("Error al obtener la Cuenta de cuentas por cobrar.\r") +
-                ExtraerMensaje(e.message(), QStringLiteral("@@")));
+                QStringLiteral("Error al obtener la Cuenta de cuentas por cobrar.\r") + detalle);
         }
         cuenta = q.eof() ? QString() : textoPol(q.field(QStringLiteral("CUENTA")));
     }

@@ -259,6 +259,10 @@ QString Notificacion::GenerarPdfDocumento(const QString &plantilla, QStringList 
         const QString archivo = carpeta + u'/' + NombrePdf(tipo, folio);
         report::exportPdf(reporte.document(), archivo);
         return archivo;
+    } catch (const DbError &e) {
+        // The server's reason (a held row, a lost connection) beneath the PDF's own message.
+        mensajes << kErrorPdf + u'\r' + mensajeServidor(e);
+        return {};
     } catch (const std::exception &) {
         mensajes << kErrorPdf;
         return {};

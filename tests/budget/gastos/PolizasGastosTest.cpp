@@ -166,6 +166,27 @@ TEST_F(PolizasGastosTest, SoloRenglonesAutorizadosDelRango)
     }
 }
 
+// The list says authorised, but another workstation unauthorised the expense since it was
+// read: the run goes by what is stored when it runs, and books nothing.
+TEST_F(PolizasGastosTest, LaAutorizacionSeLeeAlGenerar)
+{
+    RQ_OFICIAL();
+    ControlGastos control(modulo, [](const Respuesta &) {});
+    ASSERT_TRUE(control.Abrir(QDate(2025, 3, 1), QDate(2025, 3, 31)).ok);
+    const QList<GastoPoliza> lista = GastosDeLista(control.gastos());
+    ASSERT_EQ(lista.size(), 1);
+    ASSERT_EQ(lista[0].autorizado, QStringLiteral("S"));
+    exec(QStringLiteral("UPDATE QZRQ_CARGOS_ADICIONALES SET AUTORIZADO = 'N'"));
+    Transaction tr(modulo.IBDatabase1);
+    tr.ensureStarted();
+    PolizasGastos generador(tr);
+    const polizas::ResultadoPolizas r = GenerarArchivoPolizasGastos(generador, lista, ruta());
+    EXPECT_FALSE(QFile::exists(ruta()));
+    EXPECT_EQ(r.mensajes,
+              QStringList{QStringLiteral("Proceso concluido.\rNo hay pólizas por generar.")});
+    control.Cerrar();
+}
+
 // A budget account without its stage accounts stops the whole run at its first line: only the
 // message, and no file (an earlier file is left as it was).
 TEST_F(PolizasGastosTest, SinCuentaPresupuestalSeDetieneSinArchivo)

@@ -372,7 +372,9 @@ void TfmRegAutGastos::ClickTitulo(int columna)
 void TfmRegAutGastos::accion(const std::function<Respuesta(int)> &revisar,
                              const std::function<Respuesta(int &)> &hacer)
 {
-    m_control.TerminarEdicion();
+    // A pending change the list refused stays on screen: nothing is asked or done over it.
+    if (!m_control.TerminarEdicion())
+        return;
     int fila = filaActual();
     const Respuesta pregunta = revisar(fila);
     if (!pregunta.ok) {

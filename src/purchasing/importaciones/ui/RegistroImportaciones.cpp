@@ -81,7 +81,8 @@ void ImportacionesRequisicion::ImportarPartidasExcel()
     }
     if (importado)
         dialogs().endWait();
-    m_marco.detalle().Reabrir();
+    if (!reabrirLineas())
+        return;
     if (importado && resultado.omitidas > 0) {
         fmLogErrorExcel->setLineas(resultado.log);
         fmLogErrorExcel->exec();
@@ -96,8 +97,21 @@ void ImportacionesRequisicion::ImportarDetalleRequisicion()
     fmImpDetReq->Destino = {m_marco.detalle().doctoRqId(), m_marco.detalle().departamentoId(),
                             Form1().usuarioNombre().toUpper()};
     fmImpDetReq->exec();
-    m_marco.detalle().Reabrir();
-    m_marco.ConfigurarPantalla();
+    if (reabrirLineas())
+        m_marco.ConfigurarPantalla();
+}
+
+// The lines shown again after an import; a failed read (a lost server, a held row) is told
+// here, since the import runs from a button.
+bool ImportacionesRequisicion::reabrirLineas()
+{
+    try {
+        m_marco.detalle().Reabrir();
+        return true;
+    } catch (const DbError &e) {
+        avisarError(e);
+        return false;
+    }
 }
 
 void registrarImportaciones(ContextoModulo &, VentanaRequisiciones &requisiciones)

@@ -34,6 +34,7 @@ public:
 private:
     // Posts a pending line first: the lines are read again afterwards.
     bool prepararLineas();
+    bool reabrirLineas();
 
     TfmRequisiciones &m_ventana;
     TfrDetalleRequisicion &m_marco;

@@ -1,6 +1,8 @@
 #include "purchasing/notificaciones/ui/PaginaDocumentosLigados.h"
 
+#include "common/errores/MensajeError.h"
 #include "common/tablas/ui/RejillaEditable.h"
+#include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/program/ProgramFolder.h"
 
@@ -99,44 +101,54 @@ void PaginaDocumentosLigados::Refrescar()
 
 void PaginaDocumentosLigados::dbBuscaArchivoCustomDlg()
 {
-    if (!m_archivos.editable())
-        return;
-    const ArchivosCotizacion::Repositorio repositorio = m_archivos.CarpetaRepositorio();
-    if (repositorio.carpeta.isEmpty()) {
-        dialogs().information(repositorio.mensaje);
-        return;
+    // Reached from a button and a key: a database failure is told here.
+    try {
+        if (!m_archivos.editable())
+            return;
+        const ArchivosCotizacion::Repositorio repositorio = m_archivos.CarpetaRepositorio();
+        if (repositorio.carpeta.isEmpty()) {
+            dialogs().information(repositorio.mensaje);
+            return;
+        }
+        const QString elegido = dialogs().openFile(QStringLiteral("Elegir el archivo"), programFolder(),
+                                                   QStringLiteral("*.*"));
+        if (elegido.isEmpty() || !dialogs().question(ArchivosCotizacion::kPreguntaCopia))
+            return;
+        int fila = m_dbgArchivos->filaActual();
+        const ArchivosCotizacion::Respuesta r = m_archivos.ElegirArchivo(fila, elegido);
+        if (!r.ok) {
+            if (r.error)
+                dialogs().error(r.mensaje);
+            else if (!r.mensaje.isEmpty())
+                dialogs().information(r.mensaje);
+            return;
+        }
+        if (fila < 0 || fila >= m_archivos.filas())
+            fila = m_archivos.filas() - 1;
+        m_dbgArchivos->irAFila(fila);
+        Refrescar();
+    } catch (const DbError &e) {
+        avisarError(e);
     }
-    const QString elegido = dialogs().openFile(QStringLiteral("Elegir el archivo"), programFolder(),
-                                               QStringLiteral("*.*"));
-    if (elegido.isEmpty() || !dialogs().question(ArchivosCotizacion::kPreguntaCopia))
-        return;
-    int fila = m_dbgArchivos->filaActual();
-    const ArchivosCotizacion::Respuesta r = m_archivos.ElegirArchivo(fila, elegido);
-    if (!r.ok) {
-        if (r.error)
-            dialogs().error(r.mensaje);
-        else if (!r.mensaje.isEmpty())
-            dialogs().information(r.mensaje);
-        return;
-    }
-    if (fila < 0 || fila >= m_archivos.filas())
-        fila = m_archivos.filas() - 1;
-    m_dbgArchivos->irAFila(fila);
-    Refrescar();
 }
 
 void PaginaDocumentosLigados::AbrirArchivo()
 {
-    QString ruta;
-    const ArchivosCotizacion::Respuesta r =
-        m_archivos.AbrirArchivo(m_dbgArchivos->filaActual(), &ruta);
-    if (!r.ok) {
-        dialogs().information(r.mensaje);
-        return;
+    // Reached from a button and a key: a database failure is told here.
+    try {
+        QString ruta;
+        const ArchivosCotizacion::Respuesta r =
+            m_archivos.AbrirArchivo(m_dbgArchivos->filaActual(), &ruta);
+        if (!r.ok) {
+            dialogs().information(r.mensaje);
+            return;
+        }
+        if (!AbrirConSistema(ruta))
+            dialogs().information(
+                QStringLiteral("No fue posible abrir el archivo con el programa del sistema."));
+    } catch (const DbError &e) {
+        avisarError(e);
     }
-    if (!AbrirConSistema(ruta))
-        dialogs().information(
-            QStringLiteral("No fue posible abrir el archivo con el programa del sistema."));
 }
 
 bool PaginaDocumentosLigados::eventFilter(QObject *watched, QEvent *event)

@@ -288,8 +288,7 @@ void TfmConsultarDoctos::showEvent(QShowEvent *event)
 
 void TfmConsultarDoctos::hideEvent(QHideEvent *event)
 {
-    if (m_trConsulta.active())
-        m_trConsulta.rollback();
+    cerrarConsulta();
     m_modulo.HabilitarCierreAut(true);
     QDialog::hideEvent(event);
 }
@@ -434,9 +433,20 @@ void TfmConsultarDoctos::MostrarResumenFila(QTableWidget *grid)
 
 void TfmConsultarDoctos::btnSalirClick()
 {
-    if (m_trConsulta.active())
-        m_trConsulta.rollback();
+    cerrarConsulta();
     close();
+}
+
+// The read transaction ends with the window; a failure to end it is told, never thrown out of
+// a close.
+void TfmConsultarDoctos::cerrarConsulta()
+{
+    try {
+        if (m_trConsulta.active())
+            m_trConsulta.rollback();
+    } catch (const DbError &e) {
+        avisarError(e);
+    }
 }
 
 bool TfmConsultarDoctos::eventFilter(QObject *objeto, QEvent *evento)

@@ -60,6 +60,7 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    void cerrarConsulta();
     void ActualizarControles();
     void LlenarRequisiciones();
     void RequisicionCambiada();
