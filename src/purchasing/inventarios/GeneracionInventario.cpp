@@ -205,6 +205,13 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
     };
     if (const Resultado estado = PermitirGenerar(campo("ESTATUS").asString()); !estado.ok)
         throw EErrorQZ(estado.mensaje);
+    // The levels as stored now decide the right, not the window's boxes: another workstation
+    // may have taken an authorisation away since the window showed it.
+    const bool deCotizacion = m_origen == Origen::Cotizacion;
+    const bool nivel1 = campo(deCotizacion ? "NIVEL_AUT_COT" : "NIVEL_AUT1").asString() == kSiGenerar;
+    const bool nivel2 = campo(deCotizacion ? "NIVEL_AUT_COT2" : "NIVEL_AUT2").asString() == kSiGenerar;
+    if (const Resultado permiso = PermitirMovimiento(nivel1, nivel2); !permiso.ok)
+        throw EErrorQZ(permiso.mensaje);
 
     Almacenes almacenes(m_tr);
     c.almacenId = almacenes.IdPorNombre(eleccion.almacen);

@@ -293,6 +293,29 @@ TEST_F(InventarioTest, KeysFollowTheHeaderLevelsAndTheRequestsLevelTwo)
                     .ok);
 }
 
+// The window showed both levels (its user holds 413 for that), but another workstation took
+// them away before the run: the run goes by the levels stored, refuses without key 411 and
+// writes nothing.
+TEST_F(InventarioTest, TheRunGoesByTheStoredLevelsNotTheWindows)
+{
+    exec("DELETE FROM QZRQ_DERECHOS_USUARIOS");
+    permiso(QStringLiteral("413"));
+    const Movimiento m = mover(Origen::Requisicion, kReq, [this](DoctoInventarios &d) {
+        d.ElegirConcepto(0);
+        d.setCentroCosto(1);
+        elegir(d, lineaReq[0], "4");
+    });
+    ASSERT_TRUE(m.guardar.ok) << m.guardar.mensaje.toStdString();
+    EXPECT_FALSE(m.generacion.ok);
+    EXPECT_TRUE(mensajes(m.generacion).contains(QStringLiteral(
+        "Necesita tener permisos para generar un movimiento de inventario sin autorización.")))
+        << mensajes(m.generacion).toStdString();
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM DOCTOS_IN"), 0);
+    EXPECT_EQ(decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                      lineaReq[0]),
+              Decimal(0));
+}
+
 TEST_F(InventarioTest, GuardarRefusesWarehousesAndEmptyChoices)
 {
     Transaction tr(modulo.IBDatabase1);
