@@ -879,7 +879,7 @@ std::vector<Row> DoctosRqDet::LineasPorSurtir(int doctoRqId)
 std::vector<Row> DoctosRqDet::LineasDeArticulo(int doctoRqId, int articuloId)
 {
     Query q(m_tr, QStringLiteral("SELECT * FROM QZRQ_DOCTOS_RQ_DET A WHERE A.DOCTO_RQ_ID = "
-                                 ":DOCTO_RQ_ID AND A.ARTICULO_ID = :ARTICULO_ID "));
+                                 ":DOCTO_RQ_ID AND A.ARTICULO_ID = :ARTICULO_ID WITH LOCK"));
     q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
         .bind(QStringLiteral("ARTICULO_ID"), articuloId)
         .execute();
@@ -899,7 +899,7 @@ std::optional<Row> DoctosRqDet::LineaEnPosicion(int doctoRqId, int posicion)
 {
     Query q(m_tr, QStringLiteral("SELECT A.DOCTO_RQ_DET_ID, A.CANTIDAD, A.CANTIDAD_COT_DEV FROM "
                                  "QZRQ_DOCTOS_RQ_DET A WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID AND "
-                                 "A.POSICION = :POSICION"));
+                                 "A.POSICION = :POSICION WITH LOCK"));
     q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
         .bind(QStringLiteral("POSICION"), posicion)
         .execute();

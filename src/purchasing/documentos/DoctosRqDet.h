@@ -209,10 +209,12 @@ public:
     // SELECCIONADO, CANTIDAD_A_SURT, NIVEL_AUT1, NOMBRE_ARTICULO), in the order they were
     // entered.
     std::vector<Row> LineasPorSurtir(int doctoRqId);
-    // The document's lines of one article, every column, as the server returns them.
+    // The document's lines of one article, every column, as the server returns them, held
+    // (no wait) until the transaction ends: the units given back are computed from them.
     std::vector<Row> LineasDeArticulo(int doctoRqId, int articuloId);
     void PonerSurtidas(int doctoRqDetId, const Decimal &surtidas);
-    // The line at `posicion` (DOCTO_RQ_DET_ID, CANTIDAD, CANTIDAD_COT_DEV); nullopt when none.
+    // The line at `posicion` (DOCTO_RQ_DET_ID, CANTIDAD, CANTIDAD_COT_DEV), held (no wait) until
+    // the transaction ends; nullopt when none.
     std::optional<Row> LineaEnPosicion(int doctoRqId, int posicion);
     void PonerOrdenadas(int doctoRqDetId, const Decimal &ordenadas);
 

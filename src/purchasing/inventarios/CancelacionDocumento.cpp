@@ -13,6 +13,8 @@ namespace {
 
 const QString kOrdenCompra = QStringLiteral("Orden de compra");
 const QString kYaCancelado = QStringLiteral("El documento ya está cancelado.");
+const QString kMensajeModificadoCancelacion =
+    QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
 const QString kRecepcionado = QStringLiteral("El documento ya fue recepcionado.");
 
 } // namespace
@@ -86,7 +88,8 @@ void CancelacionDocumento::CancelarDoctoRelacionado(const DocumentoRelacionado &
 void CancelacionDocumento::DevolverCantidadSurtida(int doctoInId, const QString &folio,
                                                    int conceptoInId)
 {
-    DoctosIn(m_tr).Cancelar(doctoInId);
+    if (!DoctosIn(m_tr).Cancelar(doctoInId))
+        throw EErrorQZ(kYaCancelado);
     if (LeerPreferencia(m_tr, QStringLiteral("OC2")) != QLatin1String("S"))
         return;
     // By folio and concept: documents of two concepts may carry the same folio.
@@ -120,7 +123,8 @@ void CancelacionDocumento::DevolverCantidadSurtida(int doctoInId, const QString 
 
 void CancelacionDocumento::DevolverCantidadOrdenada(int doctoCmId, const QString &folio)
 {
-    ordenes::DoctosCm(m_tr).Cancelar(doctoCmId);
+    if (!ordenes::DoctosCm(m_tr).Cancelar(doctoCmId))
+        throw EErrorQZ(kMensajeModificadoCancelacion);
     if (LeerPreferencia(m_tr, QStringLiteral("OC1")) != QLatin1String("S"))
         return;
     DoctosRqDet lineas(m_tr);

@@ -54,11 +54,12 @@ DoctosIn::Documento DoctosIn::PorFolio(const QString &folio, int conceptoInId)
     return {q.field(0).asInt(), q.field(1).asString().trimmed()};
 }
 
-void DoctosIn::Cancelar(int doctoInId)
+bool DoctosIn::Cancelar(int doctoInId)
 {
-    Query q(m_tr, QStringLiteral(
-                      "UPDATE DOCTOS_IN SET CANCELADO = 'S' WHERE (DOCTO_IN_ID = :DOCTO_IN_ID); "));
+    Query q(m_tr, QStringLiteral("UPDATE DOCTOS_IN SET CANCELADO = 'S' WHERE (DOCTO_IN_ID = "
+                                 ":DOCTO_IN_ID) AND COALESCE(CANCELADO, 'N') <> 'S'"));
     q.bind(QStringLiteral("DOCTO_IN_ID"), doctoInId).execute();
+    return q.rowsAffected() > 0;
 }
 
 void DoctosIn::CuadrarTraspaso(int doctoInId)

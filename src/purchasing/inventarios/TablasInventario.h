@@ -39,8 +39,9 @@ public:
     };
     // The document of the concept carrying `folio`.
     Documento PorFolio(const QString &folio, int conceptoInId);
-    // The host cancels it (its own trigger gives the stock back).
-    void Cancelar(int doctoInId);
+    // The host cancels it (its own trigger gives the stock back); false when it already was
+    // (another workstation got there first), so nothing is given back twice.
+    bool Cancelar(int doctoInId);
 
     // CUADRA_TRASPASO_IN: the host adds the entry side of a transfer.
     void CuadrarTraspaso(int doctoInId);

@@ -54,11 +54,12 @@ std::optional<Row> DoctosCm::OrdenPorFolio(const QString &folio)
     return q.row();
 }
 
-void DoctosCm::Cancelar(int doctoCmId)
+bool DoctosCm::Cancelar(int doctoCmId)
 {
-    Query q(m_tr, QStringLiteral(
-                      "UPDATE DOCTOS_CM SET ESTATUS = 'C' WHERE (DOCTO_CM_ID = :DOCTO_CM_ID); "));
+    Query q(m_tr, QStringLiteral("UPDATE DOCTOS_CM SET ESTATUS = 'C' WHERE (DOCTO_CM_ID = "
+                                 ":DOCTO_CM_ID) AND COALESCE(ESTATUS, '') NOT IN ('C', 'R')"));
     q.bind(QStringLiteral("DOCTO_CM_ID"), doctoCmId).execute();
+    return q.rowsAffected() > 0;
 }
 
 // ---------------------------------------------------------------- DOCTOS_CM_DET

@@ -43,8 +43,9 @@ public:
 
     // The purchase order carrying `folio` (DOCTO_CM_ID, ESTATUS); nullopt when none.
     std::optional<Row> OrdenPorFolio(const QString &folio);
-    // The order cancelled in the host (ESTATUS "C").
-    void Cancelar(int doctoCmId);
+    // The order cancelled in the host (ESTATUS "C") while it is neither cancelled nor received;
+    // false when it was (another workstation got there first), so nothing is given back twice.
+    bool Cancelar(int doctoCmId);
 
 private:
     Transaction &m_tr;
