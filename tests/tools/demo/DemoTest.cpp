@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportTemplate.h"
 #include "purchasing/ordenes/GeneracionOC.h"
+#include "session/login/LoginService.h"
 #include "session/settings/SettingsStore.h"
 #include "tools/demo/Demo.h"
 
@@ -388,6 +389,60 @@ std::map<QString, QStringList> clavesDelReadme()
 
 } // namespace
 
+namespace {
+
+// The companies the README's table of demo users tells each user to pick: the names in
+// backticks of its company column (the fourth).
+std::map<QString, QStringList> empresasDelReadme()
+{
+    QFile f(QStringLiteral(RQ_SOURCE_DIR "/README.md"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    std::map<QString, QStringList> empresas;
+    static const QRegularExpression fila(
+        QStringLiteral("^\\| `([A-Z]+)` \\|[^|]*\\|[^|]*\\|([^|]*)\\|"));
+    static const QRegularExpression nombre(QStringLiteral("`([A-Z]+)`"));
+    for (const QString &linea : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        const QRegularExpressionMatch m = fila.match(linea);
+        if (!m.hasMatch())
+            continue;
+        auto nombres = nombre.globalMatch(m.captured(2));
+        while (nombres.hasNext())
+            empresas[m.captured(1)] << nombres.next().captured(1);
+    }
+    return empresas;
+}
+
+} // namespace
+
+// Each demo user logs in on the connection "Demo" as the login window logs in, is offered the
+// companies the README tells it to pick, and opens each of them.
+TEST_F(DemoTest, EachUserIsOfferedTheCompaniesTheReadmeNames)
+{
+    const std::map<QString, QStringList> empresas = empresasDelReadme();
+    ASSERT_EQ(empresas.size(), 5u);
+    for (const auto &[usuario, nombres] : empresas) {
+        ASSERT_FALSE(nombres.isEmpty()) << usuario.toStdString();
+        for (const QString &nombre : nombres) {
+            SCOPED_TRACE((usuario + u' ' + nombre).toStdString());
+            Database empresa;
+            Sesion sesionDemo;
+            LoginService login(empresa, sesionDemo);
+            QStringList ofrecidas;
+            const LoginOutcome r = login.Aceptar(
+                {QStringLiteral("Demo"), usuario.toLower(), QStringLiteral("x")},
+                [&](const QStringList &lista) -> std::optional<QString> {
+                    ofrecidas = lista;
+                    return nombre;
+                });
+            ASSERT_TRUE(r.ok) << r.message.text.toStdString();
+            EXPECT_TRUE(ofrecidas.contains(nombre)) << ofrecidas.join(u',').toStdString();
+            EXPECT_EQ(sesionDemo.ArchivoEmpresa, nombre + QStringLiteral(".fdb"));
+        }
+    }
+    // The budget officer's road is in the budgeted company.
+    EXPECT_TRUE(empresas.at(QStringLiteral("PRESUPUESTO")).contains(demo::kEmpresaConPresupuesto));
+}
+
 // What the README tells each demo user it may do, it may: every key its row lists is granted
 // to it in both companies, read as that user.
 TEST_F(DemoTest, EachUserHoldsEveryKeyTheReadmeLists)
@@ -505,3 +560,4 @@ TEST_F(DemoTest, TheBudgetedCompanyHasItsLedgerAndThisYearsBudget)
         }
     }
 }
+
