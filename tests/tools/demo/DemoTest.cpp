@@ -1,4 +1,6 @@
 #include "budget/motor/MotorPresupuesto.h"
+#include "budget/polizas/ArchivoPolizas.h"
+#include "budget/polizas/PolizasContables.h"
 #include "common/modulo/Modulo.h"
 #include "db/Database.h"
 #include "db/Query.h"
@@ -561,3 +563,83 @@ TEST_F(DemoTest, TheBudgetedCompanyHasItsLedgerAndThisYearsBudget)
     }
 }
 
+namespace {
+
+// The lines of a journal-entry file as the host's import reads them: 8-bit text, each line
+// ended by CR LF (false when a line lacks its CR).
+QStringList lineasPolizas(const QString &ruta, bool *crlf)
+{
+    QFile f(ruta);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
+    const QByteArray bytes = f.readAll();
+    *crlf = bytes.endsWith("\r\n") && bytes.count('\n') == bytes.count("\r\n");
+    QStringList lineas = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    lineas.removeLast();
+    return lineas;
+}
+
+} // namespace
+
+// The budgeted company holds what the journal entries read from the host (the currency's key,
+// the accounting departments' keys): "Iniciar" writes both files for the budget officer, and
+// they read back as the host's import reads them.
+TEST_F(DemoTest, JournalEntryFilesAreWrittenAndReadBack)
+{
+    Database db;
+    db.attach(comoUsuario(empresa(demo::kEmpresaConPresupuesto), QStringLiteral("PRESUPUESTO")));
+    Transaction tr(db);
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    presupuesto::polizas::PolizasContables polizas(tr);
+    presupuesto::polizas::SolicitudPolizas solicitud;
+    solicitud.inicio = QDate(s_hoy.year(), 1, 1);
+    solicitud.fin = QDate(s_hoy.year(), 12, 31);
+    solicitud.rutaPolizas = carpeta.filePath(QStringLiteral("Polizas.txt"));
+    solicitud.rutaCuentas = carpeta.filePath(QStringLiteral("PolizasCuentas.txt"));
+    const presupuesto::polizas::ResultadoPolizas r =
+        presupuesto::polizas::IniciarPolizas(polizas, solicitud);
+    ASSERT_EQ(r.mensajes,
+              QStringList({QStringLiteral("Proceso concluido.\rSe generaron 1 pólizas."),
+                           QStringLiteral("Se generaron pólizas por cuenta presupuestal.")}))
+        << r.mensajes.join(u'\n').toStdString();
+
+    // The ready request's lines, committed on their budget accounts of Compras.
+    bool crlf = false;
+    const QStringList lineas = lineasPolizas(solicitud.rutaPolizas, &crlf);
+    EXPECT_TRUE(crlf);
+    const QString folio = QStringLiteral("\"CCO000003\"");
+    EXPECT_EQ(lineas,
+              QStringList({QStringLiteral("|1|\"D\",") +
+                               presupuesto::polizas::FormatoFecha(
+                                   QDate::currentDate().addDays(-qMin(2, s_hoy.dayOfYear() - 1))) +
+                               QStringLiteral(",\"MXN\",1,\"SC: CCO000003 Papelería, mobiliario "
+                                              "y material de limpieza, lista para ordenar\""),
+                           QStringLiteral("|1.1|\"8140-01\",\"ADM\",\"C\",1850.00,") + folio + QStringLiteral(",\"\""),
+                           QStringLiteral("|1.1|\"8120-01\",\"ADM\",\"A\",1850.00,") + folio + QStringLiteral(",\"\""),
+                           QStringLiteral("|1.1|\"8140-01\",\"ADM\",\"C\",5396.00,") + folio + QStringLiteral(",\"\""),
+                           QStringLiteral("|1.1|\"8120-01\",\"ADM\",\"A\",5396.00,") + folio + QStringLiteral(",\"\""),
+                           QStringLiteral("|1.1|\"8140-01\",\"ADM\",\"C\",13740.00,") + folio + QStringLiteral(",\"\""),
+                           QStringLiteral("|1.1|\"8120-01\",\"ADM\",\"A\",13740.00,") + folio + QStringLiteral(",\"\""),
+                           QStringLiteral("|1.1|\"8140-01\",\"ADM\",\"C\",1750.00,") + folio + QStringLiteral(",\"\""),
+                           QStringLiteral("|1.1|\"8120-01\",\"ADM\",\"A\",1750.00,") + folio + QStringLiteral(",\"\"")}))
+        << lineas.join(u'\n').toStdString();
+
+    // The year's movements: one entry headed on the range's end, every line with the key of
+    // its cost centre's accounting department, charges equal to credits.
+    const QStringList movimientos = lineasPolizas(solicitud.rutaCuentas, &crlf);
+    EXPECT_TRUE(crlf);
+    ASSERT_GT(movimientos.size(), 2);
+    EXPECT_EQ(movimientos.first(), QStringLiteral("|1|\"D\",31/12/%1,\"MXN\",1,\"\"").arg(s_hoy.year()));
+    Decimal cargos;
+    Decimal abonos;
+    static const QRegularExpression detalle(
+        QStringLiteral("^\\|1\\.1\\|\"81[0-9]0-0[1-3]\",\"(ADM|OPE)\",\"([CA])\",([0-9]+\\.[0-9]{2}),\"\","
+                       "\"[0-9]{2}/[0-9]{2}/[0-9]{4}\"$"));
+    for (const QString &linea : movimientos.mid(1)) {
+        const QRegularExpressionMatch m = detalle.match(linea);
+        ASSERT_TRUE(m.hasMatch()) << linea.toStdString();
+        (m.captured(2) == QLatin1String("C") ? cargos : abonos) += Decimal::parse(m.captured(3));
+    }
+    EXPECT_EQ(cargos, abonos);
+    EXPECT_GT(cargos, Decimal(0));
+}
