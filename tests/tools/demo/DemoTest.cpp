@@ -1,3 +1,5 @@
+#include "budget/gastos/Gastos.h"
+#include "budget/gastos/PolizasGastos.h"
 #include "budget/motor/MotorPresupuesto.h"
 #include "budget/polizas/ArchivoPolizas.h"
 #include "budget/polizas/PolizasContables.h"
@@ -334,7 +336,10 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
                                            "DOCTO_RQ_ID = %1 AND CANTIDAD_COT_DEV <> CANTIDAD")
                                 .arg(cotizacion)),
             0);
-        EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_DET")), 4);
+        EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_DET L INNER JOIN "
+                                                 "DOCTOS_CM D ON (D.DOCTO_CM_ID = L.DOCTO_CM_ID) "
+                                                 "WHERE D.TIPO_DOCTO = 'O'")),
+                  4);
         EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE "
                                                  "DOCTO_RQ_ID = %1 AND ESTATUS = 'A'")
                                       .arg(cotizacion)),
@@ -642,4 +647,144 @@ TEST_F(DemoTest, JournalEntryFilesAreWrittenAndReadBack)
     }
     EXPECT_EQ(cargos, abonos);
     EXPECT_GT(cargos, Decimal(0));
+}
+
+// The budgeted company's host charges of today, taken in by the budget officer as expenses:
+// the purchase's charge and the service charge are found by the folios a user types, given
+// budget accounts, authorised against their balances, and the purchase's expense is
+// journalised (its four budget stages and its fiscal purchase entry); the service, born of no
+// purchase, is named as left out.
+TEST_F(DemoTest, HostChargesBecomeAuthorisedAndJournalisedExpenses)
+{
+    using namespace presupuesto::gastos;
+    // The expenses are committed: on a copy, so the other cases read the demo as it is made.
+    QTemporaryDir copia;
+    ASSERT_TRUE(copia.isValid());
+    const QString archivo = copia.filePath(QStringLiteral("SUCURSAL.fdb"));
+    ASSERT_TRUE(QFile::copy(empresa(demo::kEmpresaConPresupuesto), archivo));
+    Modulo modulo;
+    modulo.IBDatabase1.attach(comoUsuario(archivo, QStringLiteral("PRESUPUESTO")));
+    modulo.setUsuario(4, QStringLiteral("PRESUPUESTO"));
+    modulo.CargarPeriodoPresupuesto();
+    modulo.HabPresupuestos = true;
+
+    struct Caso
+    {
+        const char *tecleado;
+        const char *concepto;
+        const char *proveedor;
+        const char *folio;
+        int cuentaId;
+        int centroCostoId;
+        const char *total;
+    };
+    const Caso casos[] = {
+        {"cm1", "Compra", "Papelería del Centro", "CM0000001", 202, 2022, "2720.20"},
+        {"ser41", "Servicios", "Ferretera Industrial", "SER000041", 203, 2023, "4060.00"},
+    };
+    QStringList avisos;
+    ControlGastos control(modulo, [&](const Respuesta &r) { avisos << r.mensaje; });
+    const QDate hoy = control.FormShow();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.folio);
+        CapturaGasto captura(modulo);
+        captura.LimpiarCaptura();
+        int concepto = 0;
+        for (const catalogos::Opcion &o : captura.conceptos)
+            if (o.nombre == QString::fromUtf8(c.concepto))
+                concepto = o.id;
+        ASSERT_GT(concepto, 0);
+        QString folio = QString::fromLatin1(c.tecleado);
+        const Respuesta buscado = captura.Buscar(folio, concepto, QString::fromUtf8(c.proveedor));
+        ASSERT_TRUE(buscado.ok) << buscado.mensaje.toStdString();
+        EXPECT_EQ(folio, QString::fromLatin1(c.folio));
+        int id = 0;
+        const Respuesta agregado = captura.InsertarGasto(concepto, id);
+        ASSERT_TRUE(agregado.ok) << agregado.mensaje.toStdString();
+
+        // The window's default range (today) lists it; its budget account is chosen and saved.
+        ASSERT_TRUE(control.Abrir(hoy, hoy).ok);
+        int fila = control.gastos().buscar(QStringLiteral("CARGO_ADICIONAL_ID"), id);
+        ASSERT_GE(fila, 0);
+        EXPECT_EQ(control.gastos().valor(fila, QStringLiteral("TOTAL")).asDecimal(),
+                  Decimal::parse(QString::fromLatin1(c.total)));
+        int indice = -1;
+        for (size_t i = 0; i < control.cuentasCoAfec().size(); ++i)
+            if (control.cuentasCoAfec()[i]["CUENTA_ID"].asInt() == c.cuentaId &&
+                control.cuentasCoAfec()[i]["CENTRO_COSTO_ID"].asInt() == c.centroCostoId)
+                indice = static_cast<int>(i);
+        control.IrAFila(fila);
+        ASSERT_TRUE(control.ElegirCentro(fila, indice));
+        fila = control.GuardarGastos(fila);
+
+        // Authorised against the balance, which now counts it as exercised.
+        Transaction lectura(modulo.IBDatabase1);
+        const Decimal ejercido = presupuesto::CalcularCuenta(lectura, c.cuentaId, c.centroCostoId,
+                                                             modulo.FechaIniPeriodo,
+                                                             modulo.FechaFinPeriodo)
+                                     .ejercido;
+        lectura.commit();
+        ASSERT_TRUE(control.PuedeAutorizar(fila).ok) << control.PuedeAutorizar(fila).mensaje.toStdString();
+        const Respuesta autorizado = control.Autorizar(fila);
+        ASSERT_TRUE(autorizado.ok) << autorizado.mensaje.toStdString();
+        Transaction despues(modulo.IBDatabase1);
+        EXPECT_EQ(presupuesto::CalcularCuenta(despues, c.cuentaId, c.centroCostoId,
+                                              modulo.FechaIniPeriodo, modulo.FechaFinPeriodo)
+                      .ejercido,
+                  ejercido + Decimal::parse(QString::fromLatin1(c.total)));
+    }
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+
+    // "Generar pólizas contables" over the list of today.
+    ASSERT_TRUE(control.Abrir(hoy, hoy).ok);
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString ruta = carpeta.filePath(QStringLiteral("Polizas.txt"));
+    Transaction tr(modulo.IBDatabase1);
+    tr.ensureStarted();
+    PolizasGastos generador(tr);
+    const presupuesto::polizas::ResultadoPolizas r =
+        GenerarArchivoPolizasGastos(generador, GastosDeLista(control.gastos()), ruta);
+    EXPECT_EQ(r.mensajes,
+              QStringList({QStringLiteral("Proceso concluido.\rSe generaron 5 pólizas."),
+                           QStringLiteral("Los gastos autorizados siguientes no provienen de una "
+                                          "compra y no se incluyeron en las pólizas: SER000041.")}))
+        << r.mensajes.join(u'\n').toStdString();
+    bool crlf = false;
+    const QStringList lineas = lineasPolizas(ruta, &crlf);
+    EXPECT_TRUE(crlf);
+    const QString fecha = presupuesto::polizas::FormatoFecha(hoy);
+    const QString encabezado = QStringLiteral("|1|\"D\",") + fecha +
+                               QStringLiteral(",\"MXN\",1,\"SC: CM0000001 Papel y tóner para la "
+                                              "oficina de mantenimiento\"");
+    // Each stage on the expense's own account (Mantenimiento's 8140-02 ...), each purchase
+    // line charged and credited; then the purchase's fiscal entry.
+    const auto par = [](const char *cargo, const char *abono, const char *importe,
+                        const char *referencias) {
+        const QString cola = QStringLiteral(",\"CM0000001\",\"") + QLatin1String(referencias) +
+                             u'"';
+        return QStringList{QStringLiteral("|1.1|\"%1\",\"OPE\",\"C\",%2").arg(QLatin1String(cargo), QLatin1String(importe)) + cola,
+                           QStringLiteral("|1.1|\"%1\",\"OPE\",\"A\",%2").arg(QLatin1String(abono), QLatin1String(importe)) + cola};
+    };
+    const char *const ejercido = "SC:CM0000001,OC:CM0000001,RM:CM0000001,CM:CM0000001";
+    QStringList esperadas;
+    esperadas << encabezado << par("8140-02", "8120-02", "925.00", "")
+              << par("8140-02", "8120-02", "1420.00", "") << encabezado
+              << par("8150-02", "8140-02", "925.00", "SC:CM0000001,OC:CM0000001")
+              << par("8150-02", "8140-02", "1420.00", "SC:CM0000001,OC:CM0000001") << encabezado
+              << par("8160-02", "8150-02", "925.00", ejercido)
+              << par("8160-02", "8150-02", "1420.00", ejercido)
+              << QStringLiteral("|1|\"D\",") + fecha +
+                     QStringLiteral(",\"MXN\",1,\"Papel y tóner para la oficina de "
+                                    "mantenimiento CM: CM0000001\"")
+              << QStringLiteral("|1.1|\"5000-01\",\"OPE\",\"C\",925.00,\"CM0000001\",\"Compra: CM0000001\"")
+              << QStringLiteral("|1.1|\"5000-01\",\"OPE\",\"C\",1420.00,\"CM0000001\",\"Compra: CM0000001\"")
+              << QStringLiteral("|1.1|\"1180-01\",\"OPE\",\"C\",375.20,\"CM0000001\",\"Compra: CM0000001\"")
+              << QStringLiteral("|1.1|\"2110-01\",\"OPE\",\"A\",2720.20,\"CM0000001\",\"Compra: CM0000001\"")
+              << QStringLiteral("|1|\"D\",") + fecha +
+                     QStringLiteral(",\"MXN\",1,\"SC: CM0000001 Pago de la compra CM0000001\"")
+              << par("8170-02", "8160-02", "925.00", QString(QLatin1String(ejercido) + QStringLiteral(",CR:PAG000001")).toLatin1().constData())
+              << par("8170-02", "8160-02", "1420.00", QString(QLatin1String(ejercido) + QStringLiteral(",CR:PAG000001")).toLatin1().constData());
+    EXPECT_EQ(lineas, esperadas) << lineas.join(u'\n').toStdString();
+    control.Cerrar();
 }
