@@ -55,8 +55,14 @@ void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDa
         // "Generar orden de compra" refuses the demo's ready request.
         escribirPreferencia(tr, QStringLiteral("TIPO_FOLIO"), QStringLiteral("A"));
         preferencias::GuardarSerieOrdenCompra(tr, QStringLiteral("OC"));
-        if (conPresupuesto)
+        if (conPresupuesto) {
             escribirPreferencia(tr, QStringLiteral("HAB_PRESUPUESTOS"), QStringLiteral("S"));
+            // Transfers between any two cost centres ("G"), of the same fund type ("N"): the
+            // budget officer can move budget from Compras to Mantenimiento, or within one
+            // centre, as the README offers.
+            escribirPreferencia(tr, QStringLiteral("PERM_TRASP_CENTROS_COSTOS"), QStringLiteral("G"));
+            escribirPreferencia(tr, QStringLiteral("PERM_TRASP_TIPO_FONDOS"), QStringLiteral("N"));
+        }
         // Every other preference with its default, as the preferences window makes them
         // when the administrator first opens it.
         preferencias::AsegurarPreferencias(tr);

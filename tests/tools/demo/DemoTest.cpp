@@ -1,6 +1,7 @@
 #include "budget/gastos/Gastos.h"
 #include "budget/gastos/PolizasGastos.h"
 #include "budget/motor/MotorPresupuesto.h"
+#include "budget/movimientos/ReglasMovimientos.h"
 #include "budget/polizas/ArchivoPolizas.h"
 #include "budget/polizas/PolizasContables.h"
 #include "common/modulo/Modulo.h"
@@ -787,4 +788,48 @@ TEST_F(DemoTest, HostChargesBecomeAuthorisedAndJournalisedExpenses)
               << par("8170-02", "8160-02", "1420.00", QString(QLatin1String(ejercido) + QStringLiteral(",CR:PAG000001")).toLatin1().constData());
     EXPECT_EQ(lineas, esperadas) << lineas.join(u'\n').toStdString();
     control.Cerrar();
+}
+
+// The budgeted company's transfer settings let the budget officer move budget between two
+// cost centres of one fund type (Compras to Mantenimiento) and within one centre; a centre of
+// another fund type (Dirección general) stays out of reach.
+TEST_F(DemoTest, TransfersBetweenCostCentresOfOneFundType)
+{
+    using namespace presupuesto::movimientos;
+    Modulo modulo;
+    modulo.IBDatabase1.attach(
+        comoUsuario(empresa(demo::kEmpresaConPresupuesto), QStringLiteral("PRESUPUESTO")));
+    modulo.setUsuario(4, QStringLiteral("PRESUPUESTO"));
+    modulo.CargarPeriodoPresupuesto();
+    const Periodo periodo{modulo.FechaIniPeriodo, modulo.FechaFinPeriodo};
+    TipoMovimiento traspaso;
+    for (const TipoMovimiento &t : TiposFijos())
+        if (t.clave == QLatin1String("TD"))
+            traspaso = t;
+    struct Caso
+    {
+        const char *nombre;
+        ParCuenta destino;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"Compras to Mantenimiento", {202, 2022}, {}},
+        {"within Compras", {203, 2021}, {}},
+        {"Compras to Dirección general",
+         {203, 2023},
+         QStringLiteral("No se pueden registrar movimientos de cuentas en donde los centros de "
+                        "costos tengan distintos tipos de fondos.")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const CapturaMovimiento captura{traspaso, s_hoy, {202, 2021}, c.destino, Decimal(5000),
+                                        QStringLiteral("Traspaso de la demostración")};
+        ASSERT_TRUE(ValidarCaptura(modulo, captura, periodo).ok);
+        // Saved and then rolled back: the other cases read the demo as it is made.
+        Transaction tr(modulo.IBDatabase1);
+        const Resultado r = GuardarMovimiento(tr, captura, periodo);
+        tr.rollback();
+        EXPECT_EQ(r.ok, c.mensaje.isEmpty()) << r.mensajes.join(u'\n').toStdString();
+        EXPECT_EQ(r.mensajes.join(u'\n'), c.mensaje);
+    }
 }
