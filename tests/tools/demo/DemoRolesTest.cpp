@@ -180,7 +180,7 @@ TEST_F(DemoRolesTest, BuyerAuthoriserAndBuyerAgainWalkTheMainRoad)
         EXPECT_TRUE(textos.contains(QStringLiteral("Papelería del Centro")))
             << textos.join(u'|').toStdString();
         EXPECT_EQ(comprador.leer(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE "
-                                                "TIPO_DOCTO = 'O' AND APLICADO = 'S'")),
+                                                "TIPO_DOCTO = 'O' AND APLICADO = 'S' AND FOLIO LIKE 'OC0%'")),
                   QStringLiteral("1"));
     }
 }
@@ -207,7 +207,7 @@ TEST_F(DemoRolesTest, BuyerOrdersTheReadyRequestInBothCompanies)
             << dialogos->texts().join(u'\n').toStdString();
         v->close();
         EXPECT_EQ(comprador.leer(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE "
-                                                "TIPO_DOCTO = 'O' AND APLICADO = 'S'")),
+                                                "TIPO_DOCTO = 'O' AND APLICADO = 'S' AND FOLIO LIKE 'OC0%'")),
                   QStringLiteral("3"));
     }
 }

@@ -11,6 +11,9 @@
 #include "hostdb/HostDb.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportTemplate.h"
+#include "purchasing/comparativos/Comparativos.h"
+#include "purchasing/cubo/Cubo.h"
+#include "purchasing/notificaciones/ArchivosCotizacion.h"
 #include "purchasing/ordenes/GeneracionOC.h"
 #include "session/login/LoginService.h"
 #include "session/settings/SettingsStore.h"
@@ -290,8 +293,9 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
                                          QStringLiteral("OC0000003")}));
 
         Transaction lectura(modulo.IBDatabase1);
+        // (The demo's earlier order of the series "OCA" is left out.)
         EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE "
-                                                 "TIPO_DOCTO = 'O'")),
+                                                 "TIPO_DOCTO = 'O' AND FOLIO LIKE 'OC0%'")),
                   3);
         for (const Orden &o : esperadas) {
             SCOPED_TRACE(o.proveedor);
@@ -301,7 +305,7 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
                         "D.APLICADO, (SELECT COUNT(*) FROM DOCTOS_CM_DET L WHERE "
                         "L.DOCTO_CM_ID = D.DOCTO_CM_ID) FROM DOCTOS_CM D INNER JOIN PROVEEDORES P "
                         "ON (P.PROVEEDOR_ID = D.PROVEEDOR_ID) WHERE D.TIPO_DOCTO = 'O' AND "
-                        "P.NOMBRE = :NOMBRE"));
+                        "P.NOMBRE = :NOMBRE AND D.FOLIO LIKE 'OC0%'"));
             q.bind(QStringLiteral("NOMBRE"), QString::fromUtf8(o.proveedor)).execute();
             ASSERT_FALSE(q.eof());
             const int doctoCmId = q.field(0).asInt();
@@ -339,7 +343,7 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
             0);
         EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_DET L INNER JOIN "
                                                  "DOCTOS_CM D ON (D.DOCTO_CM_ID = L.DOCTO_CM_ID) "
-                                                 "WHERE D.TIPO_DOCTO = 'O'")),
+                                                 "WHERE D.TIPO_DOCTO = 'O' AND D.FOLIO LIKE 'OC0%'")),
                   4);
         EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE "
                                                  "DOCTO_RQ_ID = %1 AND ESTATUS = 'A'")
@@ -587,8 +591,9 @@ QStringList lineasPolizas(const QString &ruta, bool *crlf)
 } // namespace
 
 // The budgeted company holds what the journal entries read from the host (the currency's key,
-// the accounting departments' keys): "Iniciar" writes both files for the budget officer, and
-// they read back as the host's import reads them.
+// the accounting departments' keys) and documents and a movement of today: "Iniciar" on the
+// window's default range writes both files for the budget officer, and they read back as the
+// host's import reads them.
 TEST_F(DemoTest, JournalEntryFilesAreWrittenAndReadBack)
 {
     Database db;
@@ -598,44 +603,61 @@ TEST_F(DemoTest, JournalEntryFilesAreWrittenAndReadBack)
     ASSERT_TRUE(carpeta.isValid());
     presupuesto::polizas::PolizasContables polizas(tr);
     presupuesto::polizas::SolicitudPolizas solicitud;
-    solicitud.inicio = QDate(s_hoy.year(), 1, 1);
-    solicitud.fin = QDate(s_hoy.year(), 12, 31);
+    // The window's default range: today.
+    solicitud.inicio = s_hoy;
+    solicitud.fin = s_hoy;
     solicitud.rutaPolizas = carpeta.filePath(QStringLiteral("Polizas.txt"));
     solicitud.rutaCuentas = carpeta.filePath(QStringLiteral("PolizasCuentas.txt"));
     const presupuesto::polizas::ResultadoPolizas r =
         presupuesto::polizas::IniciarPolizas(polizas, solicitud);
-    ASSERT_EQ(r.mensajes,
-              QStringList({QStringLiteral("Proceso concluido.\rSe generaron 1 pólizas."),
+    EXPECT_EQ(r.mensajes,
+              QStringList({QStringLiteral("Proceso concluido.\rSe generaron 4 pólizas."),
                            QStringLiteral("Se generaron pólizas por cuenta presupuestal.")}))
         << r.mensajes.join(u'\n').toStdString();
 
-    // The ready request's lines, committed on their budget accounts of Compras.
+    // The ready request's lines, committed on their budget accounts of Compras; the request
+    // already ordered and partly received, committed, accrued (its order's line of an article)
+    // and exercised by the receipt, on Mantenimiento's.
     bool crlf = false;
     const QStringList lineas = lineasPolizas(solicitud.rutaPolizas, &crlf);
     EXPECT_TRUE(crlf);
-    const QString folio = QStringLiteral("\"CCO000003\"");
-    EXPECT_EQ(lineas,
-              QStringList({QStringLiteral("|1|\"D\",") +
-                               presupuesto::polizas::FormatoFecha(
-                                   QDate::currentDate().addDays(-qMin(2, s_hoy.dayOfYear() - 1))) +
-                               QStringLiteral(",\"MXN\",1,\"SC: CCO000003 Papelería, mobiliario "
-                                              "y material de limpieza, lista para ordenar\""),
-                           QStringLiteral("|1.1|\"8140-01\",\"ADM\",\"C\",1850.00,") + folio + QStringLiteral(",\"\""),
-                           QStringLiteral("|1.1|\"8120-01\",\"ADM\",\"A\",1850.00,") + folio + QStringLiteral(",\"\""),
-                           QStringLiteral("|1.1|\"8140-01\",\"ADM\",\"C\",5396.00,") + folio + QStringLiteral(",\"\""),
-                           QStringLiteral("|1.1|\"8120-01\",\"ADM\",\"A\",5396.00,") + folio + QStringLiteral(",\"\""),
-                           QStringLiteral("|1.1|\"8140-01\",\"ADM\",\"C\",13740.00,") + folio + QStringLiteral(",\"\""),
-                           QStringLiteral("|1.1|\"8120-01\",\"ADM\",\"A\",13740.00,") + folio + QStringLiteral(",\"\""),
-                           QStringLiteral("|1.1|\"8140-01\",\"ADM\",\"C\",1750.00,") + folio + QStringLiteral(",\"\""),
-                           QStringLiteral("|1.1|\"8120-01\",\"ADM\",\"A\",1750.00,") + folio + QStringLiteral(",\"\"")}))
-        << lineas.join(u'\n').toStdString();
+    const QString encabezado = QStringLiteral("|1|\"D\",") +
+                               presupuesto::polizas::FormatoFecha(s_hoy) +
+                               QStringLiteral(",\"MXN\",1,\"SC: ");
+    const auto par = [](const char *cargo, const char *abono, const char *depto, const char *importe,
+                        const char *folio, const char *referencias) {
+        const QString cola = QStringLiteral(",\"%1\",\"%2\"")
+                                 .arg(QLatin1String(folio), QLatin1String(referencias));
+        const QString inicio = QStringLiteral("|1.1|\"%1\",\"") ;
+        return QStringList{inicio.arg(QLatin1String(cargo)) + QLatin1String(depto) +
+                               QStringLiteral("\",\"C\",") + QLatin1String(importe) + cola,
+                           inicio.arg(QLatin1String(abono)) + QLatin1String(depto) +
+                               QStringLiteral("\",\"A\",") + QLatin1String(importe) + cola};
+    };
+    QStringList esperadas;
+    esperadas << encabezado + QStringLiteral("CCO000003 Papelería, mobiliario y material de "
+                                             "limpieza, lista para ordenar\"");
+    for (const char *importe : {"1850.00", "5396.00", "13740.00", "1750.00"})
+        esperadas << par("8140-01", "8120-01", "ADM", importe, "CCO000003", "");
+    esperadas << encabezado + QStringLiteral("CMA000001 Material de limpieza y servicio de ductos\"")
+              << par("8140-02", "8120-02", "OPE", "3600.00", "CMA000001", "")
+              << par("8140-02", "8120-02", "OPE", "2500.00", "CMA000001", "")
+              << encabezado + QStringLiteral("CMA000001 Material de limpieza y servicio de ductos\"")
+              << par("8150-02", "8140-02", "OPE", "3600.00", "CMA000001",
+                     "SC:CMA000001,OC:OCA000001")
+              << encabezado + QStringLiteral("CMA000001 Recepción de guantes de nitrilo\"")
+              << par("8160-02", "8150-02", "OPE", "3600.00", "CMA000001",
+                     "SC:CMA000001,OC:OCA000001,RM:REC000001");
+    EXPECT_EQ(lineas, esperadas) << lineas.join(u'\n').toStdString();
 
-    // The year's movements: one entry headed on the range's end, every line with the key of
+    // Today's movement (the increase): one entry headed on the range's end, every line with the key of
     // its cost centre's accounting department, charges equal to credits.
     const QStringList movimientos = lineasPolizas(solicitud.rutaCuentas, &crlf);
     EXPECT_TRUE(crlf);
     ASSERT_GT(movimientos.size(), 2);
-    EXPECT_EQ(movimientos.first(), QStringLiteral("|1|\"D\",31/12/%1,\"MXN\",1,\"\"").arg(s_hoy.year()));
+    EXPECT_EQ(movimientos.first(), QStringLiteral("|1|\"D\",") +
+                                       presupuesto::polizas::FormatoFecha(s_hoy) +
+                                       QStringLiteral(",\"MXN\",1,\"\""));
     Decimal cargos;
     Decimal abonos;
     static const QRegularExpression detalle(
@@ -831,5 +853,33 @@ TEST_F(DemoTest, TransfersBetweenCostCentresOfOneFundType)
         tr.rollback();
         EXPECT_EQ(r.ok, c.mensaje.isEmpty()) << r.mensajes.join(u'\n').toStdString();
         EXPECT_EQ(r.mensajes.join(u'\n'), c.mensaje);
+    }
+}
+
+// A first run of the windows that open on today's range finds rows in either company: the
+// cubes, the price matrix and both date comparisons (the closed request was received today).
+// Files linked to a request go to the demo's attachment repository, which exists.
+TEST_F(DemoTest, WindowsOfTodaysRangeHaveRowsAndAttachmentsHaveTheirFolder)
+{
+    for (const QString &nombre : {QStringLiteral("DEMO"), QStringLiteral("SUCURSAL")}) {
+        SCOPED_TRACE(nombre.toStdString());
+        Database db;
+        db.attach(comoUsuario(empresa(nombre), QStringLiteral("COMPRADOR")));
+        Transaction tr(db);
+        for (const cubo::TipoCubo tipo : {cubo::TipoCubo::Requisiciones, cubo::TipoCubo::Cotizaciones})
+            EXPECT_FALSE(cubo::leerCubo(tr, tipo, s_hoy, s_hoy).filas.empty());
+        EXPECT_GT(comparativos::filasComparativoMatricial(tr, {s_hoy, s_hoy, QStringLiteral("%")}),
+                  0);
+        for (const char *sql : {"SELECT COUNT(*) FROM QZRQ_REP_COMP_FECHAS_C(0, 'T', :HOY, :HOY, 'S')",
+                                "SELECT COUNT(*) FROM QZRQ_REP_COMP_FECHAS_R(0, 'T', :HOY, :HOY)"}) {
+            SCOPED_TRACE(sql);
+            Query q(tr, QString::fromLatin1(sql));
+            q.bind(QStringLiteral("HOY"), s_hoy).execute();
+            EXPECT_GT(q.field(0).asInt(), 0);
+        }
+        notificaciones::ArchivosCotizacion archivos(tr);
+        const notificaciones::ArchivosCotizacion::Repositorio repositorio = archivos.CarpetaRepositorio();
+        EXPECT_EQ(repositorio.carpeta, s_dir->filePath(QStringLiteral("datos/Archivos")))
+            << repositorio.mensaje.toStdString();
     }
 }
