@@ -547,6 +547,15 @@ TEST_F(DemoTest, TheBudgetedCompanyHasItsLedgerAndThisYearsBudget)
         EXPECT_GE(contar(tr, QStringLiteral("SELECT COUNT(DISTINCT DOCTO_RQ_ID) FROM "
                                             "QZRQ_DOCTOS_RQ_DET WHERE CUENTA_ID IS NOT NULL")),
                   3);
+        // CCO000001's "Control Presupuestal" page lists its lines, authorised with their
+        // accounts, for the budget officer to validate.
+        EXPECT_EQ(contar(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D INNER JOIN "
+                                            "QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = D.DOCTO_RQ_ID) "
+                                            "INNER JOIN QZRQ_CUENTAS_CO_AFEC A ON (A.CUENTA_ID = "
+                                            "D.CUENTA_ID AND A.CENTRO_COSTO_ID = D.CENTRO_COSTO_ID) "
+                                            "WHERE R.FOLIO = 'CCO000001' AND D.NIVEL_AUT1 = 'S' "
+                                            "AND D.VAL_VS_PPTOS = 'N'")),
+                  2);
         // The three government reports show the ledger to the budget officer.
         const struct
         {
