@@ -23,5 +23,6 @@ if [ ! -f "$demo/datos/System/Config.fdb" ]; then
     build/tools/demo/rq-demo "$demo/datos" "$demo/programa" "$(pwd)/reportes"
 fi
 export RQ_PROGRAM_DIR="$demo/programa"
-echo "Demo: connection \"Demo\", users SYSDBA, COMPRADOR, SOLICITANTE, AUTORIZADOR, PRESUPUESTO (any password)."
+echo "Demo: connection \"Demo\", users SYSDBA, COMPRADOR, SOLICITANTE, AUTORIZADOR, PRESUPUESTO (any password);"
+echo "the README's table of demo users says which company each one picks and what to try."
 exec build/src/app/requisiciones "$@"

@@ -34,6 +34,15 @@ void correrScripts(Database &database, const QString &carpeta)
         hostdb::runScriptFile(database, sql.filePath(nombre));
 }
 
+// The attachment repository of the requests for quotation: a folder of the data folder.
+QString carpetaArchivos(const Carpetas &carpetas)
+{
+    return QDir(carpetas.datos).filePath(QStringLiteral("Archivos"));
+}
+
+// A folder preference holds at most 100 characters (QZRQ_PREFER_MOD.VALOR).
+constexpr qsizetype kLargoPreferencia = 100;
+
 void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDate &hoy,
                      bool conPresupuesto)
 {
@@ -42,6 +51,8 @@ void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDa
     {
         Transaction tr(database);
         escribirPreferencia(tr, QStringLiteral("RUTA"), carpetas.reportes);
+        // Files linked to a request are copied there, so "Documentos ligados" works at once.
+        escribirPreferencia(tr, QStringLiteral("RUTA_ARCHIVOS"), carpetaArchivos(carpetas));
         // This year as budget and capture period: without it the module computes a period
         // from budget movements the demo does not have and shows 30/12/1899 to 31/12/2999.
         const QString inicio = formats::date(QDate(hoy.year(), 1, 1));
@@ -55,8 +66,14 @@ void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDa
         // "Generar orden de compra" refuses the demo's ready request.
         escribirPreferencia(tr, QStringLiteral("TIPO_FOLIO"), QStringLiteral("A"));
         preferencias::GuardarSerieOrdenCompra(tr, QStringLiteral("OC"));
-        if (conPresupuesto)
+        if (conPresupuesto) {
             escribirPreferencia(tr, QStringLiteral("HAB_PRESUPUESTOS"), QStringLiteral("S"));
+            // Transfers between any two cost centres ("G"), of the same fund type ("N"): the
+            // budget officer can move budget from Compras to Mantenimiento, or within one
+            // centre, as the README offers.
+            escribirPreferencia(tr, QStringLiteral("PERM_TRASP_CENTROS_COSTOS"), QStringLiteral("G"));
+            escribirPreferencia(tr, QStringLiteral("PERM_TRASP_TIPO_FONDOS"), QStringLiteral("N"));
+        }
         // Every other preference with its default, as the preferences window makes them
         // when the administrator first opens it.
         preferencias::AsegurarPreferencias(tr);
@@ -85,6 +102,14 @@ QString ConstruirDemo(const Carpetas &carpetas, const QDate &hoy)
     const QString datos = QDir(carpetas.datos).absolutePath();
     const QString programa = QDir(carpetas.programa).absolutePath();
     Carpetas absolutas{datos, programa, QDir(carpetas.reportes).absolutePath()};
+    for (const QString &carpeta : {absolutas.reportes, carpetaArchivos(absolutas)}) {
+        if (carpeta.size() > kLargoPreferencia)
+            return QStringLiteral("the folder ") + carpeta +
+                   QStringLiteral(" is longer than the 100 characters a module preference "
+                                  "holds: make the demo in a shorter path");
+    }
+    if (!QDir().mkpath(carpetaArchivos(absolutas)))
+        return QStringLiteral("cannot make the folder ") + carpetaArchivos(absolutas);
     try {
         hostdb::DataFolderOptions options;
         enlazor::buildModuleDataFolder(datos, options, enlazor::ModuleDemoRows::Yes);

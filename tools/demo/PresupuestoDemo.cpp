@@ -70,9 +70,11 @@ void PresupuestarAnio(Database &database, const QDate &hoy)
             i = j = cuentas.size();
         }
     }
+    // Dated today, so the movement file of the journal-entry window's default range (today)
+    // has a movement to write.
     if (!cuentas.empty()) {
         guardar(tr,
-                {tipo("AU"), QDate(anio, 3, 1), par(0), {}, Decimal(25000),
+                {tipo("AU"), hoy, par(0), {}, Decimal(25000),
                  QStringLiteral("Ampliación autorizada")},
                 periodo);
     }

@@ -3,7 +3,22 @@
 #include "session/settings/SettingsStore.h"
 #include "common/modulo/Modulo.h"
 
+#include <QDir>
+
 namespace rq {
+
+QString mensajeSinCentroReportes(const QString &carpeta)
+{
+    return QStringLiteral("No se encuentra el archivo Rendivor.exe. No es posible continuar.\r"
+                          "Para usar el centro de reportes, coloque su programa de reportes con "
+                          "el nombre Rendivor.exe en la carpeta del programa: ") +
+           QDir::toNativeSeparators(carpeta);
+}
+
+QString mensajeCentroReportesNoInicia(const QString &razon)
+{
+    return QStringLiteral("No fue posible iniciar el programa de reportes Rendivor.exe.\r") + razon;
+}
 
 ReportCall llamadaReportePresupuesto(const QString &plantilla, const QDate &inicio,
                                      const QDate &fin)

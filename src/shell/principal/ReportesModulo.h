@@ -14,6 +14,12 @@ inline const QString kMensajeSinPresupuesto = QStringLiteral(
     "Los reportes de presupuestos gubernamentales necesitan las tablas de presupuesto, que esta "
     "empresa aún no tiene.");
 
+// "Herramientas/Centro de reportes" starts the installation's own report program, a separate
+// program named "Rendivor.exe" placed in the program folder (`carpeta`): without it the user
+// is told so and where to put it; one that cannot be started is said with the system's reason.
+QString mensajeSinCentroReportes(const QString &carpeta);
+QString mensajeCentroReportesNoInicia(const QString &razon);
+
 // How the module window prints the government budget report `plantilla`: the budget period
 // as FECHA_INICIAL and FECHA_FINAL, "Error al imprimir el reporte." on an unexpected error,
 // and kMensajeSinPresupuesto when the report procedure its template reads is missing

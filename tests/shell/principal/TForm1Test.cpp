@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -364,8 +365,26 @@ TEST_F(TForm1Test, ReportProgramGetsThreeSeparateArguments)
     sesion().Contrasenia = QStringLiteral("una clave \"rara\"");
     sesion().RutaBaseDatos = QStringLiteral("/datos/mi empresa/DEMO.fdb");
     form->AbrirCentroReportes();
+    // The user is told where the installation's report program goes.
     EXPECT_EQ(dialogos->lastText(),
-              QStringLiteral("No se encuentra el archivo Rendivor.exe. No es posible continuar."));
+              QStringLiteral("No se encuentra el archivo Rendivor.exe. No es posible continuar.\r"
+                             "Para usar el centro de reportes, coloque su programa de reportes con "
+                             "el nombre Rendivor.exe en la carpeta del programa: ") +
+                  QDir::toNativeSeparators(programa.path()));
+
+    // A file of that name that cannot be run (no execute right) is said in Spanish with the
+    // system's reason.
+    {
+        QFile noEjecutable(programa.filePath(QStringLiteral("Rendivor.exe")));
+        ASSERT_TRUE(noEjecutable.open(QIODevice::WriteOnly));
+        noEjecutable.write("MZ");
+    }
+    dialogos->clear();
+    form->AbrirCentroReportes();
+    EXPECT_TRUE(dialogos->lastText().startsWith(QStringLiteral(
+        "No fue posible iniciar el programa de reportes Rendivor.exe.\r")))
+        << dialogos->lastText().toStdString();
+    ASSERT_TRUE(QFile::remove(programa.filePath(QStringLiteral("Rendivor.exe"))));
 
     const QString salida = programa.filePath(QStringLiteral("args.txt"));
     QFile script(programa.filePath(QStringLiteral("Rendivor.exe")));

@@ -1,7 +1,16 @@
-// The demo's main road walked by its own users, each attached as itself under the host's role,
+// The demo's main roads walked by its own users, each attached as itself under the host's role,
 // as the login attaches them: a missing grant on a host or module object fails here as it
 // fails for them. The buyer saves a request for quotation, the authoriser authorises it at
-// both levels, the buyer orders it and previews the last order.
+// both levels, the buyer orders it and previews the last order; the budget officer walks the
+// README's budget road in the budgeted company.
+#include "budget/gastos/Gastos.h"
+#include "budget/gastos/PolizasGastos.h"
+#include "budget/informacion/ListasPresupuesto.h"
+#include "budget/informacion/PresupuestoUnidades.h"
+#include "budget/matriz/MatrizSaldos.h"
+#include "budget/movimientos/ReglasMovimientos.h"
+#include "budget/periodos/PeriodosPresupuesto.h"
+#include "budget/polizas/PolizasContables.h"
 #include "common/impresion/ReportPrinting.h"
 #include "common/modulo/Modulo.h"
 #include "common/tablas/ui/RejillaEditable.h"
@@ -13,6 +22,9 @@
 #include "purchasing/ordenes/GeneracionOC.h"
 #include "purchasing/ordenes/ui/TfmImpresionDocCM.h"
 #include "purchasing/ordenes/ui/TfmRelCotOCm.h"
+#include "session/login/LoginService.h"
+#include "shell/principal/ReportesModulo.h"
+#include "shell/recordatorios/RecalculoPresupuesto.h"
 #include "tests/support/RecordingReportOutput.h"
 #include "tests/tools/demo/DemoSesion.h"
 #include "tools/demo/Demo.h"
@@ -180,7 +192,7 @@ TEST_F(DemoRolesTest, BuyerAuthoriserAndBuyerAgainWalkTheMainRoad)
         EXPECT_TRUE(textos.contains(QStringLiteral("Papelería del Centro")))
             << textos.join(u'|').toStdString();
         EXPECT_EQ(comprador.leer(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE "
-                                                "TIPO_DOCTO = 'O' AND APLICADO = 'S'")),
+                                                "TIPO_DOCTO = 'O' AND APLICADO = 'S' AND FOLIO LIKE 'OC0%'")),
                   QStringLiteral("1"));
     }
 }
@@ -207,7 +219,257 @@ TEST_F(DemoRolesTest, BuyerOrdersTheReadyRequestInBothCompanies)
             << dialogos->texts().join(u'\n').toStdString();
         v->close();
         EXPECT_EQ(comprador.leer(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE "
-                                                "TIPO_DOCTO = 'O' AND APLICADO = 'S'")),
+                                                "TIPO_DOCTO = 'O' AND APLICADO = 'S' AND FOLIO LIKE 'OC0%'")),
                   QStringLiteral("3"));
+    }
+}
+
+// The budget officer's road of the README, in the budgeted company, as itself: the login
+// offers that company; on CCO000001's "Control Presupuestal" page the lines are validated and
+// authorised against the budget; a transfer from Compras to Mantenimiento; the recalculation
+// and this month's accumulation; an expense taken in, authorised and journalised; the
+// journal-entry files of today; the unit budgets and what F6 shows of an article; the three
+// government reports; next year's matrix and its period start.
+TEST_F(DemoRolesTest, BudgetOfficerWalksTheBudgetRoad)
+{
+    const QString archivo = empresa(demo::kEmpresaConPresupuesto);
+    const QDate hoy = QDate::currentDate();
+    const int anio = hoy.year();
+    {
+        Database empresaElegida;
+        Sesion sesionLogin;
+        LoginService login(empresaElegida, sesionLogin);
+        QStringList ofrecidas;
+        const LoginOutcome r = login.Aceptar(
+            {QStringLiteral("Demo"), QStringLiteral("PRESUPUESTO"), QStringLiteral("x")},
+            [&](const QStringList &lista) -> std::optional<QString> {
+                ofrecidas = lista;
+                return demo::kEmpresaConPresupuesto;
+            });
+        ASSERT_TRUE(r.ok) << r.message.text.toStdString();
+        EXPECT_TRUE(ofrecidas.contains(demo::kEmpresaConPresupuesto));
+    }
+    SesionDemo presupuesto(archivo, 4, QStringLiteral("PRESUPUESTO"));
+    Modulo &modulo = presupuesto.modulo;
+    ASSERT_TRUE(modulo.HabPresupuestos);
+    const auto cifra = [&](const char *columna, int cuenta, int centro) {
+        return Decimal::parse(presupuesto.leer(
+            QStringLiteral("SELECT %1 FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = %2 AND "
+                           "CENTRO_COSTO_ID = %3")
+                .arg(QLatin1String(columna))
+                .arg(cuenta)
+                .arg(centro)));
+    };
+
+    // "Control Presupuestal" of CCO000001: "Validar renglones", then each line's budget
+    // authorisation, which commits its amount on Compras' account.
+    {
+        const int cotizacion = presupuesto.documento(QStringLiteral("CCO000001"));
+        const Decimal comprometido = cifra("COMPROMETIDO", 202, 2021);
+        auto v = abrir(modulo, cotizacion);
+        dialogos->clear();
+        v->ToolButton7Click();
+        EXPECT_EQ(dialogos->texts(),
+                  QStringList{QStringLiteral(
+                      "La verificación de importe de partidas contra presupuestos terminó.")});
+        const int filas = v->dbgControlPresupuestal()->tabla()->filas();
+        ASSERT_EQ(filas, 2);
+        for (int fila = 0; fila < filas; ++fila) {
+            v->dbgControlPresupuestal()->irAFila(fila);
+            dialogos->answerYes();
+            v->tnaClick();
+        }
+        v->close();
+        EXPECT_EQ(dialogos->texts().mid(1),
+                  QStringList({QStringLiteral("¿Está seguro de autorizar este renglón?"),
+                               QStringLiteral("¿Está seguro de autorizar este renglón?")}));
+        EXPECT_EQ(presupuesto.leer(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                                                  "DOCTO_RQ_ID = %1 AND VAL_VS_PPTOS = 'S'")
+                                       .arg(cotizacion)),
+                  QStringLiteral("2"));
+        // Both lines' net amounts, 950 + 2755 (INC_IMPUESTO is "N").
+        EXPECT_EQ(cifra("COMPROMETIDO", 202, 2021), comprometido + Decimal::parse("3705"))
+            << cifra("COMPROMETIDO", 202, 2021).toString(2).toStdString();
+    }
+
+    // "Movimientos", "Nuevo": a "Traspaso de menos" of 5,000.00 from Compras to Mantenimiento.
+    const presupuesto::movimientos::Periodo periodo{modulo.FechaIniPeriodo, modulo.FechaFinPeriodo};
+    {
+        using namespace presupuesto::movimientos;
+        TipoMovimiento traspaso;
+        for (const TipoMovimiento &t : TiposFijos())
+            if (t.clave == QLatin1String("TD"))
+                traspaso = t;
+        const Decimal modificado = cifra("MODIFICADO", 202, 2022);
+        const CapturaMovimiento captura{traspaso, hoy, {202, 2021}, {202, 2022}, Decimal(5000),
+                                        QStringLiteral("Traspaso a mantenimiento")};
+        ASSERT_TRUE(ValidarCaptura(modulo, captura, periodo).ok);
+        Transaction tr(modulo.IBDatabase1);
+        const Resultado r = GuardarMovimiento(tr, captura, periodo);
+        ASSERT_TRUE(r.ok) << r.mensajes.join(u'\n').toStdString();
+        tr.commit();
+        EXPECT_EQ(cifra("MODIFICADO", 202, 2022), modificado + Decimal(5000));
+    }
+
+    // "Recálculo de saldos de presupuestos" and "Cálculo de acumulados por mes" of this month.
+    {
+        const recalculo::ResultadoRecalculo r = recalculo::RecalcularSaldos(
+            modulo.IBDatabase1.params(), modulo.FechaIniPeriodo, modulo.FechaFinPeriodo);
+        ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+        Transaction tr(modulo.IBDatabase1);
+        presupuesto::periodos::AcumularMes(tr, hoy.month(), anio);
+        tr.commit();
+        EXPECT_EQ(presupuesto.leer(QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_ACUM WHERE "
+                                                  "ANNO = %1 AND MES = %2")
+                                       .arg(anio)
+                                       .arg(hoy.month())),
+                  QStringLiteral("5"));
+    }
+
+    // "Registro y autorización de gastos": the purchase's charge of today taken in ("Agregar",
+    // folio "cm1", concept "Compra"), given Mantenimiento's supplies account, saved,
+    // authorised, and "Generar pólizas contables".
+    {
+        using namespace presupuesto::gastos;
+        CapturaGasto captura(modulo);
+        captura.LimpiarCaptura();
+        int concepto = 0;
+        for (const catalogos::Opcion &o : captura.conceptos)
+            if (o.nombre == QLatin1String("Compra"))
+                concepto = o.id;
+        QString folio = QStringLiteral("cm1");
+        ASSERT_TRUE(captura.Buscar(folio, concepto, QStringLiteral("Papelería del Centro")).ok);
+        int id = 0;
+        ASSERT_TRUE(captura.InsertarGasto(concepto, id).ok);
+        QStringList avisos;
+        ControlGastos control(modulo, [&](const Respuesta &r) { avisos << r.mensaje; });
+        const QDate fecha = control.FormShow();
+        ASSERT_TRUE(control.Abrir(fecha, fecha).ok);
+        int fila = control.gastos().buscar(QStringLiteral("CARGO_ADICIONAL_ID"), id);
+        ASSERT_GE(fila, 0);
+        int indice = -1;
+        for (size_t i = 0; i < control.cuentasCoAfec().size(); ++i)
+            if (control.cuentasCoAfec()[i]["CUENTA_ID"].asInt() == 202 &&
+                control.cuentasCoAfec()[i]["CENTRO_COSTO_ID"].asInt() == 2022)
+                indice = static_cast<int>(i);
+        control.IrAFila(fila);
+        ASSERT_TRUE(control.ElegirCentro(fila, indice));
+        fila = control.GuardarGastos(fila);
+        const Decimal ejercido = cifra("EJERCIDO", 202, 2022);
+        ASSERT_TRUE(control.PuedeAutorizar(fila).ok);
+        const Respuesta autorizado = control.Autorizar(fila);
+        ASSERT_TRUE(autorizado.ok) << autorizado.mensaje.toStdString();
+        EXPECT_EQ(cifra("EJERCIDO", 202, 2022), ejercido + Decimal::parse("2720.20"));
+        QTemporaryDir carpeta;
+        Transaction tr(modulo.IBDatabase1);
+        tr.ensureStarted();
+        PolizasGastos generador(tr);
+        const presupuesto::polizas::ResultadoPolizas r = GenerarArchivoPolizasGastos(
+            generador, GastosDeLista(control.gastos()), carpeta.filePath(QStringLiteral("Polizas.txt")));
+        EXPECT_EQ(r.mensajes,
+                  QStringList{QStringLiteral("Proceso concluido.\rSe generaron 5 pólizas.")});
+        tr.rollback();
+        control.Cerrar();
+        EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+    }
+
+    // "Creación de pólizas contables", "Iniciar" on today: the requests validated today with
+    // the rest of today's documents, and the transfer and the increase of today.
+    {
+        QTemporaryDir carpeta;
+        Transaction tr(modulo.IBDatabase1);
+        presupuesto::polizas::PolizasContables polizas(tr);
+        presupuesto::polizas::SolicitudPolizas solicitud;
+        solicitud.inicio = hoy;
+        solicitud.fin = hoy;
+        solicitud.rutaPolizas = carpeta.filePath(QStringLiteral("Polizas.txt"));
+        solicitud.rutaCuentas = carpeta.filePath(QStringLiteral("PolizasCuentas.txt"));
+        const presupuesto::polizas::ResultadoPolizas r =
+            presupuesto::polizas::IniciarPolizas(polizas, solicitud);
+        EXPECT_EQ(r.mensajes,
+                  QStringList({QStringLiteral("Proceso concluido.\rSe generaron 5 pólizas."),
+                               QStringLiteral("Se generaron pólizas por cuenta presupuestal.")}))
+            << r.mensajes.join(u'\n').toStdString();
+        QFile archivoPolizas(solicitud.rutaPolizas);
+        ASSERT_TRUE(archivoPolizas.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromLatin1(archivoPolizas.readAll())
+                        .contains(QStringLiteral("\"SC: CCO000001 Papelería y consumibles del "
+                                                 "trimestre\"")));
+        tr.rollback();
+    }
+
+    // "Listas/Presupuestos por unidades" of this year, and F6 on the detergent line of the
+    // maintenance requisition RMA000001.
+    {
+        presupuesto::ArtsUnidsPresu lista(modulo.IBDatabase1);
+        ASSERT_TRUE(lista.Abrir(anio));
+        const int fila = lista.tabla().buscar(QStringLiteral("ARTICULO_ID"), 1004);
+        ASSERT_GE(fila, 0);
+        EXPECT_EQ(lista.tabla().valor(fila, QStringLiteral("UNIDADES")).asInt(), 60);
+        lista.Cerrar();
+        Transaction tr(modulo.IBDatabase1);
+        const presupuesto::FigurasUnidades f =
+            presupuesto::ConsultarPresupuestoUnidades(tr, 1004, anio, 12, Decimal(0));
+        // Nothing of it was supplied yet this year: the whole budget is left.
+        EXPECT_EQ(f.departamento.trimmed(), QStringLiteral("Mantenimiento"));
+        EXPECT_EQ(f.cantidadPres.asDecimal(), Decimal(60));
+        EXPECT_EQ(f.cantidadSurt, Decimal(0));
+        EXPECT_EQ(f.diferencia.asDecimal(), Decimal(60));
+        EXPECT_FALSE(f.aviso);
+    }
+
+    // The three government reports, previewed over the budget period.
+    {
+        test::CarpetaReportesDemo carpeta;
+        test::RecordingReportOutput salida;
+        ReportRunner runner(carpeta, salida, modulo.trTrans);
+        for (const char *plantilla : {"PptoEgresosxCapGto", "PptoEgresosxCOG", "PptoEgresosxPrograma"}) {
+            SCOPED_TRACE(plantilla);
+            salida.calls.clear();
+            dialogos->clear();
+            runner.ImprimirReporte(QLatin1String(plantilla), QStringLiteral("V"),
+                                   llamadaReportePresupuesto(QLatin1String(plantilla),
+                                                             modulo.FechaIniPeriodo,
+                                                             modulo.FechaFinPeriodo));
+            EXPECT_EQ(salida.calls, QStringList{QStringLiteral("V")})
+                << dialogos->lastText().toStdString();
+            QString textos;
+            for (const report::Page &p : salida.document.pages)
+                for (const report::PlacedText &t : p.texts)
+                    textos += t.text + u'|';
+            EXPECT_TRUE(textos.contains(QStringLiteral("Mantenimiento")) ||
+                        textos.contains(QStringLiteral("Materiales y suministros")))
+                << textos.toStdString();
+        }
+    }
+
+    // "Inicio de periodo": next year's "Matriz de saldos iniciales", every month given an
+    // amount, and "Generar" with "Iniciar presupuesto anual de los 12 meses".
+    {
+        Transaction tr(modulo.IBDatabase1);
+        const std::vector<presupuesto::matriz::FilaMatriz> filas =
+            presupuesto::matriz::GenerarPresupuestosIniciales(tr, anio + 1);
+        ASSERT_EQ(filas.size(), 5u);
+        presupuesto::matriz::Periodos matriz(tr);
+        std::array<Decimal, presupuesto::matriz::kMeses> meses;
+        meses.fill(Decimal(10000));
+        for (const presupuesto::matriz::FilaMatriz &f : filas)
+            matriz.ActualizarMeses(f.periodoId, meses);
+        tr.commit();
+    }
+    {
+        using namespace presupuesto::periodos;
+        Transaction tr(modulo.IBDatabase1);
+        const SolicitudInicio solicitud{ModoInicio::Matricial, hoy, anio + 1};
+        const Resultado r = GenerarInicioPeriodo(tr, solicitud, periodo);
+        ASSERT_TRUE(r.ok) << r.mensajes.join(u'\n').toStdString();
+        tr.commit();
+        EXPECT_EQ(presupuesto.leer(QStringLiteral("SELECT COUNT(*) FROM QZRQ_MOVIMIENTOS WHERE "
+                                                  "TIPO_MOVTO_ID = 3118 AND FECHA >= '%1-01-01'")
+                                       .arg(anio + 1)),
+                  QStringLiteral("60"));
+        // As the tab then computes it: this month has initial budgets, so the working period
+        // starts on its first day.
+        EXPECT_EQ(modulo.CalcularInicioPeriodo(), QDate(anio, hoy.month(), 1));
     }
 }

@@ -1,4 +1,9 @@
+#include "budget/gastos/Gastos.h"
+#include "budget/gastos/PolizasGastos.h"
 #include "budget/motor/MotorPresupuesto.h"
+#include "budget/movimientos/ReglasMovimientos.h"
+#include "budget/polizas/ArchivoPolizas.h"
+#include "budget/polizas/PolizasContables.h"
 #include "common/modulo/Modulo.h"
 #include "db/Database.h"
 #include "db/Query.h"
@@ -6,7 +11,11 @@
 #include "hostdb/HostDb.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportTemplate.h"
+#include "purchasing/comparativos/Comparativos.h"
+#include "purchasing/cubo/Cubo.h"
+#include "purchasing/notificaciones/ArchivosCotizacion.h"
 #include "purchasing/ordenes/GeneracionOC.h"
+#include "session/login/LoginService.h"
 #include "session/settings/SettingsStore.h"
 #include "tools/demo/Demo.h"
 
@@ -284,8 +293,9 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
                                          QStringLiteral("OC0000003")}));
 
         Transaction lectura(modulo.IBDatabase1);
+        // (The demo's earlier order of the series "OCA" is left out.)
         EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE "
-                                                 "TIPO_DOCTO = 'O'")),
+                                                 "TIPO_DOCTO = 'O' AND FOLIO LIKE 'OC0%'")),
                   3);
         for (const Orden &o : esperadas) {
             SCOPED_TRACE(o.proveedor);
@@ -295,7 +305,7 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
                         "D.APLICADO, (SELECT COUNT(*) FROM DOCTOS_CM_DET L WHERE "
                         "L.DOCTO_CM_ID = D.DOCTO_CM_ID) FROM DOCTOS_CM D INNER JOIN PROVEEDORES P "
                         "ON (P.PROVEEDOR_ID = D.PROVEEDOR_ID) WHERE D.TIPO_DOCTO = 'O' AND "
-                        "P.NOMBRE = :NOMBRE"));
+                        "P.NOMBRE = :NOMBRE AND D.FOLIO LIKE 'OC0%'"));
             q.bind(QStringLiteral("NOMBRE"), QString::fromUtf8(o.proveedor)).execute();
             ASSERT_FALSE(q.eof());
             const int doctoCmId = q.field(0).asInt();
@@ -331,7 +341,10 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
                                            "DOCTO_RQ_ID = %1 AND CANTIDAD_COT_DEV <> CANTIDAD")
                                 .arg(cotizacion)),
             0);
-        EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_DET")), 4);
+        EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM_DET L INNER JOIN "
+                                                 "DOCTOS_CM D ON (D.DOCTO_CM_ID = L.DOCTO_CM_ID) "
+                                                 "WHERE D.TIPO_DOCTO = 'O' AND D.FOLIO LIKE 'OC0%'")),
+                  4);
         EXPECT_EQ(contar(lectura, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE "
                                                  "DOCTO_RQ_ID = %1 AND ESTATUS = 'A'")
                                       .arg(cotizacion)),
@@ -387,6 +400,60 @@ std::map<QString, QStringList> clavesDelReadme()
 }
 
 } // namespace
+
+namespace {
+
+// The companies the README's table of demo users tells each user to pick: the names in
+// backticks of its company column (the fourth).
+std::map<QString, QStringList> empresasDelReadme()
+{
+    QFile f(QStringLiteral(RQ_SOURCE_DIR "/README.md"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    std::map<QString, QStringList> empresas;
+    static const QRegularExpression fila(
+        QStringLiteral("^\\| `([A-Z]+)` \\|[^|]*\\|[^|]*\\|([^|]*)\\|"));
+    static const QRegularExpression nombre(QStringLiteral("`([A-Z]+)`"));
+    for (const QString &linea : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        const QRegularExpressionMatch m = fila.match(linea);
+        if (!m.hasMatch())
+            continue;
+        auto nombres = nombre.globalMatch(m.captured(2));
+        while (nombres.hasNext())
+            empresas[m.captured(1)] << nombres.next().captured(1);
+    }
+    return empresas;
+}
+
+} // namespace
+
+// Each demo user logs in on the connection "Demo" as the login window logs in, is offered the
+// companies the README tells it to pick, and opens each of them.
+TEST_F(DemoTest, EachUserIsOfferedTheCompaniesTheReadmeNames)
+{
+    const std::map<QString, QStringList> empresas = empresasDelReadme();
+    ASSERT_EQ(empresas.size(), 5u);
+    for (const auto &[usuario, nombres] : empresas) {
+        ASSERT_FALSE(nombres.isEmpty()) << usuario.toStdString();
+        for (const QString &nombre : nombres) {
+            SCOPED_TRACE((usuario + u' ' + nombre).toStdString());
+            Database empresa;
+            Sesion sesionDemo;
+            LoginService login(empresa, sesionDemo);
+            QStringList ofrecidas;
+            const LoginOutcome r = login.Aceptar(
+                {QStringLiteral("Demo"), usuario.toLower(), QStringLiteral("x")},
+                [&](const QStringList &lista) -> std::optional<QString> {
+                    ofrecidas = lista;
+                    return nombre;
+                });
+            ASSERT_TRUE(r.ok) << r.message.text.toStdString();
+            EXPECT_TRUE(ofrecidas.contains(nombre)) << ofrecidas.join(u',').toStdString();
+            EXPECT_EQ(sesionDemo.ArchivoEmpresa, nombre + QStringLiteral(".fdb"));
+        }
+    }
+    // The budget officer's road is in the budgeted company.
+    EXPECT_TRUE(empresas.at(QStringLiteral("PRESUPUESTO")).contains(demo::kEmpresaConPresupuesto));
+}
 
 // What the README tells each demo user it may do, it may: every key its row lists is granted
 // to it in both companies, read as that user.
@@ -480,6 +547,15 @@ TEST_F(DemoTest, TheBudgetedCompanyHasItsLedgerAndThisYearsBudget)
         EXPECT_GE(contar(tr, QStringLiteral("SELECT COUNT(DISTINCT DOCTO_RQ_ID) FROM "
                                             "QZRQ_DOCTOS_RQ_DET WHERE CUENTA_ID IS NOT NULL")),
                   3);
+        // CCO000001's "Control Presupuestal" page lists its lines, authorised with their
+        // accounts, for the budget officer to validate.
+        EXPECT_EQ(contar(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D INNER JOIN "
+                                            "QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = D.DOCTO_RQ_ID) "
+                                            "INNER JOIN QZRQ_CUENTAS_CO_AFEC A ON (A.CUENTA_ID = "
+                                            "D.CUENTA_ID AND A.CENTRO_COSTO_ID = D.CENTRO_COSTO_ID) "
+                                            "WHERE R.FOLIO = 'CCO000001' AND D.NIVEL_AUT1 = 'S' "
+                                            "AND D.VAL_VS_PPTOS = 'N'")),
+                  2);
         // The three government reports show the ledger to the budget officer.
         const struct
         {
@@ -503,5 +579,316 @@ TEST_F(DemoTest, TheBudgetedCompanyHasItsLedgerAndThisYearsBudget)
             EXPECT_TRUE(textos.contains(QString::fromUtf8(muestra))) << textos.toStdString();
             EXPECT_FALSE(textos.contains(QStringLiteral("|Total|0.00|"))) << textos.toStdString();
         }
+    }
+}
+
+namespace {
+
+// The lines of a journal-entry file as the host's import reads them: 8-bit text, each line
+// ended by CR LF (false when a line lacks its CR).
+QStringList lineasPolizas(const QString &ruta, bool *crlf)
+{
+    QFile f(ruta);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
+    const QByteArray bytes = f.readAll();
+    *crlf = bytes.endsWith("\r\n") && bytes.count('\n') == bytes.count("\r\n");
+    QStringList lineas = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    lineas.removeLast();
+    return lineas;
+}
+
+} // namespace
+
+// The budgeted company holds what the journal entries read from the host (the currency's key,
+// the accounting departments' keys) and documents and a movement of today: "Iniciar" on the
+// window's default range writes both files for the budget officer, and they read back as the
+// host's import reads them.
+TEST_F(DemoTest, JournalEntryFilesAreWrittenAndReadBack)
+{
+    Database db;
+    db.attach(comoUsuario(empresa(demo::kEmpresaConPresupuesto), QStringLiteral("PRESUPUESTO")));
+    Transaction tr(db);
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    presupuesto::polizas::PolizasContables polizas(tr);
+    presupuesto::polizas::SolicitudPolizas solicitud;
+    // The window's default range: today.
+    solicitud.inicio = s_hoy;
+    solicitud.fin = s_hoy;
+    solicitud.rutaPolizas = carpeta.filePath(QStringLiteral("Polizas.txt"));
+    solicitud.rutaCuentas = carpeta.filePath(QStringLiteral("PolizasCuentas.txt"));
+    const presupuesto::polizas::ResultadoPolizas r =
+        presupuesto::polizas::IniciarPolizas(polizas, solicitud);
+    EXPECT_EQ(r.mensajes,
+              QStringList({QStringLiteral("Proceso concluido.\rSe generaron 4 pólizas."),
+                           QStringLiteral("Se generaron pólizas por cuenta presupuestal.")}))
+        << r.mensajes.join(u'\n').toStdString();
+
+    // The ready request's lines, committed on their budget accounts of Compras; the request
+    // already ordered and partly received, committed, accrued (its order's line of an article)
+    // and exercised by the receipt, on Mantenimiento's.
+    bool crlf = false;
+    const QStringList lineas = lineasPolizas(solicitud.rutaPolizas, &crlf);
+    EXPECT_TRUE(crlf);
+    const QString encabezado = QStringLiteral("|1|\"D\",") +
+                               presupuesto::polizas::FormatoFecha(s_hoy) +
+                               QStringLiteral(",\"MXN\",1,\"SC: ");
+    const auto par = [](const char *cargo, const char *abono, const char *depto, const char *importe,
+                        const char *folio, const char *referencias) {
+        const QString cola = QStringLiteral(",\"%1\",\"%2\"")
+                                 .arg(QLatin1String(folio), QLatin1String(referencias));
+        const QString inicio = QStringLiteral("|1.1|\"%1\",\"") ;
+        return QStringList{inicio.arg(QLatin1String(cargo)) + QLatin1String(depto) +
+                               QStringLiteral("\",\"C\",") + QLatin1String(importe) + cola,
+                           inicio.arg(QLatin1String(abono)) + QLatin1String(depto) +
+                               QStringLiteral("\",\"A\",") + QLatin1String(importe) + cola};
+    };
+    QStringList esperadas;
+    esperadas << encabezado + QStringLiteral("CCO000003 Papelería, mobiliario y material de "
+                                             "limpieza, lista para ordenar\"");
+    for (const char *importe : {"1850.00", "5396.00", "13740.00", "1750.00"})
+        esperadas << par("8140-01", "8120-01", "ADM", importe, "CCO000003", "");
+    esperadas << encabezado + QStringLiteral("CMA000001 Material de limpieza y servicio de ductos\"")
+              << par("8140-02", "8120-02", "OPE", "3600.00", "CMA000001", "")
+              << par("8140-02", "8120-02", "OPE", "2500.00", "CMA000001", "")
+              << encabezado + QStringLiteral("CMA000001 Material de limpieza y servicio de ductos\"")
+              << par("8150-02", "8140-02", "OPE", "3600.00", "CMA000001",
+                     "SC:CMA000001,OC:OCA000001")
+              << encabezado + QStringLiteral("CMA000001 Recepción de guantes de nitrilo\"")
+              << par("8160-02", "8150-02", "OPE", "3600.00", "CMA000001",
+                     "SC:CMA000001,OC:OCA000001,RM:REC000001");
+    EXPECT_EQ(lineas, esperadas) << lineas.join(u'\n').toStdString();
+
+    // Today's movement (the increase): one entry headed on the range's end, every line with the key of
+    // its cost centre's accounting department, charges equal to credits.
+    const QStringList movimientos = lineasPolizas(solicitud.rutaCuentas, &crlf);
+    EXPECT_TRUE(crlf);
+    ASSERT_GT(movimientos.size(), 2);
+    EXPECT_EQ(movimientos.first(), QStringLiteral("|1|\"D\",") +
+                                       presupuesto::polizas::FormatoFecha(s_hoy) +
+                                       QStringLiteral(",\"MXN\",1,\"\""));
+    Decimal cargos;
+    Decimal abonos;
+    static const QRegularExpression detalle(
+        QStringLiteral("^\\|1\\.1\\|\"81[0-9]0-0[1-3]\",\"(ADM|OPE)\",\"([CA])\",([0-9]+\\.[0-9]{2}),\"\","
+                       "\"[0-9]{2}/[0-9]{2}/[0-9]{4}\"$"));
+    for (const QString &linea : movimientos.mid(1)) {
+        const QRegularExpressionMatch m = detalle.match(linea);
+        ASSERT_TRUE(m.hasMatch()) << linea.toStdString();
+        (m.captured(2) == QLatin1String("C") ? cargos : abonos) += Decimal::parse(m.captured(3));
+    }
+    EXPECT_EQ(cargos, abonos);
+    EXPECT_GT(cargos, Decimal(0));
+}
+
+// The budgeted company's host charges of today, taken in by the budget officer as expenses:
+// the purchase's charge and the service charge are found by the folios a user types, given
+// budget accounts, authorised against their balances, and the purchase's expense is
+// journalised (its four budget stages and its fiscal purchase entry); the service, born of no
+// purchase, is named as left out.
+TEST_F(DemoTest, HostChargesBecomeAuthorisedAndJournalisedExpenses)
+{
+    using namespace presupuesto::gastos;
+    // The expenses are committed: on a copy, so the other cases read the demo as it is made.
+    QTemporaryDir copia;
+    ASSERT_TRUE(copia.isValid());
+    const QString archivo = copia.filePath(QStringLiteral("SUCURSAL.fdb"));
+    ASSERT_TRUE(QFile::copy(empresa(demo::kEmpresaConPresupuesto), archivo));
+    Modulo modulo;
+    modulo.IBDatabase1.attach(comoUsuario(archivo, QStringLiteral("PRESUPUESTO")));
+    modulo.setUsuario(4, QStringLiteral("PRESUPUESTO"));
+    modulo.CargarPeriodoPresupuesto();
+    modulo.HabPresupuestos = true;
+
+    struct Caso
+    {
+        const char *tecleado;
+        const char *concepto;
+        const char *proveedor;
+        const char *folio;
+        int cuentaId;
+        int centroCostoId;
+        const char *total;
+    };
+    const Caso casos[] = {
+        {"cm1", "Compra", "Papelería del Centro", "CM0000001", 202, 2022, "2720.20"},
+        {"ser41", "Servicios", "Ferretera Industrial", "SER000041", 203, 2023, "4060.00"},
+    };
+    QStringList avisos;
+    ControlGastos control(modulo, [&](const Respuesta &r) { avisos << r.mensaje; });
+    const QDate hoy = control.FormShow();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.folio);
+        CapturaGasto captura(modulo);
+        captura.LimpiarCaptura();
+        int concepto = 0;
+        for (const catalogos::Opcion &o : captura.conceptos)
+            if (o.nombre == QString::fromUtf8(c.concepto))
+                concepto = o.id;
+        ASSERT_GT(concepto, 0);
+        QString folio = QString::fromLatin1(c.tecleado);
+        const Respuesta buscado = captura.Buscar(folio, concepto, QString::fromUtf8(c.proveedor));
+        ASSERT_TRUE(buscado.ok) << buscado.mensaje.toStdString();
+        EXPECT_EQ(folio, QString::fromLatin1(c.folio));
+        int id = 0;
+        const Respuesta agregado = captura.InsertarGasto(concepto, id);
+        ASSERT_TRUE(agregado.ok) << agregado.mensaje.toStdString();
+
+        // The window's default range (today) lists it; its budget account is chosen and saved.
+        ASSERT_TRUE(control.Abrir(hoy, hoy).ok);
+        int fila = control.gastos().buscar(QStringLiteral("CARGO_ADICIONAL_ID"), id);
+        ASSERT_GE(fila, 0);
+        EXPECT_EQ(control.gastos().valor(fila, QStringLiteral("TOTAL")).asDecimal(),
+                  Decimal::parse(QString::fromLatin1(c.total)));
+        int indice = -1;
+        for (size_t i = 0; i < control.cuentasCoAfec().size(); ++i)
+            if (control.cuentasCoAfec()[i]["CUENTA_ID"].asInt() == c.cuentaId &&
+                control.cuentasCoAfec()[i]["CENTRO_COSTO_ID"].asInt() == c.centroCostoId)
+                indice = static_cast<int>(i);
+        control.IrAFila(fila);
+        ASSERT_TRUE(control.ElegirCentro(fila, indice));
+        fila = control.GuardarGastos(fila);
+
+        // Authorised against the balance, which now counts it as exercised.
+        Transaction lectura(modulo.IBDatabase1);
+        const Decimal ejercido = presupuesto::CalcularCuenta(lectura, c.cuentaId, c.centroCostoId,
+                                                             modulo.FechaIniPeriodo,
+                                                             modulo.FechaFinPeriodo)
+                                     .ejercido;
+        lectura.commit();
+        ASSERT_TRUE(control.PuedeAutorizar(fila).ok) << control.PuedeAutorizar(fila).mensaje.toStdString();
+        const Respuesta autorizado = control.Autorizar(fila);
+        ASSERT_TRUE(autorizado.ok) << autorizado.mensaje.toStdString();
+        Transaction despues(modulo.IBDatabase1);
+        EXPECT_EQ(presupuesto::CalcularCuenta(despues, c.cuentaId, c.centroCostoId,
+                                              modulo.FechaIniPeriodo, modulo.FechaFinPeriodo)
+                      .ejercido,
+                  ejercido + Decimal::parse(QString::fromLatin1(c.total)));
+    }
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+
+    // "Generar pólizas contables" over the list of today.
+    ASSERT_TRUE(control.Abrir(hoy, hoy).ok);
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString ruta = carpeta.filePath(QStringLiteral("Polizas.txt"));
+    Transaction tr(modulo.IBDatabase1);
+    tr.ensureStarted();
+    PolizasGastos generador(tr);
+    const presupuesto::polizas::ResultadoPolizas r =
+        GenerarArchivoPolizasGastos(generador, GastosDeLista(control.gastos()), ruta);
+    EXPECT_EQ(r.mensajes,
+              QStringList({QStringLiteral("Proceso concluido.\rSe generaron 5 pólizas."),
+                           QStringLiteral("Los gastos autorizados siguientes no provienen de una "
+                                          "compra y no se incluyeron en las pólizas: SER000041.")}))
+        << r.mensajes.join(u'\n').toStdString();
+    bool crlf = false;
+    const QStringList lineas = lineasPolizas(ruta, &crlf);
+    EXPECT_TRUE(crlf);
+    const QString fecha = presupuesto::polizas::FormatoFecha(hoy);
+    const QString encabezado = QStringLiteral("|1|\"D\",") + fecha +
+                               QStringLiteral(",\"MXN\",1,\"SC: CM0000001 Papel y tóner para la "
+                                              "oficina de mantenimiento\"");
+    // Each stage on the expense's own account (Mantenimiento's 8140-02 ...), each purchase
+    // line charged and credited; then the purchase's fiscal entry.
+    const auto par = [](const char *cargo, const char *abono, const char *importe,
+                        const char *referencias) {
+        const QString cola = QStringLiteral(",\"CM0000001\",\"") + QLatin1String(referencias) +
+                             u'"';
+        return QStringList{QStringLiteral("|1.1|\"%1\",\"OPE\",\"C\",%2").arg(QLatin1String(cargo), QLatin1String(importe)) + cola,
+                           QStringLiteral("|1.1|\"%1\",\"OPE\",\"A\",%2").arg(QLatin1String(abono), QLatin1String(importe)) + cola};
+    };
+    const char *const ejercido = "SC:CM0000001,OC:CM0000001,RM:CM0000001,CM:CM0000001";
+    QStringList esperadas;
+    esperadas << encabezado << par("8140-02", "8120-02", "925.00", "")
+              << par("8140-02", "8120-02", "1420.00", "") << encabezado
+              << par("8150-02", "8140-02", "925.00", "SC:CM0000001,OC:CM0000001")
+              << par("8150-02", "8140-02", "1420.00", "SC:CM0000001,OC:CM0000001") << encabezado
+              << par("8160-02", "8150-02", "925.00", ejercido)
+              << par("8160-02", "8150-02", "1420.00", ejercido)
+              << QStringLiteral("|1|\"D\",") + fecha +
+                     QStringLiteral(",\"MXN\",1,\"Papel y tóner para la oficina de "
+                                    "mantenimiento CM: CM0000001\"")
+              << QStringLiteral("|1.1|\"5000-01\",\"OPE\",\"C\",925.00,\"CM0000001\",\"Compra: CM0000001\"")
+              << QStringLiteral("|1.1|\"5000-01\",\"OPE\",\"C\",1420.00,\"CM0000001\",\"Compra: CM0000001\"")
+              << QStringLiteral("|1.1|\"1180-01\",\"OPE\",\"C\",375.20,\"CM0000001\",\"Compra: CM0000001\"")
+              << QStringLiteral("|1.1|\"2110-01\",\"OPE\",\"A\",2720.20,\"CM0000001\",\"Compra: CM0000001\"")
+              << QStringLiteral("|1|\"D\",") + fecha +
+                     QStringLiteral(",\"MXN\",1,\"SC: CM0000001 Pago de la compra CM0000001\"")
+              << par("8170-02", "8160-02", "925.00", QString(QLatin1String(ejercido) + QStringLiteral(",CR:PAG000001")).toLatin1().constData())
+              << par("8170-02", "8160-02", "1420.00", QString(QLatin1String(ejercido) + QStringLiteral(",CR:PAG000001")).toLatin1().constData());
+    EXPECT_EQ(lineas, esperadas) << lineas.join(u'\n').toStdString();
+    control.Cerrar();
+}
+
+// The budgeted company's transfer settings let the budget officer move budget between two
+// cost centres of one fund type (Compras to Mantenimiento) and within one centre; a centre of
+// another fund type (Dirección general) stays out of reach.
+TEST_F(DemoTest, TransfersBetweenCostCentresOfOneFundType)
+{
+    using namespace presupuesto::movimientos;
+    Modulo modulo;
+    modulo.IBDatabase1.attach(
+        comoUsuario(empresa(demo::kEmpresaConPresupuesto), QStringLiteral("PRESUPUESTO")));
+    modulo.setUsuario(4, QStringLiteral("PRESUPUESTO"));
+    modulo.CargarPeriodoPresupuesto();
+    const Periodo periodo{modulo.FechaIniPeriodo, modulo.FechaFinPeriodo};
+    TipoMovimiento traspaso;
+    for (const TipoMovimiento &t : TiposFijos())
+        if (t.clave == QLatin1String("TD"))
+            traspaso = t;
+    struct Caso
+    {
+        const char *nombre;
+        ParCuenta destino;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"Compras to Mantenimiento", {202, 2022}, {}},
+        {"within Compras", {203, 2021}, {}},
+        {"Compras to Dirección general",
+         {203, 2023},
+         QStringLiteral("No se pueden registrar movimientos de cuentas en donde los centros de "
+                        "costos tengan distintos tipos de fondos.")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const CapturaMovimiento captura{traspaso, s_hoy, {202, 2021}, c.destino, Decimal(5000),
+                                        QStringLiteral("Traspaso de la demostración")};
+        ASSERT_TRUE(ValidarCaptura(modulo, captura, periodo).ok);
+        // Saved and then rolled back: the other cases read the demo as it is made.
+        Transaction tr(modulo.IBDatabase1);
+        const Resultado r = GuardarMovimiento(tr, captura, periodo);
+        tr.rollback();
+        EXPECT_EQ(r.ok, c.mensaje.isEmpty()) << r.mensajes.join(u'\n').toStdString();
+        EXPECT_EQ(r.mensajes.join(u'\n'), c.mensaje);
+    }
+}
+
+// A first run of the windows that open on today's range finds rows in either company: the
+// cubes, the price matrix and both date comparisons (the closed request was received today).
+// Files linked to a request go to the demo's attachment repository, which exists.
+TEST_F(DemoTest, WindowsOfTodaysRangeHaveRowsAndAttachmentsHaveTheirFolder)
+{
+    for (const QString &nombre : {QStringLiteral("DEMO"), QStringLiteral("SUCURSAL")}) {
+        SCOPED_TRACE(nombre.toStdString());
+        Database db;
+        db.attach(comoUsuario(empresa(nombre), QStringLiteral("COMPRADOR")));
+        Transaction tr(db);
+        for (const cubo::TipoCubo tipo : {cubo::TipoCubo::Requisiciones, cubo::TipoCubo::Cotizaciones})
+            EXPECT_FALSE(cubo::leerCubo(tr, tipo, s_hoy, s_hoy).filas.empty());
+        EXPECT_GT(comparativos::filasComparativoMatricial(tr, {s_hoy, s_hoy, QStringLiteral("%")}),
+                  0);
+        for (const char *sql : {"SELECT COUNT(*) FROM QZRQ_REP_COMP_FECHAS_C(0, 'T', :HOY, :HOY, 'S')",
+                                "SELECT COUNT(*) FROM QZRQ_REP_COMP_FECHAS_R(0, 'T', :HOY, :HOY)"}) {
+            SCOPED_TRACE(sql);
+            Query q(tr, QString::fromLatin1(sql));
+            q.bind(QStringLiteral("HOY"), s_hoy).execute();
+            EXPECT_GT(q.field(0).asInt(), 0);
+        }
+        notificaciones::ArchivosCotizacion archivos(tr);
+        const notificaciones::ArchivosCotizacion::Repositorio repositorio = archivos.CarpetaRepositorio();
+        EXPECT_EQ(repositorio.carpeta, s_dir->filePath(QStringLiteral("datos/Archivos")))
+            << repositorio.mensaje.toStdString();
     }
 }

@@ -664,8 +664,7 @@ void TForm1::AbrirCentroReportes()
 {
     const QString programa = programFile(QStringLiteral("Rendivor.exe"));
     if (!QFileInfo::exists(programa)) {
-        dialogs().information(
-            QStringLiteral("No se encuentra el archivo Rendivor.exe. No es posible continuar."));
+        dialogs().information(mensajeSinCentroReportes(programFolder()));
         return;
     }
     // Three separate arguments: no shell ever parses the password or the path.
@@ -674,7 +673,7 @@ void TForm1::AbrirCentroReportes()
     proceso.setProgram(programa);
     proceso.setArguments({s.UsuarioNombre, s.Contrasenia, s.RutaBaseDatos});
     if (!proceso.startDetached())
-        dialogs().error(proceso.errorString());
+        dialogs().error(mensajeCentroReportesNoInicia(proceso.errorString()));
 }
 
 void TForm1::CambiarDeEmpresa()
