@@ -280,16 +280,21 @@ TfmConsultarDoctos::TfmConsultarDoctos(Modulo &modulo, QWidget *parent)
 
 TfmConsultarDoctos::~TfmConsultarDoctos() = default;
 
+// Minimising and restoring the window reach it as spontaneous hide and show events: the
+// results and the auto-close stay as they are; only a real showing and closing count.
 void TfmConsultarDoctos::showEvent(QShowEvent *event)
 {
-    FormShow();
+    if (!event->spontaneous())
+        FormShow();
     QDialog::showEvent(event);
 }
 
 void TfmConsultarDoctos::hideEvent(QHideEvent *event)
 {
-    cerrarConsulta();
-    m_modulo.HabilitarCierreAut(true);
+    if (!event->spontaneous()) {
+        cerrarConsulta();
+        m_modulo.HabilitarCierreAut(true);
+    }
     QDialog::hideEvent(event);
 }
 
