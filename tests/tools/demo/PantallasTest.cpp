@@ -7,6 +7,7 @@
 #include "hostdb/HostDb.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
+#include "purchasing/seguimiento/ui/TfmConsultarDoctos.h"
 #include "purchasing/conversion/Conversion.h"
 #include "purchasing/conversion/ListaRenglones.h"
 #include "purchasing/conversion/ui/DialogoConversion.h"
@@ -18,7 +19,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
@@ -163,6 +166,29 @@ TEST_F(PantallasTest, ConversionDialog)
     for (int f = 0; f < proveedores->rowCount(); ++f)
         test::esperarTextoCompleto(proveedores, conversion::ListaProveedores::colNombre,
                                    proveedores->item(f, conversion::ListaProveedores::colNombre)->text());
+}
+
+// Rows a grid shows without scrolling.
+int filasVisibles(const QTableView *tabla)
+{
+    return tabla->viewport()->height() / tabla->verticalHeader()->defaultSectionSize();
+}
+
+// The follow-up of requisitions: the three lists share the screen's height, each shows
+// several rows, and every title is whole ("Cantidad recibida" among them).
+TEST_F(PantallasTest, RequisitionFollowUp)
+{
+    seguimiento::TfmConsultarDoctos ventana(modulo);
+    ventana.show();
+    ventana.cbEstatus()->setCurrentIndex(3); // every requisition
+    ventana.btnConsultarClick();
+    revisar(ventana, QStringLiteral("TfmConsultarDoctos"));
+    ASSERT_GT(ventana.gridRequisicion()->rowCount(), 8);
+    EXPECT_GE(ventana.height(), kPantalla.height() - 60);
+    EXPECT_GE(filasVisibles(ventana.gridRequisicion()), 8);
+    EXPECT_GE(filasVisibles(ventana.gridCotizacion()), 5);
+    EXPECT_GE(filasVisibles(ventana.gridOrden()), 5);
+    ventana.btnSalirClick();
 }
 
 // A report's preview on that screen: the whole page width, inside the screen.
