@@ -210,6 +210,7 @@ std::optional<Destino> DestinoSeleccion(TipoBusqueda tipo, const QString &origen
         {T::ArticuloPorNombre, "2", "TfmCotizaciones", "dbNombreArt", "NOMBRE"},
         {T::ArticuloPorClave, "1", "TfmRequisiciones", "dbClaveArt", "CLAVE_ARTICULO"},
         {T::ArticuloPorClave, "2", "TfmCotizaciones", "dbClaveArt", "CLAVE_ARTICULO"},
+        {T::ArticuloPorClave, "5", "TfmRptCompPrecios", "dblcdClaveArt", "CLAVE_ARTICULO"},
     };
     for (const Fila &f : tabla) {
         if (f.tipo == tipo && origen == QLatin1String(f.origen))

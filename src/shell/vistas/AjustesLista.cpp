@@ -151,9 +151,15 @@ QList<ColumnaItem> leerColumnas(const DefinicionVista &vista)
 
 void guardarColumnas(const QString &titulo, const QList<ColumnaItem> &items)
 {
+    // Each write loads and saves the whole settings file, and every switch of view stores the
+    // choices it has just read: only a value the file does not hold yet is written, so the
+    // list shows its first rows without waiting on the disk.
+    const QString lecturaVista =
+        lectura(QStringLiteral("\\SOFTWARE\\Delvorain\\RQ\\Vista\\") + titulo);
     for (const ColumnaItem &item : items) {
-        EscribirValor(ajustes::claveVista(titulo), item.caption,
-                      item.visible ? QStringLiteral("S") : QStringLiteral("N"));
+        const QString valor = item.visible ? QStringLiteral("S") : QStringLiteral("N");
+        if (LeerValor(lecturaVista, item.caption) != valor)
+            EscribirValor(ajustes::claveVista(titulo), item.caption, valor);
     }
 }
 

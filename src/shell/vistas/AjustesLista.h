@@ -79,7 +79,7 @@ struct ColumnaItem
 // The dialog's items of a view, from the saved "S"/"N" values; a value never saved is written
 // as "S". A fixed column is always shown.
 QList<ColumnaItem> leerColumnas(const DefinicionVista &vista);
-// Writes every item's value, changed or not.
+// Stores every item's value; a value the settings already hold is not written again.
 void guardarColumnas(const QString &titulo, const QList<ColumnaItem> &items);
 
 } // namespace rq

@@ -2,19 +2,17 @@
 
 #include "common/errores/MensajeError.h"
 #include "db/DbError.h"
-#include "db/Query.h"
+#include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/program/ProgramFolder.h"
 #include "common/modulo/Modulo.h"
-#include "common/preferencias/PreferenciasModulo.h"
+#include "purchasing/documentos/SeriesFolios.h"
 #include "shell/vistas/ExportarLibro.h"
 
 #include <QFileInfo>
 
 namespace rq {
 namespace {
-
-const QString kSaltoLinea = QStringLiteral("\r");
 
 const LugarError kErrorLista{QStringLiteral("No fue posible leer la lista."), {}, true};
 const LugarError kErrorAbrir{QStringLiteral("No fue posible abrir el registro."), {}, true};
@@ -527,41 +525,14 @@ void ControlLista::ToolButton1Click()
 
 bool ControlLista::ValidarSeriesFolios(const QString &tipo)
 {
-    const QString palabra = tipo == QStringLiteral("R") ? QStringLiteral("requisición")
-                                                        : QStringLiteral("solicitud de cotización");
-    const QString inicio = QStringLiteral("Para ingresar ó generar un documento de ") + palabra +
-                           QStringLiteral(" es necesario") + kSaltoLinea;
-
     Transaction transaccion(m_modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
-    Query series(transaccion, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS"
-                                             " FROM QZRQ_FOLIOS"
-                                             " WHERE TIPO_DOCTO <> 'O'"));
-    series.execute();
-    if (series.field(QStringLiteral("NOREGS")).asInt() == 0) {
-        dialogs().warning(
-            inicio + QStringLiteral("configurar series de documentos en preferencias del módulo."));
-        return false;
-    }
-    if (tipo == QStringLiteral("R"))
+    const documento::AvisoSeries aviso = documento::ValidarSeriesFolios(transaccion, tipo);
+    if (aviso.ok)
         return true;
-
-    const auto tipoFolio = PreferenciasModulo(transaccion).Leer(QStringLiteral("TIPO_FOLIO"));
-    if (!tipoFolio) {
-        dialogs().information(inicio + QStringLiteral("configurar si se utilizará folio manual ó "
-                                                      "automático para ordenes de compra."));
-        return false;
-    }
-    if (*tipoFolio == QStringLiteral("M"))
-        return true;
-    Query ordenes(transaccion, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS"
-                                              " FROM QZRQ_FOLIOS"
-                                              " WHERE TIPO_DOCTO = 'O'"));
-    ordenes.execute();
-    if (ordenes.field(QStringLiteral("NOREGS")).asInt() > 0)
-        return true;
-    dialogs().warning(
-        inicio +
-        QStringLiteral("configurar una serie de orden de compra en preferencias del módulo."));
+    if (aviso.advertencia)
+        dialogs().warning(aviso.mensaje);
+    else
+        dialogs().information(aviso.mensaje);
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
+#include <thread>
 
 namespace rq {
 namespace {
@@ -55,6 +56,20 @@ int compararValores(const Value &a, const Value &b)
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     return QString::localeAwareCompare(a.asString(), b.asString());
+}
+
+// Letting go of a long list's cells (millions of texts) takes longer than reading the next
+// view's first rows: from this many rows on they are freed on a thread of their own, and the
+// list goes on at once. Nothing else holds them by then; the texts' counts are atomic.
+constexpr int kFilasSoltarAparte = 20000;
+
+void soltar(std::vector<ColumnaDatos> &&datos, int filas)
+{
+    if (filas < kFilasSoltarAparte) {
+        datos.clear();
+        return;
+    }
+    std::thread([viejos = std::move(datos)]() mutable { viejos.clear(); }).detach();
 }
 
 } // namespace
@@ -115,7 +130,7 @@ void ModeloLista::abrir(Database &database, const QString &sql, const Parametros
         m_datos.resize(static_cast<size_t>(m_columnas.size()));
         m_cursorAbierto = true;
         m_abierto = true;
-        m_mostradas = leerLote(m_lote);
+        m_mostradas = leerLote(m_primerLote);
     } catch (...) {
         vaciar();
         terminarReinicio();
@@ -139,6 +154,7 @@ void ModeloLista::vaciar()
     m_cursorAbierto = false;
     m_columnas.clear();
     m_origen.clear();
+    soltar(std::move(m_datos), m_leidas);
     m_datos.clear();
     m_leidas = 0;
     m_mostradas = 0;

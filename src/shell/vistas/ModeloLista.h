@@ -97,8 +97,14 @@ public:
     int columnaOrden() const { return m_columnaOrden; }
     Qt::SortOrder ordenActual() const { return m_orden; }
 
-    // Rows read per fetch; the first batch is read when the list opens.
-    void setLote(int filas) { m_lote = filas; }
+    // Rows read per fetch, the first batch (read when the list opens) included. Unless set,
+    // the first batch is only what a grid shows at once, so the list opens at once however
+    // long it is, and each later fetch reads a larger batch.
+    void setLote(int filas)
+    {
+        m_lote = filas;
+        m_primerLote = filas;
+    }
     // Times the statement has been run since the model was made (a reopening counts).
     int ejecuciones() const { return m_ejecuciones; }
 
@@ -135,6 +141,7 @@ private:
     int m_columnaOrden = -1;
     Qt::SortOrder m_orden = Qt::AscendingOrder;
     int m_lote = 256;
+    int m_primerLote = 64;
     int m_ejecuciones = 0;
 };
 

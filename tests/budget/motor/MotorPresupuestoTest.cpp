@@ -258,6 +258,132 @@ TEST_F(MotorPresupuestoTest, LosExtremosDelRangoCuentanYNadaMas)
     }
 }
 
+// The same boundaries month by month, for every date the engine reads in SQL: a leap and a
+// common February, a March that follows 29 February, a month of thirty days and a year's end.
+// Each source is placed on a day and the figure it moves is compared with the same figure
+// while the source lies far from the range: inside, it adds its amount; outside, nothing.
+// The opening row is read from the month of the day before the range, so only that day takes
+// it in. The monthly snapshot works out its own first and last day; the movements list reads
+// the account as source and as destination.
+TEST_F(MotorPresupuestoTest, CadaRangoCuentaSusExtremosMesPorMes)
+{
+    enum class Via { Calculo, AcumuladoMes, ListaMovimientos };
+    struct Fuente
+    {
+        const char *nombre;
+        const char *colocar; // :FECHA is the day the source is placed on
+        Via via;
+        const char *figura; // FigurasCuenta member or snapshot column
+        const char *importe;
+        bool apertura = false;
+    };
+    const Fuente fuentes[] = {
+        {"movimiento como origen", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401",
+         Via::Calculo, "aprobado", "1000.00"},
+        {"movimiento como destino", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9405",
+         Via::Calculo, "ampliaciones", "70.00"},
+        {"orden", "UPDATE DOCTOS_CM SET FECHA = :FECHA WHERE DOCTO_CM_ID = 9601", Via::Calculo,
+         "ejercido", "120.00"},
+        {"gasto", "UPDATE QZRQ_CARGOS_ADICIONALES SET FECHA = :FECHA WHERE CARGO_ADICIONAL_ID = 9951",
+         Via::Calculo, "ejercido", "116.00"},
+        {"solicitud", "UPDATE QZRQ_DOCTOS_RQ SET FECHA = :FECHA WHERE DOCTO_RQ_ID = 9501",
+         Via::Calculo, "comprometido", "200.00"},
+        {"saldo inicial", "UPDATE QZRQ_CUENTAS_CO_INI_PER SET ANNO = EXTRACT(YEAR FROM CAST(:FECHA AS DATE)), "
+                          "MES = EXTRACT(MONTH FROM CAST(:FECHA AS DATE)) WHERE CUENTA_CO_INI_PER_ID = 9301",
+         Via::Calculo, "aprobado", "500.00", true},
+        {"acumulado del mes", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401",
+         Via::AcumuladoMes, "EGRESOS_APROBADO", "1000.00"},
+        {"acumulado del mes, saldo inicial",
+         "UPDATE QZRQ_CUENTAS_CO_INI_PER SET ANNO = EXTRACT(YEAR FROM CAST(:FECHA AS DATE)), "
+         "MES = EXTRACT(MONTH FROM CAST(:FECHA AS DATE)) WHERE CUENTA_CO_INI_PER_ID = 9301",
+         Via::AcumuladoMes, "EGRESOS_APROBADO", "500.00", true},
+        {"lista de movimientos, origen", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9401",
+         Via::ListaMovimientos, "IMPORTE_CUENTA", "1000.00"},
+        {"lista de movimientos, destino", "UPDATE QZRQ_MOVIMIENTOS SET FECHA = :FECHA WHERE MOVIMIENTO_ID = 9405",
+         Via::ListaMovimientos, "IMPORTE_CUENTA", "70.00"},
+    };
+    struct Mes
+    {
+        const char *nombre;
+        QDate primero, ultimo;   // the range
+        QDate antes, despues;    // the day before it and the day after it
+    };
+    const Mes meses[] = {
+        {"febrero bisiesto", {2024, 2, 1}, {2024, 2, 29}, {2024, 1, 31}, {2024, 3, 1}},
+        {"marzo tras el 29 de febrero", {2024, 3, 1}, {2024, 3, 31}, {2024, 2, 29}, {2024, 4, 1}},
+        {"febrero común", {2025, 2, 1}, {2025, 2, 28}, {2025, 1, 31}, {2025, 3, 1}},
+        {"mes de treinta días", {2025, 4, 1}, {2025, 4, 30}, {2025, 3, 31}, {2025, 5, 1}},
+        {"fin de año", {2024, 12, 1}, {2024, 12, 31}, {2024, 11, 30}, {2025, 1, 1}},
+    };
+    const QDate lejos(2000, 6, 15);
+
+    // The figure of the fuente over the month with the fuente placed on `dia`.
+    const auto medir = [&](const Fuente &f, const Mes &m, const QDate &dia) {
+        Transaction tr(db());
+        Query(tr, QString::fromUtf8(f.colocar)).bind("FECHA", dia).execute();
+        Decimal valor;
+        switch (f.via) {
+        case Via::Calculo: {
+            const QStringList figuras =
+                tabla(CalcularCuenta(tr, kCuenta, kCentro, m.primero, m.ultimo)).split(u' ');
+            for (const QString &figura : figuras)
+                if (figura.startsWith(QString::fromUtf8(f.figura) + u'='))
+                    valor = Decimal::parse(figura.section(u'=', 1));
+            break;
+        }
+        case Via::AcumuladoMes: {
+            AcumularMes(tr, m.primero.month(), m.primero.year());
+            Query q(tr, QStringLiteral("SELECT %1 FROM QZRQ_CUENTAS_CO_ACUM WHERE ANNO = :A AND "
+                                       "MES = :M AND CUENTA_ID = :C AND CENTRO_COSTO_ID = :CC")
+                            .arg(QString::fromUtf8(f.figura)));
+            q.bind("A", m.primero.year())
+                .bind("M", m.primero.month())
+                .bind("C", kCuenta)
+                .bind("CC", kCentro)
+                .execute();
+            EXPECT_FALSE(q.eof());
+            valor = q.eof() ? Decimal() : q.field(0).asDecimal();
+            break;
+        }
+        case Via::ListaMovimientos: {
+            Query q(tr, QStringLiteral("SELECT COALESCE(SUM(IMPORTE_CUENTA), 0) FROM "
+                                       "QZRQ_OBT_MOVIMIENTOS(0, :C, :CC, 0, :INI, :FIN, 'C')"));
+            q.bind("C", kCuenta)
+                .bind("CC", kCentro)
+                .bind("INI", m.primero)
+                .bind("FIN", m.ultimo)
+                .execute();
+            valor = q.field(0).asDecimal();
+            break;
+        }
+        }
+        tr.rollback();
+        return valor;
+    };
+
+    for (const Mes &m : meses) {
+        for (const Fuente &f : fuentes) {
+            SCOPED_TRACE(testing::Message() << m.nombre << ", " << f.nombre);
+            const Decimal sinElla = medir(f, m, lejos);
+            const Decimal importe = Decimal::parse(QString::fromUtf8(f.importe));
+            // The opening row counts only when filed under the month of the day before.
+            const struct
+            {
+                QDate dia;
+                bool cuenta;
+            } dias[] = {{m.antes, f.apertura},
+                        {m.primero, !f.apertura},
+                        {m.ultimo, !f.apertura},
+                        {m.despues, false}};
+            for (const auto &d : dias) {
+                SCOPED_TRACE(d.dia.toString(Qt::ISODate).toStdString());
+                EXPECT_EQ(medir(f, m, d.dia).toString().toStdString(),
+                          (d.cuenta ? sinElla + importe : sinElla).toString().toStdString());
+            }
+        }
+    }
+}
+
 // The closing figures of March, filed under March, open April; April adds only its own
 // movement (an increase of 888 dated 1 April). A range starting on 1 January opens from
 // December of the year before.

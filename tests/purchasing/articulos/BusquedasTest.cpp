@@ -255,6 +255,9 @@ TEST(DestinoSeleccion, CodigosDeLosLlamadores)
         {TipoBusqueda::ArticuloPorNombre, "3", nullptr, nullptr, nullptr},
         {TipoBusqueda::ArticuloPorClave, "1", "TfmRequisiciones", "dbClaveArt", "CLAVE_ARTICULO"},
         {TipoBusqueda::ArticuloPorClave, "2", "TfmCotizaciones", "dbClaveArt", "CLAVE_ARTICULO"},
+        {TipoBusqueda::ArticuloPorClave, "5", "TfmRptCompPrecios", "dblcdClaveArt",
+         "CLAVE_ARTICULO"},
+        {TipoBusqueda::ArticuloPorNombre, "5", nullptr, nullptr, nullptr},
         {TipoBusqueda::ArticuloPorClave, "", nullptr, nullptr, nullptr},
     };
     for (const Caso &c : casos) {

@@ -3,6 +3,7 @@
 
 #include "tests/purchasing/seguimiento/CadenaFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -110,6 +111,60 @@ TEST_F(TfmCanMasivaTest, ChangesAreAppliedTogetherOrLostWithTheWindow)
     // Nothing pending: the plain message.
     w.btnAplicarClick();
     EXPECT_EQ(dialogos->lastText(), QStringLiteral("Los cambios se han aplicado correctamente."));
+    w.close();
+}
+
+// Minimised and shown again, the window keeps the statuses chosen and the auto-close off;
+// closing it loses them and switches the auto-close on.
+TEST_F(TfmCanMasivaTest, MinimisingKeepsTheChosenStatuses)
+{
+    permiso(QStringLiteral("124"));
+    preferencia("CIERRE_AUT", "S");
+    preferencia("MIN_CIERRRE", "5");
+    modulo.trTrans.rollback();
+    modulo.ConfigurarCierreAut();
+    TfmCanMasiva w(modulo, [](int) {});
+    w.show();
+    ASSERT_EQ(w.gridCotizaciones()->rowCount(), 2);
+    w.estatusDe(1)->setCurrentText(QStringLiteral("Cancelado"));
+    w.showMinimized();
+    QApplication::processEvents();
+    EXPECT_FALSE(modulo.tmCerrarApp().isActive());
+    w.showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(modulo.tmCerrarApp().isActive());
+    ASSERT_EQ(w.gridCotizaciones()->rowCount(), 2);
+    EXPECT_EQ(w.estatusDe(1)->currentText(), QStringLiteral("Cancelado"));
+    w.btnAplicarClick();
+    EXPECT_EQ(estatus(kCot2), QStringLiteral("C"));
+    w.close();
+    EXPECT_TRUE(modulo.tmCerrarApp().isActive());
+}
+
+// A double click on a request asks the folio series first, as the central list does.
+TEST_F(TfmCanMasivaTest, OpeningARequestNeedsTheFolioSeries)
+{
+    permiso(QStringLiteral("121"));
+    modulo.trTrans2.rollback();
+    exec("DELETE FROM QZRQ_FOLIOS");
+    std::vector<int> abiertas;
+    TfmCanMasiva w(modulo, [&abiertas](int id) { abiertas.push_back(id); });
+    w.show();
+    ASSERT_EQ(w.gridCotizaciones()->rowCount(), 2);
+    w.gridCotizaciones()->setCurrentCell(1, 0);
+    w.gridCotizacionesDblClick();
+    EXPECT_TRUE(abiertas.empty());
+    ASSERT_FALSE(dialogos->shown().isEmpty());
+    EXPECT_EQ(dialogos->shown().last().kind, ScriptedDialogService::Kind::Warning);
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Para ingresar ó generar un documento de solicitud de cotización es "
+                             "necesario\rconfigurar series de documentos en preferencias del "
+                             "módulo."));
+    exec("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) "
+         "VALUES (-1, 'R', 1, 'R')");
+    preferencia("TIPO_FOLIO", "M");
+    w.gridCotizacionesDblClick();
+    EXPECT_EQ(abiertas, std::vector<int>{kCot2});
     w.close();
 }
 

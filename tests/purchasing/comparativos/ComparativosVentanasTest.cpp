@@ -2,6 +2,7 @@
 #include "common/impresion/ReportPrinting.h"
 #include "common/modulo/Modulo.h"
 #include "platform/dialogs/ScriptedDialogService.h"
+#include "purchasing/articulos/ui/TfmBusqueda.h"
 #include "purchasing/comparativos/ui/RegistroComparativos.h"
 #include "purchasing/comparativos/ui/TfmRptCompFechas.h"
 #include "purchasing/comparativos/ui/TfmRptCompPrecios.h"
@@ -25,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,47 @@ TEST_F(ComparativosVentanasTest, PreciosSinDatosConDatosYPorArticulo)
     fm.rbTodosClick();
     EXPECT_EQ(fm.articuloElegido(), 0);
     fm.FormClose();
+}
+
+// F4 in the key box: the article search by key opens on the box's text with its matches; the
+// key chosen is looked up as when leaving the box. The box's leaving check does not run while
+// the search is open.
+TEST_F(ComparativosVentanasTest, F4EnLaClaveAbreLaBusquedaDeArticulos)
+{
+    TfmRptCompPrecios fm(modulo);
+    fm.show();
+    fm.activateWindow();
+    QApplication::processEvents();
+    fm.rbUnArticuloClick();
+    fm.dblcdClaveArt->setFocus();
+    fm.dblcdClaveArt->setEditText(QStringLiteral("on-01"));
+    dialogos->clear();
+    QString texto;
+    int filas = -1;
+    conVentanaModal(
+        [&] { QTest::keyClick(fm.dblcdClaveArt->lineEdit(), Qt::Key_F4); },
+        [&](QWidget *w) {
+            auto *busqueda = qobject_cast<TfmBuscArtClave *>(w);
+            ASSERT_NE(busqueda, nullptr);
+            texto = busqueda->eClave->text();
+            filas = busqueda->dbgResultado->model()->rowCount();
+            busqueda->btnAceptar->click();
+        });
+    EXPECT_EQ(texto, QStringLiteral("on-01"));
+    EXPECT_EQ(filas, 1);
+    EXPECT_TRUE(dialogos->shown().isEmpty());
+    EXPECT_EQ(fm.dblcdClaveArt->currentText(), QStringLiteral("TON-01"));
+    EXPECT_EQ(fm.articuloElegido(), 9502);
+    EXPECT_EQ(fm.dblcdNombreArt->currentText(), QStringLiteral("Toner negro"));
+
+    // Cancelled: the box keeps what was typed and the article chosen before.
+    fm.dblcdClaveArt->setEditText(QStringLiteral("hoj"));
+    conVentanaModal([&] { QTest::keyClick(fm.dblcdClaveArt->lineEdit(), Qt::Key_F4); },
+                    [&](QWidget *w) { ASSERT_NE(qobject_cast<TfmBuscArtClave *>(w), nullptr); });
+    EXPECT_TRUE(dialogos->shown().isEmpty());
+    EXPECT_EQ(fm.dblcdClaveArt->currentText(), QStringLiteral("hoj"));
+    EXPECT_EQ(fm.articuloElegido(), 9502);
+    fm.close();
 }
 
 TEST_F(ComparativosVentanasTest, MatrizConFolioNormalizado)

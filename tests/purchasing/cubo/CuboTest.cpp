@@ -189,6 +189,27 @@ TEST(CuboTest, EsquemasInvalidosYCamposAjenos)
     EXPECT_EQ(cubo::esquemaValido(datos, e), esquemaDePrueba());
 }
 
+// Whole-number fields are added up like any number: a layout summing one is kept whole and its
+// totals are sums, not counts of lines.
+TEST(CuboTest, LosEnterosSeSuman)
+{
+    cubo::DatosCubo d;
+    d.campos = {{"FOLIO", ClaseCampo::Texto}, {"NO_ORDENES", ClaseCampo::Entero}};
+    d.filas = {{Value("R1"), Value(3)}, {Value("R1"), Value(4)}, {Value("R2"), Value(5)}};
+    EXPECT_EQ(cubo::funcionPorOmision(ClaseCampo::Entero), Funcion::Suma);
+    EsquemaCubo e;
+    e.filas = {{"FOLIO", Parte::Valor}};
+    e.datos = {{"NO_ORDENES", Funcion::Suma}};
+    EXPECT_EQ(cubo::camposAjenos(d, e), QStringList());
+    const cubo::TablaPivote t(d, e);
+    EXPECT_EQ(t.esquema(), e);
+    ASSERT_EQ(t.filas(), 2);
+    EXPECT_EQ(t.totalFila(0, 0), dec("7"));
+    EXPECT_EQ(t.totalFila(1, 0), dec("5"));
+    EXPECT_EQ(t.total(0), dec("12"));
+    EXPECT_EQ(t.textoNumero(t.total(0), 0), QStringLiteral("12.00"));
+}
+
 TEST(CuboTest, ExportacionAExcel)
 {
     QTemporaryDir dir;

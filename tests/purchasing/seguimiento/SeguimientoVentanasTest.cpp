@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,63 @@ TEST_F(SeguimientoVentanasTest, LocateNormalisesAPartialFolio)
         if (c.aceptar)
             EXPECT_EQ(req.eFolio()->text(), QString::fromLatin1(c.folio));
     }
+}
+
+// Enter in "Folio:" goes to "Aceptar" (a folio typed) or "Cancelar" (none); a second Enter
+// presses that button.
+TEST_F(SeguimientoVentanasTest, EnterTwiceAcceptsOrCancels)
+{
+    TfmLocReq req(modulo);
+    struct Caso
+    {
+        const char *tecleado;
+        bool aceptar; // the button the first Enter focuses
+        const char *folio;
+    } casos[] = {{"req1", true, "REQ000001"}, {"", false, ""}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        bool enfocado = false;
+        QTimer::singleShot(0, [&req, &c, &enfocado] {
+            req.eFolio()->setText(QString::fromLatin1(c.tecleado));
+            QTest::keyClick(req.eFolio(), Qt::Key_Return);
+            QPushButton *boton = c.aceptar ? req.btnAceptar() : req.btnCancelar();
+            enfocado = req.focusWidget() == boton;
+            QTest::keyClick(boton, Qt::Key_Return);
+            // Left open by the second Enter: closed here so that the test goes on.
+            if (req.isVisible())
+                req.done(-1);
+        });
+        EXPECT_EQ(req.Localizar(), QString::fromLatin1(c.folio));
+        EXPECT_TRUE(enfocado);
+        EXPECT_EQ(req.result(), c.aceptar ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    }
+}
+
+// Minimising and restoring the follow-up window keeps its results and the auto-close off; the
+// real close ends both.
+TEST_F(SeguimientoVentanasTest, MinimisingKeepsTheResults)
+{
+    ASSERT_TRUE(generar().ok);
+    preferencia("CIERRE_AUT", "S");
+    preferencia("MIN_CIERRRE", "5");
+    modulo.trTrans.rollback();
+    modulo.ConfigurarCierreAut();
+    TfmConsultarDoctos w(modulo);
+    w.show();
+    w.btnConsultarClick();
+    ASSERT_EQ(w.gridRequisicion()->rowCount(), 2);
+    w.gridRequisicion()->setCurrentCell(1, 3);
+    w.showMinimized();
+    QApplication::processEvents();
+    EXPECT_FALSE(modulo.tmCerrarApp().isActive());
+    w.showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(modulo.tmCerrarApp().isActive());
+    EXPECT_EQ(w.gridRequisicion()->rowCount(), 2);
+    EXPECT_EQ(w.gridRequisicion()->currentRow(), 1);
+    EXPECT_EQ(w.gridCotizacion()->rowCount(), 1);
+    w.btnSalirClick();
+    EXPECT_TRUE(modulo.tmCerrarApp().isActive());
 }
 
 TEST_F(SeguimientoVentanasTest, TheFollowUpWindowWalksTheChain)

@@ -6,7 +6,13 @@
 #include "shell/vistas/VistasLista.h"
 #include "tests/session/SessionTestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <tuple>
 
 using namespace rq;
 
@@ -156,6 +162,23 @@ TEST_F(AjustesListaTest, ColumnChoiceStartsShownAndKeepsFixedColumns)
     const QList<ColumnaItem> leidos = leerColumnas(vista);
     EXPECT_FALSE(leidos[5].visible);
     EXPECT_TRUE(leidos[0].visible) << "a fixed column is always shown";
+
+    // Storing choices the file already holds leaves it alone (every write replaces the file,
+    // so its identity and time change).
+    const auto archivo = [] {
+        struct stat datos{};
+        ::stat(QFile::encodeName(parametersFilePath()).constData(), &datos);
+        return std::tuple(datos.st_ino, datos.st_mtim.tv_sec, datos.st_mtim.tv_nsec);
+    };
+    guardarColumnas(vista.titulo, leidos); // the fixed column's "N" becomes "S"
+    const auto antes = archivo();
+    guardarColumnas(vista.titulo, leidos);
+    EXPECT_EQ(archivo(), antes);
+    QList<ColumnaItem> cambiados = leidos;
+    cambiados[5].visible = true;
+    guardarColumnas(vista.titulo, cambiados);
+    EXPECT_NE(archivo(), antes);
+    EXPECT_EQ(LeerValor(lectura, QStringLiteral("Moneda")), "S");
 }
 
 } // namespace

@@ -80,6 +80,21 @@ TEST_F(ModeloListaTest, CellsShowInTheListFormats)
     EXPECT_FALSE(modelo.index(0, 0).data(Qt::CheckStateRole).isValid());
 }
 
+// Unless told otherwise the list opens with what a grid shows at once, however long the
+// statement's result, and reads larger batches as the grid scrolls.
+TEST_F(ModeloListaTest, OpensWithAScreenfulAndReadsOnInLargerBatches)
+{
+    generar(1000);
+    ModeloLista modelo;
+    abrir(modelo);
+    EXPECT_EQ(modelo.rowCount(), 64);
+    modelo.fetchMore(QModelIndex());
+    EXPECT_EQ(modelo.rowCount(), 64 + 256);
+    modelo.leerTodo();
+    EXPECT_EQ(modelo.rowCount(), 1000);
+    EXPECT_EQ(modelo.ejecuciones(), 1);
+}
+
 TEST_F(ModeloListaTest, ShowsTheFirstRowsAndReadsTheRestAsTheGridScrolls)
 {
     generar(1000);

@@ -3,10 +3,19 @@
 // whole, and no two of its buttons share a caption. Each window's picture (QWidget::grab) is
 // kept under the build tree ("pantallas/") to look at.
 #include "common/modulo/Modulo.h"
+#include "db/Query.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
+#include "purchasing/comparativos/ui/TfmRptCompFechas.h"
+#include "purchasing/comparativos/ui/TfmRptCompPrecios.h"
+#include "purchasing/cotizaciones/PreciosProveedores.h"
+#include "common/tablas/ui/RejillaEditable.h"
+#include "purchasing/cotizaciones/ui/PestanaPrecios.h"
+#include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
+#include "purchasing/cubo/ui/TfmCubo.h"
+#include "purchasing/seguimiento/ui/TfmConsultarDoctos.h"
 #include "purchasing/conversion/Conversion.h"
 #include "purchasing/conversion/ListaRenglones.h"
 #include "purchasing/conversion/ui/DialogoConversion.h"
@@ -18,7 +27,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
@@ -64,8 +78,10 @@ protected:
     }
     void TearDown() override { Modulo::setInstance(nullptr); }
 
-    // Shows the window, keeps its picture and checks what every window must hold.
-    static void revisar(QWidget &ventana, const QString &nombre)
+    // Shows the window, keeps its picture and checks what every window must hold. A window
+    // whose groups repeat a caption by design ("Todos" of two choices, a button per supplier)
+    // is not held to unique captions.
+    static void revisar(QWidget &ventana, const QString &nombre, bool captionsUnicos = true)
     {
         SCOPED_TRACE(nombre.toStdString());
         ventana.show();
@@ -86,7 +102,7 @@ protected:
         QStringList captions;
         for (QAbstractButton *b : ventana.findChildren<QAbstractButton *>()) {
             const QString texto = b->text().remove(u'&').trimmed();
-            if (b->isVisibleTo(&ventana) && !texto.isEmpty()) {
+            if (captionsUnicos && b->isVisibleTo(&ventana) && !texto.isEmpty()) {
                 EXPECT_FALSE(captions.contains(texto)) << "caption twice: " << texto.toStdString();
                 captions << texto;
             }
@@ -163,6 +179,118 @@ TEST_F(PantallasTest, ConversionDialog)
     for (int f = 0; f < proveedores->rowCount(); ++f)
         test::esperarTextoCompleto(proveedores, conversion::ListaProveedores::colNombre,
                                    proveedores->item(f, conversion::ListaProveedores::colNombre)->text());
+}
+
+// Rows a grid shows without scrolling.
+int filasVisibles(const QTableView *tabla)
+{
+    return tabla->viewport()->height() / tabla->verticalHeader()->defaultSectionSize();
+}
+
+// Every tab title whole, side by side: the tab bar needs no scroll arrows.
+void esperarPestanasCompletas(const QWidget &ventana)
+{
+    for (const QTabWidget *pestanas : ventana.findChildren<QTabWidget *>()) {
+        const QTabBar *barra = pestanas->tabBar();
+        EXPECT_GE(barra->width(), barra->sizeHint().width()) << pestanas->tabText(0).toStdString();
+        for (int i = 0; i < barra->count(); ++i)
+            EXPECT_TRUE(barra->rect().contains(barra->tabRect(i))) << barra->tabText(i).toStdString();
+    }
+}
+
+// The follow-up of requisitions: the three lists share the screen's height, each shows
+// several rows, and every title is whole ("Cantidad recibida" among them).
+TEST_F(PantallasTest, RequisitionFollowUp)
+{
+    seguimiento::TfmConsultarDoctos ventana(modulo);
+    ventana.show();
+    ventana.cbEstatus()->setCurrentIndex(3); // every requisition
+    ventana.btnConsultarClick();
+    revisar(ventana, QStringLiteral("TfmConsultarDoctos"));
+    ASSERT_GT(ventana.gridRequisicion()->rowCount(), 8);
+    EXPECT_GE(ventana.height(), kPantalla.height() - 60);
+    EXPECT_GE(filasVisibles(ventana.gridRequisicion()), 8);
+    EXPECT_GE(filasVisibles(ventana.gridCotizacion()), 5);
+    EXPECT_GE(filasVisibles(ventana.gridOrden()), 5);
+    ventana.btnSalirClick();
+}
+
+// The two comparison windows show their tab titles whole.
+TEST_F(PantallasTest, ComparisonReports)
+{
+    TfmRptCompPrecios precios(modulo);
+    revisar(precios, QStringLiteral("TfmRptCompPrecios"));
+    esperarPestanasCompletas(precios);
+    precios.close();
+    TfmRptCompFechas fechas(modulo);
+    revisar(fechas, QStringLiteral("TfmRptCompFechas"), false);
+    esperarPestanasCompletas(fechas);
+    fechas.close();
+}
+
+// The cube of requests: its columns as wide as their titles and values, the field list wide
+// enough for every field and tall enough for several at once.
+TEST_F(PantallasTest, AnalysisCube)
+{
+    TfmCubo ventana(modulo);
+    ventana.TipoCubo = cubo::TipoCubo::Cotizaciones;
+    ventana.FechaIni = QDate(QDate::currentDate().year(), 1, 1);
+    ventana.FechaFin = QDate(QDate::currentDate().year(), 12, 31);
+    dialogos->answerFile(QString()); // no layout
+    ventana.show();
+    cubo::EsquemaCubo e;
+    e.filas = {{QStringLiteral("PROVEEDOR"), cubo::Parte::Valor}};
+    e.columnas = {{QStringLiteral("ESTATUS"), cubo::Parte::Valor}};
+    e.datos = {{QStringLiteral("TOTAL_DOCTO"), cubo::Funcion::Suma},
+               {QStringLiteral("FOLIO"), cubo::Funcion::Cuenta}};
+    ventana.setEsquema(e);
+    revisar(ventana, QStringLiteral("TfmCubo"));
+    QTableWidget *grid = ventana.grdCubo;
+    ASSERT_GT(grid->rowCount(), 1);
+    for (int f = 0; f < grid->rowCount(); ++f)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->item(f, c))
+                test::esperarTextoCompleto(grid, c, grid->item(f, c)->text());
+    QListWidget *campos = ventana.lbCampos;
+    ASSERT_GT(campos->count(), 10);
+    EXPECT_GE(campos->viewport()->height() / campos->sizeHintForRow(0), 10);
+    int masAncho = 0;
+    for (int i = 0; i < campos->count(); ++i)
+        masAncho = std::max(masAncho, campos->fontMetrics().horizontalAdvance(campos->item(i)->text()));
+    EXPECT_LE(masAncho, campos->viewport()->width());
+    ventana.close();
+}
+
+// The request window's tab of three suppliers: the article's name takes the width the figures
+// leave, so every name shows whole.
+TEST_F(PantallasTest, ThreeSupplierPrices)
+{
+    int cotizacion = 0;
+    {
+        Transaction tr(modulo.IBDatabase1);
+        Query q(tr, QStringLiteral("SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C' "
+                                   "AND FOLIO = 'CCO000003'"));
+        q.execute();
+        ASSERT_FALSE(q.eof());
+        cotizacion = q.field(0).asInt();
+    }
+    cotizaciones::TfmCotizaciones ventana(modulo);
+    ventana.documento().DoctoRqId = cotizacion;
+    ventana.FormShow();
+    ventana.show();
+    ventana.pcPrincipal()->setCurrentWidget(ventana.tsPrecios());
+    QApplication::processEvents();
+    revisar(ventana, QStringLiteral("TfmCotizaciones-precios"), false);
+    QTableView *precios = ventana.tsPrecios()->dbgPrecios();
+    QAbstractItemModel *modelo = precios->model();
+    ASSERT_GT(modelo->rowCount(), 0);
+    for (int f = 0; f < modelo->rowCount(); ++f)
+        test::esperarTextoCompleto(
+            precios, cotizaciones::PreciosProveedores::colNombre,
+            modelo->index(f, cotizaciones::PreciosProveedores::colNombre).data().toString());
+    EXPECT_GE(precios->columnWidth(cotizaciones::PreciosProveedores::colNombre),
+              precios->columnWidth(cotizaciones::PreciosProveedores::colProveedor));
+    ventana.tbSalirClick();
 }
 
 // A report's preview on that screen: the whole page width, inside the screen.

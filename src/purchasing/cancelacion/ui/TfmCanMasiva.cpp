@@ -4,8 +4,10 @@
 #include "common/modulo/Modulo.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
+#include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
+#include "purchasing/documentos/SeriesFolios.h"
 #include "purchasing/seguimiento/ui/TfmLocalizarFolio.h"
 
 #include <QCheckBox>
@@ -120,15 +122,21 @@ QComboBox *TfmCanMasiva::estatusDe(int fila) const
 
 void TfmCanMasiva::showEvent(QShowEvent *event)
 {
-    FormShow();
+    // The window system shows a minimised window again with a spontaneous event: the
+    // statuses chosen so far stay.
+    if (!event->spontaneous())
+        FormShow();
     QDialog::showEvent(event);
 }
 
 void TfmCanMasiva::hideEvent(QHideEvent *event)
 {
-    // What was not applied is lost with the window.
-    m_cancelacion.Descartar();
-    m_modulo.HabilitarCierreAut(true);
+    // What was not applied is lost with the window, not when it is minimised (a spontaneous
+    // hide).
+    if (!event->spontaneous()) {
+        m_cancelacion.Descartar();
+        m_modulo.HabilitarCierreAut(true);
+    }
     QDialog::hideEvent(event);
 }
 
@@ -239,6 +247,22 @@ void TfmCanMasiva::PosicionarFolio(const QString &folio)
 
 void TfmCanMasiva::gridCotizacionesDblClick()
 {
+    try {
+        // The request window needs the folio series as the central list does before it.
+        Transaction series(m_modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+        const documento::AvisoSeries aviso =
+            documento::ValidarSeriesFolios(series, documento::kCotizacion);
+        if (!aviso.ok) {
+            if (aviso.advertencia)
+                dialogs().warning(aviso.mensaje);
+            else
+                dialogs().information(aviso.mensaje);
+            return;
+        }
+    } catch (const DbError &e) {
+        avisarError(e);
+        return;
+    }
     const int fila = m_gridCot->currentRow();
     if (fila < 0 || fila >= int(m_cotizaciones.size()))
         return;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +26,9 @@ TfmRptCompFechas::TfmRptCompFechas(Modulo &modulo, QWidget *parent)
     setObjectName(QStringLiteral("fmRptCompFechas"));
     setWindowTitle(QStringLiteral("fmRptCompFechas"));
     pcFechas = new QTabWidget(this);
+    // Every tab title shows whole, side by side: the window is never narrower than the bar.
+    pcFechas->setUsesScrollButtons(false);
+    pcFechas->tabBar()->setElideMode(Qt::ElideNone);
 
     auto *tipo = new QGroupBox(QStringLiteral("Tipo de reporte"));
     rbFechaRequerida = new QRadioButton(QStringLiteral("Fecha requerida vs fecha real de entrega"));

@@ -6,15 +6,19 @@
 #include "common/textos/TextRoutines.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
+#include "purchasing/articulos/ui/Instancias.h"
+#include "purchasing/articulos/ui/TfmBusqueda.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +34,9 @@ TfmRptCompPrecios::TfmRptCompPrecios(Modulo &modulo, QWidget *parent)
     setObjectName(QStringLiteral("fmRptCompPrecios"));
     setWindowTitle(QStringLiteral("Reporte Comparativo de Precios"));
     pcReportes = new QTabWidget(this);
+    // Every tab title shows whole, side by side: the window is never narrower than the bar.
+    pcReportes->setUsesScrollButtons(false);
+    pcReportes->tabBar()->setElideMode(Qt::ElideNone);
 
     auto *precios = new QWidget;
     dblcFolioRq = new QComboBox;
@@ -93,8 +100,13 @@ TfmRptCompPrecios::TfmRptCompPrecios(Modulo &modulo, QWidget *parent)
             [this](int i) { ArticuloElegido(BusquedaArticulo::Clave, i); });
     connect(dblcdNombreArt, &QComboBox::activated, this,
             [this](int i) { ArticuloElegido(BusquedaArticulo::Nombre, i); });
-    connect(dblcdClaveArt->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { ClaveArtExit(); });
+    connect(dblcdClaveArt->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!m_buscandoClave)
+            ClaveArtExit();
+    });
+    // F4 would open the box's own list: here it opens the article search instead.
+    dblcdClaveArt->installEventFilter(this);
+    dblcdClaveArt->lineEdit()->installEventFilter(this);
     connect(dblcdNombreArt->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { NombreArtExit(); });
     connect(eFolio, &QLineEdit::textEdited, this, [this] { eFolioChange(); });
@@ -228,6 +240,40 @@ bool TfmRptCompPrecios::ClaveArtExit()
 bool TfmRptCompPrecios::NombreArtExit()
 {
     return salirDeCaja(BusquedaArticulo::Nombre);
+}
+
+void TfmRptCompPrecios::dblcdClaveArtCustomDlg()
+{
+    if (!dblcdClaveArt->isEnabled())
+        return;
+    TfmBusqueda &fm = fmBuscArtClave();
+    fm.Origen = QStringLiteral("5");
+    fm.DepartamentoId = 0;
+    fm.eClave->setText(dblcdClaveArt->currentText().trimmed());
+    fm.ArmarBusqueda();
+    m_buscandoClave = true;
+    fm.exec();
+    m_buscandoClave = false;
+    dblcdClaveArt->setFocus();
+    const busquedas::Seleccion &seleccion = fm.Seleccion();
+    if (!seleccion.para(QStringLiteral("TfmRptCompPrecios"), QStringLiteral("dblcdClaveArt")))
+        return;
+    // As if typed into the box and left: the key is looked up and its name shown.
+    dblcdClaveArt->setEditText(seleccion.valor.asString());
+    ClaveArtExit();
+}
+
+bool TfmRptCompPrecios::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if ((objeto == dblcdClaveArt || objeto == dblcdClaveArt->lineEdit()) &&
+        evento->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (tecla->key() == Qt::Key_F4 && tecla->modifiers() == Qt::NoModifier) {
+            dblcdClaveArtCustomDlg();
+            return true;
+        }
+    }
+    return VentanaModulo::eventFilter(objeto, evento);
 }
 
 void TfmRptCompPrecios::eFolioChange()

@@ -34,6 +34,9 @@ public:
     // Leaving a box with a typed text: false (and the message) when it names no article.
     bool ClaveArtExit();
     bool NombreArtExit();
+    // F4 in the key box: the article search by key, opened on the box's text with its matches
+    // shown; the key chosen goes into the box and is looked up as when leaving it.
+    void dblcdClaveArtCustomDlg();
     void eFolioChange();
     void eFolioExit();
     // "I" print, "V" preview, "D" design the active tab's template.
@@ -59,6 +62,9 @@ public:
     QPushButton *btnVistaPrevia;
     QPushButton *btnSalir;
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     void mostrarArticulo(const comparativos::ArticuloComparativo &articulo);
     bool salirDeCaja(comparativos::BusquedaArticulo caja);
@@ -69,6 +75,8 @@ private:
     QList<comparativos::ArticuloComparativo> m_porClave;
     QList<comparativos::ArticuloComparativo> m_porNombre;
     int m_articuloId = 0;
+    // While the search is open the key box loses the focus: that is no leaving of the box.
+    bool m_buscandoClave = false;
 };
 
 } // namespace rq

@@ -130,7 +130,9 @@ PestanaPrecios::PestanaPrecios(Cotizacion &documento, Modulo &modulo, QWidget *p
     // A double click chooses a supplier's prices; a figure is edited by typing over it.
     m_dbgPrecios->setEditTriggers(QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed);
-    m_dbgPrecios->horizontalHeader()->setSectionResizeMode(PreciosProveedores::colProveedor,
+    // The article's name takes the width the figures leave; the supplier keeps its own.
+    m_dbgPrecios->horizontalHeader()->setStretchLastSection(false);
+    m_dbgPrecios->horizontalHeader()->setSectionResizeMode(PreciosProveedores::colNombre,
                                                            QHeaderView::Stretch);
     connect(m_dbgPrecios, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { dbgPreciosDblClick(i.row(), i.column()); });

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -86,6 +88,14 @@ TfmCubo::TfmCubo(Modulo &modulo, QWidget *parent)
     zonas->addWidget(lbColumnas, 1, 3, 3, 1);
     zonas->addWidget(new QLabel(QStringLiteral("Datos")), 0, 4);
     zonas->addWidget(lbDatos, 1, 4, 3, 1);
+    // The field list shows a good part of the cube's fields at once (its width follows the
+    // longest field once they are read); the zones beside it share the rest of the width.
+    const int filaLista = lbCampos->fontMetrics().height() + 4;
+    for (QListWidget *l : {lbCampos, lbFilas, lbColumnas, lbDatos})
+        l->setMinimumHeight(10 * filaLista + 2 * l->frameWidth());
+    zonas->setColumnStretch(2, 1);
+    zonas->setColumnStretch(3, 1);
+    zonas->setColumnStretch(4, 1);
     auto *layoutPagina = new QVBoxLayout(pagina);
     layoutPagina->addWidget(tbCubo);
     layoutPagina->addLayout(zonas);
@@ -96,7 +106,9 @@ TfmCubo::TfmCubo(Modulo &modulo, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pcCubo);
     layout->addLayout(filaBotones({btnSalir}));
-    resize(900, 650);
+    // The screen's whole height, less a title bar.
+    const QRect pantalla = screen()->availableGeometry();
+    resize(std::min(pantalla.width() - 40, 1320), std::max(pantalla.height() - 40, 560));
 
     connect(aFilas, &QPushButton::clicked, this, [this] { Agregar(Zona::Filas); });
     connect(aColumnas, &QPushButton::clicked, this, [this] { Agregar(Zona::Columnas); });
@@ -167,6 +179,10 @@ void TfmCubo::llenarCampos()
             lbCampos->addItem(itemDimensionCubo({campo.nombre, parte}));
     if (lbCampos->count() > 0)
         lbCampos->setCurrentRow(0);
+    // Every field whole, with room for the scroll bar.
+    lbCampos->setMinimumWidth(
+        lbCampos->sizeHintForColumn(0) + 2 * lbCampos->frameWidth() + 8 +
+        lbCampos->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lbCampos));
 }
 
 void TfmCubo::Agregar(Zona zona)
@@ -328,6 +344,8 @@ void TfmCubo::Recalcular()
             numero(total, c++, tabla.textoNumero(tabla.totalColumna(col, m), m));
     for (int m = 0; m < nMedidas; ++m)
         numero(total, c++, tabla.textoNumero(tabla.total(m), m));
+    // Each column as wide as its title and its values.
+    grdCubo->resizeColumnsToContents();
 }
 
 } // namespace rq

@@ -2,6 +2,7 @@
 
 #include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"
+#include "common/ui/AnchoColumnas.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -26,12 +28,14 @@
 namespace rq::seguimiento {
 namespace {
 
-// A column of a list: its title and field; a mark column has no field.
+// A column of a list: its title and field; a mark column has no field. A text column is
+// `caracteres` average characters wide; the others as wide as their widest value.
 struct ColumnaConsulta
 {
     const char *titulo;
     const char *campo;
     int decimales; // -1 text or date
+    int caracteres = 0;
 };
 
 const std::vector<ColumnaConsulta> kColumnasConsultaReq = {
@@ -39,14 +43,14 @@ const std::vector<ColumnaConsulta> kColumnasConsultaReq = {
     {"", nullptr, -1},
     {"", nullptr, -1},
     {"Folio", "FOLIO", -1},
-    {"Clave", "CLAVE_ARTICULO", -1},
-    {"Nombre", "NOM_ARTICULO", -1},
-    {"Descripción", "DESCRIPCION_ARTICULO", -1},
-    {"U. med.", "UNIDAD_COMPRA", -1},
+    {"Clave", "CLAVE_ARTICULO", -1, 12},
+    {"Nombre", "NOM_ARTICULO", -1, 28},
+    {"Descripción", "DESCRIPCION_ARTICULO", -1, 28},
+    {"U. med.", "UNIDAD_COMPRA", -1, 7},
     {"Cantidad", "CANTIDAD", 2},
     {"Cantidad\nordenada", "TOTAL_UNIDADES", 2},
     {"Cantidad\nrecibida", "TOTAL_UNIDADES_REC", 2},
-    {"Proveedor", "NOM_PROVEEDOR", -1},
+    {"Proveedor", "NOM_PROVEEDOR", -1, 24},
     {"Fecha\nrequerida", "FECHA_SOLICITADA", -1},
 };
 const std::vector<ColumnaConsulta> kColumnasConsultaCot = {
@@ -54,14 +58,14 @@ const std::vector<ColumnaConsulta> kColumnasConsultaCot = {
     {"", nullptr, -1},
     {"", nullptr, -1},
     {"", nullptr, -1},
-    {"Proveedor", "NOM_PROVEEDOR", -1},
-    {"Clave", "CLAVE_ARTICULO", -1},
-    {"Nombre", "NOM_ARTICULO", -1},
-    {"Descripción", "DESCRIPCION_ARTICULO", -1},
-    {"U. med.", "UNIDAD_COMPRA", -1},
+    {"Proveedor", "NOM_PROVEEDOR", -1, 24},
+    {"Clave", "CLAVE_ARTICULO", -1, 12},
+    {"Nombre", "NOM_ARTICULO", -1, 24},
+    {"Descripción", "DESCRIPCION_ARTICULO", -1, 24},
+    {"U. med.", "UNIDAD_COMPRA", -1, 7},
     {"Cantidad", "CANTIDAD", 2},
     {"Precio\nunit.", "PRECIO_UNITARIO", 2},
-    {"Descto.", "PCTJE_DSCTO", 2},
+    {"Descto.", "PCTJE_DSCTO", 2, 6},
     {"Importe", "PRECIO_TOTAL_NETO", 2},
     {"Fecha\nrequerida", "FECHA_SOLICITADA", -1},
     {"Fecha\nde entrega", "FECHA_ENTREGA", -1},
@@ -69,9 +73,9 @@ const std::vector<ColumnaConsulta> kColumnasConsultaCot = {
 const std::vector<ColumnaConsulta> kColumnasConsultaOrd = {
     {"", nullptr, -1},
     {"Folio", "FOLIO", -1},
-    {"Clave", "CLAVE_ARTICULO", -1},
-    {"Nombre", "NOM_ARTICULO", -1},
-    {"U. med.", "UNIDAD_COMPRA", -1},
+    {"Clave", "CLAVE_ARTICULO", -1, 12},
+    {"Nombre", "NOM_ARTICULO", -1, 28},
+    {"U. med.", "UNIDAD_COMPRA", -1, 7},
     {"Cantidad", "CANTIDAD", 2},
     {"Precio unit.", "PRECIO_UNITARIO", 2},
     {"Importe", "PRECIO_TOTAL_NETO", 2},
@@ -110,9 +114,19 @@ QTableWidget *nuevaRejillaConsulta(const std::vector<ColumnaConsulta> &columnas,
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
-    for (int i = 0; i < int(columnas.size()); ++i)
-        if (!columnas[size_t(i)].campo)
+    // Rows as tall as the text needs: the three lists share the window's height.
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    for (int i = 0; i < int(columnas.size()); ++i) {
+        const ColumnaConsulta &c = columnas[size_t(i)];
+        if (!c.campo) {
             grid->setColumnWidth(i, 14);
+            continue;
+        }
+        const QString campo = QString::fromLatin1(c.campo);
+        ui::ajustarColumna(grid, i,
+                           c.caracteres > 0 ? ui::Contenido::Texto : ui::contenidoDeCampo(campo),
+                           c.caracteres);
+    }
     return grid;
 }
 
@@ -193,18 +207,27 @@ TfmConsultarDoctos::TfmConsultarDoctos(Modulo &modulo, QWidget *parent)
     m_cbEstatus->addItem(QStringLiteral("Canceladas"), QStringLiteral("C"));
     m_cbEstatus->addItem(QStringLiteral("Todas las requisiciones"), QStringLiteral("%"));
     auto *consultar = new QPushButton(QStringLiteral("Consultar"), grupo);
+    // Two rows, so that the lists below keep the window's height.
     g->addWidget(m_rbTodos, 0, 0);
-    g->addWidget(m_rbAgrupados, 1, 0);
-    g->addWidget(m_chkRequisitante, 1, 1);
-    g->addWidget(m_cbRequisitante, 1, 2);
-    g->addWidget(m_chkDepartamento, 2, 1);
-    g->addWidget(m_cbDepartamento, 2, 2);
-    g->addWidget(m_rbUnDocumento, 3, 0);
-    g->addWidget(m_cbRequisicion, 3, 2);
-    g->addWidget(new QLabel(QStringLiteral("Estatus:"), grupo), 4, 1);
-    g->addWidget(m_cbEstatus, 4, 2);
-    g->addWidget(consultar, 4, 3);
-    layout->addWidget(grupo);
+    g->addWidget(m_rbAgrupados, 0, 1);
+    g->addWidget(m_chkRequisitante, 0, 2);
+    g->addWidget(m_cbRequisitante, 0, 3);
+    g->addWidget(m_chkDepartamento, 0, 4);
+    g->addWidget(m_cbDepartamento, 0, 5);
+    g->addWidget(m_rbUnDocumento, 1, 0);
+    g->addWidget(m_cbRequisicion, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Estatus:"), grupo), 1, 2);
+    g->addWidget(m_cbEstatus, 1, 3);
+    g->addWidget(consultar, 1, 5, Qt::AlignRight);
+    g->setColumnStretch(3, 1);
+    g->setColumnStretch(5, 1);
+    auto *salir = new QPushButton(QStringLiteral("Salir"), this);
+    salir->setAutoDefault(false);
+    consultar->setAutoDefault(false);
+    auto *arriba = new QHBoxLayout;
+    arriba->addWidget(grupo, 1);
+    arriba->addWidget(salir, 0, Qt::AlignBottom);
+    layout->addLayout(arriba);
 
     auto *documentos = new QGroupBox(QStringLiteral("Documento(s)"), this);
     auto *d = new QVBoxLayout(documentos);
@@ -213,42 +236,50 @@ TfmConsultarDoctos::TfmConsultarDoctos(Modulo &modulo, QWidget *parent)
     m_gridOrd = nuevaRejillaConsulta(kColumnasConsultaOrd, documentos, "gridOrden");
     d->addWidget(m_gridReq, 3);
     d->addWidget(m_gridCot, 2);
-    d->addWidget(m_gridOrd, 1);
+    d->addWidget(m_gridOrd, 2);
     layout->addWidget(documentos, 1);
 
-    // The legend: colour samples with their captions under the three titles.
-    auto *leyenda = new QGridLayout;
-    const auto muestra = [this, leyenda](int fila, int columna, Marca marca, const char *texto) {
+    // The legend, one line per list: its title, then the colour samples with their captions.
+    auto *leyenda = new QVBoxLayout;
+    leyenda->setSpacing(2);
+    const QStringList titulosLeyenda{QStringLiteral("Requisiciones"),
+                                     QStringLiteral("Solicitudes de cotización"),
+                                     QStringLiteral("Ordenes de compra")};
+    int anchoTitulos = 0;
+    for (const QString &t : titulosLeyenda)
+        anchoTitulos = std::max(anchoTitulos, fontMetrics().horizontalAdvance(t) + 12);
+    QList<QHBoxLayout *> lineasLeyenda;
+    for (const QString &t : titulosLeyenda) {
+        auto *linea = new QHBoxLayout;
+        auto *titulo = new QLabel(t, this);
+        titulo->setFixedWidth(anchoTitulos);
+        linea->addWidget(titulo);
+        leyenda->addLayout(linea);
+        lineasLeyenda << linea;
+    }
+    const auto muestra = [this, &lineasLeyenda](int fila, Marca marca, const char *texto) {
         auto *color = new QLabel(this);
         color->setFixedSize(14, 14);
         color->setAutoFillBackground(true);
         color->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray")
                                  .arg(colorMarca(marca).name()));
-        leyenda->addWidget(color, fila, columna * 2);
-        leyenda->addWidget(new QLabel(QString::fromUtf8(texto), this), fila, columna * 2 + 1);
+        lineasLeyenda[fila]->addWidget(color);
+        lineasLeyenda[fila]->addWidget(new QLabel(QString::fromUtf8(texto), this));
+        lineasLeyenda[fila]->addSpacing(10);
     };
-    leyenda->addWidget(new QLabel(QStringLiteral("Requisiciones"), this), 0, 0, 1, 2);
-    leyenda->addWidget(new QLabel(QStringLiteral("Solicitudes de cotización"), this), 0, 2, 1, 2);
-    leyenda->addWidget(new QLabel(QStringLiteral("Ordenes de compra"), this), 0, 4, 1, 2);
-    muestra(1, 0, Marca::Verde, "Autorizada a nivel 1");
-    muestra(2, 0, Marca::Lima, "Autorizada a nivel 2");
-    muestra(3, 0, Marca::Amarillo, "Cuenta con orden de compra");
-    muestra(4, 0, Marca::Rojo, "Cuenta con recepción de mercancía");
-    muestra(1, 1, Marca::Verde, "Autorizada Cotización 1");
-    muestra(2, 1, Marca::Lima, "Autorizada Cotización 2");
-    muestra(3, 1, Marca::Azulado, "Autorizada a nivel renglón");
-    muestra(4, 1, Marca::Amarillo, "Tiene relacionadas ordenes de compra");
-    muestra(5, 1, Marca::Rojo, "Tiene relacionadas recepciones de mercancía");
-    muestra(1, 2, Marca::Rojo, "Cuenta con recepción de mercancía");
+    muestra(0, Marca::Verde, "Autorizada a nivel 1");
+    muestra(0, Marca::Lima, "Autorizada a nivel 2");
+    muestra(0, Marca::Amarillo, "Cuenta con orden de compra");
+    muestra(0, Marca::Rojo, "Cuenta con recepción de mercancía");
+    muestra(1, Marca::Verde, "Autorizada Cotización 1");
+    muestra(1, Marca::Lima, "Autorizada Cotización 2");
+    muestra(1, Marca::Azulado, "Autorizada a nivel renglón");
+    muestra(1, Marca::Amarillo, "Tiene relacionadas ordenes de compra");
+    muestra(1, Marca::Rojo, "Tiene relacionadas recepciones de mercancía");
+    muestra(2, Marca::Rojo, "Cuenta con recepción de mercancía");
+    for (QHBoxLayout *linea : lineasLeyenda)
+        linea->addStretch(1);
     layout->addLayout(leyenda);
-
-    auto *pie = new QHBoxLayout;
-    auto *salir = new QPushButton(QStringLiteral("Salir"), this);
-    salir->setAutoDefault(false);
-    consultar->setAutoDefault(false);
-    pie->addStretch(1);
-    pie->addWidget(salir);
-    layout->addLayout(pie);
 
     for (QTableWidget *grid : {m_gridReq, m_gridCot, m_gridOrd})
         grid->installEventFilter(this);
@@ -275,21 +306,28 @@ TfmConsultarDoctos::TfmConsultarDoctos(Modulo &modulo, QWidget *parent)
     connect(m_gridOrd, &QTableWidget::currentCellChanged, this, [] { QToolTip::hideText(); });
     connect(m_gridReq->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TfmConsultarDoctos::TituloRequisicionClick);
-    resize(1000, 700);
+    // The screen's whole height, less a title bar: the three lists show as many rows as fit.
+    const QRect pantalla = screen()->availableGeometry();
+    resize(std::min(pantalla.width() - 40, 1320), std::max(pantalla.height() - 40, 560));
 }
 
 TfmConsultarDoctos::~TfmConsultarDoctos() = default;
 
+// Minimising and restoring the window reach it as spontaneous hide and show events: the
+// results and the auto-close stay as they are; only a real showing and closing count.
 void TfmConsultarDoctos::showEvent(QShowEvent *event)
 {
-    FormShow();
+    if (!event->spontaneous())
+        FormShow();
     QDialog::showEvent(event);
 }
 
 void TfmConsultarDoctos::hideEvent(QHideEvent *event)
 {
-    cerrarConsulta();
-    m_modulo.HabilitarCierreAut(true);
+    if (!event->spontaneous()) {
+        cerrarConsulta();
+        m_modulo.HabilitarCierreAut(true);
+    }
     QDialog::hideEvent(event);
 }
 

@@ -29,8 +29,9 @@ TfmLocalizarFolio::TfmLocalizarFolio(Modulo &modulo, const QString &titulo, cons
     auto *botones = new QHBoxLayout;
     m_aceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_aceptar->setAutoDefault(false);
-    m_cancelar->setAutoDefault(false);
+    // Enter in "Folio:" puts the focus on one of them; a second Enter presses it.
+    m_aceptar->setAutoDefault(true);
+    m_cancelar->setAutoDefault(true);
     botones->addStretch(1);
     botones->addWidget(m_aceptar);
     botones->addWidget(m_cancelar);
@@ -57,17 +58,22 @@ void TfmLocalizarFolio::btnAceptarClick()
     accept();
 }
 
+// A minimised window shown again (a spontaneous show) keeps what was typed; only a real
+// closing switches the auto-close back on.
 void TfmLocalizarFolio::showEvent(QShowEvent *event)
 {
-    m_eFolio->clear();
-    m_eFolio->setFocus();
-    m_modulo.HabilitarCierreAut(false);
+    if (!event->spontaneous()) {
+        m_eFolio->clear();
+        m_eFolio->setFocus();
+        m_modulo.HabilitarCierreAut(false);
+    }
     QDialog::showEvent(event);
 }
 
 void TfmLocalizarFolio::hideEvent(QHideEvent *event)
 {
-    m_modulo.HabilitarCierreAut(true);
+    if (!event->spontaneous())
+        m_modulo.HabilitarCierreAut(true);
     QDialog::hideEvent(event);
 }
 

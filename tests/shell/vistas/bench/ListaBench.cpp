@@ -1,7 +1,7 @@
 // Times the central list on a large company: the first rows of a view, reading on as the grid
-// scrolls, a full sort, and the full read of the view's statement by the list beside the same
-// read by a plain client (rows fetched, nothing converted): the list's reading costs what the
-// ratio of the two says.
+// scrolls, a full sort; the first rows of a view beside a plain client's first row; and the
+// full read of the view's statement by the list beside the same read by a plain client (rows
+// fetched, nothing converted): the list's reading costs what the ratios of the two say.
 //   rq-views-bench [folder]
 // The folder (by default one under the system's temporary folder) keeps the generated company
 // between runs; it is built with the generated data set the first time.
@@ -106,8 +106,10 @@ rq::ModeloLista::Parametros parametrosTodos(rq::ControlLista &lista)
 // A plain client's full read: the statement prepared and run through Firebird's own interface,
 // its parameters sent as text for the server to convert, every row fetched into the message
 // buffer and nothing converted. Gives the rows read, and in `primera` the ms to the first row.
+// With `soloPrimera` it stops at the first row, as a client showing one row would.
 int lecturaCruda(rq::Database &base, const QString &sql,
-                 const rq::ModeloLista::Parametros &parametros, qint64 *primera = nullptr)
+                 const rq::ModeloLista::Parametros &parametros, qint64 *primera = nullptr,
+                 bool soloPrimera = false)
 {
     QElapsedTimer reloj;
     reloj.start();
@@ -163,6 +165,8 @@ int lecturaCruda(rq::Database &base, const QString &sql,
         while (cursor->fetchNext(&estado, bufferSalida.data()) == IStatus::RESULT_OK) {
             if (filas++ == 0 && primera)
                 *primera = reloj.elapsed();
+            if (soloPrimera)
+                break;
         }
         cursor->close(&estado);
         salida->release();
@@ -177,6 +181,39 @@ int lecturaCruda(rq::Database &base, const QString &sql,
     estado.dispose();
     transaccion.commit();
     return filas;
+}
+
+// What the user waits for when a view opens: the list switched to the view until its first
+// rows are in the grid (the statement run, the first batch read, the view's columns and
+// settings applied) beside the plain client's first row, the least any client can wait;
+// alternated a few times, the best time of each counts.
+void compararPrimerasFilas(rq::ControlLista &lista, rq::Database &base, rq::Vista vista)
+{
+    const rq::DefinicionVista *definicion = rq::definicionVista(vista);
+    const rq::ModeloLista::Parametros parametros = parametrosTodos(lista);
+    constexpr int kRondas = 7;
+    qint64 primerasFilas = std::numeric_limits<qint64>::max();
+    qint64 primeraCruda = std::numeric_limits<qint64>::max();
+    int filas = 0;
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+        QElapsedTimer reloj;
+        reloj.start();
+        lista.CambiarVista(vista);
+        primerasFilas = std::min(primerasFilas, reloj.elapsed());
+        filas = lista.modelo().rowCount();
+        lista.CerrarLista();
+        qint64 primera = 0;
+        lecturaCruda(base, definicion->sql, parametros, &primera, true);
+        primeraCruda = std::min(primeraCruda, primera);
+    }
+    salida << definicion->titulo << ", primeras filas (mejor de " << kRondas << "):\n"
+           << "  lista: " << filas << " filas en " << primerasFilas << " ms\n"
+           << "  cliente directo: primera fila en " << primeraCruda << " ms\n"
+           << "  razón lista / cliente directo: "
+           << QString::number(double(primerasFilas) / double(std::max<qint64>(primeraCruda, 1)),
+                              'f', 2)
+           << "\n";
+    salida.flush();
 }
 
 // The full read of a view by the list (the statement run, every row read into the list's
@@ -277,6 +314,8 @@ int main(int argc, char **argv)
         medirVista(lista, rq::Vista::Cotizaciones, QStringLiteral("FOLIO_COT"));
         medirVista(lista, rq::Vista::Requisiciones, QStringLiteral("FOLIO"));
         lista.CerrarLista();
+        compararPrimerasFilas(lista, modulo.IBDatabase1, rq::Vista::Cotizaciones);
+        compararPrimerasFilas(lista, modulo.IBDatabase1, rq::Vista::Requisiciones);
         compararLectura(lista, modulo.IBDatabase1, rq::Vista::Cotizaciones);
         compararLectura(lista, modulo.IBDatabase1, rq::Vista::Requisiciones);
         rq::Modulo::setInstance(nullptr);
