@@ -342,6 +342,12 @@ TEST_F(MovimientosWindowsTest, PestanasDePeriodoYAcumulados)
     dialogs->answerYes();
     fm.tsVisorPeriodos->btnCambiarClick();
     EXPECT_EQ(dialogs->lastText(), periodos::kCambioCorrecto);
+    int avisos = 0;
+    for (const ScriptedDialogService::Shown &s : dialogs->shown())
+        if (s.kind == ScriptedDialogService::Kind::WarningQuestion &&
+            (s.text == periodos::kPreguntaCambio1 || s.text == periodos::kPreguntaCambio2))
+            ++avisos;
+    EXPECT_EQ(avisos, 2) << "both warnings are asked as warnings";
     EXPECT_EQ(modulo.FechaIniPeriodo, QDate(2025, 2, 1));
     EXPECT_EQ(modulo.FechaFinPeriodo, QDate(2025, 2, 28));
 

@@ -286,7 +286,7 @@ void PestanaVisorPeriodos::btnTraspasoClick()
 {
     if (m_servicios.mostrarPeriodo)
         m_servicios.mostrarPeriodo();
-    if (!dialogs().question(kPreguntaTraspaso))
+    if (!dialogs().warningQuestion(kPreguntaTraspaso))
         return;
     bool ok = true;
     {
@@ -321,7 +321,8 @@ void PestanaVisorPeriodos::btnCambiarClick()
         dialogs().warning(kSinPermisoCambiar);
         return;
     }
-    if (!dialogs().question(kPreguntaCambio1) || !dialogs().question(kPreguntaCambio2))
+    if (!dialogs().warningQuestion(kPreguntaCambio1) ||
+        !dialogs().warningQuestion(kPreguntaCambio2))
         return;
     const QDate fecha = m_periodos->fila(actual.row())["FECHA"].asDate();
     bool ok = true;
