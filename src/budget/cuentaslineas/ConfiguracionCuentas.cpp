@@ -242,6 +242,19 @@ void ConfiguracionCuentasLineas::leerListas()
     m_deptosCentros.cargar(reglas.DeptosCentros(deptos));
     Query lineas(trTrans);
     m_lineasCuentas.cargar(reglas.LineasCuentas(lineas));
+    m_leidas.clear();
+    for (const catalogos::TablaEditable *t : {&m_deptosCentros, &m_lineasCuentas}) {
+        for (int f = 0; f < t->filas(); ++f) {
+            ReglaCuenta r;
+            r.cuentaLineaId = t->valor(f, kCampoIdRegla).asInt();
+            r.tipo = t->valor(f, QStringLiteral("TIPO")).asString();
+            r.departamentoId = t->valor(f, kCampoDepto).asInt();
+            r.centroCostoId = t->valor(f, kCampoCentro).asInt();
+            r.lineaArticuloId = t->valor(f, kCampoLinea).asInt();
+            r.cuentaId = t->valor(f, kCampoCuenta).asInt();
+            m_leidas.insert(r.cuentaLineaId, r);
+        }
+    }
 
     // Only accounts with a budget account are offered; a rule loaded from a workbook may name
     // another, which is still shown by its number.
@@ -278,13 +291,12 @@ bool ConfiguracionCuentasLineas::antesDePostDepartamento(Registro &r, bool nuevo
         dialogs().information(kDepartamentoRegistrado);
         return false;
     }
-    if (nuevo) {
-        reglas.InsertarDepartamento(id, depto, centro);
-    } else if (!reglas.ActualizarDepartamento(id, depto, centro)) {
-        dialogs().warning(kMensajeModificado);
-        return false;
-    }
-    return true;
+    ReglaCuenta regla;
+    regla.cuentaLineaId = id;
+    regla.tipo = kTipoDepartamento;
+    regla.departamentoId = depto;
+    regla.centroCostoId = centro;
+    return escribir(regla, nuevo, kDepartamentoRegistrado);
 }
 
 bool ConfiguracionCuentasLineas::antesDePostLinea(Registro &r, bool nuevo)
@@ -307,12 +319,60 @@ bool ConfiguracionCuentasLineas::antesDePostLinea(Registro &r, bool nuevo)
         dialogs().information(kLineaRegistrada);
         return false;
     }
-    if (nuevo) {
-        reglas.InsertarLinea(id, linea, cuenta);
-    } else if (!reglas.ActualizarLinea(id, linea, cuenta)) {
+    ReglaCuenta regla;
+    regla.cuentaLineaId = id;
+    regla.tipo = kTipoLinea;
+    regla.lineaArticuloId = linea;
+    regla.cuentaId = cuenta;
+    return escribir(regla, nuevo, kLineaRegistrada);
+}
+
+bool ConfiguracionCuentasLineas::sigueIgual(CuentasLineas &reglas, int cuentaLineaId)
+{
+    const std::optional<ReglaCuenta> fresca = reglas.Bloquear(cuentaLineaId);
+    const auto leida = m_leidas.constFind(cuentaLineaId);
+    if (!fresca || leida == m_leidas.constEnd())
+        return false;
+    return fresca->tipo.trimmed() == leida->tipo.trimmed() &&
+           fresca->departamentoId == leida->departamentoId &&
+           fresca->centroCostoId == leida->centroCostoId &&
+           fresca->lineaArticuloId == leida->lineaArticuloId &&
+           fresca->cuentaId == leida->cuentaId;
+}
+
+bool ConfiguracionCuentasLineas::escribir(const ReglaCuenta &regla, bool nuevo,
+                                          const QString &repetida)
+{
+    CuentasLineas reglas(trTrans);
+    const bool departamento = regla.tipo == kTipoDepartamento;
+    if (!nuevo && !sigueIgual(reglas, regla.cuentaLineaId)) {
         dialogs().warning(kMensajeModificado);
         return false;
     }
+    try {
+        // The savepoint keeps a refused statement from leaving anything of this rule behind.
+        Savepoint sp(trTrans, QStringLiteral("REGLA"));
+        if (nuevo && departamento)
+            reglas.InsertarDepartamento(regla.cuentaLineaId, regla.departamentoId,
+                                        regla.centroCostoId);
+        else if (nuevo)
+            reglas.InsertarLinea(regla.cuentaLineaId, regla.lineaArticuloId, regla.cuentaId);
+        else if (departamento)
+            reglas.ActualizarDepartamento(regla.cuentaLineaId, regla.departamentoId,
+                                          regla.centroCostoId);
+        else
+            reglas.ActualizarLinea(regla.cuentaLineaId, regla.lineaArticuloId, regla.cuentaId);
+        sp.release();
+    } catch (const DbError &e) {
+        // Another workstation stored a rule of the same department or line after this window
+        // counted them (committed or not yet): the database refuses the second one.
+        if (!e.isUniqueViolation())
+            throw;
+        dialogs().information(repetida);
+        return false;
+    }
+    if (const std::optional<ReglaCuenta> escrita = reglas.Bloquear(regla.cuentaLineaId))
+        m_leidas.insert(regla.cuentaLineaId, *escrita);
     return true;
 }
 
@@ -320,10 +380,13 @@ bool ConfiguracionCuentasLineas::borrar(const Registro &r)
 {
     if (!dialogs().question(kEliminarRegla))
         return false;
-    if (!CuentasLineas(trTrans).Eliminar(r.value(kCampoIdRegla).asInt())) {
+    const int id = r.value(kCampoIdRegla).asInt();
+    CuentasLineas reglas(trTrans);
+    if (!sigueIgual(reglas, id) || !reglas.Eliminar(id)) {
         dialogs().warning(kMensajeModificado);
         return false;
     }
+    m_leidas.remove(id);
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "budget/cuentaslineas/TablaCuentasLineas.h"
 #include "common/tablas/TablaEditable.h"
 #include "db/Transaction.h"
 
+#include <QHash>
 #include <QString>
 
 namespace rq {
@@ -90,12 +92,20 @@ public:
 private:
     bool antesDePostDepartamento(catalogos::Registro &r, bool nuevo);
     bool antesDePostLinea(catalogos::Registro &r, bool nuevo);
+    // Writes a posted rule: a new one is inserted; a stored one is changed only while it holds
+    // what the window read (kMensajeModificado otherwise). A second rule of the department or
+    // line, stored meanwhile by another workstation, is refused with `repetida`.
+    bool escribir(const ReglaCuenta &regla, bool nuevo, const QString &repetida);
+    // The stored rule re-read under a lock still holds what the window read.
+    bool sigueIgual(CuentasLineas &reglas, int cuentaLineaId);
     bool borrar(const catalogos::Registro &r);
     void leerListas();
 
     Transaction trTrans;
     catalogos::TablaEditable m_deptosCentros;
     catalogos::TablaEditable m_lineasCuentas;
+    // The rules as this window read or wrote them, by id.
+    QHash<int, ReglaCuenta> m_leidas;
 };
 
 } // namespace rq::presupuesto::cuentaslineas

@@ -81,6 +81,24 @@ int CuentasLineas::ContarLinea(int lineaArticuloId, int cuentaLineaId)
         QStringLiteral("LINEA_ARTICULO_ID"), lineaArticuloId, cuentaLineaId);
 }
 
+std::optional<ReglaCuenta> CuentasLineas::Bloquear(int cuentaLineaId)
+{
+    Query q(m_tr, QStringLiteral("SELECT CUENTA_LINEA_ID, TIPO, DEPARTAMENTO_ID, CENTRO_COSTO_ID, "
+                                 "LINEA_ARTICULO_ID, CUENTA_ID FROM QZRQ_CUENTAS_LINEAS WHERE "
+                                 "CUENTA_LINEA_ID = :CUENTA_LINEA_ID WITH LOCK"));
+    q.bind(QStringLiteral("CUENTA_LINEA_ID"), cuentaLineaId).execute();
+    if (q.eof())
+        return std::nullopt;
+    ReglaCuenta r;
+    r.cuentaLineaId = q.field(0).asInt();
+    r.tipo = q.field(1).asString();
+    r.departamentoId = q.field(2).asInt();
+    r.centroCostoId = q.field(3).asInt();
+    r.lineaArticuloId = q.field(4).asInt();
+    r.cuentaId = q.field(5).asInt();
+    return r;
+}
+
 void CuentasLineas::InsertarDepartamento(int cuentaLineaId, int departamentoId, int centroCostoId)
 {
     escribirRegla(m_tr,

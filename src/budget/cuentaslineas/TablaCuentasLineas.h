@@ -53,8 +53,13 @@ public:
     int ContarDepartamento(int departamentoId, int cuentaLineaId);
     int ContarLinea(int lineaArticuloId, int cuentaLineaId);
 
+    // The rule re-read under a no-wait lock held until the transaction ends (ids it does not
+    // hold are 0); nullopt when it is gone.
+    std::optional<ReglaCuenta> Bloquear(int cuentaLineaId);
+
     // The editor's writes of a department rule (TIPO 1) and of a line rule (TIPO 2). An update
-    // or a delete of a row no longer there returns false.
+    // or a delete of a row no longer there returns false. The database keeps one rule per
+    // department and per article line: a second one is refused as a unique violation.
     void InsertarDepartamento(int cuentaLineaId, int departamentoId, int centroCostoId);
     bool ActualizarDepartamento(int cuentaLineaId, int departamentoId, int centroCostoId);
     void InsertarLinea(int cuentaLineaId, int lineaArticuloId, int cuentaId);

@@ -170,6 +170,10 @@ QString GuardarRangosUsuario(Transaction &tr, int usuarioId, const RangosUsuario
         return kImporteInicialMenor;
     TransactionGuard guarda(tr);
     ImportesUsuarios importes(tr);
+    // Both rows are held before either is written: another workstation can neither change a
+    // range after it was compared here nor between the two writes, so what is written always
+    // replaces exactly what the window showed.
+    int ids[2] = {0, 0};
     for (int nivel : {1, 2}) {
         const ImportesUsuarios::Fila &antes = nivel == 1 ? leidos.a1 : leidos.a2;
         std::optional<ImportesUsuarios::Fila> fila = importes.LeerFila(nivel, usuarioId, true);
@@ -186,8 +190,10 @@ QString GuardarRangosUsuario(Transaction &tr, int usuarioId, const RangosUsuario
             importes.Asegurar(nivel, usuarioId);
             fila = importes.LeerFila(nivel, usuarioId, true);
         }
-        importes.Escribir(nivel, fila->id, usuarioId, nivel == 1 ? a1 : a2);
+        ids[nivel - 1] = fila->id;
     }
+    importes.Escribir(1, ids[0], usuarioId, a1);
+    importes.Escribir(2, ids[1], usuarioId, a2);
     guarda.commit();
     return {};
 }

@@ -8,6 +8,8 @@
 #include "platform/dialogs/DialogService.h"
 
 #include <functional>
+#include <optional>
+#include <variant>
 
 namespace rq::presupuesto {
 
@@ -36,14 +38,24 @@ const QString kSqlUnidsLista = QStringLiteral(
     "C.ARTICULO_ID) WHERE A.ANO = :ANO  ");
 const QString kSqlUnidsArticulos = QStringLiteral(
     "SELECT ARTICULO_ID, NOMBRE, ESTATUS FROM ARTICULOS WHERE ESTATUS = 'A' ORDER BY NOMBRE");
-const QString kSqlUnidsInsertar = QStringLiteral(
-    "INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, UNIDADES, ANO) "
-    "VALUES (:PRESUPUESTO_UNID_ID, :ARTICULO_ID, :UNIDADES, :ANO)");
-const QString kSqlUnidsActualizar = QStringLiteral(
-    "UPDATE QZRQ_PRESUPUESTOS_UNIDS SET ARTICULO_ID = :ARTICULO_ID, UNIDADES = :UNIDADES, "
-    "ANO = :ANO WHERE PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID");
-const QString kSqlUnidsBorrar = QStringLiteral(
-    "DELETE FROM QZRQ_PRESUPUESTOS_UNIDS WHERE PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID");
+// What a unit-budget row shows besides its own columns: the article's unit and the year's
+// figures of the article, as the list reads them.
+const QString kSqlUnidsCifras = QStringLiteral(
+    "SELECT B.UNIDAD_COMPRA, C.* FROM ARTICULOS B "
+    "LEFT JOIN QZRQ_CALC_PRESUPUESTO_UNIDS(B.ARTICULO_ID, :ANO, 0, 0) C ON (B.ARTICULO_ID = "
+    "C.ARTICULO_ID) WHERE B.ARTICULO_ID = :ARTICULO_ID");
+
+const TablaLista kTablaUnids{
+    QStringLiteral("PRESUPUESTO_UNID_ID"),
+    {QStringLiteral("ARTICULO_ID"), QStringLiteral("UNIDADES"), QStringLiteral("ANO")},
+    QStringLiteral("INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, "
+                   "UNIDADES, ANO) VALUES (:PRESUPUESTO_UNID_ID, :ARTICULO_ID, :UNIDADES, :ANO)"),
+    QStringLiteral("UPDATE QZRQ_PRESUPUESTOS_UNIDS SET ARTICULO_ID = :ARTICULO_ID, UNIDADES = "
+                   ":UNIDADES, ANO = :ANO WHERE PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID"),
+    QStringLiteral("DELETE FROM QZRQ_PRESUPUESTOS_UNIDS WHERE PRESUPUESTO_UNID_ID = "
+                   ":PRESUPUESTO_UNID_ID"),
+    QStringLiteral("SELECT ARTICULO_ID, UNIDADES, ANO FROM QZRQ_PRESUPUESTOS_UNIDS WHERE "
+                   "PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID WITH LOCK")};
 
 // ---- articles and lines per department
 
@@ -63,22 +75,33 @@ const QString kSqlDeptosPickArticulos =
     QStringLiteral("SELECT ARTICULO_ID, NOMBRE FROM ARTICULOS ORDER BY NOMBRE");
 const QString kSqlDeptosPickLineas =
     QStringLiteral("SELECT LINEA_ARTICULO_ID, NOMBRE FROM LINEAS_ARTICULOS ORDER BY NOMBRE");
-const QString kSqlDeptosArtInsertar = QStringLiteral(
-    "INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, ARTICULO_ID, "
-    "PCTJE_AVISO) VALUES (:DEPTO_ARTICULO_ID, :DEPARTAMENTO_ID, :ARTICULO_ID, :PCTJE_AVISO)");
-const QString kSqlDeptosArtActualizar = QStringLiteral(
-    "UPDATE QZRQ_DEPTOS_ARTICULOS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, ARTICULO_ID = "
-    ":ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID");
-const QString kSqlDeptosArtBorrar = QStringLiteral(
-    "DELETE FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID");
-const QString kSqlDeptosLinInsertar = QStringLiteral(
-    "INSERT INTO QZRQ_DEPTOS_LINEAS (DEPTO_LINEA_ID, DEPARTAMENTO_ID, LINEA_ARTICULO_ID, "
-    "PCTJE_AVISO) VALUES (:DEPTO_LINEA_ID, :DEPARTAMENTO_ID, :LINEA_ARTICULO_ID, :PCTJE_AVISO)");
-const QString kSqlDeptosLinActualizar = QStringLiteral(
-    "UPDATE QZRQ_DEPTOS_LINEAS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, LINEA_ARTICULO_ID = "
-    ":LINEA_ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID");
-const QString kSqlDeptosLinBorrar =
-    QStringLiteral("DELETE FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID");
+const TablaLista kTablaDeptosArticulos{
+    QStringLiteral("DEPTO_ARTICULO_ID"),
+    {QStringLiteral("DEPARTAMENTO_ID"), QStringLiteral("ARTICULO_ID"),
+     QStringLiteral("PCTJE_AVISO")},
+    QStringLiteral("INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, "
+                   "ARTICULO_ID, PCTJE_AVISO) VALUES (:DEPTO_ARTICULO_ID, :DEPARTAMENTO_ID, "
+                   ":ARTICULO_ID, :PCTJE_AVISO)"),
+    QStringLiteral("UPDATE QZRQ_DEPTOS_ARTICULOS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, "
+                   "ARTICULO_ID = :ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO WHERE "
+                   "DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID"),
+    QStringLiteral("DELETE FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = "
+                   ":DEPTO_ARTICULO_ID"),
+    QStringLiteral("SELECT DEPARTAMENTO_ID, ARTICULO_ID, PCTJE_AVISO FROM QZRQ_DEPTOS_ARTICULOS "
+                   "WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID WITH LOCK")};
+const TablaLista kTablaDeptosLineas{
+    QStringLiteral("DEPTO_LINEA_ID"),
+    {QStringLiteral("DEPARTAMENTO_ID"), QStringLiteral("LINEA_ARTICULO_ID"),
+     QStringLiteral("PCTJE_AVISO")},
+    QStringLiteral("INSERT INTO QZRQ_DEPTOS_LINEAS (DEPTO_LINEA_ID, DEPARTAMENTO_ID, "
+                   "LINEA_ARTICULO_ID, PCTJE_AVISO) VALUES (:DEPTO_LINEA_ID, :DEPARTAMENTO_ID, "
+                   ":LINEA_ARTICULO_ID, :PCTJE_AVISO)"),
+    QStringLiteral("UPDATE QZRQ_DEPTOS_LINEAS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, "
+                   "LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO WHERE "
+                   "DEPTO_LINEA_ID = :DEPTO_LINEA_ID"),
+    QStringLiteral("DELETE FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID"),
+    QStringLiteral("SELECT DEPARTAMENTO_ID, LINEA_ARTICULO_ID, PCTJE_AVISO FROM "
+                   "QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID WITH LOCK")};
 
 const LugarError kListasLugarError{
     QStringLiteral("Ocurrió un error al trabajar con la lista."), {}, true};
@@ -154,22 +177,87 @@ Value ceroSiVacio(const Value &v)
 
 } // namespace
 
-bool EscribirFilaLista(Transaction &tr, const QString &sql, bool nuevo, const Registro &valores,
-                       const QStringList &campos)
+namespace {
+
+// The written columns of a row: `definicion.releer` run for `id`; nullopt when the row is gone.
+std::optional<Registro> releerFila(Transaction &tr, const TablaLista &definicion, const Value &id)
 {
-    Query q(tr, sql);
-    for (const QString &campo : campos)
-        q.bind(campo, valores.value(campo));
-    q.execute();
-    if (!nuevo && q.rowsAffected() == 0) {
-        dialogs().information(kMensajeModificado);
+    Query q(tr, definicion.releer);
+    q.bind(definicion.campoId, id).execute();
+    if (q.eof())
+        return std::nullopt;
+    Registro fila;
+    for (const QString &campo : definicion.campos)
+        fila.insert(campo, q.field(campo));
+    return fila;
+}
+
+// Two values of one column: numbers by value (a list may read a key through a join as
+// another numeric type), the rest as text.
+bool mismoValor(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    const auto numero = [](const Value &v) {
+        return std::holds_alternative<qint64>(v.data()) ||
+               std::holds_alternative<Decimal>(v.data());
+    };
+    if (numero(a) && numero(b))
+        return a.asDecimal() == b.asDecimal();
+    return a.asString() == b.asString();
+}
+
+} // namespace
+
+void FilasLeidas::Recordar(const TablaEditable &tabla, const TablaLista &definicion)
+{
+    m_filas.clear();
+    for (int fila = 0; fila < tabla.filas(); ++fila) {
+        Registro leida;
+        for (const QString &campo : definicion.campos)
+            leida.insert(campo, tabla.valor(fila, campo));
+        m_filas.insert(tabla.valor(fila, definicion.campoId).asString(), leida);
+    }
+}
+
+bool FilasLeidas::SigueIgual(Transaction &tr, const TablaLista &definicion, const Value &id)
+{
+    const std::optional<Registro> fresca = releerFila(tr, definicion, id);
+    const auto leida = m_filas.constFind(id.asString());
+    if (!fresca || leida == m_filas.constEnd())
         return false;
+    for (const QString &campo : definicion.campos) {
+        if (!mismoValor(fresca->value(campo), leida->value(campo)))
+            return false;
     }
     return true;
 }
 
-bool EliminarFilaLista(TablaEditable &tabla, Transaction &tr, int fila, const QString &campoId,
-                       const QString &sqlBorrar)
+void FilasLeidas::Escrita(Transaction &tr, const TablaLista &definicion, const Value &id)
+{
+    if (const std::optional<Registro> escrita = releerFila(tr, definicion, id))
+        m_filas.insert(id.asString(), *escrita);
+}
+
+bool EscribirFilaLista(Transaction &tr, const TablaLista &definicion, bool nuevo,
+                       const Registro &valores, FilasLeidas &leidas)
+{
+    const Value id = valores.value(definicion.campoId);
+    if (!nuevo && !leidas.SigueIgual(tr, definicion, id)) {
+        dialogs().information(kMensajeModificado);
+        return false;
+    }
+    Query q(tr, nuevo ? definicion.insertar : definicion.actualizar);
+    q.bind(definicion.campoId, id);
+    for (const QString &campo : definicion.campos)
+        q.bind(campo, valores.value(campo));
+    q.execute();
+    leidas.Escrita(tr, definicion, id);
+    return true;
+}
+
+bool EliminarFilaLista(TablaEditable &tabla, Transaction &tr, int fila,
+                       const TablaLista &definicion, FilasLeidas &leidas)
 {
     if (!tabla.puedeInsertar() && !tabla.puedeModificar()) {
         dialogs().error(kPresioneModificar);
@@ -180,11 +268,15 @@ bool EliminarFilaLista(TablaEditable &tabla, Transaction &tr, int fila, const QS
     if (!dialogs().question(kPreguntaEliminarRegistro))
         return false;
     if (fila >= 0 && fila < tabla.filas()) {
-        const Value id = tabla.valor(fila, campoId);
+        const Value id = tabla.valor(fila, definicion.campoId);
         try {
-            Query q(tr, sqlBorrar);
-            q.bind(campoId, id).execute();
-            tr.commit();
+            if (leidas.SigueIgual(tr, definicion, id)) {
+                Query q(tr, definicion.borrar);
+                q.bind(definicion.campoId, id).execute();
+                tr.commit();
+            } else {
+                dialogs().information(kMensajeModificado);
+            }
         } catch (const DbError &e) {
             dialogs().error(kNoEsPosibleEliminar + mensajeServidor(e));
         }
@@ -219,6 +311,7 @@ int ArtsUnidsPresu::RefrescarRegistros(int ano, int idActual)
     q.bind(QStringLiteral("ANO"), ano).execute();
     m_tabla.cargar(q);
     q.close();
+    m_leidas.Recordar(m_tabla, kTablaUnids);
     m_articulos = conNombresDeFilas(leerLista(trTrans, kSqlUnidsArticulos), m_tabla,
                                     QStringLiteral("ARTICULO_ID"), QStringLiteral("ARTICULO"));
     m_tabla.setOpciones(QStringLiteral("ARTICULO_ID"), m_articulos);
@@ -250,16 +343,25 @@ bool ArtsUnidsPresu::AntesDePost(Registro &registro, bool nuevo)
     if (registro.value(QStringLiteral("PRESUPUESTO_UNID_ID")).asInt() <= 0)
         registro.insert(QStringLiteral("PRESUPUESTO_UNID_ID"), NuevoDoctoId(trTrans));
     registro.insert(QStringLiteral("ANO"), m_ano);
-    return EscribirFilaLista(trTrans, nuevo ? kSqlUnidsInsertar : kSqlUnidsActualizar, nuevo,
-                             registro,
-                             {QStringLiteral("PRESUPUESTO_UNID_ID"), QStringLiteral("ARTICULO_ID"),
-                              QStringLiteral("UNIDADES"), QStringLiteral("ANO")});
+    if (!EscribirFilaLista(trTrans, kTablaUnids, nuevo, registro, m_leidas))
+        return false;
+    // The row shows its unit and the year's figures as soon as it is written, the way a
+    // reopened list would show them.
+    Query cifras(trTrans, kSqlUnidsCifras);
+    cifras.bind(QStringLiteral("ANO"), m_ano)
+        .bind(QStringLiteral("ARTICULO_ID"), registro.value(QStringLiteral("ARTICULO_ID")))
+        .execute();
+    if (!cifras.eof()) {
+        for (const char *campo : {"UNIDAD_COMPRA", "CANTIDAD_SURT_REQ", "CANTIDAD_SURT_COT",
+                                  "CANTIDAD_SURT", "CANTIDAD_PRES", "DIFERENCIA"})
+            registro.insert(QString::fromLatin1(campo), cifras.field(QString::fromLatin1(campo)));
+    }
+    return true;
 }
 
 bool ArtsUnidsPresu::Eliminar(int fila, int *filaActual)
 {
-    if (!EliminarFilaLista(m_tabla, trTrans, fila, QStringLiteral("PRESUPUESTO_UNID_ID"),
-                           kSqlUnidsBorrar))
+    if (!EliminarFilaLista(m_tabla, trTrans, fila, kTablaUnids, m_leidas))
         return false;
     return enLista([&] {
         const int nueva = RefrescarRegistros(m_ano, -1);
@@ -305,31 +407,27 @@ DeptosArts::DeptosArts(Database &database)
     , m_lineas({columnaLista("LINEA_ARTICULO_ID", "Línea", Columna::Tipo::Busqueda, 40),
                 columnaLista("PCTJE_AVISO", "Pctje Aviso", Columna::Tipo::Entero, 10)})
 {
-    const auto escritor = [this](const char *campoId, const char *campoArticulo,
-                                 const QString &mensaje, const QString &insertar,
-                                 const QString &actualizar) {
-        return [=, this](Registro &r, bool nuevo) {
-            const QString id = QString::fromLatin1(campoId);
-            const QString articulo = QString::fromLatin1(campoArticulo);
+    const auto escritor = [this](const TablaLista &definicion, const QString &campoArticulo,
+                                 const QString &mensaje, FilasLeidas &leidas) {
+        return [this, &definicion, campoArticulo, mensaje, &leidas](Registro &r, bool nuevo) {
+            const QString &id = definicion.campoId;
             if (r.value(id).asInt() <= 0)
                 r.insert(id, NuevoDoctoId(trTrans));
             r.insert(QStringLiteral("DEPARTAMENTO_ID"), departamentoId());
-            if (r.value(articulo).asInt() <= 0) {
+            if (r.value(campoArticulo).asInt() <= 0) {
                 dialogs().information(mensaje);
                 return false;
             }
             // An empty percentage is the column's default: no warning.
             r.insert(QStringLiteral("PCTJE_AVISO"),
                      ceroSiVacio(r.value(QStringLiteral("PCTJE_AVISO"))));
-            return EscribirFilaLista(
-                trTrans, nuevo ? insertar : actualizar, nuevo, r,
-                {id, QStringLiteral("DEPARTAMENTO_ID"), articulo, QStringLiteral("PCTJE_AVISO")});
+            return EscribirFilaLista(trTrans, definicion, nuevo, r, leidas);
         };
     };
-    m_articulos.antesDePost = escritor("DEPTO_ARTICULO_ID", "ARTICULO_ID", kIndiqueArticulo,
-                                       kSqlDeptosArtInsertar, kSqlDeptosArtActualizar);
-    m_lineas.antesDePost = escritor("DEPTO_LINEA_ID", "LINEA_ARTICULO_ID", kIndiqueLinea,
-                                    kSqlDeptosLinInsertar, kSqlDeptosLinActualizar);
+    m_articulos.antesDePost = escritor(kTablaDeptosArticulos, QStringLiteral("ARTICULO_ID"),
+                                       kIndiqueArticulo, m_articulosLeidos);
+    m_lineas.antesDePost = escritor(kTablaDeptosLineas, QStringLiteral("LINEA_ARTICULO_ID"),
+                                    kIndiqueLinea, m_lineasLeidas);
     m_articulos.errorGuardar = kListasLugarError;
     m_lineas.errorGuardar = kListasLugarError;
 }
@@ -370,15 +468,24 @@ void DeptosArts::RefrescarRegistros()
 void DeptosArts::leerDetalle()
 {
     const int id = departamentoId();
-    for (auto [tabla, sql] :
-         {std::pair{&m_articulos, &kSqlDeptosArticulos}, std::pair{&m_lineas, &kSqlDeptosLineas}}) {
+    struct Detalle
+    {
+        TablaEditable *tabla;
+        const QString *sql;
+        const TablaLista *definicion;
+        FilasLeidas *leidas;
+    };
+    for (const Detalle &d :
+         {Detalle{&m_articulos, &kSqlDeptosArticulos, &kTablaDeptosArticulos, &m_articulosLeidos},
+          Detalle{&m_lineas, &kSqlDeptosLineas, &kTablaDeptosLineas, &m_lineasLeidas}}) {
         if (id <= 0) {
-            tabla->vaciar();
-            continue;
+            d.tabla->vaciar();
+        } else {
+            Query q(trTrans, *d.sql);
+            q.bind(QStringLiteral("DEPARTAMENTO_ID"), id).execute();
+            d.tabla->cargar(q);
         }
-        Query q(trTrans, *sql);
-        q.bind(QStringLiteral("DEPARTAMENTO_ID"), id).execute();
-        tabla->cargar(q);
+        d.leidas->Recordar(*d.tabla, *d.definicion);
     }
 }
 
@@ -407,10 +514,8 @@ bool DeptosArts::Eliminar(int pestana, int fila)
 {
     TablaEditable &t = tabla(pestana);
     const bool borrado =
-        pestana == 0 ? EliminarFilaLista(t, trTrans, fila, QStringLiteral("DEPTO_ARTICULO_ID"),
-                                         kSqlDeptosArtBorrar)
-                     : EliminarFilaLista(t, trTrans, fila, QStringLiteral("DEPTO_LINEA_ID"),
-                                         kSqlDeptosLinBorrar);
+        pestana == 0 ? EliminarFilaLista(t, trTrans, fila, kTablaDeptosArticulos, m_articulosLeidos)
+                     : EliminarFilaLista(t, trTrans, fila, kTablaDeptosLineas, m_lineasLeidas);
     if (!borrado)
         return false;
     // The commit stored the other grid's posted rows too; both keep accepting changes.

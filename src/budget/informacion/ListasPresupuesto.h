@@ -19,21 +19,54 @@ extern const QString kPresioneModificar;
 extern const QString kPreguntaEliminarRegistro;
 extern const QString kNoEsPosibleEliminar;
 
+// One table a list window writes: its key, the columns the window writes besides the key, and
+// its statements (each with the key's and the columns' parameters; `releer` reads the written
+// columns of one row by its key under a no-wait lock).
+struct TablaLista
+{
+    QString campoId;
+    QStringList campos;
+    QString insertar;
+    QString actualizar;
+    QString borrar;
+    QString releer;
+};
+
+// The rows of a list window as it read them, by key: a change or a delete is made only while
+// the stored row still holds what the window read, so another workstation's committed change
+// is never written over. Rows this window wrote are remembered as it wrote them.
+class FilasLeidas
+{
+public:
+    // Remembers the rows of `tabla` (read just now from the database).
+    void Recordar(const catalogos::TablaEditable &tabla, const TablaLista &definicion);
+    // The row `id` re-read under a no-wait lock: false when it is gone or another workstation
+    // changed one of its columns since it was read. Throws DbError (a lock conflict when another
+    // workstation holds the row).
+    bool SigueIgual(Transaction &tr, const TablaLista &definicion, const Value &id);
+    // The row `id` as this window just wrote it, read back in its transaction.
+    void Escrita(Transaction &tr, const TablaLista &definicion, const Value &id);
+
+private:
+    QHash<QString, catalogos::Registro> m_filas;
+};
+
 // The delete of a row of a list window: refused with kPresioneModificar while the grid allows
-// nothing; otherwise the pending row is posted, the question asked and, on "Sí", the row's key
-// deleted with `sqlBorrar` (its one parameter named `campoId`) and the transaction committed,
+// nothing; otherwise the pending row is posted, the question asked and, on "Sí", the row
+// re-read under a lock (kMensajeModificado, nothing deleted, when another workstation changed
+// or removed it since the window read it), deleted by its key and the transaction committed,
 // which stores every change posted before it too. A failure shows kNoEsPosibleEliminar with
 // the server's reason (the lock message for a row another workstation holds). Answers true
 // when the question was answered "Sí" (the window then reads its lists again), and leaves the
 // grid accepting inserts and changes but no deletes.
 bool EliminarFilaLista(catalogos::TablaEditable &tabla, Transaction &tr, int fila,
-                       const QString &campoId, const QString &sqlBorrar);
+                       const TablaLista &definicion, FilasLeidas &leidas);
 
-// Runs an insert (`nuevo`) or an update by key of a posted row; an update that finds no row
-// (another workstation deleted it meanwhile) throws nothing and answers false after the
-// stale-copy message.
-bool EscribirFilaLista(Transaction &tr, const QString &sql, bool nuevo,
-                       const catalogos::Registro &valores, const QStringList &campos);
+// Runs an insert (`nuevo`) or an update by key of a posted row. An update first re-reads the
+// row under a lock: when another workstation removed it or changed it since the window read
+// it, nothing is written and the answer is false after the stale-copy message.
+bool EscribirFilaLista(Transaction &tr, const TablaLista &definicion, bool nuevo,
+                       const catalogos::Registro &valores, FilasLeidas &leidas);
 
 // "Presupuesto de unidades por artículo": the unit budgets of one year with what the year
 // supplied of each article, in its own transaction from opening to "Guardar" or "Salir".
@@ -71,6 +104,7 @@ private:
 
     Transaction trTrans;
     catalogos::TablaEditable m_tabla;
+    FilasLeidas m_leidas;
     QList<catalogos::Opcion> m_articulos;
     int m_ano = 0;
 };
@@ -110,6 +144,8 @@ private:
     Transaction trTrans;
     catalogos::TablaEditable m_articulos;
     catalogos::TablaEditable m_lineas;
+    FilasLeidas m_articulosLeidos;
+    FilasLeidas m_lineasLeidas;
     QList<catalogos::Opcion> m_departamentos;
     int m_departamento = -1;
 };

@@ -11,6 +11,8 @@
 
 #include <QHash>
 
+#include <ibase.h>
+
 namespace rq::presupuesto::matriz {
 
 const QString kErrorGenerar = QStringLiteral(
@@ -54,12 +56,30 @@ std::vector<FilaMatriz> GenerarPresupuestosIniciales(Transaction &tr, int anio)
 {
     Periodos periodos(tr);
     if (periodos.Contar(anio) == 0) {
-        GeneradorDoctoId ids(tr);
-        for (const Row &par : catalogos::CuentasCoAfec(tr).ParesConFondo()) {
-            periodos.Insertar(ids.Nuevo(), anio,
-                              {par["CUENTA_ID"].asInt(), par["CENTRO_COSTO_ID"].asInt(),
-                               par["FONDO_ID"].asInt()},
-                              {});
+        // Two workstations may open the same new year at once. The database keeps one row per
+        // year, account and cost centre, so the second one's first insert meets the first one's
+        // rows: committed meanwhile, they are read instead; still held by the other open
+        // window, they are that window's until it ends, and the second one hears the lock
+        // message rather than preparing a copy of the year.
+        Savepoint preparar(tr, QStringLiteral("PREPARAR_ANIO"));
+        try {
+            GeneradorDoctoId ids(tr);
+            for (const Row &par : catalogos::CuentasCoAfec(tr).ParesConFondo()) {
+                periodos.Insertar(ids.Nuevo(), anio,
+                                  {par["CUENTA_ID"].asInt(), par["CENTRO_COSTO_ID"].asInt(),
+                                   par["FONDO_ID"].asInt()},
+                                  {});
+            }
+            preparar.release();
+        } catch (const DbError &e) {
+            if (!e.isUniqueViolation())
+                throw;
+            preparar.rollback();
+            if (periodos.Contar(anio) == 0) {
+                std::vector<long> codigos = e.codes();
+                codigos.push_back(isc_lock_conflict);
+                throw DbError(e.message(), std::move(codigos));
+            }
         }
     }
     return periodos.DelAnio(anio);

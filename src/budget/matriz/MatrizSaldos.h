@@ -32,7 +32,9 @@ QString NombreExportacion(int anio);
 
 // The year's rows; when it has none, one row of zeros for every budget account whose host
 // account, cost centre and fund exist, on the caller's transaction (committed by "Aceptar").
-// Throws DbError.
+// A year another workstation is preparing at the same moment (its rows not committed yet) is
+// a lock conflict; a year it prepared and committed meanwhile is read as it stored it. Throws
+// DbError.
 std::vector<FilaMatriz> GenerarPresupuestosIniciales(Transaction &tr, int anio);
 
 // The workbook's rows: the header, then each matrix row in the grid's order with its amounts

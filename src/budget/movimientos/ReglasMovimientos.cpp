@@ -6,6 +6,7 @@
 #include "common/modulo/Modulo.h"
 #include "common/permisos/ClavesPermiso.h"
 #include "common/preferencias/PreferenciasModulo.h"
+#include "common/textos/LimiteTexto.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
@@ -42,6 +43,9 @@ const QString kImporteTraspasoCero =
 const QString kImporteCero = QStringLiteral("El importe del movimiento es menor ó igual a cero.");
 const QString kSaldoInsuficiente = QStringLiteral("El importe a traspasar es menor al saldo.");
 const QString kIndiqueCuenta = QStringLiteral("Indique una cuenta contable.");
+const QString kDescripcionLarga =
+    QStringLiteral("La descripción del movimiento admite a lo más %1 caracteres.")
+        .arg(kLargoDescripcionMovimiento);
 
 LugarError ErrorMovimiento()
 {
@@ -98,8 +102,10 @@ Resultado ValidarCentrosYFondos(const QString &permisoCentros, const QString &pe
                                 int centroOrigen, int fondoOrigen, int centroDestino,
                                 int fondoDestino)
 {
-    const bool centrosS = permisoCentros == QLatin1String("S");
-    const bool centrosG = permisoCentros == QLatin1String("G");
+    const QString centros = PermisoTraspaso(permisoCentros);
+    const QString fondos = PermisoTraspaso(permisoFondos);
+    const bool centrosS = centros == QLatin1String("S");
+    const bool centrosG = centros == QLatin1String("G");
     if (!centrosS && !centrosG) {
         if (centroOrigen != centroDestino)
             return Resultado::Falla(kDistintosCentros, QStringLiteral("DESTINO"));
@@ -107,9 +113,9 @@ Resultado ValidarCentrosYFondos(const QString &permisoCentros, const QString &pe
     }
     if (centrosS && centroOrigen == centroDestino)
         return Resultado::Falla(kMismoCentro, QStringLiteral("DESTINO"));
-    if (permisoFondos == QLatin1String("G"))
+    if (fondos == QLatin1String("G"))
         return {};
-    if (permisoFondos == QLatin1String("S")) {
+    if (fondos == QLatin1String("S")) {
         if (fondoOrigen == fondoDestino)
             return Resultado::Falla(kMismoFondo, QStringLiteral("DESTINO"));
         return {};
@@ -128,6 +134,8 @@ Resultado ValidarCaptura(Modulo &modulo, const CapturaMovimiento &captura, const
         return Resultado::Falla(kSinPermisoInicial);
     if (!periodo.contiene(captura.fecha))
         return Resultado::Falla(kFechaFueraDePeriodo, QStringLiteral("FECHA"));
+    if (contarCaracteres(captura.descripcion) > kLargoDescripcionMovimiento)
+        return Resultado::Falla(kDescripcionLarga, QStringLiteral("DESCRIPCION"));
     return {};
 }
 
@@ -306,6 +314,13 @@ Resultado CancelarMovimiento(Transaction &tr, int movimientoId, const Periodo &p
     BitacoraMovimientos(tr).Registrar(movimientoId, u'C');
     cancelar.release();
     return {};
+}
+
+void DescartarIntento(Transaction &tr)
+{
+    if (tr.active())
+        tr.rollback();
+    tr.start();
 }
 
 Movimiento MovimientoDeFila(const Row &fila)

@@ -31,6 +31,7 @@ extern const QString kImporteTraspasoCero;
 extern const QString kImporteCero;
 extern const QString kSaldoInsuficiente;
 extern const QString kIndiqueCuenta;
+extern const QString kDescripcionLarga;
 // Database failures of a save, an edit or a cancellation: a lock conflict reads as the
 // account-in-use message, anything else as "Ocurrio el siguiente error: " with the server's
 // text after it.
@@ -80,7 +81,7 @@ struct Importes
 Importes ImportesPorSigno(const QString &signo, const Decimal &importe);
 
 // The cost-centre and fund tests of a transfer by the preferences PERM_TRASP_CENTROS_COSTOS
-// and PERM_TRASP_TIPO_FONDOS ("S", "G" or anything else).
+// and PERM_TRASP_TIPO_FONDOS, each read by PermisoTraspaso ("S", "G", anything else "N").
 Resultado ValidarCentrosYFondos(const QString &permisoCentros, const QString &permisoFondos,
                                 int centroOrigen, int fondoOrigen, int centroDestino,
                                 int fondoDestino);
@@ -96,7 +97,8 @@ struct CapturaMovimiento
     QString descripcion;
 };
 
-// The keys (418; 175 for an initial budget) and the date, before the user is asked to save.
+// The keys (418; 175 for an initial budget), the date and the description's length
+// (kLargoDescripcionMovimiento characters), before the user is asked to save.
 Resultado ValidarCaptura(Modulo &modulo, const CapturaMovimiento &captura,
                          const Periodo &periodo);
 
@@ -121,6 +123,11 @@ Resultado ModificarMovimiento(Transaction &tr, const Movimiento &leido, const Ti
 // Cancels a movement under the savepoint "CANCELAR" (kMensajeModificado when it is gone or
 // already cancelled), writes the audit row ("C") and the recalculated figures. Throws DbError.
 Resultado CancelarMovimiento(Transaction &tr, int movimientoId, const Periodo &periodo);
+
+// Ends whatever a failed save, edit or cancellation left in a window's transaction (also what
+// a savepoint had already released before a later step or the commit failed) and starts it
+// again, so that the next attempt commits only itself. Throws DbError.
+void DescartarIntento(Transaction &tr);
 
 // The movement of a QZRQ_OBT_MOVIMIENTOS row.
 Movimiento MovimientoDeFila(const Row &fila);

@@ -147,8 +147,23 @@ void avanzar(Progress *progreso, int valor)
 
 } // namespace
 
+Periodo PeriodoTrasInicio(Transaction &tr, const Periodo &actual)
+{
+    const QDate hoy = FechaHoraServidor(tr).date();
+    const QDate primeroDelMes(hoy.year(), hoy.month(), 1);
+    movimientos::Movimientos movimientos(tr);
+    Periodo nuevo = actual;
+    const bool enMesActual = movimientos.HayInicialEnFecha(primeroDelMes);
+    nuevo.inicio = enMesActual ? primeroDelMes
+                               : movimientos.UltimaFechaInicial().value_or(QDate(1899, 12, 30));
+    if (nuevo.inicio > actual.fin)
+        nuevo.fin = enMesActual ? QDate(hoy.year(), hoy.month(), hoy.daysInMonth())
+                                : QDate(2999, 12, 31);
+    return nuevo;
+}
+
 Resultado GenerarInicioPeriodo(Transaction &tr, const SolicitudInicio &solicitud,
-                               const Periodo &actual, Progress *progreso)
+                               const Periodo &actual, Progress *progreso, Periodo *trabajo)
 {
     // Held until the transaction ends: two workstations cannot start a period at once, and
     // the second, after the first committed, sees its start and is refused.
@@ -160,8 +175,13 @@ Resultado GenerarInicioPeriodo(Transaction &tr, const SolicitudInicio &solicitud
         if (!solicitud.fecha.isValid())
             return Resultado::Falla(kFechaInvalida, QStringLiteral("FECHA"));
         const int anio = solicitud.fecha.year();
-        // A second start in a year would add the budget already started (or carried) again.
-        if (matriz.Contar(anio) > 0 || periodosPres.ContarDelAnio(anio) > 0)
+        if (matriz.Contar(anio) > 0)
+            return Resultado::Falla(kYaSeGeneroSaldo);
+        // A carried start makes each account's available credit its initial budget: in a year
+        // already started, that credit is already the year's (and reaches the next period
+        // through the carried balances), so it would count twice. A zero start adds nothing:
+        // it is how a later month of the year gets its period.
+        if (solicitud.modo == ModoInicio::Traspaso && periodosPres.ContarDelAnio(anio) > 0)
             return Resultado::Falla(kYaSeGeneroSaldo);
     } else {
         if (matriz.Contar(solicitud.anio) == 0)
@@ -203,7 +223,15 @@ Resultado GenerarInicioPeriodo(Transaction &tr, const SolicitudInicio &solicitud
     }
     if (progreso)
         progreso->setText(QStringLiteral("Recalculando saldos de las cuentas..."));
-    CalcularImportesCuentas(tr, solicitud.fecha, actual.fin);
+    const Periodo nuevo = PeriodoTrasInicio(tr, actual);
+    // A start after the period's end opens a new period: its figures are the ones stored, not
+    // those of an empty range from the start to the old end.
+    if (solicitud.fecha <= actual.fin)
+        CalcularImportesCuentas(tr, solicitud.fecha, actual.fin);
+    else
+        CalcularImportesCuentas(tr, nuevo.inicio, nuevo.fin);
+    if (trabajo)
+        *trabajo = nuevo;
     return {};
 }
 

@@ -78,15 +78,27 @@ struct SolicitudInicio
     int anio = 0; // the year of mode M
 };
 
+// The working period once a start is written, as the module window takes it: it begins on the
+// first day of the server's month when an initial budget is dated there, else on the latest
+// initial budget's date; it keeps `actual.fin` unless the new beginning passes it, and then
+// ends on the last day of the server's month (first case) or on 31/12/2999. Reads the
+// caller's transaction, so a start not yet committed counts. Throws DbError.
+Periodo PeriodoTrasInicio(Transaction &tr, const Periodo &actual);
+
 // "Generar": checks and writes the period start on the caller's transaction, then recomputes
-// every budget account from the start date to `actual.fin`. Another workstation's start in
-// progress meets a lock at once (the budget period's preference row is held). A zero or
-// carried start is refused in a year that has matrix rows or already a start; an annual start
-// needs the year's matrix and no start in the year, and takes every matrix row of the year.
-// Each initial-budget movement is created once (an existing one of the same type, date and
-// account is kept). A refusal writes nothing. Throws DbError (the caller rolls back).
+// every budget account from the start date to `actual.fin`, or, for a start dated after
+// `actual.fin`, over the working period the start opens (PeriodoTrasInicio), which `trabajo`
+// (may be null) receives in either case. Another workstation's start in progress meets a lock
+// at once (the budget period's preference row is held). A zero or carried start is refused in
+// a year that has matrix rows; a carried start also in a year that already has a start (its
+// initial budgets would count the budget the year holds a second time), while a zero start
+// there opens a later month. An annual start needs the year's matrix and no start in the year,
+// and takes every matrix row of the year. Each initial-budget movement is created once (an
+// existing one of the same type, date and account is kept). A refusal writes nothing. Throws
+// DbError (the caller rolls back).
 Resultado GenerarInicioPeriodo(Transaction &tr, const SolicitudInicio &solicitud,
-                               const Periodo &actual, Progress *progreso = nullptr);
+                               const Periodo &actual, Progress *progreso = nullptr,
+                               Periodo *trabajo = nullptr);
 
 // The closing figures of every budget account filed under the month and year of `inicio`.
 // Throws DbError.

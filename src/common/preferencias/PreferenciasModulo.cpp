@@ -76,4 +76,12 @@ void PreferenciasModulo::Escribir(const QString &nombre, const Value &valor)
         Crear(nombre, valor, -1);
 }
 
+QString PermisoTraspaso(const QString &valor)
+{
+    const QString v = valor.trimmed();
+    if (v == QLatin1String("S") || v == QLatin1String("G"))
+        return v;
+    return QStringLiteral("N");
+}
+
 } // namespace rq

@@ -44,4 +44,10 @@ private:
     Transaction &m_tr;
 };
 
+// How a budget-transfer permission (PERM_TRASP_CENTROS_COSTOS, PERM_TRASP_TIPO_FONDOS) reads,
+// for the preferences window and the movement rule alike: "S" only between different ones,
+// "G" without restriction, anything else ("N", an empty value, no row) only between equal ones,
+// answered as "N".
+QString PermisoTraspaso(const QString &valor);
+
 } // namespace rq

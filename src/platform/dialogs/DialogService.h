@@ -39,6 +39,9 @@ public:
     virtual void error(const QString &text, const QString &title = {}) = 0;
     // Yes/No question; true for Yes.
     virtual bool question(const QString &text, const QString &title = {}) = 0;
+    // Yes/No question with the warning icon, for a step whose effects the user should weigh
+    // first (a recalculation, a carry-over); true for Yes.
+    virtual bool warningQuestion(const QString &text, const QString &title = {}) = 0;
     // Yes/No/Cancel question.
     virtual Answer questionWithCancel(const QString &text, const QString &title = {}) = 0;
     // nullopt when cancelled. `secret` hides what is typed.

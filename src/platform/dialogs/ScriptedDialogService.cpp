@@ -82,6 +82,12 @@ bool ScriptedDialogService::question(const QString &text, const QString &title)
     return nextAnswer(text) == Answer::Yes;
 }
 
+bool ScriptedDialogService::warningQuestion(const QString &text, const QString &title)
+{
+    m_shown.append({Kind::WarningQuestion, text, title});
+    return nextAnswer(text) == Answer::Yes;
+}
+
 DialogService::Answer ScriptedDialogService::questionWithCancel(const QString &text,
                                                                 const QString &title)
 {

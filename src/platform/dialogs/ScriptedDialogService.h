@@ -20,6 +20,7 @@ public:
         Warning,
         Error,
         Question,
+        WarningQuestion,
         TextInput,
         OpenFile,
         SaveFile,
@@ -57,6 +58,7 @@ public:
     void warning(const QString &text, const QString &title = {}) override;
     void error(const QString &text, const QString &title = {}) override;
     bool question(const QString &text, const QString &title = {}) override;
+    bool warningQuestion(const QString &text, const QString &title = {}) override;
     Answer questionWithCancel(const QString &text, const QString &title = {}) override;
     std::optional<QString> textInput(const QString &title, const QString &label,
                                      const QString &initial = {}, bool secret = false) override;

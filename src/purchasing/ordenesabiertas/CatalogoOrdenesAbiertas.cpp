@@ -33,6 +33,11 @@ const QString CatalogoOrdenesAbiertas::kQuitarDetalleConPresupuesto = QStringLit
 const QString CatalogoOrdenesAbiertas::kPresupuestoSinDetalle = QStringLiteral(
     "No es posible activar la autorización de presupuesto si la autorización a nivel detalle "
     "está desactivada.");
+const QString CatalogoOrdenesAbiertas::kCerrarSinAutorizaciones = QStringLiteral(
+    "Las autorizaciones no se guardaron.\r¿Desea cerrar sin guardar el cambio de las "
+    "autorizaciones? Con \"No\" la ventana sigue abierta para intentarlo de nuevo.");
+const QString CatalogoOrdenesAbiertas::kAutorizacionesNoGuardadas =
+    QStringLiteral("El cambio de las autorizaciones no se guardó.");
 
 namespace {
 
@@ -111,9 +116,16 @@ CatalogoOrdenesAbiertas::CatalogoOrdenesAbiertas(Modulo &modulo)
 
 bool CatalogoOrdenesAbiertas::CargarOrdenesAbiertas()
 {
+    const bool filas = CargarFilas();
+    return CargarAutorizacionesGenerales() && filas;
+}
+
+bool CatalogoOrdenesAbiertas::CargarFilas()
+{
+    m_abierto = true;
     m_enEdicion = false;
     m_tabla.permitir(false, false, false);
-    const bool filas = catalogos::mostrandoErrores([&] {
+    return catalogos::mostrandoErrores([&] {
         if (trTrans.active())
             trTrans.rollback();
         trTrans.start();
@@ -128,7 +140,6 @@ bool CatalogoOrdenesAbiertas::CargarOrdenesAbiertas()
         RecordarLeidas();
         return true;
     });
-    return CargarAutorizacionesGenerales() && filas;
 }
 
 bool CatalogoOrdenesAbiertas::CargarAutorizacionesGenerales()
@@ -240,7 +251,19 @@ bool CatalogoOrdenesAbiertas::Cambiar(Autorizacion cual, bool marcar)
             dialogs().information(mensaje);
             return false;
         }
-        tabla.PonerAutorizacion(cual, marcar, quien.nombre, catalogos::FechaHoraServidor(trEnc));
+        try {
+            tabla.PonerAutorizacion(cual, marcar, quien.nombre,
+                                    catalogos::FechaHoraServidor(trEnc));
+        } catch (const DbError &e) {
+            // The first switch of a company creates the general row: another workstation that
+            // created it at the same moment holds it (or has just stored it), which is a lock
+            // conflict to the user, not a key to correct.
+            if (!e.isUniqueViolation())
+                throw;
+            sp.rollback();
+            dialogs().error(kMensajeBloqueo);
+            return false;
+        }
         sp.release();
         m_general = tabla.General();
         return true;
@@ -383,25 +406,18 @@ bool CatalogoOrdenesAbiertas::GuardarOrdenesAbiertas()
 
 bool CatalogoOrdenesAbiertas::CopiarAutorizacionesOrdenes()
 {
-    const bool copiado = catalogos::mostrandoErrores([&] {
+    // A failed copy leaves the general row's change pending in the settings transaction (the
+    // failed statement undoes only itself): nothing is committed of the switches until every
+    // open order carries them, and nothing the user chose is dropped.
+    return catalogos::mostrandoErrores([&] {
         TablaOrdenesAbiertas(trEnc).CopiarAutorizaciones();
         if (trEnc.active())
             trEnc.commit();
         return true;
     });
-    if (!copiado && trEnc.active()) {
-        // The switches and their copy go together: a general row whose switches every open
-        // order does not carry would tell the window one thing and request authorisation
-        // another.
-        catalogos::mostrandoErrores([&] {
-            trEnc.rollback();
-            return true;
-        });
-    }
-    return copiado;
 }
 
-void CatalogoOrdenesAbiertas::Cerrar()
+CatalogoOrdenesAbiertas::ResultadoCierre CatalogoOrdenesAbiertas::Cerrar()
 {
     // Unsaved row edits go first: the copy of the switches then meets no row this window
     // still holds.
@@ -411,7 +427,38 @@ void CatalogoOrdenesAbiertas::Cerrar()
             trTrans.rollback();
         return true;
     });
-    CopiarAutorizacionesOrdenes();
+    ResultadoCierre r;
+    try {
+        TablaOrdenesAbiertas(trEnc).CopiarAutorizaciones();
+        if (trEnc.active())
+            trEnc.commit();
+    } catch (const DbError &e) {
+        r.cerrado = false;
+        r.mensaje = mensajeError(e, catalogos::kErrorCatalogo);
+        // The row edits are gone as a close discards them; the list shows what is stored.
+        CargarFilas();
+        return r;
+    }
+    Terminar();
+    return r;
+}
+
+void CatalogoOrdenesAbiertas::Descartar()
+{
+    m_tabla.cancelar();
+    catalogos::mostrandoErrores([&] {
+        if (trTrans.active())
+            trTrans.rollback();
+        if (trEnc.active())
+            trEnc.rollback();
+        return true;
+    });
+    Terminar();
+}
+
+void CatalogoOrdenesAbiertas::Terminar()
+{
+    m_abierto = false;
     m_enEdicion = false;
     m_tabla.permitir(false, false, false);
     m_tabla.vaciar();

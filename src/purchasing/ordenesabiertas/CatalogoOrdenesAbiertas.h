@@ -63,6 +63,10 @@ public:
     static const QString kGuardeAntes;
     static const QString kQuitarDetalleConPresupuesto;
     static const QString kPresupuestoSinDetalle;
+    // Asked when the switches could not be stored on closing.
+    static const QString kCerrarSinAutorizaciones;
+    // Said when a window closes without storing a pending switch.
+    static const QString kAutorizacionesNoGuardadas;
 
     explicit CatalogoOrdenesAbiertas(Modulo &modulo);
     CatalogoOrdenesAbiertas(const CatalogoOrdenesAbiertas &) = delete;
@@ -75,6 +79,11 @@ public:
     // are read, and the list is read-only. False after the server's message.
     bool CargarOrdenesAbiertas();
     bool CargarAutorizacionesGenerales();
+    // The look-ups and the list read again in a new rows transaction, read-only; the switches
+    // are left as they are (a pending change stays pending).
+    bool CargarFilas();
+    // Between a load and a close (or a discard).
+    bool abierto() const { return m_abierto; }
     bool enEdicion() const { return m_enEdicion; }
 
     // "Modificar": the list accepts changes unless the detail switch is on.
@@ -100,11 +109,22 @@ public:
     // row was refused or the commit failed.
     bool GuardarOrdenesAbiertas();
     // Every open order takes the switches, then the settings transaction commits. False after
-    // the message, with the settings rolled back.
+    // the message (the lock message when another workstation holds an open order), with the
+    // switches still pending in the settings transaction for another try.
     bool CopiarAutorizacionesOrdenes();
+
+    struct ResultadoCierre
+    {
+        bool cerrado = true;
+        QString mensaje; // why the switches could not be stored (not shown)
+    };
     // Closing, whatever the button: unsaved row edits are discarded, the switches copied and
-    // stored.
-    void Cerrar();
+    // stored. When the copy fails (another workstation holds an open order), nothing of the
+    // switches is lost: they stay pending, the list is read again read-only, and the answer
+    // says why; the caller keeps the window open or discards them (Descartar).
+    ResultadoCierre Cerrar();
+    // Closing without storing: everything pending of both transactions is rolled back.
+    void Descartar();
 
 private:
     bool AntesDePost(catalogos::Registro &registro, bool nuevo);
@@ -114,6 +134,7 @@ private:
     // The row as this window read or wrote it, to tell another workstation's change.
     bool SigueIgual(const Row &fresca, int id) const;
     void RecordarLeidas();
+    void Terminar();
 
     Modulo &m_modulo;
     Transaction trTrans;
@@ -122,6 +143,7 @@ private:
     std::optional<Row> m_general;
     QHash<int, catalogos::Registro> m_leidas;
     bool m_enEdicion = false;
+    bool m_abierto = false;
 };
 
 } // namespace rq::ordenesabiertas

@@ -335,9 +335,11 @@ FormularioPreferencias formularioDesdeValores(const QHash<QString, QString> &val
     f.incImpuesto = f.habPresupuestos && esS("INC_IMPUESTO");
     f.activarAutPresupAutom = f.habPresupuestos && esS("ACTIVAR_AUT_PRESUP_AUTOM");
     if (f.habPresupuestos) {
-        f.permTraspCentrosCostos =
-            elegida(opcionesTraspasoCentros(), v("PERM_TRASP_CENTROS_COSTOS"));
-        f.permTraspTipoFondos = elegida(opcionesTraspasoFondos(), v("PERM_TRASP_TIPO_FONDOS"));
+        // Read as the movement rule reads them: an empty value is "only equal ones".
+        f.permTraspCentrosCostos = elegida(opcionesTraspasoCentros(),
+                                           PermisoTraspaso(v("PERM_TRASP_CENTROS_COSTOS")));
+        f.permTraspTipoFondos =
+            elegida(opcionesTraspasoFondos(), PermisoTraspaso(v("PERM_TRASP_TIPO_FONDOS")));
         f.crearPolFiscales = v("CREAR_POL_FISCALES") != N;
         const QString clavePoliza =
             v("TIPO_POLIZA").isEmpty() ? QStringLiteral("D") : v("TIPO_POLIZA");

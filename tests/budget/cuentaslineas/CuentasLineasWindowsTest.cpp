@@ -82,6 +82,12 @@ TEST_F(CuentasLineasWindowsTest, EditorEImportador)
     fm.ToolButton2Click();
     EXPECT_EQ(dialogs->lastText(), kIgnorarCambios);
     EXPECT_EQ(fm.configuracion().deptosCentros().filas(), 2);
+    // The changes are still unsaved: closing by the window frame later asks again.
+    dialogs->clear();
+    dialogs->answerNo();
+    fm.reject();
+    EXPECT_EQ(dialogs->texts(), QStringList{kIgnorarCambios});
+    EXPECT_EQ(fm.configuracion().deptosCentros().filas(), 2);
 
     dialogs->clear();
     fm.ToolButton1Click();

@@ -118,6 +118,11 @@ TEST_F(ListasPresupuestoTest, EdicionYEliminacionDeLaLista)
     EXPECT_EQ(t.pendiente(), nueva);
     ASSERT_TRUE(t.ponerValor(nueva, QStringLiteral("UNIDADES"), 0));
     ASSERT_TRUE(t.post());
+    // Written, the row shows its unit and the article's year at once.
+    EXPECT_EQ(celda(t, nueva, "UNIDAD_COMPRA"), QStringLiteral("Pieza"));
+    EXPECT_EQ(celda(t, nueva, "CANTIDAD_PRES"), QStringLiteral("10.00"));
+    EXPECT_EQ(celda(t, nueva, "CANTIDAD_SURT"), QStringLiteral("0.00"));
+    EXPECT_EQ(celda(t, nueva, "DIFERENCIA"), QStringLiteral("10.00"));
     EXPECT_EQ(t.valor(nueva, QStringLiteral("ANO")).asInt(), 2025);
     EXPECT_GT(t.valor(nueva, QStringLiteral("PRESUPUESTO_UNID_ID")).asInt(), 0);
     // Nothing is stored for the other workstations yet.
@@ -324,6 +329,47 @@ TEST_F(ListasPresupuestoTest, GuardarLosRangosDeUnUsuario)
     }
     EXPECT_FALSE(tr.active());
     retiene.rollback();
+}
+
+// Another workstation commits a change of the second level in the middle of the save, after
+// the first level was written (a trigger's autonomous transaction is that workstation): the
+// save holds both rows before it writes either, so that change is refused at once and the
+// save stops with the lock message, instead of the save writing over a range that was
+// changed after it compared it.
+TEST_F(ListasPresupuestoTest, UnaEstacionQueConfirmaAMitadDelGuardar)
+{
+    test::execScriptCommitted(db(), QStringLiteral(R"SQL(
+        INSERT INTO QZRQ_IMPORTES_USUARIOS_A1 (IMPORTE_USUARIO_A1_ID, USUARIO_ID, IMPORTE_INICIAL, IMPORTE_FINAL) VALUES (1, 2, 0, 100);
+        INSERT INTO QZRQ_IMPORTES_USUARIOS_A2 (IMPORTE_USUARIO_A2_ID, USUARIO_ID, IMPORTE_INICIAL, IMPORTE_FINAL) VALUES (2, 2, 101, 200);
+    )SQL"));
+    RangosUsuario leidos;
+    {
+        Transaction tr(db());
+        leidos = LeerRangosUsuario(tr, 2);
+    }
+    test::execScriptCommitted(db(), QStringLiteral(R"SQL(
+        SET TERM ^ ;
+        CREATE TRIGGER PRUEBA_OTRA_ESTACION FOR QZRQ_IMPORTES_USUARIOS_A1 AFTER UPDATE AS
+        BEGIN
+            IN AUTONOMOUS TRANSACTION DO
+                UPDATE QZRQ_IMPORTES_USUARIOS_A2 SET IMPORTE_FINAL = 999
+                WHERE USUARIO_ID = NEW.USUARIO_ID;
+        END^
+        SET TERM ; ^
+    )SQL"));
+    Transaction tr(db());
+    try {
+        GuardarRangosUsuario(tr, 2, leidos, {Decimal(0), Decimal(150)},
+                             {Decimal(151), Decimal(250)});
+        ADD_FAILURE() << "saved over the other workstation's change";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+    }
+    EXPECT_EQ(contar(QStringLiteral(
+                  "SELECT CAST((SELECT IMPORTE_FINAL FROM QZRQ_IMPORTES_USUARIOS_A1 WHERE "
+                  "USUARIO_ID = 2) * 1000 + (SELECT IMPORTE_FINAL FROM QZRQ_IMPORTES_USUARIOS_A2 "
+                  "WHERE USUARIO_ID = 2) AS INTEGER) FROM RDB$DATABASE")),
+              100200);
 }
 
 } // namespace

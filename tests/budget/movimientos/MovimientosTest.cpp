@@ -4,6 +4,8 @@
 #include "db/Formats.h"
 #include "tests/budget/FixturaOficial.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace rq;
@@ -266,6 +268,53 @@ TEST_F(MovimientosTest, BitacoraDeCadaCambio)
     // Cancelled: the figures are back.
     EXPECT_EQ(figura(7202, 9001, QStringLiteral("SALDO_FINAL")), d("500"));
     EXPECT_EQ(figura(7203, 9001, QStringLiteral("SALDO_FINAL")), d("0"));
+}
+
+// A save, an edit and a cancellation are each one savepoint: when the audit row cannot be
+// written, the transaction, still open, holds nothing of the step, neither the movement's
+// change nor figures stored from it.
+TEST_F(MovimientosTest, SinBitacoraNoQuedaNadaDelPaso)
+{
+    RQ_OFICIAL();
+    otorgar({"418"});
+    int id = 0;
+    ASSERT_TRUE(guardar(captura("AU", kA, "500"), &id).ok);
+    exec(QStringLiteral("CREATE EXCEPTION PRUEBA_SIN_BITACORA 'sin bitacora'"));
+    exec(QStringLiteral("GRANT USAGE ON EXCEPTION PRUEBA_SIN_BITACORA TO PUBLIC"));
+    exec(QStringLiteral("CREATE TRIGGER PRUEBA_SIN_BITACORA_BI FOR QZRQ_BITACORA_MOVIMIENTOS "
+                        "BEFORE INSERT AS BEGIN EXCEPTION PRUEBA_SIN_BITACORA; END"));
+    struct Caso
+    {
+        const char *nombre;
+        std::function<Resultado(Transaction &)> paso;
+    };
+    const Caso casos[] = {
+        {"guardar", [&](Transaction &tr) {
+             return GuardarMovimiento(tr, captura("AU", kA, "100"), k2025);
+         }},
+        {"modificar", [&](Transaction &tr) {
+             const std::vector<Row> filas = ListarMovimientosPeriodo(tr, kA, k2025);
+             return ModificarMovimiento(tr, MovimientoDeFila(filas.at(0)), TipoDeFila(filas.at(0)),
+                                        QDate(2025, 4, 1), d("700"), k2025);
+         }},
+        {"cancelar", [&](Transaction &tr) { return CancelarMovimiento(tr, id, k2025); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Transaction tr(modulo.IBDatabase1);
+        tr.start();
+        EXPECT_THROW(c.paso(tr), DbError);
+        ASSERT_TRUE(tr.active());
+        Query q(tr, QStringLiteral(
+                        "SELECT (SELECT LIST(IMPORTE_CUENTA_FTE || ' ' || CANCELADO || ' ' || "
+                        "FECHA) FROM QZRQ_MOVIMIENTOS) || ' / ' || SALDO_FINAL FROM "
+                        "QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = 7202 AND CENTRO_COSTO_ID = 9001"));
+        q.execute();
+        EXPECT_EQ(q.field(0).asString().toStdString(), "500.00 N 2025-03-02 / 500.00");
+        q.close();
+        tr.rollback();
+    }
+    exec(QStringLiteral("DROP TRIGGER PRUEBA_SIN_BITACORA_BI"));
 }
 
 // An edit stays inside the period, is neither 0 nor more than the losing account holds (what

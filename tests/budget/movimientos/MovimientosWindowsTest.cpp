@@ -15,10 +15,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -109,6 +111,17 @@ TEST_F(MovimientosWindowsTest, NuevoModificarCancelarYConsultar)
                         "CUENTA_CO_AFEC_ID = 9101"));
     TfmMovimientos fm(modulo, servicios());
     fm.FormShow();
+    // Every list title reads whole.
+    for (QTableView *rejilla : {fm.dbgModificar, fm.dbgCancelar, fm.dbgConsulta}) {
+        for (int c = 0; c < rejilla->model()->columnCount(); ++c) {
+            const QStringList lineas =
+                rejilla->model()->headerData(c, Qt::Horizontal).toString().split(u'\n');
+            for (const QString &linea : lineas)
+                EXPECT_GT(rejilla->columnWidth(c),
+                          rejilla->horizontalHeader()->fontMetrics().horizontalAdvance(linea))
+                    << linea.toStdString();
+        }
+    }
     EXPECT_FALSE(fm.btnGuardar->isEnabled());
     EXPECT_FALSE(fm.eImporte->isVisible() && fm.eImporte->isVisibleTo(&fm));
     elegirTipo(fm, "Traspaso de menos");
@@ -175,6 +188,58 @@ TEST_F(MovimientosWindowsTest, NuevoModificarCancelarYConsultar)
               1);
     EXPECT_EQ(figura(7202, 9001, QStringLiteral("SALDO_FINAL")), Decimal(500));
     EXPECT_TRUE(dialogs->allAnswersUsed());
+}
+
+// A save that fails after its savepoint (the audit row refused) or at the commit (a commit
+// trigger) shows the error and keeps the capture; the next "Guardar", once the failure is gone,
+// commits one movement with its audit row, nothing of the failed attempt.
+TEST_F(MovimientosWindowsTest, UnGuardarFallidoNoSeConfirmaConElSiguiente)
+{
+    RQ_OFICIAL();
+    otorgar({"418"});
+    // Each failure is on while its preference row exists.
+    exec(QStringLiteral("CREATE EXCEPTION PRUEBA_FALLA_GUARDAR 'falla al guardar'"));
+    exec(QStringLiteral("GRANT USAGE ON EXCEPTION PRUEBA_FALLA_GUARDAR TO PUBLIC"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER PRUEBA_FALLA_BI FOR QZRQ_BITACORA_MOVIMIENTOS BEFORE INSERT AS BEGIN "
+        "IF (EXISTS (SELECT 1 FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'PRUEBA_FALLA_BITACORA')) "
+        "THEN EXCEPTION PRUEBA_FALLA_GUARDAR; END"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER PRUEBA_FALLA_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+        "IF (CURRENT_USER = 'PRESUPUESTO' AND EXISTS (SELECT 1 FROM QZRQ_PREFER_MOD WHERE "
+        "NOMBRE = 'PRUEBA_FALLA_CONFIRMAR') AND EXISTS (SELECT 1 FROM QZRQ_MOVIMIENTOS)) "
+        "THEN EXCEPTION PRUEBA_FALLA_GUARDAR; END"));
+    // A database's commit triggers take effect on the attachments made after them.
+    modulo.IBDatabase1.detach();
+    modulo.IBDatabase1.attach(oficial());
+    for (const char *falla : {"PRUEBA_FALLA_BITACORA", "PRUEBA_FALLA_CONFIRMAR"}) {
+        SCOPED_TRACE(falla);
+        exec(QStringLiteral("DELETE FROM QZRQ_BITACORA_MOVIMIENTOS"));
+        exec(QStringLiteral("DELETE FROM QZRQ_MOVIMIENTOS"));
+        setPreferencia(QString::fromLatin1(falla), QStringLiteral("S"));
+        TfmMovimientos fm(modulo, servicios());
+        fm.FormShow();
+        elegirTipo(fm, "Aumento");
+        elegir(fm.cuentaOrigen, "5100-01  Administración");
+        fm.dtFecha->setDate(QDate(2025, 3, 2));
+        fm.eImporte->setText(QStringLiteral("100"));
+        fm.Memo1->setPlainText(QStringLiteral("Intento"));
+        dialogs->clear();
+        dialogs->answerYes();
+        fm.tbGuardarClick();
+        EXPECT_TRUE(dialogs->lastText().startsWith(QStringLiteral("Ocurrio el siguiente error:")))
+            << dialogs->lastText().toStdString();
+        EXPECT_EQ(fm.Memo1->toPlainText(), QStringLiteral("Intento")) << "the capture stays";
+        exec(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = :N"),
+             {{QStringLiteral("N"), QString::fromLatin1(falla)}});
+        dialogs->answerYes();
+        fm.tbGuardarClick();
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_MOVIMIENTOS")), 1)
+            << dialogs->texts().join(u'|').toStdString();
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_BITACORA_MOVIMIENTOS")), 1);
+        EXPECT_EQ(figura(7202, 9001, QStringLiteral("AMPLIACIONES")), Decimal(100));
+        EXPECT_TRUE(dialogs->allAnswersUsed());
+    }
 }
 
 // The matrix window: export, an import with a bad row that writes nothing, a good import, and
@@ -277,6 +342,12 @@ TEST_F(MovimientosWindowsTest, PestanasDePeriodoYAcumulados)
     dialogs->answerYes();
     fm.tsVisorPeriodos->btnCambiarClick();
     EXPECT_EQ(dialogs->lastText(), periodos::kCambioCorrecto);
+    int avisos = 0;
+    for (const ScriptedDialogService::Shown &s : dialogs->shown())
+        if (s.kind == ScriptedDialogService::Kind::WarningQuestion &&
+            (s.text == periodos::kPreguntaCambio1 || s.text == periodos::kPreguntaCambio2))
+            ++avisos;
+    EXPECT_EQ(avisos, 2) << "both warnings are asked as warnings";
     EXPECT_EQ(modulo.FechaIniPeriodo, QDate(2025, 2, 1));
     EXPECT_EQ(modulo.FechaFinPeriodo, QDate(2025, 2, 28));
 

@@ -86,16 +86,91 @@ TEST_F(PeriodosTest, InicioEnCero)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_BITACORA_MOVIMIENTOS")), 0);
     EXPECT_EQ(dialogs->lastProgressValue(), 4);
 
+    // A carried start would count the year's budget twice; the same zero start again creates
+    // no movement and writes its period rows again.
     EXPECT_EQ(generar(ModoInicio::Traspaso, QDate(2025, 6, 1)).mensajes,
               QStringList{kYaSeGeneroSaldo});
-    EXPECT_EQ(generar(ModoInicio::Cero, QDate(2025, 1, 1)).mensajes,
-              QStringList{kYaSeGeneroSaldo});
+    EXPECT_TRUE(generar(ModoInicio::Cero, QDate(2025, 1, 1)).ok);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_MOVIMIENTOS")), 4);
     Transaction tr(modulo.IBDatabase1);
     matriz::GenerarPresupuestosIniciales(tr, 2026);
     tr.commit();
     EXPECT_EQ(generar(ModoInicio::Cero, QDate(2026, 1, 1)).mensajes,
               QStringList{kYaSeGeneroSaldo});
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_PERIODOS_PRES")), 4);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_PERIODOS_PRES")), 8);
+}
+
+// A zero start of a later month of a started year opens that month's period: after the
+// carry-over the period changes to it and movements of that month are taken, opening from the
+// carried figures. A carried start there is refused.
+TEST_F(PeriodosTest, CambioAUnMesPosteriorTrasUnInicioEnCero)
+{
+    RQ_OFICIAL();
+    const Periodo enero{QDate(2025, 1, 1), QDate(2025, 1, 31)};
+    const auto iniciar = [&](ModoInicio modo, const QDate &fecha, const Periodo &actual) {
+        Transaction tr(modulo.IBDatabase1);
+        const Resultado r = GenerarInicioPeriodo(tr, {modo, fecha, 0}, actual);
+        if (r.ok)
+            tr.commit();
+        return r;
+    };
+    ASSERT_TRUE(iniciar(ModoInicio::Cero, enero.inicio, enero).ok);
+    otorgar({QStringLiteral("418")});
+    const auto aumento = [&](const QDate &fecha, const Periodo &periodo) {
+        movimientos::CapturaMovimiento c;
+        c.tipo = movimientos::TiposFijos().at(1);
+        c.fecha = fecha;
+        c.origen = {7202, 9001};
+        c.importe = d("300");
+        Transaction tr(modulo.IBDatabase1);
+        Resultado r = movimientos::ValidarCaptura(modulo, c, periodo);
+        if (r.ok)
+            r = movimientos::GuardarMovimiento(tr, c, periodo);
+        if (r.ok)
+            tr.commit();
+        return r;
+    };
+    ASSERT_TRUE(aumento(QDate(2025, 1, 10), enero).ok);
+    {
+        Transaction tr(modulo.IBDatabase1);
+        TraspasarSaldosPeriodo(tr, enero.inicio);
+        tr.commit();
+    }
+    const Resultado febrero = iniciar(ModoInicio::Cero, QDate(2025, 2, 1), enero);
+    ASSERT_TRUE(febrero.ok) << febrero.mensajes.join(u'|').toStdString();
+    Periodo nuevo;
+    {
+        Transaction tr(modulo.IBDatabase1);
+        nuevo = CambiarPeriodo(tr, QDate(2025, 2, 1));
+        tr.commit();
+    }
+    EXPECT_EQ(nuevo.fin, QDate(2025, 2, 28));
+    const Resultado r = aumento(QDate(2025, 2, 14), nuevo);
+    EXPECT_TRUE(r.ok) << r.mensajes.join(u'|').toStdString();
+    EXPECT_EQ(figura(7202, 9001, QStringLiteral("SALDO_FINAL")), d("600"));
+    EXPECT_EQ(iniciar(ModoInicio::Traspaso, QDate(2025, 3, 1), nuevo).mensajes,
+              QStringList{kYaSeGeneroSaldo});
+}
+
+// A start dated after the working period's end opens a new period: the accounts' figures are
+// those of that period, not of the empty range between the start and the old end.
+TEST_F(PeriodosTest, InicioDespuesDelFinDelPeriodo)
+{
+    RQ_OFICIAL();
+    exec(QStringLiteral("INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, TIPO_MOVTO_ID, FECHA, "
+                        "CUENTA_FTE_ID, CENTRO_COSTO_FTE_ID, IMPORTE_CUENTA_FTE, "
+                        "IMPORTE_CUENTA_DEST, CANCELADO) VALUES (1, 3119, '2025-03-05', 7202, "
+                        "9001, 300, 0, 'N')"));
+    const Periodo enero{QDate(2025, 1, 1), QDate(2025, 1, 31)};
+    Transaction tr(modulo.IBDatabase1);
+    Periodo nuevo;
+    ASSERT_TRUE(
+        GenerarInicioPeriodo(tr, {ModoInicio::Cero, QDate(2025, 3, 1), 0}, enero, nullptr, &nuevo)
+            .ok);
+    tr.commit();
+    EXPECT_EQ(nuevo.inicio, QDate(2025, 3, 1));
+    EXPECT_GE(nuevo.fin, QDate(2025, 3, 31));
+    EXPECT_EQ(figura(7202, 9001, QStringLiteral("SALDO_FINAL")), d("300"));
 }
 
 // A carried start: each account's initial budget is its credit available in the current
@@ -176,7 +251,7 @@ TEST_F(PeriodosTest, DosEstacionesNoInicianElMismoAnio)
     }
     segunda.rollback();
     primera.commit();
-    EXPECT_EQ(GenerarInicioPeriodo(segunda, {ModoInicio::Cero, QDate(2025, 2, 1), 0}, k2025)
+    EXPECT_EQ(GenerarInicioPeriodo(segunda, {ModoInicio::Traspaso, QDate(2025, 2, 1), 0}, k2025)
                   .mensajes,
               QStringList{kYaSeGeneroSaldo});
 }

@@ -36,6 +36,9 @@ TEST_F(TfmOrdenAbiertaTest, LosSwitchesYLosBotones)
     TfmOrdenAbierta w(modulo);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Órdenes abiertas"));
     EXPECT_EQ(w.tbGuardar->toolTip(), QStringLiteral("Guardar y cerrar"));
+    // The two saving buttons read apart.
+    EXPECT_EQ(w.tbGuardar->text(), QStringLiteral("Guardar y cerrar"));
+    EXPECT_EQ(w.tbGuardar2->text(), QStringLiteral("Guardar"));
     EXPECT_EQ(w.tbSalir->toolTip(), QStringLiteral("Cancelar y salir"));
     w.show();
     ASSERT_EQ(w.dbgOrdenes->model()->rowCount(), 1);

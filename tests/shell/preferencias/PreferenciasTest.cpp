@@ -192,8 +192,8 @@ TEST_F(PreferenciasTest, TheFormShowsTheValuesByTheRulesOfEachControl)
         QString centrosMostrado;
     };
     for (const Caso &c :
-         {Caso{"", "", "", "Diario", true, "S"}, Caso{"I", "N", "G", "Ingresos", false, "G"},
-          Caso{"Z", "S", "x", "Diario", true, "S"}}) {
+         {Caso{"", "", "", "Diario", true, "N"}, Caso{"I", "N", "G", "Ingresos", false, "G"},
+          Caso{"Z", "S", "x", "Diario", true, "N"}}) {
         SCOPED_TRACE(c.poliza.toStdString());
         f = formulario({{"HAB_PRESUPUESTOS", "S"},
                         {"INC_IMPUESTO", "S"},

@@ -154,6 +154,7 @@ TEST_F(RecordatoriosModuloTest, RecalculationCommandsRunFromTheModuleWindow)
     dialogos->answerNo();
     saldos->trigger();
     EXPECT_EQ(dialogos->texts(), QStringList{recalculo::kPreguntaRecalculo});
+    EXPECT_EQ(dialogos->shown().value(0).kind, ScriptedDialogService::Kind::WarningQuestion);
     EXPECT_EQ(guardada("MODIFICADO", 7202), QStringLiteral("0.00"));
 
     // Held elsewhere: the account's lock message, no success.

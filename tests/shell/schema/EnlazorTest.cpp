@@ -70,6 +70,12 @@ const QStringList additions{
     QStringLiteral("QZRQ_ORDENES_ABIERTAS UNIQUE INDEX QZRQ_ORDENES_ABIERTAS_UK_FOLIO (FOLIO)"),
     QStringLiteral(
         "QZRQ_ORDENES_ABIERTAS UNIQUE INDEX QZRQ_ORDENES_ABIERTAS_UK_PAR (PROVEEDOR_ID,ARTICULO_ID)"),
+    QStringLiteral(
+        "QZRQ_PERIODOS UNIQUE INDEX QZRQ_PERIODOS_UK_CTA (ANO,CUENTA_ID,CENTRO_COSTO_ID)"),
+    QStringLiteral(
+        "QZRQ_CUENTAS_LINEAS UNIQUE INDEX QZRQ_CUENTAS_LINEAS_UK_DEPTO (DEPARTAMENTO_ID)"),
+    QStringLiteral(
+        "QZRQ_CUENTAS_LINEAS UNIQUE INDEX QZRQ_CUENTAS_LINEAS_UK_LINEA (LINEA_ARTICULO_ID)"),
 };
 
 QStringList expectedConverted()
@@ -194,6 +200,110 @@ TEST_F(EnlazorTest, MissingEngineIndexesAreMadeAndStatisticsMeasured)
     EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::AlreadyCurrent);
     EXPECT_EQ(present(), 3);
     EXPECT_EQ(versionRows(database), 2);
+}
+
+// Two workstations that prepared one year at once left two copies of its rows, and rules may
+// repeat. The conversion keeps one of each where the copies agree or one is only zeros, and
+// stops, changing nothing, where they disagree.
+TEST_F(EnlazorTest, RepeatedMatrixRowsAndRulesBeforeTheirUniqueIndexes)
+{
+    const QString periodo = QStringLiteral(
+        "INSERT INTO QZRQ_PERIODOS (PERIODO_ID, ANO, CUENTA_ID, CENTRO_COSTO_ID, FONDO_ID, ENERO, "
+        "FEBRERO, DICIEMBRE, FECHA_HORA_ULT_MODIF) VALUES (%1, 2025, %2, 1, 1, %3, 0, %4, '%5')");
+    const QString regla = QStringLiteral(
+        "INSERT INTO QZRQ_CUENTAS_LINEAS (CUENTA_LINEA_ID, DEPARTAMENTO_ID, CENTRO_COSTO_ID, "
+        "LINEA_ARTICULO_ID, CUENTA_ID, TIPO) VALUES (%1, %2, %3, %4, %5, '%6')");
+    struct Caso
+    {
+        const char *nombre;
+        QStringList filas;
+        bool convierte;
+        const char *quedan; // the ids left, in order, when it converts
+    };
+    const Caso casos[] = {
+        {"a copy of zeros beside one with amounts",
+         {periodo.arg(1).arg(10).arg(0).arg(0).arg(QStringLiteral("2025-01-05 10:00")),
+          periodo.arg(2).arg(10).arg(500).arg(0).arg(QStringLiteral("2025-01-04 10:00")),
+          periodo.arg(3).arg(11).arg(0).arg(0).arg(QStringLiteral("2025-01-04 10:00"))},
+         true, "P2 P3"},
+        {"two copies of the same amounts: the one modified last stays",
+         {periodo.arg(1).arg(10).arg(500).arg(7).arg(QStringLiteral("2025-01-04 10:00")),
+          periodo.arg(2).arg(10).arg(500).arg(7).arg(QStringLiteral("2025-01-05 10:00")),
+          periodo.arg(3).arg(10).arg(500).arg(7).arg(QStringLiteral("2025-01-05 10:00"))},
+         true, "P2"},
+        {"two copies of zeros", {periodo.arg(4).arg(10).arg(0).arg(0).arg(QStringLiteral("2025-01-04")),
+                                 periodo.arg(3).arg(10).arg(0).arg(0).arg(QStringLiteral("2025-01-04"))},
+         true, "P3"},
+        {"copies with different amounts",
+         {periodo.arg(1).arg(10).arg(500).arg(0).arg(QStringLiteral("2025-01-04 10:00")),
+          periodo.arg(2).arg(10).arg(400).arg(0).arg(QStringLiteral("2025-01-05 10:00"))},
+         false, ""},
+        {"a rule repeated as it was",
+         {regla.arg(1).arg(7).arg(3).arg(QStringLiteral("NULL")).arg(QStringLiteral("NULL")).arg(1),
+          regla.arg(2).arg(7).arg(3).arg(QStringLiteral("NULL")).arg(QStringLiteral("NULL")).arg(1),
+          regla.arg(3).arg(QStringLiteral("NULL")).arg(QStringLiteral("NULL")).arg(8).arg(9).arg(2),
+          regla.arg(4).arg(QStringLiteral("NULL")).arg(QStringLiteral("NULL")).arg(8).arg(9).arg(2)},
+         true, "R1 R3"},
+        {"two rules of one department",
+         {regla.arg(1).arg(7).arg(3).arg(QStringLiteral("NULL")).arg(QStringLiteral("NULL")).arg(1),
+          regla.arg(2).arg(7).arg(4).arg(QStringLiteral("NULL")).arg(QStringLiteral("NULL")).arg(1)},
+         false, ""},
+        {"two rules of one article line",
+         {regla.arg(3).arg(QStringLiteral("NULL")).arg(QStringLiteral("NULL")).arg(8).arg(9).arg(2),
+          regla.arg(4).arg(QStringLiteral("NULL")).arg(QStringLiteral("NULL")).arg(8).arg(6).arg(2)},
+         false, ""},
+    };
+    createSchema();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        {
+            Transaction tr(database);
+            tr.execute(QStringLiteral("DELETE FROM QZRQ_PERIODOS"));
+            tr.execute(QStringLiteral("DELETE FROM QZRQ_CUENTAS_LINEAS"));
+            for (const QString &fila : c.filas)
+                tr.execute(fila);
+            tr.commit();
+        }
+        const int version = enlazor::schemaVersion(database);
+        QStringList quedan;
+        if (c.convierte) {
+            EXPECT_NO_THROW(enlazor::convertirVersiones(database));
+            Transaction tr(database);
+            Query q(tr, QStringLiteral("SELECT 'P' || PERIODO_ID FROM QZRQ_PERIODOS UNION ALL "
+                                       "SELECT 'R' || CUENTA_LINEA_ID FROM QZRQ_CUENTAS_LINEAS "
+                                       "ORDER BY 1"));
+            for (q.execute(); !q.eof(); q.next())
+                quedan << q.field(0).asString();
+            EXPECT_EQ(quedan.join(u' ').toStdString(), c.quedan);
+        } else {
+            try {
+                enlazor::convertirVersiones(database);
+                ADD_FAILURE() << "converted";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("_UK_"))) << e.message().toStdString();
+            }
+            EXPECT_EQ(enlazor::schemaVersion(database), version);
+            Transaction tr(database);
+            Query q(tr, QStringLiteral("SELECT (SELECT COUNT(*) FROM QZRQ_PERIODOS) + "
+                                       "(SELECT COUNT(*) FROM QZRQ_CUENTAS_LINEAS) FROM "
+                                       "RDB$DATABASE"));
+            q.execute();
+            EXPECT_EQ(q.field(0).asInt(), c.filas.size()) << "a copy was removed";
+        }
+        // The next case starts again without the indexes.
+        Transaction tr(database);
+        for (const char *indice : {"QZRQ_PERIODOS_UK_CTA", "QZRQ_CUENTAS_LINEAS_UK_DEPTO",
+                                   "QZRQ_CUENTAS_LINEAS_UK_LINEA"}) {
+            Query existe(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
+                                            "RDB$INDEX_NAME = :I"));
+            existe.bind(QStringLiteral("I"), QString::fromLatin1(indice)).execute();
+            const bool hay = existe.field(0).asInt() > 0;
+            existe.close();
+            if (hay)
+                tr.execute(QStringLiteral("DROP INDEX ") + QString::fromLatin1(indice));
+        }
+        tr.commit();
+    }
 }
 
 TEST_F(EnlazorTest, RefusesACompanyWithoutTheModuleSchema)

@@ -103,11 +103,10 @@ bool TfmCuentasLineas::FormCloseQuery()
 
 void TfmCuentasLineas::reject()
 {
-    if (!FormCloseQuery()) {
-        // Asked again only after another "Cancelar y salir".
-        m_configuracion.Guardado = QStringLiteral("S");
+    // "No" keeps the window with its changes, and they stay unsaved: any later close asks
+    // again.
+    if (!FormCloseQuery())
         return;
-    }
     QDialog::reject();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/errores/MensajeError.h"
 #include "common/ui/Barra.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "db/Transaction.h"
@@ -72,8 +73,10 @@ TForm27::TForm27(Database &database, QWidget *parent)
         auto *f = new QFormLayout(g);
         de = new QLineEdit(g);
         hasta = new QLineEdit(g);
-        de->setAlignment(Qt::AlignRight);
-        hasta->setAlignment(Qt::AlignRight);
+        for (QLineEdit *e : {de, hasta}) {
+            e->setAlignment(Qt::AlignRight);
+            limitarNumero(e, kNumImporte);
+        }
         f->addRow(QStringLiteral("De:"), de);
         f->addRow(QStringLiteral("Hasta:"), hasta);
         layout->addWidget(g);

@@ -4,6 +4,8 @@
 #include "common/errores/MensajeError.h"
 #include "common/libros/LibroTexto.h"
 #include "common/modulo/Modulo.h"
+#include "common/textos/LimitesCaptura.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "common/ui/ModeloFilas.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -56,6 +59,23 @@ Decimal importeDe(const FilaMatriz &f, int columna)
 {
     return columna == kColumnaTotal ? f.total() : f.meses[columna - kPrimerMes];
 }
+
+// A month cell is edited in an edit that takes at most what the amount column holds (a
+// reduction may be negative).
+class DelegadoImporteMatriz : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setAlignment(Qt::AlignRight);
+        limitarNumero(editor, kNumImporte, true);
+        return editor;
+    }
+};
 
 } // namespace
 
@@ -138,6 +158,14 @@ bool ModeloMatriz::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     FilaMatriz &f = m_filas.at(static_cast<size_t>(index.row()));
     const int mes = index.column() - kPrimerMes;
+    if (!cabeEnColumna(*importe, kNumImporte)) {
+        dialogs().warning(
+            mensajeExcedeColumna(QStringLiteral("el importe de ") +
+                                     QString::fromUtf8(kTitulos[index.column()]).toLower(),
+                                 kNumImporte) +
+            QStringLiteral("\rCuenta: ") + f.cuenta);
+        return false;
+    }
     if (*importe == f.meses[mes])
         return true;
     try {
@@ -202,6 +230,9 @@ TfmMatrizSaldosIni::TfmMatrizSaldosIni(Modulo &modulo, QWidget *parent)
     dbgMatriz->setObjectName(QStringLiteral("dbgMatriz"));
     dbgMatriz->setModel(m_modelo);
     dbgMatriz->horizontalHeader()->setSectionsClickable(true);
+    auto *delegadoImporte = new DelegadoImporteMatriz(dbgMatriz);
+    for (int c = kPrimerMes; c < kColumnaTotal; ++c)
+        dbgMatriz->setItemDelegateForColumn(c, delegadoImporte);
     for (int c = 0; c <= kColumnaTotal; ++c)
         dbgMatriz->setColumnWidth(c, fontMetrics().averageCharWidth() * (c < kPrimerMes ? 25 : 12));
     layout->addWidget(dbgMatriz, 1);
@@ -245,9 +276,14 @@ bool TfmMatrizSaldosIni::GenerarPresupuestosIniciales()
         m_tr.start();
         m_modelo->cargar(matriz::GenerarPresupuestosIniciales(m_tr, anio()));
     } catch (const DbError &e) {
-        if (m_tr.active())
-            m_tr.rollback();
-        dialogs().error(kErrorGenerar + e.message());
+        try {
+            if (m_tr.active())
+                m_tr.rollback();
+        } catch (const DbError &) {
+            // The failure being told is the one that matters; a rollback that fails too
+            // leaves nothing the server keeps.
+        }
+        avisarError(e, {kErrorGenerar, {}, true});
         return false;
     }
     const bool importar = HabilitarImportacion;

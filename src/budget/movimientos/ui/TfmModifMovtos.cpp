@@ -3,6 +3,7 @@
 #include "budget/movimientos/ReglasMovimientos.h"
 #include "common/modulo/Modulo.h"
 #include "common/ui/Barra.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
@@ -11,7 +12,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,8 +20,7 @@ namespace rq::presupuesto::movimientos {
 
 void limitarImporte(QLineEdit *edit)
 {
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,13}(\\.\\d{0,2})?")), edit));
+    limitarNumero(edit, kNumImporte);
     edit->setAlignment(Qt::AlignRight);
 }
 
@@ -131,10 +130,21 @@ void TfmModifMovtos::tbGuardarClick()
         m_tr.commit();
     } catch (const DbError &e) {
         avisarError(e, ErrorMovimiento());
+        // The window stays open for another "Guardar", which must not commit this attempt too.
+        descartarIntento();
         return;
     }
     Aceptado = true;
     accept();
+}
+
+void TfmModifMovtos::descartarIntento()
+{
+    try {
+        DescartarIntento(m_tr);
+    } catch (const DbError &e) {
+        avisarError(e, ErrorMovimiento());
+    }
 }
 
 void TfmModifMovtos::tbSalirClick()

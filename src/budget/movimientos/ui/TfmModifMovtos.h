@@ -43,6 +43,9 @@ public:
     QToolButton *tbSalir;
 
 private:
+    // After a failed save: nothing of it stays in the window's transaction.
+    void descartarIntento();
+
     Modulo &m_modulo;
     Transaction m_tr;
     std::optional<Row> m_fila;

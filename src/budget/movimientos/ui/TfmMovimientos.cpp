@@ -4,6 +4,7 @@
 #include "budget/movimientos/ui/TfmModifMovtos.h"
 #include "common/modulo/Modulo.h"
 #include "common/permisos/ClavesPermiso.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "common/ui/ModeloFilas.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +26,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace rq::presupuesto::movimientos {
 
@@ -58,6 +62,10 @@ QTableView *nuevaRejilla(QList<ColumnaFila> columnas, QWidget *parent)
     rejilla->setSelectionBehavior(QAbstractItemView::SelectRows);
     rejilla->setSelectionMode(QAbstractItemView::SingleSelection);
     rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every title reads whole ("Tipo de movimiento" is wider than the default column).
+    for (int c = 0; c < rejilla->model()->columnCount(); ++c)
+        rejilla->setColumnWidth(c, std::max(rejilla->columnWidth(c),
+                                            rejilla->horizontalHeader()->sectionSizeHint(c)));
     return rejilla;
 }
 
@@ -228,6 +236,7 @@ QWidget *TfmMovimientos::crearNuevo()
     grid->addWidget(lblSaldoDestino, fila++, 1);
     auto *etiquetaDescripcion = new QLabel(QStringLiteral("Descripción:"));
     Memo1 = new QPlainTextEdit;
+    limitarCaracteres(Memo1, kLargoDescripcionMovimiento);
     grid->addWidget(etiquetaDescripcion, fila, 0);
     grid->addWidget(Memo1, fila++, 1);
     btnGuardar = new QPushButton(QStringLiteral("Guardar"));
@@ -517,6 +526,8 @@ void TfmMovimientos::tbGuardarClick()
             avisar(valida);
             if (valida.foco == QLatin1String("FECHA"))
                 dtFecha->setFocus();
+            else if (valida.foco == QLatin1String("DESCRIPCION"))
+                Memo1->setFocus();
             return;
         }
         if (!dialogs().question(
@@ -532,9 +543,20 @@ void TfmMovimientos::tbGuardarClick()
         m_tr.commit();
     } catch (const DbError &e) {
         avisarError(e, ErrorMovimiento());
+        // The capture stays for another "Guardar", which must not commit this attempt too.
+        descartarIntento();
         return;
     }
     ReiniciarNuevo();
+}
+
+void TfmMovimientos::descartarIntento()
+{
+    try {
+        DescartarIntento(m_tr);
+    } catch (const DbError &e) {
+        avisarError(e, ErrorMovimiento());
+    }
 }
 
 void TfmMovimientos::tbCancelarClick()
@@ -628,6 +650,7 @@ void TfmMovimientos::btnCancelarMovimientoClick()
         m_tr.commit();
     } catch (const DbError &e) {
         avisarError(e, ErrorMovimiento());
+        descartarIntento();
         return;
     }
     pestanaMostrada(2);

@@ -167,11 +167,12 @@ void PestanaInicioPeriodo::btnGenerarClick()
                                                       : ModoInicio::Cero;
     const SolicitudInicio solicitud{modo, dtFecha->date(), anio()};
     const Periodo actual{m_modulo.FechaIniPeriodo, m_modulo.FechaFinPeriodo};
+    Periodo nuevo = actual;
     Transaction tr(m_modulo.IBDatabase1);
     try {
         const std::unique_ptr<Progress> progreso =
             dialogs().progress(QStringLiteral("Generando saldos iniciales"), 0);
-        const Resultado r = GenerarInicioPeriodo(tr, solicitud, actual, progreso.get());
+        const Resultado r = GenerarInicioPeriodo(tr, solicitud, actual, progreso.get(), &nuevo);
         if (!r.ok) {
             tr.rollback();
             dialogs().warning(r.mensajes.join(u'\r'));
@@ -184,10 +185,9 @@ void PestanaInicioPeriodo::btnGenerarClick()
         dialogs().error(matriz::kErrorGenerar + mensajeServidor(e));
         return;
     }
-    m_modulo.FechaIniPeriodo = m_modulo.CalcularInicioPeriodo();
-    // A start after the period's end would leave a period that ends before it begins.
-    if (m_modulo.FechaIniPeriodo > m_modulo.FechaFinPeriodo)
-        m_modulo.FechaFinPeriodo = m_modulo.CalcularFinPeriodo();
+    // The period the start opened, the one its figures were computed over.
+    m_modulo.FechaIniPeriodo = nuevo.inicio;
+    m_modulo.FechaFinPeriodo = nuevo.fin;
     if (m_servicios.mostrarPeriodo)
         m_servicios.mostrarPeriodo();
     PrepararInicioPeriodo();
@@ -286,7 +286,7 @@ void PestanaVisorPeriodos::btnTraspasoClick()
 {
     if (m_servicios.mostrarPeriodo)
         m_servicios.mostrarPeriodo();
-    if (!dialogs().question(kPreguntaTraspaso))
+    if (!dialogs().warningQuestion(kPreguntaTraspaso))
         return;
     bool ok = true;
     {
@@ -321,7 +321,8 @@ void PestanaVisorPeriodos::btnCambiarClick()
         dialogs().warning(kSinPermisoCambiar);
         return;
     }
-    if (!dialogs().question(kPreguntaCambio1) || !dialogs().question(kPreguntaCambio2))
+    if (!dialogs().warningQuestion(kPreguntaCambio1) ||
+        !dialogs().warningQuestion(kPreguntaCambio2))
         return;
     const QDate fecha = m_periodos->fila(actual.row())["FECHA"].asDate();
     bool ok = true;

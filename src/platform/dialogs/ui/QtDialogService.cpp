@@ -107,6 +107,11 @@ bool QtDialogService::question(const QString &text, const QString &title)
     return ask(QMessageBox::Question, text, title, false) == Answer::Yes;
 }
 
+bool QtDialogService::warningQuestion(const QString &text, const QString &title)
+{
+    return ask(QMessageBox::Warning, text, title, false) == Answer::Yes;
+}
+
 DialogService::Answer QtDialogService::questionWithCancel(const QString &text, const QString &title)
 {
     return ask(QMessageBox::Question, text, title, true);

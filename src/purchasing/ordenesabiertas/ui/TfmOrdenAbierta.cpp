@@ -16,6 +16,7 @@
 namespace rq {
 
 using ordenesabiertas::Autorizacion;
+using ordenesabiertas::CatalogoOrdenesAbiertas;
 
 const QString TfmOrdenAbierta::kCaption = QStringLiteral("Órdenes abiertas");
 
@@ -40,6 +41,8 @@ TfmOrdenAbierta::TfmOrdenAbierta(Modulo &modulo, QWidget *parent)
     QToolBar *barra = catalogos::nuevaBarra(this);
     tbGuardar = catalogos::botonBarra(barra, QStringLiteral("Guardar"),
                                       QStringLiteral("Guardar y cerrar"));
+    // Two buttons save: the one that also closes reads so.
+    tbGuardar->setText(QStringLiteral("Guardar y cerrar"));
     tbGuardar2 = catalogos::botonBarra(barra, QStringLiteral("Guardar"), QStringLiteral("Guardar"));
     tbActualizar =
         catalogos::botonBarra(barra, QStringLiteral("Actualizar"), QStringLiteral("Modificar"));
@@ -120,10 +123,37 @@ void TfmOrdenAbierta::FormShow()
     MostrarAutorizaciones();
 }
 
+void TfmOrdenAbierta::done(int resultado)
+{
+    if (m_catalogo.abierto()) {
+        dbgOrdenes->terminarEdicion();
+        const CatalogoOrdenesAbiertas::ResultadoCierre r = m_catalogo.Cerrar();
+        if (!r.cerrado) {
+            if (!dialogs().question(r.mensaje + QStringLiteral("\r\r") +
+                                    CatalogoOrdenesAbiertas::kCerrarSinAutorizaciones)) {
+                dbgOrdenes->irAFila(0);
+                MostrarAutorizaciones();
+                return;
+            }
+            m_catalogo.Descartar();
+        }
+    }
+    VentanaModulo::done(resultado);
+}
+
 void TfmOrdenAbierta::FormClose()
 {
+    // A window hidden without a close of its own (its parent closing) cannot stay open: what
+    // cannot be stored is discarded, and said.
+    if (!m_catalogo.abierto())
+        return;
     dbgOrdenes->terminarEdicion();
-    m_catalogo.Cerrar();
+    const CatalogoOrdenesAbiertas::ResultadoCierre r = m_catalogo.Cerrar();
+    if (!r.cerrado) {
+        m_catalogo.Descartar();
+        dialogs().error(r.mensaje + QStringLiteral("\r\r") +
+                        CatalogoOrdenesAbiertas::kAutorizacionesNoGuardadas);
+    }
 }
 
 void TfmOrdenAbierta::tbGuardarClick()
@@ -137,8 +167,12 @@ void TfmOrdenAbierta::tbGuardar2Click()
 {
     if (!dbgOrdenes->postPendiente() || !m_catalogo.GuardarOrdenesAbiertas())
         return;
-    m_catalogo.CopiarAutorizacionesOrdenes();
-    m_catalogo.CargarOrdenesAbiertas();
+    // A copy that another workstation keeps from being stored leaves the switches pending:
+    // only the list is read again then.
+    if (m_catalogo.CopiarAutorizacionesOrdenes())
+        m_catalogo.CargarOrdenesAbiertas();
+    else
+        m_catalogo.CargarFilas();
     dbgOrdenes->irAFila(0);
     MostrarAutorizaciones();
 }

@@ -70,6 +70,10 @@ public:
     void tbActualizarClick();
     void tbEliminarClick();
     void tbSalirClick();
+    // Every close (the buttons, the frame, Esc) stores the switches first; when another
+    // workstation keeps them from being stored the user chooses between closing without them
+    // and keeping the window open with the change pending.
+    void done(int resultado) override;
 
 private:
     void MostrarAutorizaciones();

@@ -44,7 +44,7 @@ void registrarRecordatorios(RegistroComandos &registro, ContextoModulo &contexto
     new TemporizadoresRecordatorio(contexto.modulo, contexto.ventana);
 
     registro.registrar({IdComando::RecalculoSaldos, {}, {}, [&contexto] {
-                            if (!dialogs().question(recalculo::kPreguntaRecalculo))
+                            if (!dialogs().warningQuestion(recalculo::kPreguntaRecalculo))
                                 return;
                             recalcular(contexto.modulo,
                                        QStringLiteral("Recálculo de saldos de presupuestos"),

@@ -1,0 +1,337 @@
+// Two workstations of the budget officer on one company, each with its own attachment through
+// the server: the second one's write meets what the first one holds or committed, and is
+// either refused with what the user should read, or finds the first one's work; it never
+// stores a copy beside it or writes over it.
+#include "budget/cuentaslineas/ConfiguracionCuentas.h"
+#include "budget/informacion/ListasPresupuesto.h"
+#include "budget/matriz/MatrizSaldos.h"
+#include "budget/matriz/ui/TfmMatrizSaldosIni.h"
+#include "budget/periodos/PeriodosPresupuesto.h"
+#include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
+#include "purchasing/ordenesabiertas/ui/TfmOrdenAbierta.h"
+#include "tests/budget/cuentaslineas/FixturaCuentasLineas.h"
+
+#include <QCheckBox>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace rq;
+using namespace rq::presupuesto;
+using ordenesabiertas::Autorizacion;
+using ordenesabiertas::CatalogoOrdenesAbiertas;
+
+namespace {
+
+class DosEstacionesTest : public test::CuentasLineasTest
+{
+protected:
+    void SetUp() override
+    {
+        test::CuentasLineasTest::SetUp();
+        if (!listo)
+            return;
+        for (const char *sql : {
+                 "INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_COMPRA, ESTATUS) VALUES "
+                 "(8801, 'Papel bond DE', 'Caja', 'A')",
+                 "INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, ESTATUS) VALUES "
+                 "(8901, 'Papelera DE', 'A')",
+                 "INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, "
+                 "UNIDADES, ANO) VALUES (8811, 8801, 60, 2025)",
+                 "INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, "
+                 "ARTICULO_ID, PCTJE_AVISO) VALUES (8821, 9702, 8801, 10)",
+                 "INSERT INTO QZRQ_ORDENES_ABIERTAS (ORDEN_ABIERTA_ID, FOLIO, PROVEEDOR_ID, "
+                 "ARTICULO_ID) VALUES (8831, 'OA1', 8901, 8801)",
+             })
+            exec(QString::fromUtf8(sql));
+        otra.IBDatabase1.attach(oficial());
+        otra.setUsuario(4, QStringLiteral("PRESUPUESTO"));
+        otra.FechaIniPeriodo = modulo.FechaIniPeriodo;
+        otra.FechaFinPeriodo = modulo.FechaFinPeriodo;
+    }
+
+    // One committed value as text, read as SYSDBA.
+    QString texto(const QString &sql) { return scalar(sql).asString(); }
+
+    // The row of a table of a list or rules window whose `campo` holds `valor`.
+    static int fila(const catalogos::TablaEditable &t, const char *campo, int valor)
+    {
+        return t.buscar(QString::fromLatin1(campo), valor);
+    }
+
+    // The second workstation of the officer.
+    Modulo otra;
+};
+
+// What the contested step of a case did: whether it went through, and the last text the user
+// read.
+struct Salida
+{
+    bool paso = false;
+    QString mensaje;
+};
+
+} // namespace
+
+TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
+{
+    RQ_OFICIAL();
+    otorgar({QStringLiteral("0")});
+    const auto ultimo = [this](bool paso) { return Salida{paso, dialogs->lastText()}; };
+
+    struct Caso
+    {
+        const char *nombre;
+        std::function<Salida()> correr;
+        bool paso;            // whether the contested step goes through
+        QString mensaje;      // what its user reads then
+        const char *consulta; // what is stored afterwards, as one text
+        const char *guardado;
+    };
+    const Caso casos[] = {
+        {"un año que la otra estación está preparando: mensaje de bloqueo, y después sus filas",
+         [&] {
+             matriz::TfmMatrizSaldosIni primera(modulo);
+             primera.Ano = QStringLiteral("2027");
+             primera.HabilitarImportacion = true;
+             EXPECT_TRUE(primera.GenerarPresupuestosIniciales());
+             matriz::ModeloMatriz &m = *primera.modelo();
+             int enero = -1;
+             for (int c = 0; c < m.columnCount(); ++c)
+                 if (m.headerData(c, Qt::Horizontal).toString() == QLatin1String("Enero"))
+                     enero = c;
+             int adm = -1;
+             for (size_t f = 0; f < m.filas().size(); ++f)
+                 if (m.filas()[f].cuentaId == 7202 && m.filas()[f].centroCostoId == 9001)
+                     adm = static_cast<int>(f);
+             EXPECT_TRUE(m.setData(m.index(adm, enero), QStringLiteral("500")));
+
+             matriz::TfmMatrizSaldosIni segunda(otra);
+             segunda.Ano = QStringLiteral("2027");
+             segunda.HabilitarImportacion = true;
+             dialogs->clear();
+             const Salida s = ultimo(segunda.GenerarPresupuestosIniciales());
+             primera.Button1Click();
+             EXPECT_TRUE(segunda.GenerarPresupuestosIniciales());
+             EXPECT_EQ(segunda.modelo()->filas().size(), 4u);
+             segunda.Button2Click();
+             // The annual start takes the one copy, with the amount edited in it.
+             Transaction tr(otra.IBDatabase1);
+             EXPECT_TRUE(periodos::GenerarInicioPeriodo(
+                             tr, {periodos::ModoInicio::Matricial, QDate(2027, 1, 1), 2027},
+                             {QDate(2027, 1, 1), QDate(2027, 12, 31)})
+                             .ok);
+             tr.commit();
+             return s;
+         },
+         false, kMensajeBloqueo,
+         "SELECT (SELECT COUNT(*) FROM QZRQ_PERIODOS WHERE ANO = 2027) || ' ' || "
+         "(SELECT IMPORTE_CUENTA_FTE FROM QZRQ_MOVIMIENTOS WHERE TIPO_MOVTO_ID = 3118 AND "
+         "FECHA = '2027-01-01' AND CUENTA_FTE_ID = 7202 AND CENTRO_COSTO_FTE_ID = 9001) "
+         "FROM RDB$DATABASE",
+         "4 500.00"},
+        {"un año que la otra estación ya preparó: sus filas",
+         [&] {
+             {
+                 Transaction tr(modulo.IBDatabase1);
+                 matriz::GenerarPresupuestosIniciales(tr, 2028);
+                 tr.commit();
+             }
+             matriz::TfmMatrizSaldosIni segunda(otra);
+             segunda.Ano = QStringLiteral("2028");
+             dialogs->clear();
+             const Salida s = ultimo(segunda.GenerarPresupuestosIniciales());
+             segunda.Button2Click();
+             return s;
+         },
+         true, QString(), "SELECT COUNT(*) FROM QZRQ_PERIODOS WHERE ANO = 2028", "4"},
+        {"dos reglas de un departamento",
+         [&] {
+             cuentaslineas::ConfiguracionCuentasLineas primera(modulo);
+             cuentaslineas::ConfiguracionCuentasLineas segunda(otra);
+             EXPECT_TRUE(primera.AbrirDatos());
+             EXPECT_TRUE(segunda.AbrirDatos());
+             for (auto [config, centro] : {std::pair{&primera, 9001}, std::pair{&segunda, 9002}}) {
+                 catalogos::TablaEditable &t = config->deptosCentros();
+                 const int f = t.insertar();
+                 t.ponerValor(f, QStringLiteral("DEPARTAMENTO_ID"), kMantenimiento);
+                 t.ponerValor(f, QStringLiteral("CENTRO_COSTO_ID"), centro);
+             }
+             EXPECT_TRUE(primera.deptosCentros().post());
+             dialogs->clear();
+             const Salida s = ultimo(segunda.deptosCentros().post());
+             EXPECT_TRUE(primera.GuardarConfiguracion().ok);
+             segunda.Cerrar();
+             return s;
+         },
+         false, cuentaslineas::kDepartamentoRegistrado,
+         "SELECT LIST(TIPO || ':' || COALESCE(DEPARTAMENTO_ID, 0) || '/' || "
+         "COALESCE(CENTRO_COSTO_ID, 0) || '/' || COALESCE(LINEA_ARTICULO_ID, 0) || '/' || "
+         "COALESCE(CUENTA_ID, 0), ' ') FROM (SELECT * FROM QZRQ_CUENTAS_LINEAS ORDER BY TIPO, "
+         "DEPARTAMENTO_ID, LINEA_ARTICULO_ID)",
+         "1:9701/9001/0/0 2:0/0/9712/7203"},
+        {"dos reglas de una línea de artículos",
+         [&] {
+             cuentaslineas::ConfiguracionCuentasLineas primera(modulo);
+             cuentaslineas::ConfiguracionCuentasLineas segunda(otra);
+             EXPECT_TRUE(primera.AbrirDatos());
+             EXPECT_TRUE(segunda.AbrirDatos());
+             for (auto [config, cuenta] : {std::pair{&primera, 7202}, std::pair{&segunda, 7204}}) {
+                 catalogos::TablaEditable &t = config->lineasCuentas();
+                 const int f = t.insertar();
+                 t.ponerValor(f, QStringLiteral("LINEA_ARTICULO_ID"), kPapeleria);
+                 t.ponerValor(f, QStringLiteral("CUENTA_ID"), cuenta);
+             }
+             EXPECT_TRUE(primera.lineasCuentas().post());
+             dialogs->clear();
+             const Salida s = ultimo(segunda.lineasCuentas().post());
+             EXPECT_TRUE(primera.GuardarConfiguracion().ok);
+             segunda.Cerrar();
+             return s;
+         },
+         false, cuentaslineas::kLineaRegistrada,
+         "SELECT LIST(LINEA_ARTICULO_ID || '/' || CUENTA_ID, ' ') FROM (SELECT * FROM "
+         "QZRQ_CUENTAS_LINEAS WHERE TIPO = '2' ORDER BY LINEA_ARTICULO_ID)",
+         "9711/7202 9712/7203"},
+        {"una regla que la otra estación cambió y guardó",
+         [&] {
+             cuentaslineas::ConfiguracionCuentasLineas primera(modulo);
+             cuentaslineas::ConfiguracionCuentasLineas segunda(otra);
+             EXPECT_TRUE(primera.AbrirDatos());
+             EXPECT_TRUE(segunda.AbrirDatos());
+             catalogos::TablaEditable &t2 = segunda.lineasCuentas();
+             t2.ponerValor(fila(t2, "CUENTA_LINEA_ID", 9721), QStringLiteral("CUENTA_ID"), 7202);
+             EXPECT_TRUE(segunda.GuardarConfiguracion().ok);
+             catalogos::TablaEditable &t1 = primera.lineasCuentas();
+             t1.ponerValor(fila(t1, "CUENTA_LINEA_ID", 9721), QStringLiteral("CUENTA_ID"), 7204);
+             dialogs->clear();
+             const Salida s = ultimo(t1.post());
+             primera.Cerrar();
+             return s;
+         },
+         false, kMensajeModificado,
+         "SELECT CUENTA_ID FROM QZRQ_CUENTAS_LINEAS WHERE CUENTA_LINEA_ID = 9721", "7202"},
+        {"una regla que la otra estación cambió, borrada",
+         [&] {
+             cuentaslineas::ConfiguracionCuentasLineas primera(modulo);
+             cuentaslineas::ConfiguracionCuentasLineas segunda(otra);
+             EXPECT_TRUE(primera.AbrirDatos());
+             EXPECT_TRUE(segunda.AbrirDatos());
+             catalogos::TablaEditable &t2 = segunda.lineasCuentas();
+             t2.ponerValor(fila(t2, "CUENTA_LINEA_ID", 9721), QStringLiteral("CUENTA_ID"), 7204);
+             EXPECT_TRUE(segunda.GuardarConfiguracion().ok);
+             catalogos::TablaEditable &t1 = primera.lineasCuentas();
+             dialogs->clear();
+             dialogs->answerYes();
+             const Salida s = ultimo(t1.borrar(fila(t1, "CUENTA_LINEA_ID", 9721)));
+             EXPECT_TRUE(primera.GuardarConfiguracion().ok);
+             return s;
+         },
+         false, kMensajeModificado,
+         "SELECT CUENTA_ID FROM QZRQ_CUENTAS_LINEAS WHERE CUENTA_LINEA_ID = 9721", "7204"},
+        {"un presupuesto de unidades que la otra estación cambió y guardó",
+         [&] {
+             ArtsUnidsPresu primera(modulo.IBDatabase1);
+             ArtsUnidsPresu segunda(otra.IBDatabase1);
+             EXPECT_TRUE(primera.Abrir(2025));
+             EXPECT_TRUE(segunda.Abrir(2025));
+             primera.Actualizar();
+             segunda.Actualizar();
+             catalogos::TablaEditable &t2 = segunda.tabla();
+             t2.ponerValor(fila(t2, "PRESUPUESTO_UNID_ID", 8811), QStringLiteral("UNIDADES"), 70);
+             EXPECT_TRUE(segunda.Guardar());
+             catalogos::TablaEditable &t1 = primera.tabla();
+             t1.ponerValor(fila(t1, "PRESUPUESTO_UNID_ID", 8811), QStringLiteral("UNIDADES"), 80);
+             dialogs->clear();
+             const Salida s = ultimo(t1.post());
+             primera.Cerrar();
+             return s;
+         },
+         false, kMensajeModificado,
+         "SELECT CAST(UNIDADES AS INTEGER) FROM QZRQ_PRESUPUESTOS_UNIDS WHERE "
+         "PRESUPUESTO_UNID_ID = 8811",
+         "70"},
+        {"un artículo de departamento que la otra estación cambió y guardó",
+         [&] {
+             DeptosArts primera(modulo.IBDatabase1);
+             DeptosArts segunda(otra.IBDatabase1);
+             for (DeptosArts *d : {&primera, &segunda}) {
+                 EXPECT_TRUE(d->Abrir());
+                 int compras = -1;
+                 for (int i = 0; i < d->departamentos().size(); ++i)
+                     if (d->departamentos().at(i).id == kCompras)
+                         compras = i;
+                 EXPECT_TRUE(d->ElegirDepartamento(compras));
+                 d->Actualizar();
+             }
+             catalogos::TablaEditable &t2 = segunda.articulos();
+             t2.ponerValor(fila(t2, "DEPTO_ARTICULO_ID", 8821), QStringLiteral("PCTJE_AVISO"), 20);
+             EXPECT_TRUE(segunda.Guardar());
+             catalogos::TablaEditable &t1 = primera.articulos();
+             t1.ponerValor(fila(t1, "DEPTO_ARTICULO_ID", 8821), QStringLiteral("PCTJE_AVISO"), 30);
+             dialogs->clear();
+             const Salida s = ultimo(t1.post());
+             primera.Cerrar();
+             return s;
+         },
+         false, kMensajeModificado,
+         "SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = 8821", "20"},
+        {"el primer switch de la empresa desde las dos estaciones",
+         [&] {
+             CatalogoOrdenesAbiertas primera(modulo);
+             CatalogoOrdenesAbiertas segunda(otra);
+             EXPECT_TRUE(primera.CargarOrdenesAbiertas());
+             EXPECT_TRUE(segunda.CargarOrdenesAbiertas());
+             EXPECT_TRUE(primera.Cambiar(Autorizacion::Detalle, true));
+             dialogs->clear();
+             const Salida s = ultimo(segunda.Cambiar(Autorizacion::Detalle, true));
+             EXPECT_TRUE(primera.Cerrar().cerrado);
+             EXPECT_TRUE(segunda.Cerrar().cerrado);
+             return s;
+         },
+         false, kMensajeBloqueo,
+         "SELECT LIST(AUT_NIVEL_DET, ' ') FROM (SELECT AUT_NIVEL_DET FROM "
+         "QZRQ_ORDENES_ABIERTAS ORDER BY ORDEN_ABIERTA_ID)",
+         "S S"},
+        {"cerrar las órdenes abiertas mientras la otra estación tiene una orden",
+         [&] {
+             exec(QStringLiteral("DELETE FROM QZRQ_ORDENES_ABIERTAS WHERE ORDEN_ABIERTA_ID = 1"));
+             exec(QStringLiteral("UPDATE QZRQ_ORDENES_ABIERTAS SET AUT_NIVEL_DET = 'N', "
+                                 "USUARIO_AUTORIZO_DET = NULL, FECHA_HORA_AUT_DET = NULL"));
+             TfmOrdenAbierta ventana(modulo);
+             ventana.show();
+             CatalogoOrdenesAbiertas segunda(otra);
+             EXPECT_TRUE(segunda.CargarOrdenesAbiertas());
+             EXPECT_TRUE(segunda.Modificar());
+             catalogos::TablaEditable &t = segunda.tabla();
+             t.ponerValor(fila(t, "ORDEN_ABIERTA_ID", 8831), QStringLiteral("FOLIO"),
+                          QStringLiteral("OA2"));
+             EXPECT_TRUE(t.post());
+             ventana.cbAutNivelDet->click();
+             EXPECT_TRUE(ventana.cbAutNivelDet->isChecked());
+             dialogs->clear();
+             dialogs->answerNo();
+             ventana.tbSalirClick();
+             const Salida s{!ventana.isVisible(), dialogs->lastText()};
+             EXPECT_TRUE(ventana.cbAutNivelDet->isChecked()) << "the change is still pending";
+             EXPECT_TRUE(segunda.GuardarOrdenesAbiertas());
+             EXPECT_TRUE(segunda.Cerrar().cerrado);
+             ventana.tbSalirClick();
+             EXPECT_FALSE(ventana.isVisible());
+             return s;
+         },
+         false, kMensajeBloqueo + QStringLiteral("\r\r") +
+                    CatalogoOrdenesAbiertas::kCerrarSinAutorizaciones,
+         "SELECT LIST(FOLIO || ':' || AUT_NIVEL_DET, ' ') FROM (SELECT COALESCE(FOLIO, '-') "
+         "FOLIO, AUT_NIVEL_DET FROM QZRQ_ORDENES_ABIERTAS ORDER BY ORDEN_ABIERTA_ID)",
+         "-:S OA2:S"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Salida s = c.correr();
+        EXPECT_EQ(s.paso, c.paso);
+        EXPECT_EQ(s.mensaje.toStdString(), c.mensaje.toStdString());
+        EXPECT_EQ(texto(QString::fromUtf8(c.consulta)).toStdString(), c.guardado);
+    }
+}
