@@ -52,6 +52,10 @@ LotesComp::Lote LotesComp::Nuevo() const
 
 Resultado LotesComp::Publicar(Lote lote)
 {
+    // A row without a lot says nothing of where its units come from.
+    if (lote.clave.trimmed().isEmpty())
+        return Resultado::Rechazo(QStringLiteral("Es necesario seleccionar el lote."), {},
+                                  cotizaciones::TipoMensaje::Advertencia);
     if (lote.unidades.isZero())
         return Resultado::Rechazo(QStringLiteral("Las unidades están incorrectas."), {},
                                   cotizaciones::TipoMensaje::Advertencia);

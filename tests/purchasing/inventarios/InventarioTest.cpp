@@ -655,6 +655,9 @@ TEST_F(InventarioTest, LotDialogPostsFooterAndCancel)
     // Only the lots with stock are offered.
     EXPECT_EQ(lotes.Disponibles().size(), 2u);
     inventarios::LotesComp::Lote l = lotes.Nuevo();
+    // "Aceptar" with the new row's lot never chosen stores nothing.
+    EXPECT_EQ(lotes.Publicar(l).mensaje, QStringLiteral("Es necesario seleccionar el lote."));
+    EXPECT_TRUE(lotes.Lotes().empty());
     l.clave = QStringLiteral("L-01");
     l.unidades = Decimal(0);
     EXPECT_EQ(lotes.Publicar(l).mensaje, QStringLiteral("Las unidades están incorrectas."));
@@ -701,9 +704,12 @@ TEST_F(InventarioTest, CancellingAnExitGivesItsUnitsBackToTheLinesOfItsArticle)
     exec("INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_IN_DEST, "
          "CONCEPTO_IN_DEST) VALUES (-1, 'REQ000016', :F, 42)",
          folio);
-    // The exit carries one line of 6 units of the article (the host's own edit of it).
+    // The exit carries one line of 6 units of the article (the host's own edit of it), and
+    // what it supplied to each line was not kept (a document issued before that was kept): its
+    // units go back by article.
     exec("DELETE FROM DOCTOS_IN_DET WHERE ARTICULO_ID = 951 AND UNIDADES = 3");
     exec("UPDATE DOCTOS_IN_DET SET UNIDADES = 6 WHERE ARTICULO_ID = 951");
+    exec("DELETE FROM QZRQ_SURTIDO_INVENTARIO");
     ASSERT_EQ(existencia(kHojas, kGeneral), Decimal(12));
 
     Transaction tr(modulo.IBDatabase1);

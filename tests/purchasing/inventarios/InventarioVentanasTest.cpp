@@ -199,5 +199,49 @@ TEST_F(InventarioVentanasTest, AShortageAsksForTheChoiceAndALeftDialogLeavesNoth
     w.close();
 }
 
+// Another workstation takes the stock after the dialog checked it and before the run (here a
+// trigger commits the other workstation's exit in its own transaction the moment "Guardar"
+// writes the lines): the run finds it short, writes nothing, and the dialog stays open with
+// its shortage choice on what is left; the choice made, the run issues what there is.
+TEST_F(InventarioVentanasTest, AShortageTheRunFindsKeepsTheDialogOpenWithItsChoice)
+{
+    exec("CREATE TRIGGER PRUEBA_OTRA_ESTACION FOR QZRQ_DOCTOS_RQ_DET ACTIVE AFTER UPDATE "
+         "POSITION 5 AS BEGIN IF (NEW.SELECCIONADO = 'S') THEN IN AUTONOMOUS TRANSACTION DO "
+         "UPDATE EXISTENCIAS_ALMACEN SET EXISTENCIA = 6 WHERE ARTICULO_ID = 951 AND "
+         "ALMACEN_ID = 951 AND EXISTENCIA = 20; END");
+    TfmRequisiciones &w = requisiciones->ventana();
+    w.documento().DoctoRqId = kReq;
+    w.show();
+    QStringList ofrecidos;
+    QStringList impresos;
+    alAbrir<TfmDoctoInventariosReq>([&](TfmDoctoInventariosReq &d) {
+        QTableWidget *grid = d.wwDBGrid1();
+        const int hojas = filaDe(grid, QStringLiteral("Hojas carta cot"));
+        grid->item(hojas, TfmDoctoInventarios::colASurtir)->setText(QStringLiteral("10"));
+        grid->item(hojas, TfmDoctoInventarios::colOrdenar)->setCheckState(Qt::Checked);
+        alAbrir<inventarios::TForm28>([&](inventarios::TForm28 &f) {
+            ofrecidos << f.Memo1()->toPlainText();
+            // Offered while the inventory dialog is still open.
+            EXPECT_TRUE(d.isVisible());
+            f.Button1()->click();
+        });
+        alAbrir<TfmImpresionDocIN>([&](TfmImpresionDocIN &p) {
+            impresos << p.eFolio()->text();
+            p.close();
+        });
+        d.tbGuardarClick();
+    });
+    w.bnGenerarMovInvClick();
+    EXPECT_EQ(ofrecidos, QStringList{QStringLiteral("El artículo Hojas carta cot.")})
+        << dialogos->texts().join(u'|').toStdString();
+    EXPECT_EQ(impresos, QStringList{QStringLiteral("000000007")});
+    EXPECT_EQ(existencia(kHojas, kGeneral), Decimal(0));
+    EXPECT_EQ(decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                      lineaReq[0]),
+              Decimal(6));
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM DOCTOS_IN"), 1);
+    w.close();
+}
+
 } // namespace
 } // namespace rq::test

@@ -247,8 +247,9 @@ TfmLotesComp &TfmDoctoInventarios::lotes()
     return *m_lotes;
 }
 
-bool TfmDoctoInventarios::Mostrar(int doctoRqId, bool traspaso)
+bool TfmDoctoInventarios::Mostrar(int doctoRqId, bool traspaso, const Generar &generar)
 {
+    m_generar = generar;
     m_dialogo.DoctoRqId = doctoRqId;
     try {
         const Resultado r = m_dialogo.FormShow(traspaso);
@@ -408,8 +409,11 @@ void TfmDoctoInventarios::abrirLotes(int fila)
 {
     const DoctoInventarios::Renglon &r = m_dialogo.Renglones()[size_t(fila)];
     try {
+        // Lots are counted in the warehouse's unit: the line's units are shown and labelled in
+        // it, whatever unit they were typed in.
         lotes().Mostrar(r.nombre, m_dialogo.UnidadesAlmacen(fila).normalized().toString(),
-                        r.unidad, r.articuloId, r.doctoRqDetId, m_dialogo.AlmacenOrigenId());
+                        DoctoInventarios::UnidadAlmacen(r), r.articuloId, r.doctoRqDetId,
+                        m_dialogo.AlmacenOrigenId());
     } catch (const DbError &e) {
         avisarError(e, kLugar);
     }
@@ -417,20 +421,30 @@ void TfmDoctoInventarios::abrirLotes(int fila)
 
 void TfmDoctoInventarios::tbGuardarClick()
 {
+    std::optional<Faltantes> deLaCorrida;
     try {
-        const DoctoInventarios::ResultadoGuardar r =
-            m_dialogo.Guardar([this](const QStringList &articulos) {
-                return form28().Elegir(articulos);
-            });
-        llenarRenglones();
-        if (!r.ok) {
-            if (!r.faltantes.isEmpty())
-                form29().Mostrar(r.faltantes);
-            else
-                mostrar(r.mensaje, r.tipo);
-            if (QWidget *foco = findChild<QWidget *>(r.foco))
-                foco->setFocus();
-            return;
+        for (;;) {
+            const DoctoInventarios::ResultadoGuardar r = m_dialogo.Guardar(
+                [this](const QStringList &articulos) { return form28().Elegir(articulos); },
+                deLaCorrida ? &*deLaCorrida : nullptr);
+            llenarRenglones();
+            if (!r.ok) {
+                if (!r.faltantes.isEmpty())
+                    form29().Mostrar(r.faltantes);
+                else
+                    mostrar(r.mensaje, r.tipo);
+                if (QWidget *foco = findChild<QWidget *>(r.foco))
+                    foco->setFocus();
+                return;
+            }
+            if (!m_generar)
+                break;
+            // The run checks the stock again while it holds the articles; what another
+            // workstation took meanwhile is offered here again, the dialog still open.
+            deLaCorrida = m_generar();
+            if (!deLaCorrida)
+                break;
+            m_dialogo.Aceptado = false;
         }
     } catch (const DbError &e) {
         avisarError(e, kLugar);
