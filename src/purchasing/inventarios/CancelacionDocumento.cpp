@@ -90,7 +90,7 @@ void CancelacionDocumento::DevolverCantidadSurtida(int doctoInId, const QString 
 {
     if (!DoctosIn(m_tr).Cancelar(doctoInId))
         throw EErrorQZ(kYaCancelado);
-    if (LeerPreferencia(m_tr, QStringLiteral("OC2")) != QLatin1String("S"))
+    if (!SurtidoControlado(m_tr))
         return;
     DoctosRqDet lineas(m_tr);
     // What the document supplied to each line it issued, in the line's units: only that goes

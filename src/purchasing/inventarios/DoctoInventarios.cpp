@@ -77,7 +77,7 @@ Resultado DoctoInventarios::FormShow(bool traspaso)
         m_renglones.push_back(r);
     }
 
-    ControlarUnidades = LeerPreferencia(m_tr, QStringLiteral("OC2"));
+    ControlarUnidades = SurtidoControlado(m_tr) ? kSi : kNo;
     if (requisicion)
         ModoTraspaso = traspaso ? kSi : kNo;
     else
@@ -157,6 +157,11 @@ void DoctoInventarios::PonerSeleccion(int fila, bool seleccionado)
 
 void DoctoInventarios::MarcarRegistros(bool seleccionado)
 {
+    Savepoint punto(m_tr, seleccionado ? QStringLiteral("Marcar") : QStringLiteral("Desmarcar"));
+    DoctosRqDet lineas(m_tr);
+    for (const Renglon &r : m_renglones)
+        lineas.PonerSeleccionParaSurtir(r.doctoRqDetId, seleccionado);
+    punto.release();
     for (Renglon &r : m_renglones)
         r.seleccionado = seleccionado;
 }

@@ -105,7 +105,9 @@ public:
     // a quantity ticks the line.
     Resultado PonerCantidad(int fila, const Decimal &unidades);
     void PonerSeleccion(int fila, bool seleccionado);
-    // "Marcar todos los  registros" / "Desmarcar todos los registros".
+    // "Marcar todos los  registros" / "Desmarcar todos los registros": every listed line
+    // ticked or not, in the window's transaction under the savepoint "Marcar" / "Desmarcar";
+    // a failure rolls back to it, leaves the list as it was and throws DbError.
     void MarcarRegistros(bool seleccionado);
     // Sale units per unit typed: the purchase content with "Unidad de compra" (when above 0).
     Decimal Factor(const Renglon &renglon) const;

@@ -137,6 +137,12 @@ Faltantes RevisarExistencias(Transaction &tr, Origen origen, int almacenId,
     return f;
 }
 
+bool SurtidoControlado(Transaction &tr)
+{
+    return PreferenciasModulo(tr).Leer(QStringLiteral("OC2")).value_or(QString()).trimmed() !=
+           kNoGenerar;
+}
+
 QString DescripcionInventario(Origen origen, const QString &folioRequisicion,
                               const QString &folioCotizacion, const QString &descripcion)
 {

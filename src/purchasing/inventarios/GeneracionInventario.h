@@ -161,4 +161,10 @@ private:
 // DbError.
 bool ControlarExistencia(Transaction &tr);
 
+// Whether supply is controlled (preference OC2): the listing procedures keep each line's
+// supplied units and offer only what is pending unless OC2 is "N", a company without the row
+// included; the dialog's limit and bookkeeping and a cancellation's give-back read it the same
+// way, so supplied units are never kept by one and dropped by another. Throws DbError.
+bool SurtidoControlado(Transaction &tr);
+
 } // namespace rq::inventarios

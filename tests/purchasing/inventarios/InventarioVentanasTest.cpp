@@ -243,5 +243,36 @@ TEST_F(InventarioVentanasTest, AShortageTheRunFindsKeepsTheDialogOpenWithItsChoi
     w.close();
 }
 
+TEST_F(InventarioVentanasTest, AMarkThatFailsIsToldAndLeavesTheLinesAsTheyWere)
+{
+    for (const char *sql :
+         {"CREATE EXCEPTION EX_PRUEBA_MARCA 'Renglón bloqueado para marcar.'",
+          "CREATE TRIGGER PRUEBA_MARCA_BU FOR QZRQ_DOCTOS_RQ_DET ACTIVE BEFORE UPDATE POSITION 5 "
+          "AS BEGIN IF (NEW.ARTICULO_ID = 955 AND NEW.SELECCIONADO = 'S' AND "
+          "OLD.SELECCIONADO = 'N') THEN EXCEPTION EX_PRUEBA_MARCA; END"})
+        exec(sql);
+    TfmRequisiciones &w = requisiciones->ventana();
+    w.documento().DoctoRqId = kReq;
+    w.show();
+    alAbrir<TfmDoctoInventariosReq>([&](TfmDoctoInventariosReq &d) {
+        dialogos->clear();
+        dialogos->answerYes();
+        d.MarcarRegistros(true);
+        ASSERT_EQ(dialogos->texts().size(), 2) << dialogos->texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogos->texts()[0], QStringLiteral("¿Está seguro de que desea marcar todos "
+                                                       "los registros de la lista?"));
+        EXPECT_TRUE(dialogos->texts()[1].startsWith(QStringLiteral("Error al marcar registros.\r")))
+            << dialogos->texts()[1].toStdString();
+        EXPECT_TRUE(dialogos->texts()[1].contains(QStringLiteral("Renglón bloqueado para marcar.")));
+        EXPECT_EQ(dialogos->waitDepth(), 0);
+        for (int f = 0; f < d.wwDBGrid1()->rowCount(); ++f)
+            EXPECT_EQ(d.wwDBGrid1()->item(f, TfmDoctoInventarios::colOrdenar)->checkState(),
+                      Qt::Unchecked);
+        d.tbCancelarClick();
+    });
+    w.bnGenerarMovInvClick();
+    w.close();
+}
+
 } // namespace
 } // namespace rq::test

@@ -334,7 +334,15 @@ void TfmDoctoInventarios::MarcarRegistros(bool marcar)
                                    : QStringLiteral("¿Está seguro de que desea desmarcar todos "
                                                     "los registros de la lista?")))
         return;
-    m_dialogo.MarcarRegistros(marcar);
+    try {
+        const WaitCursor espera;
+        m_dialogo.MarcarRegistros(marcar);
+    } catch (const DbError &e) {
+        avisarError(e, LugarError{marcar ? QStringLiteral("Error al marcar registros.\r")
+                                         : QStringLiteral("Error al desmarcar registros.\r"),
+                                  {},
+                                  true});
+    }
     llenarRenglones();
 }
 
