@@ -274,5 +274,113 @@ TEST_F(InventarioVentanasTest, AMarkThatFailsIsToldAndLeavesTheLinesAsTheyWere)
     w.close();
 }
 
+// Both windows list the host documents generated from them by folio, date (dd/mmm/yyyy),
+// document and cancelled state; a link whose host document no longer exists shows nothing
+// else. "Cancelar" and "Imprimir" without a row say what to choose.
+TEST_F(InventarioVentanasTest, BothWindowsListTheirRelatedDocumentsAlike)
+{
+    for (const char *sql : {
+             "INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) "
+             "VALUES (99201, 41, 'IN0000001', '2024-03-05', 's')",
+             "INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) "
+             "VALUES (99202, 36, 'IN0000002', '2024-12-31', NULL)",
+             "INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) "
+             "VALUES (99203, 41, 'IN0000003', '2024-01-07', 'X')",
+             "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS) "
+             "VALUES (99204, 'O', 'OC0000001', '2024-08-08', 'c')",
+         })
+        exec(sql);
+    const char *ligas[] = {"IN0000001', 41", "IN0000002', 36", "IN0000003', 41",
+                           "IN0000009', 41" /* gone from the host */};
+    for (const char *liga : ligas) {
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, "
+                            "FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'REQ000015', '%1)")
+                 .arg(QLatin1String(liga))
+                 );
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, "
+                            "FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'COT000001', '%1)")
+                 .arg(QLatin1String(liga))
+                 );
+    }
+    for (const char *orden : {"OC0000001", "OC0000009"}) {
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, "
+                            "FOLIO_OCM_DEST) VALUES (-1, 'REQ000015', '%1')")
+                 .arg(QLatin1String(orden))
+                 );
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, "
+                            "FOLIO_OCM_DEST) VALUES (-1, 'COT000001', '%1')")
+                 .arg(QLatin1String(orden))
+                 );
+    }
+    const auto filas = [](QTableWidget *t) {
+        QStringList r;
+        QStringList titulos;
+        for (int c = 0; c < t->columnCount(); ++c)
+            titulos << t->horizontalHeaderItem(c)->text();
+        r << titulos.join(u'|');
+        for (int f = 0; f < t->rowCount(); ++f) {
+            QStringList celdas;
+            for (int c = 0; c < t->columnCount(); ++c)
+                celdas << (t->item(f, c) ? t->item(f, c)->text() : QString());
+            r << celdas.join(u'|');
+        }
+        return r;
+    };
+    const QStringList comunes{
+        QStringLiteral("Folio|Fecha|Documento|Cancelado"),
+        QStringLiteral("IN0000001|05/mar/2024|Salida por consumo|SI"),
+        QStringLiteral("IN0000002|31/dic/2024|Traspaso entre almacenes|NO"),
+    };
+
+    TfmRequisiciones &r = requisiciones->ventana();
+    r.documento().DoctoRqId = kReq;
+    r.FormShow();
+    EXPECT_EQ(filas(r.dbgDocumentos()),
+              (comunes + QStringList{
+                             QStringLiteral("IN0000003|07/ene/2024|Salida por consumo|NORMAL"),
+                             QStringLiteral("|||"),
+                             QStringLiteral("OC0000001|08/ago/2024|Orden de compra|SI"),
+                             QStringLiteral("|||")}));
+    r.dbgDocumentos()->setCurrentCell(-1, -1);
+    dialogos->clear();
+    r.Button1Click();
+    r.Button2Click();
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{QStringLiteral("Seleccione en la lista de documentos relacionados el "
+                                          "documento que desea cancelar."),
+                           QStringLiteral("Seleccione en la lista de documentos relacionados el "
+                                          "documento que desea imprimir.")}));
+    // A row whose host document is gone: nothing to cancel or print.
+    r.dbgDocumentos()->setCurrentCell(3, 0);
+    dialogos->clear();
+    r.Button1Click();
+    r.Button2Click();
+    EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->texts().join(u'|').toStdString();
+
+    cotizaciones::TfmCotizaciones &c = cotizaciones->ventana();
+    c.documento().DoctoRqId = kCot;
+    c.FormShow();
+    EXPECT_EQ(filas(c.dbgOrdenesRelCot()),
+              (comunes + QStringList{
+                             QStringLiteral("IN0000003|07/ene/2024|Salida por consumo|NO"),
+                             QStringLiteral("|||"),
+                             QStringLiteral("OC0000001|08/ago/2024|Orden de compra|SI"),
+                             QStringLiteral("|||")}));
+    QStringList botones;
+    for (const char *nombre : {"bnGenerarMovInv", "Button2", "Button3"})
+        botones << c.findChild<QPushButton *>(QString::fromLatin1(nombre))->text();
+    EXPECT_EQ(botones, (QStringList{QStringLiteral("Generar Movimiento de Inventarios"),
+                                    QStringLiteral("Imprimir"), QStringLiteral("Cancelar")}));
+    c.dbgOrdenesRelCot()->setCurrentCell(-1, -1);
+    dialogos->clear();
+    c.Button3Click();
+    c.Button2Click();
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{QStringLiteral("Seleccione en la lista de documentos relacionados el "
+                                          "documento que desea cancelar."),
+                           QStringLiteral("Seleccione en la lista de documentos relacionados el "
+                                          "documento que desea imprimir.")}));
+}
+
 } // namespace
 } // namespace rq::test
