@@ -284,7 +284,7 @@ void TfmCotizaciones::bnGenerarMovInvClick()
 {
     if (!m_inventario)
         return;
-    if (m_inventario->GenerarMovimiento(documentoInventario()))
+    if (m_inventario->PrepararMovimientoInventario(documentoInventario()))
         close();
 }
 

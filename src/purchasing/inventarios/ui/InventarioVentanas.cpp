@@ -83,7 +83,7 @@ void InventarioVentanas::mostrarImpresion(QDialog &ventana)
         ventana.exec();
 }
 
-bool InventarioVentanas::GenerarMovimiento(const DocumentoInventario &d)
+bool InventarioVentanas::PrepararMovimientoInventario(const DocumentoInventario &d)
 {
     Transaction &tr = *d.trTrans;
     GeneracionInventario generacion(tr, m_modulo, origenDe(d), d.DoctoRqId);

@@ -674,7 +674,7 @@ void TfmRequisiciones::bnGenerarMovInvClick()
 {
     if (!m_inventario)
         return;
-    const bool cerrar = m_inventario->GenerarMovimiento(documentoInventario());
+    const bool cerrar = m_inventario->PrepararMovimientoInventario(documentoInventario());
     Refrescar();
     if (cerrar)
         close();
