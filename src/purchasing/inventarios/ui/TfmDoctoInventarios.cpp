@@ -379,9 +379,11 @@ void TfmDoctoInventarios::avisarPresupuestoUnidades(int fila)
     const DoctoInventarios::Renglon &r = m_dialogo.Renglones()[size_t(fila)];
     if (r.articuloId <= 0)
         return;
+    // Unit budgets count supplied units in the lines' own unit.
+    const Decimal unidades = m_dialogo.UnidadesRenglon(fila);
     try {
         if (!presupuesto::ConsultarPresupuestoUnidades(m_tr, r.articuloId, m_dialogo.Ano,
-                                                       m_dialogo.DepartamentoId, r.aSurtir)
+                                                       m_dialogo.DepartamentoId, unidades)
                  .aviso)
             return;
     } catch (const DbError &e) {
@@ -389,7 +391,7 @@ void TfmDoctoInventarios::avisarPresupuestoUnidades(int fila)
         return;
     }
     presupuesto::MostrarResumenPresuUnids(r.articuloId, m_dialogo.Ano, m_dialogo.DepartamentoId,
-                                          r.seleccionado ? r.aSurtir : Decimal(0));
+                                          r.seleccionado ? unidades : Decimal(0));
 }
 
 bool TfmDoctoInventarios::wwDBGrid1KeyDown(int key)
@@ -399,9 +401,9 @@ bool TfmDoctoInventarios::wwDBGrid1KeyDown(int key)
         return false;
     const DoctoInventarios::Renglon &r = m_dialogo.Renglones()[size_t(fila)];
     if (r.articuloId > 0)
-        presupuesto::MostrarResumenPresuUnids(r.articuloId, m_dialogo.Ano,
-                                              m_dialogo.DepartamentoId,
-                                              r.seleccionado ? r.aSurtir : Decimal(0));
+        presupuesto::MostrarResumenPresuUnids(
+            r.articuloId, m_dialogo.Ano, m_dialogo.DepartamentoId,
+            r.seleccionado ? m_dialogo.UnidadesRenglon(fila) : Decimal(0));
     return true;
 }
 
