@@ -9,6 +9,18 @@ QString date(const QDate &value)
     return value.isValid() ? value.toString(kDateFormat) : QString();
 }
 
+QString dateShortMonth(const QDate &value)
+{
+    static const char *const meses[] = {"ene", "feb", "mar", "abr", "may", "jun",
+                                        "jul", "ago", "sep", "oct", "nov", "dic"};
+    if (!value.isValid())
+        return {};
+    return QStringLiteral("%1/%2/%3")
+        .arg(value.day(), 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(meses[value.month() - 1]))
+        .arg(value.year(), 4, 10, QLatin1Char('0'));
+}
+
 QString dateTime(const QDateTime &value)
 {
     return value.isValid() ? value.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();

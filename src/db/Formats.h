@@ -16,6 +16,9 @@ inline constexpr char16_t kDecimalSeparator = u'.';
 inline const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 
 QString date(const QDate &value);
+// "dd/mmm/yyyy" with the Spanish month abbreviation in lower case, as in "05/mar/2024" (the
+// lists of related documents).
+QString dateShortMonth(const QDate &value);
 QString dateTime(const QDateTime &value); // "dd/mm/yyyy hh:mm:ss"
 QString time(const QTime &value);         // "hh:mm:ss"
 // Accepts "d/m/yyyy" with one or two digits for day and month. Invalid QDate when not a date.

@@ -14,6 +14,11 @@ TEST(Formats, DatesAreDayMonthYearWhateverTheLocale)
     EXPECT_FALSE(formats::parseDate(QStringLiteral("2026-03-07")).isValid());
     EXPECT_FALSE(formats::parseDate(QStringLiteral("31/02/2026")).isValid());
     EXPECT_EQ(formats::date(QDate()), QString());
+    // The related-documents lists: the Spanish month abbreviation, whatever the locale.
+    EXPECT_EQ(formats::dateShortMonth(QDate(2024, 3, 5)), QStringLiteral("05/mar/2024"));
+    EXPECT_EQ(formats::dateShortMonth(QDate(2024, 1, 31)), QStringLiteral("31/ene/2024"));
+    EXPECT_EQ(formats::dateShortMonth(QDate(2024, 12, 1)), QStringLiteral("01/dic/2024"));
+    EXPECT_EQ(formats::dateShortMonth(QDate()), QString());
     QLocale::setDefault(QLocale::c());
 }
 

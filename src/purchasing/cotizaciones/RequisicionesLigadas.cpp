@@ -55,18 +55,22 @@ void RequisicionesLigadas::MostrarDocumentosRelacionados()
                        "AND A.DOCTO_RQ_ID NOT IN(SELECT B.DOCTO_RQ_FTE_ID "
                        "FROM QZRQ_DOCTOS_RQ_LIGAS B WHERE B.DOCTO_RQ_DEST_ID =:DOCTO_RQ_DEST_ID)"),
         QStringLiteral("DOCTO_RQ_DEST_ID"), id);
-    // Inventory documents by folio and concept; purchase orders by folio among the orders.
+    // Inventory documents by folio and concept; purchase orders by folio among the orders. A
+    // host document that no longer exists shows nothing but its link.
     m_ordenes =
         leer(tr,
              QStringLiteral(
                  "SELECT B.DOCTO_COT_LIGA_ID, "
-                 "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CI.NOMBRE "
-                 "     ELSE 'Orden de compra' END AS DOCUMENTO, "
                  "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN I.FOLIO ELSE O.FOLIO END AS FOLIO, "
                  "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CAST(I.FECHA AS DATE) "
                  "     ELSE O.FECHA END AS FECHA, "
+                 "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CI.NOMBRE "
+                 "     WHEN O.DOCTO_CM_ID IS NULL THEN NULL "
+                 "     ELSE 'Orden de compra' END AS DOCUMENTO, "
                  "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN "
-                 "       CASE WHEN UPPER(I.CANCELADO) = 'S' THEN 'SI' ELSE 'NO' END "
+                 "       CASE WHEN I.DOCTO_IN_ID IS NULL THEN NULL "
+                 "            WHEN UPPER(I.CANCELADO) = 'S' THEN 'SI' ELSE 'NO' END "
+                 "     WHEN O.DOCTO_CM_ID IS NULL THEN NULL "
                  "     ELSE CASE WHEN UPPER(O.ESTATUS) = 'C' THEN 'SI' ELSE 'NO' END "
                  "END AS CANCELADO "
                  "FROM QZRQ_DOCTOS_RQ A "

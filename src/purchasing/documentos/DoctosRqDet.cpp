@@ -865,6 +865,15 @@ void DoctosRqDet::NadaPorSurtir(int doctoRqDetId, const QString &usuario, const 
         .execute();
 }
 
+void DoctosRqDet::PonerSeleccionParaSurtir(int doctoRqDetId, bool seleccionado)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET SELECCIONADO = :SELECCIONADO "
+                                 "WHERE DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("SELECCIONADO"), seleccionado ? QStringLiteral("S") : QStringLiteral("N"))
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
 std::vector<Row> DoctosRqDet::LineasPorSurtir(int doctoRqId)
 {
     Query q(m_tr, QStringLiteral("SELECT D.DOCTO_RQ_DET_ID, D.ARTICULO_ID, D.SELECCIONADO, "

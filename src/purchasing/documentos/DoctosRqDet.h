@@ -205,6 +205,8 @@ public:
     void PonerPorSurtir(int doctoRqDetId, const Decimal &surtidas, const Decimal &aSurtir,
                         const QString &usuario, const QDateTime &momento);
     void NadaPorSurtir(int doctoRqDetId, const QString &usuario, const QDateTime &momento);
+    // The line ticked ("S") or not ("N") for the movement.
+    void PonerSeleccionParaSurtir(int doctoRqDetId, bool seleccionado);
     // The lines with what a movement needs of them (DOCTO_RQ_DET_ID, ARTICULO_ID,
     // SELECCIONADO, CANTIDAD_A_SURT, NIVEL_AUT1, NOMBRE_ARTICULO), in the order they were
     // entered.

@@ -125,7 +125,7 @@ public:
 
     // "Generar Movimiento de Inventarios": the tests, the document saved and reloaded, the
     // dialog, the run with its messages and the print window. True when the window must close.
-    virtual bool GenerarMovimiento(const DocumentoInventario &documento) = 0;
+    virtual bool PrepararMovimientoInventario(const DocumentoInventario &documento) = 0;
     // "Imprimir" on a related row (its DOCUMENTO and FOLIO).
     virtual void Imprimir(const DocumentoInventario &documento, const QString &tipoDocumento,
                           const QString &folio) = 0;

@@ -90,8 +90,28 @@ void CancelacionDocumento::DevolverCantidadSurtida(int doctoInId, const QString 
 {
     if (!DoctosIn(m_tr).Cancelar(doctoInId))
         throw EErrorQZ(kYaCancelado);
-    if (LeerPreferencia(m_tr, QStringLiteral("OC2")) != QLatin1String("S"))
+    if (!SurtidoControlado(m_tr))
         return;
+    DoctosRqDet lineas(m_tr);
+    // What the document supplied to each line it issued, in the line's units: only that goes
+    // back, and only to those lines, whatever other documents of the article are still live.
+    const std::vector<std::pair<int, Decimal>> surtido =
+        SurtidoInventario(m_tr).DelDocumento(doctoInId);
+    if (!surtido.empty()) {
+        for (const auto &[detId, unidades] : surtido) {
+            const std::optional<Campos> linea = lineas.Bloquear(detId);
+            if (!linea)
+                continue; // the line was deleted since: nothing to give back to
+            const Decimal surtidas = linea->value(QStringLiteral("CANTIDAD_SURT")).asDecimal();
+            if (!(surtidas > Decimal(0)))
+                continue;
+            lineas.PonerSurtidas(detId, surtidas > unidades ? surtidas - unidades : Decimal(0));
+        }
+        return;
+    }
+
+    // A document issued before the lines it supplied were kept: its units go back by article,
+    // in the lines' order, converted from the warehouse's units into the lines' own.
     // By folio and concept: documents of two concepts may carry the same folio.
     const int doctoRqId = m_origen == Origen::Requisicion
                               ? DoctosReqLigas(m_tr).RequisicionDeInventario(folio, conceptoInId)
@@ -99,11 +119,14 @@ void CancelacionDocumento::DevolverCantidadSurtida(int doctoInId, const QString 
                                                                                      conceptoInId);
     if (doctoRqId == 0)
         return;
-    DoctosRqDet lineas(m_tr);
+    ArticulosInventario articulos(m_tr);
     for (const Row &salida : DoctosInDet(m_tr).Salidas(doctoInId)) {
+        const int articuloId = salida[QStringLiteral("ARTICULO_ID")].asInt();
+        const Decimal contenido = articulos.ContenidoUnidadCompra(articuloId);
         Decimal restantes = salida[QStringLiteral("UNIDADES")].asDecimal();
-        for (const Row &l :
-             lineas.LineasDeArticulo(doctoRqId, salida[QStringLiteral("ARTICULO_ID")].asInt())) {
+        if (contenido > Decimal(0))
+            restantes = restantes.divided(contenido, 5);
+        for (const Row &l : lineas.LineasDeArticulo(doctoRqId, articuloId)) {
             if (!(restantes > Decimal(0)))
                 break;
             const Decimal surtidas = l[QStringLiteral("CANTIDAD_SURT")].asDecimal();

@@ -8,12 +8,16 @@
 
 #include <QDateTime>
 
+#include <map>
+
 namespace rq::inventarios {
 
 namespace {
 
 const QString kSi = QStringLiteral("S");
 const QString kNo = QStringLiteral("N");
+const QString kMasQuePendientes =
+    QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por cotizar.");
 
 QString texto(const std::vector<Row> &filas, int indice, const char *columna)
 {
@@ -59,6 +63,7 @@ Resultado DoctoInventarios::FormShow(bool traspaso)
         r.clave = f[QStringLiteral("CLAVE_ARTICULO")].asString();
         r.nombre = f[QStringLiteral("NOMBRE_ARTICULO")].asString();
         r.unidad = f[QStringLiteral("UNIDAD_COMPRA")].asString();
+        r.unidadVenta = f[QStringLiteral("UNIDAD_VENTA")].asString();
         r.seguimiento = f[QStringLiteral("SEGUIMIENTO")].asString().trimmed();
         r.contenido = f[QStringLiteral("CONTENIDO_UNIDAD_COMPRA")].asDecimal();
         r.surtidas = f[QStringLiteral("CANTIDAD_SURT")].asDecimal();
@@ -72,7 +77,7 @@ Resultado DoctoInventarios::FormShow(bool traspaso)
         m_renglones.push_back(r);
     }
 
-    ControlarUnidades = LeerPreferencia(m_tr, QStringLiteral("OC2"));
+    ControlarUnidades = SurtidoControlado(m_tr) ? kSi : kNo;
     if (requisicion)
         ModoTraspaso = traspaso ? kSi : kNo;
     else
@@ -136,9 +141,9 @@ void DoctoInventarios::ElegirConcepto(int indice)
 Resultado DoctoInventarios::PonerCantidad(int fila, const Decimal &unidades)
 {
     Renglon &r = m_renglones.at(size_t(fila));
-    if (ControlarUnidades == kSi && unidades > r.porSurtir)
-        return Resultado::Rechazo(QStringLiteral(
-            "Las unidades a ordenar no pueden ser mayor a las unidades por cotizar."));
+    if (ControlarUnidades == kSi &&
+        ConvertirUnidades(unidades, r.contenido, UnidadCompra).renglon > r.porSurtir)
+        return Resultado::Rechazo(kMasQuePendientes);
     r.aSurtir = unidades;
     if (m_origen == Origen::Cotizacion)
         r.seleccionado = true;
@@ -152,13 +157,18 @@ void DoctoInventarios::PonerSeleccion(int fila, bool seleccionado)
 
 void DoctoInventarios::MarcarRegistros(bool seleccionado)
 {
+    Savepoint punto(m_tr, seleccionado ? QStringLiteral("Marcar") : QStringLiteral("Desmarcar"));
+    DoctosRqDet lineas(m_tr);
+    for (const Renglon &r : m_renglones)
+        lineas.PonerSeleccionParaSurtir(r.doctoRqDetId, seleccionado);
+    punto.release();
     for (Renglon &r : m_renglones)
         r.seleccionado = seleccionado;
 }
 
 Decimal DoctoInventarios::Factor(const Renglon &renglon) const
 {
-    if (UnidadCompra && !renglon.contenido.isZero())
+    if (UnidadCompra && renglon.contenido > Decimal(0))
         return renglon.contenido;
     return Decimal(1);
 }
@@ -166,7 +176,19 @@ Decimal DoctoInventarios::Factor(const Renglon &renglon) const
 Decimal DoctoInventarios::UnidadesAlmacen(int fila) const
 {
     const Renglon &r = m_renglones.at(size_t(fila));
-    return (r.aSurtir * Factor(r)).rounded(5);
+    return ConvertirUnidades(r.aSurtir, r.contenido, UnidadCompra).almacen;
+}
+
+Decimal DoctoInventarios::UnidadesRenglon(int fila) const
+{
+    const Renglon &r = m_renglones.at(size_t(fila));
+    return ConvertirUnidades(r.aSurtir, r.contenido, UnidadCompra).renglon;
+}
+
+QString DoctoInventarios::UnidadAlmacen(const Renglon &renglon)
+{
+    const QString venta = renglon.unidadVenta.trimmed();
+    return venta.isEmpty() ? renglon.unidad.trimmed() : venta;
 }
 
 int DoctoInventarios::AlmacenOrigenId()
@@ -198,7 +220,8 @@ Resultado DoctoInventarios::validarAlmacenes()
     return Resultado::Bien();
 }
 
-DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion &elegir)
+DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion &elegir,
+                                                             const Faltantes *deLaCorrida)
 {
     const auto rechazo = [](const Resultado &r) {
         return ResultadoGuardar{false, r.mensaje, r.tipo, r.foco, {}};
@@ -217,16 +240,26 @@ DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion 
             return rechazo(Resultado::Rechazo(QStringLiteral(
                 "No hay partidas seleccionadas para generar el documento de Inventarios.")));
     }
+    // The unit may have changed since the quantities were typed: what the lines count as
+    // supplied must still fit in what they have pending, and their lots in what they issue.
+    if (const Resultado unidades = validarUnidades(); !unidades.ok)
+        return rechazo(unidades);
 
     if (ControlarExistencia(m_tr)) {
-        const QStringList sinExistencia = ArticulosSinExistencia();
+        Faltantes faltantes = revisarExistencias();
+        // The run found less stock than this check did a moment before (another workstation
+        // took it meanwhile): what the run found is offered.
+        const bool usarCorrida = deLaCorrida && faltantes.vacio() && !deLaCorrida->vacio();
+        if (usarCorrida)
+            faltantes = *deLaCorrida;
         if (!requisicion) {
-            if (!sinExistencia.isEmpty())
-                return rechazo(Resultado::Rechazo(sinExistencia.join(u'\r')));
+            if (!faltantes.vacio())
+                return rechazo(
+                    Resultado::Rechazo((faltantes.articulos + faltantes.lotes).join(u'\r')));
         } else {
-            if (!sinExistencia.isEmpty()) {
+            if (!faltantes.articulos.isEmpty()) {
                 OpcionSurtido.clear();
-                OpcionSurtido = elegir ? elegir(sinExistencia) : QString();
+                OpcionSurtido = elegir ? elegir(faltantes.articulos) : QString();
                 Aplicada aplicada;
                 if (OpcionSurtido == QLatin1String("1"))
                     aplicada = AplicarOpcionSurtido(1);
@@ -239,9 +272,11 @@ DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion 
                     return rechazo(Resultado::Rechazo(
                         QStringLiteral("Error 2 artículos sin suficiente existencia.")));
             }
-            const QStringList lotes = LotesSinExistencia();
+            // The lots of the lines the choice left, as they stand now.
+            const QStringList lotes = usarCorrida ? faltantes.lotes : LotesSinExistencia();
             if (!lotes.isEmpty()) {
-                ResultadoGuardar r{false, {}, TipoMensaje::Informacion, {}, sinExistencia + lotes};
+                ResultadoGuardar r{false, {}, TipoMensaje::Informacion, {},
+                                   faltantes.articulos + lotes};
                 return r;
             }
         }
@@ -258,78 +293,108 @@ DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion 
     return {};
 }
 
-QStringList DoctoInventarios::ArticulosSinExistencia()
+Resultado DoctoInventarios::validarUnidades()
 {
-    const int almacenId = AlmacenOrigenId();
-    ExistenciasHost existencias(m_tr);
-    QStringList lista;
-    for (const Renglon &r : m_renglones) {
+    DoctosRqDetLotes lotes(m_tr);
+    for (int f = 0; f < int(m_renglones.size()); ++f) {
+        const Renglon &r = m_renglones[size_t(f)];
         if (!r.seleccionado)
             continue;
-        const Decimal pedidas = r.aSurtir * Factor(r);
-        if (m_origen == Origen::Requisicion) {
-            if (pedidas > existencias.Disponible(r.articuloId, almacenId))
-                lista << QStringLiteral("El artículo ") + r.nombre + u'.';
-        } else if (pedidas > existencias.Existencia(r.articuloId, almacenId)) {
-            lista << QStringLiteral("El artículo ") + r.nombre +
-                         QStringLiteral(" no tiene suficiente existencia.");
+        const QString articulo = QStringLiteral("El artículo ") + r.nombre;
+        if (ControlarUnidades == kSi && UnidadesRenglon(f) > r.porSurtir)
+            return Resultado::Rechazo(kMasQuePendientes + u'\r' + articulo + u'.',
+                                      QStringLiteral("wwDBGrid1"));
+        if (!r.lotes())
+            continue;
+        // The lots are given in the warehouse's units: the units of the line must cover them
+        // (the rest, if any, goes to the catch-all lot).
+        Decimal enLotes;
+        for (const Row &lote : lotes.DelRenglon(r.doctoRqDetId)) {
+            const Decimal u = lote[QStringLiteral("UNIDADES")].asDecimal();
+            if (lote[QStringLiteral("ART_DISCRETO_ID")].asInt() != 0 && u > Decimal(0))
+                enLotes += u;
         }
+        if (enLotes > UnidadesAlmacen(f))
+            return Resultado::Rechazo(articulo +
+                                          QStringLiteral(" tiene lotes por más unidades (") +
+                                          enLotes.normalized().toString() +
+                                          QStringLiteral(") de las que se surten (") +
+                                          UnidadesAlmacen(f).normalized().toString() + u' ' +
+                                          UnidadAlmacen(r) +
+                                          QStringLiteral("). Corrija sus lotes o sus unidades."),
+                                      QStringLiteral("wwDBGrid1"));
     }
-    return lista;
+    return Resultado::Bien();
+}
+
+std::vector<Pedido> DoctoInventarios::pedidos() const
+{
+    std::vector<Pedido> p;
+    for (int f = 0; f < int(m_renglones.size()); ++f) {
+        const Renglon &r = m_renglones[size_t(f)];
+        if (r.seleccionado)
+            p.push_back({r.doctoRqDetId, r.articuloId, r.nombre, UnidadesAlmacen(f), r.lotes()});
+    }
+    return p;
+}
+
+Faltantes DoctoInventarios::revisarExistencias()
+{
+    return RevisarExistencias(m_tr, m_origen, AlmacenOrigenId(), pedidos());
+}
+
+QStringList DoctoInventarios::ArticulosSinExistencia()
+{
+    return revisarExistencias().articulos;
 }
 
 DoctoInventarios::Aplicada DoctoInventarios::AplicarOpcionSurtido(int opcion)
 {
     const int almacenId = AlmacenOrigenId();
     ExistenciasHost existencias(m_tr);
+    // The stock of each article that the lines before have not taken yet: lines of one article
+    // share it, as the run counts them.
+    std::map<int, Decimal> restantes;
     Aplicada a;
-    for (Renglon &r : m_renglones) {
+    for (int f = 0; f < int(m_renglones.size()); ++f) {
+        Renglon &r = m_renglones[size_t(f)];
         if (!r.seleccionado)
             continue;
         ++a.seleccionados;
+        if (!restantes.count(r.articuloId))
+            restantes[r.articuloId] = existencias.Disponible(r.articuloId, almacenId);
+        const Decimal disponibles = restantes[r.articuloId];
         const Decimal factor = Factor(r);
-        const Decimal disponibles = existencias.Disponible(r.articuloId, almacenId);
+        const Decimal pendientes = TecleadasDeRenglon(r.porSurtir, r.contenido, UnidadCompra);
         // Never more than the warehouse holds: the pending units only as far as they fit.
         const Decimal caben = disponibles > Decimal(0) ? cabenEn(disponibles, factor) : Decimal(0);
         if (opcion == 1) {
             if (!(disponibles > Decimal(0))) {
                 r.seleccionado = false;
                 ++a.desmarcados;
-            } else if (r.aSurtir * factor > disponibles) {
+            } else if (UnidadesAlmacen(f) > disponibles) {
                 r.aSurtir = caben;
             } else {
-                r.aSurtir = r.porSurtir > caben ? caben : r.porSurtir;
+                r.aSurtir = pendientes > caben ? caben : pendientes;
             }
         } else {
-            if (r.aSurtir * factor > disponibles) {
+            if (UnidadesAlmacen(f) > disponibles) {
                 r.seleccionado = false;
                 ++a.desmarcados;
-            } else if (!(r.porSurtir * factor > disponibles)) {
-                r.aSurtir = r.porSurtir;
+            } else if (!(ConvertirUnidades(pendientes, r.contenido, UnidadCompra).almacen >
+                         disponibles)) {
+                r.aSurtir = pendientes;
             }
         }
+        if (r.seleccionado)
+            restantes[r.articuloId] -= UnidadesAlmacen(f);
     }
     return a;
 }
 
 QStringList DoctoInventarios::LotesSinExistencia()
 {
-    const int almacenId = AlmacenOrigenId();
-    ExistenciasHost existencias(m_tr);
-    DoctosRqDetLotes lotes(m_tr);
-    QStringList lista;
-    for (const Renglon &r : m_renglones) {
-        if (!r.seleccionado || !r.lotes())
-            continue;
-        for (const Row &lote : lotes.DelRenglon(r.doctoRqDetId)) {
-            // A lot that does not exist has no stock: its units are short too.
-            if (lote[QStringLiteral("UNIDADES")].asDecimal() >
-                existencias.ExistenciaLote(almacenId,
-                                           lote[QStringLiteral("ART_DISCRETO_ID")].asInt()))
-                lista << QStringLiteral("El artículo ") + r.nombre + u'.';
-        }
-    }
-    return lista;
+    return revisarExistencias().lotes;
 }
 
 QString DoctoInventarios::ArticulosSinLotes()
@@ -356,9 +421,11 @@ void DoctoInventarios::registrarRenglones()
     const QString usuario = m_modulo.usuarioNombre();
     const QDateTime ahora = QDateTime::currentDateTime();
     for (const Renglon &r : m_renglones) {
+        // Supplied units grow in the line's own unit, whatever unit the quantity was typed in.
+        const Decimal surtidas =
+            r.surtidas + ConvertirUnidades(r.aSurtir, r.contenido, UnidadCompra).renglon;
         if (r.seleccionado)
-            lineas.PonerPorSurtir(r.doctoRqDetId,
-                                  ControlarUnidades == kSi ? r.surtidas + r.aSurtir : Decimal(0),
+            lineas.PonerPorSurtir(r.doctoRqDetId, ControlarUnidades == kSi ? surtidas : Decimal(0),
                                   r.aSurtir, usuario, ahora);
         else
             lineas.NadaPorSurtir(r.doctoRqDetId, usuario, ahora);

@@ -32,13 +32,14 @@ public:
         int proveedorId = 0;
         QString clave;
         QString nombre;
-        QString unidad;      // UNIDAD_COMPRA
+        QString unidad;      // UNIDAD_COMPRA: the line's own unit
+        QString unidadVenta; // UNIDAD_VENTA: the unit the warehouse counts stock and lots in
         QString seguimiento; // "L" lots
         QString proveedor;
         Decimal contenido; // CONTENIDO_UNIDAD_COMPRA
-        Decimal surtidas;  // "Unidades~surtidas"
-        Decimal porSurtir; // "Unidades~por surtir"
-        Decimal aSurtir;   // "Unidades~a surtir"
+        Decimal surtidas;  // "Unidades~surtidas", in the line's unit
+        Decimal porSurtir; // "Unidades~por surtir", in the line's unit
+        Decimal aSurtir;   // "Unidades~a surtir", in the unit chosen in the dialog
         bool seleccionado = false;
         bool lotes() const { return seguimiento == QLatin1String("L"); }
     };
@@ -99,23 +100,33 @@ public:
 
     std::vector<Renglon> &Renglones() { return m_renglones; }
     const std::vector<Renglon> &Renglones() const { return m_renglones; }
-    // A typed quantity: above the units still to supply (with supply controlled) it is refused
-    // and the line keeps its value. On the request dialog typing a quantity ticks the line.
+    // A typed quantity: above the units still to supply (with supply controlled, compared in
+    // the line's unit) it is refused and the line keeps its value. On the request dialog typing
+    // a quantity ticks the line.
     Resultado PonerCantidad(int fila, const Decimal &unidades);
     void PonerSeleccion(int fila, bool seleccionado);
-    // "Marcar todos los  registros" / "Desmarcar todos los registros".
+    // "Marcar todos los  registros" / "Desmarcar todos los registros": every listed line
+    // ticked or not, in the window's transaction under the savepoint "Marcar" / "Desmarcar";
+    // a failure rolls back to it, leaves the list as it was and throws DbError.
     void MarcarRegistros(bool seleccionado);
-    // Sale units per unit typed: the purchase content with "Unidad de compra" (when not 0).
+    // Sale units per unit typed: the purchase content with "Unidad de compra" (when above 0).
     Decimal Factor(const Renglon &renglon) const;
     // The units of the line as the warehouse counts them, in which its lots are given.
     Decimal UnidadesAlmacen(int fila) const;
+    // The units of the line in its own unit: what its supplied units grow by.
+    Decimal UnidadesRenglon(int fila) const;
+    // The unit the warehouse counts the line's article in (its lots' unit).
+    static QString UnidadAlmacen(const Renglon &renglon);
     // The origin warehouse chosen now (0 none). Throws DbError.
     int AlmacenOrigenId();
 
-    // "Guardar". Throws DbError.
-    ResultadoGuardar Guardar(const ElegirOpcion &elegir);
+    // "Guardar". `deLaCorrida`: what the run found short after an earlier "Guardar" (the stock
+    // another workstation took meanwhile), offered when this check no longer finds it. Throws
+    // DbError.
+    ResultadoGuardar Guardar(const ElegirOpcion &elegir, const Faltantes *deLaCorrida = nullptr);
 
-    // The checks of "Guardar", each on the selected lines.
+    // The checks of "Guardar", each on the selected lines: the stock ones are the run's own
+    // check (RevisarExistencias).
     QStringList ArticulosSinExistencia();
     struct Aplicada
     {
@@ -131,6 +142,9 @@ public:
 
 private:
     Resultado validarAlmacenes();
+    Resultado validarUnidades();
+    std::vector<Pedido> pedidos() const;
+    Faltantes revisarExistencias();
     void registrarRenglones();
 
     Transaction &m_tr;

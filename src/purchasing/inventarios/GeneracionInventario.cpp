@@ -15,6 +15,8 @@
 
 #include <QDateTime>
 
+#include <map>
+
 namespace rq::inventarios {
 
 namespace {
@@ -28,6 +30,12 @@ const QString kMensajeCerrado =
     QStringLiteral("No es posible generar una Orden de Compra de un documento cerrado. ");
 const QString kMensajeModificado =
     QStringLiteral("El documento fue modificado por otro usuario; ciérrelo y vuelva a abrirlo.");
+
+// The stock fell short while the run held the articles: not a failure of the run.
+struct FaltaExistencia
+{
+    Faltantes faltantes;
+};
 
 bool esSi(const Value &v)
 {
@@ -49,6 +57,90 @@ bool ControlarExistencia(Transaction &tr)
 {
     return PreferenciasModulo(tr).Leer(QStringLiteral("ACEPTAR_SIN_EXIS")).value_or(QString()) !=
            kSiGenerar;
+}
+
+UnidadesSurtido ConvertirUnidades(const Decimal &tecleadas, const Decimal &contenido,
+                                  bool unidadCompra)
+{
+    if (!(contenido > Decimal(0)))
+        return {tecleadas, tecleadas};
+    if (unidadCompra)
+        return {(tecleadas * contenido).rounded(5), tecleadas};
+    return {tecleadas, tecleadas.divided(contenido, 5)};
+}
+
+Decimal TecleadasDeRenglon(const Decimal &renglon, const Decimal &contenido, bool unidadCompra)
+{
+    if (unidadCompra || !(contenido > Decimal(0)))
+        return renglon;
+    return (renglon * contenido).rounded(5);
+}
+
+Faltantes RevisarExistencias(Transaction &tr, Origen origen, int almacenId,
+                             const std::vector<Pedido> &pedidos)
+{
+    const bool requisicion = origen == Origen::Requisicion;
+    ExistenciasHost existencias(tr);
+    DoctosRqDetLotes lotes(tr);
+    Faltantes f;
+    const auto anotar = [](QStringList &lista, const QString &texto) {
+        if (!lista.contains(texto))
+            lista << texto;
+    };
+
+    // Articles: every line of the article at once, in the order they are listed.
+    std::vector<int> articulos;
+    std::map<int, Decimal> pedidas;
+    std::map<int, QString> nombres;
+    for (const Pedido &p : pedidos) {
+        if (!pedidas.count(p.articuloId)) {
+            articulos.push_back(p.articuloId);
+            nombres[p.articuloId] = p.nombre;
+        }
+        pedidas[p.articuloId] += p.unidades;
+    }
+    for (const int articuloId : articulos) {
+        const Decimal hay = requisicion ? existencias.Disponible(articuloId, almacenId)
+                                        : existencias.Existencia(articuloId, almacenId);
+        if (pedidas[articuloId] > hay)
+            anotar(f.articulos,
+                   QStringLiteral("El artículo ") + nombres[articuloId] +
+                       (requisicion ? QStringLiteral(".")
+                                    : QStringLiteral(" no tiene suficiente existencia.")));
+    }
+
+    // Lots: what every line assigns to one lot, against that lot's stock.
+    const QString loteCorto = requisicion
+                                  ? QStringLiteral(".")
+                                  : QStringLiteral(" no tiene suficiente existencia en sus lotes.");
+    std::map<int, Decimal> asignadas;
+    std::map<int, std::vector<QString>> deLote;
+    for (const Pedido &p : pedidos) {
+        if (!p.lotes)
+            continue;
+        for (const Row &lote : lotes.DelRenglon(p.doctoRqDetId)) {
+            const int loteId = lote[QStringLiteral("ART_DISCRETO_ID")].asInt();
+            const Decimal unidades = lote[QStringLiteral("UNIDADES")].asDecimal();
+            if (loteId == 0) {
+                if (unidades > Decimal(0))
+                    anotar(f.lotes, QStringLiteral("El artículo ") + p.nombre + loteCorto);
+                continue;
+            }
+            asignadas[loteId] += unidades;
+            deLote[loteId].push_back(p.nombre);
+        }
+    }
+    for (const auto &[loteId, unidades] : asignadas)
+        if (unidades > existencias.ExistenciaLote(almacenId, loteId))
+            for (const QString &nombre : deLote[loteId])
+                anotar(f.lotes, QStringLiteral("El artículo ") + nombre + loteCorto);
+    return f;
+}
+
+bool SurtidoControlado(Transaction &tr)
+{
+    return PreferenciasModulo(tr).Leer(QStringLiteral("OC2")).value_or(QString()).trimmed() !=
+           kNoGenerar;
 }
 
 QString DescripcionInventario(Origen origen, const QString &folioRequisicion,
@@ -164,6 +256,13 @@ ResultadoMovimiento GeneracionInventario::GenerarMovimientoInventario(const Elec
             } catch (const EErrorQZ &e) {
                 genIn.rollback();
                 r.mensajes.push_back({TipoMensaje::Error, QStringLiteral("Error: ") + e.mensaje()});
+            } catch (FaltaExistencia &falta) {
+                // Nothing of the run was written yet; the dialog's choice stays for it to
+                // offer the shortage choice on what is left.
+                genIn.rollback();
+                r.intentado = false;
+                r.faltantes = std::move(falta.faltantes);
+                return r;
             }
         }
     } catch (const DbError &e) {
@@ -233,7 +332,8 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
         int detId;
         int articuloId;
         QString nombre;
-        Decimal unidades;
+        Decimal unidades; // what the warehouse issues
+        Decimal surtidas; // what the line counts as supplied
     };
     const bool a4No = LeerPreferencia(m_tr, QStringLiteral("A4")) == kNoGenerar;
     ArticulosInventario articulos(m_tr);
@@ -246,41 +346,28 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
             continue;
         if (m_origen == Origen::Cotizacion && !esSi(l[QStringLiteral("NIVEL_AUT1")]) && !a4No)
             continue;
-        Decimal unidades = aSurtir;
-        if (eleccion.unidadCompra) {
-            const Decimal contenido = articulos.ContenidoUnidadCompra(articuloId);
-            if (contenido > Decimal(0))
-                unidades = (aSurtir * contenido).rounded(5);
-        }
-        if (unidades > Decimal(0))
+        const UnidadesSurtido u = ConvertirUnidades(
+            aSurtir, articulos.ContenidoUnidadCompra(articuloId), eleccion.unidadCompra);
+        if (u.almacen > Decimal(0))
             renglones.push_back({l[QStringLiteral("DOCTO_RQ_DET_ID")].asInt(), articuloId,
-                                 l[QStringLiteral("NOMBRE_ARTICULO")].asString(), unidades});
+                                 l[QStringLiteral("NOMBRE_ARTICULO")].asString(), u.almacen,
+                                 u.renglon});
     }
 
     // Two workstations issuing the last units of one article: each article is held from here
-    // to the commit and its stock read again under that hold, so the second one fails at once
-    // or, once the first committed, finds the stock the first left.
+    // to the commit and its stock read again under that hold, with the dialog's own check, so
+    // the second one fails at once or, once the first committed, finds the stock the first
+    // left, and its dialog offers the shortage choice again.
     if (ControlarExistencia(m_tr)) {
-        ExistenciasHost existencias(m_tr);
-        DoctosRqDetLotes lotes(m_tr);
-        Decimal pedidas;
+        std::vector<Pedido> pedidos;
         for (const Renglon &l : renglones) {
             articulos.Bloquear(l.articuloId);
-            pedidas = Decimal(0);
-            for (const Renglon &otra : renglones)
-                if (otra.articuloId == l.articuloId)
-                    pedidas += otra.unidades;
-            bool corto = pedidas > existencias.Disponible(l.articuloId, c.almacenId);
-            for (const Row &lote : lotes.DelRenglon(l.detId)) {
-                const int loteId = lote[QStringLiteral("ART_DISCRETO_ID")].asInt();
-                if (lote[QStringLiteral("UNIDADES")].asDecimal() >
-                    existencias.ExistenciaLote(c.almacenId, loteId))
-                    corto = true;
-            }
-            if (corto)
-                throw EErrorQZ(QStringLiteral("El artículo ") + l.nombre +
-                               QStringLiteral(" no tiene suficiente existencia."));
+            pedidos.push_back({l.detId, l.articuloId, l.nombre, l.unidades,
+                               articulos.Seguimiento(l.articuloId) == QLatin1String("L")});
         }
+        Faltantes faltantes = RevisarExistencias(m_tr, m_origen, c.almacenId, pedidos);
+        if (!faltantes.vacio())
+            throw FaltaExistencia{std::move(faltantes)};
     }
 
     c.doctoInId = NuevoDoctoId(m_tr);
@@ -294,6 +381,8 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
         if (!CrearDetalleInventario(c, l.articuloId, l.detId, l.unidades, r))
             throw EErrorQZ(
                 QStringLiteral("No es posible generar renglón de la orden de compra en proceso."));
+        // What a cancellation of the document gives back to this line, and only to it.
+        SurtidoInventario(m_tr).Registrar(c.doctoInId, l.detId, l.surtidas);
         ++c.escritos;
     }
     if (c.escritos == 0)

@@ -5,6 +5,7 @@
 #include "purchasing/cotizaciones/Resultado.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -42,6 +43,33 @@ struct Eleccion
     int centroCostoId = 0; // requisition side: the chosen cost centre; 0 none
 };
 
+// A line a movement asks the warehouse for: its article and the units the warehouse issues.
+struct Pedido
+{
+    int doctoRqDetId = 0;
+    int articuloId = 0;
+    QString nombre;
+    Decimal unidades; // sale units
+    bool lotes = false; // lot-tracked: its assigned lots are checked too
+};
+
+// What a movement would take beyond the stock, as the dialog shows it: the articles (for the
+// shortage choice, or the request's refusal) and the articles whose lots fall short.
+struct Faltantes
+{
+    QStringList articulos;
+    QStringList lotes;
+    bool vacio() const { return articulos.isEmpty() && lotes.isEmpty(); }
+};
+
+// The one stock check of a movement, which the dialog's "Guardar" and the run both apply, so
+// the run never refuses what the dialog accepted: the lines of one article together against
+// the stock of the origin warehouse (a requisition reads the units available, EXIS_DISP; a
+// request the stock, EXIS_UNID), and the units assigned to each lot, over every line, against
+// the lot's stock (a key that names no lot has none). One entry per article. Throws DbError.
+Faltantes RevisarExistencias(Transaction &tr, Origen origen, int almacenId,
+                             const std::vector<Pedido> &pedidos);
+
 struct Mensaje
 {
     TipoMensaje tipo = TipoMensaje::Informacion;
@@ -59,7 +87,27 @@ struct ResultadoMovimiento
     QString ConceptoInventario;
     std::vector<Mensaje> mensajes;
     std::optional<DbError> errorGeneral;
+    // The stock another workstation took since the dialog checked it: the run wrote nothing and
+    // left the transaction with the dialog's choice open, for the dialog to offer its shortage
+    // choice again. Not `intentado`.
+    Faltantes faltantes;
 };
+
+// The units of a line typed in the dialog, in the two units that count them. A line's quantity,
+// its supplied units and what a cancellation gives back are in the line's own unit, the
+// article's purchase unit; the warehouse counts its stock and lots in the sale unit, and
+// CONTENIDO_UNIDAD_COMPRA sale units make one purchase unit. With "Unidad de compra" the typed
+// units are purchase units; with "Unidad de venta" (or an article without content) they are
+// what the warehouse issues.
+struct UnidadesSurtido
+{
+    Decimal almacen; // what the warehouse issues (sale units)
+    Decimal renglon; // what the line counts as supplied (purchase units)
+};
+UnidadesSurtido ConvertirUnidades(const Decimal &tecleadas, const Decimal &contenido,
+                                  bool unidadCompra);
+// The typed units that make `renglon` units of the line.
+Decimal TecleadasDeRenglon(const Decimal &renglon, const Decimal &contenido, bool unidadCompra);
 
 // The line being written (from 1) of how many.
 using Progreso = std::function<void(int actual, int total)>;
@@ -87,7 +135,8 @@ public:
     Resultado PermitirMovimiento(bool nivel1, bool nivel2);
 
     // The run. Never throws: every outcome is in the answer, and the transaction has been
-    // committed (ok) or rolled back (not ok).
+    // committed (ok) or rolled back (not ok), except when the stock fell short meanwhile
+    // (`faltantes`): then only the run's own writes are undone.
     ResultadoMovimiento GenerarMovimientoInventario(const Eleccion &eleccion,
                                                     const Progreso &progreso = {});
 
@@ -111,5 +160,11 @@ private:
 // ACEPTAR_SIN_EXIS says "S" (accept without stock), a missing preference included. Throws
 // DbError.
 bool ControlarExistencia(Transaction &tr);
+
+// Whether supply is controlled (preference OC2): the listing procedures keep each line's
+// supplied units and offer only what is pending unless OC2 is "N", a company without the row
+// included; the dialog's limit and bookkeeping and a cancellation's give-back read it the same
+// way, so supplied units are never kept by one and dropped by another. Throws DbError.
+bool SurtidoControlado(Transaction &tr);
 
 } // namespace rq::inventarios

@@ -52,6 +52,10 @@ LotesComp::Lote LotesComp::Nuevo() const
 
 Resultado LotesComp::Publicar(Lote lote)
 {
+    // A row without a lot says nothing of where its units come from.
+    if (lote.clave.trimmed().isEmpty())
+        return Resultado::Rechazo(QStringLiteral("Es necesario seleccionar el lote."), {},
+                                  cotizaciones::TipoMensaje::Advertencia);
     if (lote.unidades.isZero())
         return Resultado::Rechazo(QStringLiteral("Las unidades están incorrectas."), {},
                                   cotizaciones::TipoMensaje::Advertencia);
@@ -108,13 +112,16 @@ bool LotesComp::Aceptar(const Preguntar &preguntar, QString *aviso)
                                             "existencia.\r¿Desea aún así registrar la salida?")))
         return false;
 
-    // Compared exactly: a fraction of a unit left out of the lots is still left out.
+    // Requested and assigned are compared to the cent (rounded half away from zero), as the
+    // host's ROUND_PROD(1, units, 0.01) gives them.
     Decimal pedidas;
     if (!Decimal::tryParse(m_unidades.trimmed(), &pedidas))
         pedidas = Decimal(0);
+    pedidas = pedidas.rounded(2);
     Decimal asignadas;
     for (const Lote &l : m_lotes)
         asignadas += l.unidades;
+    asignadas = asignadas.rounded(2);
     if (pedidas < asignadas) {
         *aviso = QStringLiteral("Las unidades estan incorrectas.");
         return false;

@@ -55,8 +55,8 @@ public:
     // A new row, preset with the units to supply (1 when they are not a number), for the user
     // to correct.
     Lote Nuevo() const;
-    // Posts a row (new when its id is 0): refused, with its warning, when its units are 0.
-    // Throws DbError.
+    // Posts a row (new when its id is 0): refused, with its warning, when it names no lot or its
+    // units are 0. Throws DbError.
     Resultado Publicar(Lote lote);
     // Deletes the row at `indice`. Throws DbError.
     void Borrar(int indice);

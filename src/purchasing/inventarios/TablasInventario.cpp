@@ -420,15 +420,40 @@ int DoctosReqLigas::RequisicionDeInventario(const QString &folioIn, int concepto
     return q.eof() ? 0 : q.field(0).asInt();
 }
 
+void SurtidoInventario::Registrar(int doctoInId, int doctoRqDetId, const Decimal &unidades)
+{
+    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_SURTIDO_INVENTARIO (DOCTO_IN_ID, "
+                                 "DOCTO_RQ_DET_ID, UNIDADES) VALUES (:DOCTO_IN_ID, "
+                                 ":DOCTO_RQ_DET_ID, :UNIDADES)"));
+    q.bind(QStringLiteral("DOCTO_IN_ID"), doctoInId)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .bind(QStringLiteral("UNIDADES"), unidades)
+        .execute();
+}
+
+std::vector<std::pair<int, Decimal>> SurtidoInventario::DelDocumento(int doctoInId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.DOCTO_RQ_DET_ID, A.UNIDADES FROM "
+                                 "QZRQ_SURTIDO_INVENTARIO A WHERE A.DOCTO_IN_ID = :DOCTO_IN_ID "
+                                 "ORDER BY A.DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("DOCTO_IN_ID"), doctoInId);
+    std::vector<std::pair<int, Decimal>> r;
+    for (const Row &f : filas(q))
+        r.emplace_back(f[QStringLiteral("DOCTO_RQ_DET_ID")].asInt(),
+                       f[QStringLiteral("UNIDADES")].asDecimal());
+    return r;
+}
+
 std::vector<Row> ArticulosPorSurtir(Transaction &tr, bool requisicion, int doctoRqId)
 {
     Query q(tr, requisicion
-                    ? QStringLiteral("SELECT A.*, B.CONTENIDO_UNIDAD_COMPRA, B.SEGUIMIENTO, "
-                                     "B.ES_ALMACENABLE, B.ES_JUEGO FROM "
+                    ? QStringLiteral("SELECT A.*, B.CONTENIDO_UNIDAD_COMPRA, B.UNIDAD_VENTA, "
+                                     "B.SEGUIMIENTO, B.ES_ALMACENABLE, B.ES_JUEGO FROM "
                                      "QZRQ_ARTS_XSURT_REQ(:V_DOCTO_RQ_ID) A INNER JOIN ARTICULOS "
                                      "B ON (A.ARTICULO_ID = B.ARTICULO_ID) WHERE "
                                      "B.ES_ALMACENABLE = 'S' ORDER BY A.DOCTO_RQ_DET_ID")
-                    : QStringLiteral("SELECT A.*, B.CONTENIDO_UNIDAD_COMPRA, B.SEGUIMIENTO FROM "
+                    : QStringLiteral("SELECT A.*, B.CONTENIDO_UNIDAD_COMPRA, B.UNIDAD_VENTA, "
+                                     "B.SEGUIMIENTO FROM "
                                      "QZRQ_ARTS_INV_XORD(:V_DOCTO_RQ_ID, :V_PROVEEDOR_ID) A "
                                      "INNER JOIN ARTICULOS B ON (A.ARTICULO_ID = B.ARTICULO_ID) "
                                      "ORDER BY A.DOCTO_RQ_DET_ID"));

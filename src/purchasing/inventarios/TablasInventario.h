@@ -243,10 +243,28 @@ private:
     Transaction &m_tr;
 };
 
+// QZRQ_SURTIDO_INVENTARIO: what each inventory document supplied to each line it issued, in the
+// line's own units (those of its quantity and of its supplied units). A cancelled document
+// gives back exactly this, to exactly these lines, whatever unit it was issued in and whatever
+// other documents of the same article the lines have.
+class SurtidoInventario
+{
+public:
+    explicit SurtidoInventario(Transaction &tr)
+        : m_tr(tr)
+    {}
+    void Registrar(int doctoInId, int doctoRqDetId, const Decimal &unidades);
+    // (line, units) of the document; empty for a document issued before this was kept.
+    std::vector<std::pair<int, Decimal>> DelDocumento(int doctoInId);
+
+private:
+    Transaction &m_tr;
+};
+
 // The lines of a document still to be supplied, as the inventory dialog lists them: the
 // listing procedure of the requisition (QZRQ_ARTS_XSURT_REQ, storable articles only) or of the
-// request (QZRQ_ARTS_INV_XORD, every supplier) joined to the article's purchase content and
-// tracking, by line. The procedures write the supplied units of the lines in `tr`.
+// request (QZRQ_ARTS_INV_XORD, every supplier) joined to the article's purchase content, sale
+// unit (the unit its stock and lots are counted in) and tracking, by line. The procedures write the supplied units of the lines in `tr`.
 std::vector<Row> ArticulosPorSurtir(Transaction &tr, bool requisicion, int doctoRqId);
 
 } // namespace rq::inventarios

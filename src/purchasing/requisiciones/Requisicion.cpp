@@ -926,20 +926,24 @@ void Requisicion::MostrarDocumentosRelacionados()
                  "INNER JOIN QZRQ_DOCTOS_RQ B ON(B.DOCTO_RQ_ID = A.DOCTO_RQ_DEST_ID) "
                  "WHERE DOCTO_RQ_FTE_ID =:DOCTO_RQ_FTE_ID"),
              QStringLiteral("DOCTO_RQ_FTE_ID"), campo(QStringLiteral("DOCTO_RQ_ID")));
-    // Inventory documents by folio and concept; purchase orders by folio among the orders.
+    // Inventory documents by folio and concept; purchase orders by folio among the orders. A
+    // host document that no longer exists shows nothing but its link.
     m_documentos = leer(
         QStringLiteral(
             "SELECT B.DOCTO_REQ_LIGA_ID, "
             "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN I.FOLIO ELSE O.FOLIO END AS FOLIO, "
             "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CAST(I.FECHA AS DATE) ELSE O.FECHA END AS FECHA, "
             "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN CI.NOMBRE "
+            "     WHEN O.DOCTO_CM_ID IS NULL THEN NULL "
             "     ELSE 'Orden de compra' END AS DOCUMENTO, "
             "CASE WHEN B.FOLIO_OCM_DEST IS NULL THEN "
-            "       CASE WHEN I.CANCELADO = 'S' THEN 'SI' "
+            "       CASE WHEN I.DOCTO_IN_ID IS NULL THEN NULL "
+            "            WHEN UPPER(I.CANCELADO) = 'S' THEN 'SI' "
             "            WHEN I.CANCELADO IS NULL OR TRIM(I.CANCELADO) = '' "
-            "                 OR I.CANCELADO = 'N' THEN 'NO' "
+            "                 OR UPPER(I.CANCELADO) = 'N' THEN 'NO' "
             "            ELSE 'NORMAL' END "
-            "     ELSE CASE WHEN O.ESTATUS = 'C' THEN 'SI' ELSE 'NO' END "
+            "     WHEN O.DOCTO_CM_ID IS NULL THEN NULL "
+            "     ELSE CASE WHEN UPPER(O.ESTATUS) = 'C' THEN 'SI' ELSE 'NO' END "
             "END AS CANCELADO "
             "FROM QZRQ_DOCTOS_RQ A "
             "INNER JOIN QZRQ_DOCTOS_REQ_LIGAS B ON (B.FOLIO_REQ_FTE = A.FOLIO) "

@@ -1,7 +1,14 @@
+#include "common/modulo/Modulo.h"
+#include "db/DbError.h"
 #include "purchasing/inventarios/CancelacionDocumento.h"
 #include "tests/purchasing/inventarios/InventarioFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rq::test {
 namespace {
@@ -37,16 +44,21 @@ protected:
             permiso(QString::fromLatin1(clave), kCompradorId);
     }
 
-    // A workstation of the buyer: its own attachment.
-    std::unique_ptr<Database> estacion()
+    ConnectParams comprador() const
     {
         ConnectParams p;
         p.path = server.remotePath(companyPath());
         p.user = QStringLiteral("COMPRADOR");
         p.password = m_clave;
         p.role = QStringLiteral("USUARIO_CORVANTA");
+        return p;
+    }
+
+    // A workstation of the buyer: its own attachment.
+    std::unique_ptr<Database> estacion()
+    {
         auto db = std::make_unique<Database>();
-        db->attach(p);
+        db->attach(comprador());
         return db;
     }
 
@@ -147,19 +159,403 @@ TEST_F(InventarioServidorTest, TwoWorkstationsCannotBothIssueTheLastUnitsOfAnArt
     ASSERT_TRUE(primero.ok) << mensajes(primero).toStdString();
     EXPECT_EQ(existencia(kHojas, kGeneral), Decimal(0));
 
-    // The second, whose dialog accepted the same 5 units before, finds none left.
+    // The second, whose dialog accepted the same 5 units before, finds none left: it writes
+    // nothing and leaves its dialog's choice open, and the dialog offers the shortage choice on
+    // what the run found.
     const inventarios::ResultadoMovimiento segundo =
         inventarios::GeneracionInventario(trB, modulo, Origen::Requisicion, 8003)
             .GenerarMovimientoInventario(dB.eleccion());
     EXPECT_FALSE(segundo.ok);
-    EXPECT_TRUE(mensajes(segundo).startsWith(
-        QStringLiteral("Error: El artículo Hojas carta cot no tiene suficiente existencia.")))
-        << mensajes(segundo).toStdString();
+    EXPECT_FALSE(segundo.intentado);
+    EXPECT_TRUE(segundo.mensajes.empty()) << mensajes(segundo).toStdString();
+    EXPECT_EQ(segundo.faltantes.articulos,
+              QStringList{QStringLiteral("El artículo Hojas carta cot.")});
+    ASSERT_TRUE(trB.active());
+    QStringList ofrecidos;
+    EXPECT_EQ(dB.Guardar(
+                     [&](const QStringList &articulos) {
+                         ofrecidos = articulos;
+                         return QStringLiteral("1");
+                     },
+                     &segundo.faltantes)
+                  .mensaje,
+              QStringLiteral("Error 2 artículos sin suficiente existencia."));
+    EXPECT_EQ(ofrecidos, segundo.faltantes.articulos);
+    trB.rollback();
     EXPECT_EQ(existencia(kHojas, kGeneral), Decimal(0));
     EXPECT_EQ(entero("SELECT COUNT(*) FROM DOCTOS_IN"), 1);
     EXPECT_EQ(decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
                       otra),
               Decimal(0));
+}
+
+// A workstation in a child process: it attaches as the buyer with its own module state, does
+// `trabajo` in one transaction and stays, holding its attachment and that transaction, until it
+// is killed with SIGKILL, as a crash or "End task" would end the program. Nothing here waits on
+// a clock: the parent blocks on the child's report.
+class EstacionHija
+{
+public:
+    using Trabajo = std::function<QByteArray(Modulo &, Transaction &)>;
+
+    EstacionHija(const ConnectParams &params, const Trabajo &trabajo)
+    {
+        int aviso[2];
+        if (::pipe(aviso) != 0)
+            throw std::runtime_error("pipe");
+        m_pid = ::fork();
+        if (m_pid < 0)
+            throw std::runtime_error("fork");
+        if (m_pid == 0) {
+            ::close(aviso[0]);
+            QByteArray texto;
+            try {
+                auto modulo = std::make_unique<Modulo>();
+                modulo->IBDatabase1.attach(params);
+                modulo->setUsuario(1, QStringLiteral("COMPRADOR"));
+                auto tr = std::make_unique<Transaction>(modulo->IBDatabase1);
+                texto = trabajo(*modulo, *tr);
+                modulo.release(); // kept, with its transaction, until the kill
+                tr.release();
+            } catch (const std::exception &e) {
+                texto = QByteArray("error: ") + e.what();
+            }
+            texto.replace('\n', ' ');
+            texto += '\n';
+            (void)!::write(aviso[1], texto.constData(), size_t(texto.size()));
+            for (;;)
+                ::pause();
+        }
+        ::close(aviso[1]);
+        char c = 0;
+        while (::read(aviso[0], &c, 1) == 1 && c != '\n')
+            informe.append(c);
+        ::close(aviso[0]);
+    }
+    ~EstacionHija() { matar(); }
+
+    void matar()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        int estado = 0;
+        ::waitpid(m_pid, &estado, 0);
+        m_pid = 0;
+    }
+
+    QByteArray informe; // "lista" once the child holds what it was asked to
+private:
+    pid_t m_pid = 0;
+};
+
+// A requisition's units as the buyer issues them and gives them back, whatever unit they are
+// typed in and however many documents and workstations take part: each line's supplied units
+// stay what its live documents issued it, in the line's own unit, and the run takes exactly
+// what the dialog accepted.
+TEST_F(InventarioServidorTest, UnitBookkeepingOfIssuesAndCancellations)
+{
+    RQ_REQUIRE_SERVER(server);
+    // Reactivo is bought in boxes of 12 bottles too.
+    exec("UPDATE ARTICULOS SET UNIDAD_COMPRA = 'CAJA', UNIDAD_VENTA = 'FRASCO', "
+         "CONTENIDO_UNIDAD_COMPRA = 12 WHERE ARTICULO_ID = 955");
+    // Without key 556 a lot line may leave a rest to the catch-all lot.
+    exec("DELETE FROM QZRQ_DERECHOS_USUARIOS WHERE CLAVE_OBJETO = '556'");
+
+    // One case's requisition: clips 3 and 2 boxes, hojas 10 and 12, reactivo 2 boxes.
+    using Prueba = std::remove_reference_t<decltype(*this)>;
+    struct Escena
+    {
+        Prueba &t;
+        int req = 0;
+        std::vector<int> det;
+        std::unique_ptr<Database> a;
+        std::unique_ptr<Database> b;
+
+        // A whole movement on `db` (the dialog's choice, "Guardar", the run).
+        Movimiento emitir(Database &db, const std::map<int, const char *> &unidades,
+                          bool unidadCompra = true, const QString &opcion = {})
+        {
+            Transaction tr(db);
+            return t.mover(
+                tr, Origen::Requisicion, req,
+                [&](DoctoInventarios &d) {
+                    d.UnidadCompra = unidadCompra;
+                    for (const auto &[i, u] : unidades)
+                        elegir(d, det[size_t(i)], u);
+                },
+                false, opcion);
+        }
+        // "Cancelar" on the related document, committed.
+        void cancelar(Database &db, const QString &folio)
+        {
+            Transaction tr(db);
+            inventarios::CancelacionDocumento(tr, t.modulo, Origen::Requisicion)
+                .CancelarDoctoRelacionado({QStringLiteral("Salida por consumo"), folio});
+            tr.commit();
+        }
+        Decimal surtidas(int i)
+        {
+            return t.decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                             "DOCTO_RQ_DET_ID = :ID",
+                             det[size_t(i)]);
+        }
+        Decimal existencia(int articulo) { return t.existencia(articulo, kGeneral); }
+        Decimal lote(int loteId)
+        {
+            return t.decimal("SELECT EXISTENCIA FROM EXIS_DISCRETOS WHERE ALMACEN_ID = 951 AND "
+                             "ART_DISCRETO_ID = :ID",
+                             loteId);
+        }
+        std::unique_ptr<EstacionHija> hija(const EstacionHija::Trabajo &trabajo)
+        {
+            return std::make_unique<EstacionHija>(t.comprador(), trabajo);
+        }
+    };
+    const auto numero = [](const char *texto) { return Decimal::parse(QString::fromLatin1(texto)); };
+
+    struct Caso
+    {
+        const char *nombre;
+        std::function<void(Escena &)> pasos;
+    };
+    const std::vector<Caso> casos = {
+        {"boxes issued to two lines by two documents, the first cancelled",
+         [&](Escena &e) {
+             const Movimiento m1 = e.emitir(*e.a, {{0, "1"}});
+             const Movimiento m2 = e.emitir(*e.a, {{1, "2"}});
+             ASSERT_TRUE(m1.generacion.ok && m2.generacion.ok);
+             EXPECT_EQ(e.surtidas(0), Decimal(1));
+             EXPECT_EQ(e.existencia(kClips), Decimal(64));
+             e.cancelar(*e.b, m1.generacion.FolioInventario);
+             EXPECT_EQ(e.surtidas(0), Decimal(0));
+             EXPECT_EQ(e.surtidas(1), Decimal(2));
+             EXPECT_EQ(e.existencia(kClips), Decimal(76));
+         }},
+        {"the same, the second cancelled",
+         [&](Escena &e) {
+             const Movimiento m1 = e.emitir(*e.a, {{0, "1"}});
+             const Movimiento m2 = e.emitir(*e.a, {{1, "2"}});
+             ASSERT_TRUE(m1.generacion.ok && m2.generacion.ok);
+             e.cancelar(*e.b, m2.generacion.FolioInventario);
+             EXPECT_EQ(e.surtidas(0), Decimal(1));
+             EXPECT_EQ(e.surtidas(1), Decimal(0));
+             EXPECT_EQ(e.existencia(kClips), Decimal(88));
+         }},
+        {"pieces typed in the sale unit count as part of a box",
+         [&](Escena &e) {
+             const Movimiento m = e.emitir(*e.a, {{0, "6"}}, false);
+             ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+             EXPECT_EQ(e.surtidas(0), numero("0.5"));
+             EXPECT_EQ(e.existencia(kClips), Decimal(94));
+             {
+                 // What is left to supply, in boxes; more than that in pieces is refused.
+                 Transaction tr(*e.a);
+                 DoctoInventarios d(tr, e.t.modulo, Origen::Requisicion);
+                 d.DoctoRqId = e.req;
+                 ASSERT_TRUE(d.FormShow(false).ok);
+                 const int f = fila(d, e.det[0]);
+                 EXPECT_EQ(d.Renglones()[size_t(f)].porSurtir, numero("2.5"));
+                 d.UnidadCompra = false;
+                 EXPECT_FALSE(d.PonerCantidad(f, Decimal(31)).ok);
+                 EXPECT_TRUE(d.PonerCantidad(f, Decimal(30)).ok);
+                 tr.rollback();
+             }
+             e.cancelar(*e.b, m.generacion.FolioInventario);
+             EXPECT_EQ(e.surtidas(0), Decimal(0));
+             EXPECT_EQ(e.existencia(kClips), Decimal(100));
+         }},
+        {"lots are given and shown in the warehouse's unit",
+         [&](Escena &e) {
+             Transaction tr(*e.a);
+             const Movimiento m = e.t.mover(tr, Origen::Requisicion, e.req,
+                                            [&](DoctoInventarios &d) {
+                                                elegir(d, e.det[4], "2");
+                                                const int f = fila(d, e.det[4]);
+                                                EXPECT_EQ(d.UnidadesAlmacen(f), Decimal(24));
+                                                EXPECT_EQ(DoctoInventarios::UnidadAlmacen(
+                                                              d.Renglones()[size_t(f)]),
+                                                          QStringLiteral("FRASCO"));
+                                                e.t.lote(tr, e.det[4], "L-01", "20");
+                                            });
+             ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+             EXPECT_EQ(e.surtidas(4), Decimal(2));
+             EXPECT_EQ(e.lote(kLote1), Decimal(10));
+             EXPECT_EQ(e.existencia(kReactivo), Decimal(76));
+             e.cancelar(*e.b, m.generacion.FolioInventario);
+             EXPECT_EQ(e.surtidas(4), Decimal(0));
+             EXPECT_EQ(e.lote(kLote1), Decimal(30));
+             EXPECT_EQ(e.existencia(kReactivo), Decimal(100));
+         }},
+        {"the sale unit chosen after the lots is refused at \"Guardar\"",
+         [&](Escena &e) {
+             Transaction tr(*e.a);
+             const Movimiento m = e.t.mover(tr, Origen::Requisicion, e.req,
+                                            [&](DoctoInventarios &d) {
+                                                elegir(d, e.det[4], "2");
+                                                e.t.lote(tr, e.det[4], "L-01", "24");
+                                                d.UnidadCompra = false;
+                                            });
+             EXPECT_FALSE(m.guardar.ok);
+             EXPECT_TRUE(m.guardar.mensaje.startsWith(
+                 QStringLiteral("El artículo Reactivo tiene lotes por más unidades (24) de las "
+                                "que se surten (2 FRASCO).")))
+                 << m.guardar.mensaje.toStdString();
+             EXPECT_EQ(e.existencia(kReactivo), Decimal(100));
+         }},
+        {"two lines of one article against the stock of both",
+         [&](Escena &e) {
+             Transaction tr(*e.a);
+             QStringList ofrecidos;
+             DoctoInventarios d(tr, e.t.modulo, Origen::Requisicion);
+             d.DoctoRqId = e.req;
+             ASSERT_TRUE(d.FormShow(false).ok);
+             elegir(d, e.det[2], "10");
+             elegir(d, e.det[3], "12");
+             // No choice: refused, as before the run.
+             EXPECT_EQ(d.Guardar([](const QStringList &) { return QString(); }).mensaje,
+                       QStringLiteral("Error 1, artículos sin suficiente existencia."));
+             ASSERT_TRUE(d.Guardar([&](const QStringList &articulos) {
+                              ofrecidos = articulos;
+                              return QStringLiteral("1");
+                          }).ok);
+             EXPECT_EQ(ofrecidos, QStringList{QStringLiteral("El artículo Hojas carta cot.")});
+             const inventarios::ResultadoMovimiento r =
+                 inventarios::GeneracionInventario(tr, e.t.modulo, Origen::Requisicion, e.req)
+                     .GenerarMovimientoInventario(d.eleccion());
+             ASSERT_TRUE(r.ok) << mensajes(r).toStdString();
+             EXPECT_EQ(e.surtidas(2), Decimal(10));
+             EXPECT_EQ(e.surtidas(3), Decimal(10));
+             EXPECT_EQ(e.existencia(kHojas), Decimal(0));
+         }},
+        {"another workstation takes the stock between the dialog and the run",
+         [&](Escena &e) {
+             Transaction tr(*e.a);
+             DoctoInventarios d(tr, e.t.modulo, Origen::Requisicion);
+             d.DoctoRqId = e.req;
+             ASSERT_TRUE(d.FormShow(false).ok);
+             elegir(d, e.det[2], "10");
+             ASSERT_TRUE(d.Guardar({}).ok);
+             // The other workstation issues 15 of its own requisition and commits.
+             e.t.documento(e.req + 1, QStringLiteral("REQ%1").arg(e.req + 1),
+                           QStringLiteral("R"));
+             const int otra = e.t.linea(e.req + 1, 1, kHojas, "15");
+             {
+                 Transaction trB(*e.b);
+                 const Movimiento m = e.t.mover(trB, Origen::Requisicion, e.req + 1,
+                                                [&](DoctoInventarios &o) {
+                                                    elegir(o, otra, "15");
+                                                });
+                 ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+             }
+             const inventarios::ResultadoMovimiento corto =
+                 inventarios::GeneracionInventario(tr, e.t.modulo, Origen::Requisicion, e.req)
+                     .GenerarMovimientoInventario(d.eleccion());
+             EXPECT_FALSE(corto.ok);
+             EXPECT_FALSE(corto.intentado);
+             ASSERT_TRUE(tr.active()) << mensajes(corto).toStdString();
+             // The dialog, still open, offers its choice on what is left.
+             ASSERT_TRUE(d.Guardar([](const QStringList &) { return QStringLiteral("1"); },
+                                   &corto.faltantes)
+                             .ok);
+             const inventarios::ResultadoMovimiento r =
+                 inventarios::GeneracionInventario(tr, e.t.modulo, Origen::Requisicion, e.req)
+                     .GenerarMovimientoInventario(d.eleccion());
+             ASSERT_TRUE(r.ok) << mensajes(r).toStdString();
+             EXPECT_EQ(e.surtidas(2), Decimal(5));
+             EXPECT_EQ(e.existencia(kHojas), Decimal(0));
+         }},
+        {"a request reads the stock, not what is committed, in the dialog and in the run",
+         [&](Escena &e) {
+             e.t.exec("UPDATE EXISTENCIAS_ALMACEN SET COMPROMETIDA = 18 WHERE ARTICULO_ID = 951 "
+                      "AND ALMACEN_ID = 951");
+             Transaction tr(*e.a);
+             const Movimiento m =
+                 e.t.mover(tr, Origen::Cotizacion, kCot, [&](DoctoInventarios &d) {
+                     ASSERT_TRUE(d.PonerCantidad(fila(d, e.t.lineaCot[0]), Decimal(4)).ok);
+                 });
+             ASSERT_TRUE(m.guardar.ok) << m.guardar.mensaje.toStdString();
+             ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+             EXPECT_EQ(e.existencia(kHojas), Decimal(16));
+         }},
+        {"the program killed after the dialog's \"Guardar\" leaves nothing",
+         [&](Escena &e) {
+             auto hija = e.hija([&](Modulo &m, Transaction &tr) -> QByteArray {
+                 DoctoInventarios d(tr, m, Origen::Requisicion);
+                 d.DoctoRqId = e.req;
+                 if (!d.FormShow(false).ok)
+                     return "abrir";
+                 const int f = fila(d, e.det[0]);
+                 if (f < 0 || !d.PonerCantidad(f, Decimal(3)).ok)
+                     return "cantidad";
+                 d.PonerSeleccion(f, true);
+                 const DoctoInventarios::ResultadoGuardar g = d.Guardar({});
+                 return g.ok ? QByteArray("lista") : "guardar: " + g.mensaje.toUtf8();
+             });
+             ASSERT_EQ(hija->informe, "lista");
+             {
+                 // Its dialog holds the requisition: another one is refused at once.
+                 Transaction tr(*e.a);
+                 DoctoInventarios d(tr, e.t.modulo, Origen::Requisicion);
+                 d.DoctoRqId = e.req;
+                 try {
+                     d.FormShow(false);
+                     ADD_FAILURE() << "opened while another workstation held it";
+                 } catch (const DbError &error) {
+                     EXPECT_TRUE(error.isLockConflict()) << error.message().toStdString();
+                 }
+             }
+             hija->matar();
+             // What its dialog wrote went with it. (Only read from here on: the server undoes
+             // the killed attachment's transaction as soon as it notices, not at a moment a
+             // test could wait for without a clock.)
+             EXPECT_EQ(e.surtidas(0), Decimal(0));
+             EXPECT_EQ(e.t.entero("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = "
+                                  ":ID AND (SELECCIONADO = 'S' OR CANTIDAD_A_SURT <> 0)",
+                                  e.req),
+                       0);
+         }},
+        {"the program killed in the middle of a cancellation gives nothing back",
+         [&](Escena &e) {
+             const Movimiento m = e.emitir(*e.a, {{0, "1"}, {1, "2"}});
+             ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+             const QString folio = m.generacion.FolioInventario;
+             auto hija = e.hija([&](Modulo &mod, Transaction &tr) -> QByteArray {
+                 inventarios::CancelacionDocumento(tr, mod, Origen::Requisicion)
+                     .CancelarDoctoRelacionado({QStringLiteral("Salida por consumo"), folio});
+                 return "lista";
+             });
+             ASSERT_EQ(hija->informe, "lista");
+             EXPECT_THROW(e.cancelar(*e.b, folio), DbError);
+             hija->matar();
+             // The document is still live and every unit stays where it was.
+             EXPECT_EQ(e.t.texto("SELECT CANCELADO FROM DOCTOS_IN WHERE DOCTO_IN_ID = "
+                                 "(SELECT MAX(DOCTO_IN_ID) FROM DOCTOS_IN)"),
+                       QStringLiteral("N"));
+             EXPECT_EQ(e.surtidas(0), Decimal(1));
+             EXPECT_EQ(e.surtidas(1), Decimal(2));
+             EXPECT_EQ(e.existencia(kClips), Decimal(64));
+         }},
+    };
+
+    int requisicion = 8100;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        requisicion += 2;
+        for (const char *sql :
+             {"UPDATE EXISTENCIAS_ALMACEN SET EXISTENCIA = 20, COMPROMETIDA = 0 WHERE "
+              "ARTICULO_ID = 951 AND ALMACEN_ID = 951",
+              "UPDATE EXISTENCIAS_ALMACEN SET EXISTENCIA = 100, COMPROMETIDA = 0 WHERE "
+              "ARTICULO_ID IN (954, 955) AND ALMACEN_ID = 951",
+              "UPDATE EXIS_DISCRETOS SET EXISTENCIA = 30 WHERE ART_DISCRETO_ID IN (971, 972)"})
+            exec(sql);
+        documento(requisicion, QStringLiteral("REQ%1").arg(requisicion), QStringLiteral("R"));
+        Escena e{*this, requisicion, {}, estacion(), estacion()};
+        e.det = {linea(requisicion, 1, kClips, "3"), linea(requisicion, 2, kClips, "2"),
+                 linea(requisicion, 3, kHojas, "10"), linea(requisicion, 4, kHojas, "12"),
+                 linea(requisicion, 5, kReactivo, "2")};
+        caso.pasos(e);
+    }
 }
 
 } // namespace

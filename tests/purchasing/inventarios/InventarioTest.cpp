@@ -1,4 +1,5 @@
 #include "purchasing/inventarios/CancelacionDocumento.h"
+#include "db/DbError.h"
 #include "purchasing/documentos/EErrorQZ.h"
 #include "tests/purchasing/inventarios/InventarioFixture.h"
 
@@ -212,6 +213,101 @@ TEST_F(InventarioTest, UnitsAreControlledBySupplyAndOfferedAgainWithout)
     ASSERT_TRUE(d.FormShow(false).ok);
     EXPECT_EQ(d.Renglones()[size_t(fila(d, lineaReq[0]))].porSurtir, Decimal(10));
     EXPECT_TRUE(d.PonerCantidad(fila(d, lineaReq[0]), Decimal(15)).ok);
+    tr.rollback();
+}
+
+// A company without the supply preference: the listing keeps the supplied units and offers
+// only what is pending, and the dialog, the run and a cancellation count them the same way.
+TEST_F(InventarioTest, WithoutTheSupplyPreferenceSupplyStaysControlled)
+{
+    exec("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'OC2'");
+    const Movimiento primero = mover(Origen::Requisicion, kReq, [this](DoctoInventarios &d) {
+        EXPECT_EQ(d.ControlarUnidades, QStringLiteral("S"));
+        elegir(d, lineaReq[0], "4");
+    });
+    ASSERT_TRUE(primero.generacion.ok) << mensajes(primero.generacion).toStdString();
+    EXPECT_EQ(decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                      lineaReq[0]),
+              Decimal(4));
+    {
+        Transaction tr(modulo.IBDatabase1);
+        DoctoInventarios d(tr, modulo, Origen::Requisicion);
+        d.DoctoRqId = kReq;
+        ASSERT_TRUE(d.FormShow(false).ok);
+        const int f = fila(d, lineaReq[0]);
+        EXPECT_EQ(d.Renglones()[size_t(f)].surtidas, Decimal(4));
+        EXPECT_EQ(d.Renglones()[size_t(f)].porSurtir, Decimal(6));
+        EXPECT_FALSE(d.PonerCantidad(f, Decimal(7)).ok);
+        tr.rollback();
+    }
+    // The rest issued, the line is no longer listed; the first document cancelled, its 4 come
+    // back and are offered again.
+    ASSERT_TRUE(mover(Origen::Requisicion, kReq, [this](DoctoInventarios &d) {
+                    elegir(d, lineaReq[0], "6");
+                }).generacion.ok);
+    Transaction tr(modulo.IBDatabase1);
+    DoctoInventarios d(tr, modulo, Origen::Requisicion);
+    d.DoctoRqId = kReq;
+    ASSERT_TRUE(d.FormShow(false).ok);
+    EXPECT_EQ(fila(d, lineaReq[0]), -1);
+    tr.rollback();
+    inventarios::CancelacionDocumento c(tr, modulo, Origen::Requisicion);
+    c.CancelarDoctoRelacionado({QStringLiteral("Salida por consumo"),
+                                primero.generacion.FolioInventario});
+    tr.commit();
+    ASSERT_TRUE(d.FormShow(false).ok);
+    ASSERT_GE(fila(d, lineaReq[0]), 0);
+    EXPECT_EQ(d.Renglones()[size_t(fila(d, lineaReq[0]))].porSurtir, Decimal(4));
+    tr.rollback();
+
+    // The request's listing reads it the same way.
+    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = 3 WHERE DOCTO_RQ_DET_ID = :ID",
+         {{QStringLiteral("ID"), lineaCot[0]}});
+    DoctoInventarios cot(tr, modulo, Origen::Cotizacion);
+    cot.DoctoRqId = kCot;
+    ASSERT_TRUE(cot.FormShow(false).ok);
+    EXPECT_EQ(cot.Renglones()[size_t(fila(cot, lineaCot[0]))].porSurtir, Decimal(1));
+    EXPECT_EQ(cot.Renglones()[size_t(fila(cot, lineaCot[0]))].surtidas, Decimal(3));
+    tr.rollback();
+}
+
+// "Marcar todos los  registros" writes every listed line under its savepoint: a failure on one
+// line takes back the others and leaves the list and the window's transaction as they were.
+TEST_F(InventarioTest, MarkingAllLinesIsOneStep)
+{
+    for (const char *sql :
+         {"CREATE EXCEPTION EX_PRUEBA_MARCA 'Renglón bloqueado para marcar.'",
+          "CREATE TRIGGER PRUEBA_MARCA_BU FOR QZRQ_DOCTOS_RQ_DET ACTIVE BEFORE UPDATE POSITION 5 "
+          "AS BEGIN IF (NEW.ARTICULO_ID = 955 AND NEW.SELECCIONADO = 'S' AND "
+          "OLD.SELECCIONADO = 'N') THEN EXCEPTION EX_PRUEBA_MARCA; END"})
+        exec(sql);
+    Transaction tr(modulo.IBDatabase1);
+    DoctoInventarios d(tr, modulo, Origen::Requisicion);
+    d.DoctoRqId = kReq;
+    ASSERT_TRUE(d.FormShow(false).ok);
+    const auto marcadas = [&] {
+        Query q(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = "
+                                   "8001 AND SELECCIONADO = 'S'"));
+        q.execute();
+        return q.field(0).asInt();
+    };
+    try {
+        d.MarcarRegistros(true);
+        ADD_FAILURE() << "the refused line was marked";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Renglón bloqueado para marcar.")))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(tr.active());
+    EXPECT_EQ(marcadas(), 0);
+    for (const DoctoInventarios::Renglon &r : d.Renglones())
+        EXPECT_FALSE(r.seleccionado) << r.nombre.toStdString();
+
+    exec("DROP TRIGGER PRUEBA_MARCA_BU");
+    d.MarcarRegistros(true);
+    EXPECT_EQ(marcadas(), 3);
+    d.MarcarRegistros(false);
+    EXPECT_EQ(marcadas(), 0);
     tr.rollback();
 }
 
@@ -613,7 +709,12 @@ TEST_F(InventarioTest, LotRulesOfTheLotDialog)
         {"7 of a lot holding 5: no", "7", {{"L-02", "7"}}, {false}, false, "", 1},
         {"an exhausted lot", "1", {{"L-03", "1"}}, {false}, false, "", 1},
         {"a key that names no lot", "1", {{"XX-9", "1"}}, {false}, false, "", 1},
-        {"a fraction left out", "2.5", {{"L-01", "2.499"}}, {false}, false, "", 1},
+        // Compared to the cent.
+        {"a thousandth left out", "2.5", {{"L-01", "2.499"}}, {}, true, "", 0},
+        {"a thousandth over", "2.5", {{"L-01", "2.504"}}, {}, true, "", 0},
+        {"a cent left out", "2.5", {{"L-01", "2.494"}}, {false}, false, "", 1},
+        {"a cent over", "2.5", {{"L-01", "2.505"}}, {}, false,
+         "Las unidades estan incorrectas.", 0},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -655,6 +756,9 @@ TEST_F(InventarioTest, LotDialogPostsFooterAndCancel)
     // Only the lots with stock are offered.
     EXPECT_EQ(lotes.Disponibles().size(), 2u);
     inventarios::LotesComp::Lote l = lotes.Nuevo();
+    // "Aceptar" with the new row's lot never chosen stores nothing.
+    EXPECT_EQ(lotes.Publicar(l).mensaje, QStringLiteral("Es necesario seleccionar el lote."));
+    EXPECT_TRUE(lotes.Lotes().empty());
     l.clave = QStringLiteral("L-01");
     l.unidades = Decimal(0);
     EXPECT_EQ(lotes.Publicar(l).mensaje, QStringLiteral("Las unidades están incorrectas."));
@@ -701,9 +805,12 @@ TEST_F(InventarioTest, CancellingAnExitGivesItsUnitsBackToTheLinesOfItsArticle)
     exec("INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_IN_DEST, "
          "CONCEPTO_IN_DEST) VALUES (-1, 'REQ000016', :F, 42)",
          folio);
-    // The exit carries one line of 6 units of the article (the host's own edit of it).
+    // The exit carries one line of 6 units of the article (the host's own edit of it), and
+    // what it supplied to each line was not kept (a document issued before that was kept): its
+    // units go back by article.
     exec("DELETE FROM DOCTOS_IN_DET WHERE ARTICULO_ID = 951 AND UNIDADES = 3");
     exec("UPDATE DOCTOS_IN_DET SET UNIDADES = 6 WHERE ARTICULO_ID = 951");
+    exec("DELETE FROM QZRQ_SURTIDO_INVENTARIO");
     ASSERT_EQ(existencia(kHojas, kGeneral), Decimal(12));
 
     Transaction tr(modulo.IBDatabase1);

@@ -199,5 +199,188 @@ TEST_F(InventarioVentanasTest, AShortageAsksForTheChoiceAndALeftDialogLeavesNoth
     w.close();
 }
 
+// Another workstation takes the stock after the dialog checked it and before the run (here a
+// trigger commits the other workstation's exit in its own transaction the moment "Guardar"
+// writes the lines): the run finds it short, writes nothing, and the dialog stays open with
+// its shortage choice on what is left; the choice made, the run issues what there is.
+TEST_F(InventarioVentanasTest, AShortageTheRunFindsKeepsTheDialogOpenWithItsChoice)
+{
+    exec("CREATE TRIGGER PRUEBA_OTRA_ESTACION FOR QZRQ_DOCTOS_RQ_DET ACTIVE AFTER UPDATE "
+         "POSITION 5 AS BEGIN IF (NEW.SELECCIONADO = 'S') THEN IN AUTONOMOUS TRANSACTION DO "
+         "UPDATE EXISTENCIAS_ALMACEN SET EXISTENCIA = 6 WHERE ARTICULO_ID = 951 AND "
+         "ALMACEN_ID = 951 AND EXISTENCIA = 20; END");
+    TfmRequisiciones &w = requisiciones->ventana();
+    w.documento().DoctoRqId = kReq;
+    w.show();
+    QStringList ofrecidos;
+    QStringList impresos;
+    alAbrir<TfmDoctoInventariosReq>([&](TfmDoctoInventariosReq &d) {
+        QTableWidget *grid = d.wwDBGrid1();
+        const int hojas = filaDe(grid, QStringLiteral("Hojas carta cot"));
+        grid->item(hojas, TfmDoctoInventarios::colASurtir)->setText(QStringLiteral("10"));
+        grid->item(hojas, TfmDoctoInventarios::colOrdenar)->setCheckState(Qt::Checked);
+        alAbrir<inventarios::TForm28>([&](inventarios::TForm28 &f) {
+            ofrecidos << f.Memo1()->toPlainText();
+            // Offered while the inventory dialog is still open.
+            EXPECT_TRUE(d.isVisible());
+            f.Button1()->click();
+        });
+        alAbrir<TfmImpresionDocIN>([&](TfmImpresionDocIN &p) {
+            impresos << p.eFolio()->text();
+            p.close();
+        });
+        d.tbGuardarClick();
+    });
+    w.bnGenerarMovInvClick();
+    EXPECT_EQ(ofrecidos, QStringList{QStringLiteral("El artículo Hojas carta cot.")})
+        << dialogos->texts().join(u'|').toStdString();
+    EXPECT_EQ(impresos, QStringList{QStringLiteral("000000007")});
+    EXPECT_EQ(existencia(kHojas, kGeneral), Decimal(0));
+    EXPECT_EQ(decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                      lineaReq[0]),
+              Decimal(6));
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM DOCTOS_IN"), 1);
+    w.close();
+}
+
+TEST_F(InventarioVentanasTest, AMarkThatFailsIsToldAndLeavesTheLinesAsTheyWere)
+{
+    for (const char *sql :
+         {"CREATE EXCEPTION EX_PRUEBA_MARCA 'Renglón bloqueado para marcar.'",
+          "CREATE TRIGGER PRUEBA_MARCA_BU FOR QZRQ_DOCTOS_RQ_DET ACTIVE BEFORE UPDATE POSITION 5 "
+          "AS BEGIN IF (NEW.ARTICULO_ID = 955 AND NEW.SELECCIONADO = 'S' AND "
+          "OLD.SELECCIONADO = 'N') THEN EXCEPTION EX_PRUEBA_MARCA; END"})
+        exec(sql);
+    TfmRequisiciones &w = requisiciones->ventana();
+    w.documento().DoctoRqId = kReq;
+    w.show();
+    alAbrir<TfmDoctoInventariosReq>([&](TfmDoctoInventariosReq &d) {
+        dialogos->clear();
+        dialogos->answerYes();
+        d.MarcarRegistros(true);
+        ASSERT_EQ(dialogos->texts().size(), 2) << dialogos->texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogos->texts()[0], QStringLiteral("¿Está seguro de que desea marcar todos "
+                                                       "los registros de la lista?"));
+        EXPECT_TRUE(dialogos->texts()[1].startsWith(QStringLiteral("Error al marcar registros.\r")))
+            << dialogos->texts()[1].toStdString();
+        EXPECT_TRUE(dialogos->texts()[1].contains(QStringLiteral("Renglón bloqueado para marcar.")));
+        EXPECT_EQ(dialogos->waitDepth(), 0);
+        for (int f = 0; f < d.wwDBGrid1()->rowCount(); ++f)
+            EXPECT_EQ(d.wwDBGrid1()->item(f, TfmDoctoInventarios::colOrdenar)->checkState(),
+                      Qt::Unchecked);
+        d.tbCancelarClick();
+    });
+    w.bnGenerarMovInvClick();
+    w.close();
+}
+
+// Both windows list the host documents generated from them by folio, date (dd/mmm/yyyy),
+// document and cancelled state; a link whose host document no longer exists shows nothing
+// else. "Cancelar" and "Imprimir" without a row say what to choose.
+TEST_F(InventarioVentanasTest, BothWindowsListTheirRelatedDocumentsAlike)
+{
+    for (const char *sql : {
+             "INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) "
+             "VALUES (99201, 41, 'IN0000001', '2024-03-05', 's')",
+             "INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) "
+             "VALUES (99202, 36, 'IN0000002', '2024-12-31', NULL)",
+             "INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, FECHA, CANCELADO) "
+             "VALUES (99203, 41, 'IN0000003', '2024-01-07', 'X')",
+             "INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS) "
+             "VALUES (99204, 'O', 'OC0000001', '2024-08-08', 'c')",
+         })
+        exec(sql);
+    const char *ligas[] = {"IN0000001', 41", "IN0000002', 36", "IN0000003', 41",
+                           "IN0000009', 41" /* gone from the host */};
+    for (const char *liga : ligas) {
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, "
+                            "FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'REQ000015', '%1)")
+                 .arg(QLatin1String(liga))
+                 );
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, "
+                            "FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'COT000001', '%1)")
+                 .arg(QLatin1String(liga))
+                 );
+    }
+    for (const char *orden : {"OC0000001", "OC0000009"}) {
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, "
+                            "FOLIO_OCM_DEST) VALUES (-1, 'REQ000015', '%1')")
+                 .arg(QLatin1String(orden))
+                 );
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, "
+                            "FOLIO_OCM_DEST) VALUES (-1, 'COT000001', '%1')")
+                 .arg(QLatin1String(orden))
+                 );
+    }
+    const auto filas = [](QTableWidget *t) {
+        QStringList r;
+        QStringList titulos;
+        for (int c = 0; c < t->columnCount(); ++c)
+            titulos << t->horizontalHeaderItem(c)->text();
+        r << titulos.join(u'|');
+        for (int f = 0; f < t->rowCount(); ++f) {
+            QStringList celdas;
+            for (int c = 0; c < t->columnCount(); ++c)
+                celdas << (t->item(f, c) ? t->item(f, c)->text() : QString());
+            r << celdas.join(u'|');
+        }
+        return r;
+    };
+    const QStringList comunes{
+        QStringLiteral("Folio|Fecha|Documento|Cancelado"),
+        QStringLiteral("IN0000001|05/mar/2024|Salida por consumo|SI"),
+        QStringLiteral("IN0000002|31/dic/2024|Traspaso entre almacenes|NO"),
+    };
+
+    TfmRequisiciones &r = requisiciones->ventana();
+    r.documento().DoctoRqId = kReq;
+    r.FormShow();
+    EXPECT_EQ(filas(r.dbgDocumentos()),
+              (comunes + QStringList{
+                             QStringLiteral("IN0000003|07/ene/2024|Salida por consumo|NORMAL"),
+                             QStringLiteral("|||"),
+                             QStringLiteral("OC0000001|08/ago/2024|Orden de compra|SI"),
+                             QStringLiteral("|||")}));
+    r.dbgDocumentos()->setCurrentCell(-1, -1);
+    dialogos->clear();
+    r.Button1Click();
+    r.Button2Click();
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{QStringLiteral("Seleccione en la lista de documentos relacionados el "
+                                          "documento que desea cancelar."),
+                           QStringLiteral("Seleccione en la lista de documentos relacionados el "
+                                          "documento que desea imprimir.")}));
+    // A row whose host document is gone: nothing to cancel or print.
+    r.dbgDocumentos()->setCurrentCell(3, 0);
+    dialogos->clear();
+    r.Button1Click();
+    r.Button2Click();
+    EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->texts().join(u'|').toStdString();
+
+    cotizaciones::TfmCotizaciones &c = cotizaciones->ventana();
+    c.documento().DoctoRqId = kCot;
+    c.FormShow();
+    EXPECT_EQ(filas(c.dbgOrdenesRelCot()),
+              (comunes + QStringList{
+                             QStringLiteral("IN0000003|07/ene/2024|Salida por consumo|NO"),
+                             QStringLiteral("|||"),
+                             QStringLiteral("OC0000001|08/ago/2024|Orden de compra|SI"),
+                             QStringLiteral("|||")}));
+    QStringList botones;
+    for (const char *nombre : {"bnGenerarMovInv", "Button2", "Button3"})
+        botones << c.findChild<QPushButton *>(QString::fromLatin1(nombre))->text();
+    EXPECT_EQ(botones, (QStringList{QStringLiteral("Generar Movimiento de Inventarios"),
+                                    QStringLiteral("Imprimir"), QStringLiteral("Cancelar")}));
+    c.dbgOrdenesRelCot()->setCurrentCell(-1, -1);
+    dialogos->clear();
+    c.Button3Click();
+    c.Button2Click();
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{QStringLiteral("Seleccione en la lista de documentos relacionados el "
+                                          "documento que desea cancelar."),
+                           QStringLiteral("Seleccione en la lista de documentos relacionados el "
+                                          "documento que desea imprimir.")}));
+}
+
 } // namespace
 } // namespace rq::test

@@ -611,14 +611,18 @@ void TfmCotizaciones::crearPaginasPendientes()
     r->addWidget(crearOrdenesRelacionadas());
     auto *inventario = new QHBoxLayout;
     using Manejador = void (TfmCotizaciones::*)();
-    const std::tuple<const char *, const char *, Manejador> botonesInventario[] = {
-        {"bnGenerarMovInv", "Generar Movimiento de Inventarios",
+    // The captions repeat the tool bar's own: the hints say these act on the list's row.
+    const std::tuple<const char *, const char *, const char *, Manejador> botonesInventario[] = {
+        {"bnGenerarMovInv", "Generar Movimiento de Inventarios", "",
          &TfmCotizaciones::bnGenerarMovInvClick},
-        {"Button2", "Imprimir documento", &TfmCotizaciones::Button2Click},
-        {"Button3", "Cancelar documento", &TfmCotizaciones::Button3Click}};
-    for (const auto &[nombre, texto, manejador] : botonesInventario) {
+        {"Button2", "Imprimir", "Imprimir el documento relacionado seleccionado",
+         &TfmCotizaciones::Button2Click},
+        {"Button3", "Cancelar", "Cancelar en Corvanta el documento relacionado seleccionado",
+         &TfmCotizaciones::Button3Click}};
+    for (const auto &[nombre, texto, ayuda, manejador] : botonesInventario) {
         auto *b = new QPushButton(QString::fromUtf8(texto));
         b->setObjectName(QString::fromLatin1(nombre));
+        b->setToolTip(QString::fromUtf8(ayuda));
         // Enabled once the module window gives the window its inventory documents.
         b->setEnabled(false);
         connect(b, &QPushButton::clicked, this, manejador);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractItemView;
 class QAction;
@@ -279,7 +280,9 @@ private:
     void seguirLineaDePrecios();
     DocumentoInventario documentoInventario();
     // DOCUMENTO and FOLIO of the current related document; empty when none.
-    std::pair<QString, QString> documentoRelacionado();
+    // DOCUMENTO and FOLIO of the related document's row chosen in the list; without one
+    // `aviso` says what to choose.
+    std::optional<std::pair<QString, QString>> documentoRelacionado(const QString &aviso);
     void llenarRequisiciones();
     template <typename W>
     W *pendiente(W *control)

@@ -30,15 +30,9 @@ namespace {
 const LugarError kLugarRelacionados{
     QStringLiteral("No fue posible leer los documentos relacionados de la solicitud."), {}, true};
 
-QTableWidget *listaDocumentos(QWidget *parent, bool conCancelado)
+// A list of documents: its titles with their widths in characters.
+QTableWidget *listaDocumentos(QWidget *parent, const QStringList &titulos, const QList<int> &anchos)
 {
-    QStringList titulos{QStringLiteral("Documento"), QStringLiteral("Folio"),
-                        QStringLiteral("Fecha")};
-    QList<int> anchos{15, 12, 12};
-    if (conCancelado) {
-        titulos << QStringLiteral("Cancelado");
-        anchos << 2;
-    }
     auto *tabla = new QTableWidget(0, int(titulos.size()), parent);
     tabla->setHorizontalHeaderLabels(titulos);
     tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -63,10 +57,19 @@ QWidget *grupo(const QString &titulo, QTableWidget *tabla, QLabel *pie)
     return caja;
 }
 
+QTableWidget *listaRequisiciones(QWidget *parent)
+{
+    return listaDocumentos(parent,
+                           {QStringLiteral("Documento"), QStringLiteral("Folio"),
+                            QStringLiteral("Fecha")},
+                           {15, 12, 12});
+}
+
 // Fills a list with its rows (the document's id kept on the first column); the current row
-// stays on the same document when it is still listed.
+// stays on the same document when it is still listed. `fecha` writes the date.
 void llenarLista(QTableWidget *tabla, QLabel *pie, const std::vector<Row> &filas,
-                 const QStringList &campos, const QString &campoId)
+                 const QStringList &campos, const QString &campoId,
+                 QString (*fecha)(const QDate &) = &formats::date)
 {
     const QTableWidgetItem *actual =
         tabla->currentRow() >= 0 ? tabla->item(tabla->currentRow(), 0) : nullptr;
@@ -78,7 +81,7 @@ void llenarLista(QTableWidget *tabla, QLabel *pie, const std::vector<Row> &filas
         for (int c = 0; c < campos.size(); ++c) {
             const Value v = fila[campos[c]];
             auto *item = new QTableWidgetItem(v.isNull()             ? QString()
-                                              : campos[c] == "FECHA" ? formats::date(v.asDate())
+                                              : campos[c] == "FECHA" ? fecha(v.asDate())
                                                                      : v.asString().trimmed());
             tabla->setItem(f, c, item);
         }
@@ -111,12 +114,12 @@ QWidget *TfmCotizaciones::crearRequisicionesLigadas()
     auto *l = new QVBoxLayout(pagina);
     l->setContentsMargins(0, 0, 0, 0);
     auto *listas = new QHBoxLayout;
-    m_dbgReqsCotizadas = listaDocumentos(pagina, false);
+    m_dbgReqsCotizadas = listaRequisiciones(pagina);
     m_dbgReqsCotizadas->setObjectName(QStringLiteral("dbgReqsCotizadas"));
     m_pieReqsCotizadas = new QLabel(pagina);
     listas->addWidget(grupo(QStringLiteral("Requisiciones cotizadas en documento"),
                             m_dbgReqsCotizadas, m_pieReqsCotizadas));
-    m_dbgReqsPendxCot = listaDocumentos(pagina, false);
+    m_dbgReqsPendxCot = listaRequisiciones(pagina);
     m_dbgReqsPendxCot->setObjectName(QStringLiteral("dbgReqsPendxCot"));
     m_pieReqsPendxCot = new QLabel(pagina);
     listas->addWidget(grupo(QStringLiteral("Requisiciones pendientes por cotizar"),
@@ -140,7 +143,10 @@ QWidget *TfmCotizaciones::crearRequisicionesLigadas()
 
 QWidget *TfmCotizaciones::crearOrdenesRelacionadas()
 {
-    m_dbgOrdenesRelCot = listaDocumentos(nullptr, true);
+    m_dbgOrdenesRelCot = listaDocumentos(nullptr,
+                                         {QStringLiteral("Folio"), QStringLiteral("Fecha"),
+                                          QStringLiteral("Documento"), QStringLiteral("Cancelado")},
+                                         {12, 12, 15, 2});
     m_dbgOrdenesRelCot->setObjectName(QStringLiteral("dbgOrdenesRelCot"));
     m_pieOrdenesRelCot = new QLabel;
     return grupo(QStringLiteral("Documentos relacionados a la solicitud de cotización"),
@@ -156,8 +162,9 @@ void TfmCotizaciones::llenarRequisiciones()
     llenarLista(m_dbgReqsPendxCot, m_pieReqsPendxCot, m_requisiciones.ReqsPendxCot(), campos,
                 QStringLiteral("DOCTO_RQ_ID"));
     llenarLista(m_dbgOrdenesRelCot, m_pieOrdenesRelCot, m_requisiciones.OrdenesRelCot(),
-                campos + QStringList{QStringLiteral("CANCELADO")},
-                QStringLiteral("DOCTO_COT_LIGA_ID"));
+                {QStringLiteral("FOLIO"), QStringLiteral("FECHA"), QStringLiteral("DOCUMENTO"),
+                 QStringLiteral("CANCELADO")},
+                QStringLiteral("DOCTO_COT_LIGA_ID"), &formats::dateShortMonth);
     const bool editable = !m_documento.soloLectura();
     m_btnAgregar->setEnabled(editable);
     m_btnQuitar->setEnabled(editable);
@@ -261,36 +268,45 @@ DocumentoInventario TfmCotizaciones::documentoInventario()
     return d;
 }
 
-std::pair<QString, QString> TfmCotizaciones::documentoRelacionado()
+std::optional<std::pair<QString, QString>>
+TfmCotizaciones::documentoRelacionado(const QString &aviso)
 {
     const int liga = idActual(m_dbgOrdenesRelCot);
     for (const Row &f : m_requisiciones.OrdenesRelCot())
         if (liga != 0 && f[QStringLiteral("DOCTO_COT_LIGA_ID")].asInt() == liga)
-            return {f[QStringLiteral("DOCUMENTO")].asString().trimmed(),
-                    f[QStringLiteral("FOLIO")].asString().trimmed()};
-    return {};
+            return std::pair{f[QStringLiteral("DOCUMENTO")].asString().trimmed(),
+                             f[QStringLiteral("FOLIO")].asString().trimmed()};
+    dialogs().information(aviso);
+    return std::nullopt;
 }
 
 void TfmCotizaciones::bnGenerarMovInvClick()
 {
     if (!m_inventario)
         return;
-    if (m_inventario->GenerarMovimiento(documentoInventario()))
+    if (m_inventario->PrepararMovimientoInventario(documentoInventario()))
         close();
 }
 
 void TfmCotizaciones::Button2Click()
 {
-    const auto [documento, folio] = documentoRelacionado();
-    if (m_inventario)
-        m_inventario->Imprimir(documentoInventario(), documento, folio);
+    if (!m_inventario)
+        return;
+    const auto fila = documentoRelacionado(QStringLiteral(
+        "Seleccione en la lista de documentos relacionados el documento que desea imprimir."));
+    if (fila)
+        m_inventario->Imprimir(documentoInventario(), fila->first, fila->second);
 }
 
 void TfmCotizaciones::Button3Click()
 {
-    const auto [documento, folio] = documentoRelacionado();
-    if (m_inventario && !documento.isEmpty())
-        m_inventario->Cancelar(documentoInventario(), documento, folio);
+    if (!m_inventario)
+        return;
+    const auto fila = documentoRelacionado(QStringLiteral(
+        "Seleccione en la lista de documentos relacionados el documento que desea cancelar."));
+    // A row whose host document no longer exists has nothing to cancel.
+    if (fila && !fila->first.isEmpty())
+        m_inventario->Cancelar(documentoInventario(), fila->first, fila->second);
 }
 
 void TfmCotizaciones::dbgReqsPendxCotTitleClick(int columna)

@@ -83,7 +83,7 @@ void InventarioVentanas::mostrarImpresion(QDialog &ventana)
         ventana.exec();
 }
 
-bool InventarioVentanas::GenerarMovimiento(const DocumentoInventario &d)
+bool InventarioVentanas::PrepararMovimientoInventario(const DocumentoInventario &d)
 {
     Transaction &tr = *d.trTrans;
     GeneracionInventario generacion(tr, m_modulo, origenDe(d), d.DoctoRqId);
@@ -107,14 +107,9 @@ bool InventarioVentanas::GenerarMovimiento(const DocumentoInventario &d)
         dialogo = std::make_unique<TfmDoctoInventariosReq>(tr, m_modulo, m_padre);
     else
         dialogo = std::make_unique<TfmDoctoInventariosCot>(tr, m_modulo, m_padre);
-    if (!dialogo->Mostrar(d.DoctoRqId, d.Traspaso)) {
-        // What the dialog wrote into the lines does not stay behind in the window.
-        d.Recargar();
-        return false;
-    }
-
+    // The run starts from the dialog's "Guardar", so a shortage it finds keeps the dialog open.
     ResultadoMovimiento r;
-    {
+    const auto generar = [&]() -> std::optional<Faltantes> {
         std::unique_ptr<Progress> progreso =
             dialogs().progress(QStringLiteral("Generando el documento de Inventarios"), 0);
         r = generacion.GenerarMovimientoInventario(
@@ -123,7 +118,16 @@ bool InventarioVentanas::GenerarMovimiento(const DocumentoInventario &d)
                 progreso->setValue(actual);
                 progreso->setText(QStringLiteral("Renglón %1 de %2").arg(actual).arg(total));
             });
+        if (!r.faltantes.vacio())
+            return r.faltantes;
+        return std::nullopt;
+    };
+    if (!dialogo->Mostrar(d.DoctoRqId, d.Traspaso, generar)) {
+        // What the dialog wrote into the lines does not stay behind in the window.
+        d.Recargar();
+        return false;
     }
+
     if (r.errorGeneral)
         avisarError(*r.errorGeneral, kLugarGenerar);
     for (const Mensaje &m : r.mensajes)

@@ -30,7 +30,7 @@ public:
     InventarioVentanas(Modulo &modulo, ReportRunner *runner, QWidget *padre);
     ~InventarioVentanas() override;
 
-    bool GenerarMovimiento(const DocumentoInventario &documento) override;
+    bool PrepararMovimientoInventario(const DocumentoInventario &documento) override;
     void Imprimir(const DocumentoInventario &documento, const QString &tipoDocumento,
                   const QString &folio) override;
     void Cancelar(const DocumentoInventario &documento, const QString &tipoDocumento,

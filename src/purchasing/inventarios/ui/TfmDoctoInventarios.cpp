@@ -247,8 +247,9 @@ TfmLotesComp &TfmDoctoInventarios::lotes()
     return *m_lotes;
 }
 
-bool TfmDoctoInventarios::Mostrar(int doctoRqId, bool traspaso)
+bool TfmDoctoInventarios::Mostrar(int doctoRqId, bool traspaso, const Generar &generar)
 {
+    m_generar = generar;
     m_dialogo.DoctoRqId = doctoRqId;
     try {
         const Resultado r = m_dialogo.FormShow(traspaso);
@@ -333,7 +334,15 @@ void TfmDoctoInventarios::MarcarRegistros(bool marcar)
                                    : QStringLiteral("¿Está seguro de que desea desmarcar todos "
                                                     "los registros de la lista?")))
         return;
-    m_dialogo.MarcarRegistros(marcar);
+    try {
+        const WaitCursor espera;
+        m_dialogo.MarcarRegistros(marcar);
+    } catch (const DbError &e) {
+        avisarError(e, LugarError{marcar ? QStringLiteral("Error al marcar registros.\r")
+                                         : QStringLiteral("Error al desmarcar registros.\r"),
+                                  {},
+                                  true});
+    }
     llenarRenglones();
 }
 
@@ -370,9 +379,11 @@ void TfmDoctoInventarios::avisarPresupuestoUnidades(int fila)
     const DoctoInventarios::Renglon &r = m_dialogo.Renglones()[size_t(fila)];
     if (r.articuloId <= 0)
         return;
+    // Unit budgets count supplied units in the lines' own unit.
+    const Decimal unidades = m_dialogo.UnidadesRenglon(fila);
     try {
         if (!presupuesto::ConsultarPresupuestoUnidades(m_tr, r.articuloId, m_dialogo.Ano,
-                                                       m_dialogo.DepartamentoId, r.aSurtir)
+                                                       m_dialogo.DepartamentoId, unidades)
                  .aviso)
             return;
     } catch (const DbError &e) {
@@ -380,7 +391,7 @@ void TfmDoctoInventarios::avisarPresupuestoUnidades(int fila)
         return;
     }
     presupuesto::MostrarResumenPresuUnids(r.articuloId, m_dialogo.Ano, m_dialogo.DepartamentoId,
-                                          r.seleccionado ? r.aSurtir : Decimal(0));
+                                          r.seleccionado ? unidades : Decimal(0));
 }
 
 bool TfmDoctoInventarios::wwDBGrid1KeyDown(int key)
@@ -390,9 +401,9 @@ bool TfmDoctoInventarios::wwDBGrid1KeyDown(int key)
         return false;
     const DoctoInventarios::Renglon &r = m_dialogo.Renglones()[size_t(fila)];
     if (r.articuloId > 0)
-        presupuesto::MostrarResumenPresuUnids(r.articuloId, m_dialogo.Ano,
-                                              m_dialogo.DepartamentoId,
-                                              r.seleccionado ? r.aSurtir : Decimal(0));
+        presupuesto::MostrarResumenPresuUnids(
+            r.articuloId, m_dialogo.Ano, m_dialogo.DepartamentoId,
+            r.seleccionado ? m_dialogo.UnidadesRenglon(fila) : Decimal(0));
     return true;
 }
 
@@ -408,8 +419,11 @@ void TfmDoctoInventarios::abrirLotes(int fila)
 {
     const DoctoInventarios::Renglon &r = m_dialogo.Renglones()[size_t(fila)];
     try {
+        // Lots are counted in the warehouse's unit: the line's units are shown and labelled in
+        // it, whatever unit they were typed in.
         lotes().Mostrar(r.nombre, m_dialogo.UnidadesAlmacen(fila).normalized().toString(),
-                        r.unidad, r.articuloId, r.doctoRqDetId, m_dialogo.AlmacenOrigenId());
+                        DoctoInventarios::UnidadAlmacen(r), r.articuloId, r.doctoRqDetId,
+                        m_dialogo.AlmacenOrigenId());
     } catch (const DbError &e) {
         avisarError(e, kLugar);
     }
@@ -417,20 +431,30 @@ void TfmDoctoInventarios::abrirLotes(int fila)
 
 void TfmDoctoInventarios::tbGuardarClick()
 {
+    std::optional<Faltantes> deLaCorrida;
     try {
-        const DoctoInventarios::ResultadoGuardar r =
-            m_dialogo.Guardar([this](const QStringList &articulos) {
-                return form28().Elegir(articulos);
-            });
-        llenarRenglones();
-        if (!r.ok) {
-            if (!r.faltantes.isEmpty())
-                form29().Mostrar(r.faltantes);
-            else
-                mostrar(r.mensaje, r.tipo);
-            if (QWidget *foco = findChild<QWidget *>(r.foco))
-                foco->setFocus();
-            return;
+        for (;;) {
+            const DoctoInventarios::ResultadoGuardar r = m_dialogo.Guardar(
+                [this](const QStringList &articulos) { return form28().Elegir(articulos); },
+                deLaCorrida ? &*deLaCorrida : nullptr);
+            llenarRenglones();
+            if (!r.ok) {
+                if (!r.faltantes.isEmpty())
+                    form29().Mostrar(r.faltantes);
+                else
+                    mostrar(r.mensaje, r.tipo);
+                if (QWidget *foco = findChild<QWidget *>(r.foco))
+                    foco->setFocus();
+                return;
+            }
+            if (!m_generar)
+                break;
+            // The run checks the stock again while it holds the articles; what another
+            // workstation took meanwhile is offered here again, the dialog still open.
+            deLaCorrida = m_generar();
+            if (!deLaCorrida)
+                break;
+            m_dialogo.Aceptado = false;
         }
     } catch (const DbError &e) {
         avisarError(e, kLugar);

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QComboBox;
@@ -74,9 +75,13 @@ public:
     ~TfmDoctoInventarios() override;
 
     DoctoInventarios &dialogo() { return m_dialogo; }
+    // The run of the movement, started by an accepted "Guardar" while the dialog is still open:
+    // the stock it found short (the dialog then stays open and offers its shortage choice
+    // again), or nothing when the run ended, well or not, and the dialog closes.
+    using Generar = std::function<std::optional<Faltantes>()>;
     // Opens the dialog modally for the document (`traspaso`: the requisition window's choice);
-    // true when "Guardar" accepted it.
-    bool Mostrar(int doctoRqId, bool traspaso);
+    // true when "Guardar" accepted it (and `generar`, when given, ran).
+    bool Mostrar(int doctoRqId, bool traspaso, const Generar &generar = {});
 
     void tbGuardarClick();
     void tbCancelarClick();
@@ -127,6 +132,7 @@ private:
     TForm28 *m_form28 = nullptr;
     TForm29 *m_form29 = nullptr;
     TfmLotesComp *m_lotes = nullptr;
+    Generar m_generar;
     bool m_llenando = false;
 };
 

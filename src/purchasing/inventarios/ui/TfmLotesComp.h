@@ -2,6 +2,7 @@
 
 #include "purchasing/inventarios/LotesComp.h"
 
+#include <QComboBox>
 #include <QDialog>
 
 class QComboBox;
@@ -66,7 +67,12 @@ class TfmLotesCompReq : public TfmLotesComp
     Q_OBJECT
 public:
     using TfmLotesComp::TfmLotesComp;
-    void dblLotes1Exit() override { Publicar(); }
+    // Only once a lot is chosen: merely passing through the lookup posts nothing.
+    void dblLotes1Exit() override
+    {
+        if (!dblLotes1()->currentText().trimmed().isEmpty())
+            Publicar();
+    }
 };
 
 // Opened by the request's inventory dialog: a row is posted when left or on "Aceptar".

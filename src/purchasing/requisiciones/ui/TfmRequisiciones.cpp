@@ -313,8 +313,8 @@ QWidget *TfmRequisiciones::construirRelacionados()
     auto *documentos =
         new QGroupBox(QStringLiteral("Documentos relacionados a la requisición"), pagina);
     auto *d = new QVBoxLayout(documentos);
-    m_dbgDocumentos = tabla({QStringLiteral("Documento"), QStringLiteral("Folio"),
-                             QStringLiteral("Fecha"), QStringLiteral("Cancelado")},
+    m_dbgDocumentos = tabla({QStringLiteral("Folio"), QStringLiteral("Fecha"),
+                             QStringLiteral("Documento"), QStringLiteral("Cancelado")},
                             documentos);
     d->addWidget(m_dbgDocumentos);
     auto *botones = new QHBoxLayout;
@@ -325,9 +325,15 @@ QWidget *TfmRequisiciones::construirRelacionados()
         {"Button2", &TfmRequisiciones::Button2Click}};
     const QStringList textos{QStringLiteral("Generar Movimiento de Inventarios"),
                              QStringLiteral("Cancelar"), QStringLiteral("Imprimir")};
+    // The captions repeat the tool bar's own: the hints say these act on the list's row.
+    const QStringList ayudas{QString(),
+                             QStringLiteral("Cancelar en Corvanta el documento relacionado "
+                                            "seleccionado"),
+                             QStringLiteral("Imprimir el documento relacionado seleccionado")};
     for (int i = 0; i < 3; ++i) {
         auto *b = new QPushButton(textos[i], documentos);
         b->setObjectName(QString::fromLatin1(botonesInventario[i].first));
+        b->setToolTip(ayudas[i]);
         // Enabled once the module window gives the window its inventory documents.
         b->setEnabled(false);
         connect(b, &QPushButton::clicked, this, botonesInventario[i].second);
@@ -400,9 +406,20 @@ void TfmRequisiciones::llenarRelacionados()
                 {QStringLiteral("DOCUMENTO"), QStringLiteral("FOLIO"), QStringLiteral("FECHA")});
     m_dbgCotizaciones->setHorizontalHeaderItem(
         0, new QTableWidgetItem(m_documento.TituloCotizaciones()));
-    llenarTabla(m_dbgDocumentos, m_documento.DocumentosRelacionados(),
-                {QStringLiteral("DOCUMENTO"), QStringLiteral("FOLIO"), QStringLiteral("FECHA"),
-                 QStringLiteral("CANCELADO")});
+    const std::vector<Row> &documentos = m_documento.DocumentosRelacionados();
+    const QStringList columnas{QStringLiteral("FOLIO"), QStringLiteral("FECHA"),
+                               QStringLiteral("DOCUMENTO"), QStringLiteral("CANCELADO")};
+    m_dbgDocumentos->setRowCount(int(documentos.size()));
+    for (int r = 0; r < int(documentos.size()); ++r)
+        for (int c = 0; c < columnas.size(); ++c) {
+            const Value v = documentos[size_t(r)][columnas.at(c)];
+            QString texto;
+            if (columnas.at(c) == QLatin1String("FECHA"))
+                texto = v.isNull() ? QString() : formats::dateShortMonth(v.asDate());
+            else
+                texto = v.isNull() ? QString() : v.asString().trimmed();
+            m_dbgDocumentos->setItem(r, c, new QTableWidgetItem(texto));
+        }
 }
 
 void TfmRequisiciones::llenarNotificaciones()
@@ -657,33 +674,49 @@ void TfmRequisiciones::bnGenerarMovInvClick()
 {
     if (!m_inventario)
         return;
-    const bool cerrar = m_inventario->GenerarMovimiento(documentoInventario());
+    const bool cerrar = m_inventario->PrepararMovimientoInventario(documentoInventario());
     Refrescar();
     if (cerrar)
         close();
 }
 
-void TfmRequisiciones::Button1Click()
+const Row *TfmRequisiciones::documentoRelacionado(const QString &aviso)
 {
     const int fila = m_dbgDocumentos->currentRow();
     const auto &filas = m_documento.DocumentosRelacionados();
-    if (!m_inventario || fila < 0 || fila >= int(filas.size()))
+    if (fila < 0 || fila >= int(filas.size())) {
+        dialogs().information(aviso);
+        return nullptr;
+    }
+    return &filas[size_t(fila)];
+}
+
+void TfmRequisiciones::Button1Click()
+{
+    if (!m_inventario)
+        return;
+    const Row *fila = documentoRelacionado(QStringLiteral(
+        "Seleccione en la lista de documentos relacionados el documento que desea cancelar."));
+    // A row whose host document no longer exists has nothing to cancel.
+    if (!fila || (*fila)[QStringLiteral("DOCUMENTO")].asString().trimmed().isEmpty())
         return;
     m_inventario->Cancelar(documentoInventario(),
-                           filas[size_t(fila)][QStringLiteral("DOCUMENTO")].asString().trimmed(),
-                           filas[size_t(fila)][QStringLiteral("FOLIO")].asString().trimmed());
+                           (*fila)[QStringLiteral("DOCUMENTO")].asString().trimmed(),
+                           (*fila)[QStringLiteral("FOLIO")].asString().trimmed());
     Refrescar();
 }
 
 void TfmRequisiciones::Button2Click()
 {
-    const int fila = m_dbgDocumentos->currentRow();
-    const auto &filas = m_documento.DocumentosRelacionados();
-    if (!m_inventario || fila < 0 || fila >= int(filas.size()))
+    if (!m_inventario)
+        return;
+    const Row *fila = documentoRelacionado(QStringLiteral(
+        "Seleccione en la lista de documentos relacionados el documento que desea imprimir."));
+    if (!fila)
         return;
     m_inventario->Imprimir(documentoInventario(),
-                           filas[size_t(fila)][QStringLiteral("DOCUMENTO")].asString().trimmed(),
-                           filas[size_t(fila)][QStringLiteral("FOLIO")].asString().trimmed());
+                           (*fila)[QStringLiteral("DOCUMENTO")].asString().trimmed(),
+                           (*fila)[QStringLiteral("FOLIO")].asString().trimmed());
 }
 
 bool TfmRequisiciones::eventFilter(QObject *watched, QEvent *event)

@@ -125,6 +125,8 @@ private:
                      int actual);
     void llenarLineas();
     void llenarRelacionados();
+    // The related document's row chosen in the list; without one `aviso` says what to choose.
+    const Row *documentoRelacionado(const QString &aviso);
     void llenarNotificaciones();
     DocumentoInventario documentoInventario();
 

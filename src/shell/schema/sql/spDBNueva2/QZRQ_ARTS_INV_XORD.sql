@@ -1,7 +1,7 @@
 -- The lines of a request for quotation still to be supplied from a warehouse, for the
 -- inventory-document dialog. Each line first gets its units to supply: all of it again when
--- supply is not controlled (OC2 "N", or no preference, as the module reads a missing one),
--- starting its supplied units from 0; otherwise what is still pending. Listed unticked: lines
+-- supply is not controlled (OC2 "N"), starting its supplied units from 0; otherwise, a company
+-- without the preference row included, what is still pending. Listed unticked: lines
 -- with units to supply and an article, of one supplier (or all with 0), and with line
 -- authorisation in use (A4 "S") only the authorised ones.
 CREATE PROCEDURE QZRQ_ARTS_INV_XORD (
@@ -29,9 +29,9 @@ BEGIN
     SELECT FIRST 1 P.VALOR FROM QZRQ_PREFER_MOD P WHERE P.NOMBRE = 'OC2' INTO :OC2;
     A4 = NULL;
     SELECT FIRST 1 P.VALOR FROM QZRQ_PREFER_MOD P WHERE P.NOMBRE = 'A4' INTO :A4;
-    OC2 = COALESCE(OC2, 'N');
     A4 = COALESCE(A4, 'N');
 
+    -- No row leaves OC2 null: the pending units are offered, nothing is reset.
     IF (OC2 = 'N') THEN
         UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_A_SURT = CANTIDAD, CANTIDAD_SURT = 0
         WHERE DOCTO_RQ_ID = :V_DOCTO_RQ_ID;

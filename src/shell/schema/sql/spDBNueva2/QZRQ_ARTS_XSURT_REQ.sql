@@ -1,7 +1,7 @@
 -- The lines of a requisition still to be supplied from a warehouse, for the inventory-document
--- dialog. With supply not controlled (OC2 "N", or no preference, as the module reads a missing
--- one) every opening starts the supplied units again from 0 and offers the whole quantity;
--- otherwise what is still pending. The units to supply are only answered: the lines' units to
+-- dialog. With supply not controlled (OC2 "N") every opening starts the supplied units again
+-- from 0 and offers the whole quantity; otherwise, a company without the preference row
+-- included, what is still pending. The units to supply are only answered: the lines' units to
 -- quote belong to the conversion into requests for quotation and are never written here.
 -- Listed unticked: lines with an article and units to supply.
 CREATE PROCEDURE QZRQ_ARTS_XSURT_REQ (
@@ -23,8 +23,8 @@ DECLARE VARIABLE CANTIDAD NUMERIC(18,5);
 BEGIN
     OC2 = NULL;
     SELECT FIRST 1 P.VALOR FROM QZRQ_PREFER_MOD P WHERE P.NOMBRE = 'OC2' INTO :OC2;
-    OC2 = COALESCE(OC2, 'N');
 
+    -- No row leaves OC2 null: the pending units are offered, nothing is reset.
     IF (OC2 = 'N') THEN
         UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = 0
         WHERE DOCTO_RQ_ID = :V_DOCTO_RQ_ID;
