@@ -204,6 +204,33 @@ void DoctosRqDet::DevolverACotizar(int doctoRqDetId, const Decimal &unidades)
         AnularCotizadas(doctoRqDetId);
 }
 
+std::optional<DoctosRqDet::Origen> DoctosRqDet::OrigenConBloqueo(int cotizacionDetId)
+{
+    Query liga(m_tr, QStringLiteral("SELECT L.DOCTO_RQ_DET_FTE_ID FROM QZRQ_DOCTOS_RQ_LIGAS_DET L "
+                                    "WHERE L.DOCTO_RQ_DET_DEST_ID = :DOCTO_RQ_DET_DEST_ID"));
+    liga.bind(QStringLiteral("DOCTO_RQ_DET_DEST_ID"), cotizacionDetId).execute();
+    if (liga.eof())
+        return std::nullopt;
+    const int origenId = liga.field(0).asInt();
+    liga.close();
+    Query q(m_tr, QStringLiteral("SELECT L.CANTIDAD, L.CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET L "
+                                 "WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID WITH LOCK"));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), origenId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return Origen{origenId, q.field(0).asDecimal(), q.field(1).asDecimal()};
+}
+
+void DoctosRqDet::PonerCotizadasDeRequisicion(int doctoRqDetId, const Decimal &cotizadas)
+{
+    Query u(m_tr,
+            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET L SET L.CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV "
+                           "WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    u.bind(QStringLiteral("CANTIDAD_COT_DEV"), cotizadas)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
 Decimal DoctosRqDet::CotizadaConBloqueo(int doctoRqDetId)
 {
     Query cotizada(m_tr, QStringLiteral("SELECT L.CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET L "

@@ -87,6 +87,18 @@ public:
     // A request gives `unidades` back to the requisition line (read under a no-wait lock):
     // its quoted units go down by them, never below 0, and no copy takes anything of it.
     void DevolverACotizar(int doctoRqDetId, const Decimal &unidades);
+    // The requisition line a request line took its units from (its link row), read under a
+    // no-wait lock: its quantity and the units already put into requests. nullopt for a line
+    // typed into the request, or whose requisition line is gone.
+    struct Origen
+    {
+        int doctoRqDetId = 0;
+        Decimal cantidad;
+        Decimal cotizadas;
+    };
+    std::optional<Origen> OrigenConBloqueo(int cotizacionDetId);
+    // The units of the requisition line put into requests become `cotizadas`.
+    void PonerCotizadasDeRequisicion(int doctoRqDetId, const Decimal &cotizadas);
 
     // The lines of a request with the names of their supplier, article and classification
     // (dsDetalle), in the order they were entered.
