@@ -553,7 +553,9 @@ TEST_F(CuentaLineaTest, LaCuentaSaleDelCentroDelDepartamentoYDeLaLineaDelArticul
     const Caso casos[] = {
         {"budget account of the pair", kHojas, kCompras, true, 202, 301},
         {"pair without budget account", kHojas, kSistemas, true, 0, 0},
-        {"article without line", kSinImpuestos, kCompras, true, 0, 0},
+        // No rule for the article's line: the account the line had stays.
+        {"article without line", kSinImpuestos, kCompras, true, 555, 556},
+        {"department without rule", kHojas, 12, true, 555, 556},
         {"not asked: left as it was", kHojas, kSistemas, false, 555, 556},
     };
     Cotizacion c(modulo);
