@@ -690,6 +690,12 @@ Resultado Cotizacion::GuardarCotizacion()
                     formats::date(m_modulo.FechaFinCaptura) + u'.',
                 QStringLiteral("dbFecha"));
         m_lineas->DescartarRenglonVacio();
+        // The custom-field values are written before the save, like a posted line: in the
+        // request's transaction they are committed with the request (a refused save keeps them
+        // pending for the next one; leaving rolls them back). A value the server refuses
+        // refuses the save.
+        if (m_datos && !m_datos->PublicarPendiente())
+            return Resultado::Rechazo(QString()); // the frame told the user why
 
         // Everything from the folio on is undone together when a later step refuses or fails:
         // no consecutive is spent and the request keeps its temporary folio.
@@ -712,12 +718,12 @@ Resultado Cotizacion::GuardarCotizacion()
         m_leida = leidaAntes;
         return desdeError(e);
     }
-    if (m_datos) {
+    if (m_datos && m_datos->Transaccion()) {
+        // A frame with a transaction of its own commits after the request.
         try {
             m_datos->PublicarPendiente();
             m_datos->Confirmar();
         } catch (const DbError &e) {
-            // The request itself is saved; the values stay in the frame and the user is told.
             avisarError(e, LugarError{kMensajeDatosParticulares, {}, true});
         }
     }
@@ -779,13 +785,6 @@ Resultado Cotizacion::guardar()
         }
     }
 
-    if (m_datos) {
-        try {
-            m_datos->PublicarPendiente();
-        } catch (const DbError &e) {
-            avisarError(e, LugarError{kMensajeDatosParticulares, {}, true});
-        }
-    }
     Transaction &trDatos = m_datos && m_datos->Transaccion() ? *m_datos->Transaccion() : m_trTrans;
     Query requeridos(
         trDatos,

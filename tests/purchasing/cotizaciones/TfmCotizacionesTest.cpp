@@ -8,6 +8,7 @@
 #include "purchasing/articulos/ui/TfmExistenciaArts.h"
 #include "purchasing/cotizaciones/ui/TfmTotales.h"
 #include "common/tablas/ui/RejillaEditable.h"
+#include "shell/catalogos/ui/TfrDinamico.h"
 
 #include "tests/purchasing/cotizaciones/CotizacionFixture.h"
 #include "tests/support/RecordingReportOutput.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -578,6 +580,61 @@ TEST_F(TfmCotizacionesTest, LaFechaDeEntregaDeLaCabeceraSeCaptura)
     TfmCotizaciones &otra = abrir(sinFecha);
     EXPECT_EQ(otra.dbFechaEntrega()->text().trimmed(), QString());
     otra.tbSalirClick();
+}
+
+// The custom-field values are written in the request's own transaction: a value the server
+// refuses keeps the whole request unsaved (no row, no folio taken), and the save that follows
+// stores the request and its values together. Leaving then drops both.
+TEST_F(TfmCotizacionesTest, LosDatosParticularesSeGuardanConLaSolicitudONadaSeGuarda)
+{
+    exec("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) "
+         "VALUES (1, 'Contrato', 'N')");
+    exec("CREATE EXCEPTION EX_PRUEBA_DP 'valor rechazado'");
+    exec("CREATE TRIGGER PRUEBA_DP FOR QZRQ_DP_COT BEFORE UPDATE AS BEGIN "
+         "IF (NEW.VALOR = 'RECHAZADO') THEN EXCEPTION EX_PRUEBA_DP; END");
+    const auto guardadas = [this] {
+        return leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C'").asInt();
+    };
+    const auto valores = [this] {
+        return leer("SELECT COUNT(*) FROM QZRQ_DP_COT WHERE VALOR IS NOT NULL").asInt();
+    };
+
+    TfmCotizaciones &w = abrir(0);
+    auto *frame = qobject_cast<TfrDinamico *>(w.ScrollBox1()->widget());
+    ASSERT_NE(frame, nullptr);
+    catalogos::TablaEditable &dp = frame->datos().dsDP();
+    ASSERT_EQ(dp.filas(), 1);
+    ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Hojas"), 0, Decimal(3), Decimal(10)));
+
+    ASSERT_TRUE(dp.ponerValor(0, QStringLiteral("VALOR"), QStringLiteral("RECHAZADO")));
+    w.ToolButton1Click();
+    EXPECT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Nuevo);
+    EXPECT_TRUE(dialogos->lastText().contains(QStringLiteral("valor rechazado")))
+        << dialogos->lastText().toStdString();
+    EXPECT_EQ(guardadas(), 0);
+    EXPECT_EQ(valores(), 0);
+    EXPECT_EQ(leer("SELECT CONSEC_COT FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
+              1);
+
+    ASSERT_TRUE(dp.ponerValor(0, QStringLiteral("VALOR"), QStringLiteral("C-17")));
+    w.ToolButton1Click();
+    ASSERT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Existente)
+        << dialogos->lastText().toStdString();
+    const int id = w.documento().DoctoRqId;
+    EXPECT_EQ(guardadas(), 1);
+    EXPECT_EQ(leer("SELECT VALOR FROM QZRQ_DP_COT WHERE DOCTO_ID = :ID", id).asString(),
+              QStringLiteral("C-17"));
+    w.tbSalirClick();
+
+    // A new request left unsaved leaves no value behind either.
+    TfmCotizaciones &otra = abrir(0);
+    auto *otroFrame = qobject_cast<TfrDinamico *>(otra.ScrollBox1()->widget());
+    ASSERT_TRUE(otroFrame->datos().dsDP().ponerValor(0, QStringLiteral("VALOR"),
+                                                     QStringLiteral("Sin guardar")));
+    ASSERT_TRUE(lineaNueva(otra.documento(), QStringLiteral("Cajas"), 0, Decimal(1), Decimal(5)));
+    otra.tbSalirClick();
+    EXPECT_EQ(guardadas(), 1);
+    EXPECT_EQ(valores(), 1);
 }
 
 // With CL2 the line's classification is chosen in its column and stored with the line.

@@ -647,8 +647,9 @@ void TfmCotizaciones::crearPaginasNotificaciones(Modulo &modulo)
     m_scrollBox1 = new QScrollArea;
     m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     d->addWidget(m_scrollBox1, 1);
+    // The values are written in the request's transaction: one save commits both.
     m_datosParticulares = std::make_unique<MarcoDatosParticulares>(
-        modulo.IBDatabase1, QStringLiteral("C"), m_scrollBox1);
+        m_documento.trTrans(), QStringLiteral("C"), m_scrollBox1);
     m_documento.setDatosParticulares(m_datosParticulares.get());
     m_tabs->addTab(particulares, QStringLiteral("Datos particulares"));
 
