@@ -602,7 +602,9 @@ void Cotizacion::AplicarDefaultsCabecera()
     if (campo(QStringLiteral("TIPO_DOCTO")).asString().isEmpty())
         m_cabecera.insert(QStringLiteral("TIPO_DOCTO"), documento::kCotizacion);
     if (!m_provDetalle)
-        DoctosRqDet(m_trTrans).CopiarProveedor(DoctoRqId, campo(QStringLiteral("PROVEEDOR_ID")));
+        DoctosRqDet(m_trTrans).CopiarProveedor(DoctoRqId, campo(QStringLiteral("PROVEEDOR_ID")),
+                                               campo(QStringLiteral("PROVEEDOR_ID2")).asInt(),
+                                               campo(QStringLiteral("PROVEEDOR_ID3")).asInt());
 
     if (m_monedaRecordada > 0) {
         Query nombre(

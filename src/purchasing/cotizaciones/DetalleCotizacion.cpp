@@ -443,7 +443,12 @@ Resultado DetalleCotizacion::ValidarRenglon(Registro &r, bool nuevo, QString *pr
         r.insert(QStringLiteral("FECHA_ENTREGA"), hoy);
         r.insert(QStringLiteral("FECHA_SOLICITADA"), hoy);
     }
-    if (!m_documento.ProvDetalle()) {
+    // A line priced by supplier 2 or 3 of the three suppliers' prices keeps that supplier:
+    // it is ordered where its price came from.
+    if (!m_documento.ProvDetalle() &&
+        !DoctosRqDet::TomoPrecioDeProveedor(
+            r, m_documento.campo(QStringLiteral("PROVEEDOR_ID2")).asInt(),
+            m_documento.campo(QStringLiteral("PROVEEDOR_ID3")).asInt())) {
         const int p = m_documento.proveedorCabecera();
         r.insert(QStringLiteral("PROVEEDOR_ID"), p > 0 ? Value(p) : Value());
     }

@@ -1,5 +1,6 @@
 #include "tests/purchasing/ordenes/OrdenCompraFixture.h"
 
+#include "purchasing/cotizaciones/PreciosProveedores.h"
 #include "purchasing/ordenes/RelCotOCm.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,55 @@ TEST_F(OrdenCompraTest, SinFechaDeEntregaLaOrdenTomaSuPropiaFecha)
                                   "'O'"))
                   .asDate(),
               QDate::currentDate().addDays(-2));
+}
+
+// Supplier 2's prices chosen for every line of a request whose lines follow its supplier, and
+// the request saved: the order goes to supplier 2 at supplier 2's price and discount, not to
+// the request's supplier at a price it never offered.
+TEST_F(OrdenCompraTest, LaOrdenVaAlProveedorCuyoPrecioSeEligio)
+{
+    preferencia("PROV_DETALLE", "N");
+    // Prices (235), modifying a request authorised at level 1 (126, 129).
+    permisos({QStringLiteral("235"), QStringLiteral("126"), QStringLiteral("129")});
+    cotizacion(kCot2, QStringLiteral("COT000002"));
+    exec("UPDATE QZRQ_DOCTOS_RQ SET PROVEEDOR_ID = 911, CLAVE_PROV = 'P-01', PROVEEDOR_ID2 = 912, "
+         "CLAVE_PROV2 = 'S-01' WHERE DOCTO_RQ_ID = 7002");
+    renglon(kCot2, 1, 951, 911, "10", "100");
+    renglon(kCot2, 2, kCinta, 911, "2", "50");
+    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET PRECIO_UNITARIO_P1 = PRECIO_UNITARIO, "
+         "PRECIO_UNITARIO_P2 = PRECIO_UNITARIO - 20, PCTJE_DSCTO2 = 5 WHERE DOCTO_RQ_ID = 7002");
+    {
+        cotizaciones::Cotizacion c(modulo);
+        c.DoctoRqId = kCot2;
+        c.FormShow();
+        ASSERT_TRUE(c.Actualizar().ok);
+        const cotizaciones::Resultado eleccion = c.precios().ElegirPrecioProveedor(2, 0);
+        ASSERT_TRUE(eleccion.ok) << eleccion.mensaje.toStdString();
+        const cotizaciones::Resultado guardado = c.GuardarCotizacion();
+        ASSERT_TRUE(guardado.ok) << guardado.mensaje.toStdString();
+        c.FormClose();
+    }
+    const ResultadoGeneracion r = generar(kCot2);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.folios.size(), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCTOS_CM WHERE PROVEEDOR_ID = 911"), 0);
+    EXPECT_EQ(leer("SELECT CLAVE_PROV FROM DOCTOS_CM WHERE PROVEEDOR_ID = 912").asString(),
+              QStringLiteral("S-01"));
+    Transaction tr(modulo.IBDatabase1);
+    Query l(tr, QStringLiteral("SELECT D.PRECIO_UNITARIO, D.PCTJE_DSCTO, D.PRECIO_TOTAL_NETO "
+                               "FROM DOCTOS_CM_DET D JOIN DOCTOS_CM C ON "
+                               "(C.DOCTO_CM_ID = D.DOCTO_CM_ID) WHERE C.PROVEEDOR_ID = 912 "
+                               "ORDER BY D.POSICION"));
+    l.execute();
+    const char *esperados[][3] = {{"80", "5", "760"}, {"30", "5", "57"}};
+    for (const auto &e : esperados) {
+        ASSERT_FALSE(l.eof());
+        EXPECT_EQ(l.field(0).asDecimal(), Decimal::parse(QString::fromLatin1(e[0])));
+        EXPECT_EQ(l.field(1).asDecimal(), Decimal::parse(QString::fromLatin1(e[1])));
+        EXPECT_EQ(l.field(2).asDecimal(), Decimal::parse(QString::fromLatin1(e[2])));
+        l.next();
+    }
+    EXPECT_TRUE(l.eof());
 }
 
 TEST_F(OrdenCompraTest, InformacionDeOrdenParaElCubo)
