@@ -3,6 +3,7 @@
 #include "common/errores/MensajeError.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimiteTexto.h"
+#include "common/textos/LimitesCaptura.h"
 
 #include "common/host/ServiciosHost.h"
 #include "db/DbError.h"
@@ -387,12 +388,16 @@ bool Cotizacion::setFecha(const QDate &fecha)
     return true;
 }
 
-bool Cotizacion::setFechaEntrega(const QDate &fecha)
+Resultado Cotizacion::setFechaEntrega(const QDate &fecha)
 {
-    if (m_soloLectura || !fecha.isValid())
-        return false;
+    if (m_soloLectura)
+        return Resultado::Rechazo(QString());
+    // The purchase orders copy it: a typing slip must not reach them.
+    if (!fechaCapturable(fecha))
+        return Resultado::Rechazo(mensajeFechaNoValida(QStringLiteral("La fecha de entrega")),
+                                  QStringLiteral("dbFechaEntrega"));
     m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"), fecha);
-    return true;
+    return Resultado::Bien();
 }
 
 void Cotizacion::setDescripcion(const QString &texto)
@@ -691,6 +696,11 @@ Resultado Cotizacion::GuardarCotizacion()
                     formats::date(m_modulo.FechaIniCaptura) + QStringLiteral(" al ") +
                     formats::date(m_modulo.FechaFinCaptura) + u'.',
                 QStringLiteral("dbFecha"));
+        // A delivery date that reached the header some other way than through its picker.
+        const Value entrega = campo(QStringLiteral("FECHA_ENTREGA"));
+        if (!entrega.isNull() && !fechaCapturable(entrega.asDate()))
+            return Resultado::Rechazo(mensajeFechaNoValida(QStringLiteral("La fecha de entrega")),
+                                      QStringLiteral("dbFechaEntrega"));
         m_lineas->DescartarRenglonVacio();
         // The custom-field values are written before the save, like a posted line: in the
         // request's transaction they are committed with the request (a refused save keeps them

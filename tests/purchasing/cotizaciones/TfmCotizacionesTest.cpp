@@ -582,6 +582,47 @@ TEST_F(TfmCotizacionesTest, LaFechaDeEntregaDeLaCabeceraSeCaptura)
     otra.tbSalirClick();
 }
 
+// The delivery date the purchase orders copy stays within the years documents live in,
+// however it comes: the picker stops at 31/12/2099, a later date given by code is refused with
+// its Spanish message, and a request stored with one cannot be saved until it is mended.
+TEST_F(TfmCotizacionesTest, LaFechaDeEntregaNoPasaDel2099)
+{
+    const QString mensaje = QStringLiteral(
+        "La fecha de entrega no es válida; indique una fecha del 01/01/1900 al 31/12/2099.");
+    TfmCotizaciones &w = abrir(0);
+    EXPECT_EQ(w.dbFechaEntrega()->maximumDate(), QDate(2099, 12, 31));
+    const QDate antes = w.documento().campo(QStringLiteral("FECHA_ENTREGA")).asDate();
+    for (const QDate &fecha : {QDate(2100, 1, 1), QDate(9999, 12, 31), QDate(20000, 1, 1)}) {
+        SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
+        const cotizaciones::Resultado r = w.documento().setFechaEntrega(fecha);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, mensaje);
+        EXPECT_EQ(w.documento().campo(QStringLiteral("FECHA_ENTREGA")).asDate(), antes);
+    }
+    EXPECT_TRUE(w.documento().setFechaEntrega(QDate(2099, 12, 31)).ok);
+    w.tbSalirClick();
+
+    permiso("126");
+    const int id = cotizacionGuardada(QStringLiteral("ENT000002"), QStringLiteral("N"));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_ENTREGA = '9999-12-31' "
+                        "WHERE DOCTO_RQ_ID = %1")
+             .arg(id));
+    TfmCotizaciones &guardada = abrir(id);
+    guardada.tbActualizarClick();
+    ASSERT_TRUE(guardada.documento().lineas().editable()) << dialogos->lastText().toStdString();
+    dialogos->clear();
+    guardada.ToolButton1Click();
+    EXPECT_EQ(dialogos->lastText(), mensaje);
+    EXPECT_EQ(leer("SELECT FECHA_ENTREGA FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asDate(),
+              QDate(9999, 12, 31));
+    guardada.dbFechaEntrega()->setDate(QDate::currentDate().addDays(3));
+    guardada.ToolButton1Click();
+    EXPECT_EQ(leer("SELECT FECHA_ENTREGA FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asDate(),
+              QDate::currentDate().addDays(3))
+        << dialogos->lastText().toStdString();
+    guardada.tbSalirClick();
+}
+
 // The custom-field values are written in the request's own transaction: a value the server
 // refuses keeps the whole request unsaved (no row, no folio taken), and the save that follows
 // stores the request and its values together. Leaving then drops both.

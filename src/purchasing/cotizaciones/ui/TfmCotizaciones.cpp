@@ -5,6 +5,7 @@
 #include "budget/informacion/ui/TfmResumenPresuUnids.h"
 #include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"
+#include "common/textos/LimitesCaptura.h"
 #include "common/ui/LimiteCaracteres.h"
 #include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
 #include "purchasing/articulos/ui/TfmNotasArt.h"
@@ -147,8 +148,15 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
         }
     });
     connect(m_dbFechaEntrega, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        if (d != kSinFecha)
-            m_documento.setFechaEntrega(d);
+        if (d == kSinFecha)
+            return;
+        const Resultado r = m_documento.setFechaEntrega(d);
+        if (!r.ok) {
+            mostrar(r);
+            const QSignalBlocker bloqueo(m_dbFechaEntrega);
+            const QDate entrega = m_documento.campo(QStringLiteral("FECHA_ENTREGA")).asDate();
+            m_dbFechaEntrega->setDate(entrega.isValid() ? entrega : kSinFecha);
+        }
     });
     connect(m_dbDescripcion, &QPlainTextEdit::textChanged, this,
             [this] { m_documento.setDescripcion(m_dbDescripcion->toPlainText()); });
@@ -365,6 +373,8 @@ QWidget *TfmCotizaciones::crearGeneral()
     m_dbFechaEntrega = selectorFecha(QStringLiteral("dbFechaEntrega"));
     // A request stored without a delivery date shows it blank.
     m_dbFechaEntrega->setMinimumDate(kSinFecha);
+    // Orders copy it: no year beyond those documents live in.
+    m_dbFechaEntrega->setMaximumDate(kFechaCapturaMaxima);
     m_dbFechaEntrega->setSpecialValueText(QStringLiteral(" "));
     izquierda->addRow(QStringLiteral("Fecha de entrega:"), m_dbFechaEntrega);
     m_dblcRequisitante = new QComboBox;
