@@ -662,6 +662,10 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
     const QString texto = value.toString();
     const auto numero = [&](const char *campo, int decimales) {
         const QString nombre = QString::fromLatin1(campo);
+        // An editor left as it showed the value changes nothing: it may show fewer decimals
+        // than the line holds (a price of five decimals shown with three).
+        if (texto == data(index, Qt::EditRole).toString())
+            return true;
         Decimal d;
         if (texto.trimmed().isEmpty()) {
             d = Decimal(0);

@@ -186,6 +186,53 @@ TEST_F(OrdenCompraTest, LaOrdenVaAlProveedorCuyoPrecioSeEligio)
     EXPECT_TRUE(l.eof());
 }
 
+// Order lines from request lines whose gross has more than two decimals (prices of five
+// decimals, fractional quantities, discounts): each order line's net is the request line's,
+// worked out by hand and rounded once, half away from zero; the order's net is their sum.
+TEST_F(OrdenCompraTest, NetosConMasDeDosDecimalesPasanALaOrdenComoEnLaSolicitud)
+{
+    struct Caso
+    {
+        const char *cantidad, *precio, *descuento, *neto;
+    } casos[] = {
+        {"3", "12.34567", "0", "37.04"},         // 37.03701
+        {"2.5", "99.99999", "12.5", "218.75"},   // 218.749978125
+        {"3", "33.33335", "33.333333", "66.67"}, // 66.6667003333335
+        {"1", "10.005", "0", "10.01"},           // half a cent, up
+        {"7.125", "0.00125", "0", "0.01"},       // 0.00890625
+    };
+    cotizacion(kCot2, QStringLiteral("COT000002"));
+    int posicion = 0;
+    for (const Caso &c : casos)
+        renglon(kCot2, ++posicion, 951, 911, c.cantidad, c.precio, c.descuento);
+    const ResultadoGeneracion r = generar(kCot2);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    Transaction tr(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+    Query l(tr, QStringLiteral("SELECT D.UNIDADES, D.PRECIO_UNITARIO, D.PCTJE_DSCTO, "
+                               "D.PRECIO_TOTAL_NETO, R.PRECIO_TOTAL_NETO FROM DOCTOS_CM_DET D "
+                               "JOIN DOCTOS_CM C ON (C.DOCTO_CM_ID = D.DOCTO_CM_ID) "
+                               "JOIN QZRQ_DOCTOS_RQ_DET R ON (R.DOCTO_RQ_ID = 7002 "
+                               "AND R.POSICION = D.POSICION) "
+                               "WHERE C.FOLIO = :FOLIO ORDER BY D.POSICION"));
+    l.bind("FOLIO", r.ultimoFolio()).execute();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.precio);
+        ASSERT_FALSE(l.eof());
+        EXPECT_EQ(l.field(0).asDecimal(), Decimal::parse(QString::fromLatin1(c.cantidad)));
+        EXPECT_EQ(l.field(1).asDecimal(), Decimal::parse(QString::fromLatin1(c.precio)));
+        EXPECT_EQ(l.field(2).asDecimal(), Decimal::parse(QString::fromLatin1(c.descuento)));
+        EXPECT_EQ(l.field(3).asDecimal().toString(2), QString::fromLatin1(c.neto));
+        EXPECT_EQ(l.field(4).asDecimal().toString(2), QString::fromLatin1(c.neto));
+        l.next();
+    }
+    EXPECT_TRUE(l.eof());
+    l.close();
+    EXPECT_EQ(decimal(QStringLiteral("SELECT IMPORTE_NETO FROM DOCTOS_CM WHERE FOLIO = '%1'")
+                          .arg(r.ultimoFolio()))
+                  .toString(2),
+              QStringLiteral("332.48"));
+}
+
 TEST_F(OrdenCompraTest, InformacionDeOrdenParaElCubo)
 {
     Transaction tr(modulo.IBDatabase1);
