@@ -295,6 +295,14 @@ QWidget *TfmCotizaciones::crearControlPresupuestal()
     m_dbgControlPresupuestal->setItemDelegate(
         new DelegadoPresupuesto(presupuesto, m_dbgControlPresupuestal));
     m_dbgControlPresupuestal->setTabla(&presupuesto);
+    // As in the lines grid: name and description take the width the other columns leave, and
+    // go on to another line of the row rather than being cut.
+    QHeaderView *titulos = m_dbgControlPresupuestal->horizontalHeader();
+    titulos->setStretchLastSection(false);
+    for (int c : {int(ControlPresupuestal::colNombre), int(ControlPresupuestal::colDescripcion)})
+        titulos->setSectionResizeMode(c, QHeaderView::Stretch);
+    m_dbgControlPresupuestal->setWordWrap(true);
+    m_dbgControlPresupuestal->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_dbgControlPresupuestal->installEventFilter(this);
     b->addWidget(m_dbgControlPresupuestal, 1);
     b->addWidget(new QLabel(QStringLiteral(" *  F5 Información de la cuenta contable.")));
