@@ -117,6 +117,31 @@ ControlPresupuestal::ControlPresupuestal(Cotizacion &documento, QObject *parent)
     alBorrar = [](const Registro &) { return false; };
 }
 
+QVariant ControlPresupuestal::data(const QModelIndex &index, int role) const
+{
+    const int col = index.column();
+    if (!index.isValid() || index.row() >= filas() ||
+        (col != colCantidad && col != colPrecio && col != colImporte))
+        return TablaEditable::data(index, role);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return TablaEditable::data(index, role);
+    const Value v = valor(index.row(), columnas().at(col).campo);
+    if (v.isNull())
+        return QString();
+    return formats::groupedNumber(v.asDecimal(),
+                                  col == colPrecio ? m_documento.lineas().decimalesPrecio() : 2);
+}
+
+QVariant ControlPresupuestal::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant titulo = TablaEditable::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return titulo.toString().replace(u'~', u'\n');
+    return titulo;
+}
+
 Transaction &ControlPresupuestal::tr() const
 {
     return m_documento.trTrans();

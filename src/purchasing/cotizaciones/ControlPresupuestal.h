@@ -75,7 +75,30 @@ public:
     static const QString kSinPermisoRenglon;
     static const QString kConOrdenCompra;
 
+    // The grid's columns, in their order.
+    enum Columna {
+        colClave,
+        colNombre,
+        colDescripcion,
+        colUnidad,
+        colCantidad,
+        colPrecio,
+        colImporte,
+        colCuenta,
+        colCentroCostos,
+        colFondo,
+        colAutorizado,
+        kColumnas
+    };
+
     explicit ControlPresupuestal(Cotizacion &documento, QObject *parent = nullptr);
+
+    // Figures as the lines grid shows them: quantity and amount "#,##0.00", the unit price
+    // with the request's unit-price decimals, right-aligned.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // "~" in a title breaks it into two lines.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
     std::function<void(const Resultado &)> Avisar;
     std::function<bool(const QString &)> Confirmar;

@@ -3,6 +3,7 @@
 #include "common/errores/MensajeError.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimiteTexto.h"
+#include "common/textos/LimitesCaptura.h"
 
 #include "common/host/ServiciosHost.h"
 #include "db/DbError.h"
@@ -387,12 +388,16 @@ bool Cotizacion::setFecha(const QDate &fecha)
     return true;
 }
 
-bool Cotizacion::setFechaEntrega(const QDate &fecha)
+Resultado Cotizacion::setFechaEntrega(const QDate &fecha)
 {
-    if (m_soloLectura || !fecha.isValid())
-        return false;
+    if (m_soloLectura)
+        return Resultado::Rechazo(QString());
+    // The purchase orders copy it: a typing slip must not reach them.
+    if (!fechaCapturable(fecha))
+        return Resultado::Rechazo(mensajeFechaNoValida(QStringLiteral("La fecha de entrega")),
+                                  QStringLiteral("dbFechaEntrega"));
     m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"), fecha);
-    return true;
+    return Resultado::Bien();
 }
 
 void Cotizacion::setDescripcion(const QString &texto)
@@ -602,7 +607,9 @@ void Cotizacion::AplicarDefaultsCabecera()
     if (campo(QStringLiteral("TIPO_DOCTO")).asString().isEmpty())
         m_cabecera.insert(QStringLiteral("TIPO_DOCTO"), documento::kCotizacion);
     if (!m_provDetalle)
-        DoctosRqDet(m_trTrans).CopiarProveedor(DoctoRqId, campo(QStringLiteral("PROVEEDOR_ID")));
+        DoctosRqDet(m_trTrans).CopiarProveedor(DoctoRqId, campo(QStringLiteral("PROVEEDOR_ID")),
+                                               campo(QStringLiteral("PROVEEDOR_ID2")).asInt(),
+                                               campo(QStringLiteral("PROVEEDOR_ID3")).asInt());
 
     if (m_monedaRecordada > 0) {
         Query nombre(
@@ -689,7 +696,18 @@ Resultado Cotizacion::GuardarCotizacion()
                     formats::date(m_modulo.FechaIniCaptura) + QStringLiteral(" al ") +
                     formats::date(m_modulo.FechaFinCaptura) + u'.',
                 QStringLiteral("dbFecha"));
+        // A delivery date that reached the header some other way than through its picker.
+        const Value entrega = campo(QStringLiteral("FECHA_ENTREGA"));
+        if (!entrega.isNull() && !fechaCapturable(entrega.asDate()))
+            return Resultado::Rechazo(mensajeFechaNoValida(QStringLiteral("La fecha de entrega")),
+                                      QStringLiteral("dbFechaEntrega"));
         m_lineas->DescartarRenglonVacio();
+        // The custom-field values are written before the save, like a posted line: in the
+        // request's transaction they are committed with the request (a refused save keeps them
+        // pending for the next one; leaving rolls them back). A value the server refuses
+        // refuses the save.
+        if (m_datos && !m_datos->PublicarPendiente())
+            return Resultado::Rechazo(QString()); // the frame told the user why
 
         // Everything from the folio on is undone together when a later step refuses or fails:
         // no consecutive is spent and the request keeps its temporary folio.
@@ -712,12 +730,12 @@ Resultado Cotizacion::GuardarCotizacion()
         m_leida = leidaAntes;
         return desdeError(e);
     }
-    if (m_datos) {
+    if (m_datos && m_datos->Transaccion()) {
+        // A frame with a transaction of its own commits after the request.
         try {
             m_datos->PublicarPendiente();
             m_datos->Confirmar();
         } catch (const DbError &e) {
-            // The request itself is saved; the values stay in the frame and the user is told.
             avisarError(e, LugarError{kMensajeDatosParticulares, {}, true});
         }
     }
@@ -779,13 +797,6 @@ Resultado Cotizacion::guardar()
         }
     }
 
-    if (m_datos) {
-        try {
-            m_datos->PublicarPendiente();
-        } catch (const DbError &e) {
-            avisarError(e, LugarError{kMensajeDatosParticulares, {}, true});
-        }
-    }
     Transaction &trDatos = m_datos && m_datos->Transaccion() ? *m_datos->Transaccion() : m_trTrans;
     Query requeridos(
         trDatos,

@@ -120,8 +120,9 @@ public:
     // with key 405; false when refused (the header keeps its date).
     bool setFecha(const QDate &fecha);
     void setDescripcion(const QString &texto);
-    // The header's delivery date (while editable); false when refused.
-    bool setFechaEntrega(const QDate &fecha);
+    // The header's delivery date (while editable): a date outside the years documents live
+    // in (01/01/1900 to 31/12/2099) is refused with its message and the header keeps its own.
+    Resultado setFechaEntrega(const QDate &fecha);
     // Lookup choices (index into the lists below).
     void setAlmacen(int indice);
     void setCondPago(int indice);

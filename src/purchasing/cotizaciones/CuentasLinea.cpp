@@ -33,6 +33,11 @@ void AsignarCuentaLinea(Transaction &tr, int articuloId, int doctoRqDetId, int d
     const int cuentaId = cuenta.field(0).asInt();
     cuenta.close();
 
+    // Without a rule for the department or for the article's line there is nothing to assign:
+    // the account the line already carries (chosen in the budget grid, or copied) stays.
+    if (centroCostoId == 0 || cuentaId == 0)
+        return;
+
     Query afectable(
         tr,
         QStringLiteral(

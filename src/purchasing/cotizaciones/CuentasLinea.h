@@ -8,7 +8,8 @@ namespace rq::cotizaciones {
 
 // The budget account of a request line, from the account-per-line table: the cost centre of
 // the department (TIPO '1') and the account of the article's line (TIPO '2'); when that pair
-// is not a budget account the line gets none. Does nothing when `asignar` is false. Throws
+// is not a budget account the line gets none. When the department or the article's line has
+// no rule, the line keeps the account it has. Does nothing when `asignar` is false. Throws
 // DbError.
 void AsignarCuentaLinea(Transaction &tr, int articuloId, int doctoRqDetId, int departamentoId,
                         bool asignar);

@@ -14,6 +14,8 @@
 #include "purchasing/cotizaciones/CuentasLinea.h"
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
+#include "purchasing/cotizaciones/UnidadesCotizadas.h"
+#include "common/modulo/Modulo.h"
 
 namespace rq::cotizaciones {
 
@@ -45,6 +47,7 @@ const QString kLineaId = QStringLiteral("DOCTO_RQ_DET_ID");
 const QString kArticuloId = QStringLiteral("ARTICULO_ID");
 const QString kClave = QStringLiteral("CLAVE_ARTICULO");
 const QString kDescripcion = QStringLiteral("DESCRIPCION_ARTICULO");
+const QString kCantidad = QStringLiteral("CANTIDAD");
 
 catalogos::Columna columna(const char *campo, const char *titulo, int ancho,
                            bool soloLectura = false)
@@ -142,12 +145,24 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
     };
     antesDePost = [this](Registro &r, bool nuevo) { return AntesDePost(r, nuevo); };
     alBorrar = [this](const Registro &r) {
+        const int lineaId = r.value(kLineaId).asInt();
+        // The units the line held go back to its requisition line with the deletion.
+        Savepoint sp(tr(), QStringLiteral("BORRAR_RENGLON"));
         // A line another workstation changed or deleted since this window read it is not
         // deleted on what this window showed.
-        if (!BorrarLeida(tr(), r.value(kLineaId).asInt())) {
+        const std::optional<Campos> fresca =
+            DoctosRqDet(tr()).Vigente(lineaId, Leida(lineaId), DoctosRqDet::ColumnasEditables());
+        if (!fresca) {
             avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
         }
+        SeguirUnidadesRequisicion(tr(), lineaId, fresca->value(kCantidad).asDecimal(), Decimal(0),
+                                  false, 0);
+        if (!BorrarLeida(tr(), lineaId)) {
+            avisar(Resultado::Rechazo(kMensajeModificado));
+            return false;
+        }
+        sp.release();
         return true;
     };
 }
@@ -155,6 +170,13 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
 Transaction &DetalleCotizacion::tr() const
 {
     return m_documento.trTrans();
+}
+
+bool DetalleCotizacion::ControlUnidades() const
+{
+    // As the requisition window converts: any value but "N" (a missing row reads "N") keeps
+    // the units of each requisition line within its quantity.
+    return LeerPreferencia(tr(), QStringLiteral("OC3")) != QLatin1String("N");
 }
 
 void DetalleCotizacion::avisar(const Resultado &r)
@@ -421,7 +443,12 @@ Resultado DetalleCotizacion::ValidarRenglon(Registro &r, bool nuevo, QString *pr
         r.insert(QStringLiteral("FECHA_ENTREGA"), hoy);
         r.insert(QStringLiteral("FECHA_SOLICITADA"), hoy);
     }
-    if (!m_documento.ProvDetalle()) {
+    // A line priced by supplier 2 or 3 of the three suppliers' prices keeps that supplier:
+    // it is ordered where its price came from.
+    if (!m_documento.ProvDetalle() &&
+        !DoctosRqDet::TomoPrecioDeProveedor(
+            r, m_documento.campo(QStringLiteral("PROVEEDOR_ID2")).asInt(),
+            m_documento.campo(QStringLiteral("PROVEEDOR_ID3")).asInt())) {
         const int p = m_documento.proveedorCabecera();
         r.insert(QStringLiteral("PROVEEDOR_ID"), p > 0 ? Value(p) : Value());
     }
@@ -468,17 +495,30 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
     } else {
         const Campos leido = Leida(lineaId);
         Campos cambios = DoctosRqDet::Cambios(registro, leido);
+        // The line's new units and what its requisition line has quoted change together.
+        Savepoint sp(tr(), QStringLiteral("RENGLON"));
         // What this window relied on was changed (or the line deleted) by another workstation
         // meanwhile.
-        if (!tabla.Vigente(lineaId, leido, cambios.keys())) {
+        const std::optional<Campos> fresca = tabla.Vigente(lineaId, leido, cambios.keys());
+        if (!fresca) {
             avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
+        }
+        if (cambios.contains(kCantidad)) {
+            const Resultado unidades = SeguirUnidadesRequisicion(
+                tr(), lineaId, fresca->value(kCantidad).asDecimal(),
+                cambios.value(kCantidad).asDecimal(), ControlUnidades(), pendiente() + 1);
+            if (!unidades.ok) {
+                avisar(unidades);
+                return false;
+            }
         }
         if (!cambios.isEmpty()) {
             cambios.insert(QStringLiteral("USUARIO_ULT_MODIF"), usuario);
             cambios.insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora);
         }
         tabla.Actualizar(lineaId, cambios);
+        sp.release();
     }
     if (const std::optional<Campos> fila = tabla.LeerLinea(lineaId)) {
         for (auto it = fila->cbegin(); it != fila->cend(); ++it)
@@ -622,6 +662,10 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
     const QString texto = value.toString();
     const auto numero = [&](const char *campo, int decimales) {
         const QString nombre = QString::fromLatin1(campo);
+        // An editor left as it showed the value changes nothing: it may show fewer decimals
+        // than the line holds (a price of five decimals shown with three).
+        if (texto == data(index, Qt::EditRole).toString())
+            return true;
         Decimal d;
         if (texto.trimmed().isEmpty()) {
             d = Decimal(0);

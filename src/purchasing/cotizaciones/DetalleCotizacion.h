@@ -144,6 +144,8 @@ private:
     std::optional<Resultado> EstatusNoValido(const QString &estatus) const;
     void avisar(const Resultado &r);
     Transaction &tr() const;
+    // Preference OC3: the units of a requisition line bound what its requests may hold.
+    bool ControlUnidades() const;
 
     Cotizacion &m_documento;
     int m_doctoRqId = 0;

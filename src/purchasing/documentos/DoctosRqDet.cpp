@@ -204,6 +204,33 @@ void DoctosRqDet::DevolverACotizar(int doctoRqDetId, const Decimal &unidades)
         AnularCotizadas(doctoRqDetId);
 }
 
+std::optional<DoctosRqDet::Origen> DoctosRqDet::OrigenConBloqueo(int cotizacionDetId)
+{
+    Query liga(m_tr, QStringLiteral("SELECT L.DOCTO_RQ_DET_FTE_ID FROM QZRQ_DOCTOS_RQ_LIGAS_DET L "
+                                    "WHERE L.DOCTO_RQ_DET_DEST_ID = :DOCTO_RQ_DET_DEST_ID"));
+    liga.bind(QStringLiteral("DOCTO_RQ_DET_DEST_ID"), cotizacionDetId).execute();
+    if (liga.eof())
+        return std::nullopt;
+    const int origenId = liga.field(0).asInt();
+    liga.close();
+    Query q(m_tr, QStringLiteral("SELECT L.CANTIDAD, L.CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET L "
+                                 "WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID WITH LOCK"));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), origenId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return Origen{origenId, q.field(0).asDecimal(), q.field(1).asDecimal()};
+}
+
+void DoctosRqDet::PonerCotizadasDeRequisicion(int doctoRqDetId, const Decimal &cotizadas)
+{
+    Query u(m_tr,
+            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET L SET L.CANTIDAD_COT_DEV = :CANTIDAD_COT_DEV "
+                           "WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID"));
+    u.bind(QStringLiteral("CANTIDAD_COT_DEV"), cotizadas)
+        .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
+        .execute();
+}
+
 Decimal DoctosRqDet::CotizadaConBloqueo(int doctoRqDetId)
 {
     Query cotizada(m_tr, QStringLiteral("SELECT L.CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET L "
@@ -379,13 +406,40 @@ int DoctosRqDet::Contar(int doctoRqId)
     return q.field(QStringLiteral("NREG")).asInt();
 }
 
-void DoctosRqDet::CopiarProveedor(int doctoRqId, const Value &proveedorId)
+void DoctosRqDet::CopiarProveedor(int doctoRqId, const Value &proveedorId, int proveedor2,
+                                  int proveedor3)
 {
-    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET PROVEEDOR_ID = :PROVEEDOR_ID "
-                                 "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID"));
+    // An absent supplier matches no line (ids are positive).
+    Query q(m_tr, QStringLiteral(
+                      "UPDATE QZRQ_DOCTOS_RQ_DET D SET D.PROVEEDOR_ID = :PROVEEDOR_ID "
+                      "WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND NOT ("
+                      "(COALESCE(D.PROVEEDOR_ID, 0) = :PROVEEDOR_ID2 "
+                      " AND COALESCE(D.PRECIO_UNITARIO, 0) = COALESCE(D.PRECIO_UNITARIO_P2, 0) "
+                      " AND COALESCE(D.PCTJE_DSCTO, 0) = COALESCE(D.PCTJE_DSCTO2, 0)) OR "
+                      "(COALESCE(D.PROVEEDOR_ID, 0) = :PROVEEDOR_ID3 "
+                      " AND COALESCE(D.PRECIO_UNITARIO, 0) = COALESCE(D.PRECIO_UNITARIO_P3, 0) "
+                      " AND COALESCE(D.PCTJE_DSCTO, 0) = COALESCE(D.PCTJE_DSCTO3, 0)))"));
     q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId)
         .bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("PROVEEDOR_ID2"), proveedor2 > 0 ? proveedor2 : -1)
+        .bind(QStringLiteral("PROVEEDOR_ID3"), proveedor3 > 0 ? proveedor3 : -1)
         .execute();
+}
+
+bool DoctosRqDet::TomoPrecioDeProveedor(const QHash<QString, Value> &linea, int proveedor2,
+                                        int proveedor3)
+{
+    const int proveedor = linea.value(QStringLiteral("PROVEEDOR_ID")).asInt();
+    if (proveedor <= 0)
+        return false;
+    const auto oferta = [&](const char *precio, const char *descuento) {
+        return linea.value(QStringLiteral("PRECIO_UNITARIO")).asDecimal() ==
+                   linea.value(QString::fromLatin1(precio)).asDecimal() &&
+               linea.value(QStringLiteral("PCTJE_DSCTO")).asDecimal() ==
+                   linea.value(QString::fromLatin1(descuento)).asDecimal();
+    };
+    return (proveedor == proveedor2 && oferta("PRECIO_UNITARIO_P2", "PCTJE_DSCTO2")) ||
+           (proveedor == proveedor3 && oferta("PRECIO_UNITARIO_P3", "PCTJE_DSCTO3"));
 }
 
 bool DoctosRqDet::SurtidaTotal(int doctoRqId)

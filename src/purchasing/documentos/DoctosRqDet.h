@@ -87,6 +87,18 @@ public:
     // A request gives `unidades` back to the requisition line (read under a no-wait lock):
     // its quoted units go down by them, never below 0, and no copy takes anything of it.
     void DevolverACotizar(int doctoRqDetId, const Decimal &unidades);
+    // The requisition line a request line took its units from (its link row), read under a
+    // no-wait lock: its quantity and the units already put into requests. nullopt for a line
+    // typed into the request, or whose requisition line is gone.
+    struct Origen
+    {
+        int doctoRqDetId = 0;
+        Decimal cantidad;
+        Decimal cotizadas;
+    };
+    std::optional<Origen> OrigenConBloqueo(int cotizacionDetId);
+    // The units of the requisition line put into requests become `cotizadas`.
+    void PonerCotizadasDeRequisicion(int doctoRqDetId, const Decimal &cotizadas);
 
     // The lines of a request with the names of their supplier, article and classification
     // (dsDetalle), in the order they were entered.
@@ -102,8 +114,14 @@ public:
     std::optional<Campos> Bloquear(int doctoRqDetId);
 
     int Contar(int doctoRqId);
-    // Every line of the request takes the header's supplier.
-    void CopiarProveedor(int doctoRqId, const Value &proveedorId);
+    // Every line of the request takes the header's supplier, but a line that took the price
+    // and discount offered by supplier 2 or 3 of the three suppliers' prices (`proveedor2`,
+    // `proveedor3`; 0 for none) keeps that supplier, so that it is ordered where it was priced.
+    void CopiarProveedor(int doctoRqId, const Value &proveedorId, int proveedor2, int proveedor3);
+    // Whether a line (its PROVEEDOR_ID, PRECIO_UNITARIO, PCTJE_DSCTO and the offers
+    // PRECIO_UNITARIO_Pn, PCTJE_DSCTOn) carries the price of supplier 2 or 3 with that supplier.
+    static bool TomoPrecioDeProveedor(const QHash<QString, Value> &linea, int proveedor2,
+                                      int proveedor3);
     // True when every article group has CANTIDAD_COT_DEV >= CANTIDAD (also with no line).
     bool SurtidaTotal(int doctoRqId);
 

@@ -32,8 +32,9 @@ public:
     virtual void ConfigurarPantalla() = 0;
 };
 
-// The custom-field frame of a document ("Datos particulares"): its values live in their own
-// transaction, committed after the document.
+// The custom-field frame of a document ("Datos particulares"): its values live either in the
+// document's own transaction, committed with the document, or in a transaction of their own,
+// committed after it.
 class DatosParticulares
 {
 public:
@@ -42,11 +43,12 @@ public:
     // Builds the frame again for the document: the missing value rows are created and the
     // values shown, editable or read-only.
     virtual void Recrear(int doctoId, bool editable) = 0;
-    // Posts a pending edit of a value.
-    virtual void PublicarPendiente() = 0;
-    // The frame's transaction, where its values are read before they are committed; null when
-    // the frame has none (the document's transaction is used).
+    // Posts a pending edit of a value. False when the server refused it (the user was told).
+    virtual bool PublicarPendiente() = 0;
+    // The frame's own transaction, where its values are read before they are committed; null
+    // when the frame works in the document's transaction.
     virtual Transaction *Transaccion() = 0;
+    // Commits the frame's own transaction (nothing when it works in the document's).
     virtual void Confirmar() = 0;
     // The document is being discarded or the window closes: drops what was not committed.
     virtual void Descartar() = 0;

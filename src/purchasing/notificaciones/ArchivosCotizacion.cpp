@@ -1,7 +1,9 @@
 #include "purchasing/notificaciones/ArchivosCotizacion.h"
 
 #include "common/host/ServiciosHost.h"
+#include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"
+#include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
@@ -99,6 +101,7 @@ ArchivosCotizacion::ArchivosCotizacion(Transaction &tr)
 
 void ArchivosCotizacion::Abrir(int doctoRqId, bool editable)
 {
+    QuitarCopiasSinLiga();
     m_doctoRqId = doctoRqId;
     Query q(m_tr);
     cargar(*ArchivosDocto(m_tr).Abrir(q, doctoRqId));
@@ -110,6 +113,28 @@ void ArchivosCotizacion::Cerrar()
     cancelar();
     vaciar();
     permitir(false, false, false);
+    QuitarCopiasSinLiga();
+}
+
+void ArchivosCotizacion::QuitarCopiasSinLiga()
+{
+    if (m_copiados.isEmpty())
+        return;
+    try {
+        // What is committed, whatever the window's transaction still holds.
+        Transaction guardado(m_tr.database(), Transaction::Mode::ReadCommittedReadOnly);
+        ArchivosDocto tabla(guardado);
+        for (const QString &ruta : std::as_const(m_copiados))
+            if (!tabla.RutaLigada(ruta))
+                QFile::remove(ruta);
+    } catch (const DbError &e) {
+        // Unchecked copies stay: a file too many is better than a stored row without its file.
+        avisarError(e, {QStringLiteral("No fue posible revisar los archivos copiados al "
+                                       "repositorio; quedan en él."),
+                        {},
+                        true});
+    }
+    m_copiados.clear();
 }
 
 ArchivosCotizacion::Repositorio ArchivosCotizacion::CarpetaRepositorio()
@@ -138,8 +163,10 @@ ArchivosCotizacion::Respuesta ArchivosCotizacion::ElegirArchivo(int fila, const 
         return {false, {}, false};
     const QFileInfo origen(elegido);
     const QDir carpeta(repositorio.carpeta);
-    const bool enLaCarpeta =
-        QDir::cleanPath(origen.absolutePath()).toUpper() == repositorio.carpeta.toUpper();
+    // The folder compared exactly: one whose name differs only in case is another folder.
+    const QString carpetaOrigen = QFileInfo(origen.absolutePath()).canonicalFilePath();
+    const bool enLaCarpeta = !carpetaOrigen.isEmpty() &&
+                             carpetaOrigen == QFileInfo(repositorio.carpeta).canonicalFilePath();
     const QString destino =
         enLaCarpeta ? carpeta.filePath(origen.fileName()) : nombreLibre(carpeta, origen.fileName());
     if (destino.size() > kLargoRuta)
@@ -153,6 +180,8 @@ ArchivosCotizacion::Respuesta ArchivosCotizacion::ElegirArchivo(int fila, const 
                 QStringLiteral("Ocurrió un error al copiar el archivo. Verifique si no está en "
                                "uso. "),
                 true};
+    if (!enLaCarpeta)
+        m_copiados << destino;
     if (fila < 0 || fila >= filas())
         fila = insertar();
     if (fila < 0 || !ponerValor(fila, kRuta, destino))

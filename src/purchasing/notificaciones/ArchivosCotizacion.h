@@ -4,6 +4,7 @@
 #include "purchasing/documentos/PiezasDocumento.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace rq {
 class Transaction;
@@ -18,7 +19,8 @@ namespace rq::notificaciones {
 // The folder must be set and absolute: an empty setting is never read as the root folder. A
 // file is copied in under its own name, or under a free name when that one is taken, so one
 // request's file never replaces another's. A file is opened only when it lies inside the
-// folder and is no program or script: the shell is never asked to run one.
+// folder and is no program or script: the shell is never asked to run one. A file copied for a
+// request that is then left unsaved is removed again when the rows are read again or closed.
 class ArchivosCotizacion : public catalogos::TablaEditable, public ArchivosLigados
 {
 public:
@@ -60,8 +62,14 @@ public:
     static bool EsEjecutable(const QString &ruta);
 
 private:
+    // The files this window copied into the folder that no stored row names (the request was
+    // left unsaved, or the row went before the save) are removed; checked against what is
+    // committed, so the copies of a saved request stay.
+    void QuitarCopiasSinLiga();
+
     Transaction &m_tr;
     int m_doctoRqId = 0;
+    QStringList m_copiados; // copied since the last check
 };
 
 } // namespace rq::notificaciones

@@ -232,4 +232,12 @@ void ArchivosDocto::Borrar(const Value &archivoId)
         .execute();
 }
 
+bool ArchivosDocto::RutaLigada(const QString &ruta)
+{
+    Query q(m_tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_ARCHIVOS "
+                                 "WHERE RUTA_ARCHIVO = :RUTA_ARCHIVO"));
+    q.bind(QStringLiteral("RUTA_ARCHIVO"), ruta).execute();
+    return q.field(0).asInt() > 0;
+}
+
 } // namespace rq::notificaciones

@@ -108,6 +108,8 @@ public:
     void Actualizar(const Value &archivoId, const Value &nombre, const Value &fecha,
                     const Value &ruta);
     void Borrar(const Value &archivoId);
+    // Whether a row names the file `ruta`.
+    bool RutaLigada(const QString &ruta);
 
     static const QString kSelect;
 

@@ -590,6 +590,71 @@ TEST_F(AutorizacionTest, QuitarAutorizacionDeRenglon)
     doc.FormClose();
 }
 
+// "Cambiar Autorización del renglón" by the authoriser (AUTORIZADOR under the host role,
+// through the server) with budget control on: a line whose article's line has no
+// account-per-line rule keeps the budget account it carries; a line both rules cover takes
+// their account.
+TEST_F(AutorizacionTest, ElAutorizadorAutorizaElRenglonSinBorrarSuCuenta)
+{
+    const TestServer server = testServer();
+    RQ_REQUIRE_SERVER(server);
+    const QString clave = ensureServerUser(server, QStringLiteral("AUTORIZADOR"));
+    ConnectParams admin;
+    admin.path = server.remotePath(companyPath());
+    admin.user = QStringLiteral("SYSDBA");
+    admin.password = server.sysdbaPassword;
+    // The server opens the company now; the embedded engine cannot share the file.
+    modulo.IBDatabase1.detach();
+    modulo.IBDatabase1.attach(admin);
+    ConnectParams autorizador = admin;
+    autorizador.user = QStringLiteral("AUTORIZADOR");
+    autorizador.password = clave;
+    autorizador.role = QStringLiteral("USUARIO_CORVANTA");
+    constexpr int kAutorizador = 4;
+    permiso(QStringLiteral("231"), kAutorizador);
+
+    const struct
+    {
+        const char *nombre;
+        int articuloId;
+        bool conCuenta;
+    } casos[] = {
+        {"no rule for the article's line: the line keeps its account", kSinImpuestos, true},
+        {"both rules: the line takes their account", kHojas, false},
+    };
+    int n = 0;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Linea l{QStringLiteral("10")};
+        l.conCuenta = caso.conCuenta;
+        l.articuloId = caso.articuloId;
+        const int id = solicitud(QStringLiteral("AUT%1").arg(++n, 6, 10, QLatin1Char('0')), {l});
+        Modulo estacion;
+        estacion.IBDatabase1.attach(autorizador);
+        estacion.setUsuario(kAutorizador, QStringLiteral("AUTORIZADOR"));
+        estacion.FechaIniCaptura = modulo.FechaIniCaptura;
+        estacion.FechaFinCaptura = modulo.FechaFinCaptura;
+        estacion.FechaIniPeriodo = modulo.FechaIniPeriodo;
+        estacion.FechaFinPeriodo = modulo.FechaFinPeriodo;
+        estacion.HabPresupuestos = true;
+        {
+            Cotizacion doc(estacion);
+            abrir(doc, id);
+            AutorizacionCotizacion a(doc);
+            conectar(a, doc);
+            mensajes.clear();
+            ASSERT_TRUE(a.Button1Click(0).guardar) << mensajes.join(u'|').toStdString();
+            const cotizaciones::Resultado r = doc.GuardarCotizacion();
+            ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+            doc.FormClose();
+        }
+        EXPECT_EQ(linea("NIVEL_AUT1", id).asString(), QStringLiteral("S"));
+        EXPECT_EQ(linea("DESCRIP_AUT1", id).asString(), QStringLiteral("AUTORIZADOR"));
+        EXPECT_EQ(linea("CUENTA_ID", id).asInt(), kCuenta);
+        EXPECT_EQ(linea("CENTRO_COSTO_ID", id).asInt(), kCentro);
+    }
+}
+
 TEST_F(AutorizacionTest, RenglonSinProveedorYDocumentoEnEdicion)
 {
     permisos({QStringLiteral("231"), QStringLiteral("126")});

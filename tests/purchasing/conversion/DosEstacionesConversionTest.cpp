@@ -1,5 +1,6 @@
 #include "common/errores/MensajeError.h"
 #include "db/DbError.h"
+#include "purchasing/cotizaciones/UnidadesCotizadas.h"
 #include "tests/purchasing/conversion/ConversionFixture.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ public:
         int nuevo = 0;
         const conversion::Resultado c = m_conversion->Crear(&nuevo);
         mensaje = c.mensaje;
+        nuevaCotizacion = nuevo;
         return c.ok && nuevo > 0;
     }
     // "Guardar" in the request window.
@@ -89,6 +91,7 @@ public:
     }
 
     QString mensaje;
+    int nuevaCotizacion = 0; // the request the last crear() made
 
 private:
     int m_req;
@@ -258,6 +261,86 @@ private:
     QString m_clave;
 };
 
+// The request window of a buyer's workstation (its own attachment, COMPRADOR under the host
+// role): a stored request opened, put in edit, its lines changed or deleted as the grid does,
+// saved, left or cancelled.
+class VentanaCotizacion
+{
+public:
+    VentanaCotizacion(const ConnectParams &params, const Modulo &base, int cotizacion)
+    {
+        m_modulo.IBDatabase1.attach(params);
+        m_modulo.setUsuario(3, QStringLiteral("COMPRADOR"));
+        m_modulo.FechaIniCaptura = base.FechaIniCaptura;
+        m_modulo.FechaFinCaptura = base.FechaFinCaptura;
+        m_cotizacion = std::make_unique<cotizaciones::Cotizacion>(m_modulo);
+        m_cotizacion->lineas().Avisar = [this](const cotizaciones::Resultado &r) {
+            mensajes << r.mensaje;
+        };
+        m_cotizacion->DoctoRqId = cotizacion;
+        m_cotizacion->FormShow();
+    }
+    ~VentanaCotizacion()
+    {
+        m_cotizacion->FormClose();
+        m_cotizacion.reset();
+    }
+
+    bool modificar()
+    {
+        const cotizaciones::Resultado r = m_cotizacion->Actualizar();
+        if (!r.ok)
+            mensajes << r.mensaje;
+        return r.ok;
+    }
+    // The units of the request's only line typed into the grid and posted.
+    // A refused post is then undone (Esc), as the user would.
+    bool cantidad(int unidades)
+    {
+        cotizaciones::DetalleCotizacion &l = m_cotizacion->lineas();
+        if (l.setData(l.index(0, cotizaciones::DetalleCotizacion::colCantidad),
+                      QString::number(unidades), Qt::EditRole) &&
+            l.post())
+            return true;
+        l.cancelar();
+        return false;
+    }
+    bool borrarLinea() { return m_cotizacion->lineas().borrar(0); }
+    // A line typed into the request (it comes from no requisition).
+    bool lineaTecleada()
+    {
+        cotizaciones::DetalleCotizacion &l = m_cotizacion->lineas();
+        const int f = l.insertar();
+        return f >= 0 &&
+               l.ponerValor(f, QStringLiteral("DESCRIPCION_ARTICULO"),
+                            QStringLiteral("Engrapadora")) &&
+               l.ponerValor(f, QStringLiteral("CANTIDAD"), Decimal(2)) && l.post();
+    }
+    bool guardar()
+    {
+        const cotizaciones::Resultado r = m_cotizacion->GuardarCotizacion();
+        if (!r.ok)
+            mensajes << r.mensaje;
+        return r.ok;
+    }
+    void salir() { m_cotizacion->Salir(); }
+    bool cancelar()
+    {
+        cotizaciones::Resultado r = m_cotizacion->PermitirCancelar();
+        if (r.ok)
+            r = m_cotizacion->CancelarCotizacion();
+        if (!r.ok)
+            mensajes << r.mensaje;
+        return r.ok;
+    }
+
+    QStringList mensajes;
+
+private:
+    Modulo m_modulo;
+    std::unique_ptr<cotizaciones::Cotizacion> m_cotizacion;
+};
+
 // What one scenario works with: the requisition and the two workstations.
 struct Escena
 {
@@ -384,6 +467,126 @@ TEST_F(DosEstacionesConversionTest, NoUnitsAreLeftQuotedWithoutARequestThatHolds
         EXPECT_EQ(cotizacionesVivas(requisicion), caso.cotizaciones);
         // What is not held by a request can be quoted again.
         EXPECT_EQ(porCotizar(requisicion), libres);
+    }
+}
+
+// A requisition line of 10 units with unit control on: request A took 6 of them and request B
+// 3, each converted and saved on its own workstation. Whatever A's window then does to its
+// line, the requisition line's quoted units stay the units the live requests hold, within
+// its 10; a cancel of A after each gives back exactly what A's line holds then.
+TEST_F(DosEstacionesConversionTest, QuotedUnitsFollowTheRequestLinesThroughEditsAndCancels)
+{
+    RQ_REQUIRE_SERVER(server);
+    for (const char *clave : {"126", "124", "403"})
+        permiso(QString::fromLatin1(clave), 3);
+    const QString excedidas = cotizaciones::MensajeUnidadesExcedidas(1, Decimal(7), Decimal(1));
+    struct Caso
+    {
+        const char *nombre;
+        // What the workstations do to request A (`a`) with B's window (`b`) also open.
+        std::function<void(VentanaCotizacion &a, VentanaCotizacion &b)> pasos;
+        int cotizadas; // quoted units of the requisition line afterwards, and before the cancel
+        QStringList mensajes;
+    };
+    const std::vector<Caso> casos = {
+        {"A's line lowered from 6 to 4",
+         [](VentanaCotizacion &a, VentanaCotizacion &) {
+             ASSERT_TRUE(a.cantidad(4));
+             ASSERT_TRUE(a.guardar());
+         },
+         7,
+         {}},
+        {"A's line raised from 6 to 9, beyond the 1 unit left: refused",
+         [](VentanaCotizacion &a, VentanaCotizacion &) {
+             EXPECT_FALSE(a.cantidad(9));
+             ASSERT_TRUE(a.guardar()); // the refused units stay out of the save
+         },
+         9,
+         {excedidas}},
+        {"A's line raised from 6 to 7, the unit left",
+         [](VentanaCotizacion &a, VentanaCotizacion &) {
+             ASSERT_TRUE(a.cantidad(7));
+             ASSERT_TRUE(a.guardar());
+         },
+         10,
+         {}},
+        {"A's line deleted (a typed line keeps the request)",
+         [](VentanaCotizacion &a, VentanaCotizacion &) {
+             ASSERT_TRUE(a.lineaTecleada());
+             ASSERT_TRUE(a.borrarLinea());
+             ASSERT_TRUE(a.guardar());
+         },
+         3,
+         {}},
+        {"A's line lowered and the request left unsaved",
+         [](VentanaCotizacion &a, VentanaCotizacion &) {
+             ASSERT_TRUE(a.cantidad(2));
+             a.salir();
+         },
+         9,
+         {}},
+        {"B raises its line while A's unsaved change holds the requisition line, then after A's "
+         "save takes the last unit",
+         [this](VentanaCotizacion &a, VentanaCotizacion &b) {
+             ASSERT_TRUE(a.cantidad(5));
+             dialogos->clear();
+             EXPECT_FALSE(b.cantidad(4));
+             EXPECT_EQ(dialogos->lastText(), kMensajeBloqueo);
+             ASSERT_TRUE(a.guardar());
+             ASSERT_TRUE(b.cantidad(5));
+             ASSERT_TRUE(b.guardar());
+         },
+         10,
+         {}},
+        {"B takes the unit left after A's window read its line: A's raise is measured on what "
+         "is stored",
+         [](VentanaCotizacion &a, VentanaCotizacion &b) {
+             ASSERT_TRUE(b.cantidad(4));
+             ASSERT_TRUE(b.guardar());
+             EXPECT_FALSE(a.cantidad(7));
+             ASSERT_TRUE(a.guardar());
+         },
+         10,
+         {cotizaciones::MensajeUnidadesExcedidas(1, Decimal(6), Decimal(0))}},
+    };
+    int folio = 200;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const int requisicion = requisicionConLineas(QStringLiteral("REQ%1").arg(++folio));
+        const auto convertirEn = [&](int unidades) {
+            Estacion estacion(comprador(), requisicion, lineas);
+            EXPECT_TRUE(estacion.abrir()) << estacion.mensaje.toStdString();
+            EXPECT_TRUE(estacion.guardar({{0, unidades}})) << estacion.mensaje.toStdString();
+            EXPECT_TRUE(estacion.crear()) << estacion.mensaje.toStdString();
+            estacion.guardarCotizacion();
+            return estacion.nuevaCotizacion;
+        };
+        const int cotA = convertirEn(6);
+        const int cotB = convertirEn(3);
+        ASSERT_EQ(balance(requisicion).front(),
+                  std::make_pair(QStringLiteral("9"), QStringLiteral("9")));
+        QStringList mensajesA;
+        {
+            VentanaCotizacion a(comprador(), modulo, cotA);
+            VentanaCotizacion b(comprador(), modulo, cotB);
+            ASSERT_TRUE(a.modificar()) << a.mensajes.join(u'|').toStdString();
+            ASSERT_TRUE(b.modificar()) << b.mensajes.join(u'|').toStdString();
+            caso.pasos(a, b);
+            mensajesA = a.mensajes;
+        }
+        EXPECT_EQ(mensajesA, caso.mensajes);
+        const QString cotizadas = QString::number(caso.cotizadas);
+        EXPECT_EQ(balance(requisicion).front(), std::make_pair(cotizadas, cotizadas));
+        EXPECT_EQ(porCotizar(requisicion).front(), 10 - caso.cotizadas);
+
+        // Request A cancelled: what its line holds now goes back, and nothing else.
+        {
+            VentanaCotizacion a(comprador(), modulo, cotA);
+            ASSERT_TRUE(a.cancelar()) << a.mensajes.join(u'|').toStdString();
+        }
+        const auto [quotedAfter, heldAfter] = balance(requisicion).front();
+        EXPECT_EQ(quotedAfter, heldAfter) << "quoted units that no request holds";
+        EXPECT_EQ(porCotizar(requisicion).front(), 10 - heldAfter.toInt());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
+#include "purchasing/documentos/DoctosRqDet.h"
 #include "tools/enlazor/Enlazor.h"
 
 #include <QTemporaryDir>
@@ -553,7 +554,9 @@ TEST_F(CuentaLineaTest, LaCuentaSaleDelCentroDelDepartamentoYDeLaLineaDelArticul
     const Caso casos[] = {
         {"budget account of the pair", kHojas, kCompras, true, 202, 301},
         {"pair without budget account", kHojas, kSistemas, true, 0, 0},
-        {"article without line", kSinImpuestos, kCompras, true, 0, 0},
+        // No rule for the article's line: the account the line had stays.
+        {"article without line", kSinImpuestos, kCompras, true, 555, 556},
+        {"department without rule", kHojas, 12, true, 555, 556},
         {"not asked: left as it was", kHojas, kSistemas, false, 555, 556},
     };
     Cotizacion c(modulo);
@@ -761,6 +764,156 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
 }
 
 // The header's description is cut by characters: an emoji at the limit is stored whole.
+// ---------------------------------------------------------------- amounts below the cent
+
+// Lines whose gross amount has more than two decimals (unit prices of five decimals, fractional
+// quantities, discounts), typed into the grid as a user types them, under suppliers that charge
+// taxes (VAT 16 %) and have them withheld (retention 10 %): each line's net, tax and retention
+// and the document's totals against figures worked out by hand, in the grid, as stored and as
+// the server totals them. Each amount is rounded once, half away from zero, from exact figures;
+// the document adds the lines' rounded amounts, so its discount is only what the discounts took
+// off. Passing through a price or quantity cell without typing changes nothing, although the
+// price shows three decimals.
+TEST_F(CotizacionTest, ImportesConMasDeDosDecimalesRenglonPorRenglonYPorDocumento)
+{
+    exec("UPDATE IMPUESTOS SET PCTJE_IMPUESTO = 10 WHERE IMPUESTO_ID = 992");
+    permiso(QStringLiteral("126"));
+    struct Linea
+    {
+        int articuloId; // 0: a line described only by text
+        const char *cantidad, *precio, *descuento;
+        // by hand; the tax with a supplier that charges it, the retention with one that
+        // withholds
+        const char *neto, *impuesto, *retencion;
+    };
+    const Linea l1{kHojas, "3", "12.34567", "0", "37.04", "5.93", "3.70"};
+    // 7.125 x 0.00125 = 0.00890625: one cent of net, below a cent of tax and retention.
+    const Linea l2{kHojas, "7.125", "0.00125", "0", "0.01", "0.00", "0.00"};
+    // 249.999975 less 12.5 % = 218.749978125 -> 218.75; its retention 21.875 -> 21.88.
+    const Linea l3{kHojas, "2.5", "99.99999", "12.5", "218.75", "35.00", "21.88"};
+    // Half a cent of net rounds up; a free-text line bears no tax.
+    const Linea l4{0, "1", "0.005", "0", "0.01", "0.00", "0.00"};
+    // 100.00005 less 33.333333 % = 66.6667003333335 -> 66.67.
+    const Linea l5{kHojas, "3", "33.33335", "33.333333", "66.67", "10.67", "6.67"};
+    const Linea l6{kHojas, "1", "10.005", "0", "10.01", "1.60", "1.00"};
+    struct Documento
+    {
+        const char *nombre;
+        const char *proveedor;        // the header's supplier, by name
+        bool cargaImpuestos, retiene; // its switches
+        std::vector<Linea> lineas;
+        // by hand: sum of the lines' gross amounts (each rounded), discount, net, taxes,
+        // retentions, total
+        const char *totales[6];
+    };
+    const Documento documentos[] = {
+        {"charges and withholds",
+         "Servicios Cot",
+         true,
+         true,
+         {l1, l2, l3, l4, l5, l6},
+         {"397.07", "64.58", "332.49", "53.20", "33.25", "352.44"}},
+        {"no discount on any line",
+         "Servicios Cot",
+         true,
+         true,
+         {l1, l2, l4, l6},
+         {"47.07", "0.00", "47.07", "7.53", "4.70", "49.90"}},
+        {"charges, withholds nothing",
+         "Papelería Cot",
+         true,
+         false,
+         {l3, l5},
+         {"350.00", "64.58", "285.42", "45.67", "0.00", "331.09"}},
+        {"charges nothing",
+         "Exento Cot",
+         false,
+         false,
+         {l1},
+         {"37.04", "0.00", "37.04", "0.00", "0.00", "37.04"}},
+    };
+    using cotizaciones::DetalleCotizacion;
+    const auto cifra = [](const Value &v) { return v.asDecimal().toString(2); };
+    for (const Documento &d : documentos) {
+        SCOPED_TRACE(d.nombre);
+        Cotizacion c(modulo);
+        c.FormShow();
+        ASSERT_TRUE(c.dbNombreProvExit(QString::fromUtf8(d.proveedor)).ok);
+        DetalleCotizacion &lineas = c.lineas();
+        for (const Linea &l : d.lineas) {
+            const int f = lineas.insertar();
+            ASSERT_GE(f, 0);
+            lineas.ponerValor(f, QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Renglón"));
+            if (l.articuloId > 0)
+                lineas.ponerValor(f, QStringLiteral("ARTICULO_ID"), l.articuloId);
+            for (const auto &[columna, texto] :
+                 {std::pair{DetalleCotizacion::colCantidad, l.cantidad},
+                  std::pair{DetalleCotizacion::colPrecio, l.precio},
+                  std::pair{DetalleCotizacion::colDescuento, l.descuento}})
+                ASSERT_TRUE(lineas.setData(lineas.index(f, columna), QString::fromLatin1(texto),
+                                           Qt::EditRole));
+            ASSERT_TRUE(lineas.post());
+        }
+        const Resultado guardado = c.GuardarCotizacion();
+        ASSERT_TRUE(guardado.ok) << guardado.mensaje.toStdString();
+        const int id = c.DoctoRqId;
+
+        // What is stored, line by line, in the order entered.
+        Transaction tr(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+        Query q(tr, QStringLiteral("SELECT CANTIDAD, PRECIO_UNITARIO, PCTJE_DSCTO, "
+                                   "PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, IMPORTE_RETENCION "
+                                   "FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID "
+                                   "ORDER BY DOCTO_RQ_DET_ID"));
+        q.bind("ID", id).execute();
+        for (const Linea &l : d.lineas) {
+            SCOPED_TRACE(l.precio);
+            ASSERT_FALSE(q.eof());
+            EXPECT_EQ(q.field(0).asDecimal(), Decimal::parse(QString::fromLatin1(l.cantidad)));
+            EXPECT_EQ(q.field(1).asDecimal(), Decimal::parse(QString::fromLatin1(l.precio)));
+            EXPECT_EQ(q.field(2).asDecimal(), Decimal::parse(QString::fromLatin1(l.descuento)));
+            EXPECT_EQ(cifra(q.field(3)), QString::fromLatin1(l.neto));
+            EXPECT_EQ(cifra(q.field(4)),
+                      QString::fromLatin1(d.cargaImpuestos ? l.impuesto : "0.00"));
+            EXPECT_EQ(cifra(q.field(5)), QString::fromLatin1(d.retiene ? l.retencion : "0.00"));
+            q.next();
+        }
+        EXPECT_TRUE(q.eof());
+        q.close();
+
+        // The document: the grid's total, the server's sum that authorisation reads, and the
+        // totals dialog's procedure.
+        const QString total = QString::fromLatin1(d.totales[5]);
+        EXPECT_EQ(lineas.TotalDocumento().toString(2), total);
+        EXPECT_EQ(DoctosRqDet(tr).Total(id, false).toString(2), total);
+        Query t(tr, QStringLiteral("SELECT SUBTOTAL,DESCUENTO,IMPORTE_NETO,IMPUESTOS,TOTAL, "
+                                   "RETENCIONES FROM QZRQ_CALC_TOTALES(:DOCTO_RQ_ID)"));
+        t.bind("DOCTO_RQ_ID", id).execute();
+        const char *columnas[] = {"SUBTOTAL",  "DESCUENTO",   "IMPORTE_NETO",
+                                  "IMPUESTOS", "RETENCIONES", "TOTAL"};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(cifra(t.field(QString::fromLatin1(columnas[i]))),
+                      QString::fromLatin1(d.totales[i]))
+                << columnas[i];
+        t.close();
+        tr.rollback();
+
+        // In edit again: an editor opened and left on each figure as it shows changes nothing.
+        ASSERT_TRUE(c.Actualizar().ok);
+        for (int f = 0; f < lineas.filas(); ++f)
+            for (int columna :
+                 {int(DetalleCotizacion::colCantidad), int(DetalleCotizacion::colPrecio),
+                  int(DetalleCotizacion::colDescuento)}) {
+                const QModelIndex celda = lineas.index(f, columna);
+                EXPECT_TRUE(lineas.setData(celda, celda.data(Qt::EditRole), Qt::EditRole));
+            }
+        EXPECT_EQ(lineas.pendiente(), -1);
+        EXPECT_EQ(lineas.valor(0, QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
+                  Decimal::parse(QString::fromLatin1(d.lineas.front().precio)));
+        EXPECT_EQ(lineas.TotalDocumento().toString(2), total);
+        c.Salir();
+    }
+}
+
 TEST_F(CotizacionTest, UnEmojiAlLimiteDeLaDescripcionSeGuardaEntero)
 {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");

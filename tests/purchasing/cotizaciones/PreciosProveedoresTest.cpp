@@ -331,24 +331,46 @@ TEST_F(PreciosTest, ElegirElPrecioDeUnProveedorPorRenglonOEnTodos)
     }
 }
 
-// Saving a request whose lines follow its supplier gives every line the header's supplier back
-// and keeps the prices the choice gave.
-TEST_F(PreciosTest, AlGuardarLasLineasVuelvenAlProveedorDeLaCabeceraConSusPrecios)
+// A request whose lines follow its supplier: a line that took supplier 2's price keeps
+// supplier 2 through the header post of the save and the posts of its own later edits, so it is
+// ordered where it was priced (it used to go back to the header's supplier at supplier 2's
+// price). A line whose price is then typed differently follows the header's supplier again.
+TEST_F(PreciosTest, LasLineasConservanElProveedorDeCuyoPrecioTomaron)
 {
     solicitud(kTresLineas);
+    const auto guardada = [this](int n, const char *columna) {
+        return leer(QStringLiteral("SELECT %1 FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID")
+                        .arg(QString::fromLatin1(columna)),
+                    kSolicitud + n);
+    };
+    {
+        Cotizacion c(modulo);
+        abrir(c);
+        ASSERT_TRUE(c.precios().ElegirPrecioProveedor(2, 0).ok);
+        ASSERT_TRUE(c.GuardarCotizacion().ok);
+    }
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(guardada(n, "PROVEEDOR_ID").asInt(), kServicios);
+    }
+    EXPECT_EQ(guardada(1, "PRECIO_UNITARIO").asDecimal().toString(2), QStringLiteral("90.00"));
+    EXPECT_EQ(guardada(1, "PCTJE_DSCTO").asDecimal().toString(2), QStringLiteral("10.00"));
+
+    // Opened again: the quantity of line 1 changes (its price stays supplier 2's), the price
+    // of line 2 is typed.
     Cotizacion c(modulo);
     abrir(c);
-    ASSERT_TRUE(c.precios().ElegirPrecioProveedor(2, 0).ok);
+    cotizaciones::DetalleCotizacion &l = c.lineas();
+    ASSERT_TRUE(l.setData(l.index(0, cotizaciones::DetalleCotizacion::colCantidad),
+                          QStringLiteral("4"), Qt::EditRole));
+    ASSERT_TRUE(l.post());
+    ASSERT_TRUE(l.setData(l.index(1, cotizaciones::DetalleCotizacion::colPrecio),
+                          QStringLiteral("85"), Qt::EditRole));
+    ASSERT_TRUE(l.post());
     ASSERT_TRUE(c.GuardarCotizacion().ok);
-    EXPECT_EQ(leer("SELECT PROVEEDOR_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
-                   kSolicitud + 1)
-                  .asInt(),
-              kPapeleria);
-    EXPECT_EQ(leer("SELECT PRECIO_UNITARIO FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
-                   kSolicitud + 1)
-                  .asDecimal()
-                  .toString(2),
-              QStringLiteral("90.00"));
+    EXPECT_EQ(guardada(1, "PROVEEDOR_ID").asInt(), kServicios);
+    EXPECT_EQ(guardada(2, "PROVEEDOR_ID").asInt(), kPapeleria);
+    EXPECT_EQ(guardada(3, "PROVEEDOR_ID").asInt(), kServicios);
 }
 
 TEST_F(PreciosTest, UnRenglonQueNoPuedeTomarAlProveedorNoDejaCambiadoNinguno)

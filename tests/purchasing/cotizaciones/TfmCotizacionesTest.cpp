@@ -8,6 +8,7 @@
 #include "purchasing/articulos/ui/TfmExistenciaArts.h"
 #include "purchasing/cotizaciones/ui/TfmTotales.h"
 #include "common/tablas/ui/RejillaEditable.h"
+#include "shell/catalogos/ui/TfrDinamico.h"
 
 #include "tests/purchasing/cotizaciones/CotizacionFixture.h"
 #include "tests/support/RecordingReportOutput.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -578,6 +580,102 @@ TEST_F(TfmCotizacionesTest, LaFechaDeEntregaDeLaCabeceraSeCaptura)
     TfmCotizaciones &otra = abrir(sinFecha);
     EXPECT_EQ(otra.dbFechaEntrega()->text().trimmed(), QString());
     otra.tbSalirClick();
+}
+
+// The delivery date the purchase orders copy stays within the years documents live in,
+// however it comes: the picker stops at 31/12/2099, a later date given by code is refused with
+// its Spanish message, and a request stored with one cannot be saved until it is mended.
+TEST_F(TfmCotizacionesTest, LaFechaDeEntregaNoPasaDel2099)
+{
+    const QString mensaje = QStringLiteral(
+        "La fecha de entrega no es válida; indique una fecha del 01/01/1900 al 31/12/2099.");
+    TfmCotizaciones &w = abrir(0);
+    EXPECT_EQ(w.dbFechaEntrega()->maximumDate(), QDate(2099, 12, 31));
+    const QDate antes = w.documento().campo(QStringLiteral("FECHA_ENTREGA")).asDate();
+    for (const QDate &fecha : {QDate(2100, 1, 1), QDate(9999, 12, 31), QDate(20000, 1, 1)}) {
+        SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
+        const cotizaciones::Resultado r = w.documento().setFechaEntrega(fecha);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, mensaje);
+        EXPECT_EQ(w.documento().campo(QStringLiteral("FECHA_ENTREGA")).asDate(), antes);
+    }
+    EXPECT_TRUE(w.documento().setFechaEntrega(QDate(2099, 12, 31)).ok);
+    w.tbSalirClick();
+
+    permiso("126");
+    const int id = cotizacionGuardada(QStringLiteral("ENT000002"), QStringLiteral("N"));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET FECHA_ENTREGA = '9999-12-31' "
+                        "WHERE DOCTO_RQ_ID = %1")
+             .arg(id));
+    TfmCotizaciones &guardada = abrir(id);
+    guardada.tbActualizarClick();
+    ASSERT_TRUE(guardada.documento().lineas().editable()) << dialogos->lastText().toStdString();
+    dialogos->clear();
+    guardada.ToolButton1Click();
+    EXPECT_EQ(dialogos->lastText(), mensaje);
+    EXPECT_EQ(leer("SELECT FECHA_ENTREGA FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asDate(),
+              QDate(9999, 12, 31));
+    guardada.dbFechaEntrega()->setDate(QDate::currentDate().addDays(3));
+    guardada.ToolButton1Click();
+    EXPECT_EQ(leer("SELECT FECHA_ENTREGA FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asDate(),
+              QDate::currentDate().addDays(3))
+        << dialogos->lastText().toStdString();
+    guardada.tbSalirClick();
+}
+
+// The custom-field values are written in the request's own transaction: a value the server
+// refuses keeps the whole request unsaved (no row, no folio taken), and the save that follows
+// stores the request and its values together. Leaving then drops both.
+TEST_F(TfmCotizacionesTest, LosDatosParticularesSeGuardanConLaSolicitudONadaSeGuarda)
+{
+    exec("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) "
+         "VALUES (1, 'Contrato', 'N')");
+    exec("CREATE EXCEPTION EX_PRUEBA_DP 'valor rechazado'");
+    exec("CREATE TRIGGER PRUEBA_DP FOR QZRQ_DP_COT BEFORE UPDATE AS BEGIN "
+         "IF (NEW.VALOR = 'RECHAZADO') THEN EXCEPTION EX_PRUEBA_DP; END");
+    const auto guardadas = [this] {
+        return leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C'").asInt();
+    };
+    const auto valores = [this] {
+        return leer("SELECT COUNT(*) FROM QZRQ_DP_COT WHERE VALOR IS NOT NULL").asInt();
+    };
+
+    TfmCotizaciones &w = abrir(0);
+    auto *frame = qobject_cast<TfrDinamico *>(w.ScrollBox1()->widget());
+    ASSERT_NE(frame, nullptr);
+    catalogos::TablaEditable &dp = frame->datos().dsDP();
+    ASSERT_EQ(dp.filas(), 1);
+    ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Hojas"), 0, Decimal(3), Decimal(10)));
+
+    ASSERT_TRUE(dp.ponerValor(0, QStringLiteral("VALOR"), QStringLiteral("RECHAZADO")));
+    w.ToolButton1Click();
+    EXPECT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Nuevo);
+    EXPECT_TRUE(dialogos->lastText().contains(QStringLiteral("valor rechazado")))
+        << dialogos->lastText().toStdString();
+    EXPECT_EQ(guardadas(), 0);
+    EXPECT_EQ(valores(), 0);
+    EXPECT_EQ(leer("SELECT CONSEC_COT FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
+              1);
+
+    ASSERT_TRUE(dp.ponerValor(0, QStringLiteral("VALOR"), QStringLiteral("C-17")));
+    w.ToolButton1Click();
+    ASSERT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Existente)
+        << dialogos->lastText().toStdString();
+    const int id = w.documento().DoctoRqId;
+    EXPECT_EQ(guardadas(), 1);
+    EXPECT_EQ(leer("SELECT VALOR FROM QZRQ_DP_COT WHERE DOCTO_ID = :ID", id).asString(),
+              QStringLiteral("C-17"));
+    w.tbSalirClick();
+
+    // A new request left unsaved leaves no value behind either.
+    TfmCotizaciones &otra = abrir(0);
+    auto *otroFrame = qobject_cast<TfrDinamico *>(otra.ScrollBox1()->widget());
+    ASSERT_TRUE(otroFrame->datos().dsDP().ponerValor(0, QStringLiteral("VALOR"),
+                                                     QStringLiteral("Sin guardar")));
+    ASSERT_TRUE(lineaNueva(otra.documento(), QStringLiteral("Cajas"), 0, Decimal(1), Decimal(5)));
+    otra.tbSalirClick();
+    EXPECT_EQ(guardadas(), 1);
+    EXPECT_EQ(valores(), 1);
 }
 
 // With CL2 the line's classification is chosen in its column and stored with the line.

@@ -92,7 +92,7 @@ TEST_F(ArchivosCotizacionTest, AFileOfTheSameNameNeverReplacesAnother)
     EXPECT_EQ(contenido(repositorio + QStringLiteral("/oferta (1).pdf")), "nueva");
     EXPECT_EQ(contenido(repositorio + QStringLiteral("/oferta (2).pdf")), "otra");
     a.ponerValor(1, QStringLiteral("NOMBRE"), QStringLiteral("Otra oferta"));
-    // A file already in the folder is taken where it is, the folder compared in any case.
+    // A file already in the folder is taken where it is.
     EXPECT_TRUE(a.ElegirArchivo(0, repositorio + QStringLiteral("/oferta.pdf")).ok);
     EXPECT_EQ(a.valor(0, QStringLiteral("RUTA_ARCHIVO")).asString(),
               repositorio + QStringLiteral("/oferta.pdf"));
@@ -106,6 +106,71 @@ TEST_F(ArchivosCotizacionTest, AFileOfTheSameNameNeverReplacesAnother)
                                         "está en uso. "));
     EXPECT_EQ(a.valor(0, QStringLiteral("RUTA_ARCHIVO")).asString(),
               repositorio + QStringLiteral("/oferta.pdf"));
+}
+
+// The folder is compared exactly: a folder whose name differs from the repository's only in
+// case is another folder, so its file is copied in and never stands for a file of the same
+// name already in the repository.
+TEST_F(ArchivosCotizacionTest, AFolderDifferingOnlyInCaseIsAnotherFolder)
+{
+    Transaction tr(modulo.IBDatabase1);
+    ArchivosCotizacion a(tr);
+    a.Abrir(0, true);
+    QFile existente(repositorio + QStringLiteral("/oferta.pdf"));
+    ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
+    existente.write("de la otra solicitud");
+    existente.close();
+    const QString elegido =
+        archivo(QStringLiteral("oferta.pdf"), "la elegida", QStringLiteral("Repositorio"));
+    ASSERT_TRUE(a.ElegirArchivo(-1, elegido).ok);
+    EXPECT_EQ(a.valor(0, QStringLiteral("RUTA_ARCHIVO")).asString(),
+              repositorio + QStringLiteral("/oferta (1).pdf"));
+    EXPECT_EQ(contenido(repositorio + QStringLiteral("/oferta (1).pdf")), "la elegida");
+    EXPECT_EQ(contenido(repositorio + QStringLiteral("/oferta.pdf")), "de la otra solicitud");
+}
+
+// What a request copies into the folder stays only with a stored row that names it: a request
+// left unsaved takes its copies away, a saved one keeps them, and a copy whose row chose
+// another file before the save goes. A file that was already in the folder is never removed.
+TEST_F(ArchivosCotizacionTest, CopiesNoStoredRowNamesAreRemoved)
+{
+    const auto enCarpeta = [this] {
+        QStringList f = QDir(repositorio).entryList(QDir::Files);
+        f.sort();
+        return f;
+    };
+    QFile previo(repositorio + QStringLiteral("/previo.txt"));
+    ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
+    previo.close();
+    {
+        cotizaciones::Cotizacion c(modulo);
+        ArchivosCotizacion archivos(c.trTrans());
+        c.setArchivos(&archivos);
+        c.FormShow();
+        ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+        ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("plano.dwg"), "p")).ok);
+        ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Plano")));
+        ASSERT_TRUE(archivos.ElegirArchivo(-1, repositorio + QStringLiteral("/previo.txt")).ok);
+        ASSERT_TRUE(archivos.ponerValor(1, QStringLiteral("NOMBRE"), QStringLiteral("Previo")));
+        EXPECT_EQ(enCarpeta(), (QStringList{"plano.dwg", "previo.txt"}));
+        c.Salir();
+        EXPECT_EQ(enCarpeta(), QStringList{"previo.txt"});
+        c.FormClose();
+    }
+    cotizaciones::Cotizacion c(modulo);
+    ArchivosCotizacion archivos(c.trTrans());
+    c.setArchivos(&archivos);
+    c.FormShow();
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+    ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("borrador.doc"), "b")).ok);
+    ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Oferta")));
+    // The row takes another file before the save.
+    ASSERT_TRUE(archivos.ElegirArchivo(0, archivo(QStringLiteral("oferta.doc"), "o")).ok);
+    const cotizaciones::Resultado r = c.GuardarCotizacion();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(enCarpeta(), (QStringList{"oferta.doc", "previo.txt"}));
+    c.FormClose();
+    EXPECT_EQ(enCarpeta(), (QStringList{"oferta.doc", "previo.txt"}));
 }
 
 TEST_F(ArchivosCotizacionTest, TheFilesAreStoredWithTheRequestsSave)

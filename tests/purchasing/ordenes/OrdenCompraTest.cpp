@@ -1,5 +1,6 @@
 #include "tests/purchasing/ordenes/OrdenCompraFixture.h"
 
+#include "purchasing/cotizaciones/PreciosProveedores.h"
 #include "purchasing/ordenes/RelCotOCm.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,102 @@ TEST_F(OrdenCompraTest, SinFechaDeEntregaLaOrdenTomaSuPropiaFecha)
                                   "'O'"))
                   .asDate(),
               QDate::currentDate().addDays(-2));
+}
+
+// Supplier 2's prices chosen for every line of a request whose lines follow its supplier, and
+// the request saved: the order goes to supplier 2 at supplier 2's price and discount, not to
+// the request's supplier at a price it never offered.
+TEST_F(OrdenCompraTest, LaOrdenVaAlProveedorCuyoPrecioSeEligio)
+{
+    preferencia("PROV_DETALLE", "N");
+    // Prices (235), modifying a request authorised at level 1 (126, 129).
+    permisos({QStringLiteral("235"), QStringLiteral("126"), QStringLiteral("129")});
+    cotizacion(kCot2, QStringLiteral("COT000002"));
+    exec("UPDATE QZRQ_DOCTOS_RQ SET PROVEEDOR_ID = 911, CLAVE_PROV = 'P-01', PROVEEDOR_ID2 = 912, "
+         "CLAVE_PROV2 = 'S-01' WHERE DOCTO_RQ_ID = 7002");
+    renglon(kCot2, 1, 951, 911, "10", "100");
+    renglon(kCot2, 2, kCinta, 911, "2", "50");
+    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET PRECIO_UNITARIO_P1 = PRECIO_UNITARIO, "
+         "PRECIO_UNITARIO_P2 = PRECIO_UNITARIO - 20, PCTJE_DSCTO2 = 5 WHERE DOCTO_RQ_ID = 7002");
+    {
+        cotizaciones::Cotizacion c(modulo);
+        c.DoctoRqId = kCot2;
+        c.FormShow();
+        ASSERT_TRUE(c.Actualizar().ok);
+        const cotizaciones::Resultado eleccion = c.precios().ElegirPrecioProveedor(2, 0);
+        ASSERT_TRUE(eleccion.ok) << eleccion.mensaje.toStdString();
+        const cotizaciones::Resultado guardado = c.GuardarCotizacion();
+        ASSERT_TRUE(guardado.ok) << guardado.mensaje.toStdString();
+        c.FormClose();
+    }
+    const ResultadoGeneracion r = generar(kCot2);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.folios.size(), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCTOS_CM WHERE PROVEEDOR_ID = 911"), 0);
+    EXPECT_EQ(leer("SELECT CLAVE_PROV FROM DOCTOS_CM WHERE PROVEEDOR_ID = 912").asString(),
+              QStringLiteral("S-01"));
+    Transaction tr(modulo.IBDatabase1);
+    Query l(tr, QStringLiteral("SELECT D.PRECIO_UNITARIO, D.PCTJE_DSCTO, D.PRECIO_TOTAL_NETO "
+                               "FROM DOCTOS_CM_DET D JOIN DOCTOS_CM C ON "
+                               "(C.DOCTO_CM_ID = D.DOCTO_CM_ID) WHERE C.PROVEEDOR_ID = 912 "
+                               "ORDER BY D.POSICION"));
+    l.execute();
+    const char *esperados[][3] = {{"80", "5", "760"}, {"30", "5", "57"}};
+    for (const auto &e : esperados) {
+        ASSERT_FALSE(l.eof());
+        EXPECT_EQ(l.field(0).asDecimal(), Decimal::parse(QString::fromLatin1(e[0])));
+        EXPECT_EQ(l.field(1).asDecimal(), Decimal::parse(QString::fromLatin1(e[1])));
+        EXPECT_EQ(l.field(2).asDecimal(), Decimal::parse(QString::fromLatin1(e[2])));
+        l.next();
+    }
+    EXPECT_TRUE(l.eof());
+}
+
+// Order lines from request lines whose gross has more than two decimals (prices of five
+// decimals, fractional quantities, discounts): each order line's net is the request line's,
+// worked out by hand and rounded once, half away from zero; the order's net is their sum.
+TEST_F(OrdenCompraTest, NetosConMasDeDosDecimalesPasanALaOrdenComoEnLaSolicitud)
+{
+    struct Caso
+    {
+        const char *cantidad, *precio, *descuento, *neto;
+    } casos[] = {
+        {"3", "12.34567", "0", "37.04"},         // 37.03701
+        {"2.5", "99.99999", "12.5", "218.75"},   // 218.749978125
+        {"3", "33.33335", "33.333333", "66.67"}, // 66.6667003333335
+        {"1", "10.005", "0", "10.01"},           // half a cent, up
+        {"7.125", "0.00125", "0", "0.01"},       // 0.00890625
+    };
+    cotizacion(kCot2, QStringLiteral("COT000002"));
+    int posicion = 0;
+    for (const Caso &c : casos)
+        renglon(kCot2, ++posicion, 951, 911, c.cantidad, c.precio, c.descuento);
+    const ResultadoGeneracion r = generar(kCot2);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    Transaction tr(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+    Query l(tr, QStringLiteral("SELECT D.UNIDADES, D.PRECIO_UNITARIO, D.PCTJE_DSCTO, "
+                               "D.PRECIO_TOTAL_NETO, R.PRECIO_TOTAL_NETO FROM DOCTOS_CM_DET D "
+                               "JOIN DOCTOS_CM C ON (C.DOCTO_CM_ID = D.DOCTO_CM_ID) "
+                               "JOIN QZRQ_DOCTOS_RQ_DET R ON (R.DOCTO_RQ_ID = 7002 "
+                               "AND R.POSICION = D.POSICION) "
+                               "WHERE C.FOLIO = :FOLIO ORDER BY D.POSICION"));
+    l.bind("FOLIO", r.ultimoFolio()).execute();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.precio);
+        ASSERT_FALSE(l.eof());
+        EXPECT_EQ(l.field(0).asDecimal(), Decimal::parse(QString::fromLatin1(c.cantidad)));
+        EXPECT_EQ(l.field(1).asDecimal(), Decimal::parse(QString::fromLatin1(c.precio)));
+        EXPECT_EQ(l.field(2).asDecimal(), Decimal::parse(QString::fromLatin1(c.descuento)));
+        EXPECT_EQ(l.field(3).asDecimal().toString(2), QString::fromLatin1(c.neto));
+        EXPECT_EQ(l.field(4).asDecimal().toString(2), QString::fromLatin1(c.neto));
+        l.next();
+    }
+    EXPECT_TRUE(l.eof());
+    l.close();
+    EXPECT_EQ(decimal(QStringLiteral("SELECT IMPORTE_NETO FROM DOCTOS_CM WHERE FOLIO = '%1'")
+                          .arg(r.ultimoFolio()))
+                  .toString(2),
+              QStringLiteral("332.48"));
 }
 
 TEST_F(OrdenCompraTest, InformacionDeOrdenParaElCubo)

@@ -19,6 +19,12 @@
 #include "purchasing/conversion/Conversion.h"
 #include "purchasing/conversion/ListaRenglones.h"
 #include "purchasing/conversion/ui/DialogoConversion.h"
+#include "purchasing/cotizaciones/ControlPresupuestal.h"
+#include "purchasing/cotizaciones/DetalleCotizacion.h"
+#include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
+#include "common/tablas/ui/RejillaEditable.h"
+#include "db/Formats.h"
+#include "db/Query.h"
 #include "platform/report/ui/ReportPreviewDialog.h"
 #include "session/login/ui/TfmEmpresas.h"
 #include "shell/preferencias/ui/TfmPreferencias.h"
@@ -34,7 +40,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -290,6 +298,66 @@ TEST_F(PantallasTest, ThreeSupplierPrices)
             modelo->index(f, cotizaciones::PreciosProveedores::colNombre).data().toString());
     EXPECT_GE(precios->columnWidth(cotizaciones::PreciosProveedores::colNombre),
               precios->columnWidth(cotizaciones::PreciosProveedores::colProveedor));
+}
+
+// The request's "Control Presupuestal" page (CCO000001 of the company with budget control, its
+// lines authorised): two-line titles, figures formatted as the lines grid shows them, and the
+// name and the description with the width the other columns leave.
+TEST_F(PantallasTest, RequestBudgetGrid)
+{
+    {
+        Transaction tr(modulo.IBDatabase1);
+        Query(tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S' "
+                                 "WHERE DOCTO_RQ_ID = 8001"))
+            .execute();
+        tr.commit();
+    }
+    modulo.HabPresupuestos = true;
+    cotizaciones::TfmCotizaciones ventana(modulo);
+    ventana.documento().DoctoRqId = 8001; // CCO000001
+    ventana.FormShow();
+    ventana.pcPrincipal()->setCurrentWidget(ventana.dbgControlPresupuestal()->parentWidget());
+    revisar(ventana, QStringLiteral("TfmCotizaciones-ControlPresupuestal"));
+
+    using cotizaciones::ControlPresupuestal;
+    QTableView *rejilla = ventana.dbgControlPresupuestal();
+    ASSERT_TRUE(rejilla->isVisibleTo(&ventana));
+    const QAbstractItemModel *modelo = rejilla->model();
+    ASSERT_GT(modelo->rowCount(), 0);
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        EXPECT_FALSE(modelo->headerData(c, Qt::Horizontal).toString().contains(u'~')) << c;
+    EXPECT_EQ(modelo->headerData(ControlPresupuestal::colCuenta, Qt::Horizontal).toString(),
+              QStringLiteral("Número\nde cuenta"));
+    ControlPresupuestal &presupuesto = ventana.documento().presupuesto();
+    const int decimalesPrecio = ventana.documento().lineas().decimalesPrecio();
+    for (int f = 0; f < modelo->rowCount(); ++f) {
+        SCOPED_TRACE(f);
+        const struct
+        {
+            int columna;
+            const char *campo;
+            int decimales;
+        } cifras[] = {{ControlPresupuestal::colCantidad, "CANTIDAD", 2},
+                      {ControlPresupuestal::colPrecio, "PRECIO_UNITARIO", decimalesPrecio},
+                      {ControlPresupuestal::colImporte, "PRECIO_TOTAL_NETO", 2}};
+        for (const auto &c : cifras) {
+            const QString texto = modelo->index(f, c.columna).data().toString();
+            EXPECT_EQ(texto, formats::groupedNumber(
+                                 presupuesto.valor(f, QString::fromLatin1(c.campo)).asDecimal(),
+                                 c.decimales));
+            test::esperarTextoCompleto(rejilla, c.columna, texto);
+        }
+    }
+    // The name and the description are the widest columns.
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        if (c == ControlPresupuestal::colNombre || c == ControlPresupuestal::colDescripcion)
+            continue;
+        EXPECT_GT(rejilla->columnWidth(ControlPresupuestal::colNombre), rejilla->columnWidth(c))
+            << c;
+        EXPECT_GT(rejilla->columnWidth(ControlPresupuestal::colDescripcion),
+                  rejilla->columnWidth(c))
+            << c;
+    }
     ventana.tbSalirClick();
 }
 

@@ -5,6 +5,7 @@
 #include "budget/informacion/ui/TfmResumenPresuUnids.h"
 #include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"
+#include "common/textos/LimitesCaptura.h"
 #include "common/ui/LimiteCaracteres.h"
 #include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
 #include "purchasing/articulos/ui/TfmNotasArt.h"
@@ -147,8 +148,15 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
         }
     });
     connect(m_dbFechaEntrega, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        if (d != kSinFecha)
-            m_documento.setFechaEntrega(d);
+        if (d == kSinFecha)
+            return;
+        const Resultado r = m_documento.setFechaEntrega(d);
+        if (!r.ok) {
+            mostrar(r);
+            const QSignalBlocker bloqueo(m_dbFechaEntrega);
+            const QDate entrega = m_documento.campo(QStringLiteral("FECHA_ENTREGA")).asDate();
+            m_dbFechaEntrega->setDate(entrega.isValid() ? entrega : kSinFecha);
+        }
     });
     connect(m_dbDescripcion, &QPlainTextEdit::textChanged, this,
             [this] { m_documento.setDescripcion(m_dbDescripcion->toPlainText()); });
@@ -287,6 +295,14 @@ QWidget *TfmCotizaciones::crearControlPresupuestal()
     m_dbgControlPresupuestal->setItemDelegate(
         new DelegadoPresupuesto(presupuesto, m_dbgControlPresupuestal));
     m_dbgControlPresupuestal->setTabla(&presupuesto);
+    // As in the lines grid: name and description take the width the other columns leave, and
+    // go on to another line of the row rather than being cut.
+    QHeaderView *titulos = m_dbgControlPresupuestal->horizontalHeader();
+    titulos->setStretchLastSection(false);
+    for (int c : {int(ControlPresupuestal::colNombre), int(ControlPresupuestal::colDescripcion)})
+        titulos->setSectionResizeMode(c, QHeaderView::Stretch);
+    m_dbgControlPresupuestal->setWordWrap(true);
+    m_dbgControlPresupuestal->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_dbgControlPresupuestal->installEventFilter(this);
     b->addWidget(m_dbgControlPresupuestal, 1);
     b->addWidget(new QLabel(QStringLiteral(" *  F5 Información de la cuenta contable.")));
@@ -365,6 +381,8 @@ QWidget *TfmCotizaciones::crearGeneral()
     m_dbFechaEntrega = selectorFecha(QStringLiteral("dbFechaEntrega"));
     // A request stored without a delivery date shows it blank.
     m_dbFechaEntrega->setMinimumDate(kSinFecha);
+    // Orders copy it: no year beyond those documents live in.
+    m_dbFechaEntrega->setMaximumDate(kFechaCapturaMaxima);
     m_dbFechaEntrega->setSpecialValueText(QStringLiteral(" "));
     izquierda->addRow(QStringLiteral("Fecha de entrega:"), m_dbFechaEntrega);
     m_dblcRequisitante = new QComboBox;
@@ -651,8 +669,9 @@ void TfmCotizaciones::crearPaginasNotificaciones(Modulo &modulo)
     m_scrollBox1 = new QScrollArea;
     m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     d->addWidget(m_scrollBox1, 1);
+    // The values are written in the request's transaction: one save commits both.
     m_datosParticulares = std::make_unique<MarcoDatosParticulares>(
-        modulo.IBDatabase1, QStringLiteral("C"), m_scrollBox1);
+        m_documento.trTrans(), QStringLiteral("C"), m_scrollBox1);
     m_documento.setDatosParticulares(m_datosParticulares.get());
     m_tabs->addTab(particulares, QStringLiteral("Datos particulares"));
 

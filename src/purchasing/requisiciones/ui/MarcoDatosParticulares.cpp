@@ -8,7 +8,18 @@ namespace rq {
 
 MarcoDatosParticulares::MarcoDatosParticulares(Database &database, const QString &tipoDocto,
                                                QScrollArea *contenedor)
-    : m_transaccion(database)
+    : m_propia(std::make_unique<Transaction>(database))
+    , m_transaccion(*m_propia)
+    , m_tipoDocto(tipoDocto)
+    , m_frame(new TfrDinamico(m_transaccion, contenedor))
+{
+    contenedor->setWidget(m_frame);
+    contenedor->setWidgetResizable(true);
+}
+
+MarcoDatosParticulares::MarcoDatosParticulares(Transaction &documento, const QString &tipoDocto,
+                                               QScrollArea *contenedor)
+    : m_transaccion(documento)
     , m_tipoDocto(tipoDocto)
     , m_frame(new TfrDinamico(m_transaccion, contenedor))
 {
@@ -25,19 +36,22 @@ void MarcoDatosParticulares::Recrear(int doctoId, bool editable)
     m_frame->setSoloLectura(!editable);
 }
 
-void MarcoDatosParticulares::PublicarPendiente()
+bool MarcoDatosParticulares::PublicarPendiente()
 {
-    m_frame->Guardar();
+    return m_frame->Guardar();
 }
 
 void MarcoDatosParticulares::Confirmar()
 {
-    m_transaccion.commit();
+    if (m_propia)
+        m_propia->commit();
 }
 
 void MarcoDatosParticulares::Descartar()
 {
-    m_transaccion.rollback();
+    // In the document's transaction the document's own rollback drops the values.
+    if (m_propia)
+        m_propia->rollback();
 }
 
 } // namespace rq

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QScrollArea;
 
 namespace rq {
@@ -12,25 +14,31 @@ namespace rq {
 class Database;
 class TfrDinamico;
 
-// The custom-field frame of a document window: the values of one document in the frame's own
-// transaction, committed after the document and dropped when it is discarded.
+// The custom-field frame of a document window: the values of one document, either in the
+// frame's own transaction (committed after the document and dropped when it is discarded) or
+// in the document's transaction, committed and rolled back with the document.
 class MarcoDatosParticulares : public DatosParticulares
 {
 public:
     // `tipoDocto` "R" requisition, "C" request for quotation. The frame is placed in `contenedor`.
+    // The values get a transaction of their own.
     MarcoDatosParticulares(Database &database, const QString &tipoDocto, QScrollArea *contenedor);
+    // The values are read and written in `documento`, the document window's transaction.
+    MarcoDatosParticulares(Transaction &documento, const QString &tipoDocto,
+                           QScrollArea *contenedor);
     ~MarcoDatosParticulares() override;
 
     void Recrear(int doctoId, bool editable) override;
-    void PublicarPendiente() override;
-    Transaction *Transaccion() override { return &m_transaccion; }
+    bool PublicarPendiente() override;
+    Transaction *Transaccion() override { return m_propia.get(); }
     void Confirmar() override;
     void Descartar() override;
 
     TfrDinamico &frame() { return *m_frame; }
 
 private:
-    Transaction m_transaccion;
+    std::unique_ptr<Transaction> m_propia; // null in the document's transaction
+    Transaction &m_transaccion;
     QString m_tipoDocto;
     TfrDinamico *m_frame;
 };
