@@ -22,8 +22,9 @@ ResultadoCorreo EnviarCorreoProveedor(const CorreoProveedor &correo)
     mensaje.addTo(correo.para, correo.para);
     for (const QString &copia : splitRecipients(correo.cc))
         mensaje.addCc(copia, copia);
+    // Off the window thread: the window keeps drawing and the user may stop the sending.
     mail::Mailer mailer(*ajustes);
-    if (!mailer.sendEmail(mensaje))
+    if (!EnviarSinBloquear(mailer, mensaje))
         return {false, mailer.lastErrorText()};
     return {true, kMensajeEnviado};
 }

@@ -30,7 +30,8 @@ struct ResultadoCorreo
 };
 
 // Sends the mail: from the sender to the supplier, a copy to every address of `cc` (cleaned as
-// the module cleans recipients), with the workbook attached. A workbook that is missing or
+// the module cleans recipients), with the workbook attached; the conversation runs off the
+// window thread (EnviarSinBloquear). A workbook that is missing or
 // cannot be read, a port, SSL or TLS that is not a whole number, or a server that refuses:
 // nothing is sent and the answer says why. Never asks the user.
 ResultadoCorreo EnviarCorreoProveedor(const CorreoProveedor &correo);

@@ -322,8 +322,9 @@ bool Notificacion::pasoCorreo(const QString &direccion, const QString &cc, const
             return false;
         }
     }
+    // Off the window thread, under the sending's one progress.
     mail::Mailer mailer(*ajustes);
-    EnvioCorrecto = mailer.sendEmail(m);
+    EnvioCorrecto = EnviarSinBloquear(mailer, m);
     if (!EnvioCorrecto) {
         mensajes << mailer.lastErrorText();
         if (!m_avisoCorreo.isEmpty())
@@ -367,6 +368,8 @@ ResultadoEnvio Notificacion::Enviar(const QString &mensaje, const QString &cc)
         }
 
         envio = std::make_unique<Savepoint>(m_trTrans, QStringLiteral("ENVIAR"));
+        // Every mail of this press under one progress: "Cancelar" stops the rest.
+        ProgresoCorreo progreso(QStringLiteral("Enviando notificaciones"));
         QString tipo = m_documento.tipoDocumento;
         bool fallo = false;
         for (size_t i = 0; i < filas.size() && !fallo; ++i) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace rq::mail;
 using rq::test::SmtpTestServer;
 
@@ -392,4 +395,57 @@ TEST(Mail, AddressListsAsPeopleWriteThem)
             EXPECT_EQ(leidas[i].address, c.esperadas[i].address);
         }
     }
+}
+
+// A server that accepts and never answers ends the sending when the reply is overdue, with a
+// Spanish text that says so; a slow one that answers in time delivers.
+TEST(Mail, EveryReplyIsAwaitedForABoundedTime)
+{
+    SmtpTestServer::Options hung;
+    hung.silent = true;
+    SmtpTestServer silent(hung);
+    SmtpSettings s = settingsFor(silent);
+    s.replyTimeoutSeconds = 1;
+    Mailer mailer(s);
+    EXPECT_FALSE(mailer.sendEmail(simpleMessage()));
+    EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::NoAnswer);
+    EXPECT_EQ(mailer.lastErrorText(),
+              QStringLiteral("El servidor de correo 127.0.0.1:%1 no respondió en 1 segundo.")
+                  .arg(silent.port()));
+    EXPECT_EQ(silent.accepted(), 1);
+
+    SmtpTestServer::Options slow;
+    slow.gated = true;
+    SmtpTestServer gated(slow);
+    // The greeting comes only once the client has been seen waiting for it.
+    std::thread opener([&] {
+        EXPECT_TRUE(gated.awaitGate());
+        gated.openGate();
+    });
+    Mailer patient(settingsFor(gated));
+    EXPECT_TRUE(patient.sendEmail(simpleMessage())) << patient.lastErrorText().toStdString();
+    opener.join();
+    ASSERT_EQ(gated.sessions(1).size(), 1u);
+    EXPECT_TRUE(gated.sessions(1)[0].delivered);
+}
+
+// The stop flag ends a conversation that waits on a silent server long before its time is up.
+TEST(Mail, TheStopFlagEndsAWaitingConversation)
+{
+    SmtpTestServer::Options hung;
+    hung.silent = true;
+    SmtpTestServer silent(hung);
+    SmtpSettings s = settingsFor(silent);
+    s.replyTimeoutSeconds = 600;
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        silent.accepted(1);
+        stop = true;
+    });
+    Mailer mailer(s);
+    mailer.setStopFlag(&stop);
+    EXPECT_FALSE(mailer.sendEmail(simpleMessage()));
+    stopper.join();
+    EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::Stopped);
+    EXPECT_EQ(mailer.lastErrorText(), QStringLiteral("Se detuvo el envío del correo."));
 }
