@@ -374,6 +374,39 @@ TEST_F(RecordatoriosTest, RepeatIntervalFromTheHours)
     }
 }
 
+// Any value of the consolidation switch but "N" consolidates: a missing row, an empty value
+// or another text each send one mail naming both requisitions due.
+TEST_F(RecordatoriosTest, AnyConsolidationSwitchButNConsolidates)
+{
+    struct Caso
+    {
+        const char *valor; // null: no row
+        int correos;
+    };
+    const Caso casos[] = {{nullptr, 1}, {"", 1}, {"s", 1}, {"N", 2}};
+    int id = 1500;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.valor ? c.valor : "(no row)");
+        SmtpTestServer servidor;
+        configurar(servidor);
+        if (c.valor)
+            preferencia(QStringLiteral("ActNotifAutN1C"), QString::fromLatin1(c.valor));
+        else
+            exec(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'ActNotifAutN1C'"));
+        requisicion(++id, QStringLiteral("R%1").arg(id, 8, 10, QLatin1Char('0')),
+                    kAhora.addSecs(-190 * 60));
+        requisicion(++id, QStringLiteral("R%1").arg(id, 8, 10, QLatin1Char('0')),
+                    kAhora.addSecs(-195 * 60));
+        const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
+        EXPECT_EQ(r.correos, c.correos) << r.error.toStdString();
+        EXPECT_EQ(r.marcados, 2);
+        const auto correos = recibidos(servidor, size_t(c.correos));
+        ASSERT_EQ(correos.size(), size_t(c.correos));
+        if (c.correos == 1)
+            EXPECT_EQ(correos[0].asunto, AsuntoConsolidado(1));
+    }
+}
+
 // A server that accepts and never answers ends the run once its reply is overdue: nothing is
 // left stamped (the requisitions stay due for the next tick) and the run says why, as a failure
 // of the mail; the first silence ends the run, so the server saw one connection.
