@@ -53,10 +53,8 @@ Outcome send(const MailPreferences &preferences, const QString &asunto, const QS
     message.setFrom(preferences.correoEmisor);
     message.setSubject(asunto);
     message.setBody(cuerpo);
-    // Each piece may itself be a list with "," and name its person: "Ana <ana@empresa.mx>".
-    for (const QString &pieza : splitRecipients(destinatarios))
-        for (const mail::Address &a : mail::parseAddressList(pieza))
-            message.addTo(a.name.isEmpty() ? a.address : a.name, a.address);
+    for (const mail::Address &a : direccionesCorreo(destinatarios))
+        message.addTo(a.name.isEmpty() ? a.address : a.name, a.address);
 
     mail::Mailer mailer(*settings);
     mailer.setStopFlag(detener);
@@ -108,6 +106,23 @@ QStringList splitRecipients(const QString &destinatarios)
         if (!piece.isEmpty())
             out << piece;
     }
+    return out;
+}
+
+QList<mail::Address> direccionesCorreo(const QString &destinatarios)
+{
+    QList<mail::Address> out;
+    QStringList vistas;
+    // A line break parts two addresses as a blank does; it never glues them together.
+    QString texto = destinatarios;
+    texto.replace(u'\r', u' ').replace(u'\n', u' ');
+    for (const QString &pieza : splitRecipients(texto))
+        for (const mail::Address &a : mail::parseAddressList(pieza)) {
+            if (vistas.contains(a.address, Qt::CaseInsensitive))
+                continue;
+            vistas << a.address;
+            out.append(a);
+        }
     return out;
 }
 

@@ -42,10 +42,14 @@ std::optional<mail::SmtpSettings> smtpSettings(const MailPreferences &preference
                                                QString *error = nullptr);
 
 // The recipients of a ";"-separated text: each piece without backspace, line feed, carriage
-// return and ";" characters and without surrounding blanks; empty pieces are skipped. Sending
-// reads each piece further as a list (mail::parseAddressList: "," between addresses, a name
-// before an address in angle brackets).
+// return and ";" characters and without surrounding blanks; empty pieces are skipped.
 QStringList splitRecipients(const QString &destinatarios);
+// Every recipient of a text as people write it: cut at ";", "," and blanks or line breaks, a
+// name kept with its address in angle brackets ("Ana López <ana@empresa.mx>"), each address
+// once (letter case aside). What is no address is kept whole, for the sending to refuse it by
+// name.
+QList<mail::Address> direccionesCorreo(const QString &destinatarios);
+
 // Runs `trabajo` on a worker thread and returns once it has ended. Called on the GUI thread,
 // the windows keep drawing meanwhile: the event loop turns under a progress titled `titulo`
 // (which keeps the user's input from the other windows) whose "Cancelar" raises the flag the

@@ -152,12 +152,12 @@ private:
 // angle brackets, one "@" with text on both sides.
 bool isPlainAddress(const QString &address);
 
-// The recipients of a list as people write it: pieces separated by ";" or "," (a comma inside
-// double quotes or angle brackets belongs to its piece), each a bare address, or a display
-// name followed by the address in angle brackets ("Ana López <ana@empresa.mx>", "\"López,
-// Ana\" <ana@empresa.mx>"). Blanks around the pieces and empty pieces are dropped; the name
-// loses its quotes. A piece that is not of these forms is kept whole as the address, so that
-// sending refuses it by name.
+// The recipients of a list as people write it: addresses separated by ";", "," or blanks and
+// line breaks (a separator inside double quotes or angle brackets belongs to its address),
+// each a bare address, or a display name followed by the address in angle brackets ("Ana
+// López <ana@empresa.mx>", "\"López, Ana\" <ana@empresa.mx>"). Empty pieces are dropped; the
+// name loses its quotes. Words that are no address and name none ("Ana López" alone) are kept
+// together as one address, so that sending refuses them by name.
 QList<Address> parseAddressList(const QString &text);
 
 } // namespace rq::mail

@@ -15,8 +15,8 @@ struct CorreoProveedor
     // The server, sender (also the SMTP user), password, port, SSL and TLS as the preferences
     // keep them.
     MailPreferences preferencias;
-    QString para;    // the supplier's address, also its display name
-    QString cc;      // addresses separated by ";"
+    QString para;    // the supplier's address (or addresses, as people write a list)
+    QString cc;      // addresses separated by ";", "," or blanks
     QString asunto;
     QString mensaje; // plain text
     QString archivo; // the workbook

@@ -303,8 +303,8 @@ bool Notificacion::pasoCorreo(const QString &direccion, const QString &cc, const
     else
         m.setBody(cuerpo);
     const QString destinatarios = cc.isEmpty() ? direccion : direccion + u';' + cc;
-    for (const QString &d : splitRecipients(destinatarios))
-        m.addTo(d, d);
+    for (const mail::Address &d : direccionesCorreo(destinatarios))
+        m.addTo(d.name.isEmpty() ? d.address : d.name, d.address);
 
     if (!m_pdfHecho) {
         m_pdf = GenerarPdfDocumento(tipoDocto == QLatin1String("R") ? QStringLiteral("Requisicion")
@@ -330,6 +330,8 @@ bool Notificacion::pasoCorreo(const QString &direccion, const QString &cc, const
         if (!m_avisoCorreo.isEmpty())
             mensajes << m_avisoCorreo;
         *rechazado = true;
+        // The address to name: the one refused (a copy address, maybe), else the mail's own.
+        m_rechazada = mailer.refusedAddress().isEmpty() ? direccion : mailer.refusedAddress();
     }
     return EnvioCorrecto;
 }
@@ -393,7 +395,7 @@ ResultadoEnvio Notificacion::Enviar(const QString &mensaje, const QString &cc)
             bool rechazado = false;
             if (!pasoCorreo(direccion, copia, Cuerpo, tipo, r.mensajes, &rechazado)) {
                 if (rechazado)
-                    r.mensajes << kNoSeEnvio + direccion;
+                    r.mensajes << kNoSeEnvio + m_rechazada;
                 fallo = true;
                 break;
             }

@@ -165,6 +165,7 @@ private:
     QString m_vistaHtml;
     QString m_archivoVista;
     QString m_avisoCorreo;
+    QString m_rechazada; // the address the last failed mail step names
     QString m_pdf;
     bool m_pdfHecho = false;
     bool m_departamentoEditable = false;

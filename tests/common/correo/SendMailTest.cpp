@@ -291,6 +291,8 @@ TEST(EnviarCorreo, ARefusedAddressIsNamed)
     } casos[] = {
         {"Ana <ana@ejemplo.mx>; Nadie <nadie@ejemplo.mx>", "nadie@ejemplo.mx"},
         {"ana@ejemplo.mx, Luis luis-en-ejemplo.mx", "Luis luis-en-ejemplo.mx"},
+        // Parted by a blank: the second is the one refused, and the one named.
+        {"ana@ejemplo.mx nadie@ejemplo.mx", "nadie@ejemplo.mx"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.destinatarios);
@@ -302,6 +304,21 @@ TEST(EnviarCorreo, ARefusedAddressIsNamed)
         EXPECT_TRUE(scripted->lastText().contains(QString::fromUtf8(c.nombrada)))
             << scripted->lastText().toStdString();
     }
+}
+
+// A copy list parted by blanks, as people type it, reaches every address in it.
+TEST(EnviarCorreo, AddressesPartedByBlanksAllArrive)
+{
+    SmtpTestServer server;
+    ScopedScriptedDialogs scripted;
+    EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
+                 QStringLiteral("jefe@ejemplo.mx otro@ejemplo.mx\r\nAna <ana@ejemplo.mx>"));
+    EXPECT_EQ(scripted->texts(), QStringList{kMensajesEnviados});
+    const auto sessions = server.sessions(1);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].recipients,
+              (QStringList{QStringLiteral("jefe@ejemplo.mx"), QStringLiteral("otro@ejemplo.mx"),
+                           QStringLiteral("ana@ejemplo.mx")}));
 }
 
 // Sent from the window thread, the conversation runs elsewhere: while the server holds its

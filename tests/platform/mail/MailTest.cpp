@@ -383,6 +383,21 @@ TEST(Mail, AddressListsAsPeopleWriteThem)
          {{QStringLiteral("Pérez, Marta"), QStringLiteral("marta@x.mx")},
           {QString(), QStringLiteral("luis@x.mx")}}},
         {" ; , ", {}},
+        // Blanks and line breaks part addresses too; a name stays with its address.
+        {"jefe@x.mx otro@x.mx",
+         {{QString(), QStringLiteral("jefe@x.mx")}, {QString(), QStringLiteral("otro@x.mx")}}},
+        {"jefe@x.mx\r\n\totro@x.mx;",
+         {{QString(), QStringLiteral("jefe@x.mx")}, {QString(), QStringLiteral("otro@x.mx")}}},
+        {"Ana López <ana@x.mx> otro@x.mx Luis<luis@x.mx>",
+         {{QStringLiteral("Ana López"), QStringLiteral("ana@x.mx")},
+          {QString(), QStringLiteral("otro@x.mx")},
+          {QStringLiteral("Luis"), QStringLiteral("luis@x.mx")}}},
+        {"\"López Ana\" <ana@x.mx> <b@x.mx>",
+         {{QStringLiteral("López Ana"), QStringLiteral("ana@x.mx")},
+          {QString(), QStringLiteral("b@x.mx")}}},
+        // A name without its address is told as it was written, the next address kept.
+        {"Marta Pérez, otro@x.mx",
+         {{QString(), QStringLiteral("Marta Pérez")}, {QString(), QStringLiteral("otro@x.mx")}}},
         // Not an address: kept whole, so that sending names it.
         {"Luis luis-x.mx", {{QString(), QStringLiteral("Luis luis-x.mx")}}},
     };

@@ -337,6 +337,34 @@ TEST_F(NotificacionEnvioTest, AFailedCopyMailIsSaidAndTheSentMailsStayRecorded)
     EXPECT_FALSE(sesiones[1].delivered);
 }
 
+// A copy field of addresses parted by blanks reaches every one of them; when the server refuses
+// one, the message names that address, not the requester whose mail carried it.
+TEST_F(NotificacionEnvioTest, CopyAddressesPartedByBlanksAndTheRefusedOneNamed)
+{
+    const int id = requisicionGuardada(QStringLiteral("REQ000060"));
+    Notificacion &n = abrir(id, {}, QStringLiteral("NOTI_RQ"), QStringLiteral("Requisición"));
+    marcar(kSolicitante);
+    const QString copia = QStringLiteral("jefe@ejemplo.mx otro@ejemplo.mx");
+    EXPECT_EQ(n.Enviar(n.textoMensaje(), copia).mensajes, QStringList{kMensajesEnviados});
+    const auto sesiones = servidor->sessions(2);
+    ASSERT_EQ(sesiones.size(), 2u);
+    EXPECT_EQ(sesiones[0].recipients,
+              (QStringList{"mario@ejemplo.mx", "jefe@ejemplo.mx", "otro@ejemplo.mx"}));
+    EXPECT_EQ(sesiones[1].recipients, (QStringList{"jefe@ejemplo.mx", "otro@ejemplo.mx"}));
+
+    servidorQueRechaza(QStringLiteral("otro@ejemplo.mx"));
+    const int otra = requisicionGuardada(QStringLiteral("REQ000061"));
+    Notificacion &m = abrir(otra, {}, QStringLiteral("NOTI_RQ"), QStringLiteral("Requisición"));
+    marcar(kSolicitante);
+    const ResultadoEnvio r = m.Enviar(m.textoMensaje(), copia);
+    ASSERT_EQ(r.mensajes.size(), 2);
+    EXPECT_TRUE(r.mensajes[0].contains(QStringLiteral("otro@ejemplo.mx")))
+        << r.mensajes[0].toStdString();
+    EXPECT_EQ(r.mensajes[1], notificaciones::kNoSeEnvio + QStringLiteral("otro@ejemplo.mx"));
+    EXPECT_EQ(r.enviados, 0);
+    EXPECT_TRUE(registradas(otra).isEmpty());
+}
+
 TEST_F(NotificacionEnvioTest, SelectionAndClosingRules)
 {
     const int id = requisicionGuardada(QStringLiteral("REQ000056"));
