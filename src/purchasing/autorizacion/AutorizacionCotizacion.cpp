@@ -225,7 +225,7 @@ void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
         return;
     }
     avisar(Resultado::Rechazo(kFueraDeRangoConAviso));
-    // The message just promised a mail: a mail that cannot go is said, never passed over.
+    // The message just promised a mail: whether it went is said, never passed over.
     const Resultado noEnviado = Resultado::Rechazo(kMensajesNoEnviados);
     const QString palabras = QStringLiteral("Nivel ") + n;
     try {
@@ -248,7 +248,9 @@ void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
                 return;
             }
         QString razon;
-        if (!EnviarCorreoSinAviso(correo, asunto, cuerpo, destinatarios, &razon))
+        if (EnviarCorreoSinAviso(correo, asunto, cuerpo, destinatarios, &razon))
+            avisar(Resultado::Rechazo(kMensajesEnviados));
+        else
             avisar(razon.isEmpty() ? noEnviado
                                    : Resultado::Rechazo(kMensajesNoEnviados + u'\r' + razon));
     } catch (const DbError &e) {
