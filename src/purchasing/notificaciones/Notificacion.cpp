@@ -511,7 +511,10 @@ std::optional<SolicitudNotificacion> NotificacionCotizacion(Transaction &tr, con
         s.NivelAut = QStringLiteral("AC1");
     else if (clave == QLatin1String("nC2"))
         s.NivelAut = QStringLiteral("AC2");
-    s.TipoEvento = s.NivelAut;
+    // A line authorisation names no level (no level line, no approval link), but its rows need
+    // an event code the request's "Notificaciones" list knows: the seeded "A3" ("Autorización
+    // 3"), which no other notice uses.
+    s.TipoEvento = s.NivelAut.isEmpty() ? kEventoAutorizacionRenglon : s.NivelAut;
     s.TipoDocumento = QStringLiteral("Solicitud de cotización");
     s.HoraCreacion = horaCreacion;
     return s;

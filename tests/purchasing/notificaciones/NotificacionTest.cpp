@@ -455,12 +455,14 @@ TEST_F(NotificacionEnvioTest, TheRequestNoticeOpensOnlyWithItsPreferenceAndCompa
         const char *valor;
         const char *companero;
         const char *evento; // "-": no notice
+        const char *nivel;
     };
-    const Caso casos[] = {{"nC1", "S", "jefe@ejemplo.mx", "AC1"},
-                          {"nC1", "S", "", "-"},
-                          {"nC1", "N", "jefe@ejemplo.mx", "-"},
-                          {"nC2", "S", "x", "AC2"},
-                          {"nRC1", "S", "x", ""}};
+    const Caso casos[] = {{"nC1", "S", "jefe@ejemplo.mx", "AC1", "AC1"},
+                          {"nC1", "S", "", "-", ""},
+                          {"nC1", "N", "jefe@ejemplo.mx", "-", ""},
+                          {"nC2", "S", "x", "AC2", "AC2"},
+                          // A line notice names no level but has an event the list shows.
+                          {"nRC1", "S", "x", "A3", ""}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.clave) + "=" + c.valor + " e=" + c.companero);
         preferencia(QString::fromLatin1(c.clave), QString::fromLatin1(c.valor));
@@ -473,12 +475,32 @@ TEST_F(NotificacionEnvioTest, TheRequestNoticeOpensOnlyWithItsPreferenceAndCompa
         }
         ASSERT_TRUE(s.has_value());
         EXPECT_EQ(s->TipoEvento, QString::fromLatin1(c.evento));
-        EXPECT_EQ(s->NivelAut, QString::fromLatin1(c.evento));
+        EXPECT_EQ(s->NivelAut, QString::fromLatin1(c.nivel));
         EXPECT_EQ(s->TipoDocumento, QStringLiteral("Solicitud de cotización"));
         EXPECT_EQ(s->DoctoId, 99);
         EXPECT_EQ(s->DepartamentoId, kCompras);
         EXPECT_TRUE(s->CC.isEmpty());
     }
+}
+
+// The notice after a line authorisation is listed among the document's notifications with the
+// name of its event, as the level notices are.
+TEST_F(NotificacionEnvioTest, ALineNoticeIsListedWithTheOthers)
+{
+    const int id = requisicionGuardada(QStringLiteral("REQ000059"));
+    preferencia("nRC1", "S");
+    preferencia("enRC1", "x");
+    const auto s = NotificacionCotizacion(modulo.trTrans, QStringLiteral("nRC1"), id, kCompras,
+                                          QStringLiteral("01/03/2026 10:15:00"));
+    ASSERT_TRUE(s.has_value());
+    Notificacion &n = abrir(id, s->NivelAut, s->TipoEvento, s->TipoDocumento);
+    marcar(kAna);
+    EXPECT_EQ(n.Enviar(n.textoMensaje(), {}).mensajes, QStringList{kMensajesEnviados});
+    Transaction tr(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+    const std::vector<Row> lista = NotificacionesRq(tr).DelDocumento(id);
+    ASSERT_EQ(lista.size(), 1u);
+    EXPECT_EQ(lista[0][QStringLiteral("NOTIFICACION")].asString(),
+              QStringLiteral("Autorización 3"));
 }
 
 // The requester sends from a workstation logged in as a host user with the host's role, on
