@@ -152,6 +152,10 @@ bool Mailer::sendEmail(const Message &message)
                     QStringLiteral("Puerto de correo no válido: ") +
                         QString::number(m_settings.port));
 
+    // Stopped before it began (the user stopped a sending of several mails): no connection.
+    if (m_stop && m_stop->load())
+        return fail(Failure::Stopped, QStringLiteral("Se detuvo el envío del correo."));
+
     initialiseCurl();
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
