@@ -3,6 +3,13 @@
 #include "common/textos/TextRoutines.h"
 #include "platform/dialogs/DialogService.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <thread>
+
 namespace rq {
 namespace {
 
@@ -18,6 +25,13 @@ std::optional<int> wholeNumber(const QString &text, QString *error)
     return value;
 }
 
+// The thread whose event loop draws the windows.
+bool enHiloDeVentanas()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 enum class Outcome {
     Sent,
     Refused,
@@ -25,23 +39,29 @@ enum class Outcome {
 };
 
 Outcome send(const MailPreferences &preferences, const QString &asunto, const QString &cuerpo,
-             const QString &destinatarios, QString *error)
+             const QString &destinatarios, QString *error, const std::atomic<bool> *detener,
+             mail::Mailer::Failure *falla)
 {
     const auto settings = smtpSettings(preferences, error);
-    if (!settings)
+    if (!settings) {
+        if (falla)
+            *falla = mail::Mailer::Failure::Message;
         return Outcome::BadSettings;
+    }
 
     mail::Message message;
     message.setFrom(preferences.correoEmisor);
     message.setSubject(asunto);
     message.setBody(cuerpo);
-    // Each piece may itself be a list with "," and name its person: "Ana <ana@empresa.mx>".
-    for (const QString &pieza : splitRecipients(destinatarios))
-        for (const mail::Address &a : mail::parseAddressList(pieza))
-            message.addTo(a.name.isEmpty() ? a.address : a.name, a.address);
+    for (const mail::Address &a : direccionesCorreo(destinatarios))
+        message.addTo(a.name.isEmpty() ? a.address : a.name, a.address);
 
     mail::Mailer mailer(*settings);
-    if (mailer.sendEmail(message))
+    mailer.setStopFlag(detener);
+    const bool sent = EnviarSinBloquear(mailer, message);
+    if (falla)
+        *falla = mailer.lastFailure();
+    if (sent)
         return Outcome::Sent;
     if (error)
         *error = mailer.lastErrorText();
@@ -89,11 +109,115 @@ QStringList splitRecipients(const QString &destinatarios)
     return out;
 }
 
+QList<mail::Address> direccionesCorreo(const QString &destinatarios)
+{
+    QList<mail::Address> out;
+    QStringList vistas;
+    // A line break parts two addresses as a blank does; it never glues them together.
+    QString texto = destinatarios;
+    texto.replace(u'\r', u' ').replace(u'\n', u' ');
+    for (const QString &pieza : splitRecipients(texto))
+        for (const mail::Address &a : mail::parseAddressList(pieza)) {
+            if (vistas.contains(a.address, Qt::CaseInsensitive))
+                continue;
+            vistas << a.address;
+            out.append(a);
+        }
+    return out;
+}
+
+namespace {
+ProgresoCorreo *g_progresoActual = nullptr; // GUI thread only
+}
+
+ProgresoCorreo::ProgresoCorreo(const QString &titulo)
+{
+    if (!enHiloDeVentanas())
+        return;
+    m_progreso = dialogs().busy(titulo);
+    m_anterior = g_progresoActual;
+    g_progresoActual = this;
+}
+
+ProgresoCorreo::~ProgresoCorreo()
+{
+    if (m_progreso)
+        g_progresoActual = m_anterior;
+}
+
+ProgresoCorreo *ProgresoCorreo::actual()
+{
+    return enHiloDeVentanas() ? g_progresoActual : nullptr;
+}
+
+bool ProgresoCorreo::cancelado() const
+{
+    return m_progreso && m_progreso->cancelled();
+}
+
+void EnSegundoPlano(const QString &titulo,
+                    const std::function<void(const std::atomic<bool> &detener)> &trabajo)
+{
+    std::atomic<bool> detener{false};
+    if (!enHiloDeVentanas()) {
+        trabajo(detener);
+        return;
+    }
+    // One progress for a sending of several mails, when the caller opened one.
+    std::unique_ptr<Progress> propio;
+    Progress *progreso = nullptr;
+    if (ProgresoCorreo *comun = ProgresoCorreo::actual()) {
+        progreso = comun->progreso();
+        progreso->setText(titulo);
+    } else {
+        propio = dialogs().busy(titulo);
+        progreso = propio.get();
+    }
+    detener = progreso->cancelled();
+    QEventLoop espera;
+    std::thread hilo([&] {
+        trabajo(detener);
+        QMetaObject::invokeMethod(&espera, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // "Cancelar" is looked at while the loop turns; the work sees the flag within a moment.
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
+        if (!detener && progreso->cancelled())
+            detener = true;
+    });
+    vigia.start(50);
+    espera.exec();
+    // The loop may also end because the program is quitting: the work still ends first.
+    hilo.join();
+}
+
+bool EnviarSinBloquear(mail::Mailer &mailer, const mail::Message &mensaje, const QString &titulo)
+{
+    // Within a sending of several mails, the progress names the mail under way.
+    QString paso = titulo;
+    if (ProgresoCorreo::actual() && !mensaje.to().isEmpty()) {
+        QStringList para;
+        for (const mail::Address &a : mensaje.to())
+            para << a.address;
+        paso = kEnviandoCorreo + QStringLiteral(" a ") + para.join(QStringLiteral(", "));
+    }
+    if (!enHiloDeVentanas())
+        return mailer.sendEmail(mensaje);
+    // On the GUI thread the stop is the user's, through the progress.
+    bool enviado = false;
+    EnSegundoPlano(paso, [&](const std::atomic<bool> &detener) {
+        mailer.setStopFlag(&detener);
+        enviado = mailer.sendEmail(mensaje);
+        mailer.setStopFlag(nullptr);
+    });
+    return enviado;
+}
+
 void EnviarCorreo(const MailPreferences &preferences, const QString &asunto, const QString &cuerpo,
                   const QString &destinatarios)
 {
     QString error;
-    switch (send(preferences, asunto, cuerpo, destinatarios, &error)) {
+    switch (send(preferences, asunto, cuerpo, destinatarios, &error, nullptr, nullptr)) {
     case Outcome::Sent:
         dialogs().information(kMensajesEnviados);
         break;
@@ -109,9 +233,11 @@ void EnviarCorreo(const MailPreferences &preferences, const QString &asunto, con
 }
 
 bool EnviarCorreoSinAviso(const MailPreferences &preferences, const QString &asunto,
-                          const QString &cuerpo, const QString &destinatarios, QString *error)
+                          const QString &cuerpo, const QString &destinatarios, QString *error,
+                          const std::atomic<bool> *detener, mail::Mailer::Failure *falla)
 {
-    return send(preferences, asunto, cuerpo, destinatarios, error) == Outcome::Sent;
+    return send(preferences, asunto, cuerpo, destinatarios, error, detener, falla) ==
+           Outcome::Sent;
 }
 
 } // namespace rq

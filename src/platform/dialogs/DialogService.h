@@ -57,6 +57,10 @@ public:
     virtual void beginWait() = 0;
     virtual void endWait() = 0;
     virtual std::unique_ptr<Progress> progress(const QString &title, int maximum) = 0;
+    // The progress of work that runs on another thread while the event loop turns (a mail
+    // conversation): shown at once, it keeps the user's input from every other window while
+    // it stands, and its "Cancelar" only raises cancelled(); the work then ends by itself.
+    virtual std::unique_ptr<Progress> busy(const QString &title) { return progress(title, 0); }
 };
 
 // The service the program uses. Never null: a scripted service stands in until the program

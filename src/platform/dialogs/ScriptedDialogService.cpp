@@ -24,16 +24,25 @@ DialogService *setDialogService(DialogService *service)
 class ScriptedProgress : public Progress
 {
 public:
-    explicit ScriptedProgress(ScriptedDialogService &owner)
+    ScriptedProgress(ScriptedDialogService &owner, std::function<bool()> cancelWhen)
         : m_owner(owner)
+        , m_cancelWhen(std::move(cancelWhen))
     {}
     void setMaximum(int maximum) override { m_owner.m_progressMaximum = maximum; }
     void setValue(int value) override { m_owner.m_progressValue = value; }
     void setText(const QString &) override {}
-    bool cancelled() const override { return false; }
+    bool cancelled() const override
+    {
+        // Once pressed, pressed for good.
+        if (!m_cancelled && m_cancelWhen && m_cancelWhen())
+            m_cancelled = true;
+        return m_cancelled;
+    }
 
 private:
     ScriptedDialogService &m_owner;
+    std::function<bool()> m_cancelWhen;
+    mutable bool m_cancelled = false;
 };
 
 QStringList ScriptedDialogService::texts() const
@@ -50,6 +59,8 @@ void ScriptedDialogService::clear()
     m_answers.clear();
     m_texts.clear();
     m_files.clear();
+    m_cancelWhen = nullptr;
+    m_progressTitles.clear();
 }
 
 void ScriptedDialogService::information(const QString &text, const QString &title)
@@ -133,11 +144,17 @@ QString ScriptedDialogService::chooseFolder(const QString &title, const QString 
     return nextFile(title);
 }
 
-std::unique_ptr<Progress> ScriptedDialogService::progress(const QString &, int maximum)
+std::unique_ptr<Progress> ScriptedDialogService::progress(const QString &title, int maximum)
 {
     m_progressMaximum = maximum;
     m_progressValue = 0;
-    return std::make_unique<ScriptedProgress>(*this);
+    m_progressTitles << title;
+    return std::make_unique<ScriptedProgress>(*this, m_cancelWhen);
+}
+
+std::unique_ptr<Progress> ScriptedDialogService::busy(const QString &title)
+{
+    return progress(title, 0);
 }
 
 } // namespace rq

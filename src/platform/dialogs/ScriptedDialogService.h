@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 
 namespace rq {
@@ -70,6 +71,13 @@ public:
     void beginWait() override { ++m_waitDepth; }
     void endWait() override { --m_waitDepth; }
     std::unique_ptr<Progress> progress(const QString &title, int maximum) override;
+    std::unique_ptr<Progress> busy(const QString &title) override;
+
+    // The user presses "Cancelar" of the progresses made from now on as soon as `condition`
+    // holds (asked on the thread that asks cancelled(); empty: never).
+    void cancelProgressWhen(std::function<bool()> condition) { m_cancelWhen = std::move(condition); }
+    // The titles of every progress made, in order.
+    const QStringList &progressTitles() const { return m_progressTitles; }
 
     // Values the last progress reached, for tests of long tasks.
     int lastProgressMaximum() const { return m_progressMaximum; }
@@ -86,6 +94,8 @@ private:
     int m_waitDepth = 0;
     int m_progressMaximum = 0;
     int m_progressValue = 0;
+    std::function<bool()> m_cancelWhen;
+    QStringList m_progressTitles;
     friend class ScriptedProgress;
 };
 

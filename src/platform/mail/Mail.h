@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 // Our mail component: a message object (sender, subject, plain and HTML bodies, To and CC
 // recipients, file attachments) and a sender that hands it to an SMTP server through libcurl.
 // Texts go out as UTF-8: the subject and display names as RFC 2047 encoded words (plain ASCII
@@ -65,6 +67,16 @@ private:
     QString m_lastError;
 };
 
+// What new SmtpSettings start with: 15 seconds to connect, 30 for each reply.
+struct Timeouts
+{
+    int connectSeconds = 15;
+    int replySeconds = 30;
+};
+Timeouts defaultTimeouts();
+// For the program's tests, which need no half minute to see a silent server fail.
+void setDefaultTimeouts(Timeouts timeouts);
+
 struct SmtpSettings
 {
     QString host;
@@ -82,10 +94,19 @@ struct SmtpSettings
     // A file of certificates to trust instead of the system's (a company's own authority).
     // The server's certificate is always verified.
     QString caFile;
-    int timeoutSeconds = 120;
+    // Every step of the conversation is bounded, so a server that accepts the connection and
+    // never answers ends the sending: the connection (with the TLS handshake) within
+    // connectTimeoutSeconds, each reply of the server (the greeting included) within
+    // replyTimeoutSeconds, and the message's bytes never stalled for longer than that.
+    int connectTimeoutSeconds = defaultTimeouts().connectSeconds;
+    int replyTimeoutSeconds = defaultTimeouts().replySeconds;
+    // Above 0: the whole conversation as well (a large attachment on a slow link may take
+    // long while every step answers in time, so by default there is no such bound).
+    int timeoutSeconds = 0;
 };
 
-// The mail manager: sends one message at a time, synchronously.
+// The mail manager: sends one message at a time, synchronously, on the calling thread (any
+// thread: the windows run it on a worker so that they keep drawing).
 class Mailer
 {
 public:
@@ -93,28 +114,50 @@ public:
         : m_settings(std::move(settings))
     {}
 
+    // Why the last sending failed.
+    enum class Failure {
+        None,
+        Message,    // the message or the settings cannot go (no recipient, a bad address ...)
+        Connection, // the server could not be reached, or the connection broke
+        NoAnswer,   // the server did not answer in time
+        Refused,    // the server answered no (a recipient, the login, the message)
+        Stopped     // the stop flag was raised
+    };
+
     // True when the server accepted the message for delivery to every recipient (To and CC).
-    // Otherwise false, and lastErrorText() tells why (naming the address when the server
-    // refused a recipient); nothing is retried.
+    // Otherwise false, and lastErrorText() tells why in Spanish (naming the address when a
+    // recipient was refused); nothing is retried.
     bool sendEmail(const Message &message);
     QString lastErrorText() const { return m_lastError; }
+    Failure lastFailure() const { return m_failure; }
+    // The recipient the server (or the address check) refused; empty when none was.
+    QString refusedAddress() const { return m_refused; }
     const SmtpSettings &settings() const { return m_settings; }
 
+    // A flag another thread may raise to end the conversation at once (within a fraction of a
+    // second); the message is then not sent. Not owned; null for none.
+    void setStopFlag(const std::atomic<bool> *stop) { m_stop = stop; }
+
 private:
+    bool fail(Failure failure, const QString &text);
+
     SmtpSettings m_settings;
     QString m_lastError;
+    Failure m_failure = Failure::None;
+    QString m_refused;
+    const std::atomic<bool> *m_stop = nullptr;
 };
 
 // An address that can go into an SMTP command as it is: no blanks, control characters or
 // angle brackets, one "@" with text on both sides.
 bool isPlainAddress(const QString &address);
 
-// The recipients of a list as people write it: pieces separated by ";" or "," (a comma inside
-// double quotes or angle brackets belongs to its piece), each a bare address, or a display
-// name followed by the address in angle brackets ("Ana López <ana@empresa.mx>", "\"López,
-// Ana\" <ana@empresa.mx>"). Blanks around the pieces and empty pieces are dropped; the name
-// loses its quotes. A piece that is not of these forms is kept whole as the address, so that
-// sending refuses it by name.
+// The recipients of a list as people write it: addresses separated by ";", "," or blanks and
+// line breaks (a separator inside double quotes or angle brackets belongs to its address),
+// each a bare address, or a display name followed by the address in angle brackets ("Ana
+// López <ana@empresa.mx>", "\"López, Ana\" <ana@empresa.mx>"). Empty pieces are dropped; the
+// name loses its quotes. Words that are no address and name none ("Ana López" alone) are kept
+// together as one address, so that sending refuses them by name.
 QList<Address> parseAddressList(const QString &text);
 
 } // namespace rq::mail

@@ -380,11 +380,24 @@ bool isPlainAddress(const QString &address)
 
 QList<Address> parseAddressList(const QString &text)
 {
-    // Split at ";" and "," outside quotes and angle brackets.
-    QStringList pieces;
+    // Words: cut at ";", "," and white space outside quotes and angle brackets; ";" and ","
+    // also end a name that found no address.
+    struct Word
+    {
+        QString text;
+        bool endsPiece = false; // a ";" or "," follows
+    };
+    QList<Word> words;
     QString current;
     bool quoted = false;
     bool angled = false;
+    const auto cut = [&](bool endsPiece) {
+        if (!current.isEmpty())
+            words.append({current, false});
+        current.clear();
+        if (endsPiece && !words.isEmpty())
+            words.last().endsPiece = true;
+    };
     for (QChar c : text) {
         if (c == u'"' && !angled)
             quoted = !quoted;
@@ -392,31 +405,45 @@ QList<Address> parseAddressList(const QString &text)
             angled = true;
         else if (c == u'>' && !quoted)
             angled = false;
-        if ((c == u';' || c == u',') && !quoted && !angled) {
-            pieces << current;
-            current.clear();
+        if (!quoted && !angled && (c == u';' || c == u',')) {
+            cut(true);
+        } else if (!quoted && !angled && c.isSpace()) {
+            cut(false);
         } else {
             current += c;
+            // "Ana<ana@empresa.mx>otra@empresa.mx": the bracket closes its address.
+            if (c == u'>' && !quoted)
+                cut(false);
         }
     }
-    pieces << current;
+    cut(false);
 
     QList<Address> out;
-    for (const QString &raw : pieces) {
-        const QString piece = raw.trimmed();
-        if (piece.isEmpty())
-            continue;
-        const qsizetype open = piece.lastIndexOf(u'<');
-        if (open >= 0 && piece.endsWith(u'>')) {
-            QString name = piece.left(open).trimmed();
-            if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
-                name = name.mid(1, name.size() - 2).trimmed();
-            const QString address = piece.mid(open + 1, piece.size() - open - 2).trimmed();
-            out.append({name, address});
+    QStringList name; // words waiting for their address
+    const auto flushName = [&] {
+        if (!name.isEmpty())
+            out.append({QString(), name.join(u' ')});
+        name.clear();
+    };
+    for (const Word &w : words) {
+        const qsizetype open = w.text.indexOf(u'<');
+        if (open >= 0 && w.text.endsWith(u'>') && !w.text.startsWith(u'"')) {
+            if (open > 0)
+                name << w.text.left(open);
+            QString display = name.join(u' ').trimmed();
+            if (display.size() >= 2 && display.startsWith(u'"') && display.endsWith(u'"'))
+                display = display.mid(1, display.size() - 2).trimmed();
+            out.append({display, w.text.mid(open + 1, w.text.size() - open - 2).trimmed()});
+            name.clear();
+        } else if (name.isEmpty() && w.text.contains(u'@') && !w.text.startsWith(u'"')) {
+            out.append({QString(), w.text});
         } else {
-            out.append({QString(), piece});
+            name << w.text;
         }
+        if (w.endsPiece)
+            flushName();
     }
+    flushName();
     return out;
 }
 

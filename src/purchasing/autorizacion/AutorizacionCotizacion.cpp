@@ -204,36 +204,32 @@ bool AutorizacionCotizacion::PresionarNivel(int nivel)
     return true;
 }
 
-void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
+AutorizacionCotizacion::AvisoImporte AutorizacionCotizacion::LeerAvisoImporte(int nivel)
 {
     const QString n = QString::number(nivel);
-    bool conCorreo = false;
-    QString destinatarios, texto;
-    try {
-        if (preferencia(QStringLiteral("ActNotifIFRN") + n) == kSi) {
-            destinatarios = preferencia(QStringLiteral("MailsIFRN") + n);
-            texto = preferencia(QStringLiteral("MsjIFRN") + n);
-            conCorreo = !destinatarios.isEmpty() && !texto.isEmpty();
-        }
-    } catch (const DbError &e) {
-        avisar(Resultado::Rechazo(kFueraDeRango));
-        avisar(Resultado::Falla(mensajeServidor(e)));
-        return;
+    AvisoImporte aviso;
+    if (preferencia(QStringLiteral("ActNotifIFRN") + n) == kSi) {
+        aviso.Correos = preferencia(QStringLiteral("MailsIFRN") + n);
+        aviso.Mensaje = preferencia(QStringLiteral("MsjIFRN") + n);
+        if (!aviso.Correos.isEmpty() && !aviso.Mensaje.isEmpty())
+            aviso.Activo = kSi;
     }
-    if (!conCorreo) {
-        avisar(Resultado::Rechazo(kFueraDeRango));
-        return;
-    }
-    avisar(Resultado::Rechazo(kFueraDeRangoConAviso));
-    // The message just promised a mail: a mail that cannot go is said, never passed over.
+    return aviso;
+}
+
+void AutorizacionCotizacion::EnviarAvisoImporte(int nivel, const QString &correos,
+                                                const QString &mensaje)
+{
+    // The user was just promised a mail: whether it went is said, never passed over.
     const Resultado noEnviado = Resultado::Rechazo(kMensajesNoEnviados);
-    const QString palabras = QStringLiteral("Nivel ") + n;
+    const QString palabras = QStringLiteral("Nivel ") + QString::number(nivel);
     try {
         const QString folio = DoctosRq(tr()).FolioCotizacion(m_documento.DoctoRqId);
         const QString asunto = QStringLiteral("Solicitud de cotización ") + folio +
                                QStringLiteral(" falta autorización ") + palabras;
         const QString cuerpo = QStringLiteral("La solicitud de cotización ") + folio +
-                               QStringLiteral(" falta de autorización ") + palabras + u'\r' + texto;
+                               QStringLiteral(" falta de autorización ") + palabras + u'\r' +
+                               mensaje;
         MailPreferences correo = leerPreferenciasCorreo(tr());
         if (correo.ssl.isEmpty())
             correo.ssl = QStringLiteral("0");
@@ -242,13 +238,17 @@ void AutorizacionCotizacion::AvisoFueraDeRango(int nivel)
         const QString usuarioCorreo = preferencia(QStringLiteral("MAIL_USUARIO"));
         for (const QString *v : std::initializer_list<const QString *>{
                  &correo.servidor, &usuarioCorreo, &correo.contrasenia, &correo.correoEmisor,
-                 &correo.puerto, &asunto, &texto})
+                 &correo.puerto, &correos, &asunto, &mensaje})
             if (v->isEmpty()) {
                 avisar(noEnviado);
                 return;
             }
+        // Off the window thread, under a progress that offers to stop it; the request's
+        // transaction holds no row meanwhile (only reads were made in it).
         QString razon;
-        if (!EnviarCorreoSinAviso(correo, asunto, cuerpo, destinatarios, &razon))
+        if (EnviarCorreoSinAviso(correo, asunto, cuerpo, correos, &razon))
+            avisar(Resultado::Rechazo(kMensajesEnviados));
+        else
             avisar(razon.isEmpty() ? noEnviado
                                    : Resultado::Rechazo(kMensajesNoEnviados + u'\r' + razon));
     } catch (const DbError &e) {
@@ -329,7 +329,20 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
                 return;
             const std::optional<presupuesto::RangoImportes> rango = RangoImportesUsuario(nivel);
             if (rango && !presupuesto::DentroDeRango(*rango, *t)) {
-                AvisoFueraDeRango(nivel);
+                AvisoImporte aviso;
+                try {
+                    aviso = LeerAvisoImporte(nivel);
+                } catch (const DbError &e) {
+                    avisar(Resultado::Rechazo(kFueraDeRango));
+                    avisar(Resultado::Falla(mensajeServidor(e)));
+                    return;
+                }
+                if (aviso.Activo != kSi) {
+                    avisar(Resultado::Rechazo(kFueraDeRango));
+                    return;
+                }
+                avisar(Resultado::Rechazo(kFueraDeRangoConAviso));
+                EnviarAvisoImporte(nivel, aviso.Correos, aviso.Mensaje);
                 return;
             }
         }

@@ -87,6 +87,20 @@ public:
     std::optional<Decimal> TotalDocumento();
     std::optional<Decimal> TotalAutorizado();
 
+    // ---- The amount-range notice (the amount lies outside the user's range) ----
+    struct AvisoImporte
+    {
+        QString Correos;                   // MailsIFRN1 (2): recipients
+        QString Activo = QStringLiteral("N"); // "S": switched on with recipients and text
+        QString Mensaje;                   // MsjIFRN1 (2)
+    };
+    // The notice of level 1 or 2 as the preferences set it. Throws DbError.
+    AvisoImporte LeerAvisoImporte(int nivel);
+    // Mails the notice to `correos` with the module's mail settings, off the window thread
+    // under a progress that offers to stop it, and says the outcome: "Mensajes enviados!", or
+    // "No fue posible enviar mensajes." with the reason beneath.
+    void EnviarAvisoImporte(int nivel, const QString &correos, const QString &mensaje);
+
     // ---- Lines ----
     struct Paso
     {
@@ -100,7 +114,6 @@ public:
 
 private:
     QString preferencia(const QString &nombre);
-    void AvisoFueraDeRango(int nivel);
     // The department budget of the last level: true when it carries the authorised total or
     // the user may order without budget (key 552); false after its message.
     bool PresupuestoDeptoSuficiente();

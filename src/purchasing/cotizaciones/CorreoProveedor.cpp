@@ -19,11 +19,13 @@ ResultadoCorreo EnviarCorreoProveedor(const CorreoProveedor &correo)
     mensaje.setBody(correo.mensaje);
     if (mensaje.addFileAttachment(correo.archivo).isEmpty())
         return {false, mensaje.lastErrorText()};
-    mensaje.addTo(correo.para, correo.para);
-    for (const QString &copia : splitRecipients(correo.cc))
-        mensaje.addCc(copia, copia);
+    for (const mail::Address &a : direccionesCorreo(correo.para))
+        mensaje.addTo(a.name.isEmpty() ? a.address : a.name, a.address);
+    for (const mail::Address &a : direccionesCorreo(correo.cc))
+        mensaje.addCc(a.name.isEmpty() ? a.address : a.name, a.address);
+    // Off the window thread: the window keeps drawing and the user may stop the sending.
     mail::Mailer mailer(*ajustes);
-    if (!mailer.sendEmail(mensaje))
+    if (!EnviarSinBloquear(mailer, mensaje))
         return {false, mailer.lastErrorText()};
     return {true, kMensajeEnviado};
 }

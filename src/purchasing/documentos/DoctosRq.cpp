@@ -561,4 +561,19 @@ void DoctosRq::MarcarRecordatorio(int doctoRqId, int nivel, bool primero, const 
     q.bind(fechaHora, momento).bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
 }
 
+bool DoctosRq::CambiarReclamoRecordatorio(int doctoRqId, int nivel, const QDateTime &reclamo,
+                                          const Value &bandera, const Value &momento)
+{
+    const ColumnasNivel &c = columnasNivel(nivel);
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET %1 = :BANDERA, %2 = :MOMENTO "
+                                 "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID AND %2 = :RECLAMO")
+                      .arg(QString::fromLatin1(c.notificacion), QString::fromLatin1(c.fechaHora)));
+    q.bind(QStringLiteral("BANDERA"), bandera)
+        .bind(QStringLiteral("MOMENTO"), momento)
+        .bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("RECLAMO"), reclamo)
+        .execute();
+    return q.rowsAffected() > 0;
+}
+
 } // namespace rq

@@ -144,6 +144,11 @@ public:
     static bool SigueSinRecordar(const Row &fila, int nivel, const Recordatorio &recordatorio);
     // Stamps the reminder sent at `momento`: the first sets the level's flag "S" too.
     void MarcarRecordatorio(int doctoRqId, int nivel, bool primero, const QDateTime &momento);
+    // A reminder stamped at `reclamo` (claimed before its mail went) given its final flag and
+    // time: those it went out with, or, when it did not go, those it had before. Only while
+    // the stamp still reads `reclamo`; false when something else stamped it meanwhile.
+    bool CambiarReclamoRecordatorio(int doctoRqId, int nivel, const QDateTime &reclamo,
+                                    const Value &bandera, const Value &momento);
 
 private:
     // The one locked re-read of a header (SELECT ... WITH LOCK, no wait), positioned on it.

@@ -180,8 +180,13 @@ ArchivosCotizacion::Respuesta ArchivosCotizacion::ElegirArchivo(int fila, const 
                 QStringLiteral("Ocurrió un error al copiar el archivo. Verifique si no está en "
                                "uso. "),
                 true};
-    if (!enLaCarpeta)
+    // The copy is a document of the repository: it keeps no execute bit of where it came from.
+    if (!enLaCarpeta) {
+        QFile::setPermissions(destino, QFile::permissions(destino) &
+                                           ~(QFileDevice::ExeOwner | QFileDevice::ExeUser |
+                                             QFileDevice::ExeGroup | QFileDevice::ExeOther));
         m_copiados << destino;
+    }
     if (fila < 0 || fila >= filas())
         fila = insertar();
     if (fila < 0 || !ponerValor(fila, kRuta, destino))
@@ -199,10 +204,10 @@ void ArchivosCotizacion::SalirNombre(int fila)
 
 bool ArchivosCotizacion::EsEjecutable(const QString &ruta)
 {
+    // Decided by what the file is, never by its mode bits: files copied from a shared folder
+    // or a memory stick carry the execute bit whatever they hold.
     const QFileInfo info(ruta);
-    if (info.isExecutable())
-        return true;
-    // What the shell of either system runs when asked to open it.
+    // What the shell of either system runs by the name alone.
     static const QStringList extensiones = {
         QStringLiteral("exe"), QStringLiteral("com"),     QStringLiteral("bat"),
         QStringLiteral("cmd"), QStringLiteral("msi"),     QStringLiteral("scr"),
@@ -214,17 +219,29 @@ bool ArchivosCotizacion::EsEjecutable(const QString &ruta)
         QStringLiteral("run"), QStringLiteral("reg"),     QStringLiteral("url")};
     if (extensiones.contains(info.suffix(), Qt::CaseInsensitive))
         return true;
+    // A script names its interpreter in its first line, whatever it is called.
+    QFile archivo(ruta);
+    if (archivo.open(QIODevice::ReadOnly) && archivo.peek(2) == "#!")
+        return true;
+    // Programs and scripts by their content (and by the kinds their names give): every kind
+    // the desktop would run rather than show. Scripts (shell, Python, Perl ...) are all kinds
+    // of application/x-executable.
     static const QStringList tipos = {QStringLiteral("application/x-executable"),
                                       QStringLiteral("application/x-sharedlib"),
-                                      QStringLiteral("application/x-shellscript"),
+                                      QStringLiteral("application/x-pie-executable"),
                                       QStringLiteral("application/x-desktop"),
                                       QStringLiteral("application/x-ms-dos-executable"),
                                       QStringLiteral("application/x-msdownload"),
-                                      QStringLiteral("application/x-msi")};
-    const QMimeType tipo = QMimeDatabase().mimeTypeForFile(info);
-    for (const QString &t : tipos)
-        if (tipo.inherits(t))
-            return true;
+                                      QStringLiteral("application/vnd.microsoft.portable-executable"),
+                                      QStringLiteral("application/x-msi"),
+                                      QStringLiteral("application/x-ms-shortcut"),
+                                      QStringLiteral("application/x-java-archive")};
+    const QMimeDatabase mime;
+    for (const QMimeType &tipo : {mime.mimeTypeForFile(info, QMimeDatabase::MatchContent),
+                                  mime.mimeTypeForFile(info, QMimeDatabase::MatchExtension)})
+        for (const QString &t : tipos)
+            if (tipo.inherits(t))
+                return true;
     return false;
 }
 

@@ -18,9 +18,11 @@ namespace rq::notificaciones {
 //
 // The folder must be set and absolute: an empty setting is never read as the root folder. A
 // file is copied in under its own name, or under a free name when that one is taken, so one
-// request's file never replaces another's. A file is opened only when it lies inside the
-// folder and is no program or script: the shell is never asked to run one. A file copied for a
-// request that is then left unsaved is removed again when the rows are read again or closed.
+// request's file never replaces another's, and the copy keeps no execute bit. A file is opened
+// only when it lies inside the folder and is no program or script (by what it holds, whatever
+// its mode bits): the desktop is never asked to run one, and shows a document with the
+// program it gives its kind. A file copied for a request that is then left unsaved is removed
+// again when the rows are read again or closed.
 class ArchivosCotizacion : public catalogos::TablaEditable, public ArchivosLigados
 {
 public:
@@ -58,7 +60,9 @@ public:
     // AbrirArchivo: the row's file, when it may be opened; `ruta` receives its full path.
     Respuesta AbrirArchivo(int fila, QString *ruta);
 
-    // Whether a file is a program or a script the shell would run rather than show.
+    // Whether a file is a program or a script the desktop would run rather than show: by its
+    // name's kind and by its content (a "#!" first line, an executable's signature), never by
+    // its mode bits.
     static bool EsEjecutable(const QString &ruta);
 
 private:

@@ -303,8 +303,8 @@ bool Notificacion::pasoCorreo(const QString &direccion, const QString &cc, const
     else
         m.setBody(cuerpo);
     const QString destinatarios = cc.isEmpty() ? direccion : direccion + u';' + cc;
-    for (const QString &d : splitRecipients(destinatarios))
-        m.addTo(d, d);
+    for (const mail::Address &d : direccionesCorreo(destinatarios))
+        m.addTo(d.name.isEmpty() ? d.address : d.name, d.address);
 
     if (!m_pdfHecho) {
         m_pdf = GenerarPdfDocumento(tipoDocto == QLatin1String("R") ? QStringLiteral("Requisicion")
@@ -322,13 +322,16 @@ bool Notificacion::pasoCorreo(const QString &direccion, const QString &cc, const
             return false;
         }
     }
+    // Off the window thread, under the sending's one progress.
     mail::Mailer mailer(*ajustes);
-    EnvioCorrecto = mailer.sendEmail(m);
+    EnvioCorrecto = EnviarSinBloquear(mailer, m);
     if (!EnvioCorrecto) {
         mensajes << mailer.lastErrorText();
         if (!m_avisoCorreo.isEmpty())
             mensajes << m_avisoCorreo;
         *rechazado = true;
+        // The address to name: the one refused (a copy address, maybe), else the mail's own.
+        m_rechazada = mailer.refusedAddress().isEmpty() ? direccion : mailer.refusedAddress();
     }
     return EnvioCorrecto;
 }
@@ -367,6 +370,8 @@ ResultadoEnvio Notificacion::Enviar(const QString &mensaje, const QString &cc)
         }
 
         envio = std::make_unique<Savepoint>(m_trTrans, QStringLiteral("ENVIAR"));
+        // Every mail of this press under one progress: "Cancelar" stops the rest.
+        ProgresoCorreo progreso(QStringLiteral("Enviando notificaciones"));
         QString tipo = m_documento.tipoDocumento;
         bool fallo = false;
         for (size_t i = 0; i < filas.size() && !fallo; ++i) {
@@ -390,7 +395,7 @@ ResultadoEnvio Notificacion::Enviar(const QString &mensaje, const QString &cc)
             bool rechazado = false;
             if (!pasoCorreo(direccion, copia, Cuerpo, tipo, r.mensajes, &rechazado)) {
                 if (rechazado)
-                    r.mensajes << kNoSeEnvio + direccion;
+                    r.mensajes << kNoSeEnvio + m_rechazada;
                 fallo = true;
                 break;
             }
@@ -506,7 +511,10 @@ std::optional<SolicitudNotificacion> NotificacionCotizacion(Transaction &tr, con
         s.NivelAut = QStringLiteral("AC1");
     else if (clave == QLatin1String("nC2"))
         s.NivelAut = QStringLiteral("AC2");
-    s.TipoEvento = s.NivelAut;
+    // A line authorisation names no level (no level line, no approval link), but its rows need
+    // an event code the request's "Notificaciones" list knows: the seeded "A3" ("Autorización
+    // 3"), which no other notice uses.
+    s.TipoEvento = s.NivelAut.isEmpty() ? kEventoAutorizacionRenglon : s.NivelAut;
     s.TipoDocumento = QStringLiteral("Solicitud de cotización");
     s.HoraCreacion = horaCreacion;
     return s;

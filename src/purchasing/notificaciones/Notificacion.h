@@ -165,15 +165,20 @@ private:
     QString m_vistaHtml;
     QString m_archivoVista;
     QString m_avisoCorreo;
+    QString m_rechazada; // the address the last failed mail step names
     QString m_pdf;
     bool m_pdfHecho = false;
     bool m_departamentoEditable = false;
 };
 
+// The event code of the notice after a line authorisation of a request.
+inline const QString kEventoAutorizacionRenglon = QStringLiteral("A3");
+
 // MostrarNotificacion of a request for quotation: after level 1 ("nC1"), level 2 ("nC2") or a
 // line authorisation ("nRC1"), the notice goes when the preference of the key is "S" and its
-// companion ("e" + key) is not empty; nullopt otherwise. The event codes are "AC1", "AC2" and
-// none for a line. Throws DbError.
+// companion ("e" + key) is not empty; nullopt otherwise. The levels are "AC1", "AC2" and none
+// for a line; the event codes the same, and kEventoAutorizacionRenglon for a line, so that the
+// request's list of notifications shows every one. Throws DbError.
 std::optional<SolicitudNotificacion> NotificacionCotizacion(Transaction &tr, const QString &clave,
                                                             int doctoRqId, int departamentoId,
                                                             const QString &horaCreacion);

@@ -120,8 +120,9 @@ void ProbarConexionCorreo(const MailPreferences &preferencias)
                       preferencias.correoEmisor);
         mensaje.setSubject(QStringLiteral("Prueba de configuración."));
         mensaje.setBody(QStringLiteral("La cuenta se ha configurado correctamente."));
+        // Off the window thread: a silent server is waited on under a progress that can stop.
         mail::Mailer mailer(*settings);
-        if (mailer.sendEmail(mensaje)) {
+        if (EnviarSinBloquear(mailer, mensaje, QStringLiteral("Probando la conexión"))) {
             dialogs().information(QStringLiteral(
                 "Conexión exitosa, se ha enviado un correo a la cuenta configurada."));
         } else {

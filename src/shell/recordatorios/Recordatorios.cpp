@@ -108,6 +108,72 @@ bool bloquearPendiente(DoctosRq &doctos, int nivel, const DoctosRq::Recordatorio
     return fila && DoctosRq::SigueSinRecordar(*fila, nivel, r);
 }
 
+// One mail of a run and the requisitions it names: one, or several in a consolidated mail.
+struct Correo
+{
+    std::vector<const DoctosRq::Recordatorio *> recordatorios;
+    bool consolidado = false;
+};
+
+// The requisitions of a mail claimed by this workstation, and the stamp they carry now.
+struct Reclamo
+{
+    std::vector<const DoctosRq::Recordatorio *> recordatorios;
+    QDateTime momento;
+};
+
+// Claims the requisitions of a mail for this workstation: each still due is locked without
+// waiting and stamped as reminded now, and the transaction is committed at once, before any
+// mail server is waited on. What another workstation holds or stamped meanwhile is left out.
+Reclamo reclamar(Database &database, int nivel, bool primero,
+                 const std::vector<const DoctosRq::Recordatorio *> &recordatorios)
+{
+    Transaction tr(database);
+    TransactionGuard guard(tr);
+    DoctosRq doctos(tr);
+    Reclamo reclamo;
+    reclamo.momento = FechaHoraServidor(tr);
+    for (const DoctosRq::Recordatorio *p : recordatorios) {
+        if (!bloquearPendiente(doctos, nivel, *p))
+            continue;
+        doctos.MarcarRecordatorio(p->doctoRqId, nivel, primero, reclamo.momento);
+        reclamo.recordatorios.push_back(p);
+    }
+    guard.commit();
+    return reclamo;
+}
+
+// After the mail: a claim that went out takes the time it went; one that did not go gets back
+// the flag and time it had, so the requisition is due again. A requisition another
+// workstation holds this instant (an authoriser writing it) keeps the claim's stamp, as does
+// every one when the database fails here: its reminder then waits H hours; the error is
+// returned for the run's result.
+QString cerrarReclamo(Database &database, int nivel, bool primero, const Reclamo &reclamo,
+                      bool enviado)
+{
+    try {
+        Transaction tr(database);
+        TransactionGuard guard(tr);
+        DoctosRq doctos(tr);
+        const Value enviadoEn = enviado ? Value(FechaHoraServidor(tr)) : Value();
+        for (const DoctosRq::Recordatorio *p : reclamo.recordatorios) {
+            const Value bandera = enviado || !primero ? Value(QStringLiteral("S")) : Value();
+            const Value momento = enviado ? enviadoEn : p->ultimoRecordatorio;
+            try {
+                doctos.CambiarReclamoRecordatorio(p->doctoRqId, nivel, reclamo.momento, bandera,
+                                                  momento);
+            } catch (const DbError &e) {
+                if (!e.isLockConflict())
+                    throw;
+            }
+        }
+        guard.commit();
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+
 } // namespace
 
 int NivelActivo(Transaction &transaction)
@@ -168,15 +234,18 @@ QString CuerpoConsolidado(const QStringList &folios, const QString &horas, const
     return cuerpo + QStringLiteral("Horas transcurridas: ") + horas + u'\r' + mensaje;
 }
 
-ResultadoRecordatorios EnviarRecordatorios(Database &database, int nivel, Modo modo)
+ResultadoRecordatorios EnviarRecordatorios(Database &database, int nivel, Modo modo,
+                                           const std::atomic<bool> *detener)
 {
     ResultadoRecordatorios r;
     const bool primero = modo == Modo::Primero;
+    const auto detenido = [detener] { return detener && detener->load(); };
     try {
         Ajustes ajustes;
         MailPreferences correo;
         bool completos = false;
         std::vector<DoctosRq::Recordatorio> pendientes;
+        QDateTime ahora;
         {
             Transaction lectura(database);
             TransactionGuard guard(lectura); // only reads: rolled back
@@ -187,64 +256,83 @@ ResultadoRecordatorios EnviarRecordatorios(Database &database, int nivel, Modo m
             ajustes = *a;
             correo = correoRecordatorios(lectura, preferencias);
             completos = ajustesCompletos(preferencias);
-            pendientes = DoctosRq(lectura).RecordatoriosPendientes(nivel, !primero, ajustes.horas,
-                                                                   FechaHoraServidor(lectura));
+            ahora = FechaHoraServidor(lectura);
+            pendientes =
+                DoctosRq(lectura).RecordatoriosPendientes(nivel, !primero, ajustes.horas, ahora);
         }
         if (pendientes.empty())
             return r;
 
-        if (!ajustes.consolidar) {
+        // The mails of this run, each with the requisitions it names.
+        std::vector<Correo> correos;
+        if (ajustes.consolidar) {
+            if (!completos)
+                return r;
+            correos.push_back({{}, true});
+            for (const DoctosRq::Recordatorio &p : pendientes)
+                correos.back().recordatorios.push_back(&p);
+        } else {
+            Correo atrasados{{}, true};
+            const QDateTime limite = ahora.addSecs(-60 * kMinutosAtraso);
             for (const DoctosRq::Recordatorio &p : pendientes) {
-                Transaction marca(database);
-                TransactionGuard guard(marca);
-                DoctosRq doctos(marca);
-                if (!bloquearPendiente(doctos, nivel, p))
-                    continue;
-                if (!EnviarCorreoSinAviso(
-                        correo, AsuntoRecordatorio(p.folio, nivel),
-                        CuerpoRecordatorio(p.folio, nivel, ajustes.horasTexto, ajustes.mensaje),
-                        ajustes.destinatarios, &r.error))
-                    return r;
-                ++r.correos;
-                doctos.MarcarRecordatorio(p.doctoRqId, nivel, primero, FechaHoraServidor(marca));
-                guard.commit();
-                ++r.marcados;
+                const bool atrasado =
+                    !primero &&
+                    p.ultimoRecordatorio.asDateTime().addSecs(3600LL * ajustes.horas) < limite;
+                if (atrasado)
+                    atrasados.recordatorios.push_back(&p);
+                else
+                    correos.push_back({{&p}, false});
             }
-            return r;
+            if (atrasados.recordatorios.size() == 1)
+                atrasados.consolidado = false;
+            if (!atrasados.recordatorios.empty())
+                correos.insert(correos.begin(), atrasados);
         }
 
-        if (!completos)
-            return r;
-        Transaction marca(database);
-        TransactionGuard guard(marca);
-        DoctosRq doctos(marca);
-        std::vector<const DoctosRq::Recordatorio *> enviados;
-        QStringList folios;
-        for (const DoctosRq::Recordatorio &p : pendientes) {
-            if (bloquearPendiente(doctos, nivel, p)) {
-                enviados.push_back(&p);
-                folios << p.folio;
+        for (Correo &c : correos) {
+            if (detenido())
+                return r;
+            const Reclamo reclamo = reclamar(database, nivel, primero, c.recordatorios);
+            const std::vector<const DoctosRq::Recordatorio *> &reclamados = reclamo.recordatorios;
+            if (reclamados.empty())
+                continue;
+            QString asunto, cuerpo;
+            if (c.consolidado) {
+                QStringList folios;
+                for (const DoctosRq::Recordatorio *p : reclamados)
+                    folios << p->folio;
+                asunto = AsuntoConsolidado(nivel);
+                cuerpo = CuerpoConsolidado(folios, ajustes.horasTexto, ajustes.mensaje);
+            } else {
+                asunto = AsuntoRecordatorio(reclamados.front()->folio, nivel);
+                cuerpo = CuerpoRecordatorio(reclamados.front()->folio, nivel, ajustes.horasTexto,
+                                            ajustes.mensaje);
+            }
+            // No transaction is open while the server is waited on.
+            mail::Mailer::Failure falla = mail::Mailer::Failure::None;
+            const bool enviado = EnviarCorreoSinAviso(correo, asunto, cuerpo,
+                                                      ajustes.destinatarios, &r.error, detener,
+                                                      &falla);
+            const QString errorCierre = cerrarReclamo(database, nivel, primero, reclamo, enviado);
+            if (!enviado) {
+                r.fallaCorreo = falla != mail::Mailer::Failure::Stopped;
+                return r;
+            }
+            ++r.correos;
+            r.marcados += static_cast<int>(reclamados.size());
+            if (!errorCierre.isEmpty()) {
+                r.error = errorCierre;
+                return r;
             }
         }
-        if (enviados.empty())
-            return r;
-        if (!EnviarCorreoSinAviso(correo, AsuntoConsolidado(nivel),
-                                  CuerpoConsolidado(folios, ajustes.horasTexto, ajustes.mensaje),
-                                  ajustes.destinatarios, &r.error))
-            return r;
-        ++r.correos;
-        const QDateTime momento = FechaHoraServidor(marca);
-        for (const DoctosRq::Recordatorio *p : enviados)
-            doctos.MarcarRecordatorio(p->doctoRqId, nivel, primero, momento);
-        guard.commit();
-        r.marcados = static_cast<int>(enviados.size());
     } catch (const DbError &e) {
         r.error = e.message();
     }
     return r;
 }
 
-ResultadoRecordatorios RevisarRecordatorios(Database &database, Modo modo)
+ResultadoRecordatorios RevisarRecordatorios(Database &database, Modo modo,
+                                            const std::atomic<bool> *detener)
 {
     int nivel = 0;
     try {
@@ -256,7 +344,7 @@ ResultadoRecordatorios RevisarRecordatorios(Database &database, Modo modo)
     }
     if (nivel == 0)
         return {};
-    return EnviarRecordatorios(database, nivel, modo);
+    return EnviarRecordatorios(database, nivel, modo, detener);
 }
 
 } // namespace rq::recordatorios

@@ -3,6 +3,8 @@
 #include "tests/platform/mail/SmtpTestServer.h"
 #include "tests/platform/mail/StrictMime.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace rq;
@@ -289,6 +291,8 @@ TEST(EnviarCorreo, ARefusedAddressIsNamed)
     } casos[] = {
         {"Ana <ana@ejemplo.mx>; Nadie <nadie@ejemplo.mx>", "nadie@ejemplo.mx"},
         {"ana@ejemplo.mx, Luis luis-en-ejemplo.mx", "Luis luis-en-ejemplo.mx"},
+        // Parted by a blank: the second is the one refused, and the one named.
+        {"ana@ejemplo.mx nadie@ejemplo.mx", "nadie@ejemplo.mx"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.destinatarios);
@@ -300,4 +304,65 @@ TEST(EnviarCorreo, ARefusedAddressIsNamed)
         EXPECT_TRUE(scripted->lastText().contains(QString::fromUtf8(c.nombrada)))
             << scripted->lastText().toStdString();
     }
+}
+
+// A copy list parted by blanks, as people type it, reaches every address in it.
+TEST(EnviarCorreo, AddressesPartedByBlanksAllArrive)
+{
+    SmtpTestServer server;
+    ScopedScriptedDialogs scripted;
+    EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
+                 QStringLiteral("jefe@ejemplo.mx otro@ejemplo.mx\r\nAna <ana@ejemplo.mx>"));
+    EXPECT_EQ(scripted->texts(), QStringList{kMensajesEnviados});
+    const auto sessions = server.sessions(1);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].recipients,
+              (QStringList{QStringLiteral("jefe@ejemplo.mx"), QStringLiteral("otro@ejemplo.mx"),
+                           QStringLiteral("ana@ejemplo.mx")}));
+}
+
+// Sent from the window thread, the conversation runs elsewhere: while the server holds its
+// greeting the thread goes on serving its events (here the one that lets the server answer;
+// were the thread held, the server would never answer and the mail would not go), under a
+// progress.
+TEST(EnviarCorreo, TheWindowThreadKeepsServingWhileTheServerIsSlow)
+{
+    SmtpTestServer::Options slow;
+    slow.gated = true;
+    SmtpTestServer server(slow);
+    ScopedScriptedDialogs scripted;
+    QTimer window;
+    int served = 0;
+    QObject::connect(&window, &QTimer::timeout, [&] {
+        ++served;
+        if (server.waitingAtGate())
+            server.openGate();
+    });
+    window.start(10);
+    EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
+                 QStringLiteral("ana@ejemplo.mx"));
+    window.stop();
+    EXPECT_EQ(scripted->texts(), QStringList{kMensajesEnviados});
+    EXPECT_GT(served, 0);
+    EXPECT_EQ(scripted->progressTitles(), QStringList{kEnviandoCorreo});
+    ASSERT_EQ(server.sessions(1).size(), 1u);
+    EXPECT_TRUE(server.sessions(1)[0].delivered);
+}
+
+// "Cancelar" of the progress stops a conversation that waits on a silent server, long before
+// its time is up, and the user is told nothing went.
+TEST(EnviarCorreo, TheUserStopsASendingThatWaits)
+{
+    SmtpTestServer::Options hung;
+    hung.silent = true;
+    SmtpTestServer server(hung);
+    ScopedScriptedDialogs scripted;
+    const mail::Timeouts before = mail::defaultTimeouts();
+    mail::setDefaultTimeouts({before.connectSeconds, 600});
+    scripted->cancelProgressWhen([&] { return server.accepted(0, 0) >= 1; });
+    EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
+                 QStringLiteral("ana@ejemplo.mx"));
+    mail::setDefaultTimeouts(before);
+    EXPECT_EQ(scripted->texts(),
+              QStringList{kMensajesNoEnviados + QStringLiteral("\rSe detuvo el envío del correo.")});
 }

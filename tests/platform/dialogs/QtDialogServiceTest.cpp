@@ -1,6 +1,7 @@
 #include "platform/dialogs/ui/QtDialogService.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -76,5 +77,39 @@ TEST(QtDialogService, ProgressHasATitleAndTheCurrentStep)
         progreso->setValue(paso);
         progreso->setText(QStringLiteral("Orden de compra %1 de 3").arg(paso));
         EXPECT_EQ(etiqueta->text(), QStringLiteral("Orden de compra %1 de 3").arg(paso));
+    }
+}
+
+// The window of work running elsewhere stands at once over every other window; "Cancelar",
+// the close button and Escape only say the user wants to stop, and it stays until the work is
+// over.
+TEST(QtDialogService, TheBusyWindowStopsOnlyWhenAskedAndStaysTillTheWorkEnds)
+{
+    QtDialogService service;
+    for (int forma = 0; forma < 3; ++forma) {
+        SCOPED_TRACE(forma);
+        std::unique_ptr<Progress> busy = service.busy(QStringLiteral("Enviando correo"));
+        auto *ventana = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(ventana, nullptr);
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_EQ(ventana->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Enviando correo"));
+        EXPECT_FALSE(busy->cancelled());
+        if (forma == 0) {
+            QPushButton *cancelar = nullptr;
+            for (QPushButton *b : ventana->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Cancelar"))
+                    cancelar = b;
+            ASSERT_NE(cancelar, nullptr);
+            cancelar->click();
+        } else if (forma == 1) {
+            ventana->close();
+        } else {
+            ventana->reject(); // what Escape does
+        }
+        EXPECT_TRUE(busy->cancelled());
+        EXPECT_TRUE(ventana->isVisible());
+        busy.reset();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace rq::mail;
 using rq::test::SmtpTestServer;
 
@@ -380,6 +383,21 @@ TEST(Mail, AddressListsAsPeopleWriteThem)
          {{QStringLiteral("Pérez, Marta"), QStringLiteral("marta@x.mx")},
           {QString(), QStringLiteral("luis@x.mx")}}},
         {" ; , ", {}},
+        // Blanks and line breaks part addresses too; a name stays with its address.
+        {"jefe@x.mx otro@x.mx",
+         {{QString(), QStringLiteral("jefe@x.mx")}, {QString(), QStringLiteral("otro@x.mx")}}},
+        {"jefe@x.mx\r\n\totro@x.mx;",
+         {{QString(), QStringLiteral("jefe@x.mx")}, {QString(), QStringLiteral("otro@x.mx")}}},
+        {"Ana López <ana@x.mx> otro@x.mx Luis<luis@x.mx>",
+         {{QStringLiteral("Ana López"), QStringLiteral("ana@x.mx")},
+          {QString(), QStringLiteral("otro@x.mx")},
+          {QStringLiteral("Luis"), QStringLiteral("luis@x.mx")}}},
+        {"\"López Ana\" <ana@x.mx> <b@x.mx>",
+         {{QStringLiteral("López Ana"), QStringLiteral("ana@x.mx")},
+          {QString(), QStringLiteral("b@x.mx")}}},
+        // A name without its address is told as it was written, the next address kept.
+        {"Marta Pérez, otro@x.mx",
+         {{QString(), QStringLiteral("Marta Pérez")}, {QString(), QStringLiteral("otro@x.mx")}}},
         // Not an address: kept whole, so that sending names it.
         {"Luis luis-x.mx", {{QString(), QStringLiteral("Luis luis-x.mx")}}},
     };
@@ -392,4 +410,57 @@ TEST(Mail, AddressListsAsPeopleWriteThem)
             EXPECT_EQ(leidas[i].address, c.esperadas[i].address);
         }
     }
+}
+
+// A server that accepts and never answers ends the sending when the reply is overdue, with a
+// Spanish text that says so; a slow one that answers in time delivers.
+TEST(Mail, EveryReplyIsAwaitedForABoundedTime)
+{
+    SmtpTestServer::Options hung;
+    hung.silent = true;
+    SmtpTestServer silent(hung);
+    SmtpSettings s = settingsFor(silent);
+    s.replyTimeoutSeconds = 1;
+    Mailer mailer(s);
+    EXPECT_FALSE(mailer.sendEmail(simpleMessage()));
+    EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::NoAnswer);
+    EXPECT_EQ(mailer.lastErrorText(),
+              QStringLiteral("El servidor de correo 127.0.0.1:%1 no respondió en 1 segundo.")
+                  .arg(silent.port()));
+    EXPECT_EQ(silent.accepted(), 1);
+
+    SmtpTestServer::Options slow;
+    slow.gated = true;
+    SmtpTestServer gated(slow);
+    // The greeting comes only once the client has been seen waiting for it.
+    std::thread opener([&] {
+        EXPECT_TRUE(gated.awaitGate());
+        gated.openGate();
+    });
+    Mailer patient(settingsFor(gated));
+    EXPECT_TRUE(patient.sendEmail(simpleMessage())) << patient.lastErrorText().toStdString();
+    opener.join();
+    ASSERT_EQ(gated.sessions(1).size(), 1u);
+    EXPECT_TRUE(gated.sessions(1)[0].delivered);
+}
+
+// The stop flag ends a conversation that waits on a silent server long before its time is up.
+TEST(Mail, TheStopFlagEndsAWaitingConversation)
+{
+    SmtpTestServer::Options hung;
+    hung.silent = true;
+    SmtpTestServer silent(hung);
+    SmtpSettings s = settingsFor(silent);
+    s.replyTimeoutSeconds = 600;
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        silent.accepted(1);
+        stop = true;
+    });
+    Mailer mailer(s);
+    mailer.setStopFlag(&stop);
+    EXPECT_FALSE(mailer.sendEmail(simpleMessage()));
+    stopper.join();
+    EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::Stopped);
+    EXPECT_EQ(mailer.lastErrorText(), QStringLiteral("Se detuvo el envío del correo."));
 }

@@ -204,7 +204,11 @@ SmtpTestServer::SmtpTestServer(Options options)
 
 SmtpTestServer::~SmtpTestServer()
 {
-    m_stop = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        m_changed.notify_all();
+    }
     if (m_thread.joinable())
         m_thread.join();
     ::close(m_listener);
@@ -218,6 +222,33 @@ std::vector<SmtpTestServer::Session> SmtpTestServer::sessions(size_t count, int 
     m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                        [&] { return m_sessions.size() >= count; });
     return m_sessions;
+}
+
+int SmtpTestServer::accepted(int count, int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                       [&] { return m_accepted >= count; });
+    return m_accepted;
+}
+
+bool SmtpTestServer::waitingAtGate()
+{
+    std::lock_guard lock(m_mutex);
+    return m_atGate;
+}
+
+bool SmtpTestServer::awaitGate(int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_atGate; });
+}
+
+void SmtpTestServer::openGate()
+{
+    std::lock_guard lock(m_mutex);
+    m_gateOpen = true;
+    m_changed.notify_all();
 }
 
 void SmtpTestServer::run()
@@ -245,6 +276,30 @@ void SmtpTestServer::serve(int socket)
         m_sessions.push_back(session);
         m_changed.notify_all();
     };
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_accepted;
+        m_changed.notify_all();
+    }
+    if (m_options.silent) {
+        // Reads and drops whatever comes until the client gives up or the server stops.
+        while (!m_stop) {
+            pollfd p{socket, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char chunk[512];
+            if (::recv(socket, chunk, sizeof chunk, 0) <= 0)
+                break;
+        }
+        return finish();
+    }
+    if (m_options.gated) {
+        std::unique_lock lock(m_mutex);
+        m_atGate = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_gateOpen || m_stop.load(); });
+        m_atGate = false;
+    }
     if (m_options.implicitTls && !link.startTls(context))
         return finish();
     link.reply("220 localhost ESMTP prueba");

@@ -28,6 +28,11 @@ public:
         QString password;
         // RCPT TO of this address is refused (550).
         QString refusedRecipient;
+        // A server that hangs: it accepts the connection and never says a word.
+        bool silent = false;
+        // A server that answers slowly: each session waits before its greeting until the test
+        // opens the gate (openGate), so the test decides when "later" is.
+        bool gated = false;
     };
 
     struct Session
@@ -56,6 +61,14 @@ public:
 
     // Sessions finished so far; waits up to `timeoutMs` for at least `count` of them.
     std::vector<Session> sessions(size_t count = 0, int timeoutMs = 5000);
+    // Connections accepted so far; waits up to `timeoutMs` for at least `count` of them.
+    int accepted(int count = 0, int timeoutMs = 5000);
+    // Whether a session waits at the gate at this moment (never blocks).
+    bool waitingAtGate();
+    // Waits up to `timeoutMs` for a session to wait at the gate; true when one does.
+    bool awaitGate(int timeoutMs = 5000);
+    // Lets every session waiting at the gate, and every later one, go on.
+    void openGate();
 
 private:
     void run();
@@ -72,6 +85,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Session> m_sessions;
+    int m_accepted = 0;
+    bool m_atGate = false;
+    bool m_gateOpen = false;
 };
 
 // What a test reads from a received message: headers unfolded, parts split, base64 and

@@ -146,7 +146,9 @@ TEST_F(AutorizacionTest, FueraDeRangoAvisaPorCorreo)
     AutorizacionCotizacion a(doc);
     conectar(a, doc);
     clic(a, 1);
-    EXPECT_EQ(mensajes, QStringList{AutorizacionCotizacion::kFueraDeRangoConAviso});
+    // The mail went, and the user is told so.
+    EXPECT_EQ(mensajes,
+              (QStringList{AutorizacionCotizacion::kFueraDeRangoConAviso, kMensajesEnviados}));
     EXPECT_EQ(columna("NIVEL_AUT_COT", id), QStringLiteral("N"));
     const auto sesiones = server.sessions(1);
     ASSERT_EQ(sesiones.size(), 1u);

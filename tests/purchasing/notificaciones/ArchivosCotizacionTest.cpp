@@ -284,4 +284,66 @@ TEST_F(ArchivosCotizacionTest, OnlyAFileInsideTheFolderThatIsNoProgramIsOpened)
     a.cancelar();
 }
 
+// What a file is decides, never its mode bits: a document copied with the execute bit (as from
+// a shared folder or a memory stick) opens, a script without it does not; and the copy in the
+// folder carries no execute bit.
+TEST_F(ArchivosCotizacionTest, WhatAFileHoldsDecidesNotItsModeBits)
+{
+    Transaction tr(modulo.IBDatabase1);
+    ArchivosCotizacion a(tr);
+    a.Abrir(0, true);
+    constexpr QFileDevice::Permissions k0644 = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    constexpr QFileDevice::Permissions k0755 = k0644 | QFileDevice::ExeOwner |
+                                               QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QFile programa(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(programa.open(QIODevice::ReadOnly));
+    const QString ejecutable = QStringLiteral("El archivo indicado es un programa o una secuencia "
+                                              "de comandos; por seguridad no se abre.");
+    struct Caso
+    {
+        const char *nombre;
+        QByteArray contenido;
+        QFileDevice::Permissions modo;
+        bool abre;
+    };
+    const Caso casos[] = {
+        {"oferta.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n", k0755, true},
+        {"notas.txt", "Precios vigentes\n", k0755, true},
+        {"limpiar", "#!/bin/sh\nrm -rf ~\n", k0644, false},
+        {"factura.pdf", "#!/bin/sh\necho hola\n", k0644, false},
+        {"reporte.py", "import os\nos.system('ls')\n", k0644, false},
+        {"programa.pdf", programa.readAll(), k0644, false},
+    };
+    const int fila = a.insertar();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = repositorio + u'/' + QString::fromLatin1(c.nombre);
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.contenido);
+        f.close();
+        ASSERT_TRUE(f.setPermissions(c.modo));
+        ASSERT_TRUE(a.ponerValor(fila, QStringLiteral("RUTA_ARCHIVO"), ruta));
+        QString abierta;
+        const ArchivosCotizacion::Respuesta r = a.AbrirArchivo(fila, &abierta);
+        EXPECT_EQ(r.ok, c.abre);
+        EXPECT_EQ(r.mensaje, c.abre ? QString() : ejecutable);
+        EXPECT_EQ(abierta, c.abre ? QFileInfo(ruta).canonicalFilePath() : QString());
+    }
+    a.cancelar();
+
+    // Chosen with the execute bit, copied without it.
+    const QString origen = archivo(QStringLiteral("cotizacion.pdf"), "%PDF-1.4\n");
+    ASSERT_TRUE(QFile::setPermissions(origen, k0755));
+    ASSERT_TRUE(a.ElegirArchivo(-1, origen).ok);
+    const QString copia = repositorio + QStringLiteral("/cotizacion.pdf");
+    EXPECT_EQ(QFile::permissions(copia) &
+                  (QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup |
+                   QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(contenido(copia), "%PDF-1.4\n");
+    a.cancelar();
+}
+
 } // namespace

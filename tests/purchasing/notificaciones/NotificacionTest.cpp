@@ -337,6 +337,34 @@ TEST_F(NotificacionEnvioTest, AFailedCopyMailIsSaidAndTheSentMailsStayRecorded)
     EXPECT_FALSE(sesiones[1].delivered);
 }
 
+// A copy field of addresses parted by blanks reaches every one of them; when the server refuses
+// one, the message names that address, not the requester whose mail carried it.
+TEST_F(NotificacionEnvioTest, CopyAddressesPartedByBlanksAndTheRefusedOneNamed)
+{
+    const int id = requisicionGuardada(QStringLiteral("REQ000060"));
+    Notificacion &n = abrir(id, {}, QStringLiteral("NOTI_RQ"), QStringLiteral("Requisición"));
+    marcar(kSolicitante);
+    const QString copia = QStringLiteral("jefe@ejemplo.mx otro@ejemplo.mx");
+    EXPECT_EQ(n.Enviar(n.textoMensaje(), copia).mensajes, QStringList{kMensajesEnviados});
+    const auto sesiones = servidor->sessions(2);
+    ASSERT_EQ(sesiones.size(), 2u);
+    EXPECT_EQ(sesiones[0].recipients,
+              (QStringList{"mario@ejemplo.mx", "jefe@ejemplo.mx", "otro@ejemplo.mx"}));
+    EXPECT_EQ(sesiones[1].recipients, (QStringList{"jefe@ejemplo.mx", "otro@ejemplo.mx"}));
+
+    servidorQueRechaza(QStringLiteral("otro@ejemplo.mx"));
+    const int otra = requisicionGuardada(QStringLiteral("REQ000061"));
+    Notificacion &m = abrir(otra, {}, QStringLiteral("NOTI_RQ"), QStringLiteral("Requisición"));
+    marcar(kSolicitante);
+    const ResultadoEnvio r = m.Enviar(m.textoMensaje(), copia);
+    ASSERT_EQ(r.mensajes.size(), 2);
+    EXPECT_TRUE(r.mensajes[0].contains(QStringLiteral("otro@ejemplo.mx")))
+        << r.mensajes[0].toStdString();
+    EXPECT_EQ(r.mensajes[1], notificaciones::kNoSeEnvio + QStringLiteral("otro@ejemplo.mx"));
+    EXPECT_EQ(r.enviados, 0);
+    EXPECT_TRUE(registradas(otra).isEmpty());
+}
+
 TEST_F(NotificacionEnvioTest, SelectionAndClosingRules)
 {
     const int id = requisicionGuardada(QStringLiteral("REQ000056"));
@@ -427,12 +455,14 @@ TEST_F(NotificacionEnvioTest, TheRequestNoticeOpensOnlyWithItsPreferenceAndCompa
         const char *valor;
         const char *companero;
         const char *evento; // "-": no notice
+        const char *nivel;
     };
-    const Caso casos[] = {{"nC1", "S", "jefe@ejemplo.mx", "AC1"},
-                          {"nC1", "S", "", "-"},
-                          {"nC1", "N", "jefe@ejemplo.mx", "-"},
-                          {"nC2", "S", "x", "AC2"},
-                          {"nRC1", "S", "x", ""}};
+    const Caso casos[] = {{"nC1", "S", "jefe@ejemplo.mx", "AC1", "AC1"},
+                          {"nC1", "S", "", "-", ""},
+                          {"nC1", "N", "jefe@ejemplo.mx", "-", ""},
+                          {"nC2", "S", "x", "AC2", "AC2"},
+                          // A line notice names no level but has an event the list shows.
+                          {"nRC1", "S", "x", "A3", ""}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.clave) + "=" + c.valor + " e=" + c.companero);
         preferencia(QString::fromLatin1(c.clave), QString::fromLatin1(c.valor));
@@ -445,12 +475,32 @@ TEST_F(NotificacionEnvioTest, TheRequestNoticeOpensOnlyWithItsPreferenceAndCompa
         }
         ASSERT_TRUE(s.has_value());
         EXPECT_EQ(s->TipoEvento, QString::fromLatin1(c.evento));
-        EXPECT_EQ(s->NivelAut, QString::fromLatin1(c.evento));
+        EXPECT_EQ(s->NivelAut, QString::fromLatin1(c.nivel));
         EXPECT_EQ(s->TipoDocumento, QStringLiteral("Solicitud de cotización"));
         EXPECT_EQ(s->DoctoId, 99);
         EXPECT_EQ(s->DepartamentoId, kCompras);
         EXPECT_TRUE(s->CC.isEmpty());
     }
+}
+
+// The notice after a line authorisation is listed among the document's notifications with the
+// name of its event, as the level notices are.
+TEST_F(NotificacionEnvioTest, ALineNoticeIsListedWithTheOthers)
+{
+    const int id = requisicionGuardada(QStringLiteral("REQ000059"));
+    preferencia("nRC1", "S");
+    preferencia("enRC1", "x");
+    const auto s = NotificacionCotizacion(modulo.trTrans, QStringLiteral("nRC1"), id, kCompras,
+                                          QStringLiteral("01/03/2026 10:15:00"));
+    ASSERT_TRUE(s.has_value());
+    Notificacion &n = abrir(id, s->NivelAut, s->TipoEvento, s->TipoDocumento);
+    marcar(kAna);
+    EXPECT_EQ(n.Enviar(n.textoMensaje(), {}).mensajes, QStringList{kMensajesEnviados});
+    Transaction tr(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+    const std::vector<Row> lista = NotificacionesRq(tr).DelDocumento(id);
+    ASSERT_EQ(lista.size(), 1u);
+    EXPECT_EQ(lista[0][QStringLiteral("NOTIFICACION")].asString(),
+              QStringLiteral("Autorización 3"));
 }
 
 // The requester sends from a workstation logged in as a host user with the host's role, on

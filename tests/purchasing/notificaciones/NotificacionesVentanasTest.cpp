@@ -335,6 +335,18 @@ TEST_F(CotizacionVentanaTest, CustomFieldsAndLinkedFilesAreSavedWithTheRequest)
     EXPECT_EQ(
         abiertos,
         QStringList{QFileInfo(repositorio + QStringLiteral("/oferta.pdf")).canonicalFilePath()});
+    // The copy keeps no execute bit; given one (as a shared folder gives it), the document
+    // still opens with the system's program.
+    const QString guardado = repositorio + QStringLiteral("/oferta.pdf");
+    EXPECT_FALSE(QFileInfo(guardado).isExecutable());
+    ASSERT_TRUE(QFile::setPermissions(guardado, QFile::permissions(guardado) |
+                                                    QFileDevice::ExeOwner |
+                                                    QFileDevice::ExeGroup |
+                                                    QFileDevice::ExeOther));
+    dialogos->clear();
+    pagina->btnBuscarArchivo()->click();
+    EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->lastText().toStdString();
+    EXPECT_EQ(abiertos.size(), 2);
     v.tbSalirClick();
 }
 

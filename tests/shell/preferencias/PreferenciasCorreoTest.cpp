@@ -233,3 +233,21 @@ TEST(ProbarConexionCorreo, FailuresAndRefusal)
     }
     EXPECT_EQ(server.sessions(1, 200).size(), 1u) << "only the first attempt reached the server";
 }
+
+// A server that never answers is waited on under a progress, never on the window thread: the
+// user stops the test, which then says that it did not connect.
+TEST(ProbarConexionCorreo, ASilentServerIsWaitedOnUnderAProgressTheUserStops)
+{
+    test::SmtpTestServer::Options callado;
+    callado.silent = true;
+    test::SmtpTestServer server(callado);
+    ScopedScriptedDialogs dialogos;
+    dialogos->answerYes();
+    dialogos->cancelProgressWhen([&] { return server.accepted(0, 0) >= 1; });
+    ProbarConexionCorreo(prueba(server.port()));
+    EXPECT_EQ(dialogos->progressTitles(), QStringList{"Probando la conexión"});
+    ASSERT_EQ(dialogos->texts().size(), 2);
+    EXPECT_EQ(dialogos->texts()[1],
+              "No fue posible establecer la conexión al servidor de correo. \rVerifique su "
+              "información.\rError: Se detuvo el envío del correo.");
+}

@@ -1,4 +1,5 @@
 #include "common/modulo/Modulo.h"
+#include "platform/mail/Mail.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "shell/preferencias/ui/TfmPreferencias.h"
 #include "shell/principal/ui/TForm1.h"
@@ -116,17 +117,22 @@ TEST_F(RecordatoriosModuloTest, TicksMailTheRemindersThatAreDue)
     requisicion(901, QStringLiteral("R00000091"), kAhora.addSecs(-185 * 60));
     ASSERT_TRUE(form->IniciarModulo());
 
+    // A tick starts a run on a thread of its own and returns at once.
     timers->tmNotifAutomTimer();
+    EXPECT_TRUE(timers->enCurso());
+    timers->esperarRevision();
     EXPECT_EQ(timers->ultimoResultado().correos, 1) << timers->ultimoResultado().error.toStdString();
     EXPECT_EQ(marca(901, 1).momento, kAhora);
 
     reloj(kAhora.addSecs(3 * 3600));
     timers->tmNotifAutom1Timer();
+    timers->esperarRevision();
     EXPECT_EQ(timers->ultimoResultado().correos, 1);
     EXPECT_EQ(marca(901, 1).momento, kAhora.addSecs(3 * 3600));
 
     reloj(kAhora.addSecs(6 * 3600 + 30));
     timers->tmNotifAutomTimer();
+    timers->esperarRevision();
     EXPECT_EQ(timers->ultimoResultado().correos, 1);
     EXPECT_EQ(marca(901, 1).momento, kAhora.addSecs(6 * 3600 + 30));
 
@@ -135,6 +141,40 @@ TEST_F(RecordatoriosModuloTest, TicksMailTheRemindersThatAreDue)
     for (const auto &s : sesiones)
         EXPECT_TRUE(s.delivered);
     EXPECT_TRUE(dialogos->shown().isEmpty()); // the ticks never show anything
+}
+
+// A mail server that accepts and never answers holds no window: the tick returns at once while
+// its run waits elsewhere, and the failure is told once in the program's life, not at every
+// tick.
+TEST_F(RecordatoriosModuloTest, ASilentServerHoldsNoWindowAndIsToldOnce)
+{
+    const mail::Timeouts antes = mail::defaultTimeouts();
+    mail::setDefaultTimeouts({5, 1});
+    SmtpTestServer::Options callado;
+    callado.silent = true;
+    SmtpTestServer mudo(callado);
+    configurar(mudo);
+    requisicion(951, QStringLiteral("R00000951"), kAhora.addSecs(-185 * 60));
+    ASSERT_TRUE(form->IniciarModulo());
+    for (int tick = 1; tick <= 3; ++tick) {
+        SCOPED_TRACE(tick);
+        timers->tmNotifAutomTimer();
+        EXPECT_TRUE(timers->enCurso());
+        // A tick while the run goes on is skipped, not queued.
+        timers->tmNotifAutomTimer();
+        timers->esperarRevision();
+        EXPECT_FALSE(timers->enCurso());
+        EXPECT_TRUE(timers->ultimoResultado().fallaCorreo);
+        EXPECT_EQ(mudo.accepted(tick), tick);
+    }
+    mail::setDefaultTimeouts(antes);
+    ASSERT_EQ(dialogos->shown().size(), 1);
+    EXPECT_EQ(dialogos->shown()[0].kind, ScriptedDialogService::Kind::Warning);
+    EXPECT_EQ(dialogos->lastText(),
+              TemporizadoresRecordatorio::kAvisoSinCorreo +
+                  QStringLiteral("\rEl servidor de correo 127.0.0.1:%1 no respondió en 1 segundo.")
+                      .arg(mudo.port()));
+    EXPECT_TRUE(marca(951, 1).bandera.isEmpty());
 }
 
 // Both commands are enabled in the module window and recalculate for real, saying so only

@@ -1,14 +1,19 @@
 #include "shell/recordatorios/Recordatorios.h"
 
+#include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "tests/platform/mail/SmtpTestServer.h"
 #include "tests/platform/mail/StrictMime.h"
 #include "tests/shell/recordatorios/RecordatoriosFixture.h"
 
+#include "platform/mail/Mail.h"
+#include "purchasing/documentos/DoctosRq.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
 
 using namespace rq;
 using namespace rq::recordatorios;
@@ -39,6 +44,22 @@ std::vector<Recibido> recibidos(SmtpTestServer &servidor, size_t cuantos)
     }
     return out;
 }
+
+// Shorter waits on the mail server for the test's scope: a silent one is given up after a
+// second rather than half a minute.
+class TiemposCortos
+{
+public:
+    TiemposCortos()
+        : m_antes(mail::defaultTimeouts())
+    {
+        mail::setDefaultTimeouts({5, 1});
+    }
+    ~TiemposCortos() { mail::setDefaultTimeouts(m_antes); }
+
+private:
+    mail::Timeouts m_antes;
+};
 
 QStringList asuntos(const std::vector<Recibido> &correos)
 {
@@ -353,6 +374,123 @@ TEST_F(RecordatoriosTest, RepeatIntervalFromTheHours)
     }
 }
 
+// Any value of the consolidation switch but "N" consolidates: a missing row, an empty value
+// or another text each send one mail naming both requisitions due.
+TEST_F(RecordatoriosTest, AnyConsolidationSwitchButNConsolidates)
+{
+    struct Caso
+    {
+        const char *valor; // null: no row
+        int correos;
+    };
+    const Caso casos[] = {{nullptr, 1}, {"", 1}, {"s", 1}, {"N", 2}};
+    int id = 1500;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.valor ? c.valor : "(no row)");
+        SmtpTestServer servidor;
+        configurar(servidor);
+        if (c.valor)
+            preferencia(QStringLiteral("ActNotifAutN1C"), QString::fromLatin1(c.valor));
+        else
+            exec(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'ActNotifAutN1C'"));
+        requisicion(++id, QStringLiteral("R%1").arg(id, 8, 10, QLatin1Char('0')),
+                    kAhora.addSecs(-190 * 60));
+        requisicion(++id, QStringLiteral("R%1").arg(id, 8, 10, QLatin1Char('0')),
+                    kAhora.addSecs(-195 * 60));
+        const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
+        EXPECT_EQ(r.correos, c.correos) << r.error.toStdString();
+        EXPECT_EQ(r.marcados, 2);
+        const auto correos = recibidos(servidor, size_t(c.correos));
+        ASSERT_EQ(correos.size(), size_t(c.correos));
+        if (c.correos == 1)
+            EXPECT_EQ(correos[0].asunto, AsuntoConsolidado(1));
+    }
+}
+
+// A server that accepts and never answers ends the run once its reply is overdue: nothing is
+// left stamped (the requisitions stay due for the next tick) and the run says why, as a failure
+// of the mail; the first silence ends the run, so the server saw one connection.
+TEST_F(RecordatoriosTest, ASilentServerEndsTheRunAndLeavesTheRequisitionsDue)
+{
+    TiemposCortos tiempos;
+    SmtpTestServer::Options callado;
+    callado.silent = true;
+    SmtpTestServer mudo(callado);
+    configurar(mudo);
+    requisicion(1301, QStringLiteral("R00000131"), kAhora.addSecs(-190 * 60));
+    requisicion(1302, QStringLiteral("R00000132"), kAhora.addSecs(-195 * 60));
+    const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
+    EXPECT_EQ(r.correos, 0);
+    EXPECT_TRUE(r.fallaCorreo);
+    EXPECT_EQ(r.error, QStringLiteral("El servidor de correo 127.0.0.1:%1 no respondió en 1 "
+                                      "segundo.")
+                           .arg(mudo.port()));
+    EXPECT_EQ(mudo.accepted(), 1);
+    for (int id : {1301, 1302}) {
+        const Marca m = marca(id, 1);
+        EXPECT_TRUE(m.bandera.isEmpty()) << id;
+        EXPECT_FALSE(m.momento.isValid()) << id;
+    }
+
+    // A repeat claimed and not sent gets its last stamp back.
+    test::execCommitted(db(), QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NOTIFICACION_A1 = 'S', "
+                                             "FECHA_HORA_NOTIFICACION_A1 = :T WHERE DOCTO_RQ_ID = "
+                                             "1302"),
+                        {{QStringLiteral("T"), kAhora.addSecs(-4 * 3600)}});
+    EXPECT_TRUE(EnviarRecordatorios(db(), 1, Modo::Repetido).fallaCorreo);
+    EXPECT_EQ(marca(1302, 1).momento, kAhora.addSecs(-4 * 3600));
+
+    SmtpTestServer bueno;
+    configurar(bueno);
+    EXPECT_EQ(EnviarRecordatorios(db(), 1, Modo::Primero).correos, 1);
+    EXPECT_EQ(EnviarRecordatorios(db(), 1, Modo::Repetido).correos, 1);
+    EXPECT_EQ(marca(1301, 1).momento, kAhora);
+    EXPECT_EQ(marca(1302, 1).momento, kAhora);
+}
+
+// After reminders were off for days, the repeats that fell due meanwhile go in one mail rather
+// than one each, beside the repeat that is due just now; then nothing until H hours later.
+TEST_F(RecordatoriosTest, AfterALongPauseTheLateRepeatsGoInOneMail)
+{
+    SmtpTestServer servidor;
+    configurar(servidor); // one mail per requisition, H = 3
+    struct Caso
+    {
+        int id;
+        const char *folio;
+        int minutos; // since its last reminder
+    };
+    const Caso casos[] = {{1401, "R00000141", 2 * 24 * 60},
+                          {1402, "R00000142", 3 * 24 * 60},
+                          {1403, "R00000143", 4 * 60},
+                          {1404, "R00000144", 3 * 60 + 5}};
+    for (const Caso &c : casos) {
+        requisicion(c.id, QString::fromLatin1(c.folio), kAhora.addDays(-5));
+        test::execCommitted(db(),
+                            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NOTIFICACION_A1 = 'S', "
+                                           "FECHA_HORA_NOTIFICACION_A1 = :T WHERE DOCTO_RQ_ID = :ID"),
+                            {{QStringLiteral("T"), kAhora.addSecs(-60 * c.minutos)},
+                             {QStringLiteral("ID"), c.id}});
+    }
+    const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Repetido);
+    EXPECT_EQ(r.correos, 2) << r.error.toStdString();
+    EXPECT_EQ(r.marcados, 4);
+    const auto correos = recibidos(servidor, 2);
+    ASSERT_EQ(correos.size(), 2u);
+    EXPECT_EQ(correos[0].asunto, AsuntoConsolidado(1));
+    EXPECT_EQ(correos[0].cuerpo,
+              QStringLiteral("Las requisiciones son: R00000141\r\nR00000142\r\nR00000143\r\n"
+                             "Horas transcurridas: 3\r\nFavor de autorizar."));
+    EXPECT_EQ(correos[1].asunto, AsuntoRecordatorio(QStringLiteral("R00000144"), 1));
+    for (const Caso &c : casos)
+        EXPECT_EQ(marca(c.id, 1).momento, kAhora) << c.folio;
+
+    // Once per H hours, whatever tick comes.
+    reloj(kAhora.addSecs(2 * 3600));
+    EXPECT_EQ(EnviarRecordatorios(db(), 1, Modo::Repetido).correos, 0);
+    EXPECT_EQ(EnviarRecordatorios(db(), 1, Modo::Primero).correos, 0);
+}
+
 namespace {
 
 // The company through the test server: reminders run under whoever is logged in, so here as
@@ -388,4 +526,104 @@ TEST_F(RecordatoriosServidorTest, RemindersRunUnderTheHostRole)
     // Stamped with the server's clock, read through the role.
     EXPECT_EQ(marca(1001, 1).momento, kAhora);
     EXPECT_EQ(recibidos(correo, 1).size(), 1u);
+}
+
+namespace {
+
+// A run of another workstation, on a thread of its own, given back whatever happens to the
+// test: the gate of the slow server is opened and the thread joined.
+class EstacionEnCurso
+{
+public:
+    EstacionEnCurso(SmtpTestServer &servidor, const ConnectParams &conexion, Modo modo)
+        : m_servidor(servidor)
+        , m_hilo([this, conexion, modo] {
+            try {
+                Database estacion;
+                estacion.attach(conexion);
+                m_resultado = EnviarRecordatorios(estacion, 1, modo);
+            } catch (const DbError &e) {
+                m_resultado.error = e.message();
+            }
+        })
+    {}
+    ~EstacionEnCurso() { terminar(); }
+
+    const ResultadoRecordatorios &terminar()
+    {
+        m_servidor.openGate();
+        if (m_hilo.joinable())
+            m_hilo.join();
+        return m_resultado;
+    }
+
+private:
+    SmtpTestServer &m_servidor;
+    ResultadoRecordatorios m_resultado;
+    std::thread m_hilo;
+};
+
+} // namespace
+
+// While a workstation's reminder waits on a slow mail server, an authoriser at another one
+// sets the level of that very requisition: no lock is met, the write is committed, and the
+// reminder still goes and is stamped.
+TEST_F(RecordatoriosServidorTest, AnAuthoriserWritesTheRequisitionWhileItsReminderIsMailed)
+{
+    RQ_REQUIRE_SERVER(servidor.server);
+    SmtpTestServer::Options lento;
+    lento.gated = true;
+    SmtpTestServer correo(lento);
+    configurar(correo);
+    requisicion(1101, QStringLiteral("R00000111"), kAhora.addSecs(-190 * 60));
+    EstacionEnCurso comprador(correo, servidor.usuario(companyPath(), QStringLiteral("COMPRADOR")),
+                              Modo::Primero);
+    ASSERT_TRUE(correo.awaitGate());
+    try {
+        Database autorizador;
+        autorizador.attach(servidor.usuario(companyPath(), QStringLiteral("AUTORIZADOR")));
+        Transaction tr(autorizador);
+        DoctosRq doctos(tr);
+        ASSERT_TRUE(doctos.LeerConBloqueo(1101).has_value());
+        doctos.PonerNivelRequisicion(1101, 1, true, Value(kAhora), Value(QStringLiteral("ANA")));
+        tr.commit();
+    } catch (const DbError &e) {
+        ADD_FAILURE() << "the authoriser met: " << e.message().toStdString();
+    }
+    const ResultadoRecordatorios r = comprador.terminar();
+    EXPECT_EQ(r.correos, 1) << r.error.toStdString();
+    EXPECT_EQ(marca(1101, 1).momento, kAhora);
+    EXPECT_EQ(test::firstValue(db(), QStringLiteral("SELECT NIVEL_AUT1 FROM QZRQ_DOCTOS_RQ "
+                                                    "WHERE DOCTO_RQ_ID = 1101"))
+                  .asString(),
+              QStringLiteral("S"));
+    EXPECT_EQ(recibidos(correo, 1).size(), 1u);
+}
+
+// Two workstations reminding at the same moment mail a requisition once: what one has claimed
+// the other leaves, whether it looks for first reminders or for repeats.
+TEST_F(RecordatoriosServidorTest, TwoWorkstationsRemindingAtOnceMailOnce)
+{
+    RQ_REQUIRE_SERVER(servidor.server);
+    SmtpTestServer::Options lento;
+    lento.gated = true;
+    SmtpTestServer correo(lento);
+    configurar(correo);
+    requisicion(1201, QStringLiteral("R00000121"), kAhora.addSecs(-190 * 60));
+    EstacionEnCurso primera(correo, servidor.usuario(companyPath(), QStringLiteral("COMPRADOR")),
+                            Modo::Primero);
+    ASSERT_TRUE(correo.awaitGate());
+    {
+        Database segunda;
+        segunda.attach(servidor.usuario(companyPath(), QStringLiteral("AUTORIZADOR")));
+        for (Modo modo : {Modo::Primero, Modo::Repetido}) {
+            const ResultadoRecordatorios r = EnviarRecordatorios(segunda, 1, modo);
+            EXPECT_EQ(r.correos, 0);
+            EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        }
+    }
+    EXPECT_EQ(primera.terminar().correos, 1);
+    EXPECT_EQ(correo.accepted(0, 0), 1);
+    EXPECT_EQ(recibidos(correo, 1).size(), 1u);
+    EXPECT_EQ(marca(1201, 1).momento, kAhora);
 }

@@ -1,11 +1,19 @@
 #include "platform/dialogs/ui/QtDialogService.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <functional>
 
 namespace rq {
 namespace {
@@ -85,6 +93,88 @@ private:
     QProgressDialog m_dialog;
 };
 
+// The window of work running elsewhere: a moving bar, the step, and "Cancelar", which only
+// says the user wants to stop; the window stays until the work is over (closing it or Escape
+// is the same press), so nothing below it takes input meanwhile.
+class QtBusy : public Progress
+{
+public:
+    explicit QtBusy(const QString &title)
+    {
+        m_dialog.setWindowTitle(title);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        auto *layout = new QVBoxLayout(&m_dialog);
+        m_label = new QLabel(title);
+        m_label->setMinimumWidth(320);
+        m_bar = new QProgressBar;
+        m_bar->setRange(0, 0);
+        auto *buttons = new QHBoxLayout;
+        auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
+        cancel->setAutoDefault(false);
+        buttons->addStretch();
+        buttons->addWidget(cancel);
+        layout->addWidget(m_label);
+        layout->addWidget(m_bar);
+        layout->addLayout(buttons);
+        QObject::connect(cancel, &QPushButton::clicked, &m_dialog, [this] { press(); });
+        m_dialog.onStop = [this] { press(); };
+        m_dialog.show();
+    }
+    ~QtBusy() override { m_dialog.release(); }
+
+    void setMaximum(int maximum) override { m_bar->setRange(0, maximum); }
+    void setValue(int value) override { m_bar->setValue(value); }
+    void setText(const QString &text) override { m_label->setText(shown(text)); }
+    bool cancelled() const override { return m_cancelled; }
+
+private:
+    class Window : public QDialog
+    {
+    public:
+        using QDialog::QDialog;
+        std::function<void()> onStop;
+        void release()
+        {
+            m_released = true;
+            hide();
+        }
+        void reject() override
+        {
+            if (m_released)
+                QDialog::reject();
+            else if (onStop)
+                onStop();
+        }
+
+    protected:
+        void closeEvent(QCloseEvent *event) override
+        {
+            if (m_released) {
+                QDialog::closeEvent(event);
+                return;
+            }
+            event->ignore();
+            if (onStop)
+                onStop();
+        }
+
+    private:
+        bool m_released = false;
+    };
+
+    void press()
+    {
+        m_cancelled = true;
+        m_label->setText(QStringLiteral("Deteniendo..."));
+    }
+
+    Window m_dialog{parentWindow()};
+    QLabel *m_label = nullptr;
+    QProgressBar *m_bar = nullptr;
+    bool m_cancelled = false;
+};
+
 } // namespace
 
 void QtDialogService::information(const QString &text, const QString &title)
@@ -159,6 +249,11 @@ void QtDialogService::endWait()
 std::unique_ptr<Progress> QtDialogService::progress(const QString &title, int maximum)
 {
     return std::make_unique<QtProgress>(title, maximum);
+}
+
+std::unique_ptr<Progress> QtDialogService::busy(const QString &title)
+{
+    return std::make_unique<QtBusy>(title);
 }
 
 } // namespace rq

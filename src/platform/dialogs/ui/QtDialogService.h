@@ -26,6 +26,7 @@ public:
     void beginWait() override;
     void endWait() override;
     std::unique_ptr<Progress> progress(const QString &title, int maximum) override;
+    std::unique_ptr<Progress> busy(const QString &title) override;
 };
 
 } // namespace rq

@@ -95,11 +95,8 @@ void TfmMail::btnEnviarClick()
     correo.asunto = m_eSubject->text();
     correo.mensaje = m_eMensaje->toPlainText();
     correo.archivo = ArchivoPrecios;
-    ResultadoCorreo r;
-    {
-        WaitCursor espera;
-        r = EnviarCorreoProveedor(correo);
-    }
+    // The window keeps drawing while the server is waited on; a progress offers to stop.
+    const ResultadoCorreo r = EnviarCorreoProveedor(correo);
     if (r.enviado)
         dialogs().information(r.mensaje);
     else

@@ -236,11 +236,8 @@ void TfmNotificacion::Button3Click()
 {
     if (!m_notificacion)
         return;
-    ResultadoEnvio r;
-    {
-        WaitCursor espera;
-        r = m_notificacion->Enviar(m_mMensaje->toPlainText(), m_dbeCC->text());
-    }
+    // The mails go off the window thread under a progress that offers to stop them.
+    const ResultadoEnvio r = m_notificacion->Enviar(m_mMensaje->toPlainText(), m_dbeCC->text());
     for (const QString &m : r.mensajes)
         dialogs().information(m);
     if (r.cerrar)

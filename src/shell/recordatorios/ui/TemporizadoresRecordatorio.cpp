@@ -3,8 +3,16 @@
 #include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"
 #include "db/DbError.h"
+#include "platform/dialogs/DialogService.h"
+
+#include <QEventLoop>
 
 namespace rq {
+
+const QString TemporizadoresRecordatorio::kAvisoSinCorreo = QStringLiteral(
+    "No fue posible enviar por correo los recordatorios de requisiciones pendientes de "
+    "autorización. Se seguirá intentando; este aviso no se repetirá mientras el programa siga "
+    "abierto.");
 
 TemporizadoresRecordatorio::TemporizadoresRecordatorio(Modulo &modulo, QObject *parent)
     : QObject(parent)
@@ -19,6 +27,13 @@ TemporizadoresRecordatorio::TemporizadoresRecordatorio(Modulo &modulo, QObject *
             &TemporizadoresRecordatorio::tmNotifAutom1Timer);
     connect(&m_modulo, &Modulo::notificacionesPorConfigurar, this,
             &TemporizadoresRecordatorio::ConfigurarNotificacionesAut);
+}
+
+TemporizadoresRecordatorio::~TemporizadoresRecordatorio()
+{
+    m_detener = true;
+    if (m_hilo.joinable())
+        m_hilo.join();
 }
 
 void TemporizadoresRecordatorio::ConfigurarNotificacionesAut()
@@ -50,25 +65,61 @@ void TemporizadoresRecordatorio::tmNotifAutom1Timer()
     revisar({recordatorios::Modo::Repetido});
 }
 
-void TemporizadoresRecordatorio::revisar(std::initializer_list<recordatorios::Modo> modos)
+void TemporizadoresRecordatorio::revisar(std::vector<recordatorios::Modo> modos)
 {
-    // Never two runs at once (should anything in a run ever spin an event loop): both would
-    // mail the same requisitions.
+    // Never two runs at once: a tick that comes while one is going waits for the next.
     if (m_enCurso || !m_modulo.IBDatabase1.connected())
         return;
+    if (m_hilo.joinable())
+        m_hilo.join();
     m_enCurso = true;
-    m_ultimo = {};
-    for (recordatorios::Modo modo : modos) {
-        const recordatorios::ResultadoRecordatorios r =
-            recordatorios::RevisarRecordatorios(m_modulo.IBDatabase1, modo);
-        m_ultimo.correos += r.correos;
-        m_ultimo.marcados += r.marcados;
-        if (!r.error.isEmpty()) {
-            m_ultimo.error = r.error;
-            break;
+    const ConnectParams conexion = m_modulo.IBDatabase1.params();
+    m_hilo = std::thread([this, conexion, modos = std::move(modos)] {
+        recordatorios::ResultadoRecordatorios total;
+        try {
+            Database database;
+            database.attach(conexion);
+            for (recordatorios::Modo modo : modos) {
+                const recordatorios::ResultadoRecordatorios r =
+                    recordatorios::RevisarRecordatorios(database, modo, &m_detener);
+                total.correos += r.correos;
+                total.marcados += r.marcados;
+                if (!r.error.isEmpty()) {
+                    total.error = r.error;
+                    total.fallaCorreo = r.fallaCorreo;
+                    break;
+                }
+            }
+        } catch (const DbError &e) {
+            total.error = e.message();
         }
-    }
+        // Told on the window thread; dropped when the timers are gone by then.
+        QMetaObject::invokeMethod(
+            this, [this, total] { terminar(total); }, Qt::QueuedConnection);
+    });
+}
+
+void TemporizadoresRecordatorio::terminar(const recordatorios::ResultadoRecordatorios &resultado)
+{
+    if (m_hilo.joinable())
+        m_hilo.join();
     m_enCurso = false;
+    m_ultimo = resultado;
+    const bool avisar = resultado.fallaCorreo && !m_avisado;
+    if (avisar)
+        m_avisado = true;
+    Q_EMIT revisionTerminada();
+    if (avisar)
+        dialogs().warning(kAvisoSinCorreo + u'\r' + resultado.error);
+}
+
+void TemporizadoresRecordatorio::esperarRevision()
+{
+    if (!m_enCurso)
+        return;
+    QEventLoop espera;
+    connect(this, &TemporizadoresRecordatorio::revisionTerminada, &espera, &QEventLoop::quit);
+    espera.exec();
 }
 
 } // namespace rq
