@@ -16,6 +16,13 @@ namespace {
 
 using CuentasLineasTest = test::CuentasLineasTest;
 
+// The rule import of the editor, read from a workbook as its window reads it.
+ResultadoImportacionReglas importarLibro(ConfiguracionCuentasLineas &config, const QString &archivo)
+{
+    libros::LectorHoja lector(archivo, kColumnasReglas);
+    return config.Importar(lector, nullptr);
+}
+
 // The rules stored before any test adds one.
 const QString kReglaLimpieza = QStringLiteral("2:0/0/9712/7203");
 
@@ -54,7 +61,7 @@ TEST_F(CuentasLineasTest, ImportaReglasDeAmbosFormatos)
         ConfiguracionCuentasLineas config(modulo);
         ASSERT_TRUE(config.AbrirDatos());
         const ResultadoImportacionReglas r =
-            config.Importar(libros::LeerPrimeraHoja(libro(archivo)), nullptr);
+            importarLibro(config, libro(archivo));
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         EXPECT_EQ(r.agregadas, 3);
         EXPECT_EQ(r.omitidas, 2);
@@ -91,7 +98,7 @@ TEST_F(CuentasLineasTest, UnRenglonMaloNoDejaNadaDelArchivo)
         ConfiguracionCuentasLineas config(modulo);
         ASSERT_TRUE(config.AbrirDatos());
         const ResultadoImportacionReglas r =
-            config.Importar(libros::LeerPrimeraHoja(libro(c.archivo)), nullptr);
+            importarLibro(config, libro(c.archivo));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensaje, c.mensaje);
         EXPECT_EQ(r.agregadas, 0);
@@ -127,7 +134,8 @@ TEST_F(CuentasLineasTest, ClavesQueNoEncuentranNadaSeReportan)
         hoja.primeraFila = 4;
         hoja.filas = {encabezado, c.fila};
         Transaction tr(modulo.IBDatabase1);
-        const ResultadoImportacionReglas r = ImportarCuentasLineas(tr, hoja);
+        libros::FilasEnMemoria filas(hoja);
+        const ResultadoImportacionReglas r = ImportarCuentasLineas(tr, filas);
         if (c.fila.at(5).isEmpty()) {
             EXPECT_EQ(r.mensaje, kErrorImportarReglas + "El tipo debe ser 1 o 2: \rRenglón: 5");
         } else if (c.razon.isEmpty()) {
@@ -147,7 +155,7 @@ TEST_F(CuentasLineasTest, SoloEncabezado)
     ConfiguracionCuentasLineas config(modulo);
     ASSERT_TRUE(config.AbrirDatos());
     const ResultadoImportacionReglas r =
-        config.Importar(libros::LeerPrimeraHoja(libro("reglas_encabezado.xlsx")), nullptr);
+        importarLibro(config, libro("reglas_encabezado.xlsx"));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.agregadas + r.omitidas, 0);
 }
@@ -206,7 +214,7 @@ TEST_F(CuentasLineasTest, ReglasDelEditor)
     EXPECT_EQ(dialogs->lastText(), kDepartamentoRegistrado);
     deptos.cancelar();
     // The line of an imported rule cannot get a second one.
-    ASSERT_TRUE(config.Importar(libros::LeerPrimeraHoja(libro("reglas.xlsx")), nullptr).ok);
+    ASSERT_TRUE(importarLibro(config, libro("reglas.xlsx")).ok);
     const int papeleria = lineas.buscar("LINEA_ARTICULO_ID", kPapeleria);
     ASSERT_GE(papeleria, 0);
     fila = lineas.insertar();
@@ -281,7 +289,7 @@ TEST_F(CuentasLineasTest, LaReglaProponeLaCuentaDeUnRenglon)
                         "ARTICULO_ID, CANTIDAD) VALUES (9752, 9751, 9741, 1)"));
     ConfiguracionCuentasLineas config(modulo);
     ASSERT_TRUE(config.AbrirDatos());
-    ASSERT_TRUE(config.Importar(libros::LeerPrimeraHoja(libro("reglas.xls")), nullptr).ok);
+    ASSERT_TRUE(importarLibro(config, libro("reglas.xls")).ok);
     ASSERT_TRUE(config.GuardarConfiguracion().ok);
 
     const auto asignar = [&](int departamentoId) {

@@ -28,7 +28,8 @@ protected:
 
     ResultadoImportacion importar(Transaction &tr, const QString &archivo, int anio = 2025)
     {
-        return ImportarMatriz(tr, anio, libros::LeerPrimeraHoja(archivo), &*progreso);
+        libros::LectorHoja lector(archivo, kColumnasMatriz);
+        return ImportarMatriz(tr, anio, lector, &*progreso);
     }
 
     int filas(const QString &condicion = QStringLiteral("1 = 1"))

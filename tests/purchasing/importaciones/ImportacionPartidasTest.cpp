@@ -153,7 +153,8 @@ TEST_P(ImportacionPartidasTest, CadaErrorEsUnRenglonDelLog)
         QStringLiteral("Renglón 8: Las unidades no son correctas."),
         QStringLiteral("Renglón 9: El artículo no cuenta con impuestos gravables."),
         QStringLiteral("Renglón 10: La fecha requerida es incorrecta."),
-        QStringLiteral("Renglón 11: El artículo \"FUERA-01\" no existe en Corvanta"),
+        QStringLiteral("Renglón 11: El artículo \"FUERA-01\" no está autorizado para el "
+                       "departamento de la requisición."),
         QStringLiteral("Renglón 12: La fecha solicitada no es válida."),
     };
     EXPECT_EQ(r.log, esperado);

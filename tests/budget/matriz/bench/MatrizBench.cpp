@@ -69,8 +69,9 @@ qint64 importar(rq::Database &db, const QString &archivo, int anio, int *filas)
     QElapsedTimer reloj;
     reloj.start();
     rq::Transaction tr(db);
-    const rq::presupuesto::matriz::ResultadoImportacion r = rq::presupuesto::matriz::ImportarMatriz(
-        tr, anio, rq::libros::LeerPrimeraHoja(archivo));
+    rq::libros::LectorHoja lector(archivo, rq::presupuesto::matriz::kColumnasMatriz);
+    const rq::presupuesto::matriz::ResultadoImportacion r =
+        rq::presupuesto::matriz::ImportarMatriz(tr, anio, lector);
     if (!r.ok)
         throw std::runtime_error(r.mensaje.toStdString());
     tr.commit();
