@@ -401,6 +401,26 @@ public:
         }
         m_hoja = std::make_unique<ParteZip>(m_zip, parteHoja);
         m_lector.setDevice(m_hoja.get());
+        // What comes before the rows: the size the sheet claims, for the progress only.
+        QXmlStreamReader &r = m_lector;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (!r.isStartElement())
+                continue;
+            if (r.name() == QLatin1String("sheetData"))
+                break;
+            if (r.name() == QLatin1String("dimension")) {
+                // "A1:O1000": how many rows the sheet says it has.
+                const QString ref = r.attributes().value(QLatin1String("ref")).toString();
+                qint64 primera = 0;
+                qint64 ultima = 0;
+                columnaDeReferencia(ref.section(u':', 0, 0), &primera);
+                columnaDeReferencia(ref.section(u':', -1), &ultima);
+                if (primera > 0 && ultima >= primera)
+                    m_estimadas = static_cast<int>(
+                        std::min<qint64>(ultima - primera + 1, kUltimaFilaXlsx));
+            }
+        }
     }
 
     int ultimaFila() const override { return kUltimaFilaXlsx; }
@@ -413,18 +433,6 @@ public:
             r.readNext();
             if (!r.isStartElement())
                 continue;
-            if (r.name() == QLatin1String("dimension")) {
-                // "A1:O1000": how many rows the sheet says it has, for the progress only.
-                const QString ref = r.attributes().value(QLatin1String("ref")).toString();
-                qint64 primera = 0;
-                qint64 ultima = 0;
-                columnaDeReferencia(ref.section(u':', 0, 0), &primera);
-                columnaDeReferencia(ref.section(u':', -1), &ultima);
-                if (primera > 0 && ultima >= primera)
-                    m_estimadas = static_cast<int>(
-                        std::min<qint64>(ultima - primera + 1, kUltimaFilaXlsx));
-                continue;
-            }
             if (r.name() != QLatin1String("row"))
                 continue;
             const QStringView numero = r.attributes().value(QLatin1String("r"));
@@ -512,7 +520,10 @@ private:
             } else if (!valor.isEmpty()) {
                 texto = numeroExacto(valor);
             }
-            const bool sinValor = formula && !conValor;
+            // A formula saved without its value has no <v>, or an empty one on a cell that is
+            // not a text (an empty text result is written with t="str").
+            const bool sinValor = formula && !enLinea && valor.isEmpty() &&
+                                  (!conValor || tipo != QLatin1String("str"));
             if (!texto.isEmpty() || sinValor)
                 usada = true;
             ponerCelda(fila, columna, columnas, texto, sinValor);

@@ -2,7 +2,9 @@
 #include "tests/support/LibrosPython.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,123 @@ TEST(LibroTextoTest, UnArchivoQueNoEsLibroSeRechaza)
             ADD_FAILURE() << "read " << archivo.toStdString();
         } catch (const ErrorLibro &e) {
             EXPECT_TRUE(e.texto().contains(archivo)) << e.texto().toStdString();
+        }
+    }
+}
+
+// Formulas saved without their value (both libraries write them so) are marked and read
+// empty, in both formats.
+TEST(LibroTextoTest, NumerosExactosYFormulasSinValor)
+{
+    QTemporaryDir dir;
+    const QJsonArray filas{
+        fila({"Cuenta", "=1+1", "#9999999999999999", "#123456789012345678", "#0.001", 2.5}),
+        fila({"5100-01", "Texto", "=A1", QJsonValue(), QJsonValue(), QJsonValue()}),
+    };
+    for (const char *nombre : {"libro.xlsx", "libro.xls"}) {
+        SCOPED_TRACE(nombre);
+        const QString archivo = dir.filePath(QString::fromLatin1(nombre));
+        test::crearLibro(archivo, filas);
+        LectorHoja lector(archivo);
+        FilaLibro f;
+        ASSERT_TRUE(lector.siguiente(f));
+        EXPECT_EQ(f.numero, 1);
+        EXPECT_EQ(f.celda(1), QString());
+        EXPECT_EQ(f.sinValor, QList<int>{1});
+        EXPECT_EQ(f.celda(4), QStringLiteral("0.001"));
+        EXPECT_EQ(f.celda(5), QStringLiteral("2.5"));
+        ASSERT_TRUE(lector.siguiente(f));
+        EXPECT_TRUE(f.formulaSinValor(2));
+        EXPECT_FALSE(f.formulaSinValor(1));
+        EXPECT_FALSE(f.vacia());
+        EXPECT_FALSE(lector.siguiente(f));
+    }
+}
+
+// An .xlsx of one sheet whose <sheetData> is `filas`, written by hand as a made-up or another
+// program's file may be.
+QString libroCrudo(const QTemporaryDir &dir, const QString &nombre, const QString &dimension,
+                   const QString &filas)
+{
+    const QString archivo = dir.filePath(nombre);
+    QProcess p;
+    p.start(QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()
+                ? QStringLiteral("/usr/bin/python3")
+                : QStringLiteral("python3"),
+            {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="H" sheetId="1"/></sheets></workbook>')
+    z.writestr('xl/worksheets/sheet1.xml', '<worksheet><dimension ref="%s"/><sheetData>%s'
+               '</sheetData></worksheet>' % (sys.argv[2], sys.argv[3]))
+)"),
+             archivo, dimension, filas});
+    EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+    return archivo;
+}
+
+// Numbers of an .xlsx are read digit for digit from the file's text, never through a binary
+// figure: 9999999999999999 stays itself, and an exponent is written out.
+TEST(LibroTextoTest, NumerosExactosDelTexto)
+{
+    QTemporaryDir dir;
+    const char *const casos[][2] = {
+        {"9999999999999999", "9999999999999999"},
+        {"123456789012345678", "123456789012345678"},
+        {"1e+16", "10000000000000000"},
+        {"1.234567890123457e+17", "123456789012345700"},
+        {"1.5E-3", "0.0015"},
+        {"-2.50", "-2.5"},
+        {"0.30000000000000004", "0.30000000000000004"},
+        {"-0", "0"},
+    };
+    QString filas;
+    for (const auto &c : casos)
+        filas += QStringLiteral("<row><c><v>%1</v></c></row>").arg(QString::fromLatin1(c[0]));
+    LectorHoja lector(libroCrudo(dir, QStringLiteral("n.xlsx"), QStringLiteral("A1:A8"), filas));
+    FilaLibro f;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c[0]);
+        ASSERT_TRUE(lector.siguiente(f));
+        EXPECT_EQ(f.celda(0), QString::fromLatin1(c[1]));
+    }
+}
+
+// A sheet that names a row past the format's last one is refused in Spanish, before a row is
+// given, whatever memory that row would take; one at the last row is read.
+TEST(LibroTextoTest, UnRenglonMasAllaDelFormatoSeRechaza)
+{
+    QTemporaryDir dir;
+    const auto libroConRenglon = [&](const QString &nombre, qint64 renglon) {
+        const QString n = QString::number(renglon);
+        return libroCrudo(dir, nombre, QStringLiteral("A1:A") + n,
+                          QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
+                                         "Cuenta</t></is></c></row><row r=\"%1\"><c r=\"A%1\">"
+                                         "<v>1</v></c></row>")
+                              .arg(n));
+    };
+    {
+        LectorHoja lector(libroConRenglon(QStringLiteral("ultimo.xlsx"), kUltimaFilaXlsx));
+        EXPECT_EQ(lector.filasEstimadas(), kUltimaFilaXlsx);
+        FilaLibro f;
+        int filas = 0;
+        while (lector.siguiente(f))
+            ++filas;
+        EXPECT_EQ(filas, kUltimaFilaXlsx);
+        EXPECT_EQ(f.numero, kUltimaFilaXlsx);
+        EXPECT_EQ(f.celda(0), QStringLiteral("1"));
+    }
+    for (qint64 renglon : {qint64(kUltimaFilaXlsx) + 1, qint64(2000000000)}) {
+        SCOPED_TRACE(renglon);
+        LectorHoja lector(libroConRenglon(QStringLiteral("mas.xlsx"), renglon));
+        FilaLibro f;
+        try {
+            while (lector.siguiente(f)) {
+            }
+            ADD_FAILURE() << "read past the format's last row";
+        } catch (const ErrorLibro &e) {
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("más allá del último que admite")))
+                << e.texto().toStdString();
         }
     }
 }
