@@ -237,6 +237,10 @@ public:
             zip_fclose(m_f);
     }
     bool isSequential() const override { return true; }
+    // A stream knows it has more to give only by reading on: until the part's end it says so,
+    // or the XML reader would take a pause between two chunks for the end of the document.
+    bool atEnd() const override { return m_fin && QIODevice::bytesAvailable() == 0; }
+    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + (m_fin ? 0 : 1); }
     bool fallo() const { return m_fallo; }
 
 protected:
@@ -244,6 +248,8 @@ protected:
     {
         if (m_fin || !m_f)
             return -1;
+        if (maximo <= 0) // a probe: nothing asked, nothing ended
+            return 0;
         const zip_int64_t leidos = zip_fread(m_f, datos, static_cast<zip_uint64_t>(maximo));
         if (leidos < 0) {
             m_fallo = true;

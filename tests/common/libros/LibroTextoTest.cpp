@@ -128,9 +128,11 @@ import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="H" sheetId="1"/></sheets></workbook>')
     z.writestr('xl/worksheets/sheet1.xml', '<worksheet><dimension ref="%s"/><sheetData>%s'
-               '</sheetData></worksheet>' % (sys.argv[2], sys.argv[3]))
+               '</sheetData></worksheet>' % (sys.argv[2], sys.stdin.read()))
 )"),
-             archivo, dimension, filas});
+             archivo, dimension});
+    p.write(filas.toUtf8());
+    p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
     return archivo;
 }
@@ -160,6 +162,23 @@ TEST(LibroTextoTest, NumerosExactosDelTexto)
         ASSERT_TRUE(lector.siguiente(f));
         EXPECT_EQ(f.celda(0), QString::fromLatin1(c[1]));
     }
+}
+
+// A cell of ten mebibytes (only a made-up file has one) is read up to the longest text a cell
+// holds, and the rows after it are read as well.
+TEST(LibroTextoTest, UnaCeldaEnormeSeLeeHastaElLargoMaximo)
+{
+    QTemporaryDir dir;
+    const QString enorme(10 * 1024 * 1024, u'x');
+    LectorHoja lector(libroCrudo(dir, QStringLiteral("e.xlsx"), QStringLiteral("A1:A2"),
+                                 QStringLiteral("<row><c t=\"inlineStr\"><is><t>") + enorme +
+                                     QStringLiteral("</t></is></c></row><row><c><v>7</v></c>"
+                                                    "</row>")));
+    FilaLibro f;
+    ASSERT_TRUE(lector.siguiente(f));
+    EXPECT_EQ(f.celda(0).size(), kLargoMaximoCelda);
+    ASSERT_TRUE(lector.siguiente(f));
+    EXPECT_EQ(f.celda(0), QStringLiteral("7"));
 }
 
 // A sheet that names a row past the format's last one is refused in Spanish, before a row is
