@@ -29,6 +29,14 @@ const QString kVerifiqueArchivo =
     QStringLiteral("Verifique que el archivo exista o esté disponible.");
 const QString kErrorImportarReglas =
     QStringLiteral("No fue posible importar las cuentas por línea.\r");
+const QStringList kLayoutReglas{
+    QStringLiteral("Archivo tipo Excel, con un renglón de encabezado.  Columnas:"),
+    QStringLiteral("A: Clave de departamento"),
+    QStringLiteral("B: Clave de centro de costos"),
+    QStringLiteral("C: Clave de fondo"),
+    QStringLiteral("D: Clave de línea"),
+    QStringLiteral("E: Cuenta"),
+    QStringLiteral("F: Tipo (1: departamento y centro de costos; 2: línea y cuenta)")};
 
 namespace {
 
@@ -85,6 +93,7 @@ bool filaVaciaReglas(const libros::FilaLibro &fila)
 
 // The columns of the rule workbook, as the failures name them, and what their keys' columns
 // hold (QZRQ_DEPARTAMENTOS.CLAVE, CLAVE_CENTRO, CLAVE_FONDO, CLAVES_CAT_SEC.CLAVE, CUENTA_PT).
+// (The labels of kLayoutReglas.)
 const QString kEtiquetasReglas[kColumnasReglas] = {
     QStringLiteral("Clave de departamento"), QStringLiteral("Clave de centro de costos"),
     QStringLiteral("Clave de fondo"),        QStringLiteral("Clave de línea"),

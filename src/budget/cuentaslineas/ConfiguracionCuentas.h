@@ -32,6 +32,9 @@ extern const QString kIndiqueArchivo;          // "Indique un archivo."
 extern const QString kVerifiqueArchivo;        // "Verifique que el archivo exista o esté ..."
 // The first line of a failed rule import's message; the reason and the row follow.
 extern const QString kErrorImportarReglas;
+// The rule workbook's columns as the import window's "Layout:" box lists them, one a line
+// after "Archivo tipo Excel, con un renglón de encabezado.  Columnas:".
+extern const QStringList kLayoutReglas;
 
 struct ResultadoImportacionReglas
 {

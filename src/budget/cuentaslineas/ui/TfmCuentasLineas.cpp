@@ -137,7 +137,7 @@ TfmImpCtasLineas::TfmImpCtasLineas(ConfiguracionCuentasLineas &configuracion, QW
     archivo->addWidget(Button3);
     layout->addLayout(archivo);
     layout->addWidget(new QLabel(QStringLiteral("Layout:")));
-    mLayout = new QPlainTextEdit;
+    mLayout = new QPlainTextEdit(kLayoutReglas.join(u'\n'));
     mLayout->setReadOnly(true);
     layout->addWidget(mLayout, 1);
     Button1 = new QPushButton(QStringLiteral("Importar"));
