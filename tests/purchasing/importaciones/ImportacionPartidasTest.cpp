@@ -363,6 +363,35 @@ TEST_F(CopiaRequisicionTest, CopiaCadaRenglonOTodoONada)
     }
 }
 
+// A copied line passes the checks of a typed one: no supplier given low, and an article the
+// department may not ask for is told as such (it does exist).
+TEST_F(CopiaRequisicionTest, ProveedorDeBajaYArticuloFueraDelDepartamento)
+{
+    lineaFuente(1, hojas);
+    lineaFuente(2, hojas);
+    const int baja = proveedor(QStringLiteral("Proveedor dado de baja"),
+                               tipoProveedor(QStringLiteral("Tipo")), QStringLiteral("B"));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET PROVEEDOR_ID = :P WHERE POSICION = 2"),
+         {{QStringLiteral("P"), baja}});
+    const auto copiar = [&] {
+        Transaction tr(modulo.IBDatabase1);
+        const ResultadoRegla r = CopiaRequisicion(tr, {destino, depto, QStringLiteral("COMPRADOR")})
+                                     .CopiarDetalleRequisicion(fuente);
+        Query cuenta(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                                        "DOCTO_RQ_ID = :D"));
+        cuenta.bind(QStringLiteral("D"), destino).execute();
+        EXPECT_EQ(cuenta.field(0).asInt(), 0);
+        return r.mensaje;
+    };
+    EXPECT_EQ(copiar(), QStringLiteral("Renglón 2: ") +
+                            busquedas::DetalleRequisicion::kProveedorBaja);
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET PROVEEDOR_ID = NULL"));
+    // The department asks only for another article.
+    articuloDepartamento(depto, sinIva);
+    EXPECT_EQ(copiar(), QStringLiteral("El artículo del renglón 1 no está autorizado para el "
+                                       "departamento de la requisición."));
+}
+
 TEST(LogImportacionTest, NombreYArchivo)
 {
     EXPECT_EQ(importaciones::NombreLog(QDateTime(QDate(2024, 3, 5), QTime(14, 7))),
