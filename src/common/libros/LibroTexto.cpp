@@ -1052,14 +1052,15 @@ void EscribirHojaTexto(const QString &archivo, const QList<QStringList> &filas,
     const QByteArray nombre = QFile::encodeName(archivo);
     lxw_workbook *libro = workbook_new_opt(nombre.constData(), &opciones);
     if (!libro)
-        throw ErrorLibro(QStringLiteral("No fue posible crear el archivo %1.").arg(archivo));
+        throw ErrorLibro(
+            QStringLiteral("No fue posible crear el archivo %1.").arg(archivoEnMensaje(archivo)));
     const QByteArray nombreUtf8 = nombreHoja.toUtf8();
     lxw_worksheet *hoja =
         workbook_add_worksheet(libro, nombreHoja.isEmpty() ? nullptr : nombreUtf8.constData());
     if (!hoja) {
         workbook_close(libro);
         throw ErrorLibro(QStringLiteral("No fue posible crear la hoja %1 del archivo %2.")
-                             .arg(nombreHoja, archivo));
+                             .arg(citarEnMensaje(nombreHoja), archivoEnMensaje(archivo)));
     }
     for (int f = 0; f < filas.size(); ++f) {
         const QStringList &fila = filas.at(f);
@@ -1074,7 +1075,8 @@ void EscribirHojaTexto(const QString &archivo, const QList<QStringList> &filas,
     const lxw_error error = workbook_close(libro);
     if (error != LXW_NO_ERROR)
         throw ErrorLibro(QStringLiteral("No fue posible crear el archivo %1: %2")
-                             .arg(archivo, QString::fromUtf8(lxw_strerror(error))));
+                             .arg(archivoEnMensaje(archivo),
+                                  QString::fromUtf8(lxw_strerror(error))));
 }
 
 QString NombreHojaValido(const QString &texto, const QString &siVacio)
