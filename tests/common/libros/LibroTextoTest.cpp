@@ -116,7 +116,7 @@ TEST(LibroTextoTest, NumerosExactosYFormulasSinValor)
 // An .xlsx of one sheet whose <sheetData> is `filas`, written by hand as a made-up or another
 // program's file may be.
 QString libroCrudo(const QTemporaryDir &dir, const QString &nombre, const QString &dimension,
-                   const QString &filas)
+                   const QString &filas, const QString &compartidas = QString())
 {
     const QString archivo = dir.filePath(nombre);
     QProcess p;
@@ -129,8 +129,10 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="H" sheetId="1"/></sheets></workbook>')
     z.writestr('xl/worksheets/sheet1.xml', '<worksheet><dimension ref="%s"/><sheetData>%s'
                '</sheetData></worksheet>' % (sys.argv[2], sys.stdin.read()))
+    if sys.argv[3]:
+        z.writestr('xl/sharedStrings.xml', '<sst>%s</sst>' % sys.argv[3])
 )"),
-             archivo, dimension});
+             archivo, dimension, compartidas});
     p.write(filas.toUtf8());
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
@@ -179,6 +181,25 @@ TEST(LibroTextoTest, UnaCeldaEnormeSeLeeHastaElLargoMaximo)
     EXPECT_EQ(f.celda(0).size(), kLargoMaximoCelda);
     ASSERT_TRUE(lector.siguiente(f));
     EXPECT_EQ(f.celda(0), QStringLiteral("7"));
+}
+
+// Texts kept once for the workbook (as spreadsheet programs write them): rich-text runs
+// joined, phonetic runs left out; a formula with its value saved is read as that value.
+TEST(LibroTextoTest, TextosCompartidosYFormulasConValor)
+{
+    QTemporaryDir dir;
+    LectorHoja lector(libroCrudo(
+        dir, QStringLiteral("s.xlsx"), QStringLiteral("A1:C1"),
+        QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" t=\"s\">"
+                       "<v>0</v></c><c r=\"C1\"><f>2*3</f><v>6</v></c><c r=\"D1\" t=\"str\">"
+                       "<f>\"\"</f><v></v></c></row>"),
+        QStringLiteral("<si><t>Hola</t></si><si><r><t>Ri</t></r><r><t>co</t></r><rPh><t>x</t>"
+                       "</rPh></si>")));
+    FilaLibro f;
+    ASSERT_TRUE(lector.siguiente(f));
+    EXPECT_EQ(f.celdas, (QStringList{"Rico", "Hola", "6"}));
+    EXPECT_TRUE(f.sinValor.isEmpty()); // an empty text is a value
+    EXPECT_FALSE(lector.siguiente(f));
 }
 
 // A sheet that names a row past the format's last one is refused in Spanish, before a row is
