@@ -61,9 +61,38 @@ QString groupedNumber(const Decimal &value, int decimals)
 
 bool parseNumber(const QString &text, Decimal *out)
 {
-    QString t = text.trimmed();
-    t.remove(u',');
-    return Decimal::tryParse(t, out);
+    const QString t = text.trimmed();
+    const qsizetype firstComma = t.indexOf(u',');
+    if (firstComma < 0)
+        return Decimal::tryParse(t, out);
+    // A comma only groups the whole part in threes, as groupedNumber writes it: "1,250.00",
+    // "-12,345,678". "1,5" (a decimal comma) or "1,2,3" would be read as another number.
+    qsizetype i = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0;
+    const qsizetype point = t.indexOf(u'.');
+    const qsizetype wholeEnd = point < 0 ? t.size() : point;
+    if (firstComma > wholeEnd || (point >= 0 && t.indexOf(u',', point) >= 0))
+        return false;
+    const auto isDigit = [&t](qsizetype k) { return t[k] >= u'0' && t[k] <= u'9'; };
+    const qsizetype leading = firstComma - i;
+    if (leading < 1 || leading > 3 || t[i] == u'0')
+        return false;
+    for (; i < firstComma; ++i) {
+        if (!isDigit(i))
+            return false;
+    }
+    // Each further group: a comma and exactly three digits, up to the end of the whole part.
+    while (i < wholeEnd) {
+        if (t[i] != u',' || wholeEnd - i < 4)
+            return false;
+        for (qsizetype k = i + 1; k <= i + 3; ++k) {
+            if (!isDigit(k))
+                return false;
+        }
+        i += 4;
+    }
+    QString plain = t;
+    plain.remove(u',');
+    return Decimal::tryParse(plain, out);
 }
 
 } // namespace rq::formats

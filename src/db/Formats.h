@@ -28,7 +28,9 @@ QDate parseDate(const QString &text);
 QString number(const Decimal &value, int decimals);
 // With thousands separated by ",", as in "1,234.50" (grid display formats "#,##0.00").
 QString groupedNumber(const Decimal &value, int decimals);
-// Reads "1234.5", "1,234.50" (grouping commas are ignored) or "-3". False if not a number.
+// Reads "1234.5", "1,234.50" or "-3": "." for decimals, and a comma only between groups of
+// three digits of the whole part. False if not a number: "1,5", "1,2,3", "0,125" or "1.234,5"
+// are refused, never read as another number.
 bool parseNumber(const QString &text, Decimal *out);
 
 } // namespace rq::formats

@@ -35,3 +35,53 @@ TEST(Formats, NumbersUseAPointAndOptionalGrouping)
     EXPECT_FALSE(formats::parseNumber(QStringLiteral("12,5.3x"), &d));
     QLocale::setDefault(QLocale::c());
 }
+
+// Every window and import reads typed and cell numbers here: a comma only groups thousands.
+TEST(Formats, ParseNumberTakesCommasOnlyAsThousandsSeparators)
+{
+    struct Caso
+    {
+        const char *texto;
+        const char *valor; // nullptr: refused
+    };
+    const Caso casos[] = {
+        {"1250", "1250"},
+        {" 1250.5 ", "1250.5"},
+        {"-3", "-3"},
+        {"+7.25", "7.25"},
+        {".5", "0.5"},
+        {"1,250.00", "1250.00"},
+        {"1,250", "1250"},
+        {"-12,345,678.9", "-12345678.9"},
+        {"999,999", "999999"},
+        {"1,5", nullptr},
+        {"1,2,3", nullptr},
+        {"1,25", nullptr},
+        {"1,2500", nullptr},
+        {"1234,567", nullptr},
+        {"0,125", nullptr},
+        {",125", nullptr},
+        {"1,,250", nullptr},
+        {"1,250,", nullptr},
+        {"1.234,5", nullptr},
+        {"1,234.5,6", nullptr},
+        {"12,5.3x", nullptr},
+        {"-,125", nullptr},
+        {"1 250", nullptr},
+        {"", nullptr},
+        {",", nullptr},
+        {"abc", nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        Decimal d = Decimal::parse(QStringLiteral("42"));
+        const bool leido = formats::parseNumber(QString::fromUtf8(c.texto), &d);
+        if (c.valor) {
+            ASSERT_TRUE(leido);
+            EXPECT_EQ(d.toString(), QString::fromUtf8(c.valor));
+        } else {
+            EXPECT_FALSE(leido);
+            EXPECT_EQ(d, Decimal(42)); // untouched
+        }
+    }
+}

@@ -13,14 +13,24 @@ const char *const kCrear = R"PY(
 import json, sys
 archivo = sys.argv[1]
 filas = json.load(sys.stdin)
+def valor_de(v):
+    # "#123456789012345678": a numeric cell of exactly that figure.
+    if isinstance(v, str) and v.startswith('#') and len(v) > 1:
+        t = v[1:]
+        return int(t) if t.lstrip('-').isdigit() else float(t)
+    return v
 if archivo.lower().endswith('.xls'):
     import xlwt
-    libro = xlwt.Workbook()
+    libro = xlwt.Workbook(encoding='utf-8')
     hoja = libro.add_sheet('Hoja1')
     for f, fila in enumerate(filas):
         for c, valor in enumerate(fila):
-            if valor is not None:
-                hoja.write(f, c, valor)
+            if valor is None:
+                continue
+            if isinstance(valor, str) and valor.startswith('='):
+                hoja.write(f, c, xlwt.Formula(valor[1:]))
+            else:
+                hoja.write(f, c, valor_de(valor))
     libro.save(archivo)
 else:
     import openpyxl
@@ -29,7 +39,7 @@ else:
     for f, fila in enumerate(filas):
         for c, valor in enumerate(fila):
             if valor is not None:
-                hoja.cell(row=f + 1, column=c + 1, value=valor)
+                hoja.cell(row=f + 1, column=c + 1, value=valor_de(valor))
     libro.save(archivo)
 )PY";
 

@@ -10,7 +10,9 @@ namespace rq::test {
 
 // Writes `filas` (an array of rows, each an array of cells: a JSON string is a text cell, a
 // number a numeric cell, null an empty cell) as the first sheet of a new workbook; .xlsx or
-// .xls by the file's extension. A failure fails the test.
+// .xls by the file's extension. A string "=..." is a formula saved without its value, as both
+// libraries write formulas; "#123456789012345678" a numeric cell of exactly that figure. A
+// failure fails the test.
 void crearLibro(const QString &archivo, const QJsonArray &filas);
 
 // A cell as openpyxl reads it: its value as text ("" when empty) and its data type ("s" text,

@@ -3,7 +3,9 @@
 #include "budget/cuentaslineas/TablaCuentasLineas.h"
 #include "common/errores/MensajeError.h"
 #include "common/host/ServiciosHost.h"
+#include "common/libros/CeldasImportacion.h"
 #include "common/libros/LibroTexto.h"
+#include "common/textos/LimiteTexto.h"
 #include "common/modulo/Modulo.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -27,6 +29,14 @@ const QString kVerifiqueArchivo =
     QStringLiteral("Verifique que el archivo exista o esté disponible.");
 const QString kErrorImportarReglas =
     QStringLiteral("No fue posible importar las cuentas por línea.\r");
+const QStringList kLayoutReglas{
+    QStringLiteral("Archivo tipo Excel, con un renglón de encabezado.  Columnas:"),
+    QStringLiteral("A: Clave de departamento"),
+    QStringLiteral("B: Clave de centro de costos"),
+    QStringLiteral("C: Clave de fondo"),
+    QStringLiteral("D: Clave de línea"),
+    QStringLiteral("E: Cuenta"),
+    QStringLiteral("F: Tipo (1: departamento y centro de costos; 2: línea y cuenta)")};
 
 namespace {
 
@@ -72,40 +82,54 @@ QList<Opcion> opcionesConfig(Transaction &tr, const char *sql, const QString &ca
 }
 
 // A row that holds nothing in any of the six columns: a blank line of the sheet.
-bool filaVaciaReglas(const libros::HojaTexto &hoja, int fila)
+bool filaVaciaReglas(const libros::FilaLibro &fila)
 {
-    for (int c = 0; c < 6; ++c) {
-        if (!hoja.celda(fila, c).trimmed().isEmpty())
+    for (int c = 0; c < kColumnasReglas; ++c) {
+        if (!fila.celda(c).trimmed().isEmpty() || fila.formulaSinValor(c))
             return false;
     }
     return true;
 }
 
+// The columns of the rule workbook, as the failures name them, and what their keys' columns
+// hold (QZRQ_DEPARTAMENTOS.CLAVE, CLAVE_CENTRO, CLAVE_FONDO, CLAVES_CAT_SEC.CLAVE, CUENTA_PT).
+// (The labels of kLayoutReglas.)
+const QString kEtiquetasReglas[kColumnasReglas] = {
+    QStringLiteral("Clave de departamento"), QStringLiteral("Clave de centro de costos"),
+    QStringLiteral("Clave de fondo"),        QStringLiteral("Clave de línea"),
+    QStringLiteral("Cuenta"),                QStringLiteral("Tipo")};
+constexpr int kLargoReglas[kColumnasReglas] = {20, 20, 20, 20, 30, 1};
+
 } // namespace
 
-ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, const libros::HojaTexto &hoja,
+ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, libros::FuenteFilas &filas,
                                                  Progress *progreso)
 {
     ResultadoImportacionReglas r;
-    const int total = std::max(0, static_cast<int>(hoja.filas.size()) - 1);
+    const int total = std::max(0, filas.filasEstimadas() - 1);
     if (progreso)
         progreso->setMaximum(total);
     int i = 0;
+    libros::FilaLibro fila;
     const auto falla = [&](const QString &razon) {
         r = {};
         r.ok = false;
-        r.mensaje = kErrorImportarReglas + razon +
-                    QStringLiteral("\rRenglón: %1").arg(hoja.primeraFila + i);
+        r.mensaje = kErrorImportarReglas + razon + QStringLiteral("\rRenglón: %1").arg(fila.numero);
         return r;
     };
     try {
         Savepoint importar(tr, QStringLiteral("IMPORTAR"));
         CuentasLineas reglas(tr);
         ClavesReglas claves(tr);
-        // The first used row is the header.
-        for (i = 1; i < hoja.filas.size(); ++i) {
+        bool encabezado = true;
+        while (filas.siguiente(fila)) {
+            if (encabezado) { // the first used row
+                encabezado = false;
+                continue;
+            }
+            ++i;
             if (progreso && (i % 250 == 0 || i == total)) {
-                progreso->setValue(i);
+                progreso->setValue(std::min(i, total));
                 if (progreso->cancelled()) {
                     r = {};
                     r.ok = false;
@@ -113,17 +137,27 @@ ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, const libros::
                     return r;
                 }
             }
-            if (filaVaciaReglas(hoja, i))
+            if (filaVaciaReglas(fila))
                 continue;
-            const QString claveDepto = hoja.celda(i, 0).trimmed();
-            const QString claveCentro = hoja.celda(i, 1).trimmed();
-            const QString claveFondo = hoja.celda(i, 2).trimmed();
-            const QString claveLinea = hoja.celda(i, 3).trimmed();
-            const QString cuenta = hoja.celda(i, 4).trimmed();
-            const QString tipo = hoja.celda(i, 5).trimmed();
+            for (int c = 0; c < kColumnasReglas; ++c) {
+                if (fila.formulaSinValor(c))
+                    return falla(libros::MensajeFormulaSinValor(c, kEtiquetasReglas[c]));
+            }
+            const QString claveDepto = fila.celda(0).trimmed();
+            const QString claveCentro = fila.celda(1).trimmed();
+            const QString claveFondo = fila.celda(2).trimmed();
+            const QString claveLinea = fila.celda(3).trimmed();
+            const QString cuenta = fila.celda(4).trimmed();
+            const QString tipo = fila.celda(5).trimmed();
             // The type is compared as text: "1.0", "1,0" or " 2x" are no type.
             if (tipo != kTipoDepartamento && tipo != kTipoLinea)
-                return falla(QStringLiteral("El tipo debe ser 1 o 2: ") + tipo);
+                return falla(QStringLiteral("El tipo debe ser 1 o 2: ") + citarEnMensaje(tipo));
+            // Every key is looked up whatever the type: one longer than its column names
+            // nothing, and the server refuses to compare it.
+            for (int c = 0; c < kColumnasReglas - 1; ++c) {
+                if (libros::ExcedeCaracteres(fila.celda(c).trimmed(), kLargoReglas[c]))
+                    return falla(libros::MensajeTextoLargo(c, kEtiquetasReglas[c], kLargoReglas[c]));
+            }
 
             const std::optional<int> depto = claves.Departamento(claveDepto);
             const std::optional<int> centro = claves.CentroCosto(claveCentro, claveFondo);
@@ -137,10 +171,11 @@ ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, const libros::
             if (tipo == kTipoDepartamento) {
                 if (!depto)
                     return falla(QStringLiteral("No se encuentra registrado el departamento: ") +
-                                 claveDepto);
+                                 citarEnMensaje(claveDepto));
                 if (!centro)
                     return falla(QStringLiteral("No se encuentra registrado el centro de costos: ") +
-                                 claveCentro + QStringLiteral(" del fondo: ") + claveFondo);
+                                 citarEnMensaje(claveCentro) + QStringLiteral(" del fondo: ") +
+                                 citarEnMensaje(claveFondo));
                 if (reglas.ExisteDepartamento(*depto)) {
                     ++r.omitidas;
                     continue;
@@ -150,9 +185,10 @@ ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, const libros::
             } else {
                 if (!linea)
                     return falla(QStringLiteral("No se encuentra registrada la línea: ") +
-                                 claveLinea);
+                                 citarEnMensaje(claveLinea));
                 if (!cuentaId)
-                    return falla(QStringLiteral("No se encuentra registrada la cuenta: ") + cuenta);
+                    return falla(QStringLiteral("No se encuentra registrada la cuenta: ") +
+                                 citarEnMensaje(cuenta));
                 if (reglas.ExisteLinea(*linea)) {
                     ++r.omitidas;
                     continue;
@@ -168,6 +204,11 @@ ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, const libros::
             regla.cuentaLineaId = NuevoCatalogoId(tr);
             reglas.Importar(regla);
             ++r.agregadas;
+        }
+        // The sheet may have said fewer rows than it has: the bar ends full all the same.
+        if (progreso) {
+            progreso->setMaximum(std::max(total, i));
+            progreso->setValue(i);
         }
         importar.release();
     } catch (const DbError &e) {
@@ -412,7 +453,7 @@ ResultadoGuardar ConfiguracionCuentasLineas::GuardarConfiguracion()
     return {true, kGuardadoCorrectamente};
 }
 
-ResultadoImportacionReglas ConfiguracionCuentasLineas::Importar(const libros::HojaTexto &hoja,
+ResultadoImportacionReglas ConfiguracionCuentasLineas::Importar(libros::FuenteFilas &filas,
                                                                 Progress *progreso)
 {
     // A pending row is written first, so that the import sees it.
@@ -422,7 +463,7 @@ ResultadoImportacionReglas ConfiguracionCuentasLineas::Importar(const libros::Ho
         r.cancelado = true;
         return r;
     }
-    ResultadoImportacionReglas r = ImportarCuentasLineas(trTrans, hoja, progreso);
+    ResultadoImportacionReglas r = ImportarCuentasLineas(trTrans, filas, progreso);
     if (r.ok) {
         try {
             leerListas();

@@ -11,7 +11,7 @@ namespace rq {
 class Modulo;
 class Progress;
 namespace libros {
-struct HojaTexto;
+class FuenteFilas;
 }
 } // namespace rq
 
@@ -34,6 +34,9 @@ extern const QString kIndiqueArchivo;          // "Indique un archivo."
 extern const QString kVerifiqueArchivo;        // "Verifique que el archivo exista o esté ..."
 // The first line of a failed rule import's message; the reason and the row follow.
 extern const QString kErrorImportarReglas;
+// The rule workbook's columns as the import window's "Layout:" box lists them, one a line
+// after "Archivo tipo Excel, con un renglón de encabezado.  Columnas:".
+extern const QStringList kLayoutReglas;
 
 struct ResultadoImportacionReglas
 {
@@ -48,11 +51,14 @@ struct ResultadoImportacionReglas
 // centre key, C fund key, D article-line key, E account number, F type "1" or "2") on the
 // caller's transaction, under the savepoint "IMPORTAR": a row of a department or line that
 // already has a rule (or repeating one) is skipped and existing rules never change. A type
-// other than "1" and "2", a key of the row's type that finds nothing, a database failure or a
-// cancel from `progreso` (may be null) stops the import and leaves nothing of it. Empty rows
-// are passed over.
-ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, const libros::HojaTexto &hoja,
+// other than "1" and "2", a key of the row's type that finds nothing, a key longer than its
+// column, a formula saved without its value, a database failure or a cancel from `progreso`
+// (may be null) stops the import and leaves nothing of it. Empty rows are passed over. A sheet
+// that stops being readable throws libros::ErrorLibro, leaving nothing either.
+ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, libros::FuenteFilas &filas,
                                                  Progress *progreso = nullptr);
+// The columns of the rule workbook a LectorHoja keeps (A to F).
+inline constexpr int kColumnasReglas = 6;
 
 struct ResultadoGuardar
 {
@@ -85,7 +91,7 @@ public:
     // Posts both grids, then commits. On a database failure the window keeps its changes.
     ResultadoGuardar GuardarConfiguracion();
     // Imports the workbook into the transaction and reads both lists again on success.
-    ResultadoImportacionReglas Importar(const libros::HojaTexto &hoja, Progress *progreso);
+    ResultadoImportacionReglas Importar(libros::FuenteFilas &filas, Progress *progreso);
     // Discards everything not saved and ends the transaction.
     void Cerrar();
 

@@ -3,7 +3,9 @@
 #include "budget/catalogos/Tablas.h"
 #include "budget/cuentaslineas/TablaCuentasLineas.h"
 #include "common/errores/MensajeError.h"
+#include "common/libros/CeldasImportacion.h"
 #include "common/libros/LibroTexto.h"
+#include "common/textos/LimiteTexto.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -60,8 +62,12 @@ public:
         for (q.execute(); !q.eof(); q.next())
             m_cuentas.insert(sinBlancosFinalesCO(q.field(1).asString()), q.field(0).asInt());
     }
+    // Texts longer than their columns (CUENTA_PT, the names of centres and types) name nothing,
+    // and the server refuses to compare them.
     std::optional<int> cuenta(const QString &numero)
     {
+        if (libros::ExcedeCaracteres(numero, 30))
+            return std::nullopt;
         const auto leida = m_cuentas.constFind(sinBlancosFinalesCO(numero));
         if (leida != m_cuentas.constEnd())
             return *leida;
@@ -69,10 +75,14 @@ public:
     }
     std::optional<int> centro(const QString &nombre)
     {
+        if (libros::ExcedeCaracteres(nombre, 50))
+            return std::nullopt;
         return m_centro.Buscar({{QStringLiteral("NOMBRE"), nombre}});
     }
     std::optional<int> tipo(const QString &nombre)
     {
+        if (libros::ExcedeCaracteres(nombre, 50))
+            return std::nullopt;
         return m_tipo.Buscar({{QStringLiteral("NOMBRE"), nombre}});
     }
 
@@ -83,6 +93,20 @@ private:
     QHash<QString, int> m_cuentas;
 };
 
+// The columns of the workbook as the layout names them, and the length of the stage accounts.
+constexpr int kColumnasCuentasCO = 10;
+constexpr int kLargoCuentaEtapa = 80;
+
+// A row that cannot be stored as it stands: the whole run is refused, as for any error.
+struct RenglonInvalido : std::runtime_error
+{
+    explicit RenglonInvalido(const QString &razon)
+        : std::runtime_error(razon.toStdString())
+        , texto(razon)
+    {}
+    QString texto;
+};
+
 } // namespace
 
 QStringList ImportarCuentasCO(Transaction &tr, const QString &archivo, Progress *progreso)
@@ -90,11 +114,11 @@ QStringList ImportarCuentasCO(Transaction &tr, const QString &archivo, Progress 
     QStringList reporte;
     int renglon = 0;
     try {
-        const libros::HojaTexto hoja = libros::LeerPrimeraHoja(archivo);
+        libros::LectorHoja lector(archivo, kColumnasCuentasCO);
         if (tr.active())
             tr.rollback();
         tr.start();
-        const int total = static_cast<int>(hoja.filas.size());
+        const int total = lector.filasEstimadas();
         if (progreso)
             progreso->setMaximum(total);
         BusquedasCuentasCO busquedas(tr);
@@ -104,47 +128,75 @@ QStringList ImportarCuentasCO(Transaction &tr, const QString &archivo, Progress 
         QSet<QPair<int, int>> pares;
         for (const Row &par : cuentas.NumerosDeCuenta())
             pares.insert({par["CUENTA_ID"].asInt(), par["CENTRO_COSTO_ID"].asInt()});
-        for (int i = 0; i < total; ++i) {
-            renglon = hoja.primeraFila + i;
-            if (progreso && ((i + 1) % 250 == 0 || i + 1 == total)) {
-                progreso->setValue(i + 1);
+        libros::FilaLibro fila;
+        int leidas = 0;
+        while (lector.siguiente(fila)) {
+            renglon = fila.numero;
+            ++leidas;
+            if (progreso && (leidas % 250 == 0 || leidas == total)) {
+                progreso->setValue(std::min(leidas, total));
                 if (progreso->cancelled())
                     throw std::runtime_error("Proceso interrumpido por el usuario.");
             }
-            const QString numero = hoja.celda(i, 0);
-            const QString nombreCentro = hoja.celda(i, 1);
+            for (int c = 0; c < kColumnasCuentasCO; ++c) {
+                if (fila.formulaSinValor(c))
+                    throw RenglonInvalido(
+                        u' ' + libros::MensajeFormulaSinValor(c, kLayoutCuentasCO.at(c + 1).mid(3)));
+            }
+            const QString numero = fila.celda(0);
+            const QString nombreCentro = fila.celda(1);
             const QString sufijo = QStringLiteral(" Renglón: %1").arg(renglon);
             const std::optional<int> cuentaId = busquedas.cuenta(numero);
             const std::optional<int> centroId = busquedas.centro(nombreCentro);
             if (!cuentaId)
-                reporte << QStringLiteral("Cuenta inexistente. Número: ") + numero + sufijo;
-            if (!centroId)
-                reporte << QStringLiteral("Centro de Costos inexistente. Nombre: ") + nombreCentro +
+                reporte << QStringLiteral("Cuenta inexistente. Número: ") + citarEnMensaje(numero) +
                                sufijo;
+            if (!centroId)
+                reporte << QStringLiteral("Centro de Costos inexistente. Nombre: ") +
+                               citarEnMensaje(nombreCentro) + sufijo;
             if (!cuentaId || !centroId)
                 continue;
+            // The stage accounts are stored as the cells hold them: each must fit its column.
+            for (int c = 2; c <= 8; ++c) {
+                if (libros::ExcedeCaracteres(fila.celda(c), kLargoCuentaEtapa))
+                    throw RenglonInvalido(u' ' + libros::MensajeTextoLargo(
+                                                     c, kLayoutCuentasCO.at(c + 1).mid(3),
+                                                     kLargoCuentaEtapa));
+            }
             catalogos::CuentasEtapa etapas;
-            etapas.presAprobado = hoja.celda(i, 2);
-            etapas.porEjercer = hoja.celda(i, 3);
-            etapas.presModificado = hoja.celda(i, 4);
-            etapas.comprometido = hoja.celda(i, 5);
-            etapas.devengado = hoja.celda(i, 6);
-            etapas.ejercido = hoja.celda(i, 7);
-            etapas.pagado = hoja.celda(i, 8);
+            etapas.presAprobado = fila.celda(2);
+            etapas.porEjercer = fila.celda(3);
+            etapas.presModificado = fila.celda(4);
+            etapas.comprometido = fila.celda(5);
+            etapas.devengado = fila.celda(6);
+            etapas.ejercido = fila.celda(7);
+            etapas.pagado = fila.celda(8);
+            const QString citada = citarEnMensaje(numero);
             if (pares.contains({*cuentaId, *centroId})) {
                 cuentas.ActualizarEtapas(*cuentaId, *centroId, etapas);
-                reporte << QStringLiteral("Se actualizó la cuenta: ") + numero + sufijo;
+                reporte << QStringLiteral("Se actualizó la cuenta: ") + citada + sufijo;
             } else {
-                const std::optional<int> tipo = busquedas.tipo(hoja.celda(i, 9));
+                const std::optional<int> tipo = busquedas.tipo(fila.celda(9));
                 cuentas.Insertar(*cuentaId, *centroId, etapas, tipo.value_or(0));
                 pares.insert({*cuentaId, *centroId});
-                reporte << QStringLiteral("Se agregó la cuenta: ") + numero + sufijo;
+                reporte << QStringLiteral("Se agregó la cuenta: ") + citada + sufijo;
             }
         }
+        // The sheet may have said fewer rows than it has: the bar ends full all the same.
+        if (progreso) {
+            progreso->setMaximum(std::max(total, leidas));
+            progreso->setValue(leidas);
+        }
         tr.commit();
-        reporte << kFinalizoCorrectamente + QString::number(total ? hoja.primeraFila + total - 1 : 0);
+        reporte << kFinalizoCorrectamente + QString::number(leidas ? renglon : 0);
     } catch (const libros::ErrorLibro &e) {
+        if (tr.active())
+            tr.rollback();
         reporte << kErrorGeneralImportacion + QString::number(renglon) + e.texto();
+    } catch (const RenglonInvalido &e) {
+        if (tr.active())
+            tr.rollback();
+        reporte << kErrorGeneralImportacion + QString::number(renglon) + e.texto;
     } catch (const DbError &e) {
         if (tr.active())
             tr.rollback();

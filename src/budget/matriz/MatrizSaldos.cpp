@@ -3,7 +3,10 @@
 #include "budget/catalogos/Tablas.h"
 #include "common/errores/MensajeError.h"
 #include "common/host/ServiciosHost.h"
+#include "common/libros/CeldasImportacion.h"
 #include "common/libros/LibroTexto.h"
+#include "common/textos/LimiteTexto.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "db/Transaction.h"
@@ -105,22 +108,26 @@ std::optional<Decimal> ImporteDeCelda(const QString &texto)
     return d.rounded(2);
 }
 
-ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, const libros::HojaTexto &hoja,
+ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, libros::FuenteFilas &filas,
                                     Progress *progreso)
 {
     static const char *const kNombresMes[] = {
         "enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
         "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+    // Keys as their columns hold them (CUENTA_PT, CLAVE_CENTRO, CLAVE_FONDO): a longer one
+    // names nothing, and the server would refuse to compare it.
+    constexpr int kLargoCuenta = 30;
+    constexpr int kLargoClave = 20;
     ResultadoImportacion r;
-    const int total = std::max(0, static_cast<int>(hoja.filas.size()) - 1);
+    const int total = std::max(0, filas.filasEstimadas() - 1);
     if (progreso)
         progreso->setMaximum(total);
     int i = 0;
+    libros::FilaLibro fila;
     const auto falla = [&](const QString &mensaje) {
         r.ok = false;
         r.filas = 0;
-        r.mensaje = kErrorGenerar + mensaje +
-                    QStringLiteral("\rRenglón: %1").arg(hoja.primeraFila + i);
+        r.mensaje = kErrorGenerar + mensaje + QStringLiteral("\rRenglón: %1").arg(fila.numero);
         return r;
     };
     try {
@@ -142,9 +149,15 @@ ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, const libros::Hoj
         }
         std::map<LlaveMatriz, int> delAnio = periodos.IdsDelAnio(anio);
 
-        for (i = 1; i < hoja.filas.size(); ++i) {
+        bool encabezado = true;
+        while (filas.siguiente(fila)) {
+            if (encabezado) { // the first used row
+                encabezado = false;
+                continue;
+            }
+            ++i;
             if (progreso && (i % 250 == 0 || i == total)) {
-                progreso->setValue(i);
+                progreso->setValue(std::min(i, total));
                 if (progreso->cancelled()) {
                     r.ok = false;
                     r.cancelado = true;
@@ -152,34 +165,58 @@ ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, const libros::Hoj
                     return r;
                 }
             }
-            const QString numero = hoja.celda(i, 0);
-            const QString claveCentro = hoja.celda(i, 1);
-            const QString claveFondo = hoja.celda(i, 2);
+            for (int c = 0; c < kColumnasMatriz; ++c) {
+                if (fila.formulaSinValor(c))
+                    return falla(libros::MensajeFormulaSinValor(c, kEncabezados.at(c)));
+            }
+            const QString numero = fila.celda(0);
+            const QString claveCentro = fila.celda(1);
+            const QString claveFondo = fila.celda(2);
+            const QString cuentaCitada = citarEnMensaje(numero);
 
             auto fondo = fondoDeClave.constFind(claveFondo);
             if (fondo == fondoDeClave.constEnd())
-                fondo = fondoDeClave.insert(claveFondo, fondos.PorClave(claveFondo));
+                fondo = fondoDeClave.insert(claveFondo,
+                                            libros::ExcedeCaracteres(claveFondo, kLargoClave)
+                                                ? std::nullopt
+                                                : fondos.PorClave(claveFondo));
             if (!*fondo)
-                return falla(QStringLiteral("No se encuentra registrado el fondo: ") + claveFondo);
+                return falla(QStringLiteral("No se encuentra registrado el fondo: ") +
+                             citarEnMensaje(claveFondo));
 
             const QPair<QString, int> llaveCentro{claveCentro, **fondo};
             auto centro = centroDeClave.constFind(llaveCentro);
             if (centro == centroDeClave.constEnd())
-                centro = centroDeClave.insert(llaveCentro, centros.PorClave(claveCentro, **fondo));
+                centro = centroDeClave.insert(llaveCentro,
+                                              libros::ExcedeCaracteres(claveCentro, kLargoClave)
+                                                  ? std::nullopt
+                                                  : centros.PorClave(claveCentro, **fondo));
             if (!*centro)
                 return falla(QStringLiteral("No se encuentra registrado el centro de costos: ") +
-                             claveCentro);
+                             citarEnMensaje(claveCentro));
 
-            const auto cuenta = cuentaDeNumero.constFind({sinBlancosFinales(numero), **centro});
+            const auto cuenta =
+                libros::ExcedeCaracteres(numero, kLargoCuenta)
+                    ? cuentaDeNumero.constEnd()
+                    : cuentaDeNumero.constFind({sinBlancosFinales(numero), **centro});
             if (cuenta == cuentaDeNumero.constEnd())
-                return falla(QStringLiteral("No se encuentra registrada la cuenta: ") + numero);
+                return falla(QStringLiteral("No se encuentra registrada la cuenta: ") +
+                             cuentaCitada);
 
             std::array<Decimal, kMeses> meses{};
             for (int m = 0; m < kMeses; ++m) {
-                const std::optional<Decimal> importe = ImporteDeCelda(hoja.celda(i, kPrimerMes + m));
+                const QString mes = QString::fromLatin1(kNombresMes[m]);
+                const std::optional<Decimal> importe = ImporteDeCelda(fila.celda(kPrimerMes + m));
                 if (!importe) {
                     return falla(QStringLiteral("El importe de %1 no es correcto.\rCuenta: %2")
-                                     .arg(QString::fromLatin1(kNombresMes[m]), numero));
+                                     .arg(mes, cuentaCitada));
+                }
+                // NUMERIC(15,2) is kept in 64 bits, so the server would store more digits than
+                // its thirteen and then fail adding the year up ("Integer overflow").
+                if (!cabeEnColumna(*importe, kNumImporte)) {
+                    return falla(QStringLiteral("El importe de %1 excede el máximo permitido, "
+                                                "%2.\rCuenta: %3")
+                                     .arg(mes, maximoDeColumna(kNumImporte), cuentaCitada));
                 }
                 meses[m] = *importe;
             }
@@ -194,6 +231,11 @@ ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, const libros::Hoj
                 delAnio.emplace(llave, id);
             }
             ++r.filas;
+        }
+        // The sheet may have said fewer rows than it has: the bar ends full all the same.
+        if (progreso) {
+            progreso->setMaximum(std::max(total, i));
+            progreso->setValue(i);
         }
         importar.release();
     } catch (const DbError &e) {

@@ -10,7 +10,7 @@ namespace rq {
 class Progress;
 class Transaction;
 namespace libros {
-struct HojaTexto;
+class FuenteFilas;
 }
 } // namespace rq
 
@@ -56,11 +56,16 @@ struct ResultadoImportacion
 // Imports the workbook's rows (after the header) into the year under the savepoint
 // "IMPORTAR" of the caller's transaction: each row finds its fund, cost centre and budget
 // account and updates the year's row of that account (stamped with the server's time) or
-// inserts one. The first bad row stops the import with its message and its sheet row number,
-// and nothing of the import is left (the savepoint is rolled back). Progress goes to
+// inserts one. Each cell meets its column first: a key longer than its column finds nothing, a
+// formula saved without its value, an amount that is not a plain number or that NUMERIC(15,2)
+// cannot hold is a bad row. The first bad row stops the import with its message and its sheet
+// row number, and nothing of the import is left (the savepoint is rolled back). A sheet that
+// stops being readable throws libros::ErrorLibro, leaving nothing either. Progress goes to
 // `progreso` (may be null); its cancel stops the same way, silently. A database failure is
 // reported as a bad row's would be.
-ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, const libros::HojaTexto &hoja,
+ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, libros::FuenteFilas &filas,
                                     Progress *progreso = nullptr);
+// The columns of the workbook a LectorHoja keeps for the import (A to O).
+inline constexpr int kColumnasMatriz = 15;
 
 } // namespace rq::presupuesto::matriz

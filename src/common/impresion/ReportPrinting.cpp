@@ -5,6 +5,7 @@
 #include "platform/program/ProgramFolder.h"
 #include "db/Query.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace rq {
@@ -41,7 +42,20 @@ QString ReportRunner::templatePath(const QString &nombre, ReportCall::Folder fol
     const QString directory = folder == ReportCall::Folder::Reports
                                   ? m_settings.reportFolder()
                                   : programFile(QStringLiteral("Reportes"));
-    return directory + u'/' + nombre + QStringLiteral(".fr3");
+    const QString path = directory + u'/' + nombre + QStringLiteral(".fr3");
+    if (QFileInfo::exists(path))
+        return path;
+    // The extension counts in any case, as the template lists show the files ("Ventas.FR3");
+    // the name itself is taken as given.
+    const QFileInfo wanted(path);
+    const QStringList found = QDir(wanted.absolutePath())
+                                  .entryList({wanted.completeBaseName() + QStringLiteral(".fr3")},
+                                             QDir::Files);
+    for (const QString &file : found) {
+        if (QFileInfo(file).completeBaseName() == wanted.completeBaseName())
+            return QDir(wanted.absolutePath()).filePath(file);
+    }
+    return path;
 }
 
 bool ReportRunner::proceduresPresent(const QStringList &procedures)

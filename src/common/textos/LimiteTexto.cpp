@@ -14,6 +14,30 @@ qsizetype contarCaracteres(const QString &texto)
     return caracteres;
 }
 
+QString citarEnMensaje(const QString &texto, qsizetype maximo)
+{
+    QString cita;
+    qsizetype caracteres = 0;
+    qsizetype i = 0;
+    while (i < texto.size() && caracteres < maximo) {
+        const QChar c = texto.at(i);
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            cita += c;
+            cita += texto.at(i + 1);
+            i += 2;
+        } else {
+            const bool control = c.category() == QChar::Other_Control ||
+                                 c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+            cita += control ? QChar(u' ') : c;
+            ++i;
+        }
+        ++caracteres;
+    }
+    if (i < texto.size())
+        cita += QChar(0x2026);
+    return cita;
+}
+
 QString recortarCaracteres(const QString &texto, qsizetype maximo)
 {
     if (maximo <= 0)

@@ -12,6 +12,15 @@ namespace rq {
 // Number of characters of `texto` (a pair of surrogates is one).
 qsizetype contarCaracteres(const QString &texto);
 
+// The most of an input a message quotes: about a line of a message box.
+inline constexpr qsizetype kLargoCita = 60;
+
+// `texto` as a message quotes it: on one line (line breaks, tabs and other control characters
+// become blanks) and at most `maximo` characters, cut with "…" when longer. Reads no further
+// into `texto` than that, so a cell or paste of megabytes costs nothing; every message that
+// repeats what the user typed or a file held goes through here.
+QString citarEnMensaje(const QString &texto, qsizetype maximo = kLargoCita);
+
 // `texto` cut to at most `maximo` characters, whole characters only; unchanged when `maximo`
 // is 0 or less (no limit).
 QString recortarCaracteres(const QString &texto, qsizetype maximo);

@@ -33,6 +33,12 @@ QString mensajeExcedeColumna(const QString &campo, CapacidadNumero capacidad)
            maximoDeColumna(capacidad) + u'.';
 }
 
+QString mensajeNumeroNoValido(const QString &campo)
+{
+    return campo + QStringLiteral(" no es un número: use el punto para los decimales y la coma "
+                                  "solo para separar miles (1,250.50).");
+}
+
 bool fechaCapturable(const QDate &fecha)
 {
     return fecha.isValid() && fecha >= kFechaCapturaMinima && fecha <= kFechaCapturaMaxima;

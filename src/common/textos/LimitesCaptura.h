@@ -32,6 +32,11 @@ QString maximoDeColumna(CapacidadNumero capacidad);
 // "El máximo permitido para <campo> es <máximo>."; `campo` with its article ("la cantidad").
 QString mensajeExcedeColumna(const QString &campo, CapacidadNumero capacidad);
 
+// "<campo> no es un número: use el punto para los decimales y la coma solo para separar miles
+// (1,250.50)."; `campo` with its article ("La cantidad"). For a text formats::parseNumber
+// refuses.
+QString mensajeNumeroNoValido(const QString &campo);
+
 // The dates a user may give a document: from 01/01/1900 to 31/12/2099. A date of year 1 or
 // 9999 is a typing slip, not a delivery date.
 inline const QDate kFechaCapturaMinima{1900, 1, 1};

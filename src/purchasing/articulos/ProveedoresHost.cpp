@@ -39,6 +39,14 @@ int ProveedoresHost::IdPorClave(const QString &clave)
     return q.field(QStringLiteral("PROVEEDOR_ID")).asInt();
 }
 
+QString ProveedoresHost::Estatus(int proveedorId)
+{
+    Query q(m_tr, QStringLiteral(
+                      "SELECT ESTATUS FROM PROVEEDORES WHERE PROVEEDOR_ID = :PROVEEDOR_ID"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    return q.field(QStringLiteral("ESTATUS")).asString();
+}
+
 std::optional<ProveedoresHost::MonedaProveedor> ProveedoresHost::Moneda(int proveedorId)
 {
     Query q(m_tr, QStringLiteral("SELECT A.MONEDA_ID, B.CLAVE_FISCAL, A.EXTRANJERO FROM "

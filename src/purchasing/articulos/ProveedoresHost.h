@@ -34,6 +34,8 @@ public:
     QString NombrePorId(int proveedorId);
     // The supplier that carries the key; 0 when none does.
     int IdPorClave(const QString &clave);
+    // The supplier's ESTATUS ("B" for one given low); empty when it is gone.
+    QString Estatus(int proveedorId);
     // The supplier's currency with its fiscal key and whether it is foreign (EXTRANJERO, "N"
     // for a national one); nullopt when the supplier or its currency is missing.
     struct MonedaProveedor

@@ -9,8 +9,10 @@
 
 #include <vector>
 
+#include <optional>
+
 namespace rq::libros {
-struct HojaTexto;
+class FuenteFilas;
 }
 
 // The price workbook a supplier receives and returns: its name, its one sheet and the cells of
@@ -74,14 +76,37 @@ struct PrecioLeido
 struct LecturaPrecios
 {
     std::vector<PrecioLeido> renglones;
-    // One message per row that cannot be taken, in row order; empty when every row can.
+    // One message per cell that cannot be taken, in row order, quoting at most a line of it;
+    // empty when every row can. After kMaximoErrores messages one more line says how many
+    // further rows have errors.
     QStringList errores;
 };
+inline constexpr int kMaximoErroresPrecios = 20;
 
-// The rows of a returned workbook, from row 9 to the first whose column B is empty. An empty
-// price or discount reads 0; a text that is not a number ("." for decimals, no grouping), a
-// negative figure, a discount above 100 or a figure its column cannot hold is an error of that
-// row, never 0.
-LecturaPrecios LeerRenglonesPrecios(const libros::HojaTexto &hoja);
+// The rows of a returned workbook (its first sheet, columns A to G), from row 9 to the first
+// whose column B is empty. An empty price or discount reads 0; a text that is not a number
+// ("." for decimals, no grouping), a negative figure, a discount above 100, a figure its column
+// cannot hold, a key, name or description longer than its column, or a formula saved without
+// its value is an error of that row, never 0. Throws libros::ErrorLibro when the sheet stops
+// being readable.
+LecturaPrecios LeerRenglonesPrecios(libros::FuenteFilas &filas);
+// The columns of the price workbook a LectorHoja keeps (A to G).
+inline constexpr int kColumnasPrecios = 7;
+
+// A line of the request as a workbook row may name it; nullopt for a column the line has null.
+struct LineaLibroPrecios
+{
+    int id = 0;
+    std::optional<QString> clave;
+    std::optional<QString> nombre;
+    std::optional<QString> descripcion;
+};
+
+// The line each row goes to, in row order: the first line (in `lineas`' order) not taken by an
+// earlier row whose key, article name or description equals the row's, as the server compares
+// texts (trailing blanks do not count; a null never equals); 0 for a row that names none. One
+// pass over rows and lines, however many rows name nothing.
+std::vector<int> LineasDeRenglones(const std::vector<PrecioLeido> &renglones,
+                                   const std::vector<LineaLibroPrecios> &lineas);
 
 } // namespace rq::cotizaciones

@@ -486,7 +486,8 @@ Resultado PreciosProveedores::ImportarPrecios(int n, const QString &archivo)
         return Resultado::Rechazo(QString());
     LecturaPrecios lectura;
     try {
-        lectura = LeerRenglonesPrecios(libros::LeerPrimeraHoja(archivo));
+        libros::LectorHoja lector(archivo, kColumnasPrecios);
+        lectura = LeerRenglonesPrecios(lector);
     } catch (const libros::ErrorLibro &e) {
         return Resultado::Falla(e.texto());
     }
@@ -500,19 +501,25 @@ Resultado PreciosProveedores::ImportarPrecios(int n, const QString &archivo)
     try {
         Savepoint sp(tr(), QStringLiteral("IMPORTAR"));
         DoctosRqDet tabla(tr());
-        // A line takes one row: the next row naming the same article goes to the next line.
-        QSet<int> tomadas;
-        for (const PrecioLeido &r : lectura.renglones) {
-            int lineaId = 0;
-            for (int id : tabla.LineasDeRenglonLibro(m_doctoRqId, r.clave, r.nombre,
-                                                    r.descripcion))
-                if (!tomadas.contains(id)) {
-                    lineaId = id;
-                    break;
-                }
+        // The request's lines are read once and every row matched against them: a workbook of
+        // many rows costs no statement per row. A line takes one row: the next row naming the
+        // same article goes to the next line.
+        std::vector<LineaLibroPrecios> lineas;
+        for (const Row &l : tabla.LineasParaLibroPrecios(m_doctoRqId)) {
+            const auto texto = [&l](const char *campo) -> std::optional<QString> {
+                const Value v = l[QString::fromLatin1(campo)];
+                return v.isNull() ? std::nullopt : std::optional<QString>(v.asString());
+            };
+            lineas.push_back({l[QStringLiteral("DOCTO_RQ_DET_ID")].asInt(),
+                              texto("CLAVE_ARTICULO"), texto("NOMBRE"),
+                              texto("DESCRIPCION_ARTICULO")});
+        }
+        const std::vector<int> destinos = LineasDeRenglones(lectura.renglones, lineas);
+        for (size_t i = 0; i < lectura.renglones.size(); ++i) {
+            const PrecioLeido &r = lectura.renglones[i];
+            const int lineaId = destinos[i];
             if (lineaId == 0)
                 continue;
-            tomadas.insert(lineaId);
             // Held until the request is saved; a line another workstation holds stops the
             // import here, and the savepoint takes back the rows already written.
             tabla.Bloquear(lineaId);

@@ -704,24 +704,17 @@ void DoctosRqDet::ActualizarPrecios(int doctoRqDetId, const Campos &cambios)
     q.bind(QStringLiteral("OLD_DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
 }
 
-std::vector<int> DoctosRqDet::LineasDeRenglonLibro(int doctoRqId, const QString &clave,
-                                                   const QString &nombre,
-                                                   const QString &descripcion)
+std::vector<Row> DoctosRqDet::LineasParaLibroPrecios(int doctoRqId)
 {
     Query q(m_tr, QStringLiteral(
-                      "SELECT D.DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET D LEFT JOIN ARTICULOS A "
-                      "ON (D.ARTICULO_ID=A.ARTICULO_ID) WHERE ((D.CLAVE_ARTICULO = "
-                      ":CLAVE_ARTICULO) OR (A.NOMBRE = :NOMBRE) OR (D.DESCRIPCION_ARTICULO = "
-                      ":DESCRIPCION_ARTICULO)) AND D.DOCTO_RQ_ID = :DOCTO_RQ_ID "
+                      "SELECT D.DOCTO_RQ_DET_ID, D.CLAVE_ARTICULO, A.NOMBRE, "
+                      "D.DESCRIPCION_ARTICULO FROM QZRQ_DOCTOS_RQ_DET D LEFT JOIN ARTICULOS A "
+                      "ON (D.ARTICULO_ID=A.ARTICULO_ID) WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID "
                       "ORDER BY D.DOCTO_RQ_DET_ID"));
-    q.bind(QStringLiteral("CLAVE_ARTICULO"), clave)
-        .bind(QStringLiteral("NOMBRE"), nombre)
-        .bind(QStringLiteral("DESCRIPCION_ARTICULO"), descripcion)
-        .bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
-        .execute();
-    std::vector<int> lineas;
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
+    std::vector<Row> lineas;
     for (; !q.eof(); q.next())
-        lineas.push_back(q.field(0).asInt());
+        lineas.push_back(q.row());
     return lineas;
 }
 

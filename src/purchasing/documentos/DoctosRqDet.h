@@ -181,10 +181,10 @@ public:
     static const QStringList &ColumnasPrecios();
     // Writes only `cambios` whose column is one of ColumnasPrecios.
     void ActualizarPrecios(int doctoRqDetId, const Campos &cambios);
-    // The lines of the request a row of a returned price workbook names (by article key, article
-    // name or description), in the order they were entered.
-    std::vector<int> LineasDeRenglonLibro(int doctoRqId, const QString &clave,
-                                          const QString &nombre, const QString &descripcion);
+    // Every line of the request with what a row of a returned price workbook may name it by:
+    // DOCTO_RQ_DET_ID, CLAVE_ARTICULO, the article's NOMBRE and DESCRIPCION_ARTICULO (each null
+    // when the line has none), in the order they were entered. Read once for a whole workbook.
+    std::vector<Row> LineasParaLibroPrecios(int doctoRqId);
     // Supplier `proveedor`'s (1 to 3) offered unit price and discount of one line.
     void PonerPrecioProveedor(int proveedor, int doctoRqDetId, const Decimal &precio,
                               const Decimal &descuento);

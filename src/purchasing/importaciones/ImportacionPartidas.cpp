@@ -1,6 +1,8 @@
 #include "purchasing/importaciones/ImportacionPartidas.h"
 
 #include "common/errores/MensajeError.h"
+#include "common/libros/CeldasImportacion.h"
+#include "common/textos/LimiteTexto.h"
 #include "common/host/ServiciosHost.h"
 #include "db/DbError.h"
 #include "db/Decimal.h"
@@ -11,6 +13,7 @@
 #include "purchasing/articulos/ProveedoresHost.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/DoctosRqDet.h"
+#include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "purchasing/requisiciones/ReglasRenglon.h"
 
 #include <QFile>
@@ -27,10 +30,30 @@ namespace {
 // What the import knows of an article a row names, read once per key and name.
 struct ArticuloLibro
 {
-    int id = 0; // 0: none, or one the department may not ask for
+    int id = 0; // 0: none
+    bool permitido = false; // one the requisition's department may ask for
     QString clave;
     QString estatus;
 };
+
+// A supplier a row names by key, read once per key.
+struct ProveedorLibro
+{
+    int id = 0; // 0: none
+    QString estatus;
+};
+
+// The six columns of a row and their labels in the layout.
+constexpr int kColumnasPartida = 6;
+const QString kEtiquetas[kColumnasPartida] = {
+    QStringLiteral("Clave artículo"),  QStringLiteral("Nombre artículo"),
+    QStringLiteral("Unidades"),        QStringLiteral("Clave proveedor"),
+    QStringLiteral("Fecha requerida"), QStringLiteral("Descripción")};
+// What the columns the cells meet hold: CLAVE_ARTICULO and CLAVE_PROV (keys), ARTICULOS.NOMBRE
+// and DESCRIPCION_ARTICULO.
+constexpr int kLargoClave = 20;
+constexpr int kLargoNombre = 200;
+constexpr int kLargoDescripcion = 200;
 
 QString renglonPartida(int n)
 {
@@ -97,10 +120,11 @@ ImportacionPartidas::ImportacionPartidas(Transaction &tr, DestinoPartidas destin
 
 ResultadoImportacion ImportacionPartidas::ImportarArchivo(const QString &archivo)
 {
-    return Importar(libros::LeerPrimeraHoja(archivo));
+    libros::LectorHoja lector(archivo, kColumnasPartida);
+    return Importar(lector);
 }
 
-ResultadoImportacion ImportacionPartidas::Importar(const libros::HojaTexto &hoja)
+ResultadoImportacion ImportacionPartidas::Importar(libros::FuenteFilas &filas)
 {
     ResultadoImportacion resultado;
     Savepoint sp(m_tr, QStringLiteral("IMPORTAR"));
@@ -111,7 +135,7 @@ ResultadoImportacion ImportacionPartidas::Importar(const libros::HojaTexto &hoja
     GeneradorDoctoId ids(m_tr);
     const Campos base = lineaNueva(m_destino, FechaHoraServidor(m_tr));
     int posicion = lineas.SiguientePosicion(m_destino.doctoRqId);
-    QHash<QString, int> proveedoresPorClave;
+    QHash<QString, ProveedorLibro> proveedoresPorClave;
     QHash<QString, ArticuloLibro> articulosVistos;
 
     const auto articuloDe = [&](const QString &clave, const QString &nombre) {
@@ -119,51 +143,82 @@ ResultadoImportacion ImportacionPartidas::Importar(const libros::HojaTexto &hoja
         if (const auto it = articulosVistos.constFind(llave); it != articulosVistos.constEnd())
             return it.value();
         ArticuloHost encontrado;
-        if (!clave.isEmpty())
+        // A key or name longer than its column names no article (and the server would refuse
+        // to compare it).
+        if (!clave.isEmpty() && !libros::ExcedeCaracteres(clave, kLargoClave))
             encontrado = articulos.PorClave(clave);
-        if (encontrado.id <= 0 && !nombre.isEmpty())
+        if (encontrado.id <= 0 && !nombre.isEmpty() &&
+            !libros::ExcedeCaracteres(nombre, kLargoNombre))
             encontrado = articulos.PorNombre(nombre);
         ArticuloLibro a;
-        // An article the department may not ask for is one the row cannot name, as in the
-        // line grid.
-        if (encontrado.id > 0 &&
-            busquedas::ArticuloPermitido(m_tr, encontrado.id, m_destino.departamentoId)) {
+        if (encontrado.id > 0) {
             a.id = encontrado.id;
             a.clave = encontrado.clave;
             a.estatus = articulos.Estatus(encontrado.id);
+            // An article the department may not ask for is refused, as in the line grid.
+            a.permitido =
+                busquedas::ArticuloPermitido(m_tr, encontrado.id, m_destino.departamentoId);
         }
         articulosVistos.insert(llave, a);
         return a;
     };
 
-    for (int i = 1; i < hoja.filas.size(); ++i) {
-        const int n = hoja.primeraFila + i;
-        const QString clave = hoja.celda(i, 0).trimmed();
-        const QString nombre = hoja.celda(i, 1);
-        const QString unidades = hoja.celda(i, 2).trimmed();
-        const QString claveProveedor = hoja.celda(i, 3).trimmed();
-        const QString fechaTexto = hoja.celda(i, 4).trimmed();
-        const QString descripcion = hoja.celda(i, 5);
+    libros::FilaLibro fila;
+    bool encabezado = true;
+    while (filas.siguiente(fila)) {
+        if (encabezado) { // the first used row
+            encabezado = false;
+            continue;
+        }
+        const int n = fila.numero;
         const QString renglon = renglonPartida(n);
-        // The article as the row names it: its key, or its name when it gives none.
-        const QString nombrado = clave.isEmpty() ? nombre : clave;
         QStringList problemas;
+        for (int c = 0; c < kColumnasPartida; ++c) {
+            if (fila.formulaSinValor(c))
+                problemas << renglon + libros::MensajeFormulaSinValor(c, kEtiquetas[c]);
+        }
+        if (!problemas.isEmpty()) {
+            ++resultado.omitidas;
+            resultado.log << problemas;
+            continue;
+        }
+        const QString clave = fila.celda(0).trimmed();
+        const QString nombre = fila.celda(1);
+        const QString unidades = fila.celda(2).trimmed();
+        const QString claveProveedor = fila.celda(3).trimmed();
+        const QString fechaTexto = fila.celda(4).trimmed();
+        const QString descripcion = fila.celda(5);
+        // The article as the row names it: its key, or its name when it gives none.
+        const QString nombrado = citarEnMensaje(clave.isEmpty() ? nombre : clave);
 
         int proveedorId = 0;
         if (!claveProveedor.isEmpty()) {
             auto it = proveedoresPorClave.constFind(claveProveedor);
-            if (it == proveedoresPorClave.constEnd())
-                it = proveedoresPorClave.insert(claveProveedor,
-                                                proveedores.IdPorClave(claveProveedor));
-            proveedorId = it.value();
+            if (it == proveedoresPorClave.constEnd()) {
+                ProveedorLibro p;
+                if (!libros::ExcedeCaracteres(claveProveedor, kLargoClave)) {
+                    p.id = proveedores.IdPorClave(claveProveedor);
+                    if (p.id > 0)
+                        p.estatus = proveedores.Estatus(p.id);
+                }
+                it = proveedoresPorClave.insert(claveProveedor, p);
+            }
+            proveedorId = it->id;
             if (proveedorId <= 0)
-                problemas << renglon + QStringLiteral("El proveedor \"") + claveProveedor +
+                problemas << renglon + QStringLiteral("El proveedor \"") +
+                                 citarEnMensaje(claveProveedor) +
                                  QStringLiteral("\" no existe en Corvanta. ");
+            else if (it->estatus == QLatin1String("B")) // as the line grid refuses it
+                problemas << renglon + busquedas::DetalleRequisicion::kProveedorBaja;
         }
         const ArticuloLibro articulo = articuloDe(clave, nombre);
         if (articulo.id <= 0) {
             problemas << renglon + QStringLiteral("El artículo \"") + nombrado +
                              QStringLiteral("\" no existe en Corvanta");
+        } else if (!articulo.permitido) {
+            problemas << renglon + QStringLiteral("El artículo \"") + nombrado +
+                             QStringLiteral("\" no está autorizado para el departamento de la "
+                                            "requisición.");
         } else {
             if (articulo.estatus != QLatin1String("A") && articulo.estatus != QLatin1String("V"))
                 problemas << renglon + QStringLiteral("El estatus del artículo \"") + nombrado +
@@ -181,6 +236,9 @@ ResultadoImportacion ImportacionPartidas::Importar(const libros::HojaTexto &hoja
             if (!formats::parseNumber(unidades, &cantidad) ||
                 !ReglasRequisicion::CifrasRenglon(cantidad, std::nullopt))
                 problemas << renglon + QStringLiteral("Las unidades no son correctas.");
+            if (libros::ExcedeCaracteres(descripcion, kLargoDescripcion))
+                problemas << renglon +
+                                 libros::MensajeTextoLargo(5, kEtiquetas[5], kLargoDescripcion);
             if (fecha && fecha->isValid())
                 valorFecha = *fecha;
             if (problemas.isEmpty()) {
@@ -250,6 +308,7 @@ ResultadoRegla CopiaRequisicion::Revisar(const std::vector<Row> &lineas)
         return !q.eof();
     };
     ArticulosHost articulos(m_tr);
+    ProveedoresHost proveedores(m_tr);
     ReglasRenglon reglas(m_tr);
     for (const Row &l : lineas) {
         const QString n = l[QStringLiteral("POSICION")].asString();
@@ -257,17 +316,24 @@ ResultadoRegla CopiaRequisicion::Revisar(const std::vector<Row> &lineas)
         const int proveedorId = l[QStringLiteral("PROVEEDOR_ID")].asInt();
         const int clasificacionId = l[QStringLiteral("CLASIF1_DET_ID")].asInt();
         const QString clave = l[QStringLiteral("CLAVE_ARTICULO")].asString();
-        // A line of the department's own articles only, as the grid takes them.
         if (!existe("SELECT ARTICULO_ID FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID ",
-                    QStringLiteral("ARTICULO_ID"), articuloId) ||
-            !busquedas::ArticuloPermitido(m_tr, articuloId, m_destino.departamentoId))
+                    QStringLiteral("ARTICULO_ID"), articuloId))
             return ResultadoRegla::Rechazo(QStringLiteral("El artículo del renglón ") + n +
                                            QStringLiteral(" no existe."));
+        // A line of the department's own articles only, as the grid takes them.
+        if (!busquedas::ArticuloPermitido(m_tr, articuloId, m_destino.departamentoId))
+            return ResultadoRegla::Rechazo(QStringLiteral("El artículo del renglón ") + n +
+                                           QStringLiteral(" no está autorizado para el "
+                                                          "departamento de la requisición."));
         if (proveedorId != 0 &&
             !existe("SELECT PROVEEDOR_ID FROM PROVEEDORES WHERE PROVEEDOR_ID = :PROVEEDOR_ID ",
                     QStringLiteral("PROVEEDOR_ID"), proveedorId))
             return ResultadoRegla::Rechazo(QStringLiteral("El proveedor del renglón ") + n +
                                            QStringLiteral(" no existe."));
+        // A supplier given low is refused, as the line grid refuses it.
+        if (proveedorId != 0 && proveedores.Estatus(proveedorId) == QLatin1String("B"))
+            return ResultadoRegla::Rechazo(renglonPartida(n.toInt()) +
+                                           busquedas::DetalleRequisicion::kProveedorBaja);
         if (clasificacionId != 0 &&
             !existe("SELECT A.CLASIF1_DET_ID FROM QZRQ_CLASIF1_DET A WHERE A.CLASIF1_DET_ID = "
                     ":CLASIF1_DET_ID ",

@@ -38,8 +38,10 @@ struct DestinoPartidas
 // Requisition lines from the first sheet of a workbook, one line per row after the header row:
 // A article key, B article name (A or B), C units, D supplier key, E date required,
 // F description. Each row runs the import's checks (supplier, article, its status, date,
-// units) and then the rules every stored line passes (the department's articles, taxes, a date
-// required with units); every problem is one log line and the row inserts nothing. The lines
+// units), each cell against its column first (a formula saved without its value, a text longer
+// than its column, a supplier given low), and then the rules every stored line passes (the
+// department's articles, taxes, a date required with units); every problem is one log line,
+// quoting at most a line of the cell, and the row inserts nothing while the good rows go in. The lines
 // go into the requisition window's transaction, so they stay only when the requisition is
 // saved. Runs under the savepoint "IMPORTAR": a database failure leaves none of the rows.
 class ImportacionPartidas
@@ -47,8 +49,9 @@ class ImportacionPartidas
 public:
     ImportacionPartidas(Transaction &tr, DestinoPartidas destino);
 
-    // Throws DbError (nothing inserted then).
-    ResultadoImportacion Importar(const libros::HojaTexto &hoja);
+    // The rows of `filas`, the first one being the header. Throws DbError (nothing inserted
+    // then) and libros::ErrorLibro when the sheet stops being readable.
+    ResultadoImportacion Importar(libros::FuenteFilas &filas);
     // The workbook read first; throws libros::ErrorLibro when it cannot be read.
     ResultadoImportacion ImportarArchivo(const QString &archivo);
 

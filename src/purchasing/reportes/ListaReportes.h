@@ -9,8 +9,9 @@ namespace rq::reportes {
 QString CarpetaOtrosReportes(const QString &rutaReporte);
 
 // The extra templates of the installation: the file names (with extension, no folder) of the
-// "*.fr3" files in CarpetaOtrosReportes, sorted by name whatever order the file system gives;
-// empty when the folder is missing or holds none.
+// "*.fr3" files in CarpetaOtrosReportes, the extension in any case ("Ventas.FR3", which the
+// report printing finds too), sorted by name whatever order the file system gives; empty when
+// the folder is missing or holds none.
 QStringList LlenarListaReportes(const QString &rutaReporte);
 
 } // namespace rq::reportes

@@ -1,6 +1,7 @@
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "common/errores/MensajeError.h"
 #include "common/textos/LimiteTexto.h"
+#include "common/textos/LimitesCaptura.h"
 
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -536,8 +537,10 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
         Decimal cantidad;
         if (texto.trimmed().isEmpty())
             cantidad = Decimal(0);
-        else if (!formats::parseNumber(texto, &cantidad))
+        else if (!formats::parseNumber(texto, &cantidad)) {
+            dialogs().information(mensajeNumeroNoValido(QStringLiteral("La cantidad")));
             return false;
+        }
         if (const ResultadoRegla r = ReglasRequisicion::CifrasRenglon(cantidad, std::nullopt); !r) {
             dialogs().information(r.mensaje);
             return false;

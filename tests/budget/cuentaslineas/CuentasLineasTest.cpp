@@ -2,9 +2,12 @@
 #include "budget/cuentaslineas/ImportacionCuentasCO.h"
 #include "common/libros/LibroTexto.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
+#include "common/textos/LimiteTexto.h"
 #include "tests/budget/cuentaslineas/FixturaCuentasLineas.h"
+#include "tests/support/LibrosPython.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,13 @@ using namespace rq::presupuesto::cuentaslineas;
 namespace {
 
 using CuentasLineasTest = test::CuentasLineasTest;
+
+// The rule import of the editor, read from a workbook as its window reads it.
+ResultadoImportacionReglas importarLibro(ConfiguracionCuentasLineas &config, const QString &archivo)
+{
+    libros::LectorHoja lector(archivo, kColumnasReglas);
+    return config.Importar(lector, nullptr);
+}
 
 // The rules stored before any test adds one.
 const QString kReglaLimpieza = QStringLiteral("2:0/0/9712/7203");
@@ -54,7 +64,7 @@ TEST_F(CuentasLineasTest, ImportaReglasDeAmbosFormatos)
         ConfiguracionCuentasLineas config(modulo);
         ASSERT_TRUE(config.AbrirDatos());
         const ResultadoImportacionReglas r =
-            config.Importar(libros::LeerPrimeraHoja(libro(archivo)), nullptr);
+            importarLibro(config, libro(archivo));
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         EXPECT_EQ(r.agregadas, 3);
         EXPECT_EQ(r.omitidas, 2);
@@ -91,7 +101,7 @@ TEST_F(CuentasLineasTest, UnRenglonMaloNoDejaNadaDelArchivo)
         ConfiguracionCuentasLineas config(modulo);
         ASSERT_TRUE(config.AbrirDatos());
         const ResultadoImportacionReglas r =
-            config.Importar(libros::LeerPrimeraHoja(libro(c.archivo)), nullptr);
+            importarLibro(config, libro(c.archivo));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensaje, c.mensaje);
         EXPECT_EQ(r.agregadas, 0);
@@ -106,6 +116,9 @@ TEST_F(CuentasLineasTest, ClavesQueNoEncuentranNadaSeReportan)
 {
     RQ_OFICIAL();
     const QStringList encabezado{"A", "B", "C", "D", "E", "F"};
+    QString emoji20;
+    for (int i = 0; i < 20; ++i)
+        emoji20 += QString::fromUtf8("\xF0\x9F\x98\x80");
     const struct
     {
         QStringList fila;
@@ -120,6 +133,16 @@ TEST_F(CuentasLineasTest, ClavesQueNoEncuentranNadaSeReportan)
         {{"MANT", "ADM", "FG", "NADA", "5100-09", "1"}, {}},
         {{"XX", "", "", "PAP", "5100-01", "2"}, {}},
         {{"MANT", "ADM", "FG", "", "", ""}, {}},
+        // Keys longer than their columns are named by column; at the limit they are looked up.
+        {{QString(21, u'D'), "ADM", "FG", "", "", "1"},
+         "La columna A (Clave de departamento) tiene más de 20 caracteres."},
+        {{QString(10 * 1024 * 1024, u'D'), "ADM", "FG", "", "", "1"},
+         "La columna A (Clave de departamento) tiene más de 20 caracteres."},
+        {{"", "", "", "PAP", QString(31, u'5'), "2"},
+         "La columna E (Cuenta) tiene más de 30 caracteres."},
+        {{QString(20, u'D'), "ADM", "FG", "", "", "1"},
+         "No se encuentra registrado el departamento: " + QString(20, u'D')},
+        {{emoji20, "ADM", "FG", "", "", "1"}, "No se encuentra registrado el departamento: " + emoji20},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.fila.join(u',').toStdString());
@@ -127,7 +150,8 @@ TEST_F(CuentasLineasTest, ClavesQueNoEncuentranNadaSeReportan)
         hoja.primeraFila = 4;
         hoja.filas = {encabezado, c.fila};
         Transaction tr(modulo.IBDatabase1);
-        const ResultadoImportacionReglas r = ImportarCuentasLineas(tr, hoja);
+        libros::FilasEnMemoria filas(hoja);
+        const ResultadoImportacionReglas r = ImportarCuentasLineas(tr, filas);
         if (c.fila.at(5).isEmpty()) {
             EXPECT_EQ(r.mensaje, kErrorImportarReglas + "El tipo debe ser 1 o 2: \rRenglón: 5");
         } else if (c.razon.isEmpty()) {
@@ -147,7 +171,7 @@ TEST_F(CuentasLineasTest, SoloEncabezado)
     ConfiguracionCuentasLineas config(modulo);
     ASSERT_TRUE(config.AbrirDatos());
     const ResultadoImportacionReglas r =
-        config.Importar(libros::LeerPrimeraHoja(libro("reglas_encabezado.xlsx")), nullptr);
+        importarLibro(config, libro("reglas_encabezado.xlsx"));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.agregadas + r.omitidas, 0);
 }
@@ -206,7 +230,7 @@ TEST_F(CuentasLineasTest, ReglasDelEditor)
     EXPECT_EQ(dialogs->lastText(), kDepartamentoRegistrado);
     deptos.cancelar();
     // The line of an imported rule cannot get a second one.
-    ASSERT_TRUE(config.Importar(libros::LeerPrimeraHoja(libro("reglas.xlsx")), nullptr).ok);
+    ASSERT_TRUE(importarLibro(config, libro("reglas.xlsx")).ok);
     const int papeleria = lineas.buscar("LINEA_ARTICULO_ID", kPapeleria);
     ASSERT_GE(papeleria, 0);
     fila = lineas.insertar();
@@ -281,7 +305,7 @@ TEST_F(CuentasLineasTest, LaReglaProponeLaCuentaDeUnRenglon)
                         "ARTICULO_ID, CANTIDAD) VALUES (9752, 9751, 9741, 1)"));
     ConfiguracionCuentasLineas config(modulo);
     ASSERT_TRUE(config.AbrirDatos());
-    ASSERT_TRUE(config.Importar(libros::LeerPrimeraHoja(libro("reglas.xls")), nullptr).ok);
+    ASSERT_TRUE(importarLibro(config, libro("reglas.xls")).ok);
     ASSERT_TRUE(config.GuardarConfiguracion().ok);
 
     const auto asignar = [&](int departamentoId) {
@@ -338,8 +362,8 @@ TEST_F(CuentasLineasImportTest, ImportaCuentasDeAmbosFormatos)
     }
 }
 
-// A failure anywhere undoes the whole run: a stage account longer than its column (the
-// server's reason follows the row), a workbook that cannot be read (row 0).
+// A failure anywhere undoes the whole run: a stage account longer than its column (named in
+// Spanish after the row, never the server's reason), a workbook that cannot be read (row 0).
 TEST_F(CuentasLineasImportTest, UnErrorCancelaTodaLaImportacion)
 {
     RQ_OFICIAL();
@@ -347,8 +371,8 @@ TEST_F(CuentasLineasImportTest, UnErrorCancelaTodaLaImportacion)
     QStringList r = ImportarCuentasCO(tr, libro("cuentas_error.xlsx"), &*progreso);
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r.at(0), "Se agregó la cuenta: 5100-02 Renglón: 1");
-    EXPECT_TRUE(r.at(1).startsWith(kErrorGeneralImportacion + "2")) << r.at(1).toStdString();
-    EXPECT_GT(r.at(1).size(), (kErrorGeneralImportacion + "2").size());
+    EXPECT_EQ(r.at(1), kErrorGeneralImportacion +
+                           "2 La columna C (CTA PRES APROBADO) tiene más de 80 caracteres.");
     EXPECT_FALSE(tr.active());
     EXPECT_EQ(pares(), 4);
 
@@ -362,6 +386,71 @@ TEST_F(CuentasLineasImportTest, UnErrorCancelaTodaLaImportacion)
     ASSERT_EQ(r.size(), 1);
     EXPECT_TRUE(r.at(0).startsWith(kErrorGeneralImportacion + "0")) << r.at(0).toStdString();
     EXPECT_EQ(pares(), 4);
+}
+
+// Each bad cell of the account workbook: a stage account that cannot be stored or a formula
+// saved without its value cancels the run naming row and column, and nothing stays; an account
+// that names nothing (whatever its length) is reported quoting at most a line of it. A stage
+// account of eighty emoji fits its column and is stored whole.
+TEST_F(CuentasLineasImportTest, CeldasQueNoCabenEnSuColumna)
+{
+    RQ_OFICIAL();
+    QString emoji80;
+    for (int i = 0; i < 80; ++i)
+        emoji80 += QString::fromUtf8("\xF0\x9F\x98\x80");
+    const auto fila = [](const QString &cuenta, const QJsonValue &presAprobado,
+                         const QJsonValue &porEjercer) {
+        return QJsonArray{cuenta, "Obras", presAprobado, porEjercer, "e", "f", "g", "h", "i",
+                          "Capital"};
+    };
+    const QString desconocida = QStringLiteral("Cuenta inexistente. Número: 9999-01 Renglón: 1");
+    struct Caso
+    {
+        const char *nombre;
+        QJsonArray fila;
+        QStringList reporte;
+        bool agrega;
+    };
+    const Caso casos[] = {
+        {"stage account too long", fila("5100-02", QString(81, u'8'), "d"),
+         {desconocida, kErrorGeneralImportacion +
+                           "2 La columna C (CTA PRES APROBADO) tiene más de 80 caracteres."},
+         false},
+        {"huge stage account", fila("5100-02", QString(32767, u'8'), "d"),
+         {desconocida, kErrorGeneralImportacion +
+                           "2 La columna C (CTA PRES APROBADO) tiene más de 80 caracteres."},
+         false},
+        {"formula without value", fila("5100-02", "c", "=1+1"),
+         {desconocida,
+          kErrorGeneralImportacion +
+              "2 La celda de la columna D (CTA POR EJERCER) tiene una fórmula guardada sin su "
+              "valor; ábrala en su hoja de cálculo y guárdela de nuevo."},
+         false},
+        {"huge account", fila(QString(32767, u'9'), "c", "d"),
+         {desconocida,
+          "Cuenta inexistente. Número: " + QString(kLargoCita, u'9') + QChar(0x2026) +
+              " Renglón: 2",
+          kFinalizoCorrectamente + "2"},
+         false},
+        {"emoji at the limit", fila("5100-02", emoji80, "d"),
+         {desconocida, "Se agregó la cuenta: 5100-02 Renglón: 2", kFinalizoCorrectamente + "2"},
+         true},
+    };
+    QTemporaryDir dir;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        exec(QStringLiteral("DELETE FROM QZRQ_CUENTAS_CO_AFEC WHERE CENTRO_COSTO_ID = 9002 AND "
+                            "CUENTA_ID <> 7202"));
+        const int antes = pares();
+        const QString archivo = dir.filePath(QStringLiteral("cuentas.xlsx"));
+        test::crearLibro(archivo, {fila("9999-01", "c", "d"), c.fila});
+        Transaction tr(modulo.IBDatabase1);
+        EXPECT_EQ(ImportarCuentasCO(tr, archivo, &*progreso), c.reporte);
+        EXPECT_FALSE(tr.active());
+        EXPECT_EQ(pares(), antes + (c.agrega ? 1 : 0));
+        if (c.agrega)
+            EXPECT_EQ(etapas(7203, 9002).section(u'|', 0, 0), emoji80);
+    }
 }
 
 } // namespace

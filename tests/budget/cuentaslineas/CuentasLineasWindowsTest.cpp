@@ -66,6 +66,9 @@ TEST_F(CuentasLineasWindowsTest, EditorEImportador)
 
     TfmImpCtasLineas imp(fm.configuracion());
     imp.FormShow();
+    // The layout box says the six columns the import reads.
+    EXPECT_EQ(imp.mLayout->toPlainText(), kLayoutReglas.join(u'\n'));
+    EXPECT_TRUE(imp.mLayout->toPlainText().contains(QStringLiteral("F: Tipo")));
     imp.Button1Click();
     EXPECT_EQ(dialogs->lastText(), kIndiqueArchivo);
     imp.ePath->setText(libro("reglas_tipo.xlsx"));

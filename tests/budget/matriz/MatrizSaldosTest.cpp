@@ -1,5 +1,6 @@
 #include "budget/matriz/MatrizSaldos.h"
 #include "common/libros/LibroTexto.h"
+#include "common/textos/LimiteTexto.h"
 #include "db/Formats.h"
 #include "tests/budget/FixturaOficial.h"
 #include "tests/support/LibrosPython.h"
@@ -28,7 +29,8 @@ protected:
 
     ResultadoImportacion importar(Transaction &tr, const QString &archivo, int anio = 2025)
     {
-        return ImportarMatriz(tr, anio, libros::LeerPrimeraHoja(archivo), &*progreso);
+        libros::LectorHoja lector(archivo, kColumnasMatriz);
+        return ImportarMatriz(tr, anio, lector, &*progreso);
     }
 
     int filas(const QString &condicion = QStringLiteral("1 = 1"))
@@ -189,6 +191,26 @@ TEST_F(MatrizSaldosTest, UnRenglonMaloNoDejaNada)
          "El importe de diciembre no es correcto.\rCuenta: 5100-01"},
         {"text in January", fila("5100-01", "ADM", "FG", QStringLiteral("uno")),
          "El importe de enero no es correcto.\rCuenta: 5100-01"},
+        {"a decimal comma", fila("5100-01", "ADM", "FG", QStringLiteral("1,5")),
+         "El importe de enero no es correcto.\rCuenta: 5100-01"},
+        // NUMERIC(15,2) sits in 64 bits: the server would take these and then fail every sum.
+        {"eighteen digits", fila("5100-01", "ADM", "FG", QStringLiteral("#123456789012345678")),
+         "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
+        {"seventeen digits as text", fila("5100-01", "ADM", "FG", QStringLiteral("12345678901234567")),
+         "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
+        {"sixteen nines", fila("5100-01", "ADM", "FG", QStringLiteral("#9999999999999999")),
+         "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
+        {"a formula without its value",
+         fila("5100-01", "ADM", "FG", 1, {1, "=1+1", 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+         "La celda de la columna E (Febrero) tiene una fórmula guardada sin su valor; ábrala en su "
+         "hoja de cálculo y guárdela de nuevo."},
+        {"a fund key longer than its column", fila("5100-01", "ADM", "FONDO-DEMASIADO-LARGO-X", 1),
+         "No se encuentra registrado el fondo: FONDO-DEMASIADO-LARGO-X"},
+        {"an emoji key", fila("5100-01", "ADM", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 1),
+         "No se encuentra registrado el fondo: \xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+        {"a huge account", fila(QByteArray(32767, 'x').constData(), "ADM", "FG", 1),
+         QStringLiteral("No se encuentra registrada la cuenta: ") + QString(kLargoCita, u'x') +
+             QChar(0x2026)},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -38,3 +38,42 @@ TEST(LimiteTextoTest, CutsWholeCharactersOnly)
             ADD_FAILURE() << "a pair was split";
     }
 }
+
+// A message quotes at most a line of what it repeats, however long or many-lined the input.
+TEST(LimiteTextoTest, UnaCitaEsDeUnRenglonComoMucho)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString puntos = QString(QChar(0x2026));
+    struct Caso
+    {
+        const char *nombre;
+        QString texto;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"short stays", QStringLiteral("HOJ-001"), QStringLiteral("HOJ-001")},
+        {"empty", QString(), QString()},
+        {"exactly the limit", QString(kLargoCita, u'a'), QString(kLargoCita, u'a')},
+        {"one past the limit", QString(kLargoCita + 1, u'a'), QString(kLargoCita, u'a') + puntos},
+        {"line breaks become blanks", QStringLiteral("a\r\nb\tc"), QStringLiteral("a  b c")},
+        {"emoji counted whole", QString(kLargoCita + 5, u'x').replace(0, 1, emoji),
+         emoji + QString(kLargoCita - 1, u'x') + puntos},
+        {"emoji at the limit", [&] {
+             QString t;
+             for (int i = 0; i < 200; ++i)
+                 t += emoji;
+             return t;
+         }(),
+         [&] {
+             QString t;
+             for (int i = 0; i < kLargoCita; ++i)
+                 t += emoji;
+             return t + QString(QChar(0x2026));
+         }()},
+        {"ten mebibytes", QString(10 * 1024 * 1024, u'z'), QString(kLargoCita, u'z') + puntos},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(citarEnMensaje(c.texto), c.esperado);
+    }
+}

@@ -1,6 +1,7 @@
 #include "tests/purchasing/cotizaciones/PreciosFixture.h"
 
 #include "common/libros/LibroTexto.h"
+#include "common/textos/LimiteTexto.h"
 #include "db/Formats.h"
 #include "purchasing/cotizaciones/CorreoProveedor.h"
 #include "purchasing/cotizaciones/LibroPrecios.h"
@@ -171,6 +172,43 @@ TEST_F(PreciosTest, DosLineasDelMismoArticuloTomanCadaUnaSuRenglon)
 
 // A figure the supplier typed that is not one is reported with its row, and nothing of the
 // workbook is taken: not even the good row before it.
+// Rows go to lines as the server compares texts (trailing blanks do not count, a null never
+// equals, not even an empty text), each line taking one row, in the lines' order; a row that
+// names no line goes nowhere, and a hundred thousand of them cost one pass.
+TEST(LineasDeRenglonesTest, ComoLaComparacionDelServidor)
+{
+    using cotizaciones::LineaLibroPrecios;
+    using cotizaciones::PrecioLeido;
+    const std::vector<LineaLibroPrecios> lineas{
+        {11, QStringLiteral("HOJ-001"), QStringLiteral("Hojas"), std::nullopt},
+        {12, QStringLiteral("HOJ-001"), QStringLiteral("Hojas"), QStringLiteral("Carta")},
+        {13, std::nullopt, std::nullopt, QStringLiteral("Servicio  ")},
+        {14, QString(), std::nullopt, std::nullopt},
+    };
+    const auto renglon = [](const char *clave, const char *nombre, const char *descripcion) {
+        PrecioLeido r;
+        r.clave = QString::fromUtf8(clave);
+        r.nombre = QString::fromUtf8(nombre);
+        r.descripcion = QString::fromUtf8(descripcion);
+        return r;
+    };
+    std::vector<PrecioLeido> renglones{
+        renglon("HOJ-001 ", "x", "y"),     // 11
+        renglon("z", "Hojas", "y"),        // 12: 11 is taken
+        renglon("HOJ-001", "Hojas", "y"),  // none left
+        renglon("z", "x", "Servicio"),     // 13
+        renglon("", "x", "y"),             // 14: an empty key equals an empty one, never a null
+        renglon("hoj-001", "hojas", "y"),  // the case counts
+    };
+    for (int i = 0; i < 100000; ++i)
+        renglones.push_back(renglon("nada", "nada", "nada"));
+    const std::vector<int> destino = cotizaciones::LineasDeRenglones(renglones, lineas);
+    ASSERT_EQ(destino.size(), renglones.size());
+    EXPECT_EQ(std::vector<int>(destino.begin(), destino.begin() + 6),
+              (std::vector<int>{11, 12, 0, 13, 14, 0}));
+    EXPECT_EQ(std::count(destino.begin(), destino.end(), 0), 100002);
+}
+
 TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
 {
     solicitud(kTresLineas);
@@ -183,7 +221,8 @@ TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
     {
         QJsonValue precio;
         QJsonValue descuento;
-        const char *mensaje;
+        QString mensaje;
+        QJsonObject otras; // further cells of the row
     } casos[] = {
         {QStringLiteral("5,50"), QJsonValue(), "Renglón 10: el precio “5,50” no es un número."},
         {QStringLiteral("1,250.00"), QJsonValue(),
@@ -195,10 +234,26 @@ TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
         {QJsonValue(), 150, "Renglón 10: el descuento no puede ser mayor a 100 %."},
         {QStringLiteral("10000000000000"), QJsonValue(),
          "Renglón 10: El máximo permitido para el precio es 999,999,999,999.999999."},
+        {123456789012345678.0, QJsonValue(),
+         "Renglón 10: El máximo permitido para el precio es 999,999,999,999.999999."},
+        {QStringLiteral("=F9*2"), QJsonValue(),
+         "Renglón 10: La celda de la columna F (Precio) tiene una fórmula guardada sin su valor; "
+         "ábrala en su hoja de cálculo y guárdela de nuevo."},
+        {QString(32767, u'x'), QJsonValue(),
+         "Renglón 10: el precio “" + QString(kLargoCita, u'x') + QChar(0x2026) +
+             "” no es un número."},
+        {QJsonValue(), QJsonValue(),
+         "Renglón 10: La columna A (Clave Artículo) tiene más de 20 caracteres.",
+         {{"A10", QString(21, u'K')}}},
+        {QJsonValue(), QJsonValue(),
+         "Renglón 10: La columna C (Descripción) tiene más de 200 caracteres.",
+         {{"C10", QString(32767, u'd')}}},
     };
     for (const Caso &caso : casos) {
-        SCOPED_TRACE(caso.mensaje);
+        SCOPED_TRACE(caso.mensaje.left(120).toStdString());
         QJsonObject celdas{{"F9", 40}, {"G9", 1}};
+        for (auto it = caso.otras.begin(); it != caso.otras.end(); ++it)
+            celdas.insert(it.key(), it.value());
         if (!caso.precio.isNull())
             celdas.insert("F10", caso.precio);
         if (!caso.descuento.isNull())
@@ -207,8 +262,7 @@ TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
         devolverLibro(ruta, devuelto, celdas);
         const Resultado r = p.ImportarPrecios(2, devuelto);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.mensaje,
-                  PreciosProveedores::kRenglonesConError + u'\r' + QString::fromUtf8(caso.mensaje));
+        EXPECT_EQ(r.mensaje, PreciosProveedores::kRenglonesConError + u'\r' + caso.mensaje);
         EXPECT_EQ(cifra(c, 1, "PRECIO_UNITARIO_P2"), QStringLiteral("90.00"));
         EXPECT_EQ(cifra(c, 2, "PCTJE_DSCTO2"), QStringLiteral("10.00"));
     }
@@ -219,6 +273,18 @@ TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
               PreciosProveedores::kRenglonesConError +
                   QStringLiteral("\rRenglón 9: el precio “x” no es un número."
                                  "\rRenglón 11: el descuento no puede ser menor a cero."));
+    // Many bad rows: the first ones are listed, and how many more there are.
+    QJsonObject muchas{{"F9", "x"}};
+    for (int f = 10; f <= 40; ++f) {
+        muchas.insert(QStringLiteral("B%1").arg(f), QStringLiteral("Otro"));
+        muchas.insert(QStringLiteral("F%1").arg(f), QStringLiteral("x"));
+    }
+    devolverLibro(ruta, devuelto, muchas);
+    const QStringList lineas = p.ImportarPrecios(2, devuelto).mensaje.split(u'\r');
+    ASSERT_EQ(lineas.size(), 2 + cotizaciones::kMaximoErroresPrecios);
+    EXPECT_EQ(lineas.at(cotizaciones::kMaximoErroresPrecios),
+              QStringLiteral("Renglón 28: el precio “x” no es un número."));
+    EXPECT_EQ(lineas.last(), QStringLiteral("… y 12 renglones más con errores."));
 }
 
 TEST_F(PreciosTest, UnaLineaQueOtraEstacionTieneDetieneLaImportacionSinDejarNada)

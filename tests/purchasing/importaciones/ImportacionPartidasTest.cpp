@@ -2,9 +2,13 @@
 // rows imported, each kind of row error with its log text, and the log file.
 #include "db/Transaction.h"
 #include "purchasing/importaciones/ImportacionPartidas.h"
+#include "common/textos/LimiteTexto.h"
+#include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
+#include "tests/support/LibrosPython.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -153,7 +157,8 @@ TEST_P(ImportacionPartidasTest, CadaErrorEsUnRenglonDelLog)
         QStringLiteral("Renglón 8: Las unidades no son correctas."),
         QStringLiteral("Renglón 9: El artículo no cuenta con impuestos gravables."),
         QStringLiteral("Renglón 10: La fecha requerida es incorrecta."),
-        QStringLiteral("Renglón 11: El artículo \"FUERA-01\" no existe en Corvanta"),
+        QStringLiteral("Renglón 11: El artículo \"FUERA-01\" no está autorizado para el "
+                       "departamento de la requisición."),
         QStringLiteral("Renglón 12: La fecha solicitada no es válida."),
     };
     EXPECT_EQ(r.log, esperado);
@@ -164,6 +169,88 @@ TEST_P(ImportacionPartidasTest, CadaErrorEsUnRenglonDelLog)
     EXPECT_EQ(l[0][QStringLiteral("ARTICULO_ID")].asInt(), hojas);
     EXPECT_EQ(l[1][QStringLiteral("DESCRIPCION_ARTICULO")].asString(),
               QStringLiteral("Último renglón"));
+}
+
+// Every cell meets its column before anything is written: each bad cell is one log line naming
+// its row (and the column, where the layout's message does not), quoting at most a line of the
+// cell; the good rows around them go in, with what the column holds at its very limit.
+TEST_P(ImportacionPartidasTest, CeldasQueNoCabenEnSuColumna)
+{
+    const bool xlsx = QString::fromLatin1(GetParam()) == QLatin1String("xlsx");
+    const int bajaProv = proveedor(QStringLiteral("Proveedor dado de baja"),
+                                   tipoProveedor(QStringLiteral("Otro tipo")), QStringLiteral("B"));
+    claveProveedor(bajaProv, QStringLiteral("BAJA-01"));
+    QString emoji200;
+    for (int i = 0; i < 200; ++i)
+        emoji200 += QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString emoji201 = emoji200 + QString::fromUtf8("\xF0\x9F\x98\x80");
+    // An .xlsx cell of ten mebibytes; an .xls one of ten thousand characters (the .xls reader
+    // takes no longer text cell).
+    const QString enorme(xlsx ? 10 * 1024 * 1024 : 10000, u'x');
+    const QString unidades = QStringLiteral("Las unidades no son correctas.");
+    struct Caso
+    {
+        QJsonArray fila;
+        QString log; // empty: the row goes in
+    };
+    const auto f = [](std::initializer_list<QJsonValue> c) { return QJsonArray(c); };
+    std::vector<Caso> casos{
+        {f({"HOJ-001", {}, 1, {}, "15/06/2030", "Primera"}), {}},
+        {f({"HOJ-001", {}, {}, {}, "15/06/2030", {}}), unidades},
+        {f({"HOJ-001", {}, "cinco", {}, "15/06/2030", {}}), unidades},
+        {f({"HOJ-001", {}, "#123456789012345678", {}, "15/06/2030", {}}), unidades},
+        {f({"HOJ-001", {}, "1,5", {}, "15/06/2030", {}}), unidades},
+        {f({"HOJ-001", {}, "=2+3", {}, "15/06/2030", {}}),
+         QStringLiteral("La celda de la columna C (Unidades) tiene una fórmula guardada sin su "
+                        "valor; ábrala en su hoja de cálculo y guárdela de nuevo.")},
+        {f({"HOJ-001", {}, 1, {}, "15/06/2030", QString(201, u'd')}),
+         QStringLiteral("La columna F (Descripción) tiene más de 200 caracteres.")},
+        {f({"HOJ-001", {}, 1, {}, "15/06/2030", enorme}),
+         QStringLiteral("La columna F (Descripción) tiene más de 200 caracteres.")},
+        {f({"HOJ-001", {}, 1, "BAJA-01", "15/06/2030", {}}),
+         busquedas::DetalleRequisicion::kProveedorBaja},
+        {f({"HOJ-001", {}, 1, QString(25, u'P'), "15/06/2030", {}}),
+         QStringLiteral("El proveedor \"PPPPPPPPPPPPPPPPPPPPPPPPP\" no existe en Corvanta. ")},
+        {f({QString(25, u'K'), {}, 1, {}, "15/06/2030", {}}),
+         QStringLiteral("El artículo \"KKKKKKKKKKKKKKKKKKKKKKKKK\" no existe en Corvanta")},
+        {f({enorme, {}, 1, {}, "15/06/2030", {}}),
+         QStringLiteral("El artículo \"") + QString(kLargoCita, u'x') + QChar(0x2026) +
+             QStringLiteral("\" no existe en Corvanta")},
+    };
+    if (xlsx) {
+        casos.push_back({f({"HOJ-001", {}, 1, {}, "15/06/2030", emoji201}),
+                         QStringLiteral("La columna F (Descripción) tiene más de 200 caracteres.")});
+        casos.push_back({f({"HOJ-001", {}, 1, {}, "15/06/2030", emoji200}), {}});
+    }
+    casos.push_back({f({"HOJ-001", {}, "1,250.5", {}, "15/06/2030", "Última"}), {}});
+    QJsonArray filas{f({"Clave artículo", "Nombre artículo", "Unidades", "Clave proveedor",
+                        "Fecha requerida", "Descripción"})};
+    QStringList esperado;
+    QStringList descripciones;
+    for (size_t i = 0; i < casos.size(); ++i) {
+        filas.append(casos[i].fila);
+        if (casos[i].log.isEmpty())
+            descripciones << casos[i].fila.at(5).toString();
+        else
+            esperado << QStringLiteral("Renglón %1: ").arg(i + 2) + casos[i].log;
+    }
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("celdas.") + GetParam());
+    test::crearLibro(archivo, filas);
+
+    Transaction tr(modulo.IBDatabase1);
+    const importaciones::ResultadoImportacion r =
+        ImportacionPartidas(tr, destino()).ImportarArchivo(archivo);
+    EXPECT_EQ(r.log, esperado);
+    for (const QString &linea : r.log)
+        EXPECT_LT(linea.size(), 300) << linea.left(100).toStdString();
+    EXPECT_EQ(r.omitidas, esperado.size());
+    const std::vector<Row> l = lineas(tr, requisicion);
+    ASSERT_EQ(l.size(), static_cast<size_t>(descripciones.size()));
+    for (size_t i = 0; i < l.size(); ++i)
+        EXPECT_EQ(l[i][QStringLiteral("DESCRIPCION_ARTICULO")].asString(),
+                  descripciones.at(static_cast<qsizetype>(i)));
+    EXPECT_EQ(l.back()[QStringLiteral("CANTIDAD")].asDecimal(), Decimal::parse("1250.5"));
 }
 
 TEST_P(ImportacionPartidasTest, SoloEncabezadoYEncabezadoDesplazado)
@@ -274,6 +361,35 @@ TEST_F(CopiaRequisicionTest, CopiaCadaRenglonOTodoONada)
         cuenta.bind(QStringLiteral("D"), destino).execute();
         EXPECT_EQ(cuenta.field(0).asInt(), 0);
     }
+}
+
+// A copied line passes the checks of a typed one: no supplier given low, and an article the
+// department may not ask for is told as such (it does exist).
+TEST_F(CopiaRequisicionTest, ProveedorDeBajaYArticuloFueraDelDepartamento)
+{
+    lineaFuente(1, hojas);
+    lineaFuente(2, hojas);
+    const int baja = proveedor(QStringLiteral("Proveedor dado de baja"),
+                               tipoProveedor(QStringLiteral("Tipo")), QStringLiteral("B"));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET PROVEEDOR_ID = :P WHERE POSICION = 2"),
+         {{QStringLiteral("P"), baja}});
+    const auto copiar = [&] {
+        Transaction tr(modulo.IBDatabase1);
+        const ResultadoRegla r = CopiaRequisicion(tr, {destino, depto, QStringLiteral("COMPRADOR")})
+                                     .CopiarDetalleRequisicion(fuente);
+        Query cuenta(tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                                        "DOCTO_RQ_ID = :D"));
+        cuenta.bind(QStringLiteral("D"), destino).execute();
+        EXPECT_EQ(cuenta.field(0).asInt(), 0);
+        return r.mensaje;
+    };
+    EXPECT_EQ(copiar(), QStringLiteral("Renglón 2: ") +
+                            busquedas::DetalleRequisicion::kProveedorBaja);
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET PROVEEDOR_ID = NULL"));
+    // The department asks only for another article.
+    articuloDepartamento(depto, sinIva);
+    EXPECT_EQ(copiar(), QStringLiteral("El artículo del renglón 1 no está autorizado para el "
+                                       "departamento de la requisición."));
 }
 
 TEST(LogImportacionTest, NombreYArchivo)

@@ -114,6 +114,17 @@ TEST_F(TfmReportesTest, TheListPreviewsAndPrintsOverTheBudgetPeriod)
     w.Button4Click();
     EXPECT_EQ(salida.calls.last(), QStringLiteral("I Oficina_Laser"));
 
+    // A template whose extension is in upper case is listed and printed as any other.
+    plantilla(QStringLiteral("Ventas.FR3"), kPlantillaPeriodo);
+    w.menuActualizar()->trigger();
+    ASSERT_EQ(w.ListView1()->count(), 4);
+    EXPECT_EQ(w.ListView1()->item(3)->text(), QStringLiteral("Ventas.FR3"));
+    w.ListView1()->setCurrentRow(3);
+    w.Button3Click();
+    ASSERT_EQ(salida.calls.size(), 4) << dialogos->lastText().toStdString();
+    EXPECT_EQ(salida.calls.last(), QStringLiteral("V"));
+    QFile::remove(QDir(ruta.path()).filePath(QStringLiteral("OtrosReportes/Ventas.FR3")));
+
     // "Actualizar Lista" after a template went away.
     QFile::remove(QDir(ruta.path()).filePath(QStringLiteral("OtrosReportes/a.fr3")));
     w.menuActualizar()->trigger();

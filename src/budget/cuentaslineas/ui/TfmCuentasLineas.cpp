@@ -136,7 +136,7 @@ TfmImpCtasLineas::TfmImpCtasLineas(ConfiguracionCuentasLineas &configuracion, QW
     archivo->addWidget(Button3);
     layout->addLayout(archivo);
     layout->addWidget(new QLabel(QStringLiteral("Layout:")));
-    mLayout = new QPlainTextEdit;
+    mLayout = new QPlainTextEdit(kLayoutReglas.join(u'\n'));
     mLayout->setReadOnly(true);
     layout->addWidget(mLayout, 1);
     Button1 = new QPushButton(QStringLiteral("Importar"));
@@ -178,19 +178,19 @@ void TfmImpCtasLineas::Button1Click()
         return;
     }
     ResultadoImportacionReglas r;
-    {
-        libros::HojaTexto hoja;
-        try {
+    try {
+        std::unique_ptr<libros::LectorHoja> lector;
+        {
             WaitCursor espera;
-            hoja = libros::LeerPrimeraHoja(archivo);
-        } catch (const libros::ErrorLibro &e) {
-            dialogs().information(kErrorImportarReglas + e.texto());
-            return;
+            lector = std::make_unique<libros::LectorHoja>(archivo, kColumnasReglas);
         }
         const std::unique_ptr<Progress> progreso = dialogs().progress(
-            QStringLiteral("Importando cuentas por línea"), static_cast<int>(hoja.filas.size()));
+            QStringLiteral("Importando cuentas por línea"), lector->filasEstimadas());
         WaitCursor espera;
-        r = m_configuracion.Importar(hoja, progreso.get());
+        r = m_configuracion.Importar(*lector, progreso.get());
+    } catch (const libros::ErrorLibro &e) {
+        dialogs().information(kErrorImportarReglas + e.texto());
+        return;
     }
     if (r.ok) {
         Aceptado = true;

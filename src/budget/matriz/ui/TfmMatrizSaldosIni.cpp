@@ -367,14 +367,15 @@ void TfmMatrizSaldosIni::Button5Click()
     }
     ResultadoImportacion r;
     try {
-        libros::HojaTexto hoja;
+        std::unique_ptr<libros::LectorHoja> lector;
         {
             WaitCursor espera;
-            hoja = libros::LeerPrimeraHoja(ePath->text().trimmed());
+            lector = std::make_unique<libros::LectorHoja>(ePath->text().trimmed(),
+                                                          kColumnasMatriz);
         }
         const std::unique_ptr<Progress> progreso = dialogs().progress(
-            QStringLiteral("Importando saldos iniciales"), static_cast<int>(hoja.filas.size()));
-        r = ImportarMatriz(m_tr, anio(), hoja, progreso.get());
+            QStringLiteral("Importando saldos iniciales"), lector->filasEstimadas());
+        r = ImportarMatriz(m_tr, anio(), *lector, progreso.get());
         abrirFilas();
     } catch (const libros::ErrorLibro &e) {
         dialogs().error(kErrorGenerar + e.texto());

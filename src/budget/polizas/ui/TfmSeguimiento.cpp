@@ -1,6 +1,7 @@
 #include "budget/polizas/ui/TfmSeguimiento.h"
 
 #include "budget/polizas/PolizasContables.h"
+#include "common/textos/LimiteTexto.h"
 #include "common/errores/MensajeError.h"
 #include "common/textos/TextRoutines.h"
 #include "db/DbError.h"
@@ -116,7 +117,7 @@ void TfmSeguimiento::Button2Click()
     try {
         const int id = BuscarCotizacionPorFolio(m_transaccion(), folio);
         if (id == 0) {
-            dialogs().information(QStringLiteral("La cotización ") + folio +
+            dialogs().information(QStringLiteral("La cotización ") + citarEnMensaje(folio) +
                                   QStringLiteral(" no existe.") + u'\r' +
                                   QStringLiteral("Verifique los datos."));
             eFolio->clear();

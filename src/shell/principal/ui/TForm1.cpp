@@ -1,5 +1,6 @@
 #include "shell/principal/ui/TForm1.h"
 #include "shell/principal/ui/Funcionalidades.h"
+#include "common/textos/LimiteTexto.h"
 
 #include "budget/motor/MotorPresupuesto.h"
 
@@ -712,7 +713,8 @@ void TForm1::CambiarDeEmpresa()
         Query q(tr, QStringLiteral("SELECT USUARIO_ID,NOMBRE FROM USUARIOS\nWHERE NOMBRE =:NOM"));
         q.bind("NOM", nombre).execute();
         if (q.field("USUARIO_ID").asInt() == 0) {
-            dialogs().information(QStringLiteral("El usuario ") + m_login->EditUsuario->text() +
+            dialogs().information(QStringLiteral("El usuario ") +
+                                  citarEnMensaje(m_login->EditUsuario->text()) +
                                   QStringLiteral(" no existe en la base de datos Corvanta."));
             return;
         }

@@ -1,7 +1,8 @@
-// Times the budget-account import of a 10,000-row workbook (read, each row's account, cost
-// centre and type looked up, the pair looked for and inserted, one commit) next to the same
-// 10,000 inserts run alone by the client on one prepared statement in one transaction; then
-// the same workbook imported again, every row now an update.
+// Times the budget-account import of workbooks of 10,000 and 100,000 rows (read, each row's
+// account, cost centre and type looked up, the pair looked for and inserted, one commit), each
+// next to the same inserts run alone by the client on one prepared statement in one
+// transaction, and their ratio; then the 10,000-row workbook imported again, every row now an
+// update.
 //
 //   rq-cuentas-bench [folder]
 //
@@ -59,7 +60,7 @@ QString texto(const Tiempo &t)
 constexpr int kFilasBench = 10000;
 constexpr int kCentrosBench = 100;
 
-// 10,000 host accounts, 100 cost centres for the import and 100 for the reference run, one
+// 100,000 host accounts, 100 cost centres for each import and 100 for each reference run, one
 // fund and one account type; no budget account yet.
 const char *const kCatalogoBench = R"SQL(
 EXECUTE BLOCK AS
@@ -74,10 +75,14 @@ BEGIN
     VALUES (700100 + :I, 700000, 'Centro ' || :I, 'CI' || :I);
     INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE, CLAVE_CENTRO)
     VALUES (700300 + :I, 700000, 'Referencia ' || :I, 'CR' || :I);
+    INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE, CLAVE_CENTRO)
+    VALUES (700500 + :I, 700000, 'Grande ' || :I, 'CG' || :I);
+    INSERT INTO QZRQ_CENTROS_COSTOS (CENTRO_COSTO_ID, FONDO_ID, NOMBRE, CLAVE_CENTRO)
+    VALUES (700700 + :I, 700000, 'Referencia grande ' || :I, 'CRG' || :I);
     I = I + 1;
   END
   I = 0;
-  WHILE (I < 10000) DO
+  WHILE (I < 100000) DO
   BEGIN
     INSERT INTO CUENTAS_CO (CUENTA_ID, CUENTA_PT, CUENTA_JT, NOMBRE, TIPO)
     VALUES (3000000 + :I, 'K-' || :I, 'K-' || :I, 'Cuenta ' || :I, 'D');
@@ -91,12 +96,13 @@ QString etapaBench(int fila, int etapa)
     return QStringLiteral("8.%1.%2").arg(etapa).arg(fila);
 }
 
-QList<QStringList> hojaBench()
+// `filas` rows naming the centres "<centros> 0" to "<centros> 99".
+QList<QStringList> hojaBench(int filasHoja, const QString &centros)
 {
     QList<QStringList> filas;
-    for (int i = 0; i < kFilasBench; ++i) {
+    for (int i = 0; i < filasHoja; ++i) {
         QStringList f{QStringLiteral("K-%1").arg(i),
-                      QStringLiteral("Centro %1").arg(i % kCentrosBench)};
+                      centros + QStringLiteral(" %1").arg(i % kCentrosBench)};
         for (int e = 1; e <= 7; ++e)
             f << etapaBench(i, e);
         f << QStringLiteral("Tipo bench");
@@ -107,7 +113,7 @@ QList<QStringList> hojaBench()
 
 // The reference: the same insert statement, prepared once, bound row after row, nothing
 // looked up.
-Tiempo insercionesSolas(rq::Database &db)
+Tiempo insercionesSolas(rq::Database &db, int filas, int primerCentro)
 {
     const RelojBench reloj;
     rq::Transaction tr(db);
@@ -123,9 +129,9 @@ Tiempo insercionesSolas(rq::Database &db)
     const char *const columnas[] = {"CTA_PRESAPROBADO", "CTA_POREJERCER",  "CTA_PRESMODIFICADO",
                                     "CTA_COMPROMETIDO", "CTA_DEVENGADO",   "CTA_EJERCIDO",
                                     "CTA_PAGADO"};
-    for (int i = 0; i < kFilasBench; ++i) {
+    for (int i = 0; i < filas; ++i) {
         insertar.bind(QStringLiteral("CUENTA_ID"), 3000000 + i)
-            .bind(QStringLiteral("CENTRO_COSTO_ID"), 700300 + i % kCentrosBench);
+            .bind(QStringLiteral("CENTRO_COSTO_ID"), primerCentro + i % kCentrosBench);
         for (int e = 0; e < 7; ++e)
             insertar.bind(QString::fromLatin1(columnas[e]), etapaBench(i, e + 1));
         insertar.execute();
@@ -157,34 +163,58 @@ int main(int argc, char **argv)
     try {
         rq::Database db;
         db.attach(rq::hostdb::embeddedAdmin(rq::bench::empresaLibroBench(carpeta, kCatalogoBench)));
-        const QString archivo = QDir(carpeta).filePath(QStringLiteral("Cuentas.xlsx"));
-        rq::libros::EscribirHojaTexto(archivo, hojaBench());
+        bool bien = true;
+        struct Corrida
+        {
+            int filas;
+            const char *centros;
+            int primerCentroReferencia;
+        };
+        for (const Corrida &c : {Corrida{kFilasBench, "Centro", 700300},
+                                 Corrida{10 * kFilasBench, "Grande", 700700}}) {
+            const QString archivo =
+                QDir(carpeta).filePath(QStringLiteral("Cuentas_%1.xlsx").arg(c.filas));
+            rq::libros::EscribirHojaTexto(archivo,
+                                          hojaBench(c.filas, QString::fromLatin1(c.centros)));
 
-        const Tiempo solas = insercionesSolas(db);
-        const RelojBench lectura;
-        const int leidas = static_cast<int>(rq::libros::LeerPrimeraHoja(archivo).filas.size());
-        const Tiempo soloLectura = lectura.tiempo();
-        QString final;
-        const Tiempo importacion = importarBench(db, archivo, &final);
-        const QString finalInsercion = final;
-        const Tiempo reimportacion = importarBench(db, archivo, &final);
+            const Tiempo solas = insercionesSolas(db, c.filas, c.primerCentroReferencia);
+            const RelojBench lectura;
+            int leidas = 0;
+            {
+                rq::libros::LectorHoja lector(archivo);
+                rq::libros::FilaLibro fila;
+                while (lector.siguiente(fila))
+                    ++leidas;
+            }
+            const Tiempo soloLectura = lectura.tiempo();
+            QString final;
+            const Tiempo importacion = importarBench(db, archivo, &final);
+            const qint64 limite = c.filas <= kFilasBench ? 2000 : 20000;
+            bien = bien && importacion.ms < limite;
 
-        out << "importación de cuentas, " << kFilasBench << " renglones nuevos (libro leído, "
-            << "búsquedas, inserciones, commit): " << texto(importacion)
-            << " (debe ser < 2000 ms)\n"
-            << "  " << finalInsercion << "\n"
-            << "  (de ellos, la lectura del libro de " << leidas << " renglones: "
-            << texto(soloLectura) << ")\n"
-            << "las mismas inserciones solas desde el cliente: " << texto(solas) << "\n"
-            << "proporción: "
-            << QString::number(double(importacion.ms) / double(qMax<qint64>(solas.ms, 1)), 'f', 2)
-            << " (procesador "
-            << QString::number(double(importacion.cpuMs) / double(qMax<qint64>(solas.cpuMs, 1)),
-                               'f', 2)
-            << ")\n"
-            << "el mismo libro otra vez (" << kFilasBench
-            << " actualizaciones): " << texto(reimportacion) << "\n";
-        return importacion.ms < 2000 ? 0 : 1;
+            out << "importación de cuentas, " << c.filas << " renglones nuevos (libro leído, "
+                << "búsquedas, inserciones, commit): " << texto(importacion) << " (debe ser < "
+                << limite << " ms)\n"
+                << "  " << final << "\n"
+                << "  (de ellos, la lectura del libro de " << leidas << " renglones: "
+                << texto(soloLectura) << ")\n"
+                << "las mismas inserciones solas desde el cliente: " << texto(solas) << "\n"
+                << "proporción: "
+                << QString::number(double(importacion.ms) / double(qMax<qint64>(solas.ms, 1)),
+                                   'f', 2)
+                << " (procesador "
+                << QString::number(double(importacion.cpuMs) /
+                                       double(qMax<qint64>(solas.cpuMs, 1)),
+                                   'f', 2)
+                << ")\n";
+            if (c.filas == kFilasBench) {
+                const Tiempo reimportacion = importarBench(db, archivo, &final);
+                out << "el mismo libro otra vez (" << kFilasBench
+                    << " actualizaciones): " << texto(reimportacion) << "\n";
+            }
+            out.flush();
+        }
+        return bien ? 0 : 1;
     } catch (const std::exception &e) {
         out << "error: " << e.what() << "\n";
         return 1;

@@ -1,6 +1,7 @@
-// Times the import of a 10,000-row workbook of requisition lines (read, every row checked and
-// looked up, inserted, committed) next to the same 10,000 inserts run alone by the client,
-// each with its id from GEN_DOCTO_ID and its position, in one transaction.
+// Times the import of workbooks of 10,000 and 100,000 requisition lines (read, every row
+// checked and looked up, inserted, committed), each next to the same inserts run alone by the
+// client, each with its id from GEN_DOCTO_ID and its position, in one transaction, and their
+// ratio.
 //
 //   rq-importacion-bench [folder]
 //
@@ -63,12 +64,12 @@ BEGIN
 END
 )SQL";
 
-QList<QStringList> libroBench()
+QList<QStringList> libroBench(int renglones)
 {
     QList<QStringList> filas{{QStringLiteral("Clave artículo"), QStringLiteral("Nombre artículo"),
                               QStringLiteral("Unidades"), QStringLiteral("Clave proveedor"),
                               QStringLiteral("Fecha requerida"), QStringLiteral("Descripción")}};
-    for (int i = 0; i < kRenglonesBench; ++i)
+    for (int i = 0; i < renglones; ++i)
         filas << QStringList{QStringLiteral("ART-%1").arg(i % kArticulosBench),
                              QString(),
                              QStringLiteral("%1.5").arg(i % 50 + 1),
@@ -89,71 +90,87 @@ int main(int argc, char **argv)
         const QString empresa = rq::bench::empresaLibroBench(carpeta, kDatosBench);
         rq::Database db;
         db.attach(rq::hostdb::embeddedAdmin(empresa));
-        const QString archivo = QDir(carpeta).filePath(QStringLiteral("Partidas.xlsx"));
-        const QList<QStringList> filas = libroBench();
-        rq::libros::EscribirHojaTexto(archivo, filas);
+        bool bien = true;
+        int posicion = 0; // of the reference's lines, run after run
+        for (const int renglones : {kRenglonesBench, 10 * kRenglonesBench}) {
+            const QString archivo =
+                QDir(carpeta).filePath(QStringLiteral("Partidas_%1.xlsx").arg(renglones));
+            const QList<QStringList> filas = libroBench(renglones);
+            rq::libros::EscribirHojaTexto(archivo, filas);
 
-        // The reference: the same lines inserted by the client alone into the other
-        // requisition, nothing read, checked or looked up.
-        QElapsedTimer reloj;
-        reloj.start();
-        {
-            rq::Transaction tr(db);
-            rq::Query id(tr, QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
-            rq::Query insertar(
-                tr, QStringLiteral(
-                        "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
-                        "PROVEEDOR_ID, FECHA_SOLICITADA, ARTICULO_ID, CLAVE_ARTICULO, "
-                        "DESCRIPCION_ARTICULO, CANTIDAD, CANTIDAD_COT_DEV, CANTIDAD_A_COT, "
-                        "PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, "
-                        "NIVEL_AUT1, NIVEL_AUT2, NIVEL_AUT3, USUARIO_CREADOR, FECHA_HORA_CREACION, "
-                        "USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, POSICION) VALUES (:ID, 760002, :PROVEEDOR, "
-                        "'2030-06-15', :ARTICULO, :CLAVE, :DESCRIPCION, :CANTIDAD, 0, 0, 0, 0, 0, "
-                        "0, 'N', 'N', 'N', CURRENT_USER, CURRENT_TIMESTAMP, CURRENT_USER, "
-                        "CURRENT_TIMESTAMP, :POSICION)"));
-            for (int i = 0; i < kRenglonesBench; ++i) {
-                const QStringList &f = filas.at(i + 1);
-                insertar.bind(QStringLiteral("ID"), id.execute().field(0).asInt())
-                    .bind(QStringLiteral("PROVEEDOR"), 740000 + i % kProveedoresBench)
-                    .bind(QStringLiteral("ARTICULO"), 710000 + i % kArticulosBench)
-                    .bind(QStringLiteral("CLAVE"), f.at(0))
-                    .bind(QStringLiteral("DESCRIPCION"), f.at(5))
-                    .bind(QStringLiteral("CANTIDAD"), rq::Decimal::parse(f.at(2)))
-                    .bind(QStringLiteral("POSICION"), i + 1)
-                    .execute();
+            // The reference: the same lines inserted by the client alone into the other
+            // requisition, nothing read, checked or looked up.
+            QElapsedTimer reloj;
+            reloj.start();
+            {
+                rq::Transaction tr(db);
+                rq::Query id(tr, QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
+                rq::Query insertar(
+                    tr, QStringLiteral(
+                            "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
+                            "PROVEEDOR_ID, FECHA_SOLICITADA, ARTICULO_ID, CLAVE_ARTICULO, "
+                            "DESCRIPCION_ARTICULO, CANTIDAD, CANTIDAD_COT_DEV, CANTIDAD_A_COT, "
+                            "PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, "
+                            "NIVEL_AUT1, NIVEL_AUT2, NIVEL_AUT3, USUARIO_CREADOR, "
+                            "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, "
+                            "POSICION) VALUES (:ID, 760002, :PROVEEDOR, '2030-06-15', :ARTICULO, "
+                            ":CLAVE, :DESCRIPCION, :CANTIDAD, 0, 0, 0, 0, 0, 0, 'N', 'N', 'N', "
+                            "CURRENT_USER, CURRENT_TIMESTAMP, CURRENT_USER, CURRENT_TIMESTAMP, "
+                            ":POSICION)"));
+                for (int i = 0; i < renglones; ++i) {
+                    const QStringList &f = filas.at(i + 1);
+                    insertar.bind(QStringLiteral("ID"), id.execute().field(0).asInt())
+                        .bind(QStringLiteral("PROVEEDOR"), 740000 + i % kProveedoresBench)
+                        .bind(QStringLiteral("ARTICULO"), 710000 + i % kArticulosBench)
+                        .bind(QStringLiteral("CLAVE"), f.at(0))
+                        .bind(QStringLiteral("DESCRIPCION"), f.at(5))
+                        .bind(QStringLiteral("CANTIDAD"), rq::Decimal::parse(f.at(2)))
+                        .bind(QStringLiteral("POSICION"), ++posicion)
+                        .execute();
+                }
+                tr.commit();
             }
-            tr.commit();
+            const qint64 solos = reloj.elapsed();
+
+            reloj.restart();
+            int leidas = 0;
+            {
+                rq::libros::LectorHoja lector(archivo);
+                rq::libros::FilaLibro fila;
+                while (lector.siguiente(fila))
+                    ++leidas;
+            }
+            const qint64 lectura = reloj.elapsed();
+
+            reloj.restart();
+            rq::importaciones::ResultadoImportacion r;
+            {
+                rq::Transaction tr(db);
+                r = rq::importaciones::ImportacionPartidas(
+                        tr, {760001, 0, QStringLiteral("SYSDBA")})
+                        .ImportarArchivo(archivo);
+                tr.commit();
+            }
+            const qint64 importacion = reloj.elapsed();
+            if (r.insertadas != renglones)
+                throw std::runtime_error("rows skipped: " + r.log.join(u'\n').toStdString());
+            const qint64 limite = renglones <= kRenglonesBench ? 2000 : 20000;
+            bien = bien && importacion < limite;
+
+            salidaBench << "importación de " << r.insertadas
+                        << " partidas (libro leído, revisiones, búsquedas, inserciones, "
+                           "commit): "
+                        << importacion << " ms (debe ser < " << limite << ")\n";
+            salidaBench << "  (de ellos, la lectura del libro de " << leidas
+                        << " renglones: " << lectura << " ms)\n";
+            salidaBench << "las mismas inserciones solas desde el cliente: " << solos << " ms\n";
+            salidaBench << "proporción: "
+                        << QString::number(double(importacion) / double(qMax<qint64>(solos, 1)),
+                                           'f', 2)
+                        << "\n";
+            salidaBench.flush();
         }
-        const qint64 solos = reloj.elapsed();
-
-        reloj.restart();
-        const rq::libros::HojaTexto hoja = rq::libros::LeerPrimeraHoja(archivo);
-        const qint64 lectura = reloj.elapsed();
-
-        reloj.restart();
-        rq::importaciones::ResultadoImportacion r;
-        {
-            rq::Transaction tr(db);
-            r = rq::importaciones::ImportacionPartidas(
-                    tr, {760001, 0, QStringLiteral("SYSDBA")})
-                    .ImportarArchivo(archivo);
-            tr.commit();
-        }
-        const qint64 importacion = reloj.elapsed();
-        if (r.insertadas != kRenglonesBench)
-            throw std::runtime_error("rows skipped: " + r.log.join(u'\n').toStdString());
-
-        salidaBench << "importación de " << r.insertadas << " partidas (libro leído, revisiones, "
-                    << "búsquedas, inserciones, commit): " << importacion
-                    << " ms (debe ser < 2000)\n";
-        salidaBench << "  (de ellos, la lectura del libro de " << hoja.filas.size()
-                    << " renglones: " << lectura << " ms)\n";
-        salidaBench << "las mismas inserciones solas desde el cliente: " << solos << " ms\n";
-        salidaBench << "proporción: "
-                    << QString::number(double(importacion) / double(qMax<qint64>(solos, 1)), 'f',
-                                       2)
-                    << "\n";
-        return importacion < 2000 ? 0 : 1;
+        return bien ? 0 : 1;
     } catch (const std::exception &e) {
         salidaBench << "error: " << e.what() << "\n";
         return 1;

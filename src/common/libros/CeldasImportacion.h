@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/textos/LimitesCaptura.h"
+
+#include <QString>
+
+// What an import says of a cell that cannot meet its column, naming the column by its letter
+// and its label in the layout ("la columna F (Descripción)"). Each text starts in upper case and
+// ends in a period, ready to follow "Renglón 12: ". Cell texts are quoted at most a line long.
+namespace rq::libros {
+
+// "F (Descripción)"; the letter alone when `etiqueta` is empty.
+QString NombreColumna(int columna, const QString &etiqueta);
+
+// Whether a text is longer than `maximo` characters (as the database counts them).
+bool ExcedeCaracteres(const QString &texto, int maximo);
+
+// "La celda de la columna F (Descripción) tiene una fórmula guardada sin su valor; ábrala en su
+// hoja de cálculo y guárdela de nuevo."
+QString MensajeFormulaSinValor(int columna, const QString &etiqueta);
+// "La columna F (Descripción) tiene más de 200 caracteres."
+QString MensajeTextoLargo(int columna, const QString &etiqueta, int maximo);
+// "La columna D (Enero) no es un número: "1,5"." (a comma only separates thousands).
+QString MensajeNoEsNumero(int columna, const QString &etiqueta, const QString &texto);
+// "La columna D (Enero) excede el máximo permitido, 9,999,999,999,999.99."
+QString MensajeNumeroExcede(int columna, const QString &etiqueta, CapacidadNumero capacidad);
+// "La columna D (Enero) no puede ser menor a cero."
+QString MensajeNumeroNegativo(int columna, const QString &etiqueta);
+
+} // namespace rq::libros
