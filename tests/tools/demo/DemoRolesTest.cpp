@@ -379,11 +379,8 @@ TEST_F(DemoRolesTest, BudgetOfficerWalksTheBudgetRoad)
         QTemporaryDir carpeta;
         Transaction tr(modulo.IBDatabase1);
         presupuesto::polizas::PolizasContables polizas(tr);
-        presupuesto::polizas::SolicitudPolizas solicitud;
-        solicitud.inicio = hoy;
-        solicitud.fin = hoy;
-        solicitud.rutaPolizas = carpeta.filePath(QStringLiteral("Polizas.txt"));
-        solicitud.rutaCuentas = carpeta.filePath(QStringLiteral("PolizasCuentas.txt"));
+        const presupuesto::polizas::SolicitudPolizas solicitud =
+            test::solicitudPolizasDelDia(hoy, carpeta);
         const presupuesto::polizas::ResultadoPolizas r =
             presupuesto::polizas::IniciarPolizas(polizas, solicitud);
         EXPECT_EQ(r.mensajes,
