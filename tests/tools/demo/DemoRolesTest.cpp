@@ -233,7 +233,8 @@ TEST_F(DemoRolesTest, BuyerOrdersTheReadyRequestInBothCompanies)
 TEST_F(DemoRolesTest, BudgetOfficerWalksTheBudgetRoad)
 {
     const QString archivo = empresa(demo::kEmpresaConPresupuesto);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = test::diaDeLaDemo(archivo);
+    ASSERT_TRUE(hoy.isValid());
     const int anio = hoy.year();
     {
         Database empresaElegida;

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "hostdb/HostDb.h"
 #include "session/login/LoginService.h"
 
 #include <QDate>
@@ -21,6 +22,19 @@ inline int documentoPorFolio(Database &base, const QString &folio)
     Query q(tr, QStringLiteral("SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ WHERE FOLIO = :FOLIO"));
     q.bind(QStringLiteral("FOLIO"), folio).execute();
     return q.eof() ? 0 : q.field(0).asInt();
+}
+
+// The day the demo in `archivo` was built, as its documents of "today" carry it (the request
+// CCO000003 is dated that day). Cases compare with it rather than read the clock again: a run
+// that goes past midnight would otherwise look for the documents on the wrong day.
+inline QDate diaDeLaDemo(const QString &archivo)
+{
+    Database base;
+    base.attach(hostdb::embeddedAdmin(archivo));
+    Transaction tr(base);
+    Query q(tr, QStringLiteral("SELECT FECHA FROM QZRQ_DOCTOS_RQ WHERE FOLIO = 'CCO000003'"));
+    q.execute();
+    return q.eof() ? QDate() : q.field(0).asDate();
 }
 
 // "Creación de pólizas contables", "Iniciar" on that one day: "Polizas.txt" and

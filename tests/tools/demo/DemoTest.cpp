@@ -42,12 +42,12 @@ protected:
     {
         s_dir = new QTemporaryDir;
         ASSERT_TRUE(s_dir->isValid());
-        s_hoy = QDate::currentDate();
         const QString error = demo::ConstruirDemo({s_dir->filePath(QStringLiteral("datos")),
                                                    s_dir->filePath(QStringLiteral("programa")),
-                                                   QStringLiteral(RQ_SOURCE_DIR "/reportes")},
-                                                  s_hoy);
+                                                   QStringLiteral(RQ_SOURCE_DIR "/reportes")});
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        s_hoy = test::diaDeLaDemo(empresa(demo::kEmpresaConPresupuesto));
+        ASSERT_TRUE(s_hoy.isValid());
     }
     static void TearDownTestSuite()
     {

@@ -248,8 +248,9 @@ TEST_F(PantallasTest, AnalysisCube)
 {
     TfmCubo ventana(modulo);
     ventana.TipoCubo = cubo::TipoCubo::Cotizaciones;
-    ventana.FechaIni = QDate(QDate::currentDate().year(), 1, 1);
-    ventana.FechaFin = QDate(QDate::currentDate().year(), 12, 31);
+    const int anio = test::diaDeLaDemo(archivoEmpresa()).year();
+    ventana.FechaIni = QDate(anio, 1, 1);
+    ventana.FechaFin = QDate(anio, 12, 31);
     dialogos->answerFile(QString()); // no layout
     ventana.show();
     cubo::EsquemaCubo e;
