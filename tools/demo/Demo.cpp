@@ -40,9 +40,6 @@ QString carpetaArchivos(const Carpetas &carpetas)
     return QDir(carpetas.datos).filePath(QStringLiteral("Archivos"));
 }
 
-// A folder preference holds at most 100 characters (QZRQ_PREFER_MOD.VALOR).
-constexpr qsizetype kLargoPreferencia = 100;
-
 void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDate &hoy,
                      bool conPresupuesto)
 {
@@ -103,7 +100,7 @@ QString ConstruirDemo(const Carpetas &carpetas, const QDate &hoy)
     const QString programa = QDir(carpetas.programa).absolutePath();
     Carpetas absolutas{datos, programa, QDir(carpetas.reportes).absolutePath()};
     for (const QString &carpeta : {absolutas.reportes, carpetaArchivos(absolutas)}) {
-        if (carpeta.size() > kLargoPreferencia)
+        if (carpeta.size() > kLargoValorPreferencia)
             return QStringLiteral("the folder ") + carpeta +
                    QStringLiteral(" is longer than the 100 characters a module preference "
                                   "holds: make the demo in a shorter path");

@@ -10,6 +10,10 @@ namespace rq {
 
 class Transaction;
 
+// What one preference holds: QZRQ_PREFER_MOD.VALOR, in characters. A value written longer
+// fails on the server.
+inline constexpr int kLargoValorPreferencia = 100;
+
 // The module's per-company preferences, one row of QZRQ_PREFER_MOD per key (NOMBRE, VALOR).
 // Every statement on that table lives here; all run in the caller's transaction (started when
 // needed), so a write commits with whatever the caller saves.

@@ -1,6 +1,7 @@
 #include "purchasing/cotizaciones/Cotizacion.h"
 
 #include "common/errores/MensajeError.h"
+#include "common/preferencias/FoliosModulo.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimiteTexto.h"
 #include "common/textos/LimitesCaptura.h"
@@ -149,8 +150,7 @@ void Cotizacion::CargarListas()
     m_descripcionDefault = preferencias.Leer(QStringLiteral("DESC_SC")).value_or(QString());
     m_fuenteCosto = FuenteCostoDe(
         preferencias.Leer(QStringLiteral("COSTO_COMPRA")).value_or(QStringLiteral("U")));
-    m_series = leer(QStringLiteral("SELECT FOLIO_ID,SERIE,CONSECUTIVO FROM QZRQ_FOLIOS "
-                                   "WHERE TIPO_DOCTO = 'C' ORDER BY TIPO_DOCTO,SERIE"));
+    m_series = FoliosModulo(m_trTrans).SeriesDe(documento::kCotizacion);
     m_condPago = leer(QStringLiteral("SELECT COND_PAGO_ID,NOMBRE FROM CONDICIONES_PAGO_CP "
                                      "WHERE OCULTO <> 'S' ORDER BY NOMBRE"));
     m_almacenes = leer(QStringLiteral("SELECT ALMACEN_ID,NOMBRE FROM ALMACENES "

@@ -1,5 +1,6 @@
 #include "purchasing/documentos/Documento.h"
 
+#include "common/preferencias/FoliosModulo.h"
 #include "common/textos/TextRoutines.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -91,15 +92,9 @@ QString FoliosDocumento::FolioDepto(int departamentoId)
 
 QString FoliosDocumento::FolioSerie(const QString &serie)
 {
-    Query lock(m_tr, QStringLiteral("SELECT FOLIO_ID FROM QZRQ_FOLIOS "
-                                    "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO WITH LOCK"));
-    lock.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("TIPO_DOCTO"), m_tipo).execute();
-    lock.close();
-
-    Query q(m_tr, QStringLiteral("SELECT CONSECUTIVO FROM QZRQ_FOLIOS "
-                                 "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO"));
-    q.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("TIPO_DOCTO"), m_tipo).execute();
-    return FormatearFolio(serie.trimmed() + QString::number(q.field(0).asInt64()));
+    FoliosModulo folios(m_tr);
+    folios.BloquearSerie(serie, m_tipo);
+    return FormatearFolio(serie.trimmed() + QString::number(folios.Consecutivo(serie, m_tipo)));
 }
 
 bool FoliosDocumento::FolioDisponible(const QString &folio)
@@ -135,26 +130,16 @@ void FoliosDocumento::IncrementarConsecDepto(int departamentoId)
 
 void FoliosDocumento::IncrementarConsecutivo(const QString &serie)
 {
-    Query leer(m_tr, QStringLiteral("SELECT CONSECUTIVO FROM QZRQ_FOLIOS "
-                                    "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO"));
-    leer.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("TIPO_DOCTO"), m_tipo).execute();
-    const qint64 consecutivo = leer.field(0).asInt64();
-    leer.close();
-    Query escribir(m_tr, QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO =:NCONSECUTIVO "
-                                        "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO"));
-    escribir.bind(QStringLiteral("NCONSECUTIVO"), consecutivo + 1)
-        .bind(QStringLiteral("SERIE"), serie)
-        .bind(QStringLiteral("TIPO_DOCTO"), m_tipo)
-        .execute();
+    FoliosModulo folios(m_tr);
+    folios.PonerConsecutivo(serie, m_tipo, folios.Consecutivo(serie, m_tipo) + 1);
 }
 
 std::optional<QString> FoliosDocumento::SerieOrdenCompra(Transaction &tr)
 {
-    Query q(tr, QStringLiteral("SELECT FOLIO_ID,SERIE FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'O'"));
-    q.execute();
-    if (q.eof())
+    const std::optional<Row> fila = FoliosModulo(tr).SerieOrdenCompra();
+    if (!fila)
         return std::nullopt;
-    return q.field(QStringLiteral("SERIE")).asString().trimmed();
+    return (*fila)[QStringLiteral("SERIE")].asString().trimmed();
 }
 
 } // namespace rq

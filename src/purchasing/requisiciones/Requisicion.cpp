@@ -7,12 +7,14 @@
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/documentos/ListasDocumento.h"
+#include "purchasing/documentos/ValidacionSeries.h"
 #include "purchasing/notificaciones/TablasNotificacion.h"
 #include "common/errores/MensajeError.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/requisiciones/LineasRequisicion.h"
 #include "purchasing/requisiciones/ReglasRequisicion.h"
 #include "common/modulo/Modulo.h"
+#include "common/preferencias/FoliosModulo.h"
 #include "common/preferencias/PreferenciasModulo.h"
 
 #include <QDateTime>
@@ -116,9 +118,7 @@ void Requisicion::CargarListas()
     if (m_requisitante < 0)
         m_requisitante = primeraFila(m_requisitantes);
 
-    m_series = leer(QStringLiteral("SELECT FOLIO_ID,SERIE,CONSECUTIVO FROM QZRQ_FOLIOS "
-                                   "WHERE TIPO_DOCTO = 'R' "
-                                   "ORDER BY TIPO_DOCTO,SERIE"));
+    m_series = FoliosModulo(m_trTrans).SeriesDe(documento::kRequisicion);
     m_serie = primeraFila(m_series);
     m_prioridades = leer(QStringLiteral("SELECT PRIORIDAD_ID, NOMBRE FROM QZRQ_PRIORIDADES "
                                         "ORDER BY NOMBRE"));
@@ -1018,16 +1018,8 @@ bool Requisicion::PermitirNueva(Modulo &modulo)
     if (modulo.LeerPreferencia(QStringLiteral("ActivSerieDepto")) != kNo)
         return true;
     Transaction tr(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
-    Query series(tr, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS FROM QZRQ_FOLIOS "
-                                    "WHERE TIPO_DOCTO <> 'O'"));
-    series.execute();
-    if (series.field(QStringLiteral("NOREGS")).asInt() == 0) {
-        dialogs().warning(
-            QStringLiteral("Para ingresar ó generar un documento de requisición es necesario\r"
-                           "configurar series de documentos en preferencias del módulo."));
-        return false;
-    }
-    return true;
+    return documento::MostrarAvisoSeries(
+        documento::ValidarSeriesFolios(tr, documento::kRequisicion));
 }
 
 } // namespace rq

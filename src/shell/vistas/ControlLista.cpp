@@ -6,7 +6,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/program/ProgramFolder.h"
 #include "common/modulo/Modulo.h"
-#include "purchasing/documentos/SeriesFolios.h"
+#include "purchasing/documentos/ValidacionSeries.h"
 #include "shell/vistas/ExportarLibro.h"
 
 #include <QFileInfo>
@@ -526,14 +526,7 @@ void ControlLista::ToolButton1Click()
 bool ControlLista::ValidarSeriesFolios(const QString &tipo)
 {
     Transaction transaccion(m_modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
-    const documento::AvisoSeries aviso = documento::ValidarSeriesFolios(transaccion, tipo);
-    if (aviso.ok)
-        return true;
-    if (aviso.advertencia)
-        dialogs().warning(aviso.mensaje);
-    else
-        dialogs().information(aviso.mensaje);
-    return false;
+    return documento::MostrarAvisoSeries(documento::ValidarSeriesFolios(transaccion, tipo));
 }
 
 void ControlLista::ExportarExcel()

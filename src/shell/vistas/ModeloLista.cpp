@@ -1,5 +1,7 @@
 #include "shell/vistas/ModeloLista.h"
 
+#include "shell/vistas/LiberadorAparte.h"
+
 #include "common/errores/MensajeError.h"
 
 #include "db/DbError.h"
@@ -12,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
-#include <thread>
 
 namespace rq {
 namespace {
@@ -59,17 +60,21 @@ int compararValores(const Value &a, const Value &b)
 }
 
 // Letting go of a long list's cells (millions of texts) takes longer than reading the next
-// view's first rows: from this many rows on they are freed on a thread of their own, and the
-// list goes on at once. Nothing else holds them by then; the texts' counts are atomic.
+// view's first rows: from this many rows on they go to the freeing worker, and the list goes on
+// at once. Nothing else holds them by then; the texts' counts are atomic.
 constexpr int kFilasSoltarAparte = 20000;
 
-void soltar(std::vector<ColumnaDatos> &&datos, int filas)
+LiberadorAparte<std::vector<ColumnaDatos>> &liberador()
 {
-    if (filas < kFilasSoltarAparte) {
+    // Joined when the program ends, after it has let go of what still waits.
+    static LiberadorAparte<std::vector<ColumnaDatos>> instancia;
+    return instancia;
+}
+
+void soltar(std::vector<ColumnaDatos> &datos, int filas) noexcept
+{
+    if (filas < kFilasSoltarAparte || !liberador().tomar(datos))
         datos.clear();
-        return;
-    }
-    std::thread([viejos = std::move(datos)]() mutable { viejos.clear(); }).detach();
 }
 
 } // namespace
@@ -154,7 +159,7 @@ void ModeloLista::vaciar()
     m_cursorAbierto = false;
     m_columnas.clear();
     m_origen.clear();
-    soltar(std::move(m_datos), m_leidas);
+    soltar(m_datos, m_leidas);
     m_datos.clear();
     m_leidas = 0;
     m_mostradas = 0;

@@ -35,9 +35,14 @@ struct CondicionFiltro
 };
 
 // The rows of the central list, read lazily from an open cursor on a read-only transaction of
-// its own: the first rows show at once however long the list is, and the rest are fetched as
-// the grid scrolls. Sorting and the grid's filter work in memory: they read the rest of the
-// cursor once and never run the statement again.
+// its own: an unsorted, unfiltered list shows its first rows at once however long it is, and
+// the rest are fetched as the grid scrolls. Sorting and the grid's filter work in memory: they
+// read the rest of the cursor once and never run the statement again. So a view opened with a
+// saved sort (any view whose column title was once clicked) or reopened under a grid filter
+// shows its first rows only once every row is read: its wait grows with the list's length.
+// The server does not sort for it: the order is the Spanish collation's, letter case aside,
+// which the server's collations do not give, and the document lists come from a stored
+// procedure whose every row the server computes before it can sort anyway.
 //
 // Columns: the listed fields first, in the order given, then every other field of the
 // statement, in its order (the grid hides those). A column's number in this order is the
@@ -98,8 +103,8 @@ public:
     Qt::SortOrder ordenActual() const { return m_orden; }
 
     // Rows read per fetch, the first batch (read when the list opens) included. Unless set,
-    // the first batch is only what a grid shows at once, so the list opens at once however
-    // long it is, and each later fetch reads a larger batch.
+    // the first batch is only what a grid shows at once, so an unsorted, unfiltered list opens
+    // at once however long it is, and each later fetch reads a larger batch.
     void setLote(int filas)
     {
         m_lote = filas;

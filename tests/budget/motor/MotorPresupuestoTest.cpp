@@ -1,4 +1,5 @@
 #include "budget/motor/MotorPresupuesto.h"
+#include "budget/movimientos/ReglasMovimientos.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Script.h"
@@ -346,14 +347,10 @@ TEST_F(MotorPresupuestoTest, CadaRangoCuentaSusExtremosMesPorMes)
             break;
         }
         case Via::ListaMovimientos: {
-            Query q(tr, QStringLiteral("SELECT COALESCE(SUM(IMPORTE_CUENTA), 0) FROM "
-                                       "QZRQ_OBT_MOVIMIENTOS(0, :C, :CC, 0, :INI, :FIN, 'C')"));
-            q.bind("C", kCuenta)
-                .bind("CC", kCentro)
-                .bind("INI", m.primero)
-                .bind("FIN", m.ultimo)
-                .execute();
-            valor = q.field(0).asDecimal();
+            // As the account consultation lists them: both sides of the pair, every type.
+            const std::vector<Row> filas = movimientos::Movimientos(tr).Obtener(
+                0, {kCuenta, kCentro}, 0, m.primero, m.ultimo, QStringLiteral("C"));
+            valor = movimientos::CalcularTotalesConsulta(filas).total;
             break;
         }
         }

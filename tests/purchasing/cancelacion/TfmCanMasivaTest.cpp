@@ -2,6 +2,7 @@
 #include "purchasing/seguimiento/ui/TfmLocalizarFolio.h"
 
 #include "tests/purchasing/seguimiento/CadenaFixture.h"
+#include "tests/support/VentanaMinimizada.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,20 +120,12 @@ TEST_F(TfmCanMasivaTest, ChangesAreAppliedTogetherOrLostWithTheWindow)
 TEST_F(TfmCanMasivaTest, MinimisingKeepsTheChosenStatuses)
 {
     permiso(QStringLiteral("124"));
-    preferencia("CIERRE_AUT", "S");
-    preferencia("MIN_CIERRRE", "5");
-    modulo.trTrans.rollback();
-    modulo.ConfigurarCierreAut();
+    activarCierreAutomatico();
     TfmCanMasiva w(modulo, [](int) {});
     w.show();
     ASSERT_EQ(w.gridCotizaciones()->rowCount(), 2);
     w.estatusDe(1)->setCurrentText(QStringLiteral("Cancelado"));
-    w.showMinimized();
-    QApplication::processEvents();
-    EXPECT_FALSE(modulo.tmCerrarApp().isActive());
-    w.showNormal();
-    QApplication::processEvents();
-    EXPECT_FALSE(modulo.tmCerrarApp().isActive());
+    minimizarYRestaurar(w, modulo.tmCerrarApp());
     ASSERT_EQ(w.gridCotizaciones()->rowCount(), 2);
     EXPECT_EQ(w.estatusDe(1)->currentText(), QStringLiteral("Cancelado"));
     w.btnAplicarClick();

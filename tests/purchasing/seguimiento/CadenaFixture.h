@@ -32,6 +32,15 @@ protected:
         ligar(kReq, kCot, 7110, {{kLineaHojas, 1}, {kLineaHojas, 3}, {kLineaCinta, 2}});
     }
 
+    // The module's idle auto-close on (five minutes), as the module sets it up at start-up.
+    void activarCierreAutomatico()
+    {
+        preferencia("CIERRE_AUT", "S");
+        preferencia("MIN_CIERRRE", "5");
+        modulo.trTrans.rollback();
+        modulo.ConfigurarCierreAut();
+    }
+
     // The id of a request line by its position.
     int lineaDe(int doctoRqId, int posicion)
     {

@@ -4,6 +4,7 @@
 #include "purchasing/ordenes/ui/TfmImpresionDocCM.h"
 
 #include "tests/purchasing/seguimiento/CadenaFixture.h"
+#include "tests/support/VentanaMinimizada.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -100,21 +101,13 @@ TEST_F(SeguimientoVentanasTest, EnterTwiceAcceptsOrCancels)
 TEST_F(SeguimientoVentanasTest, MinimisingKeepsTheResults)
 {
     ASSERT_TRUE(generar().ok);
-    preferencia("CIERRE_AUT", "S");
-    preferencia("MIN_CIERRRE", "5");
-    modulo.trTrans.rollback();
-    modulo.ConfigurarCierreAut();
+    activarCierreAutomatico();
     TfmConsultarDoctos w(modulo);
     w.show();
     w.btnConsultarClick();
     ASSERT_EQ(w.gridRequisicion()->rowCount(), 2);
     w.gridRequisicion()->setCurrentCell(1, 3);
-    w.showMinimized();
-    QApplication::processEvents();
-    EXPECT_FALSE(modulo.tmCerrarApp().isActive());
-    w.showNormal();
-    QApplication::processEvents();
-    EXPECT_FALSE(modulo.tmCerrarApp().isActive());
+    minimizarYRestaurar(w, modulo.tmCerrarApp());
     EXPECT_EQ(w.gridRequisicion()->rowCount(), 2);
     EXPECT_EQ(w.gridRequisicion()->currentRow(), 1);
     EXPECT_EQ(w.gridCotizacion()->rowCount(), 1);
@@ -191,10 +184,7 @@ TEST_F(SeguimientoVentanasTest, TheFollowUpWindowWalksTheChain)
 // The idle auto-close is off while each window shows and back however it goes (Esc too).
 TEST_F(SeguimientoVentanasTest, AutoCloseIsBackWhenTheWindowGoes)
 {
-    preferencia("CIERRE_AUT", "S");
-    preferencia("MIN_CIERRRE", "5");
-    modulo.trTrans.rollback();
-    modulo.ConfigurarCierreAut();
+    activarCierreAutomatico();
     ASSERT_TRUE(modulo.tmCerrarApp().isActive());
     TfmLocReq locReq(modulo);
     TfmConsultarDoctos consulta(modulo);

@@ -233,7 +233,8 @@ TEST_F(DemoRolesTest, BuyerOrdersTheReadyRequestInBothCompanies)
 TEST_F(DemoRolesTest, BudgetOfficerWalksTheBudgetRoad)
 {
     const QString archivo = empresa(demo::kEmpresaConPresupuesto);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = test::diaDeLaDemo(archivo);
+    ASSERT_TRUE(hoy.isValid());
     const int anio = hoy.year();
     {
         Database empresaElegida;
@@ -379,11 +380,8 @@ TEST_F(DemoRolesTest, BudgetOfficerWalksTheBudgetRoad)
         QTemporaryDir carpeta;
         Transaction tr(modulo.IBDatabase1);
         presupuesto::polizas::PolizasContables polizas(tr);
-        presupuesto::polizas::SolicitudPolizas solicitud;
-        solicitud.inicio = hoy;
-        solicitud.fin = hoy;
-        solicitud.rutaPolizas = carpeta.filePath(QStringLiteral("Polizas.txt"));
-        solicitud.rutaCuentas = carpeta.filePath(QStringLiteral("PolizasCuentas.txt"));
+        const presupuesto::polizas::SolicitudPolizas solicitud =
+            test::solicitudPolizasDelDia(hoy, carpeta);
         const presupuesto::polizas::ResultadoPolizas r =
             presupuesto::polizas::IniciarPolizas(polizas, solicitud);
         EXPECT_EQ(r.mensajes,

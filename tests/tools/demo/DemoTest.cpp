@@ -17,6 +17,7 @@
 #include "purchasing/ordenes/GeneracionOC.h"
 #include "session/login/LoginService.h"
 #include "session/settings/SettingsStore.h"
+#include "tests/tools/demo/DemoSesion.h"
 #include "tools/demo/Demo.h"
 
 #include <QDir>
@@ -41,12 +42,12 @@ protected:
     {
         s_dir = new QTemporaryDir;
         ASSERT_TRUE(s_dir->isValid());
-        s_hoy = QDate::currentDate();
         const QString error = demo::ConstruirDemo({s_dir->filePath(QStringLiteral("datos")),
                                                    s_dir->filePath(QStringLiteral("programa")),
-                                                   QStringLiteral(RQ_SOURCE_DIR "/reportes")},
-                                                  s_hoy);
+                                                   QStringLiteral(RQ_SOURCE_DIR "/reportes")});
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        s_hoy = test::diaDeLaDemo(empresa(demo::kEmpresaConPresupuesto));
+        ASSERT_TRUE(s_hoy.isValid());
     }
     static void TearDownTestSuite()
     {
@@ -611,12 +612,9 @@ TEST_F(DemoTest, JournalEntryFilesAreWrittenAndReadBack)
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
     presupuesto::polizas::PolizasContables polizas(tr);
-    presupuesto::polizas::SolicitudPolizas solicitud;
     // The window's default range: today.
-    solicitud.inicio = s_hoy;
-    solicitud.fin = s_hoy;
-    solicitud.rutaPolizas = carpeta.filePath(QStringLiteral("Polizas.txt"));
-    solicitud.rutaCuentas = carpeta.filePath(QStringLiteral("PolizasCuentas.txt"));
+    const presupuesto::polizas::SolicitudPolizas solicitud =
+        test::solicitudPolizasDelDia(s_hoy, carpeta);
     const presupuesto::polizas::ResultadoPolizas r =
         presupuesto::polizas::IniciarPolizas(polizas, solicitud);
     EXPECT_EQ(r.mensajes,

@@ -52,12 +52,8 @@ protected:
         modulo.CargarPeriodoPresupuesto();
         modulo.CargarPeriodoCaptura();
         Modulo::setInstance(&modulo);
-        Transaction tr(modulo.IBDatabase1);
-        Query q(tr, QStringLiteral("SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C' "
-                                   "AND FOLIO = 'CCO000003'"));
-        q.execute();
-        ASSERT_FALSE(q.eof());
-        cotizacion = q.field(0).asInt();
+        cotizacion = test::documentoPorFolio(modulo.IBDatabase1, QStringLiteral("CCO000003"));
+        ASSERT_NE(cotizacion, 0);
     }
 
     void TearDown() override { Modulo::setInstance(nullptr); }

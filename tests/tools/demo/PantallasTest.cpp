@@ -29,6 +29,7 @@
 #include "session/login/ui/TfmEmpresas.h"
 #include "shell/preferencias/ui/TfmPreferencias.h"
 #include "tests/support/TextoVisible.h"
+#include "tests/tools/demo/DemoSesion.h"
 #include "tools/demo/Demo.h"
 
 #include <QAbstractButton>
@@ -74,11 +75,16 @@ protected:
         s_dir = nullptr;
     }
 
+    // The company with budget control, which every case opens.
+    static QString archivoEmpresa()
+    {
+        return s_dir->filePath(QStringLiteral("datos/") + demo::kEmpresaConPresupuesto +
+                               QStringLiteral(".fdb"));
+    }
+
     void SetUp() override
     {
-        modulo.IBDatabase1.attach(hostdb::embeddedAdmin(
-            s_dir->filePath(QStringLiteral("datos/") + demo::kEmpresaConPresupuesto +
-                            QStringLiteral(".fdb"))));
+        modulo.IBDatabase1.attach(hostdb::embeddedAdmin(archivoEmpresa()));
         modulo.setUsuario(0, QStringLiteral("SYSDBA"));
         modulo.CargarPeriodoPresupuesto();
         modulo.CargarPeriodoCaptura();
@@ -242,8 +248,9 @@ TEST_F(PantallasTest, AnalysisCube)
 {
     TfmCubo ventana(modulo);
     ventana.TipoCubo = cubo::TipoCubo::Cotizaciones;
-    ventana.FechaIni = QDate(QDate::currentDate().year(), 1, 1);
-    ventana.FechaFin = QDate(QDate::currentDate().year(), 12, 31);
+    const int anio = test::diaDeLaDemo(archivoEmpresa()).year();
+    ventana.FechaIni = QDate(anio, 1, 1);
+    ventana.FechaFin = QDate(anio, 12, 31);
     dialogos->answerFile(QString()); // no layout
     ventana.show();
     cubo::EsquemaCubo e;
@@ -273,15 +280,9 @@ TEST_F(PantallasTest, AnalysisCube)
 // leave, so every name shows whole.
 TEST_F(PantallasTest, ThreeSupplierPrices)
 {
-    int cotizacion = 0;
-    {
-        Transaction tr(modulo.IBDatabase1);
-        Query q(tr, QStringLiteral("SELECT DOCTO_RQ_ID FROM QZRQ_DOCTOS_RQ WHERE TIPO_DOCTO = 'C' "
-                                   "AND FOLIO = 'CCO000003'"));
-        q.execute();
-        ASSERT_FALSE(q.eof());
-        cotizacion = q.field(0).asInt();
-    }
+    const int cotizacion =
+        test::documentoPorFolio(modulo.IBDatabase1, QStringLiteral("CCO000003"));
+    ASSERT_NE(cotizacion, 0);
     cotizaciones::TfmCotizaciones ventana(modulo);
     ventana.documento().DoctoRqId = cotizacion;
     ventana.FormShow();
@@ -305,16 +306,20 @@ TEST_F(PantallasTest, ThreeSupplierPrices)
 // name and the description with the width the other columns leave.
 TEST_F(PantallasTest, RequestBudgetGrid)
 {
+    const int cotizacion =
+        test::documentoPorFolio(modulo.IBDatabase1, QStringLiteral("CCO000001"));
+    ASSERT_NE(cotizacion, 0);
     {
         Transaction tr(modulo.IBDatabase1);
         Query(tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S' "
-                                 "WHERE DOCTO_RQ_ID = 8001"))
+                                 "WHERE DOCTO_RQ_ID = :DOCTO_RQ_ID"))
+            .bind(QStringLiteral("DOCTO_RQ_ID"), cotizacion)
             .execute();
         tr.commit();
     }
     modulo.HabPresupuestos = true;
     cotizaciones::TfmCotizaciones ventana(modulo);
-    ventana.documento().DoctoRqId = 8001; // CCO000001
+    ventana.documento().DoctoRqId = cotizacion;
     ventana.FormShow();
     ventana.pcPrincipal()->setCurrentWidget(ventana.dbgControlPresupuestal()->parentWidget());
     revisar(ventana, QStringLiteral("TfmCotizaciones-ControlPresupuestal"));

@@ -7,7 +7,7 @@
 #include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
-#include "purchasing/documentos/SeriesFolios.h"
+#include "purchasing/documentos/ValidacionSeries.h"
 #include "purchasing/seguimiento/ui/TfmLocalizarFolio.h"
 
 #include <QCheckBox>
@@ -250,15 +250,9 @@ void TfmCanMasiva::gridCotizacionesDblClick()
     try {
         // The request window needs the folio series as the central list does before it.
         Transaction series(m_modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
-        const documento::AvisoSeries aviso =
-            documento::ValidarSeriesFolios(series, documento::kCotizacion);
-        if (!aviso.ok) {
-            if (aviso.advertencia)
-                dialogs().warning(aviso.mensaje);
-            else
-                dialogs().information(aviso.mensaje);
+        if (!documento::MostrarAvisoSeries(
+                documento::ValidarSeriesFolios(series, documento::kCotizacion)))
             return;
-        }
     } catch (const DbError &e) {
         avisarError(e);
         return;

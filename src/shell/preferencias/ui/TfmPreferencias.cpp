@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
+#include "common/preferencias/PreferenciasModulo.h"
 #include "shell/preferencias/PreferenciasCorreo.h"
 #include "shell/preferencias/SeriesFolios.h"
 
@@ -88,14 +89,12 @@ void soloDigitos(QLineEdit *edit, int maximo = 9)
     limitarNumero(edit, CapacidadNumero{maximo, 0});
 }
 
-// What a preference holds (QZRQ_PREFER_MOD.VALOR): every edit and memo of the window takes at
-// most that, so a save never fails on a value too long for its row.
-constexpr int kLargoValor = 100;
-
+// Every edit and memo of the window takes at most what a preference holds, so a save never
+// fails on a value too long for its row.
 QPlainTextEdit *memo(QWidget *parent, int alto = 48)
 {
     auto *m = new QPlainTextEdit(parent);
-    limitarCaracteres(m, kLargoValor);
+    limitarCaracteres(m, kLargoValorPreferencia);
     m->setTabChangesFocus(true);
     m->setFixedHeight(alto);
     return m;
@@ -259,9 +258,9 @@ QWidget *TfmPreferencias::construirRequisiciones()
     auto *carpetas = new QGroupBox(QStringLiteral("Carpeta de archivos:"), pagina);
     auto *c = new QFormLayout(carpetas);
     EditRuta = new QLineEdit(carpetas);
-    limitarCaracteres(EditRuta, kLargoValor);
+    limitarCaracteres(EditRuta, kLargoValorPreferencia);
     EditRutaArchivos = new QLineEdit(carpetas);
-    limitarCaracteres(EditRutaArchivos, kLargoValor);
+    limitarCaracteres(EditRutaArchivos, kLargoValorPreferencia);
     c->addRow(QStringLiteral("Reportes y Formas:"), EditRuta);
     c->addRow(QStringLiteral("Repositorio de archivos:"), EditRutaArchivos);
     izquierda->addWidget(carpetas);
@@ -505,7 +504,7 @@ QWidget *TfmPreferencias::construirNotificaciones()
     EditContrasenia->setMaxLength(kMaximoContraseniaCorreo);
     EditPuerto = new QLineEdit(conexion);
     for (QLineEdit *edit : {EditServidor, EditCorreo, EditPuerto})
-        limitarCaracteres(edit, kLargoValor);
+        limitarCaracteres(edit, kLargoValorPreferencia);
     cbSSL = new QCheckBox(QStringLiteral("Activar SSL"), conexion);
     cbTLS = new QCheckBox(QStringLiteral("Activar StartTLS"), conexion);
     Button1 = new QPushButton(QStringLiteral("Probar conexión"), conexion);
@@ -533,13 +532,13 @@ QWidget *TfmPreferencias::construirNotificaciones()
     for (int i = 0; i < 5; ++i) {
         cbNotificaciones[static_cast<size_t>(i)] = new QCheckBox(textos[i], avisos);
         EditNotificaciones[static_cast<size_t>(i)] = new QLineEdit(avisos);
-        limitarCaracteres(EditNotificaciones[static_cast<size_t>(i)], kLargoValor);
+        limitarCaracteres(EditNotificaciones[static_cast<size_t>(i)], kLargoValorPreferencia);
         a->addWidget(cbNotificaciones[static_cast<size_t>(i)], i, 0);
         a->addWidget(EditNotificaciones[static_cast<size_t>(i)], i, 1);
     }
     cbNotificaciones[5] = new QCheckBox(textos[5], avisos);
     EditNotificaciones[5] = new QLineEdit(avisos);
-    limitarCaracteres(EditNotificaciones[5], kLargoValor);
+    limitarCaracteres(EditNotificaciones[5], kLargoValorPreferencia);
     a->addWidget(cbNotificaciones[5], 5, 0, 1, 2);
     a->addWidget(new QLabel(QStringLiteral("Dirección Web Service"), avisos), 6, 0);
     a->addWidget(EditNotificaciones[5], 7, 0, 1, 2);

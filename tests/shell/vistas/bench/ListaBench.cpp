@@ -1,7 +1,8 @@
 // Times the central list on a large company: the first rows of a view, reading on as the grid
-// scrolls, a full sort; the first rows of a view beside a plain client's first row; and the
-// full read of the view's statement by the list beside the same read by a plain client (rows
-// fetched, nothing converted): the list's reading costs what the ratios of the two say.
+// scrolls, a full sort; the first rows of a view beside a plain client's first row, without
+// and with a saved sort; and the full read of the view's statement by the list beside the same
+// read by a plain client (rows fetched, nothing converted): the list's reading costs what the
+// ratios of the two say.
 //   rq-views-bench [folder]
 // The folder (by default one under the system's temporary folder) keeps the generated company
 // between runs; it is built with the generated data set the first time.
@@ -12,6 +13,7 @@
 #include "hostdb/DocumentosGenerados.h"
 #include "hostdb/HostDb.h"
 #include "common/modulo/Modulo.h"
+#include "shell/vistas/AjustesLista.h"
 #include "shell/vistas/ControlLista.h"
 #include "shell/vistas/VistasLista.h"
 #include "tools/enlazor/Enlazor.h"
@@ -187,13 +189,29 @@ int lecturaCruda(rq::Database &base, const QString &sql,
 // rows are in the grid (the statement run, the first batch read, the view's columns and
 // settings applied) beside the plain client's first row, the least any client can wait;
 // alternated a few times, the best time of each counts.
-void compararPrimerasFilas(rq::ControlLista &lista, rq::Database &base, rq::Vista vista)
+//
+// With `campoOrden` the view has a saved sort on that field (descending), as it has for every
+// user who once clicked a column title: the list sorts in memory, so it reads every row before
+// it shows any. Beside it, the plain client's first row of the statement sorted by the server
+// on that field, and its full read of the plain statement.
+void compararPrimerasFilas(rq::ControlLista &lista, rq::Database &base, rq::Vista vista,
+                           const QString &campoOrden = {})
 {
     const rq::DefinicionVista *definicion = rq::definicionVista(vista);
     const rq::ModeloLista::Parametros parametros = parametrosTodos(lista);
+    QString sqlCliente = definicion->sql;
+    if (!campoOrden.isEmpty()) {
+        lista.CambiarVista(vista);
+        const int columna = lista.modelo().columna(campoOrden);
+        lista.CerrarLista();
+        rq::guardarOrden(definicion->titulo, columna, 1);
+        sqlCliente = QStringLiteral("SELECT * FROM (") + definicion->sql +
+                     QStringLiteral(") T ORDER BY T.") + campoOrden + QStringLiteral(" DESC");
+    }
     constexpr int kRondas = 7;
     qint64 primerasFilas = std::numeric_limits<qint64>::max();
     qint64 primeraCruda = std::numeric_limits<qint64>::max();
+    qint64 lecturaCompleta = std::numeric_limits<qint64>::max();
     int filas = 0;
     for (int ronda = 0; ronda < kRondas; ++ronda) {
         QElapsedTimer reloj;
@@ -203,16 +221,31 @@ void compararPrimerasFilas(rq::ControlLista &lista, rq::Database &base, rq::Vist
         filas = lista.modelo().rowCount();
         lista.CerrarLista();
         qint64 primera = 0;
-        lecturaCruda(base, definicion->sql, parametros, &primera, true);
+        lecturaCruda(base, sqlCliente, parametros, &primera, true);
         primeraCruda = std::min(primeraCruda, primera);
+        if (!campoOrden.isEmpty()) {
+            reloj.restart();
+            lecturaCruda(base, definicion->sql, parametros);
+            lecturaCompleta = std::min(lecturaCompleta, reloj.elapsed());
+        }
     }
-    salida << definicion->titulo << ", primeras filas (mejor de " << kRondas << "):\n"
+    const auto razon = [](qint64 a, qint64 b) {
+        return QString::number(double(a) / double(std::max<qint64>(b, 1)), 'f', 2);
+    };
+    salida << definicion->titulo << ", primeras filas";
+    if (!campoOrden.isEmpty())
+        salida << " con orden guardado por " << campoOrden;
+    salida << " (mejor de " << kRondas << "):\n"
            << "  lista: " << filas << " filas en " << primerasFilas << " ms\n"
-           << "  cliente directo: primera fila en " << primeraCruda << " ms\n"
-           << "  razón lista / cliente directo: "
-           << QString::number(double(primerasFilas) / double(std::max<qint64>(primeraCruda, 1)),
-                              'f', 2)
-           << "\n";
+           << "  cliente directo: primera fila" << (campoOrden.isEmpty() ? "" : " ordenada")
+           << " en " << primeraCruda << " ms\n"
+           << "  razón lista / cliente directo: " << razon(primerasFilas, primeraCruda) << "\n";
+    if (!campoOrden.isEmpty()) {
+        salida << "  cliente directo, lectura completa sin orden: " << lecturaCompleta << " ms\n"
+               << "  razón lista / lectura completa: " << razon(primerasFilas, lecturaCompleta)
+               << "\n";
+        rq::guardarOrden(definicion->titulo, -1, 0);
+    }
     salida.flush();
 }
 
@@ -316,6 +349,10 @@ int main(int argc, char **argv)
         lista.CerrarLista();
         compararPrimerasFilas(lista, modulo.IBDatabase1, rq::Vista::Cotizaciones);
         compararPrimerasFilas(lista, modulo.IBDatabase1, rq::Vista::Requisiciones);
+        compararPrimerasFilas(lista, modulo.IBDatabase1, rq::Vista::Cotizaciones,
+                              QStringLiteral("FOLIO_COT"));
+        compararPrimerasFilas(lista, modulo.IBDatabase1, rq::Vista::Requisiciones,
+                              QStringLiteral("FOLIO"));
         compararLectura(lista, modulo.IBDatabase1, rq::Vista::Cotizaciones);
         compararLectura(lista, modulo.IBDatabase1, rq::Vista::Requisiciones);
         rq::Modulo::setInstance(nullptr);

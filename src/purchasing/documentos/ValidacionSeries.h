@@ -24,5 +24,9 @@ struct AvisoSeries
 // a purchase-order series. Reads in `transaction`; throws DbError.
 AvisoSeries ValidarSeriesFolios(Transaction &transaction, const QString &tipo);
 
+// For the windows and the list that act on the answer: a refusal is shown through the dialog
+// service (as a warning or as an information, as the answer says); true when allowed.
+bool MostrarAvisoSeries(const AvisoSeries &aviso);
+
 } // namespace documento
 } // namespace rq

@@ -1,20 +1,11 @@
-#include "purchasing/documentos/SeriesFolios.h"
+#include "purchasing/documentos/ValidacionSeries.h"
 
+#include "common/preferencias/FoliosModulo.h"
 #include "common/preferencias/PreferenciasModulo.h"
-#include "db/Query.h"
 #include "db/Transaction.h"
+#include "platform/dialogs/DialogService.h"
 
 namespace rq::documento {
-namespace {
-
-int contarSeries(Transaction &transaction, const QString &sql)
-{
-    Query q(transaction, sql);
-    q.execute();
-    return q.field(QStringLiteral("NOREGS")).asInt();
-}
-
-} // namespace
 
 AvisoSeries ValidarSeriesFolios(Transaction &transaction, const QString &tipo)
 {
@@ -23,9 +14,8 @@ AvisoSeries ValidarSeriesFolios(Transaction &transaction, const QString &tipo)
     const QString inicio = QStringLiteral("Para ingresar ó generar un documento de ") + palabra +
                            QStringLiteral(" es necesario\r");
 
-    if (contarSeries(transaction, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS"
-                                                 " FROM QZRQ_FOLIOS"
-                                                 " WHERE TIPO_DOCTO <> 'O'")) == 0)
+    FoliosModulo folios(transaction);
+    if (folios.ContarSeriesDocumentos() == 0)
         return {false,
                 inicio + QStringLiteral("configurar series de documentos en preferencias del "
                                         "módulo."),
@@ -41,14 +31,23 @@ AvisoSeries ValidarSeriesFolios(Transaction &transaction, const QString &tipo)
                 false};
     if (*tipoFolio == QStringLiteral("M"))
         return {};
-    if (contarSeries(transaction, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS"
-                                                 " FROM QZRQ_FOLIOS"
-                                                 " WHERE TIPO_DOCTO = 'O'")) > 0)
+    if (folios.ContarSeriesOrdenCompra() > 0)
         return {};
     return {false,
             inicio + QStringLiteral("configurar una serie de orden de compra en preferencias del "
                                     "módulo."),
             true};
+}
+
+bool MostrarAvisoSeries(const AvisoSeries &aviso)
+{
+    if (aviso.ok)
+        return true;
+    if (aviso.advertencia)
+        dialogs().warning(aviso.mensaje);
+    else
+        dialogs().information(aviso.mensaje);
+    return false;
 }
 
 } // namespace rq::documento

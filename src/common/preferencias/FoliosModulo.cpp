@@ -1,0 +1,140 @@
+#include "common/preferencias/FoliosModulo.h"
+
+#include "db/Transaction.h"
+
+namespace rq {
+namespace {
+
+const QString kSerieOrdenCompra = QStringLiteral("SELECT FOLIO_ID,SERIE,TIPO_DOCTO\n"
+                                                 "FROM QZRQ_FOLIOS\n"
+                                                 "WHERE TIPO_DOCTO = 'O' ");
+
+int contar(Transaction &tr, const QString &sql)
+{
+    Query q(tr, sql);
+    q.execute();
+    return q.field(QStringLiteral("NOREGS")).asInt();
+}
+
+} // namespace
+
+int FoliosModulo::ContarSeriesDocumentos()
+{
+    return contar(m_tr, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS"
+                                       " FROM QZRQ_FOLIOS"
+                                       " WHERE TIPO_DOCTO <> 'O'"));
+}
+
+int FoliosModulo::ContarSeriesOrdenCompra()
+{
+    return contar(m_tr, QStringLiteral("SELECT COUNT(FOLIO_ID) AS NOREGS"
+                                       " FROM QZRQ_FOLIOS"
+                                       " WHERE TIPO_DOCTO = 'O'"));
+}
+
+std::vector<Row> FoliosModulo::SeriesDe(const QString &tipoDocto)
+{
+    Query q(m_tr, QStringLiteral("SELECT FOLIO_ID,SERIE,CONSECUTIVO FROM QZRQ_FOLIOS "
+                                 "WHERE TIPO_DOCTO = :TIPO_DOCTO "
+                                 "ORDER BY TIPO_DOCTO,SERIE"));
+    q.bind(QStringLiteral("TIPO_DOCTO"), tipoDocto).execute();
+    return q.fetchAll();
+}
+
+std::vector<Row> FoliosModulo::SeriesDocumentos()
+{
+    Query q(m_tr, QStringLiteral("SELECT FOLIO_ID,SERIE,CONSECUTIVO,TIPO_DOCTO\n"
+                                 "FROM QZRQ_FOLIOS\n"
+                                 "WHERE TIPO_DOCTO <> 'O'\n"
+                                 "ORDER BY TIPO_DOCTO,SERIE"));
+    q.execute();
+    return q.fetchAll();
+}
+
+std::optional<Row> FoliosModulo::SerieOrdenCompra()
+{
+    Query q(m_tr, kSerieOrdenCompra);
+    q.execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
+void FoliosModulo::BloquearSerie(const QString &serie, const QString &tipoDocto)
+{
+    Query lock(m_tr, QStringLiteral("SELECT FOLIO_ID FROM QZRQ_FOLIOS "
+                                    "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO WITH LOCK"));
+    lock.bind(QStringLiteral("SERIE"), serie)
+        .bind(QStringLiteral("TIPO_DOCTO"), tipoDocto)
+        .execute();
+    lock.close();
+}
+
+qint64 FoliosModulo::Consecutivo(const QString &serie, const QString &tipoDocto)
+{
+    Query q(m_tr, QStringLiteral("SELECT CONSECUTIVO FROM QZRQ_FOLIOS "
+                                 "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO"));
+    q.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("TIPO_DOCTO"), tipoDocto).execute();
+    return q.field(0).asInt64();
+}
+
+void FoliosModulo::PonerConsecutivo(const QString &serie, const QString &tipoDocto,
+                                    qint64 consecutivo)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO =:NCONSECUTIVO "
+                                 "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO"));
+    q.bind(QStringLiteral("NCONSECUTIVO"), consecutivo)
+        .bind(QStringLiteral("SERIE"), serie)
+        .bind(QStringLiteral("TIPO_DOCTO"), tipoDocto)
+        .execute();
+}
+
+int FoliosModulo::Insertar(const QString &serie, int consecutivo, const QString &tipoDocto)
+{
+    // The trigger gives the id of a row inserted with -1.
+    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, "
+                                 "TIPO_DOCTO) "
+                                 "VALUES (:FOLIO_ID, :SERIE, :CONSECUTIVO, :TIPO_DOCTO) "
+                                 "RETURNING FOLIO_ID"));
+    q.bind(QStringLiteral("FOLIO_ID"), -1)
+        .bind(QStringLiteral("SERIE"), serie)
+        .bind(QStringLiteral("CONSECUTIVO"), consecutivo)
+        .bind(QStringLiteral("TIPO_DOCTO"), tipoDocto)
+        .execute();
+    return q.field(QStringLiteral("FOLIO_ID")).asInt();
+}
+
+void FoliosModulo::Actualizar(int folioId, const QString &serie, int consecutivo,
+                              const QString &tipoDocto)
+{
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_FOLIOS SET SERIE = :SERIE, CONSECUTIVO = "
+                                 ":CONSECUTIVO, TIPO_DOCTO = :TIPO_DOCTO "
+                                 "WHERE FOLIO_ID = :FOLIO_ID"));
+    q.bind(QStringLiteral("FOLIO_ID"), folioId)
+        .bind(QStringLiteral("SERIE"), serie)
+        .bind(QStringLiteral("CONSECUTIVO"), consecutivo)
+        .bind(QStringLiteral("TIPO_DOCTO"), tipoDocto)
+        .execute();
+}
+
+void FoliosModulo::Eliminar(int folioId)
+{
+    Query q(m_tr, QStringLiteral("DELETE FROM QZRQ_FOLIOS WHERE FOLIO_ID = :FOLIO_ID"));
+    q.bind(QStringLiteral("FOLIO_ID"), folioId).execute();
+}
+
+void FoliosModulo::InsertarOrdenCompra(const QString &serie)
+{
+    Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, TIPO_DOCTO) "
+                                 "VALUES (-1, :SERIE, 'O')"));
+    q.bind(QStringLiteral("SERIE"), serie).execute();
+}
+
+void FoliosModulo::PonerSerie(int folioId, const QString &serie)
+{
+    Query q(m_tr,
+            QStringLiteral("UPDATE QZRQ_FOLIOS SET SERIE = :SERIE WHERE FOLIO_ID = :FOLIO_ID"));
+    q.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("FOLIO_ID"), folioId).execute();
+}
+
+} // namespace rq

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/Query.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace rq {
+
+class Transaction;
+
+// The module's folio series, one row of QZRQ_FOLIOS per series and document type (TIPO_DOCTO
+// "R" requisition, "C" request for quotation, "O" purchase order): the preferences window
+// keeps them, the documents take their folios from them. Every statement on that table lives
+// here; all run in the caller's transaction.
+class FoliosModulo
+{
+public:
+    explicit FoliosModulo(Transaction &tr)
+        : m_tr(tr)
+    {}
+
+    // Series of requisitions and requests together (any type but "O").
+    int ContarSeriesDocumentos();
+    // Purchase-order series.
+    int ContarSeriesOrdenCompra();
+
+    // FOLIO_ID, SERIE, CONSECUTIVO of the series of one document type, by series.
+    std::vector<Row> SeriesDe(const QString &tipoDocto);
+    // FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO of every requisition and request series, by
+    // type, then series.
+    std::vector<Row> SeriesDocumentos();
+    // FOLIO_ID, SERIE, TIPO_DOCTO of the first purchase-order row; nullopt when there is none.
+    std::optional<Row> SerieOrdenCompra();
+
+    // Locks the series' row without waiting until the transaction ends: a second
+    // workstation taking a folio of the same series fails here at once (DbError).
+    void BloquearSerie(const QString &serie, const QString &tipoDocto);
+    // CONSECUTIVO of the series (0 when the series has none).
+    qint64 Consecutivo(const QString &serie, const QString &tipoDocto);
+    void PonerConsecutivo(const QString &serie, const QString &tipoDocto, qint64 consecutivo);
+
+    // A new series row; its FOLIO_ID comes from the table's trigger and is returned.
+    int Insertar(const QString &serie, int consecutivo, const QString &tipoDocto);
+    void Actualizar(int folioId, const QString &serie, int consecutivo, const QString &tipoDocto);
+    void Eliminar(int folioId);
+    // The purchase-order row, inserted (no consecutive) or given another series.
+    void InsertarOrdenCompra(const QString &serie);
+    void PonerSerie(int folioId, const QString &serie);
+
+private:
+    Transaction &m_tr;
+};
+
+} // namespace rq
