@@ -275,12 +275,7 @@ TEST_F(InventarioTest, WithoutTheSupplyPreferenceSupplyStaysControlled)
 // line takes back the others and leaves the list and the window's transaction as they were.
 TEST_F(InventarioTest, MarkingAllLinesIsOneStep)
 {
-    for (const char *sql :
-         {"CREATE EXCEPTION EX_PRUEBA_MARCA 'Renglón bloqueado para marcar.'",
-          "CREATE TRIGGER PRUEBA_MARCA_BU FOR QZRQ_DOCTOS_RQ_DET ACTIVE BEFORE UPDATE POSITION 5 "
-          "AS BEGIN IF (NEW.ARTICULO_ID = 955 AND NEW.SELECCIONADO = 'S' AND "
-          "OLD.SELECCIONADO = 'N') THEN EXCEPTION EX_PRUEBA_MARCA; END"})
-        exec(sql);
+    rechazarMarcaDelReactivo();
     Transaction tr(modulo.IBDatabase1);
     DoctoInventarios d(tr, modulo, Origen::Requisicion);
     d.DoctoRqId = kReq;

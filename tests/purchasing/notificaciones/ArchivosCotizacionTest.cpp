@@ -75,10 +75,7 @@ TEST_F(ArchivosCotizacionTest, AFileOfTheSameNameNeverReplacesAnother)
     ArchivosCotizacion a(tr);
     a.Abrir(0, true);
     // Another request's file already in the folder.
-    QFile existente(repositorio + QStringLiteral("/oferta.pdf"));
-    ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
-    existente.write("de la otra solicitud");
-    existente.close();
+    archivo(QStringLiteral("oferta.pdf"), "de la otra solicitud", QStringLiteral("repositorio"));
 
     EXPECT_TRUE(a.ElegirArchivo(-1, archivo(QStringLiteral("oferta.pdf"), "nueva")).ok);
     a.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Oferta"));
@@ -116,10 +113,7 @@ TEST_F(ArchivosCotizacionTest, AFolderDifferingOnlyInCaseIsAnotherFolder)
     Transaction tr(modulo.IBDatabase1);
     ArchivosCotizacion a(tr);
     a.Abrir(0, true);
-    QFile existente(repositorio + QStringLiteral("/oferta.pdf"));
-    ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
-    existente.write("de la otra solicitud");
-    existente.close();
+    archivo(QStringLiteral("oferta.pdf"), "de la otra solicitud", QStringLiteral("repositorio"));
     const QString elegido =
         archivo(QStringLiteral("oferta.pdf"), "la elegida", QStringLiteral("Repositorio"));
     ASSERT_TRUE(a.ElegirArchivo(-1, elegido).ok);
@@ -171,6 +165,29 @@ TEST_F(ArchivosCotizacionTest, CopiesNoStoredRowNamesAreRemoved)
     EXPECT_EQ(enCarpeta(), (QStringList{"oferta.doc", "previo.txt"}));
     c.FormClose();
     EXPECT_EQ(enCarpeta(), (QStringList{"oferta.doc", "previo.txt"}));
+}
+
+// Rows read again while the window's transaction still holds a row it posted (a request a
+// conversion has just made is read again without a rollback): that row's file stays, as the
+// grid shows the row again, and goes only when the request is left unsaved.
+TEST_F(ArchivosCotizacionTest, ARowTheWindowStillHoldsKeepsItsCopy)
+{
+    const QString copia = repositorio + QStringLiteral("/plano.dwg");
+    cotizaciones::Cotizacion c(modulo);
+    ArchivosCotizacion archivos(c.trTrans());
+    c.setArchivos(&archivos);
+    c.FormShow();
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+    ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("plano.dwg"), "p")).ok);
+    ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Plano")));
+    ASSERT_TRUE(archivos.post());
+    archivos.Abrir(c.DoctoRqId, true);
+    ASSERT_EQ(archivos.filas(), 1);
+    EXPECT_EQ(archivos.valor(0, QStringLiteral("RUTA_ARCHIVO")).asString(), copia);
+    EXPECT_TRUE(QFile::exists(copia));
+    c.Salir();
+    EXPECT_FALSE(QFile::exists(copia));
+    c.FormClose();
 }
 
 TEST_F(ArchivosCotizacionTest, TheFilesAreStoredWithTheRequestsSave)
