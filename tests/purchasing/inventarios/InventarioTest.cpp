@@ -741,6 +741,77 @@ TEST_F(InventarioTest, LotRulesOfTheLotDialog)
     }
 }
 
+// Units typed in the inventory dialog's grid and in the lot dialog are read as every figure of
+// the system: "." for decimals and a comma only between groups of three digits. Anything else
+// is refused with the field's message, never read as another number ("1,5" is not 15).
+TEST_F(InventarioTest, TypedUnitsAreReadOneWayOrRefused)
+{
+    const QString cantidadNoValida = QStringLiteral(
+        "La cantidad a surtir no es un número: use el punto para los decimales y la coma solo "
+        "para separar miles (1,250.50).");
+    const QString loteNoValido = QStringLiteral(
+        "La cantidad del lote no es un número: use el punto para los decimales y la coma solo "
+        "para separar miles (1,250.50).");
+    const QString masQuePendientes =
+        QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por cotizar.");
+    struct Caso
+    {
+        const char *texto;
+        // The grid of the requisition's dialog (10 units of Hojas pending): the units the line
+        // takes, or its refusal.
+        const char *renglon;
+        QString mensajeRenglon;
+        // The lot dialog: the units posted, or the refusal.
+        const char *lote;
+        QString mensajeLote;
+    };
+    const Caso casos[] = {
+        {"2.5", "2.5", {}, "2.5", {}},
+        {" 7 ", "7", {}, "7", {}},
+        {"1,5", nullptr, cantidadNoValida, nullptr, loteNoValido},
+        {"0,125", nullptr, cantidadNoValida, nullptr, loteNoValido},
+        {"1.234,5", nullptr, cantidadNoValida, nullptr, loteNoValido},
+        {"tres", nullptr, cantidadNoValida, nullptr, loteNoValido},
+        // Thousands are read as thousands: more than the line has pending.
+        {"1,000", nullptr, masQuePendientes, "1000", {}},
+        {"12345678901234", nullptr,
+         QStringLiteral(
+             "El máximo permitido para la cantidad a surtir es 9,999,999,999,999.99999."),
+         nullptr,
+         QStringLiteral(
+             "El máximo permitido para la cantidad del lote es 9,999,999,999,999.99999.")},
+        {"", nullptr, {}, nullptr, QStringLiteral("Las unidades están incorrectas.")},
+    };
+    Transaction tr(modulo.IBDatabase1);
+    DoctoInventarios d(tr, modulo, Origen::Requisicion);
+    d.DoctoRqId = kReq;
+    ASSERT_TRUE(d.FormShow(false).ok);
+    const int f = fila(d, lineaReq[0]);
+    inventarios::LotesComp lotes(tr);
+    lotes.Abrir(QStringLiteral("Reactivo"), QStringLiteral("10"), QStringLiteral("LT"), kReactivo,
+                lineaReq[2], kGeneral);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        ASSERT_TRUE(d.PonerCantidad(f, Decimal(1)).ok);
+        const inventarios::Resultado r = d.PonerCantidadTecleada(f, QString::fromUtf8(c.texto));
+        EXPECT_EQ(r.ok, c.renglon != nullptr);
+        EXPECT_EQ(r.mensaje, c.mensajeRenglon);
+        EXPECT_EQ(d.Renglones()[size_t(f)].aSurtir,
+                  Decimal::parse(QString::fromLatin1(c.renglon ? c.renglon : "1")));
+
+        inventarios::LotesComp::Lote l = lotes.Nuevo();
+        l.clave = QStringLiteral("L-01");
+        const std::size_t antes = lotes.Lotes().size();
+        const inventarios::Resultado p = lotes.PublicarTecleado(l, QString::fromUtf8(c.texto));
+        EXPECT_EQ(p.ok, c.lote != nullptr);
+        EXPECT_EQ(p.mensaje, c.mensajeLote);
+        ASSERT_EQ(lotes.Lotes().size(), antes + (c.lote ? 1 : 0));
+        if (c.lote)
+            EXPECT_EQ(lotes.Lotes().back().unidades, Decimal::parse(QString::fromLatin1(c.lote)));
+    }
+    tr.rollback();
+}
+
 TEST_F(InventarioTest, LotDialogPostsFooterAndCancel)
 {
     Transaction tr(modulo.IBDatabase1);
