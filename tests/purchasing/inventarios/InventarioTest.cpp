@@ -851,6 +851,45 @@ TEST_F(InventarioTest, LotDialogPostsFooterAndCancel)
 
 // ---------------------------------------------------------------- cancelling
 
+// The cancellation and every line it gives back are one step: when giving back to the second
+// line fails, the window's transaction holds neither the cancelled document nor the first
+// line's give-back, and a later commit stores nothing of it.
+TEST_F(InventarioTest, ACancellationThatFailsHalfwayLeavesNothing)
+{
+    const Movimiento m = mover(Origen::Requisicion, kReq, [&](DoctoInventarios &d) {
+        elegir(d, lineaReq[0], "4");
+        elegir(d, lineaReq[1], "1");
+    });
+    ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+    for (const char *sql :
+         {"CREATE EXCEPTION EX_PRUEBA_DEVOLVER 'Renglón bloqueado para devolver.'",
+          "CREATE TRIGGER PRUEBA_DEVOLVER_BU FOR QZRQ_DOCTOS_RQ_DET ACTIVE BEFORE UPDATE "
+          "POSITION 5 AS BEGIN IF (NEW.ARTICULO_ID = 954 AND NEW.CANTIDAD_SURT < "
+          "OLD.CANTIDAD_SURT) THEN EXCEPTION EX_PRUEBA_DEVOLVER; END"})
+        exec(sql);
+    Transaction tr(modulo.IBDatabase1);
+    EXPECT_THROW(inventarios::CancelacionDocumento(tr, modulo, Origen::Requisicion)
+                     .CancelarDoctoRelacionado(
+                         {QStringLiteral("Salida por consumo"), m.generacion.FolioInventario}),
+                 DbError);
+    // What the window's transaction holds now.
+    ASSERT_TRUE(tr.active());
+    Query canceladas(tr, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_IN WHERE CANCELADO = 'S'"));
+    canceladas.execute();
+    EXPECT_EQ(canceladas.field(0).asInt(), 0);
+    canceladas.close();
+    Query surtidas(tr, QStringLiteral("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                                      "DOCTO_RQ_DET_ID = :ID"));
+    surtidas.bind(QStringLiteral("ID"), lineaReq[0]).execute();
+    EXPECT_EQ(surtidas.field(0).asDecimal(), Decimal(4));
+    surtidas.close();
+    tr.commit();
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM DOCTOS_IN WHERE CANCELADO = 'S'"), 0);
+    EXPECT_EQ(decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                      lineaReq[0]),
+              Decimal(4));
+}
+
 TEST_F(InventarioTest, CancellingAnExitGivesItsUnitsBackToTheLinesOfItsArticle)
 {
     // Two lines of one article supplied 5 and 3; an exit of 6 is cancelled.
