@@ -13,6 +13,20 @@ using namespace rq::notificaciones;
 
 namespace {
 
+// A new request with its linked files, as the request window starts one.
+struct SolicitudNueva
+{
+    explicit SolicitudNueva(Modulo &modulo)
+        : c(modulo)
+        , archivos(c.trTrans())
+    {
+        c.setArchivos(&archivos);
+        c.FormShow();
+    }
+    cotizaciones::Cotizacion c;
+    ArchivosCotizacion archivos;
+};
+
 class ArchivosCotizacionTest : public test::NotificacionTest
 {
 protected:
@@ -137,10 +151,9 @@ TEST_F(ArchivosCotizacionTest, CopiesNoStoredRowNamesAreRemoved)
     ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
     previo.close();
     {
-        cotizaciones::Cotizacion c(modulo);
-        ArchivosCotizacion archivos(c.trTrans());
-        c.setArchivos(&archivos);
-        c.FormShow();
+        SolicitudNueva nueva(modulo);
+        cotizaciones::Cotizacion &c = nueva.c;
+        ArchivosCotizacion &archivos = nueva.archivos;
         ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
         ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("plano.dwg"), "p")).ok);
         ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Plano")));
@@ -151,10 +164,9 @@ TEST_F(ArchivosCotizacionTest, CopiesNoStoredRowNamesAreRemoved)
         EXPECT_EQ(enCarpeta(), QStringList{"previo.txt"});
         c.FormClose();
     }
-    cotizaciones::Cotizacion c(modulo);
-    ArchivosCotizacion archivos(c.trTrans());
-    c.setArchivos(&archivos);
-    c.FormShow();
+    SolicitudNueva nueva(modulo);
+    cotizaciones::Cotizacion &c = nueva.c;
+    ArchivosCotizacion &archivos = nueva.archivos;
     ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
     ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("borrador.doc"), "b")).ok);
     ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Oferta")));
@@ -173,10 +185,9 @@ TEST_F(ArchivosCotizacionTest, CopiesNoStoredRowNamesAreRemoved)
 TEST_F(ArchivosCotizacionTest, ARowTheWindowStillHoldsKeepsItsCopy)
 {
     const QString copia = repositorio + QStringLiteral("/plano.dwg");
-    cotizaciones::Cotizacion c(modulo);
-    ArchivosCotizacion archivos(c.trTrans());
-    c.setArchivos(&archivos);
-    c.FormShow();
+    SolicitudNueva nueva(modulo);
+    cotizaciones::Cotizacion &c = nueva.c;
+    ArchivosCotizacion &archivos = nueva.archivos;
     ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
     ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("plano.dwg"), "p")).ok);
     ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Plano")));
@@ -192,10 +203,9 @@ TEST_F(ArchivosCotizacionTest, ARowTheWindowStillHoldsKeepsItsCopy)
 
 TEST_F(ArchivosCotizacionTest, TheFilesAreStoredWithTheRequestsSave)
 {
-    cotizaciones::Cotizacion c(modulo);
-    ArchivosCotizacion archivos(c.trTrans());
-    c.setArchivos(&archivos);
-    c.FormShow();
+    SolicitudNueva nueva(modulo);
+    cotizaciones::Cotizacion &c = nueva.c;
+    ArchivosCotizacion &archivos = nueva.archivos;
     ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
     ASSERT_TRUE(archivos.editable());
     ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("plano.dwg"), "plano")).ok);
