@@ -70,11 +70,23 @@ QStringList indexScripts()
     return scriptsOf(QStringLiteral(":/enlazor/indices"));
 }
 
+const QStringList &refreshedProcedures()
+{
+    // The listings of the inventory dialog read a company without the supply preference row as
+    // controlling supply; the totals add each line in cents.
+    static const QStringList names{QStringLiteral("QZRQ_ARTS_INV_XORD"),
+                                   QStringLiteral("QZRQ_ARTS_XSURT_REQ"),
+                                   QStringLiteral("QZRQ_CALC_TOTALES")};
+    return names;
+}
+
 Conversion convertirVersiones(Database &database)
 {
     const QStringList statements = statementsOf(conversionScripts());
-    const QStringList indexes =
-        statementsOf(indexScripts()) << schema::indexStatisticsSql();
+    QStringList indexes = statementsOf(indexScripts());
+    for (const QString &name : refreshedProcedures())
+        indexes << schema::procedureRefreshStatement(name);
+    indexes << schema::indexStatisticsSql();
 
     Transaction transaction(database);
     TransactionGuard guard(transaction);

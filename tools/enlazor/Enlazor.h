@@ -30,11 +30,17 @@ QStringList conversionScripts();
 // already current, so a company converted before an index was added gets it too.
 QStringList indexScripts();
 
+// The procedures whose body the module changed after companies were converted to the required
+// version: every run of the upgrade program gives them the body of the module's creation
+// script again (CREATE OR ALTER, grants kept), after the index scripts, so a company converted
+// before a change computes as a new one does.
+const QStringList &refreshedProcedures();
+
 // Brings a module schema created by the module (version 1386 or later) to the required
-// version in one transaction, makes the indexes of indexScripts() that are missing and
-// recomputes the statistics of the module's indexes (the tables hold a company's data by
+// version in one transaction, makes the indexes of indexScripts() that are missing, gives the
+// refreshedProcedures() their current body and recomputes the statistics of the module's indexes (the tables hold a company's data by
 // now, while the indexes were made on empty ones). On a schema already at the required
-// version only the last two steps run, and the answer is AlreadyCurrent. Throws DbError,
+// version only the last three steps run, and the answer is AlreadyCurrent. Throws DbError,
 // changing nothing, when the database has no module schema or a step fails. Needs the
 // schema's owner or SYSDBA.
 Conversion convertirVersiones(Database &database);

@@ -29,9 +29,6 @@ using documento::primeraFila;
 
 namespace {
 
-const QString kMensajeDatosParticulares =
-    QStringLiteral("No fue posible guardar los datos particulares de la solicitud.");
-
 const QString kSi = QStringLiteral("S");
 const QString kNo = QStringLiteral("N");
 
@@ -704,8 +701,8 @@ Resultado Cotizacion::GuardarCotizacion()
         m_lineas->DescartarRenglonVacio();
         // The custom-field values are written before the save, like a posted line: in the
         // request's transaction they are committed with the request (a refused save keeps them
-        // pending for the next one; leaving rolls them back). A value the server refuses
-        // refuses the save.
+        // for the next one; leaving rolls them back). A value the server refuses refuses the
+        // save.
         if (m_datos && !m_datos->PublicarPendiente())
             return Resultado::Rechazo(QString()); // the frame told the user why
 
@@ -729,15 +726,6 @@ Resultado Cotizacion::GuardarCotizacion()
         m_cabecera = antes;
         m_leida = leidaAntes;
         return desdeError(e);
-    }
-    if (m_datos && m_datos->Transaccion()) {
-        // A frame with a transaction of its own commits after the request.
-        try {
-            m_datos->PublicarPendiente();
-            m_datos->Confirmar();
-        } catch (const DbError &e) {
-            avisarError(e, LugarError{kMensajeDatosParticulares, {}, true});
-        }
     }
     DocumentoGuardado = true;
     if (AlGuardar)
@@ -797,9 +785,8 @@ Resultado Cotizacion::guardar()
         }
     }
 
-    Transaction &trDatos = m_datos && m_datos->Transaccion() ? *m_datos->Transaccion() : m_trTrans;
     Query requeridos(
-        trDatos,
+        m_trTrans,
         QStringLiteral(
             "SELECT A.DP_COT_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO FROM QZRQ_DP_COT A "
             "INNER JOIN QZRQ_LIBRES_COT B ON (A.NOMBRE = B.NOMBRE) "

@@ -69,17 +69,10 @@ void AsignarCuentasDocumento(Transaction &tr, int doctoRqId, bool asignar)
 
 void DevolverCantidadesRequisicion(Transaction &lectura, Transaction &tr, int doctoRqId)
 {
-    for (const auto &[lineaId, cantidad] : DoctosRqDet(lectura).Cantidades(doctoRqId)) {
-        Query fuente(lectura,
-                     QStringLiteral("SELECT L.DOCTO_RQ_DET_FTE_ID FROM QZRQ_DOCTOS_RQ_LIGAS_DET L "
-                                    "WHERE L.DOCTO_RQ_DET_DEST_ID = :DOCTO_RQ_DET_DEST_ID"));
-        fuente.bind(QStringLiteral("DOCTO_RQ_DET_DEST_ID"), lineaId).execute();
-        if (fuente.eof())
-            continue;
-        const int origenId = fuente.field(0).asInt();
-        fuente.close();
-        DoctosRqDet(tr).DevolverACotizar(origenId, cantidad);
-    }
+    DoctosRqDet leidas(lectura);
+    for (const auto &[lineaId, cantidad] : leidas.Cantidades(doctoRqId))
+        if (const std::optional<int> origenId = leidas.LineaDeRequisicion(lineaId))
+            DoctosRqDet(tr).DevolverACotizar(*origenId, cantidad);
 }
 
 } // namespace rq::cotizaciones

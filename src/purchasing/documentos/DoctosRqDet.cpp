@@ -204,15 +204,22 @@ void DoctosRqDet::DevolverACotizar(int doctoRqDetId, const Decimal &unidades)
         AnularCotizadas(doctoRqDetId);
 }
 
-std::optional<DoctosRqDet::Origen> DoctosRqDet::OrigenConBloqueo(int cotizacionDetId)
+std::optional<int> DoctosRqDet::LineaDeRequisicion(int cotizacionDetId)
 {
     Query liga(m_tr, QStringLiteral("SELECT L.DOCTO_RQ_DET_FTE_ID FROM QZRQ_DOCTOS_RQ_LIGAS_DET L "
                                     "WHERE L.DOCTO_RQ_DET_DEST_ID = :DOCTO_RQ_DET_DEST_ID"));
     liga.bind(QStringLiteral("DOCTO_RQ_DET_DEST_ID"), cotizacionDetId).execute();
     if (liga.eof())
         return std::nullopt;
-    const int origenId = liga.field(0).asInt();
-    liga.close();
+    return liga.field(0).asInt();
+}
+
+std::optional<DoctosRqDet::Origen> DoctosRqDet::OrigenConBloqueo(int cotizacionDetId)
+{
+    const std::optional<int> linea = LineaDeRequisicion(cotizacionDetId);
+    if (!linea)
+        return std::nullopt;
+    const int origenId = *linea;
     Query q(m_tr, QStringLiteral("SELECT L.CANTIDAD, L.CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET L "
                                  "WHERE L.DOCTO_RQ_DET_ID = :DOCTO_RQ_DET_ID WITH LOCK"));
     q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), origenId).execute();

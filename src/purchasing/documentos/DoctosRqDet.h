@@ -87,6 +87,9 @@ public:
     // A request gives `unidades` back to the requisition line (read under a no-wait lock):
     // its quoted units go down by them, never below 0, and no copy takes anything of it.
     void DevolverACotizar(int doctoRqDetId, const Decimal &unidades);
+    // The requisition line a request line was copied from (its link row); nullopt for a line
+    // typed into the request.
+    std::optional<int> LineaDeRequisicion(int cotizacionDetId);
     // The requisition line a request line took its units from (its link row), read under a
     // no-wait lock: its quantity and the units already put into requests. nullopt for a line
     // typed into the request, or whose requisition line is gone.

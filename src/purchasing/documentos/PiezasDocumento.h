@@ -32,9 +32,9 @@ public:
     virtual void ConfigurarPantalla() = 0;
 };
 
-// The custom-field frame of a document ("Datos particulares"): its values live either in the
-// document's own transaction, committed with the document, or in a transaction of their own,
-// committed after it.
+// The custom-field frame of a document ("Datos particulares"): its values are written in the
+// document's transaction, so that the document's save commits them with it, all or nothing, and
+// its rollback drops them.
 class DatosParticulares
 {
 public:
@@ -43,14 +43,11 @@ public:
     // Builds the frame again for the document: the missing value rows are created and the
     // values shown, editable or read-only.
     virtual void Recrear(int doctoId, bool editable) = 0;
-    // Posts a pending edit of a value. False when the server refused it (the user was told).
+    // Posts a pending edit of a value into the document's transaction. False when the server
+    // refused it (the user was told); the edit stays pending.
     virtual bool PublicarPendiente() = 0;
-    // The frame's own transaction, where its values are read before they are committed; null
-    // when the frame works in the document's transaction.
-    virtual Transaction *Transaccion() = 0;
-    // Commits the frame's own transaction (nothing when it works in the document's).
-    virtual void Confirmar() = 0;
-    // The document is being discarded or the window closes: drops what was not committed.
+    // The document is being discarded or the window closes: an edit not posted is dropped (what
+    // was posted goes with the document's rollback).
     virtual void Descartar() = 0;
 };
 

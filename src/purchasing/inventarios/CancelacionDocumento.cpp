@@ -62,6 +62,9 @@ QString CancelacionDocumento::Pregunta(const DocumentoRelacionado &d)
 void CancelacionDocumento::CancelarDoctoRelacionado(const DocumentoRelacionado &d)
 {
     m_tr.ensureStarted();
+    // The host document and every line it gives back to change together: a failure halfway
+    // leaves the window's transaction as it was.
+    Savepoint cancelar(m_tr, QStringLiteral("CANCELAR_RELACIONADO"));
     if (d.tipo() == QLatin1String("IN")) {
         const int concepto = ConceptosIn(m_tr).IdPorNombre(d.documento);
         const DoctosIn::Documento documento = DoctosIn(m_tr).PorFolio(d.folio, concepto);
@@ -70,6 +73,7 @@ void CancelacionDocumento::CancelarDoctoRelacionado(const DocumentoRelacionado &
         if (documento.id == 0)
             throw EErrorQZ(QStringLiteral("El documento no existe: ") + d.folio);
         DevolverCantidadSurtida(documento.id, d.folio, concepto);
+        cancelar.release();
         return;
     }
     if (m_origen == Origen::Requisicion)
@@ -83,6 +87,7 @@ void CancelacionDocumento::CancelarDoctoRelacionado(const DocumentoRelacionado &
     if (estatus == QLatin1String("C"))
         throw EErrorQZ(kYaCancelado);
     DevolverCantidadOrdenada((*orden)[QStringLiteral("DOCTO_CM_ID")].asInt(), d.folio);
+    cancelar.release();
 }
 
 void CancelacionDocumento::DevolverCantidadSurtida(int doctoInId, const QString &folio,

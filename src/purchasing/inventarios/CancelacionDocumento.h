@@ -34,8 +34,9 @@ public:
     static QString Pregunta(const DocumentoRelacionado &d);
 
     // Finds the host document again and refuses a cancelled or received one (EErrorQZ), cancels
-    // it and gives its units back. On the requisition side a purchase order does nothing.
-    // Throws EErrorQZ and DbError; commits nothing.
+    // it and gives its units back, under one savepoint of the window's transaction: a refusal
+    // or a failure halfway leaves that transaction as it was. On the requisition side a
+    // purchase order does nothing. Throws EErrorQZ and DbError; commits nothing.
     void CancelarDoctoRelacionado(const DocumentoRelacionado &d);
 
 private:

@@ -150,6 +150,17 @@ Resultado DoctoInventarios::PonerCantidad(int fila, const Decimal &unidades)
     return Resultado::Bien();
 }
 
+Resultado DoctoInventarios::PonerCantidadTecleada(int fila, const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return Resultado::Rechazo(QString());
+    Decimal unidades;
+    if (const Resultado r = LeerUnidades(texto, QStringLiteral("La cantidad a surtir"), &unidades);
+        !r.ok)
+        return r;
+    return PonerCantidad(fila, unidades);
+}
+
 void DoctoInventarios::PonerSeleccion(int fila, bool seleccionado)
 {
     m_renglones.at(size_t(fila)).seleccionado = seleccionado;

@@ -4,7 +4,9 @@
 #include "common/modulo/Modulo.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimiteTexto.h"
+#include "common/textos/LimitesCaptura.h"
 #include "common/textos/TextRoutines.h"
+#include "db/Formats.h"
 #include "db/Transaction.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/documentos/DoctosRq.h"
@@ -74,6 +76,18 @@ Decimal TecleadasDeRenglon(const Decimal &renglon, const Decimal &contenido, boo
     if (unidadCompra || !(contenido > Decimal(0)))
         return renglon;
     return (renglon * contenido).rounded(5);
+}
+
+Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unidades)
+{
+    Decimal leidas;
+    if (!formats::parseNumber(texto.trimmed(), &leidas))
+        return Resultado::Rechazo(mensajeNumeroNoValido(campo));
+    if (!cabeEnColumna(leidas, kNumUnidades))
+        return Resultado::Rechazo(
+            mensajeExcedeColumna(campo.left(1).toLower() + campo.mid(1), kNumUnidades));
+    *unidades = leidas;
+    return Resultado::Bien();
 }
 
 Faltantes RevisarExistencias(Transaction &tr, Origen origen, int almacenId,

@@ -109,6 +109,13 @@ UnidadesSurtido ConvertirUnidades(const Decimal &tecleadas, const Decimal &conte
 // The typed units that make `renglon` units of the line.
 Decimal TecleadasDeRenglon(const Decimal &renglon, const Decimal &contenido, bool unidadCompra);
 
+// Units typed in the inventory and lot dialogs, read as every figure of the system is read
+// (formats::parseNumber: "." for decimals, a comma only between groups of three digits, so
+// "1,5" is refused and never read as 15) and within what a quantity column holds. `campo`
+// names the field with its article ("La cantidad a surtir"), for the refusals of
+// mensajeNumeroNoValido and mensajeExcedeColumna. An empty text is not a number either.
+Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unidades);
+
 // The line being written (from 1) of how many.
 using Progreso = std::function<void(int actual, int total)>;
 

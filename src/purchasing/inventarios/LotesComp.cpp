@@ -3,6 +3,7 @@
 #include "common/host/ServiciosHost.h"
 #include "db/Formats.h"
 #include "db/Transaction.h"
+#include "purchasing/inventarios/GeneracionInventario.h"
 #include "purchasing/inventarios/TablasInventario.h"
 
 #include <map>
@@ -48,6 +49,19 @@ LotesComp::Lote LotesComp::Nuevo() const
     if (!Decimal::tryParse(m_unidades.trimmed(), &lote.unidades))
         lote.unidades = Decimal(1);
     return lote;
+}
+
+Resultado LotesComp::PublicarTecleado(Lote lote, const QString &unidades)
+{
+    if (unidades.trimmed().isEmpty()) {
+        lote.unidades = Decimal(0);
+    } else if (Resultado r =
+                   LeerUnidades(unidades, QStringLiteral("La cantidad del lote"), &lote.unidades);
+               !r.ok) {
+        r.tipo = cotizaciones::TipoMensaje::Advertencia;
+        return r;
+    }
+    return Publicar(std::move(lote));
 }
 
 Resultado LotesComp::Publicar(Lote lote)

@@ -101,7 +101,8 @@ ArchivosCotizacion::ArchivosCotizacion(Transaction &tr)
 
 void ArchivosCotizacion::Abrir(int doctoRqId, bool editable)
 {
-    QuitarCopiasSinLiga();
+    // Read again in the window's transaction: a row it still holds keeps its file.
+    QuitarCopiasSinLiga(m_tr);
     m_doctoRqId = doctoRqId;
     Query q(m_tr);
     cargar(*ArchivosDocto(m_tr).Abrir(q, doctoRqId));
@@ -113,28 +114,42 @@ void ArchivosCotizacion::Cerrar()
     cancelar();
     vaciar();
     permitir(false, false, false);
-    QuitarCopiasSinLiga();
+    try {
+        // The window's transaction is rolled back next: only what is committed keeps a file.
+        Transaction guardado(m_tr.database(), Transaction::Mode::ReadCommittedReadOnly);
+        QuitarCopiasSinLiga(guardado);
+    } catch (const DbError &e) {
+        avisarNoRevisadas(e);
+    }
+    m_copiados.clear();
 }
 
-void ArchivosCotizacion::QuitarCopiasSinLiga()
+void ArchivosCotizacion::QuitarCopiasSinLiga(Transaction &lectura)
 {
     if (m_copiados.isEmpty())
         return;
     try {
-        // What is committed, whatever the window's transaction still holds.
-        Transaction guardado(m_tr.database(), Transaction::Mode::ReadCommittedReadOnly);
-        ArchivosDocto tabla(guardado);
-        for (const QString &ruta : std::as_const(m_copiados))
-            if (!tabla.RutaLigada(ruta))
+        ArchivosDocto tabla(lectura);
+        QStringList ligados;
+        for (const QString &ruta : std::as_const(m_copiados)) {
+            if (tabla.RutaLigada(ruta))
+                ligados << ruta;
+            else
                 QFile::remove(ruta);
+        }
+        m_copiados = ligados;
     } catch (const DbError &e) {
-        // Unchecked copies stay: a file too many is better than a stored row without its file.
-        avisarError(e, {QStringLiteral("No fue posible revisar los archivos copiados al "
-                                       "repositorio; quedan en él."),
-                        {},
-                        true});
+        avisarNoRevisadas(e);
     }
-    m_copiados.clear();
+}
+
+void ArchivosCotizacion::avisarNoRevisadas(const DbError &e)
+{
+    // Unchecked copies stay: a file too many is better than a stored row without its file.
+    avisarError(e, {QStringLiteral("No fue posible revisar los archivos copiados al "
+                                   "repositorio; quedan en él."),
+                    {},
+                    true});
 }
 
 ArchivosCotizacion::Repositorio ArchivosCotizacion::CarpetaRepositorio()

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 namespace rq {
+class DbError;
 class Transaction;
 }
 
@@ -66,14 +67,17 @@ public:
     static bool EsEjecutable(const QString &ruta);
 
 private:
-    // The files this window copied into the folder that no stored row names (the request was
-    // left unsaved, or the row went before the save) are removed; checked against what is
-    // committed, so the copies of a saved request stay.
-    void QuitarCopiasSinLiga();
+    // The files this window copied into the folder that no row read in `lectura` names (the
+    // request was left unsaved, or the row went before the save) are removed; those still
+    // named stay, and stay tracked. Closing reads what is committed, since the window's
+    // transaction is rolled back next; reading the rows again reads that transaction, which
+    // may still hold rows it posted.
+    void QuitarCopiasSinLiga(Transaction &lectura);
+    void avisarNoRevisadas(const DbError &e);
 
     Transaction &m_tr;
     int m_doctoRqId = 0;
-    QStringList m_copiados; // copied since the last check
+    QStringList m_copiados; // copied by this window and not found unnamed yet
 };
 
 } // namespace rq::notificaciones

@@ -430,6 +430,11 @@ bool Requisicion::GuardarRequisicion()
             reglas().PuedeGuardar(m_lineas->Renglones(), campo(QStringLiteral("FECHA")).asDate())))
         return false;
     m_lineas->CancelarRenglonVacio();
+    // The custom-field values are written before the save, in the requisition's transaction:
+    // they are committed with it (a refused save keeps them for the next one; leaving rolls
+    // them back). A value the server refuses refuses the save; the user was told why.
+    if (m_datos && !m_datos->PublicarPendiente())
+        return false;
 
     // Everything from the folio on is undone together when a later step refuses or fails:
     // no consecutive is spent and the document keeps its temporary folio.
@@ -454,16 +459,6 @@ bool Requisicion::GuardarRequisicion()
         return false;
     }
 
-    if (m_datos) {
-        try {
-            m_datos->PublicarPendiente();
-            m_datos->Confirmar();
-        } catch (const DbError &e) {
-            // The values stay in the frame; the document itself is saved, and the user is told
-            // that its custom-field values were not.
-            avisarError(e);
-        }
-    }
     DocumentoGuardado = true;
     return true;
 }
@@ -498,13 +493,9 @@ bool Requisicion::guardar()
         m_cabecera.insert(QStringLiteral("FECHA_HORA_ULT_MODIF"), QDateTime::currentDateTime());
     }
 
-    // A custom-field value that cannot be posted fails the save (its DbError reaches the
-    // caller's handler): the required-field check below must see what the user typed.
-    if (m_datos)
-        m_datos->PublicarPendiente();
-    Transaction &trDatos = m_datos && m_datos->Transaccion() ? *m_datos->Transaccion() : m_trTrans;
+    // The custom-field values were posted before the save: the check sees what the user typed.
     Query requeridos(
-        trDatos,
+        m_trTrans,
         QStringLiteral("SELECT A.DP_REQ_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO "
                        "FROM QZRQ_DP_REQ A "
                        "INNER JOIN QZRQ_LIBRES_REQ B ON (A.NOMBRE = B.NOMBRE) "

@@ -158,6 +158,17 @@ QStringList spDBNueva2()
     return statements;
 }
 
+QString procedureRefreshStatement(const QString &name)
+{
+    QString statement = objectStatement(QStringLiteral("PROCEDURE"), name);
+    // objectStatement() has checked that the code, after its comments, starts with CREATE.
+    static const QRegularExpression create(
+        QStringLiteral("^((\\s|--[^\\n]*(\\n|$)|/\\*.*?\\*/)*)CREATE\\s+PROCEDURE\\b"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    statement.replace(create, QStringLiteral("\\1CREATE OR ALTER PROCEDURE"));
+    return statement;
+}
+
 QStringList spDBNueva3()
 {
     return splitScript(readResource(resourceFolder + QStringLiteral("spDBNueva3.sql")));

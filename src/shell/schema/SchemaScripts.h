@@ -36,6 +36,12 @@ QStringList spDBNueva1();
 QStringList spDBNueva2();
 QStringList spDBNueva3();
 
+// The procedure `name` of the second script as one "CREATE OR ALTER PROCEDURE" statement with
+// the script's body: run on a schema made before that body changed, it brings the body and
+// keeps the procedure's grants; on one that has it already it changes nothing. Throws DbError
+// when the procedure's file is missing or breaks the rules of its folder.
+QString procedureRefreshStatement(const QString &name);
+
 // A block that recomputes the statistics of every index on the module's tables. The server
 // keeps an index's selectivity as it was when the index was made or last measured; indexes
 // made on empty tables look useless to it once the company has data. Run where the schema is

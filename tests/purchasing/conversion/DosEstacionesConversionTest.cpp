@@ -2,14 +2,12 @@
 #include "db/DbError.h"
 #include "purchasing/cotizaciones/UnidadesCotizadas.h"
 #include "tests/purchasing/conversion/ConversionFixture.h"
+#include "tests/support/ProcesoHijo.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <map>
 #include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace rq::test {
 namespace {
@@ -110,63 +108,22 @@ enum class Fase {
 };
 
 // A workstation in a child process: it attaches, converts up to `fase` (10 and 4 units of the
-// first and last lines) and stays, holding its attachment and transaction, until it is killed
-// with SIGKILL. Nothing here waits on a clock: the parent blocks on the child's report.
-class EstacionHija
+// first and last lines) and stays, holding its attachment and transaction, until it is killed.
+std::unique_ptr<ProcesoHijo> estacionHija(const ConnectParams &params, int req,
+                                          const std::vector<int> &lineas, Fase fase)
 {
-public:
-    EstacionHija(const ConnectParams &params, int req, const std::vector<int> &lineas, Fase fase)
-    {
-        int aviso[2];
-        if (::pipe(aviso) != 0)
-            throw std::runtime_error("pipe");
-        m_pid = ::fork();
-        if (m_pid < 0)
-            throw std::runtime_error("fork");
-        if (m_pid == 0) {
-            ::close(aviso[0]);
-            QByteArray texto = "lista";
-            std::unique_ptr<Estacion> estacion;
-            try {
-                estacion = std::make_unique<Estacion>(params, req, lineas);
-                if (!estacion->abrir())
-                    texto = "abrir: " + estacion->mensaje.toUtf8();
-                else if (fase != Fase::DialogoAbierto && !estacion->guardar({{0, 10}, {2, 4}}))
-                    texto = "guardar: " + estacion->mensaje.toUtf8();
-                else if (fase == Fase::CotizacionAbierta && !estacion->crear())
-                    texto = "crear: " + estacion->mensaje.toUtf8();
-            } catch (const std::exception &e) {
-                texto = QByteArray("error: ") + e.what();
-            }
-            texto.replace('\n', ' ');
-            texto += '\n';
-            (void)!::write(aviso[1], texto.constData(), size_t(texto.size()));
-            for (;;)
-                ::pause(); // the attachment and its transaction stay until the kill
-        }
-        ::close(aviso[1]);
-        char c = 0;
-        while (::read(aviso[0], &c, 1) == 1 && c != '\n')
-            informe.append(c);
-        ::close(aviso[0]);
-    }
-    ~EstacionHija() { matar(); }
-
-    // The program killed, as a crash or "End task" would: no rollback of ours runs.
-    void matar()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        int estado = 0;
-        ::waitpid(m_pid, &estado, 0);
-        m_pid = 0;
-    }
-
-    QByteArray informe; // "lista" once the child holds what `fase` asks
-private:
-    pid_t m_pid = 0;
-};
+    return std::make_unique<ProcesoHijo>([=]() -> QByteArray {
+        // Never freed: the child keeps it, with its transaction, until the kill.
+        auto *estacion = new Estacion(params, req, lineas);
+        if (!estacion->abrir())
+            return "abrir: " + estacion->mensaje.toUtf8();
+        if (fase != Fase::DialogoAbierto && !estacion->guardar({{0, 10}, {2, 4}}))
+            return "guardar: " + estacion->mensaje.toUtf8();
+        if (fase == Fase::CotizacionAbierta && !estacion->crear())
+            return "crear: " + estacion->mensaje.toUtf8();
+        return "lista";
+    });
+}
 
 // Two workstations of a buyer on one requisition (10, 5 and 4 units) with unit control on.
 class DosEstacionesConversionTest : public ConversionTest
@@ -346,7 +303,7 @@ struct Escena
 {
     Estacion &a;
     Estacion &b;
-    std::function<std::unique_ptr<EstacionHija>(Fase)> hija;
+    std::function<std::unique_ptr<ProcesoHijo>(Fase)> hija;
 };
 
 TEST_F(DosEstacionesConversionTest, NoUnitsAreLeftQuotedWithoutARequestThatHoldsThem)
@@ -448,8 +405,7 @@ TEST_F(DosEstacionesConversionTest, NoUnitsAreLeftQuotedWithoutARequestThatHolds
             Estacion a(comprador(), requisicion, lineas);
             Estacion b(comprador(), requisicion, lineas);
             Escena escena{a, b, [&](Fase fase) {
-                              return std::make_unique<EstacionHija>(comprador(), requisicion,
-                                                                    lineas, fase);
+                              return estacionHija(comprador(), requisicion, lineas, fase);
                           }};
             caso.pasos(escena);
         } // every workstation closed; a killed one is gone for good

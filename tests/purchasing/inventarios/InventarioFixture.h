@@ -138,6 +138,18 @@ protected:
         tr.commit();
     }
 
+    // From here on the server refuses to tick the reactive's line ("Renglón bloqueado para
+    // marcar."), as a failure halfway through "Marcar todos los  registros".
+    void rechazarMarcaDelReactivo()
+    {
+        for (const char *sql :
+             {"CREATE EXCEPTION EX_PRUEBA_MARCA 'Renglón bloqueado para marcar.'",
+              "CREATE TRIGGER PRUEBA_MARCA_BU FOR QZRQ_DOCTOS_RQ_DET ACTIVE BEFORE UPDATE "
+              "POSITION 5 AS BEGIN IF (NEW.ARTICULO_ID = 955 AND NEW.SELECCIONADO = 'S' AND "
+              "OLD.SELECCIONADO = 'N') THEN EXCEPTION EX_PRUEBA_MARCA; END"})
+            exec(sql);
+    }
+
     // A committed document of kind `tipo`, open, without levels, dated today.
     void documento(int id, const QString &folio, const QString &tipo)
     {

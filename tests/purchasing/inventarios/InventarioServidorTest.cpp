@@ -2,13 +2,11 @@
 #include "db/DbError.h"
 #include "purchasing/inventarios/CancelacionDocumento.h"
 #include "tests/purchasing/inventarios/InventarioFixture.h"
+#include "tests/support/ProcesoHijo.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <map>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace rq::test {
 namespace {
@@ -189,65 +187,20 @@ TEST_F(InventarioServidorTest, TwoWorkstationsCannotBothIssueTheLastUnitsOfAnArt
               Decimal(0));
 }
 
-// A workstation in a child process: it attaches as the buyer with its own module state, does
-// `trabajo` in one transaction and stays, holding its attachment and that transaction, until it
-// is killed with SIGKILL, as a crash or "End task" would end the program. Nothing here waits on
-// a clock: the parent blocks on the child's report.
-class EstacionHija
+// A workstation of the buyer in a child process, with its own attachment and module state: it
+// does `trabajo` in one transaction and stays, holding both, until it is killed.
+using TrabajoHija = std::function<QByteArray(Modulo &, Transaction &)>;
+std::unique_ptr<ProcesoHijo> estacionHija(const ConnectParams &params, const TrabajoHija &trabajo)
 {
-public:
-    using Trabajo = std::function<QByteArray(Modulo &, Transaction &)>;
-
-    EstacionHija(const ConnectParams &params, const Trabajo &trabajo)
-    {
-        int aviso[2];
-        if (::pipe(aviso) != 0)
-            throw std::runtime_error("pipe");
-        m_pid = ::fork();
-        if (m_pid < 0)
-            throw std::runtime_error("fork");
-        if (m_pid == 0) {
-            ::close(aviso[0]);
-            QByteArray texto;
-            try {
-                auto modulo = std::make_unique<Modulo>();
-                modulo->IBDatabase1.attach(params);
-                modulo->setUsuario(1, QStringLiteral("COMPRADOR"));
-                auto tr = std::make_unique<Transaction>(modulo->IBDatabase1);
-                texto = trabajo(*modulo, *tr);
-                modulo.release(); // kept, with its transaction, until the kill
-                tr.release();
-            } catch (const std::exception &e) {
-                texto = QByteArray("error: ") + e.what();
-            }
-            texto.replace('\n', ' ');
-            texto += '\n';
-            (void)!::write(aviso[1], texto.constData(), size_t(texto.size()));
-            for (;;)
-                ::pause();
-        }
-        ::close(aviso[1]);
-        char c = 0;
-        while (::read(aviso[0], &c, 1) == 1 && c != '\n')
-            informe.append(c);
-        ::close(aviso[0]);
-    }
-    ~EstacionHija() { matar(); }
-
-    void matar()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        int estado = 0;
-        ::waitpid(m_pid, &estado, 0);
-        m_pid = 0;
-    }
-
-    QByteArray informe; // "lista" once the child holds what it was asked to
-private:
-    pid_t m_pid = 0;
-};
+    return std::make_unique<ProcesoHijo>([=]() -> QByteArray {
+        // Never freed: the child keeps them until the kill.
+        auto *modulo = new Modulo;
+        modulo->IBDatabase1.attach(params);
+        modulo->setUsuario(1, QStringLiteral("COMPRADOR"));
+        auto *tr = new Transaction(modulo->IBDatabase1);
+        return trabajo(*modulo, *tr);
+    });
+}
 
 // A requisition's units as the buyer issues them and gives them back, whatever unit they are
 // typed in and however many documents and workstations take part: each line's supplied units
@@ -307,9 +260,9 @@ TEST_F(InventarioServidorTest, UnitBookkeepingOfIssuesAndCancellations)
                              "ART_DISCRETO_ID = :ID",
                              loteId);
         }
-        std::unique_ptr<EstacionHija> hija(const EstacionHija::Trabajo &trabajo)
+        std::unique_ptr<ProcesoHijo> hija(const TrabajoHija &trabajo)
         {
-            return std::make_unique<EstacionHija>(t.comprador(), trabajo);
+            return estacionHija(t.comprador(), trabajo);
         }
     };
     const auto numero = [](const char *texto) { return Decimal::parse(QString::fromLatin1(texto)); };
@@ -454,6 +407,16 @@ TEST_F(InventarioServidorTest, UnitBookkeepingOfIssuesAndCancellations)
              EXPECT_FALSE(corto.ok);
              EXPECT_FALSE(corto.intentado);
              ASSERT_TRUE(tr.active()) << mensajes(corto).toStdString();
+             {
+                 // While the user makes the choice the run holds no article: another
+                 // workstation may issue it meanwhile.
+                 Transaction trB(*e.b);
+                 Query q(trB, QStringLiteral("SELECT ARTICULO_ID FROM ARTICULOS WHERE "
+                                             "ARTICULO_ID = 951 WITH LOCK"));
+                 EXPECT_NO_THROW(q.execute());
+                 q.close();
+                 trB.rollback();
+             }
              // The dialog, still open, offers its choice on what is left.
              ASSERT_TRUE(d.Guardar([](const QStringList &) { return QStringLiteral("1"); },
                                    &corto.faltantes)

@@ -275,12 +275,7 @@ TEST_F(InventarioTest, WithoutTheSupplyPreferenceSupplyStaysControlled)
 // line takes back the others and leaves the list and the window's transaction as they were.
 TEST_F(InventarioTest, MarkingAllLinesIsOneStep)
 {
-    for (const char *sql :
-         {"CREATE EXCEPTION EX_PRUEBA_MARCA 'Renglón bloqueado para marcar.'",
-          "CREATE TRIGGER PRUEBA_MARCA_BU FOR QZRQ_DOCTOS_RQ_DET ACTIVE BEFORE UPDATE POSITION 5 "
-          "AS BEGIN IF (NEW.ARTICULO_ID = 955 AND NEW.SELECCIONADO = 'S' AND "
-          "OLD.SELECCIONADO = 'N') THEN EXCEPTION EX_PRUEBA_MARCA; END"})
-        exec(sql);
+    rechazarMarcaDelReactivo();
     Transaction tr(modulo.IBDatabase1);
     DoctoInventarios d(tr, modulo, Origen::Requisicion);
     d.DoctoRqId = kReq;
@@ -746,6 +741,77 @@ TEST_F(InventarioTest, LotRulesOfTheLotDialog)
     }
 }
 
+// Units typed in the inventory dialog's grid and in the lot dialog are read as every figure of
+// the system: "." for decimals and a comma only between groups of three digits. Anything else
+// is refused with the field's message, never read as another number ("1,5" is not 15).
+TEST_F(InventarioTest, TypedUnitsAreReadOneWayOrRefused)
+{
+    const QString cantidadNoValida = QStringLiteral(
+        "La cantidad a surtir no es un número: use el punto para los decimales y la coma solo "
+        "para separar miles (1,250.50).");
+    const QString loteNoValido = QStringLiteral(
+        "La cantidad del lote no es un número: use el punto para los decimales y la coma solo "
+        "para separar miles (1,250.50).");
+    const QString masQuePendientes =
+        QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por cotizar.");
+    struct Caso
+    {
+        const char *texto;
+        // The grid of the requisition's dialog (10 units of Hojas pending): the units the line
+        // takes, or its refusal.
+        const char *renglon;
+        QString mensajeRenglon;
+        // The lot dialog: the units posted, or the refusal.
+        const char *lote;
+        QString mensajeLote;
+    };
+    const Caso casos[] = {
+        {"2.5", "2.5", {}, "2.5", {}},
+        {" 7 ", "7", {}, "7", {}},
+        {"1,5", nullptr, cantidadNoValida, nullptr, loteNoValido},
+        {"0,125", nullptr, cantidadNoValida, nullptr, loteNoValido},
+        {"1.234,5", nullptr, cantidadNoValida, nullptr, loteNoValido},
+        {"tres", nullptr, cantidadNoValida, nullptr, loteNoValido},
+        // Thousands are read as thousands: more than the line has pending.
+        {"1,000", nullptr, masQuePendientes, "1000", {}},
+        {"12345678901234", nullptr,
+         QStringLiteral(
+             "El máximo permitido para la cantidad a surtir es 9,999,999,999,999.99999."),
+         nullptr,
+         QStringLiteral(
+             "El máximo permitido para la cantidad del lote es 9,999,999,999,999.99999.")},
+        {"", nullptr, {}, nullptr, QStringLiteral("Las unidades están incorrectas.")},
+    };
+    Transaction tr(modulo.IBDatabase1);
+    DoctoInventarios d(tr, modulo, Origen::Requisicion);
+    d.DoctoRqId = kReq;
+    ASSERT_TRUE(d.FormShow(false).ok);
+    const int f = fila(d, lineaReq[0]);
+    inventarios::LotesComp lotes(tr);
+    lotes.Abrir(QStringLiteral("Reactivo"), QStringLiteral("10"), QStringLiteral("LT"), kReactivo,
+                lineaReq[2], kGeneral);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        ASSERT_TRUE(d.PonerCantidad(f, Decimal(1)).ok);
+        const inventarios::Resultado r = d.PonerCantidadTecleada(f, QString::fromUtf8(c.texto));
+        EXPECT_EQ(r.ok, c.renglon != nullptr);
+        EXPECT_EQ(r.mensaje, c.mensajeRenglon);
+        EXPECT_EQ(d.Renglones()[size_t(f)].aSurtir,
+                  Decimal::parse(QString::fromLatin1(c.renglon ? c.renglon : "1")));
+
+        inventarios::LotesComp::Lote l = lotes.Nuevo();
+        l.clave = QStringLiteral("L-01");
+        const std::size_t antes = lotes.Lotes().size();
+        const inventarios::Resultado p = lotes.PublicarTecleado(l, QString::fromUtf8(c.texto));
+        EXPECT_EQ(p.ok, c.lote != nullptr);
+        EXPECT_EQ(p.mensaje, c.mensajeLote);
+        ASSERT_EQ(lotes.Lotes().size(), antes + (c.lote ? 1 : 0));
+        if (c.lote)
+            EXPECT_EQ(lotes.Lotes().back().unidades, Decimal::parse(QString::fromLatin1(c.lote)));
+    }
+    tr.rollback();
+}
+
 TEST_F(InventarioTest, LotDialogPostsFooterAndCancel)
 {
     Transaction tr(modulo.IBDatabase1);
@@ -784,6 +850,45 @@ TEST_F(InventarioTest, LotDialogPostsFooterAndCancel)
 }
 
 // ---------------------------------------------------------------- cancelling
+
+// The cancellation and every line it gives back are one step: when giving back to the second
+// line fails, the window's transaction holds neither the cancelled document nor the first
+// line's give-back, and a later commit stores nothing of it.
+TEST_F(InventarioTest, ACancellationThatFailsHalfwayLeavesNothing)
+{
+    const Movimiento m = mover(Origen::Requisicion, kReq, [&](DoctoInventarios &d) {
+        elegir(d, lineaReq[0], "4");
+        elegir(d, lineaReq[1], "1");
+    });
+    ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+    for (const char *sql :
+         {"CREATE EXCEPTION EX_PRUEBA_DEVOLVER 'Renglón bloqueado para devolver.'",
+          "CREATE TRIGGER PRUEBA_DEVOLVER_BU FOR QZRQ_DOCTOS_RQ_DET ACTIVE BEFORE UPDATE "
+          "POSITION 5 AS BEGIN IF (NEW.ARTICULO_ID = 954 AND NEW.CANTIDAD_SURT < "
+          "OLD.CANTIDAD_SURT) THEN EXCEPTION EX_PRUEBA_DEVOLVER; END"})
+        exec(sql);
+    Transaction tr(modulo.IBDatabase1);
+    EXPECT_THROW(inventarios::CancelacionDocumento(tr, modulo, Origen::Requisicion)
+                     .CancelarDoctoRelacionado(
+                         {QStringLiteral("Salida por consumo"), m.generacion.FolioInventario}),
+                 DbError);
+    // What the window's transaction holds now.
+    ASSERT_TRUE(tr.active());
+    Query canceladas(tr, QStringLiteral("SELECT COUNT(*) FROM DOCTOS_IN WHERE CANCELADO = 'S'"));
+    canceladas.execute();
+    EXPECT_EQ(canceladas.field(0).asInt(), 0);
+    canceladas.close();
+    Query surtidas(tr, QStringLiteral("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                                      "DOCTO_RQ_DET_ID = :ID"));
+    surtidas.bind(QStringLiteral("ID"), lineaReq[0]).execute();
+    EXPECT_EQ(surtidas.field(0).asDecimal(), Decimal(4));
+    surtidas.close();
+    tr.commit();
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM DOCTOS_IN WHERE CANCELADO = 'S'"), 0);
+    EXPECT_EQ(decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                      lineaReq[0]),
+              Decimal(4));
+}
 
 TEST_F(InventarioTest, CancellingAnExitGivesItsUnitsBackToTheLinesOfItsArticle)
 {

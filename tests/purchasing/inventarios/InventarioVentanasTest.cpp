@@ -245,12 +245,7 @@ TEST_F(InventarioVentanasTest, AShortageTheRunFindsKeepsTheDialogOpenWithItsChoi
 
 TEST_F(InventarioVentanasTest, AMarkThatFailsIsToldAndLeavesTheLinesAsTheyWere)
 {
-    for (const char *sql :
-         {"CREATE EXCEPTION EX_PRUEBA_MARCA 'Renglón bloqueado para marcar.'",
-          "CREATE TRIGGER PRUEBA_MARCA_BU FOR QZRQ_DOCTOS_RQ_DET ACTIVE BEFORE UPDATE POSITION 5 "
-          "AS BEGIN IF (NEW.ARTICULO_ID = 955 AND NEW.SELECCIONADO = 'S' AND "
-          "OLD.SELECCIONADO = 'N') THEN EXCEPTION EX_PRUEBA_MARCA; END"})
-        exec(sql);
+    rechazarMarcaDelReactivo();
     TfmRequisiciones &w = requisiciones->ventana();
     w.documento().DoctoRqId = kReq;
     w.show();

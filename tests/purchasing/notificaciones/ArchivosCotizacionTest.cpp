@@ -13,6 +13,20 @@ using namespace rq::notificaciones;
 
 namespace {
 
+// A new request with its linked files, as the request window starts one.
+struct SolicitudNueva
+{
+    explicit SolicitudNueva(Modulo &modulo)
+        : c(modulo)
+        , archivos(c.trTrans())
+    {
+        c.setArchivos(&archivos);
+        c.FormShow();
+    }
+    cotizaciones::Cotizacion c;
+    ArchivosCotizacion archivos;
+};
+
 class ArchivosCotizacionTest : public test::NotificacionTest
 {
 protected:
@@ -75,10 +89,7 @@ TEST_F(ArchivosCotizacionTest, AFileOfTheSameNameNeverReplacesAnother)
     ArchivosCotizacion a(tr);
     a.Abrir(0, true);
     // Another request's file already in the folder.
-    QFile existente(repositorio + QStringLiteral("/oferta.pdf"));
-    ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
-    existente.write("de la otra solicitud");
-    existente.close();
+    archivo(QStringLiteral("oferta.pdf"), "de la otra solicitud", QStringLiteral("repositorio"));
 
     EXPECT_TRUE(a.ElegirArchivo(-1, archivo(QStringLiteral("oferta.pdf"), "nueva")).ok);
     a.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Oferta"));
@@ -116,10 +127,7 @@ TEST_F(ArchivosCotizacionTest, AFolderDifferingOnlyInCaseIsAnotherFolder)
     Transaction tr(modulo.IBDatabase1);
     ArchivosCotizacion a(tr);
     a.Abrir(0, true);
-    QFile existente(repositorio + QStringLiteral("/oferta.pdf"));
-    ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
-    existente.write("de la otra solicitud");
-    existente.close();
+    archivo(QStringLiteral("oferta.pdf"), "de la otra solicitud", QStringLiteral("repositorio"));
     const QString elegido =
         archivo(QStringLiteral("oferta.pdf"), "la elegida", QStringLiteral("Repositorio"));
     ASSERT_TRUE(a.ElegirArchivo(-1, elegido).ok);
@@ -143,10 +151,9 @@ TEST_F(ArchivosCotizacionTest, CopiesNoStoredRowNamesAreRemoved)
     ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
     previo.close();
     {
-        cotizaciones::Cotizacion c(modulo);
-        ArchivosCotizacion archivos(c.trTrans());
-        c.setArchivos(&archivos);
-        c.FormShow();
+        SolicitudNueva nueva(modulo);
+        cotizaciones::Cotizacion &c = nueva.c;
+        ArchivosCotizacion &archivos = nueva.archivos;
         ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
         ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("plano.dwg"), "p")).ok);
         ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Plano")));
@@ -157,10 +164,9 @@ TEST_F(ArchivosCotizacionTest, CopiesNoStoredRowNamesAreRemoved)
         EXPECT_EQ(enCarpeta(), QStringList{"previo.txt"});
         c.FormClose();
     }
-    cotizaciones::Cotizacion c(modulo);
-    ArchivosCotizacion archivos(c.trTrans());
-    c.setArchivos(&archivos);
-    c.FormShow();
+    SolicitudNueva nueva(modulo);
+    cotizaciones::Cotizacion &c = nueva.c;
+    ArchivosCotizacion &archivos = nueva.archivos;
     ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
     ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("borrador.doc"), "b")).ok);
     ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Oferta")));
@@ -173,12 +179,33 @@ TEST_F(ArchivosCotizacionTest, CopiesNoStoredRowNamesAreRemoved)
     EXPECT_EQ(enCarpeta(), (QStringList{"oferta.doc", "previo.txt"}));
 }
 
+// Rows read again while the window's transaction still holds a row it posted (a request a
+// conversion has just made is read again without a rollback): that row's file stays, as the
+// grid shows the row again, and goes only when the request is left unsaved.
+TEST_F(ArchivosCotizacionTest, ARowTheWindowStillHoldsKeepsItsCopy)
+{
+    const QString copia = repositorio + QStringLiteral("/plano.dwg");
+    SolicitudNueva nueva(modulo);
+    cotizaciones::Cotizacion &c = nueva.c;
+    ArchivosCotizacion &archivos = nueva.archivos;
+    ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
+    ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("plano.dwg"), "p")).ok);
+    ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Plano")));
+    ASSERT_TRUE(archivos.post());
+    archivos.Abrir(c.DoctoRqId, true);
+    ASSERT_EQ(archivos.filas(), 1);
+    EXPECT_EQ(archivos.valor(0, QStringLiteral("RUTA_ARCHIVO")).asString(), copia);
+    EXPECT_TRUE(QFile::exists(copia));
+    c.Salir();
+    EXPECT_FALSE(QFile::exists(copia));
+    c.FormClose();
+}
+
 TEST_F(ArchivosCotizacionTest, TheFilesAreStoredWithTheRequestsSave)
 {
-    cotizaciones::Cotizacion c(modulo);
-    ArchivosCotizacion archivos(c.trTrans());
-    c.setArchivos(&archivos);
-    c.FormShow();
+    SolicitudNueva nueva(modulo);
+    cotizaciones::Cotizacion &c = nueva.c;
+    ArchivosCotizacion &archivos = nueva.archivos;
     ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
     ASSERT_TRUE(archivos.editable());
     ASSERT_TRUE(archivos.ElegirArchivo(-1, archivo(QStringLiteral("plano.dwg"), "plano")).ok);

@@ -103,6 +103,67 @@ TEST_F(RequisicionModuloTest, LinesFromTheGridAndARequiredCustomField)
               1);
 }
 
+// The custom-field values are written in the requisition's own transaction: a value the server
+// refuses keeps the whole requisition unsaved, and the save that follows stores the requisition
+// and its values together. A new requisition left unsaved leaves no value behind.
+TEST_F(RequisicionModuloTest, TheCustomFieldValuesAreSavedWithTheRequisitionOrNothingIs)
+{
+    for (const char *sql :
+         {"INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (-1, 'Contrato', "
+          "'N')",
+          "CREATE EXCEPTION EX_PRUEBA_DP 'valor rechazado'",
+          "CREATE TRIGGER PRUEBA_DP FOR QZRQ_DP_REQ BEFORE UPDATE AS BEGIN "
+          "IF (NEW.VALOR = 'RECHAZADO') THEN EXCEPTION EX_PRUEBA_DP; END"})
+        exec(sql);
+    const QString guardadas =
+        QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE FOLIO NOT STARTING WITH '@'");
+    const auto valores = [this](const char *valor) {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DP_REQ WHERE VALOR = '%1'")
+                          .arg(QLatin1String(valor)));
+    };
+    form = std::make_unique<TForm1>(modulo, nullptr);
+    requisiciones = std::make_unique<VentanaRequisiciones>(modulo, form.get());
+    TfmRequisiciones &w = requisiciones->ventana();
+    w.documento().DoctoRqId = 0;
+    w.show();
+    busquedas::DetalleRequisicion &lineas = w.findChild<TfrDetalleRequisicion *>()->detalle();
+    const int fila = lineas.insertar();
+    ASSERT_GE(fila, 0);
+    lineas.ponerValor(fila, QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Tóner"));
+    lineas.ponerValor(fila, QStringLiteral("CANTIDAD"), Decimal(2));
+    lineas.ponerValor(fila, QStringLiteral("FECHA_SOLICITADA"), QDate::currentDate());
+    const auto dp = [&w]() -> catalogos::TablaEditable & {
+        return qobject_cast<TfrDinamico *>(w.sbDatosParticulares()->widget())->datos().dsDP();
+    };
+    ASSERT_EQ(dp().filas(), 1);
+
+    ASSERT_TRUE(dp().ponerValor(0, QStringLiteral("VALOR"), QStringLiteral("RECHAZADO")));
+    dialogos->clear();
+    w.ToolButton1Click();
+    EXPECT_EQ(w.documento().ModoDocumento, Requisicion::Modo::Nuevo);
+    EXPECT_TRUE(dialogos->lastText().startsWith(
+        QStringLiteral("No fue posible guardar los datos particulares de la requisición.")))
+        << dialogos->lastText().toStdString();
+    EXPECT_TRUE(dialogos->lastText().contains(QStringLiteral("valor rechazado")));
+    EXPECT_EQ(contar(guardadas), 0);
+
+    ASSERT_TRUE(dp().ponerValor(0, QStringLiteral("VALOR"), QStringLiteral("C-17")));
+    w.ToolButton1Click();
+    ASSERT_EQ(w.documento().ModoDocumento, Requisicion::Modo::Consulta)
+        << dialogos->lastText().toStdString();
+    EXPECT_EQ(contar(guardadas), 1);
+    EXPECT_EQ(valores("C-17"), 1);
+
+    w.documento().DoctoRqId = 0;
+    w.documento().CargarRequisicion();
+    ASSERT_EQ(dp().filas(), 1);
+    ASSERT_TRUE(dp().ponerValor(0, QStringLiteral("VALOR"), QStringLiteral("Sin guardar")));
+    ASSERT_TRUE(dp().post());
+    w.tbCancelarModsClick();
+    EXPECT_EQ(contar(guardadas), 1);
+    EXPECT_EQ(valores("Sin guardar"), 0);
+}
+
 TEST_F(RequisicionModuloTest, TheModuleWindowGivesTheRequisitionItsConversion)
 {
     const int id = requisicionGuardada(QStringLiteral("REQ000050"));

@@ -346,3 +346,105 @@ TEST_F(ConvertedCompanyTest, EveryCompanyOfTheDataFolderIsAtTheRequiredVersion)
     }
     EXPECT_TRUE(QFile::exists(configPath()));
 }
+
+// A company converted before a procedure of the module changed keeps the old body until the
+// upgrade program runs on it again: then it computes as a company created now. Each case puts
+// the old body back, shows that it computes the old way, runs the upgrade program and reads
+// the current figures.
+TEST_F(ConvertedCompanyTest, AnUpgradedCompanyComputesWithTheCurrentProcedures)
+{
+    Database &database = companyDatabase();
+    const auto ejecutar = [&](const QStringList &sentencias) {
+        Transaction tr(database);
+        for (const QString &sql : sentencias)
+            tr.execute(sql);
+        tr.commit();
+    };
+    const auto leer = [&](const QString &sql) {
+        Transaction tr(database);
+        Query q(tr, sql);
+        QStringList filas;
+        for (q.execute(); !q.eof(); q.next()) {
+            QStringList campos;
+            for (int c = 0; c < q.fieldCount(); ++c)
+                campos << q.field(c).asDecimal().toString(2);
+            filas << campos.join(u' ');
+        }
+        // What a listing procedure wrote stays out of the next case.
+        tr.rollback();
+        return filas.join(u'|');
+    };
+    // The supply listings as they read a company without the supply preference row before:
+    // as "N", starting every line's supplied units again from 0.
+    const auto leeSinFilaComoNo = [](const char *procedimiento) {
+        QString anterior = schema::procedureRefreshStatement(QString::fromLatin1(procedimiento));
+        const QString nulo = QStringLiteral(
+            "-- No row leaves OC2 null: the pending units are offered, nothing is reset.");
+        EXPECT_TRUE(anterior.contains(nulo)) << procedimiento;
+        return anterior.replace(nulo, QStringLiteral("OC2 = COALESCE(OC2, 'N');"));
+    };
+    const QString totalesAnterior = QStringLiteral(
+        "CREATE OR ALTER PROCEDURE QZRQ_CALC_TOTALES (V_DOCTO_RQ_ID INTEGER) RETURNS ("
+        "SUBTOTAL NUMERIC(15,2), DESCUENTO NUMERIC(15,2), IMPORTE_NETO NUMERIC(15,2), "
+        "IMPUESTOS NUMERIC(15,2), TOTAL NUMERIC(15,2), RETENCIONES NUMERIC(15,2)) AS BEGIN "
+        "SELECT COALESCE(SUM(COALESCE(A.CANTIDAD, 0) * COALESCE(A.PRECIO_UNITARIO, 0)), 0), "
+        "COALESCE(SUM(COALESCE(A.CANTIDAD, 0) * COALESCE(A.PRECIO_UNITARIO, 0) "
+        "- COALESCE(A.PRECIO_TOTAL_NETO, 0)), 0), "
+        "COALESCE(SUM(COALESCE(A.PRECIO_TOTAL_NETO, 0)), 0), "
+        "COALESCE(SUM(COALESCE(A.IMPORTE_IMPUESTO, 0)), 0), "
+        "COALESCE(SUM(COALESCE(A.PRECIO_TOTAL_NETO, 0) + COALESCE(A.IMPORTE_IMPUESTO, 0) "
+        "- COALESCE(A.IMPORTE_RETENCION, 0)), 0), "
+        "COALESCE(SUM(COALESCE(A.IMPORTE_RETENCION, 0)), 0) FROM QZRQ_DOCTOS_RQ_DET A "
+        "WHERE A.DOCTO_RQ_ID = :V_DOCTO_RQ_ID "
+        "INTO :SUBTOTAL, :DESCUENTO, :IMPORTE_NETO, :IMPUESTOS, :TOTAL, :RETENCIONES; "
+        "SUSPEND; END");
+
+    // A request of five lines (quantity, five-decimal price, discount, net as the lines store
+    // it): four without discount, the last with 12.5 % off 2.5 x 99.99999. A document whose one
+    // line of 10 units has 4 supplied, in a company without the supply preference row.
+    const QString documento =
+        QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO) "
+                       "VALUES (%1, '%2', CURRENT_DATE, 'C')");
+    const QString linea = QStringLiteral(
+        "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, POSICION, ARTICULO_ID, "
+        "CANTIDAD, PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, CANTIDAD_SURT) VALUES "
+        "(%1, %2, %1, 1, %3, %4, %5, %6, %7)");
+    ejecutar({documento.arg(97001).arg(QStringLiteral("COT097001")),
+              linea.arg(1).arg(97001).arg("3", "12.34567", "0", "37.04", "0"),
+              linea.arg(2).arg(97001).arg("7.125", "0.00125", "0", "0.01", "0"),
+              linea.arg(3).arg(97001).arg("1", "0.005", "0", "0.01", "0"),
+              linea.arg(4).arg(97001).arg("1", "10.005", "0", "10.01", "0"),
+              linea.arg(5).arg(97001).arg("2.5", "99.99999", "12.5", "218.75", "0"),
+              documento.arg(97002).arg(QStringLiteral("COT097002")),
+              linea.arg(6).arg(97002).arg("10", "1", "0", "10", "4"),
+              QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'OC2'")});
+
+    struct Caso
+    {
+        const char *nombre;
+        QString anterior; // the old body
+        QString consulta;
+        const char *antes;   // what the old body answers
+        const char *despues; // what the current one answers
+    };
+    const Caso casos[] = {
+        {"totals: each line's gross in cents, no discount where none was given", totalesAnterior,
+         QStringLiteral("SELECT SUBTOTAL, DESCUENTO, IMPORTE_NETO FROM QZRQ_CALC_TOTALES(97001)"),
+         "297.06 31.24 265.82", "297.07 31.25 265.82"},
+        {"requisition listing: the supplied units are kept, the rest offered",
+         leeSinFilaComoNo("QZRQ_ARTS_XSURT_REQ"),
+         QStringLiteral("SELECT CANTIDAD_SURT, CANTIDAD_X_COT FROM QZRQ_ARTS_XSURT_REQ(97002)"),
+         "0.00 10.00", "4.00 6.00"},
+        {"request listing: the supplied units are kept, the rest offered",
+         leeSinFilaComoNo("QZRQ_ARTS_INV_XORD"),
+         QStringLiteral("SELECT CANTIDAD_SURT, CANTIDAD_X_COT FROM QZRQ_ARTS_INV_XORD(97002, 0)"),
+         "0.00 10.00", "4.00 6.00"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ejecutar({c.anterior});
+        EXPECT_EQ(leer(c.consulta).toStdString(), c.antes);
+        EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::AlreadyCurrent);
+        EXPECT_EQ(leer(c.consulta).toStdString(), c.despues);
+    }
+}

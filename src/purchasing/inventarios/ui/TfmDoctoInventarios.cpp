@@ -356,10 +356,7 @@ void TfmDoctoInventarios::celdaCambiada(int fila, int columna)
     }
     if (columna != colASurtir)
         return;
-    Decimal unidades;
-    Resultado r = Resultado::Rechazo(QString());
-    if (Decimal::tryParse(m_grid->item(fila, columna)->text().remove(u',').trimmed(), &unidades))
-        r = m_dialogo.PonerCantidad(fila, unidades);
+    const Resultado r = m_dialogo.PonerCantidadTecleada(fila, m_grid->item(fila, columna)->text());
     if (!r.ok && !r.mensaje.isEmpty())
         dialogs().information(r.mensaje);
     const DoctoInventarios::Renglon &renglon = m_dialogo.Renglones()[size_t(fila)];

@@ -160,10 +160,8 @@ bool TfmLotesComp::Publicar()
     m_actual.clave = i >= 0 && !m_dblLotes1->itemData(i).isNull()
                          ? m_dblLotes1->itemData(i).toString()
                          : m_dblLotes1->currentText().trimmed();
-    if (!Decimal::tryParse(m_eUnidadesLote->text().remove(u',').trimmed(), &m_actual.unidades))
-        m_actual.unidades = Decimal(0);
     try {
-        const Resultado r = m_lotes.Publicar(m_actual);
+        const Resultado r = m_lotes.PublicarTecleado(m_actual, m_eUnidadesLote->text());
         if (!r.ok) {
             dialogs().warning(r.mensaje);
             return false;

@@ -1,21 +1,11 @@
 #include "purchasing/requisiciones/ui/MarcoDatosParticulares.h"
 
+#include "db/Transaction.h"
 #include "shell/catalogos/ui/TfrDinamico.h"
 
 #include <QScrollArea>
 
 namespace rq {
-
-MarcoDatosParticulares::MarcoDatosParticulares(Database &database, const QString &tipoDocto,
-                                               QScrollArea *contenedor)
-    : m_propia(std::make_unique<Transaction>(database))
-    , m_transaccion(*m_propia)
-    , m_tipoDocto(tipoDocto)
-    , m_frame(new TfrDinamico(m_transaccion, contenedor))
-{
-    contenedor->setWidget(m_frame);
-    contenedor->setWidgetResizable(true);
-}
 
 MarcoDatosParticulares::MarcoDatosParticulares(Transaction &documento, const QString &tipoDocto,
                                                QScrollArea *contenedor)
@@ -23,6 +13,11 @@ MarcoDatosParticulares::MarcoDatosParticulares(Transaction &documento, const QSt
     , m_tipoDocto(tipoDocto)
     , m_frame(new TfrDinamico(m_transaccion, contenedor))
 {
+    // A value the server refuses refuses the document's save: the user reads which part.
+    m_frame->datos().dsDP().errorGuardar.mensaje =
+        tipoDocto == QLatin1String("C")
+            ? QStringLiteral("No fue posible guardar los datos particulares de la solicitud.")
+            : QStringLiteral("No fue posible guardar los datos particulares de la requisición.");
     contenedor->setWidget(m_frame);
     contenedor->setWidgetResizable(true);
 }
@@ -41,17 +36,9 @@ bool MarcoDatosParticulares::PublicarPendiente()
     return m_frame->Guardar();
 }
 
-void MarcoDatosParticulares::Confirmar()
-{
-    if (m_propia)
-        m_propia->commit();
-}
-
 void MarcoDatosParticulares::Descartar()
 {
-    // In the document's transaction the document's own rollback drops the values.
-    if (m_propia)
-        m_propia->rollback();
+    m_frame->datos().dsDP().cancelar();
 }
 
 } // namespace rq

@@ -32,8 +32,10 @@ TfmRequisiciones &VentanaRequisiciones::ventana()
         m_lineas.reset();
         m_datos.reset();
         m_ventana = new TfmRequisiciones(m_modulo, m_padre);
-        m_datos = std::make_unique<MarcoDatosParticulares>(
-            m_modulo.IBDatabase1, QStringLiteral("R"), m_ventana->sbDatosParticulares());
+        // The values are written in the requisition's transaction: one save commits both.
+        m_datos = std::make_unique<MarcoDatosParticulares>(m_ventana->documento().trTrans(),
+                                                           QStringLiteral("R"),
+                                                           m_ventana->sbDatosParticulares());
         m_ventana->documento().setDatosParticulares(m_datos.get());
         m_ventana->documento().setReportRunner(reportRunner());
         // Every notice of the requisition goes through the one notification window; a sent
