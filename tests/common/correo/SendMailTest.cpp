@@ -3,7 +3,10 @@
 #include "tests/platform/mail/SmtpTestServer.h"
 #include "tests/platform/mail/StrictMime.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -365,4 +368,50 @@ TEST(EnviarCorreo, TheUserStopsASendingThatWaits)
     mail::setDefaultTimeouts(before);
     EXPECT_EQ(scripted->texts(),
               QStringList{kMensajesNoEnviados + QStringLiteral("\rSe detuvo el envío del correo.")});
+}
+
+// The program quits while a mail waits on a silent server (the idle auto-close, the last
+// window closed): every event loop ends then, and the conversation is stopped at once rather
+// than waited on with the windows frozen until the server's time is up.
+TEST(EnviarCorreo, QuittingStopsASendingThatWaits)
+{
+    SmtpTestServer::Options hung;
+    hung.silent = true;
+    SmtpTestServer server(hung);
+    ScopedScriptedDialogs scripted;
+    const mail::Timeouts before = mail::defaultTimeouts();
+    mail::setDefaultTimeouts({before.connectSeconds, 20});
+    // The quit comes once the server holds the connection, from the loop the sending turns.
+    QTimer quitter;
+    QObject::connect(&quitter, &QTimer::timeout, [&] {
+        if (server.accepted(0, 0) >= 1)
+            QCoreApplication::quit();
+    });
+    quitter.start(10);
+    bool ended = false;
+    QTimer::singleShot(0, [&] {
+        EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
+                     QStringLiteral("ana@ejemplo.mx"));
+        // A mail asked for once the program is quitting is stopped as well.
+        EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
+                     QStringLiteral("ana@ejemplo.mx"));
+        ended = true;
+    });
+    QCoreApplication::exec();
+    quitter.stop();
+    mail::setDefaultTimeouts(before);
+    ASSERT_TRUE(ended);
+    const QString stopped = kMensajesNoEnviados + QStringLiteral("\rSe detuvo el envío del correo.");
+    EXPECT_EQ(scripted->texts(), (QStringList{stopped, stopped}));
+}
+
+// What the work throws reaches the caller on its own thread; the program goes on.
+TEST(EnSegundoPlano, WhatTheWorkThrowsIsThrownToTheCaller)
+{
+    ScopedScriptedDialogs scripted;
+    EXPECT_THROW(EnSegundoPlano(QStringLiteral("Trabajo"),
+                                [](const std::atomic<bool> &) {
+                                    throw std::runtime_error("falla del trabajo");
+                                }),
+                 std::runtime_error);
 }
