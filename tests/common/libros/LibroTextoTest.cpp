@@ -241,4 +241,53 @@ TEST(LibroTextoTest, UnRenglonMasAllaDelFormatoSeRechaza)
     }
 }
 
+// A small .xlsx whose table of shared texts inflates past what a workbook may keep is refused
+// in Spanish when it is opened, before its texts exhaust the memory; one just within is read.
+TEST(LibroTextoTest, UnaTablaDeTextosDesmedidaSeRechaza)
+{
+    QTemporaryDir dir;
+    // `textos` shared texts of `largo` characters each, streamed into the zip as they are made.
+    const auto libro = [&](const QString &nombre, int textos, int largo) {
+        const QString archivo = dir.filePath(nombre);
+        QProcess p;
+        p.start(QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()
+                    ? QStringLiteral("/usr/bin/python3")
+                    : QStringLiteral("python3"),
+                {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, zipfile
+textos, largo = int(sys.argv[2]), int(sys.argv[3])
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="H" sheetId="1"/></sheets></workbook>')
+    z.writestr('xl/worksheets/sheet1.xml', '<worksheet><sheetData><row r="1"><c r="A1" t="s">'
+               '<v>%d</v></c></row></sheetData></worksheet>' % (textos - 1))
+    with z.open('xl/sharedStrings.xml', 'w') as f:
+        f.write(b'<sst>')
+        si = b'<si><t>' + b'x' * largo + b'</t></si>'
+        for _ in range(textos):
+            f.write(si)
+        f.write(b'</sst>')
+)"),
+                 archivo, QString::number(textos), QString::number(largo)});
+        EXPECT_TRUE(p.waitForFinished(120000) && p.exitCode() == 0);
+        EXPECT_LT(QFileInfo(archivo).size(), 2 * 1024 * 1024);
+        return archivo;
+    };
+    const int largo = kLargoMaximoCelda;
+    const int caben = kTextoCompartidoMaximo / largo;
+    {
+        LectorHoja lector(libro(QStringLiteral("caben.xlsx"), caben, largo));
+        FilaLibro f;
+        ASSERT_TRUE(lector.siguiente(f));
+        EXPECT_EQ(f.celda(0), QString(largo, u'x'));
+    }
+    const QString desmedido = libro(QStringLiteral("desmedido.xlsx"), caben + 1, largo);
+    try {
+        LectorHoja lector(desmedido);
+        ADD_FAILURE() << "a table of shared texts past the bound was read";
+    } catch (const ErrorLibro &e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("guarda más texto del que se puede leer")))
+            << e.texto().toStdString();
+    }
+}
+
 } // namespace
