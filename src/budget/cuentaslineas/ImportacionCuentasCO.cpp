@@ -31,14 +31,6 @@ const QString kErrorGeneralImportacion =
 
 namespace {
 
-// A text as the server compares it with a column's: trailing blanks do not count.
-QString sinBlancosFinalesCO(QString texto)
-{
-    while (texto.endsWith(u' '))
-        texto.chop(1);
-    return texto;
-}
-
 // The lookups of the account workbook, each prepared once and each text asked once per run
 // (names of cost centres and types repeat row after row; nothing here writes them).
 class BusquedasCuentasCO
@@ -60,7 +52,7 @@ public:
     {
         Query q(tr, QStringLiteral("SELECT CUENTA_ID, CUENTA_PT FROM CUENTAS_CO"));
         for (q.execute(); !q.eof(); q.next())
-            m_cuentas.insert(sinBlancosFinalesCO(q.field(1).asString()), q.field(0).asInt());
+            m_cuentas.insert(sinBlancosFinales(q.field(1).asString()), q.field(0).asInt());
     }
     // Texts longer than their columns (CUENTA_PT, the names of centres and types) name nothing,
     // and the server refuses to compare them.
@@ -68,7 +60,7 @@ public:
     {
         if (libros::ExcedeCaracteres(numero, 30))
             return std::nullopt;
-        const auto leida = m_cuentas.constFind(sinBlancosFinalesCO(numero));
+        const auto leida = m_cuentas.constFind(sinBlancosFinales(numero));
         if (leida != m_cuentas.constEnd())
             return *leida;
         return m_cuenta.Buscar({{QStringLiteral("CUENTA_PT"), numero}});

@@ -40,14 +40,6 @@ namespace {
 // Column of the first month in the workbook (D).
 constexpr int kPrimerMes = 3;
 
-// An account number as the server compares it: trailing blanks do not count.
-QString sinBlancosFinales(QString texto)
-{
-    while (texto.endsWith(u' '))
-        texto.chop(1);
-    return texto;
-}
-
 } // namespace
 
 QString NombreExportacion(int anio)

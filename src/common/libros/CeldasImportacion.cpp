@@ -13,8 +13,9 @@ QString NombreColumna(int columna, const QString &etiqueta)
 
 bool ExcedeCaracteres(const QString &texto, int maximo)
 {
-    // A text of no more UTF-16 units than the limit has no more characters either.
-    return texto.size() > maximo && contarCaracteres(texto) > maximo;
+    // A text of no more UTF-16 units than the limit has no more characters either; blanks at
+    // its end the server drops rather than refuse the text.
+    return texto.size() > maximo && contarCaracteres(sinBlancosFinales(texto)) > maximo;
 }
 
 QString MensajeFormulaSinValor(int columna, const QString &etiqueta)

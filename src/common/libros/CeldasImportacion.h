@@ -12,7 +12,8 @@ namespace rq::libros {
 // "F (Descripción)"; the letter alone when `etiqueta` is empty.
 QString NombreColumna(int columna, const QString &etiqueta);
 
-// Whether a text is longer than `maximo` characters (as the database counts them).
+// Whether a text is longer than `maximo` characters (as the database counts them, blanks at
+// its end left out, as the server leaves them out when it compares or stores it).
 bool ExcedeCaracteres(const QString &texto, int maximo);
 
 // "La celda de la columna F (Descripción) tiene una fórmula guardada sin su valor; ábrala en su
