@@ -110,9 +110,7 @@ QStringList ImportarCuentasCO(Transaction &tr, const QString &archivo, Progress 
         if (tr.active())
             tr.rollback();
         tr.start();
-        const int total = lector.filasEstimadas();
-        if (progreso)
-            progreso->setMaximum(total);
+        libros::RenglonesImportacion renglones(lector, progreso, false);
         BusquedasCuentasCO busquedas(tr);
         busquedas.leerCuentas(tr);
         catalogos::CuentasCoAfec cuentas(tr);
@@ -121,15 +119,8 @@ QStringList ImportarCuentasCO(Transaction &tr, const QString &archivo, Progress 
         for (const Row &par : cuentas.NumerosDeCuenta())
             pares.insert({par["CUENTA_ID"].asInt(), par["CENTRO_COSTO_ID"].asInt()});
         libros::FilaLibro fila;
-        int leidas = 0;
-        while (lector.siguiente(fila)) {
+        while (renglones.siguiente(fila)) {
             renglon = fila.numero;
-            ++leidas;
-            if (progreso && (leidas % 250 == 0 || leidas == total)) {
-                progreso->setValue(std::min(leidas, total));
-                if (progreso->cancelled())
-                    throw std::runtime_error("Proceso interrumpido por el usuario.");
-            }
             for (int c = 0; c < kColumnasCuentasCO; ++c) {
                 if (fila.formulaSinValor(c))
                     throw RenglonInvalido(
@@ -174,13 +165,13 @@ QStringList ImportarCuentasCO(Transaction &tr, const QString &archivo, Progress 
                 reporte << QStringLiteral("Se agregó la cuenta: ") + citada + sufijo;
             }
         }
-        // The sheet may have said fewer rows than it has: the bar ends full all the same.
-        if (progreso) {
-            progreso->setMaximum(std::max(total, leidas));
-            progreso->setValue(leidas);
+        if (renglones.cancelado()) {
+            renglon = fila.numero;
+            throw std::runtime_error("Proceso interrumpido por el usuario.");
         }
+        renglones.terminar();
         tr.commit();
-        reporte << kFinalizoCorrectamente + QString::number(leidas ? renglon : 0);
+        reporte << kFinalizoCorrectamente + QString::number(renglones.leidos() ? renglon : 0);
     } catch (const libros::ErrorLibro &e) {
         if (tr.active())
             tr.rollback();
