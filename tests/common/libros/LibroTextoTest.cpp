@@ -113,17 +113,29 @@ TEST(LibroTextoTest, NumerosExactosYFormulasSinValor)
     }
 }
 
+// Runs a Python script with `argumentos` and `entrada` on its standard input; a failure fails
+// the test.
+void correrPython(const QString &script, const QStringList &argumentos,
+                  const QByteArray &entrada = QByteArray())
+{
+    QProcess p;
+    p.start(QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()
+                ? QStringLiteral("/usr/bin/python3")
+                : QStringLiteral("python3"),
+            QStringList{QStringLiteral("-c"), script} + argumentos);
+    p.write(entrada);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(120000) && p.exitCode() == 0)
+        << p.readAllStandardError().toStdString();
+}
+
 // An .xlsx of one sheet whose <sheetData> is `filas`, written by hand as a made-up or another
 // program's file may be.
 QString libroCrudo(const QTemporaryDir &dir, const QString &nombre, const QString &dimension,
                    const QString &filas, const QString &compartidas = QString())
 {
     const QString archivo = dir.filePath(nombre);
-    QProcess p;
-    p.start(QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()
-                ? QStringLiteral("/usr/bin/python3")
-                : QStringLiteral("python3"),
-            {QStringLiteral("-c"), QStringLiteral(R"(
+    correrPython(QStringLiteral(R"(
 import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="H" sheetId="1"/></sheets></workbook>')
@@ -132,10 +144,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     if sys.argv[3]:
         z.writestr('xl/sharedStrings.xml', '<sst>%s</sst>' % sys.argv[3])
 )"),
-             archivo, dimension, compartidas});
-    p.write(filas.toUtf8());
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+                 {archivo, dimension, compartidas}, filas.toUtf8());
     return archivo;
 }
 
@@ -249,11 +258,7 @@ TEST(LibroTextoTest, UnaTablaDeTextosDesmedidaSeRechaza)
     // `textos` shared texts of `largo` characters each, streamed into the zip as they are made.
     const auto libro = [&](const QString &nombre, int textos, int largo) {
         const QString archivo = dir.filePath(nombre);
-        QProcess p;
-        p.start(QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()
-                    ? QStringLiteral("/usr/bin/python3")
-                    : QStringLiteral("python3"),
-                {QStringLiteral("-c"), QStringLiteral(R"(
+        correrPython(QStringLiteral(R"(
 import sys, zipfile
 textos, largo = int(sys.argv[2]), int(sys.argv[3])
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
@@ -267,8 +272,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
             f.write(si)
         f.write(b'</sst>')
 )"),
-                 archivo, QString::number(textos), QString::number(largo)});
-        EXPECT_TRUE(p.waitForFinished(120000) && p.exitCode() == 0);
+                     {archivo, QString::number(textos), QString::number(largo)});
         EXPECT_LT(QFileInfo(archivo).size(), 2 * 1024 * 1024);
         return archivo;
     };
