@@ -330,9 +330,7 @@ TEST(EnviarCorreo, AddressesPartedByBlanksAllArrive)
 // progress.
 TEST(EnviarCorreo, TheWindowThreadKeepsServingWhileTheServerIsSlow)
 {
-    SmtpTestServer::Options slow;
-    slow.gated = true;
-    SmtpTestServer server(slow);
+    SmtpTestServer server({.gated = true});
     ScopedScriptedDialogs scripted;
     QTimer window;
     int served = 0;
@@ -356,16 +354,12 @@ TEST(EnviarCorreo, TheWindowThreadKeepsServingWhileTheServerIsSlow)
 // its time is up, and the user is told nothing went.
 TEST(EnviarCorreo, TheUserStopsASendingThatWaits)
 {
-    SmtpTestServer::Options hung;
-    hung.silent = true;
-    SmtpTestServer server(hung);
+    SmtpTestServer server({.silent = true});
     ScopedScriptedDialogs scripted;
-    const mail::Timeouts before = mail::defaultTimeouts();
-    mail::setDefaultTimeouts({before.connectSeconds, 600});
+    test::ScopedMailTimeouts timeouts(600);
     scripted->cancelProgressWhen([&] { return server.accepted(0, 0) >= 1; });
     EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
                  QStringLiteral("ana@ejemplo.mx"));
-    mail::setDefaultTimeouts(before);
     EXPECT_EQ(scripted->texts(),
               QStringList{kMensajesNoEnviados + QStringLiteral("\rSe detuvo el envío del correo.")});
 }
@@ -375,12 +369,9 @@ TEST(EnviarCorreo, TheUserStopsASendingThatWaits)
 // than waited on with the windows frozen until the server's time is up.
 TEST(EnviarCorreo, QuittingStopsASendingThatWaits)
 {
-    SmtpTestServer::Options hung;
-    hung.silent = true;
-    SmtpTestServer server(hung);
+    SmtpTestServer server({.silent = true});
     ScopedScriptedDialogs scripted;
-    const mail::Timeouts before = mail::defaultTimeouts();
-    mail::setDefaultTimeouts({before.connectSeconds, 20});
+    test::ScopedMailTimeouts timeouts(20);
     // The quit comes once the server holds the connection, from the loop the sending turns.
     QTimer quitter;
     QObject::connect(&quitter, &QTimer::timeout, [&] {
@@ -390,16 +381,14 @@ TEST(EnviarCorreo, QuittingStopsASendingThatWaits)
     quitter.start(10);
     bool ended = false;
     QTimer::singleShot(0, [&] {
-        EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
-                     QStringLiteral("ana@ejemplo.mx"));
-        // A mail asked for once the program is quitting is stopped as well.
-        EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
-                     QStringLiteral("ana@ejemplo.mx"));
+        // The second is asked for once the program is quitting: stopped as well.
+        for (int mail = 0; mail < 2; ++mail)
+            EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"),
+                         QStringLiteral("Cuerpo"), QStringLiteral("ana@ejemplo.mx"));
         ended = true;
     });
     QCoreApplication::exec();
     quitter.stop();
-    mail::setDefaultTimeouts(before);
     ASSERT_TRUE(ended);
     const QString stopped = kMensajesNoEnviados + QStringLiteral("\rSe detuvo el envío del correo.");
     EXPECT_EQ(scripted->texts(), (QStringList{stopped, stopped}));

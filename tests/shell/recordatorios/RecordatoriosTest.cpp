@@ -45,22 +45,6 @@ std::vector<Recibido> recibidos(SmtpTestServer &servidor, size_t cuantos)
     return out;
 }
 
-// Shorter waits on the mail server for the test's scope: a silent one is given up after a
-// second rather than half a minute.
-class TiemposCortos
-{
-public:
-    TiemposCortos()
-        : m_antes(mail::defaultTimeouts())
-    {
-        mail::setDefaultTimeouts({5, 1});
-    }
-    ~TiemposCortos() { mail::setDefaultTimeouts(m_antes); }
-
-private:
-    mail::Timeouts m_antes;
-};
-
 QStringList asuntos(const std::vector<Recibido> &correos)
 {
     QStringList out;
@@ -412,10 +396,8 @@ TEST_F(RecordatoriosTest, AnyConsolidationSwitchButNConsolidates)
 // of the mail; the first silence ends the run, so the server saw one connection.
 TEST_F(RecordatoriosTest, ASilentServerEndsTheRunAndLeavesTheRequisitionsDue)
 {
-    TiemposCortos tiempos;
-    SmtpTestServer::Options callado;
-    callado.silent = true;
-    SmtpTestServer mudo(callado);
+    test::ScopedMailTimeouts tiempos(1);
+    SmtpTestServer mudo({.silent = true});
     configurar(mudo);
     requisicion(1301, QStringLiteral("R00000131"), kAhora.addSecs(-190 * 60));
     requisicion(1302, QStringLiteral("R00000132"), kAhora.addSecs(-195 * 60));
@@ -571,9 +553,7 @@ private:
 TEST_F(RecordatoriosServidorTest, AnAuthoriserWritesTheRequisitionWhileItsReminderIsMailed)
 {
     RQ_REQUIRE_SERVER(servidor.server);
-    SmtpTestServer::Options lento;
-    lento.gated = true;
-    SmtpTestServer correo(lento);
+    SmtpTestServer correo({.gated = true});
     configurar(correo);
     requisicion(1101, QStringLiteral("R00000111"), kAhora.addSecs(-190 * 60));
     EstacionEnCurso comprador(correo, servidor.usuario(companyPath(), QStringLiteral("COMPRADOR")),
@@ -605,9 +585,7 @@ TEST_F(RecordatoriosServidorTest, AnAuthoriserWritesTheRequisitionWhileItsRemind
 TEST_F(RecordatoriosServidorTest, TwoWorkstationsRemindingAtOnceMailOnce)
 {
     RQ_REQUIRE_SERVER(servidor.server);
-    SmtpTestServer::Options lento;
-    lento.gated = true;
-    SmtpTestServer correo(lento);
+    SmtpTestServer correo({.gated = true});
     configurar(correo);
     requisicion(1201, QStringLiteral("R00000121"), kAhora.addSecs(-190 * 60));
     EstacionEnCurso primera(correo, servidor.usuario(companyPath(), QStringLiteral("COMPRADOR")),
