@@ -301,15 +301,30 @@ protected:
             m_fin = true;
             return -1;
         }
+        // The XML reader holds a whole text or tag until it ends: a run this long without a
+        // "<" or ">" (no cell of a spreadsheet program is a tenth of it) is a made-up file that
+        // would take the memory, so the part ends here as unreadable.
+        for (zip_int64_t i = 0; i < leidos; ++i) {
+            if (datos[i] == '<' || datos[i] == '>')
+                m_sinMarca = 0;
+            else if (++m_sinMarca > kBytesSinMarcaMaximo) {
+                m_fallo = true;
+                m_fin = true;
+                return -1;
+            }
+        }
         return leidos;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    static constexpr qint64 kBytesSinMarcaMaximo = 64 * 1024 * 1024;
+
     QString m_archivo;
     zip_file_t *m_f = nullptr;
     bool m_fin = false;
     bool m_fallo = false;
+    qint64 m_sinMarca = 0;
 };
 
 // "xl/worksheets/sheet1.xml" from a relationship target, relative to "xl/" or absolute.

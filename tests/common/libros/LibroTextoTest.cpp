@@ -294,4 +294,37 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     }
 }
 
+// A made-up .xlsx whose one cell inflates to more text than a spreadsheet program ever writes
+// in one place is refused as no workbook while it is read, before the XML reader holds it all.
+TEST(LibroTextoTest, UnTextoSinFinSeRechaza)
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("sinfin.xlsx"));
+    correrPython(QStringLiteral(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="H" sheetId="1"/></sheets></workbook>')
+    with z.open('xl/worksheets/sheet1.xml', 'w') as f:
+        f.write(b'<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row>'
+                b'<row r="2"><c r="A2" t="inlineStr"><is><t>')
+        trozo = b'x' * (1 << 20)
+        for _ in range(65):
+            f.write(trozo)
+        f.write(b'</t></is></c></row></sheetData></worksheet>')
+)"),
+                 {archivo});
+    LectorHoja lector(archivo);
+    FilaLibro f;
+    ASSERT_TRUE(lector.siguiente(f));
+    EXPECT_EQ(f.celda(0), QStringLiteral("1"));
+    try {
+        while (lector.siguiente(f)) {
+        }
+        ADD_FAILURE() << "a text without end was read";
+    } catch (const ErrorLibro &e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("no es un libro de Excel válido")))
+            << e.texto().toStdString();
+    }
+}
+
 } // namespace
