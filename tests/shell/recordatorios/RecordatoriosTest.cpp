@@ -430,6 +430,30 @@ TEST_F(RecordatoriosTest, ASilentServerEndsTheRunAndLeavesTheRequisitionsDue)
     EXPECT_EQ(marca(1302, 1).momento, kAhora);
 }
 
+// A mail that did not go and a claim that cannot be given back (the database refuses it): the
+// run says both, the mail's reason first, and the requisition keeps the claim's stamp, so its
+// reminder comes again with the repeats rather than never.
+TEST_F(RecordatoriosTest, AClaimThatCannotBeGivenBackIsSaid)
+{
+    test::ScopedMailTimeouts tiempos(1);
+    SmtpTestServer mudo({.silent = true});
+    configurar(mudo);
+    requisicion(1601, QStringLiteral("R00000161"), kAhora.addSecs(-190 * 60));
+    exec(QStringLiteral("CREATE EXCEPTION PRUEBA_SIN_DEVOLVER 'no se devuelve'"));
+    exec(QStringLiteral("GRANT USAGE ON EXCEPTION PRUEBA_SIN_DEVOLVER TO PUBLIC"));
+    exec(QStringLiteral("CREATE TRIGGER PRUEBA_SIN_DEVOLVER_BU FOR QZRQ_DOCTOS_RQ BEFORE UPDATE "
+                        "AS BEGIN IF (OLD.NOTIFICACION_A1 = 'S' AND NEW.NOTIFICACION_A1 IS NULL) "
+                        "THEN EXCEPTION PRUEBA_SIN_DEVOLVER; END"));
+    const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
+    EXPECT_TRUE(r.fallaCorreo);
+    const QString razonCorreo =
+        QStringLiteral("El servidor de correo 127.0.0.1:%1 no respondió en 1 segundo.")
+            .arg(mudo.port());
+    EXPECT_TRUE(r.error.startsWith(razonCorreo + u'\r')) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("no se devuelve"))) << r.error.toStdString();
+    EXPECT_EQ(marca(1601, 1).bandera, QStringLiteral("S"));
+}
+
 // After reminders were off for days, the repeats that fell due meanwhile go in one mail rather
 // than one each, beside the repeat that is due just now; then nothing until H hours later.
 TEST_F(RecordatoriosTest, AfterALongPauseTheLateRepeatsGoInOneMail)
