@@ -21,9 +21,16 @@
 namespace rq::libros {
 namespace {
 
+// A file's path as a message names it: whole when it fits a line, else its end after "…" (the
+// file's own name and the folders nearest it, which tell the user which file it is).
 QString archivoEnMensaje(const QString &archivo)
 {
-    return citarEnMensaje(archivo);
+    if (archivo.size() <= kLargoCita || contarCaracteres(archivo) <= kLargoCita)
+        return citarEnMensaje(archivo);
+    qsizetype inicio = archivo.size() - (kLargoCita - 1);
+    if (archivo.at(inicio).isLowSurrogate())
+        ++inicio;
+    return QChar(0x2026) + citarEnMensaje(archivo.mid(inicio));
 }
 
 ErrorLibro noEsLibro(const QString &archivo)

@@ -1,6 +1,7 @@
 #include "common/libros/LibroTexto.h"
 #include "tests/support/LibrosPython.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -81,6 +82,20 @@ TEST(LibroTextoTest, UnArchivoQueNoEsLibroSeRechaza)
         } catch (const ErrorLibro &e) {
             EXPECT_TRUE(e.texto().contains(archivo)) << e.texto().toStdString();
         }
+    }
+    // A path longer than a line is named by its end, where the file's own name is.
+    const QString carpeta = dir.filePath(QString(80, u'c'));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString largo = QDir(carpeta).filePath(QStringLiteral("presupuesto-final.xlsx"));
+    ASSERT_TRUE(QFile::copy(texto, largo));
+    try {
+        LeerPrimeraHoja(largo);
+        ADD_FAILURE() << "read " << largo.toStdString();
+    } catch (const ErrorLibro &e) {
+        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("El archivo …")))
+            << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("cc/presupuesto-final.xlsx no es un libro")))
+            << e.texto().toStdString();
     }
 }
 
