@@ -35,6 +35,9 @@ SmtpTestServer::Options requiring(const QString &user, const QString &password)
     return o;
 }
 
+// What a sending the user or the program stopped says.
+const QString kDetenido = QStringLiteral("Se detuvo el envío del correo.");
+
 } // namespace
 
 TEST(EnviarCorreo, SendsAsTheSenderToEveryCleanedRecipient)
@@ -360,8 +363,7 @@ TEST(EnviarCorreo, TheUserStopsASendingThatWaits)
     scripted->cancelProgressWhen([&] { return server.accepted(0, 0) >= 1; });
     EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
                  QStringLiteral("ana@ejemplo.mx"));
-    EXPECT_EQ(scripted->texts(),
-              QStringList{kMensajesNoEnviados + QStringLiteral("\rSe detuvo el envío del correo.")});
+    EXPECT_EQ(scripted->texts(), QStringList{kMensajesNoEnviados + u'\r' + kDetenido});
 }
 
 // The program quits while a mail waits on a silent server (the idle auto-close, the last
@@ -390,7 +392,7 @@ TEST(EnviarCorreo, QuittingStopsASendingThatWaits)
     QCoreApplication::exec();
     quitter.stop();
     ASSERT_TRUE(ended);
-    const QString stopped = kMensajesNoEnviados + QStringLiteral("\rSe detuvo el envío del correo.");
+    const QString stopped = kMensajesNoEnviados + u'\r' + kDetenido;
     EXPECT_EQ(scripted->texts(), (QStringList{stopped, stopped}));
 }
 
