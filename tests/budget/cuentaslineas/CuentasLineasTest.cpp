@@ -319,8 +319,12 @@ TEST_F(CuentasLineasTest, LaReglaProponeLaCuentaDeUnRenglon)
     };
     EXPECT_EQ(asignar(kMantenimiento), QStringLiteral("7202/9001"));
     EXPECT_EQ(asignar(kCompras), QStringLiteral("7202/9002"));
-    // A department without a rule gives none.
+    // A department without a rule gives none: the line keeps the account it carries, and one
+    // that carries none stays without.
     exec(QStringLiteral("DELETE FROM QZRQ_CUENTAS_LINEAS WHERE DEPARTAMENTO_ID = 9702"));
+    EXPECT_EQ(asignar(kCompras), QStringLiteral("7202/9002"));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CUENTA_ID = NULL, CENTRO_COSTO_ID = NULL "
+                        "WHERE DOCTO_RQ_DET_ID = 9752"));
     EXPECT_EQ(asignar(kCompras), QStringLiteral("0/0"));
 }
 
