@@ -5,6 +5,7 @@
 // (`catalogo`, one SQL statement, usually an EXECUTE BLOCK) run in it as the embedded
 // administrator. Answers the company file; throws what the steps throw.
 
+#include "common/libros/LibroTexto.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
@@ -28,6 +29,18 @@ inline QString empresaLibroBench(const QString &carpeta, const char *catalogo)
     tr.execute(QString::fromUtf8(catalogo));
     tr.commit();
     return empresa;
+}
+
+// The rows of the first sheet of `archivo` read as an import reads them (its first `columnas`
+// columns), and nothing else done with them: the reading's share of an import's time.
+inline int filasDelLibro(const QString &archivo, int columnas = 26)
+{
+    libros::LectorHoja lector(archivo, columnas);
+    libros::FilaLibro fila;
+    int filas = 0;
+    while (lector.siguiente(fila))
+        ++filas;
+    return filas;
 }
 
 } // namespace rq::bench

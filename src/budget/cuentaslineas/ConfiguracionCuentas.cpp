@@ -106,10 +106,7 @@ ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, libros::Fuente
                                                  Progress *progreso)
 {
     ResultadoImportacionReglas r;
-    const int total = std::max(0, filas.filasEstimadas() - 1);
-    if (progreso)
-        progreso->setMaximum(total);
-    int i = 0;
+    libros::RenglonesImportacion renglones(filas, progreso, true);
     libros::FilaLibro fila;
     const auto falla = [&](const QString &razon) {
         r = {};
@@ -121,22 +118,7 @@ ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, libros::Fuente
         Savepoint importar(tr, QStringLiteral("IMPORTAR"));
         CuentasLineas reglas(tr);
         ClavesReglas claves(tr);
-        bool encabezado = true;
-        while (filas.siguiente(fila)) {
-            if (encabezado) { // the first used row
-                encabezado = false;
-                continue;
-            }
-            ++i;
-            if (progreso && (i % 250 == 0 || i == total)) {
-                progreso->setValue(std::min(i, total));
-                if (progreso->cancelled()) {
-                    r = {};
-                    r.ok = false;
-                    r.cancelado = true;
-                    return r;
-                }
-            }
+        while (renglones.siguiente(fila)) {
             if (filaVaciaReglas(fila))
                 continue;
             for (int c = 0; c < kColumnasReglas; ++c) {
@@ -205,11 +187,13 @@ ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, libros::Fuente
             reglas.Importar(regla);
             ++r.agregadas;
         }
-        // The sheet may have said fewer rows than it has: the bar ends full all the same.
-        if (progreso) {
-            progreso->setMaximum(std::max(total, i));
-            progreso->setValue(i);
+        if (renglones.cancelado()) {
+            r = {};
+            r.ok = false;
+            r.cancelado = true;
+            return r;
         }
+        renglones.terminar();
         importar.release();
     } catch (const DbError &e) {
         return falla(mensajeServidor(e));

@@ -31,14 +31,6 @@ const QString kErrorGeneralImportacion =
 
 namespace {
 
-// A text as the server compares it with a column's: trailing blanks do not count.
-QString sinBlancosFinalesCO(QString texto)
-{
-    while (texto.endsWith(u' '))
-        texto.chop(1);
-    return texto;
-}
-
 // The lookups of the account workbook, each prepared once and each text asked once per run
 // (names of cost centres and types repeat row after row; nothing here writes them).
 class BusquedasCuentasCO
@@ -60,7 +52,7 @@ public:
     {
         Query q(tr, QStringLiteral("SELECT CUENTA_ID, CUENTA_PT FROM CUENTAS_CO"));
         for (q.execute(); !q.eof(); q.next())
-            m_cuentas.insert(sinBlancosFinalesCO(q.field(1).asString()), q.field(0).asInt());
+            m_cuentas.insert(sinBlancosFinales(q.field(1).asString()), q.field(0).asInt());
     }
     // Texts longer than their columns (CUENTA_PT, the names of centres and types) name nothing,
     // and the server refuses to compare them.
@@ -68,7 +60,7 @@ public:
     {
         if (libros::ExcedeCaracteres(numero, 30))
             return std::nullopt;
-        const auto leida = m_cuentas.constFind(sinBlancosFinalesCO(numero));
+        const auto leida = m_cuentas.constFind(sinBlancosFinales(numero));
         if (leida != m_cuentas.constEnd())
             return *leida;
         return m_cuenta.Buscar({{QStringLiteral("CUENTA_PT"), numero}});
@@ -118,9 +110,7 @@ QStringList ImportarCuentasCO(Transaction &tr, const QString &archivo, Progress 
         if (tr.active())
             tr.rollback();
         tr.start();
-        const int total = lector.filasEstimadas();
-        if (progreso)
-            progreso->setMaximum(total);
+        libros::RenglonesImportacion renglones(lector, progreso, false);
         BusquedasCuentasCO busquedas(tr);
         busquedas.leerCuentas(tr);
         catalogos::CuentasCoAfec cuentas(tr);
@@ -129,15 +119,8 @@ QStringList ImportarCuentasCO(Transaction &tr, const QString &archivo, Progress 
         for (const Row &par : cuentas.NumerosDeCuenta())
             pares.insert({par["CUENTA_ID"].asInt(), par["CENTRO_COSTO_ID"].asInt()});
         libros::FilaLibro fila;
-        int leidas = 0;
-        while (lector.siguiente(fila)) {
+        while (renglones.siguiente(fila)) {
             renglon = fila.numero;
-            ++leidas;
-            if (progreso && (leidas % 250 == 0 || leidas == total)) {
-                progreso->setValue(std::min(leidas, total));
-                if (progreso->cancelled())
-                    throw std::runtime_error("Proceso interrumpido por el usuario.");
-            }
             for (int c = 0; c < kColumnasCuentasCO; ++c) {
                 if (fila.formulaSinValor(c))
                     throw RenglonInvalido(
@@ -182,13 +165,13 @@ QStringList ImportarCuentasCO(Transaction &tr, const QString &archivo, Progress 
                 reporte << QStringLiteral("Se agregó la cuenta: ") + citada + sufijo;
             }
         }
-        // The sheet may have said fewer rows than it has: the bar ends full all the same.
-        if (progreso) {
-            progreso->setMaximum(std::max(total, leidas));
-            progreso->setValue(leidas);
+        if (renglones.cancelado()) {
+            renglon = fila.numero;
+            throw std::runtime_error("Proceso interrumpido por el usuario.");
         }
+        renglones.terminar();
         tr.commit();
-        reporte << kFinalizoCorrectamente + QString::number(leidas ? renglon : 0);
+        reporte << kFinalizoCorrectamente + QString::number(renglones.leidos() ? renglon : 0);
     } catch (const libros::ErrorLibro &e) {
         if (tr.active())
             tr.rollback();

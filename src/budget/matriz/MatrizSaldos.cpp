@@ -40,14 +40,6 @@ namespace {
 // Column of the first month in the workbook (D).
 constexpr int kPrimerMes = 3;
 
-// An account number as the server compares it: trailing blanks do not count.
-QString sinBlancosFinales(QString texto)
-{
-    while (texto.endsWith(u' '))
-        texto.chop(1);
-    return texto;
-}
-
 } // namespace
 
 QString NombreExportacion(int anio)
@@ -119,10 +111,7 @@ ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, libros::FuenteFil
     constexpr int kLargoCuenta = 30;
     constexpr int kLargoClave = 20;
     ResultadoImportacion r;
-    const int total = std::max(0, filas.filasEstimadas() - 1);
-    if (progreso)
-        progreso->setMaximum(total);
-    int i = 0;
+    libros::RenglonesImportacion renglones(filas, progreso, true);
     libros::FilaLibro fila;
     const auto falla = [&](const QString &mensaje) {
         r.ok = false;
@@ -149,22 +138,7 @@ ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, libros::FuenteFil
         }
         std::map<LlaveMatriz, int> delAnio = periodos.IdsDelAnio(anio);
 
-        bool encabezado = true;
-        while (filas.siguiente(fila)) {
-            if (encabezado) { // the first used row
-                encabezado = false;
-                continue;
-            }
-            ++i;
-            if (progreso && (i % 250 == 0 || i == total)) {
-                progreso->setValue(std::min(i, total));
-                if (progreso->cancelled()) {
-                    r.ok = false;
-                    r.cancelado = true;
-                    r.filas = 0;
-                    return r;
-                }
-            }
+        while (renglones.siguiente(fila)) {
             for (int c = 0; c < kColumnasMatriz; ++c) {
                 if (fila.formulaSinValor(c))
                     return falla(libros::MensajeFormulaSinValor(c, kEncabezados.at(c)));
@@ -232,11 +206,13 @@ ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, libros::FuenteFil
             }
             ++r.filas;
         }
-        // The sheet may have said fewer rows than it has: the bar ends full all the same.
-        if (progreso) {
-            progreso->setMaximum(std::max(total, i));
-            progreso->setValue(i);
+        if (renglones.cancelado()) {
+            r.ok = false;
+            r.cancelado = true;
+            r.filas = 0;
+            return r;
         }
+        renglones.terminar();
         importar.release();
     } catch (const DbError &e) {
         return falla(mensajeServidor(e));

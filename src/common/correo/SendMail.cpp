@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <exception>
 #include <thread>
 
 namespace rq {
@@ -175,8 +176,17 @@ void EnSegundoPlano(const QString &titulo,
     }
     detener = progreso->cancelled();
     QEventLoop espera;
+    std::atomic<bool> terminado{false};
+    // What the work throws is thrown again here, on the caller's thread: an exception that
+    // left the worker would end the program.
+    std::exception_ptr error;
     std::thread hilo([&] {
-        trabajo(detener);
+        try {
+            trabajo(detener);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        terminado = true;
         QMetaObject::invokeMethod(&espera, &QEventLoop::quit, Qt::QueuedConnection);
     });
     // "Cancelar" is looked at while the loop turns; the work sees the flag within a moment.
@@ -186,9 +196,16 @@ void EnSegundoPlano(const QString &titulo,
             detener = true;
     });
     vigia.start(50);
-    espera.exec();
-    // The loop may also end because the program is quitting: the work still ends first.
+    // The program may be quitting already (an event loop then returns at once), or quit while
+    // the loop turns (the idle auto-close, the last window closed): every loop ends then, so
+    // the work is stopped rather than waited on with the windows frozen.
+    if (!terminado)
+        espera.exec();
+    if (!terminado)
+        detener = true;
     hilo.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 bool EnviarSinBloquear(mail::Mailer &mailer, const mail::Message &mensaje, const QString &titulo)

@@ -53,9 +53,10 @@ QList<mail::Address> direccionesCorreo(const QString &destinatarios);
 // Runs `trabajo` on a worker thread and returns once it has ended. Called on the GUI thread,
 // the windows keep drawing meanwhile: the event loop turns under a progress titled `titulo`
 // (which keeps the user's input from the other windows) whose "Cancelar" raises the flag the
-// work receives. Anywhere else (a worker, a program without an application object) the work
-// runs right here. The work must touch no window and no database connection of the GUI
-// thread.
+// work receives; the flag is raised as well when the program quits meanwhile (the loop ends
+// then), so a quitting program never waits on a silent server. Anywhere else (a worker, a
+// program without an application object) the work runs right here. What the work throws is
+// thrown here. The work must touch no window and no database connection of the GUI thread.
 void EnSegundoPlano(const QString &titulo,
                     const std::function<void(const std::atomic<bool> &detener)> &trabajo);
 

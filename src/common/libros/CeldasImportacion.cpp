@@ -2,6 +2,9 @@
 
 #include "common/libros/LibroTexto.h"
 #include "common/textos/LimiteTexto.h"
+#include "platform/dialogs/DialogService.h"
+
+#include <algorithm>
 
 namespace rq::libros {
 
@@ -13,8 +16,9 @@ QString NombreColumna(int columna, const QString &etiqueta)
 
 bool ExcedeCaracteres(const QString &texto, int maximo)
 {
-    // A text of no more UTF-16 units than the limit has no more characters either.
-    return texto.size() > maximo && contarCaracteres(texto) > maximo;
+    // A text of no more UTF-16 units than the limit has no more characters either; blanks at
+    // its end the server drops rather than refuse the text.
+    return texto.size() > maximo && contarCaracteres(sinBlancosFinales(texto)) > maximo;
 }
 
 QString MensajeFormulaSinValor(int columna, const QString &etiqueta)
@@ -48,6 +52,45 @@ QString MensajeNumeroNegativo(int columna, const QString &etiqueta)
 {
     return QStringLiteral("La columna ") + NombreColumna(columna, etiqueta) +
            QStringLiteral(" no puede ser menor a cero.");
+}
+
+RenglonesImportacion::RenglonesImportacion(FuenteFilas &filas, Progress *progreso,
+                                           bool conEncabezado)
+    : m_filas(filas)
+    , m_progreso(progreso)
+    , m_encabezado(conEncabezado)
+    , m_total(std::max(0, filas.filasEstimadas() - (conEncabezado ? 1 : 0)))
+{
+    if (m_progreso)
+        m_progreso->setMaximum(m_total);
+}
+
+bool RenglonesImportacion::siguiente(FilaLibro &fila)
+{
+    if (m_cancelado || !m_filas.siguiente(fila))
+        return false;
+    if (m_encabezado) { // the first used row
+        m_encabezado = false;
+        if (!m_filas.siguiente(fila))
+            return false;
+    }
+    ++m_leidos;
+    if (m_progreso && (m_leidos % 250 == 0 || m_leidos == m_total)) {
+        m_progreso->setValue(std::min(m_leidos, m_total));
+        if (m_progreso->cancelled()) {
+            m_cancelado = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void RenglonesImportacion::terminar()
+{
+    if (m_progreso) {
+        m_progreso->setMaximum(std::max(m_total, m_leidos));
+        m_progreso->setValue(m_leidos);
+    }
 }
 
 } // namespace rq::libros

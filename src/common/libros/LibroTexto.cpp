@@ -21,9 +21,16 @@
 namespace rq::libros {
 namespace {
 
+// A file's path as a message names it: whole when it fits a line, else its end after "…" (the
+// file's own name and the folders nearest it, which tell the user which file it is).
 QString archivoEnMensaje(const QString &archivo)
 {
-    return citarEnMensaje(archivo);
+    if (archivo.size() <= kLargoCita || contarCaracteres(archivo) <= kLargoCita)
+        return citarEnMensaje(archivo);
+    qsizetype inicio = archivo.size() - (kLargoCita - 1);
+    if (archivo.at(inicio).isLowSurrogate())
+        ++inicio;
+    return QChar(0x2026) + citarEnMensaje(archivo.mid(inicio));
 }
 
 ErrorLibro noEsLibro(const QString &archivo)
@@ -122,6 +129,48 @@ QString numeroExacto(const QString &valor)
         texto.prepend(u'-');
     return texto;
 }
+
+ErrorLibro demasiadoTexto(const QString &archivo)
+{
+    return ErrorLibro(QStringLiteral("El archivo %1 guarda más texto del que se puede leer de un "
+                                     "libro (%2 caracteres); divídalo en libros más pequeños.")
+                          .arg(archivoEnMensaje(archivo),
+                               QLocale::c().toString(kTextoCompartidoMaximo)));
+}
+
+// The shared texts of an .xlsx, looked up by index from any row, so all held at once: in one
+// block rather than a string each, and within kTextoCompartidoMaximo characters and
+// kTextosCompartidosMaximo texts, so a small file that inflates to gigabytes of text is refused
+// instead of exhausting the memory.
+class TextosCompartidos
+{
+public:
+    explicit TextosCompartidos(const QString &archivo)
+        : m_archivo(archivo)
+    {}
+    void anadir(const QString &texto)
+    {
+        if (m_inicios.size() >= static_cast<size_t>(kTextosCompartidosMaximo) ||
+            m_todo.size() + texto.size() > kTextoCompartidoMaximo)
+            throw demasiadoTexto(m_archivo);
+        m_inicios.push_back(static_cast<quint32>(m_todo.size()));
+        m_todo += texto;
+    }
+    qsizetype size() const { return static_cast<qsizetype>(m_inicios.size()); }
+    QString at(qsizetype i) const
+    {
+        const auto indice = static_cast<size_t>(i);
+        const qsizetype inicio = m_inicios[indice];
+        const qsizetype fin =
+            indice + 1 < m_inicios.size() ? qsizetype(m_inicios[indice + 1]) : m_todo.size();
+        return m_todo.mid(inicio, fin - inicio);
+    }
+
+private:
+    QString m_archivo;
+    QString m_todo;
+    std::vector<quint32> m_inicios;
+};
 
 // A text kept up to the longest a cell holds, never splitting a pair.
 void anadirAcotado(QString &texto, QStringView pieza)
@@ -259,15 +308,30 @@ protected:
             m_fin = true;
             return -1;
         }
+        // The XML reader holds a whole text or tag until it ends: a run this long without a
+        // "<" or ">" (no cell of a spreadsheet program is a tenth of it) is a made-up file that
+        // would take the memory, so the part ends here as unreadable.
+        for (zip_int64_t i = 0; i < leidos; ++i) {
+            if (datos[i] == '<' || datos[i] == '>')
+                m_sinMarca = 0;
+            else if (++m_sinMarca > kBytesSinMarcaMaximo) {
+                m_fallo = true;
+                m_fin = true;
+                return -1;
+            }
+        }
         return leidos;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    static constexpr qint64 kBytesSinMarcaMaximo = 64 * 1024 * 1024;
+
     QString m_archivo;
     zip_file_t *m_f = nullptr;
     bool m_fin = false;
     bool m_fallo = false;
+    qint64 m_sinMarca = 0;
 };
 
 // "xl/worksheets/sheet1.xml" from a relationship target, relative to "xl/" or absolute.
@@ -349,6 +413,7 @@ class FormatoXlsx : public LectorHoja::Formato
 public:
     explicit FormatoXlsx(const QString &nombre)
         : m_zip(nombre)
+        , m_compartidas(nombre)
     {
         archivo = nombre;
         if (!m_zip.tiene(QStringLiteral("xl/workbook.xml")))
@@ -400,7 +465,7 @@ public:
             while (!r.atEnd()) {
                 r.readNext();
                 if (r.isStartElement() && r.name() == QLatin1String("si"))
-                    m_compartidas.append(textoDe(r));
+                    m_compartidas.anadir(textoDe(r));
             }
             if (r.hasError() || parte.fallo())
                 throw noEsLibro(archivo);
@@ -537,7 +602,7 @@ private:
     }
 
     Zip m_zip;
-    QStringList m_compartidas;
+    TextosCompartidos m_compartidas;
     std::unique_ptr<ParteZip> m_hoja;
     QXmlStreamReader m_lector;
     int m_ultima = 0;

@@ -31,6 +31,10 @@ inline constexpr int kUltimaFilaXls = 65536;
 // The longest text a cell holds (a spreadsheet program's own limit). A longer text, which only
 // a made-up file has, is read up to this length: no column of ours takes anything near it.
 inline constexpr int kLargoMaximoCelda = 32767;
+// What an .xlsx may keep in its table of shared texts (read whole before the rows): characters
+// in all, and texts. A workbook past either is refused, whatever its file's size.
+inline constexpr int kTextoCompartidoMaximo = 48 * 1024 * 1024;
+inline constexpr int kTextosCompartidosMaximo = 8 * 1024 * 1024;
 
 // One row of a sheet: its number and its cells from column A, as text.
 struct FilaLibro

@@ -38,6 +38,15 @@ QString citarEnMensaje(const QString &texto, qsizetype maximo)
     return cita;
 }
 
+QString sinBlancosFinales(QString texto)
+{
+    qsizetype fin = texto.size();
+    while (fin > 0 && texto.at(fin - 1) == u' ')
+        --fin;
+    texto.truncate(fin);
+    return texto;
+}
+
 QString recortarCaracteres(const QString &texto, qsizetype maximo)
 {
     if (maximo <= 0)

@@ -21,6 +21,10 @@ inline constexpr qsizetype kLargoCita = 60;
 // repeats what the user typed or a file held goes through here.
 QString citarEnMensaje(const QString &texto, qsizetype maximo = kLargoCita);
 
+// `texto` as the server compares it with a column's, and as it fits it into one: trailing blanks
+// do not count.
+QString sinBlancosFinales(QString texto);
+
 // `texto` cut to at most `maximo` characters, whole characters only; unchanged when `maximo`
 // is 0 or less (no limit).
 QString recortarCaracteres(const QString &texto, qsizetype maximo);

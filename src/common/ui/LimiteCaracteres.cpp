@@ -1,6 +1,8 @@
 #include "common/ui/LimiteCaracteres.h"
 
 #include "common/textos/LimiteTexto.h"
+#include "db/Formats.h"
+#include "platform/dialogs/DialogService.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -117,6 +119,28 @@ private:
 void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad)
 {
     rejilla->setItemDelegateForColumn(columna, new DelegadoNumero(capacidad, rejilla));
+}
+
+const CampoNumero *primerNumeroNoValido(const std::vector<CampoNumero> &campos)
+{
+    for (const CampoNumero &c : campos) {
+        const QString texto = c.edit->text();
+        Decimal valor;
+        if (!texto.trimmed().isEmpty() && !formats::parseNumber(texto, &valor))
+            return &c;
+    }
+    return nullptr;
+}
+
+bool numerosCapturados(const std::vector<CampoNumero> &campos)
+{
+    const CampoNumero *c = primerNumeroNoValido(campos);
+    if (!c)
+        return true;
+    dialogs().information(mensajeNumeroNoValido(c->campo));
+    c->edit->setFocus();
+    c->edit->selectAll();
+    return false;
 }
 
 } // namespace rq

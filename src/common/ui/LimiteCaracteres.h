@@ -4,6 +4,8 @@
 
 #include <QValidator>
 
+#include <vector>
+
 class QAbstractItemView;
 class QLineEdit;
 class QPlainTextEdit;
@@ -49,6 +51,22 @@ private:
     CapacidadNumero m_capacidad;
     bool m_negativos;
 };
+
+// A number edit and what its field is called in a message, with its article ("El contenido").
+struct CampoNumero
+{
+    QLineEdit *edit = nullptr;
+    QString campo;
+};
+// The first of `campos` whose text is no number as formats::parseNumber reads it ("1,5": the
+// comma only separates thousands, which the edit lets through as it is typed); null when each
+// holds a number or nothing. The window refuses it with mensajeNumeroNoValido(campo) rather
+// than keep the last value that was a number.
+const CampoNumero *primerNumeroNoValido(const std::vector<CampoNumero> &campos);
+// Whether each of `campos` holds a number or nothing. Otherwise the first that does not is
+// refused with mensajeNumeroNoValido(campo) (information) and takes the focus, its text
+// selected and left as typed.
+bool numerosCapturados(const std::vector<CampoNumero> &campos);
 
 // Limits `edit` to the numbers of `capacidad` (see ValidadorNumero).
 void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos = false);

@@ -137,14 +137,6 @@ LecturaPrecios LeerRenglonesPrecios(libros::FuenteFilas &filas)
 
 namespace {
 
-// A text as the server compares it with a column's: trailing blanks do not count.
-QString sinBlancosFinales(QString texto)
-{
-    while (texto.endsWith(u' '))
-        texto.chop(1);
-    return texto;
-}
-
 // The lines that carry each text in one column, in the lines' order, with how far the rows
 // have taken them.
 class IndiceTexto

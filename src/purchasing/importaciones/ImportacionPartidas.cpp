@@ -164,12 +164,8 @@ ResultadoImportacion ImportacionPartidas::Importar(libros::FuenteFilas &filas)
     };
 
     libros::FilaLibro fila;
-    bool encabezado = true;
-    while (filas.siguiente(fila)) {
-        if (encabezado) { // the first used row
-            encabezado = false;
-            continue;
-        }
+    libros::RenglonesImportacion renglones(filas, nullptr, true);
+    while (renglones.siguiente(fila)) {
         const int n = fila.numero;
         const QString renglon = renglonPartida(n);
         QStringList problemas;

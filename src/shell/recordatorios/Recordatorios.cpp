@@ -316,6 +316,9 @@ ResultadoRecordatorios EnviarRecordatorios(Database &database, int nivel, Modo m
             const QString errorCierre = cerrarReclamo(database, nivel, primero, reclamo, enviado);
             if (!enviado) {
                 r.fallaCorreo = falla != mail::Mailer::Failure::Stopped;
+                // The claim could not be given back either: said beneath the mail's reason.
+                if (!errorCierre.isEmpty())
+                    r.error += u'\r' + errorCierre;
                 return r;
             }
             ++r.correos;

@@ -319,9 +319,13 @@ TEST_F(CuentasLineasTest, LaReglaProponeLaCuentaDeUnRenglon)
     };
     EXPECT_EQ(asignar(kMantenimiento), QStringLiteral("7202/9001"));
     EXPECT_EQ(asignar(kCompras), QStringLiteral("7202/9002"));
-    // A department without a rule proposes nothing: the line keeps the account it had.
+    // A department without a rule gives none: the line keeps the account it carries, and one
+    // that carries none stays without.
     exec(QStringLiteral("DELETE FROM QZRQ_CUENTAS_LINEAS WHERE DEPARTAMENTO_ID = 9702"));
     EXPECT_EQ(asignar(kCompras), QStringLiteral("7202/9002"));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CUENTA_ID = NULL, CENTRO_COSTO_ID = NULL "
+                        "WHERE DOCTO_RQ_DET_ID = 9752"));
+    EXPECT_EQ(asignar(kCompras), QStringLiteral("0/0"));
 }
 
 // ---------------------------------------------------------------- account import
@@ -409,32 +413,36 @@ TEST_F(CuentasLineasImportTest, CeldasQueNoCabenEnSuColumna)
         const char *nombre;
         QJsonArray fila;
         QStringList reporte;
-        bool agrega;
+        QString guardada; // the stage account stored; none stored when empty
     };
     const Caso casos[] = {
         {"stage account too long", fila("5100-02", QString(81, u'8'), "d"),
          {desconocida, kErrorGeneralImportacion +
                            "2 La columna C (CTA PRES APROBADO) tiene más de 80 caracteres."},
-         false},
+         {}},
         {"huge stage account", fila("5100-02", QString(32767, u'8'), "d"),
          {desconocida, kErrorGeneralImportacion +
                            "2 La columna C (CTA PRES APROBADO) tiene más de 80 caracteres."},
-         false},
+         {}},
         {"formula without value", fila("5100-02", "c", "=1+1"),
          {desconocida,
           kErrorGeneralImportacion +
               "2 La celda de la columna D (CTA POR EJERCER) tiene una fórmula guardada sin su "
               "valor; ábrala en su hoja de cálculo y guárdela de nuevo."},
-         false},
+         {}},
         {"huge account", fila(QString(32767, u'9'), "c", "d"),
          {desconocida,
           "Cuenta inexistente. Número: " + QString(kLargoCita, u'9') + QChar(0x2026) +
               " Renglón: 2",
           kFinalizoCorrectamente + "2"},
-         false},
+         {}},
         {"emoji at the limit", fila("5100-02", emoji80, "d"),
          {desconocida, "Se agregó la cuenta: 5100-02 Renglón: 2", kFinalizoCorrectamente + "2"},
-         true},
+         emoji80},
+        // Blanks past the column's end are dropped by the server, never a reason to refuse.
+        {"blanks past the limit", fila("5100-02", "8.2.1" + QString(90, u' '), "d"),
+         {desconocida, "Se agregó la cuenta: 5100-02 Renglón: 2", kFinalizoCorrectamente + "2"},
+         QStringLiteral("8.2.1")},
     };
     QTemporaryDir dir;
     for (const Caso &c : casos) {
@@ -447,9 +455,9 @@ TEST_F(CuentasLineasImportTest, CeldasQueNoCabenEnSuColumna)
         Transaction tr(modulo.IBDatabase1);
         EXPECT_EQ(ImportarCuentasCO(tr, archivo, &*progreso), c.reporte);
         EXPECT_FALSE(tr.active());
-        EXPECT_EQ(pares(), antes + (c.agrega ? 1 : 0));
-        if (c.agrega)
-            EXPECT_EQ(etapas(7203, 9002).section(u'|', 0, 0), emoji80);
+        EXPECT_EQ(pares(), antes + (c.guardada.isEmpty() ? 0 : 1));
+        if (!c.guardada.isEmpty())
+            EXPECT_EQ(sinBlancosFinales(etapas(7203, 9002).section(u'|', 0, 0)), c.guardada);
     }
 }
 

@@ -3,7 +3,10 @@
 #include "tests/platform/mail/SmtpTestServer.h"
 #include "tests/platform/mail/StrictMime.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,9 @@ SmtpTestServer::Options requiring(const QString &user, const QString &password)
     o.password = password;
     return o;
 }
+
+// What a sending the user or the program stopped says.
+const QString kDetenido = QStringLiteral("Se detuvo el envío del correo.");
 
 } // namespace
 
@@ -327,9 +333,7 @@ TEST(EnviarCorreo, AddressesPartedByBlanksAllArrive)
 // progress.
 TEST(EnviarCorreo, TheWindowThreadKeepsServingWhileTheServerIsSlow)
 {
-    SmtpTestServer::Options slow;
-    slow.gated = true;
-    SmtpTestServer server(slow);
+    SmtpTestServer server({.gated = true});
     ScopedScriptedDialogs scripted;
     QTimer window;
     int served = 0;
@@ -353,16 +357,52 @@ TEST(EnviarCorreo, TheWindowThreadKeepsServingWhileTheServerIsSlow)
 // its time is up, and the user is told nothing went.
 TEST(EnviarCorreo, TheUserStopsASendingThatWaits)
 {
-    SmtpTestServer::Options hung;
-    hung.silent = true;
-    SmtpTestServer server(hung);
+    SmtpTestServer server({.silent = true});
     ScopedScriptedDialogs scripted;
-    const mail::Timeouts before = mail::defaultTimeouts();
-    mail::setDefaultTimeouts({before.connectSeconds, 600});
+    test::ScopedMailTimeouts timeouts(600);
     scripted->cancelProgressWhen([&] { return server.accepted(0, 0) >= 1; });
     EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
                  QStringLiteral("ana@ejemplo.mx"));
-    mail::setDefaultTimeouts(before);
-    EXPECT_EQ(scripted->texts(),
-              QStringList{kMensajesNoEnviados + QStringLiteral("\rSe detuvo el envío del correo.")});
+    EXPECT_EQ(scripted->texts(), QStringList{kMensajesNoEnviados + u'\r' + kDetenido});
+}
+
+// The program quits while a mail waits on a silent server (the idle auto-close, the last
+// window closed): every event loop ends then, and the conversation is stopped at once rather
+// than waited on with the windows frozen until the server's time is up.
+TEST(EnviarCorreo, QuittingStopsASendingThatWaits)
+{
+    SmtpTestServer server({.silent = true});
+    ScopedScriptedDialogs scripted;
+    test::ScopedMailTimeouts timeouts(20);
+    // The quit comes once the server holds the connection, from the loop the sending turns.
+    QTimer quitter;
+    QObject::connect(&quitter, &QTimer::timeout, [&] {
+        if (server.accepted(0, 0) >= 1)
+            QCoreApplication::quit();
+    });
+    quitter.start(10);
+    bool ended = false;
+    QTimer::singleShot(0, [&] {
+        // The second is asked for once the program is quitting: stopped as well.
+        for (int mail = 0; mail < 2; ++mail)
+            EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"),
+                         QStringLiteral("Cuerpo"), QStringLiteral("ana@ejemplo.mx"));
+        ended = true;
+    });
+    QCoreApplication::exec();
+    quitter.stop();
+    ASSERT_TRUE(ended);
+    const QString stopped = kMensajesNoEnviados + u'\r' + kDetenido;
+    EXPECT_EQ(scripted->texts(), (QStringList{stopped, stopped}));
+}
+
+// What the work throws reaches the caller on its own thread; the program goes on.
+TEST(EnSegundoPlano, WhatTheWorkThrowsIsThrownToTheCaller)
+{
+    ScopedScriptedDialogs scripted;
+    EXPECT_THROW(EnSegundoPlano(QStringLiteral("Trabajo"),
+                                [](const std::atomic<bool> &) {
+                                    throw std::runtime_error("falla del trabajo");
+                                }),
+                 std::runtime_error);
 }

@@ -1,6 +1,7 @@
 #include "common/libros/LibroTexto.h"
 #include "tests/support/LibrosPython.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -82,6 +83,20 @@ TEST(LibroTextoTest, UnArchivoQueNoEsLibroSeRechaza)
             EXPECT_TRUE(e.texto().contains(archivo)) << e.texto().toStdString();
         }
     }
+    // A path longer than a line is named by its end, where the file's own name is.
+    const QString carpeta = dir.filePath(QString(80, u'c'));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString largo = QDir(carpeta).filePath(QStringLiteral("presupuesto-final.xlsx"));
+    ASSERT_TRUE(QFile::copy(texto, largo));
+    try {
+        LeerPrimeraHoja(largo);
+        ADD_FAILURE() << "read " << largo.toStdString();
+    } catch (const ErrorLibro &e) {
+        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("El archivo …")))
+            << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("cc/presupuesto-final.xlsx no es un libro")))
+            << e.texto().toStdString();
+    }
 }
 
 // Formulas saved without their value (both libraries write them so) are marked and read
@@ -113,17 +128,29 @@ TEST(LibroTextoTest, NumerosExactosYFormulasSinValor)
     }
 }
 
+// Runs a Python script with `argumentos` and `entrada` on its standard input; a failure fails
+// the test.
+void correrPython(const QString &script, const QStringList &argumentos,
+                  const QByteArray &entrada = QByteArray())
+{
+    QProcess p;
+    p.start(QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()
+                ? QStringLiteral("/usr/bin/python3")
+                : QStringLiteral("python3"),
+            QStringList{QStringLiteral("-c"), script} + argumentos);
+    p.write(entrada);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(120000) && p.exitCode() == 0)
+        << p.readAllStandardError().toStdString();
+}
+
 // An .xlsx of one sheet whose <sheetData> is `filas`, written by hand as a made-up or another
 // program's file may be.
 QString libroCrudo(const QTemporaryDir &dir, const QString &nombre, const QString &dimension,
                    const QString &filas, const QString &compartidas = QString())
 {
     const QString archivo = dir.filePath(nombre);
-    QProcess p;
-    p.start(QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()
-                ? QStringLiteral("/usr/bin/python3")
-                : QStringLiteral("python3"),
-            {QStringLiteral("-c"), QStringLiteral(R"(
+    correrPython(QStringLiteral(R"(
 import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="H" sheetId="1"/></sheets></workbook>')
@@ -132,10 +159,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     if sys.argv[3]:
         z.writestr('xl/sharedStrings.xml', '<sst>%s</sst>' % sys.argv[3])
 )"),
-             archivo, dimension, compartidas});
-    p.write(filas.toUtf8());
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+                 {archivo, dimension, compartidas}, filas.toUtf8());
     return archivo;
 }
 
@@ -238,6 +262,83 @@ TEST(LibroTextoTest, UnRenglonMasAllaDelFormatoSeRechaza)
             EXPECT_TRUE(e.texto().contains(QStringLiteral("más allá del último que admite")))
                 << e.texto().toStdString();
         }
+    }
+}
+
+// A small .xlsx whose table of shared texts inflates past what a workbook may keep is refused
+// in Spanish when it is opened, before its texts exhaust the memory; one just within is read.
+TEST(LibroTextoTest, UnaTablaDeTextosDesmedidaSeRechaza)
+{
+    QTemporaryDir dir;
+    // `textos` shared texts of `largo` characters each, streamed into the zip as they are made.
+    const auto libro = [&](const QString &nombre, int textos, int largo) {
+        const QString archivo = dir.filePath(nombre);
+        correrPython(QStringLiteral(R"(
+import sys, zipfile
+textos, largo = int(sys.argv[2]), int(sys.argv[3])
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="H" sheetId="1"/></sheets></workbook>')
+    z.writestr('xl/worksheets/sheet1.xml', '<worksheet><sheetData><row r="1"><c r="A1" t="s">'
+               '<v>%d</v></c></row></sheetData></worksheet>' % (textos - 1))
+    with z.open('xl/sharedStrings.xml', 'w') as f:
+        f.write(b'<sst>')
+        si = b'<si><t>' + b'x' * largo + b'</t></si>'
+        for _ in range(textos):
+            f.write(si)
+        f.write(b'</sst>')
+)"),
+                     {archivo, QString::number(textos), QString::number(largo)});
+        EXPECT_LT(QFileInfo(archivo).size(), 2 * 1024 * 1024);
+        return archivo;
+    };
+    const int largo = kLargoMaximoCelda;
+    const int caben = kTextoCompartidoMaximo / largo;
+    {
+        LectorHoja lector(libro(QStringLiteral("caben.xlsx"), caben, largo));
+        FilaLibro f;
+        ASSERT_TRUE(lector.siguiente(f));
+        EXPECT_EQ(f.celda(0), QString(largo, u'x'));
+    }
+    const QString desmedido = libro(QStringLiteral("desmedido.xlsx"), caben + 1, largo);
+    try {
+        LectorHoja lector(desmedido);
+        ADD_FAILURE() << "a table of shared texts past the bound was read";
+    } catch (const ErrorLibro &e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("guarda más texto del que se puede leer")))
+            << e.texto().toStdString();
+    }
+}
+
+// A made-up .xlsx whose one cell inflates to more text than a spreadsheet program ever writes
+// in one place is refused as no workbook while it is read, before the XML reader holds it all.
+TEST(LibroTextoTest, UnTextoSinFinSeRechaza)
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("sinfin.xlsx"));
+    correrPython(QStringLiteral(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="H" sheetId="1"/></sheets></workbook>')
+    with z.open('xl/worksheets/sheet1.xml', 'w') as f:
+        f.write(b'<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row>'
+                b'<row r="2"><c r="A2" t="inlineStr"><is><t>')
+        trozo = b'x' * (1 << 20)
+        for _ in range(65):
+            f.write(trozo)
+        f.write(b'</t></is></c></row></sheetData></worksheet>')
+)"),
+                 {archivo});
+    LectorHoja lector(archivo);
+    FilaLibro f;
+    ASSERT_TRUE(lector.siguiente(f));
+    EXPECT_EQ(f.celda(0), QStringLiteral("1"));
+    try {
+        while (lector.siguiente(f)) {
+        }
+        ADD_FAILURE() << "a text without end was read";
+    } catch (const ErrorLibro &e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("no es un libro de Excel válido")))
+            << e.texto().toStdString();
     }
 }
 

@@ -15,7 +15,8 @@ using rq::test::SmtpTestServer;
 
 namespace {
 
-SmtpSettings settingsFor(const SmtpTestServer &server)
+// `replySeconds` above 0: each reply awaited that long.
+SmtpSettings settingsFor(const SmtpTestServer &server, int replySeconds = 0)
 {
     SmtpSettings s;
     s.host = QStringLiteral("127.0.0.1");
@@ -23,6 +24,8 @@ SmtpSettings settingsFor(const SmtpTestServer &server)
     s.username = QStringLiteral("avisos@ejemplo.mx");
     s.password = QStringLiteral("secreta");
     s.timeoutSeconds = 20;
+    if (replySeconds > 0)
+        s.replyTimeoutSeconds = replySeconds;
     return s;
 }
 
@@ -416,12 +419,8 @@ TEST(Mail, AddressListsAsPeopleWriteThem)
 // Spanish text that says so; a slow one that answers in time delivers.
 TEST(Mail, EveryReplyIsAwaitedForABoundedTime)
 {
-    SmtpTestServer::Options hung;
-    hung.silent = true;
-    SmtpTestServer silent(hung);
-    SmtpSettings s = settingsFor(silent);
-    s.replyTimeoutSeconds = 1;
-    Mailer mailer(s);
+    SmtpTestServer silent({.silent = true});
+    Mailer mailer(settingsFor(silent, 1));
     EXPECT_FALSE(mailer.sendEmail(simpleMessage()));
     EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::NoAnswer);
     EXPECT_EQ(mailer.lastErrorText(),
@@ -429,9 +428,7 @@ TEST(Mail, EveryReplyIsAwaitedForABoundedTime)
                   .arg(silent.port()));
     EXPECT_EQ(silent.accepted(), 1);
 
-    SmtpTestServer::Options slow;
-    slow.gated = true;
-    SmtpTestServer gated(slow);
+    SmtpTestServer gated({.gated = true});
     // The greeting comes only once the client has been seen waiting for it.
     std::thread opener([&] {
         EXPECT_TRUE(gated.awaitGate());
@@ -447,17 +444,13 @@ TEST(Mail, EveryReplyIsAwaitedForABoundedTime)
 // The stop flag ends a conversation that waits on a silent server long before its time is up.
 TEST(Mail, TheStopFlagEndsAWaitingConversation)
 {
-    SmtpTestServer::Options hung;
-    hung.silent = true;
-    SmtpTestServer silent(hung);
-    SmtpSettings s = settingsFor(silent);
-    s.replyTimeoutSeconds = 600;
+    SmtpTestServer silent({.silent = true});
     std::atomic<bool> stop{false};
     std::thread stopper([&] {
         silent.accepted(1);
         stop = true;
     });
-    Mailer mailer(s);
+    Mailer mailer(settingsFor(silent, 600));
     mailer.setStopFlag(&stop);
     EXPECT_FALSE(mailer.sendEmail(simpleMessage()));
     stopper.join();

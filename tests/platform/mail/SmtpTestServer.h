@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mail/Mail.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,24 @@
 #include <vector>
 
 namespace rq::test {
+
+// The program's mail timeouts for a test's scope (each reply's, the connection's), given back
+// when the scope ends however the test ends, so no later test inherits them.
+class ScopedMailTimeouts
+{
+public:
+    explicit ScopedMailTimeouts(int replySeconds, int connectSeconds = 5)
+        : m_before(mail::defaultTimeouts())
+    {
+        mail::setDefaultTimeouts({connectSeconds, replySeconds});
+    }
+    ~ScopedMailTimeouts() { mail::setDefaultTimeouts(m_before); }
+    ScopedMailTimeouts(const ScopedMailTimeouts &) = delete;
+    ScopedMailTimeouts &operator=(const ScopedMailTimeouts &) = delete;
+
+private:
+    mail::Timeouts m_before;
+};
 
 // A small SMTP server on 127.0.0.1 for mail tests: it accepts sessions one at a time on a
 // thread of its own, answers EHLO, AUTH PLAIN and LOGIN, STARTTLS (or TLS from the first

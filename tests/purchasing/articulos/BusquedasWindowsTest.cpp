@@ -5,6 +5,7 @@
 #include "purchasing/articulos/ui/TfmNotasArt.h"
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
 #include "common/ui/LimiteCaracteres.h"
+#include "common/textos/LimitesCaptura.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
 #include "tests/support/TextoVisible.h"
 
@@ -263,6 +264,62 @@ TEST_F(BusquedasWindowsTest, LimitesDeLaVentanaDeArticulo)
         c.edit->insert(QString(c.largo - 1, QLatin1Char('a')) + QStringLiteral("bb") + emoji);
         EXPECT_EQ(c.edit->text(), QString(c.largo - 1, QLatin1Char('a')) + QStringLiteral("b"));
     }
+}
+
+// A figure typed with a comma that does not separate thousands is no number: the save refuses
+// it by the field's name rather than keep the last number typed; grouped thousands are a
+// number.
+TEST_F(BusquedasWindowsTest, VentanaDeArticuloRechazaLoQueNoEsNumero)
+{
+    TfmArticulo fm;
+    fm.ArticuloId = 0;
+    fm.FormShow();
+    QTest::keyClicks(fm.EditNombre, QStringLiteral("Escalera"));
+    ASSERT_TRUE(fm.EditNombreExit());
+    QTest::keyClicks(fm.EditUnidadMedida, QStringLiteral("PZA"));
+    fm.EditUnidadMedidaExit();
+    const int fila = fm.articulo().impuestos().insertar();
+    fm.articulo().impuestos().ponerValor(fila, QStringLiteral("IMPUESTO_ID"), iva);
+    struct Caso
+    {
+        QLineEdit *edit;
+        const char *campo;
+        const char *texto;
+    };
+    const Caso casos[] = {{fm.EditContenido, "El contenido", "1,5"},
+                          {fm.EditArancel, "El arancel", "12,5"},
+                          {fm.EditDiasGarantia, "Los días de garantía", "1,2,3"}};
+    const auto escribir = [](QLineEdit *edit, const QString &texto) {
+        edit->setText(texto);
+        Q_EMIT edit->textEdited(texto);
+    };
+    escribir(fm.EditContenido, QStringLiteral("2"));
+    escribir(fm.EditArancel, QStringLiteral("10"));
+    escribir(fm.EditDiasGarantia, QStringLiteral("30"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.campo);
+        const QString antes = c.edit->text();
+        dialogs->clear();
+        escribir(c.edit, QString::fromLatin1(c.texto));
+        fm.tbGuardarClick();
+        EXPECT_EQ(dialogs->texts(), QStringList{mensajeNumeroNoValido(QString::fromUtf8(c.campo))});
+        EXPECT_FALSE(fm.Aceptado);
+        EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.texto));
+        escribir(c.edit, antes);
+    }
+    escribir(fm.EditDiasGarantia, QStringLiteral("1,500"));
+    dialogs->clear();
+    fm.tbGuardarClick();
+    ASSERT_TRUE(fm.Aceptado) << dialogs->texts().join(u'|').toStdString();
+    fm.FormClose();
+    const auto leer = [&](const char *campo) {
+        return scalar(QStringLiteral("SELECT %1 FROM ARTICULOS WHERE ARTICULO_ID = :I")
+                          .arg(QString::fromLatin1(campo)),
+                      {{QStringLiteral("I"), fm.ArticuloId}});
+    };
+    EXPECT_EQ(leer("CONTENIDO_UNIDAD_COMPRA").asDecimal(), Decimal(2));
+    EXPECT_EQ(leer("PCTJE_ARANCEL").asDecimal(), Decimal(10));
+    EXPECT_EQ(leer("DIAS_GARANTIA").asInt(), 1500);
 }
 
 // A new article typed into the article window, and an existing one's read-only controls.

@@ -1,5 +1,6 @@
 #include "common/tablas/ui/RejillaEditable.h"
 #include "common/ui/LimiteCaracteres.h"
+#include "common/textos/LimitesCaptura.h"
 #include <QLineEdit>
 #include "shell/catalogos/ui/TfmCatalogoSimple.h"
 #include "shell/catalogos/ui/TfmDepartamentos.h"
@@ -93,6 +94,40 @@ TEST_F(CatalogosWindowsTest, DepartamentoNuevo)
             .asString(),
         QStringLiteral("Sistemas/CSI/5/202"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT PPTO01 FROM QZRQ_DEPTOS_PRESUPUESTOS")).asDecimal(),
+              Decimal(1500));
+}
+
+// A month's budget typed with a comma that does not separate thousands is no number: it stays
+// in sight when the edit is left and the save refuses it by name, rather than keep the last
+// number typed; grouped thousands are a number.
+TEST_F(CatalogosWindowsTest, DepartamentoRefusesABudgetThatIsNoNumber)
+{
+    TfmDepartamentos fm;
+    fm.AbrirDepartamento(0);
+    fm.FormShow();
+    fm.EditNombre->setText(QStringLiteral("Sistemas"));
+    fm.cbAlmacen->setCurrentIndex(2);
+    QLineEdit *marzo = fm.EditPpto[2];
+    QTest::keyClicks(marzo, QStringLiteral("1"));
+    for (const char *texto : {"1,5", "1,2,3", "0,125", "1.234,5", "12,50"}) {
+        SCOPED_TRACE(texto);
+        dialogs->clear();
+        marzo->setText(QString::fromLatin1(texto));
+        Q_EMIT marzo->textEdited(marzo->text());
+        Q_EMIT marzo->editingFinished();
+        EXPECT_EQ(marzo->text(), QString::fromLatin1(texto));
+        fm.tbGuardarClick();
+        EXPECT_EQ(dialogs->texts(),
+                  QStringList{mensajeNumeroNoValido(QStringLiteral("El presupuesto de marzo"))});
+        EXPECT_NE(fm.result(), QDialog::Accepted);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPARTAMENTOS")), 0);
+    }
+    dialogs->clear();
+    marzo->setText(QStringLiteral("1,500"));
+    Q_EMIT marzo->textEdited(marzo->text());
+    fm.tbGuardarClick();
+    EXPECT_EQ(fm.result(), QDialog::Accepted) << dialogs->texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT PPTO03 FROM QZRQ_DEPTOS_PRESUPUESTOS")).asDecimal(),
               Decimal(1500));
 }
 

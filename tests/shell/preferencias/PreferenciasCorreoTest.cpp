@@ -238,9 +238,7 @@ TEST(ProbarConexionCorreo, FailuresAndRefusal)
 // user stops the test, which then says that it did not connect.
 TEST(ProbarConexionCorreo, ASilentServerIsWaitedOnUnderAProgressTheUserStops)
 {
-    test::SmtpTestServer::Options callado;
-    callado.silent = true;
-    test::SmtpTestServer server(callado);
+    test::SmtpTestServer server({.silent = true});
     ScopedScriptedDialogs dialogos;
     dialogos->answerYes();
     dialogos->cancelProgressWhen([&] { return server.accepted(0, 0) >= 1; });

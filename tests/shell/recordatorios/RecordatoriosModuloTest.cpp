@@ -148,11 +148,8 @@ TEST_F(RecordatoriosModuloTest, TicksMailTheRemindersThatAreDue)
 // tick.
 TEST_F(RecordatoriosModuloTest, ASilentServerHoldsNoWindowAndIsToldOnce)
 {
-    const mail::Timeouts antes = mail::defaultTimeouts();
-    mail::setDefaultTimeouts({5, 1});
-    SmtpTestServer::Options callado;
-    callado.silent = true;
-    SmtpTestServer mudo(callado);
+    test::ScopedMailTimeouts tiempos(1);
+    SmtpTestServer mudo({.silent = true});
     configurar(mudo);
     requisicion(951, QStringLiteral("R00000951"), kAhora.addSecs(-185 * 60));
     ASSERT_TRUE(form->IniciarModulo());
@@ -167,7 +164,6 @@ TEST_F(RecordatoriosModuloTest, ASilentServerHoldsNoWindowAndIsToldOnce)
         EXPECT_TRUE(timers->ultimoResultado().fallaCorreo);
         EXPECT_EQ(mudo.accepted(tick), tick);
     }
-    mail::setDefaultTimeouts(antes);
     ASSERT_EQ(dialogos->shown().size(), 1);
     EXPECT_EQ(dialogos->shown()[0].kind, ScriptedDialogService::Kind::Warning);
     EXPECT_EQ(dialogos->lastText(),

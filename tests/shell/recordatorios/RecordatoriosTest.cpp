@@ -45,22 +45,6 @@ std::vector<Recibido> recibidos(SmtpTestServer &servidor, size_t cuantos)
     return out;
 }
 
-// Shorter waits on the mail server for the test's scope: a silent one is given up after a
-// second rather than half a minute.
-class TiemposCortos
-{
-public:
-    TiemposCortos()
-        : m_antes(mail::defaultTimeouts())
-    {
-        mail::setDefaultTimeouts({5, 1});
-    }
-    ~TiemposCortos() { mail::setDefaultTimeouts(m_antes); }
-
-private:
-    mail::Timeouts m_antes;
-};
-
 QStringList asuntos(const std::vector<Recibido> &correos)
 {
     QStringList out;
@@ -412,10 +396,8 @@ TEST_F(RecordatoriosTest, AnyConsolidationSwitchButNConsolidates)
 // of the mail; the first silence ends the run, so the server saw one connection.
 TEST_F(RecordatoriosTest, ASilentServerEndsTheRunAndLeavesTheRequisitionsDue)
 {
-    TiemposCortos tiempos;
-    SmtpTestServer::Options callado;
-    callado.silent = true;
-    SmtpTestServer mudo(callado);
+    test::ScopedMailTimeouts tiempos(1);
+    SmtpTestServer mudo({.silent = true});
     configurar(mudo);
     requisicion(1301, QStringLiteral("R00000131"), kAhora.addSecs(-190 * 60));
     requisicion(1302, QStringLiteral("R00000132"), kAhora.addSecs(-195 * 60));
@@ -446,6 +428,30 @@ TEST_F(RecordatoriosTest, ASilentServerEndsTheRunAndLeavesTheRequisitionsDue)
     EXPECT_EQ(EnviarRecordatorios(db(), 1, Modo::Repetido).correos, 1);
     EXPECT_EQ(marca(1301, 1).momento, kAhora);
     EXPECT_EQ(marca(1302, 1).momento, kAhora);
+}
+
+// A mail that did not go and a claim that cannot be given back (the database refuses it): the
+// run says both, the mail's reason first, and the requisition keeps the claim's stamp, so its
+// reminder comes again with the repeats rather than never.
+TEST_F(RecordatoriosTest, AClaimThatCannotBeGivenBackIsSaid)
+{
+    test::ScopedMailTimeouts tiempos(1);
+    SmtpTestServer mudo({.silent = true});
+    configurar(mudo);
+    requisicion(1601, QStringLiteral("R00000161"), kAhora.addSecs(-190 * 60));
+    exec(QStringLiteral("CREATE EXCEPTION PRUEBA_SIN_DEVOLVER 'no se devuelve'"));
+    exec(QStringLiteral("GRANT USAGE ON EXCEPTION PRUEBA_SIN_DEVOLVER TO PUBLIC"));
+    exec(QStringLiteral("CREATE TRIGGER PRUEBA_SIN_DEVOLVER_BU FOR QZRQ_DOCTOS_RQ BEFORE UPDATE "
+                        "AS BEGIN IF (OLD.NOTIFICACION_A1 = 'S' AND NEW.NOTIFICACION_A1 IS NULL) "
+                        "THEN EXCEPTION PRUEBA_SIN_DEVOLVER; END"));
+    const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
+    EXPECT_TRUE(r.fallaCorreo);
+    const QString razonCorreo =
+        QStringLiteral("El servidor de correo 127.0.0.1:%1 no respondió en 1 segundo.")
+            .arg(mudo.port());
+    EXPECT_TRUE(r.error.startsWith(razonCorreo + u'\r')) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("no se devuelve"))) << r.error.toStdString();
+    EXPECT_EQ(marca(1601, 1).bandera, QStringLiteral("S"));
 }
 
 // After reminders were off for days, the repeats that fell due meanwhile go in one mail rather
@@ -571,9 +577,7 @@ private:
 TEST_F(RecordatoriosServidorTest, AnAuthoriserWritesTheRequisitionWhileItsReminderIsMailed)
 {
     RQ_REQUIRE_SERVER(servidor.server);
-    SmtpTestServer::Options lento;
-    lento.gated = true;
-    SmtpTestServer correo(lento);
+    SmtpTestServer correo({.gated = true});
     configurar(correo);
     requisicion(1101, QStringLiteral("R00000111"), kAhora.addSecs(-190 * 60));
     EstacionEnCurso comprador(correo, servidor.usuario(companyPath(), QStringLiteral("COMPRADOR")),
@@ -605,9 +609,7 @@ TEST_F(RecordatoriosServidorTest, AnAuthoriserWritesTheRequisitionWhileItsRemind
 TEST_F(RecordatoriosServidorTest, TwoWorkstationsRemindingAtOnceMailOnce)
 {
     RQ_REQUIRE_SERVER(servidor.server);
-    SmtpTestServer::Options lento;
-    lento.gated = true;
-    SmtpTestServer correo(lento);
+    SmtpTestServer correo({.gated = true});
     configurar(correo);
     requisicion(1201, QStringLiteral("R00000121"), kAhora.addSecs(-190 * 60));
     EstacionEnCurso primera(correo, servidor.usuario(companyPath(), QStringLiteral("COMPRADOR")),

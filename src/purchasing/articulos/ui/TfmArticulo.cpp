@@ -195,12 +195,10 @@ void TfmArticulo::conectarControles()
             poner(QStringLiteral("PCTJE_ARANCEL"), *v);
     });
     connect(EditDiasGarantia, &QLineEdit::textEdited, this, [poner](const QString &t) {
-        bool ok = false;
-        const int dias = t.trimmed().toInt(&ok);
-        if (t.trimmed().isEmpty())
-            poner(QStringLiteral("DIAS_GARANTIA"), Value());
-        else if (ok)
-            poner(QStringLiteral("DIAS_GARANTIA"), dias);
+        // Read as every number edit reads ("1,500" too); the edit keeps it to nine digits.
+        if (const auto v = numero(t))
+            poner(QStringLiteral("DIAS_GARANTIA"),
+                  v->isNull() ? Value() : Value(static_cast<int>(v->asDecimal().toInt64())));
     });
     connect(cbAlmacenable, &QCheckBox::clicked, this,
             [poner](bool marcado) { poner(QStringLiteral("ES_ALMACENABLE"), siNo(marcado)); });
@@ -299,6 +297,11 @@ void TfmArticulo::tbGuardarClick()
         return;
     dbgClaves->terminarEdicion();
     dbgImpuestos->terminarEdicion();
+    // A text that is no number was never taken: saving would keep the last number typed.
+    if (!numerosCapturados({{EditContenido, QStringLiteral("El contenido")},
+                            {EditArancel, QStringLiteral("El arancel")},
+                            {EditDiasGarantia, QStringLiteral("Los días de garantía")}}))
+        return;
     if (m_logica->GuardarArticulo(EditNombre->text())) {
         ArticuloId = m_logica->ArticuloId;
         Aceptado = true;

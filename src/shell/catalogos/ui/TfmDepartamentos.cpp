@@ -175,7 +175,12 @@ QWidget *TfmDepartamentos::crearPresupuestos()
             if (texto.trimmed().isEmpty() || formats::parseNumber(texto, &importe))
                 m_logica.ponerImporteMes(mes + 1, importe);
         });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { MostrarPresupuesto(); });
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+            // A text that is no number stays in sight, to be refused by the next step that
+            // takes the budget, never replaced by the last number typed.
+            if (!primerNumeroNoValido({{edit, QString()}}))
+                MostrarPresupuesto();
+        });
     }
     auto *layout = new QVBoxLayout(pagina);
     layout->addLayout(anio);
@@ -294,10 +299,12 @@ void TfmDepartamentos::LeerDatos()
     d.ACTIVO = cbActivo->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
     d.SERIE_REQ = EditSerieReq->text();
     d.SERIE_COT = EditSerieCot->text();
+    // Read as every number edit reads ("1,500" too); the edit keeps it to nine digits.
     const auto consecutivo = [](const QLineEdit *edit) -> std::optional<int> {
-        bool ok = false;
-        const int valor = edit->text().trimmed().toInt(&ok);
-        return ok ? std::optional<int>(valor) : std::nullopt;
+        Decimal valor;
+        if (edit->text().trimmed().isEmpty() || !formats::parseNumber(edit->text(), &valor))
+            return std::nullopt;
+        return static_cast<int>(valor.toInt64());
     };
     d.CONSEC_REQ = consecutivo(EditConsecReq);
     d.CONSEC_COT = consecutivo(EditConsecCot);
@@ -311,8 +318,24 @@ void TfmDepartamentos::tbActualizarClick()
     HabilitarEdicion();
 }
 
+bool TfmDepartamentos::PresupuestoCapturado()
+{
+    std::vector<CampoNumero> meses;
+    for (int mes = 0; mes < 12; ++mes)
+        meses.push_back({EditPpto[static_cast<size_t>(mes)],
+                         QStringLiteral("El presupuesto de ") +
+                             etiquetasMeses().at(mes).chopped(1).toLower()});
+    return numerosCapturados(meses);
+}
+
 void TfmDepartamentos::tbGuardarClick()
 {
+    if (m_logica.editable() &&
+        !numerosCapturados({{EditConsecReq, QStringLiteral("El consecutivo de requisiciones")},
+                            {EditConsecCot, QStringLiteral("El consecutivo de cotizaciones")}}))
+        return;
+    if (!PresupuestoCapturado())
+        return;
     LeerDatos();
     if (!dbgArticulos->postPendiente() || !dbgLineas->postPendiente())
         return;
@@ -333,18 +356,26 @@ void TfmDepartamentos::tbSalirClick()
 
 void TfmDepartamentos::btnEjercicioSiguienteClick()
 {
+    if (!PresupuestoCapturado())
+        return;
     m_logica.EjercicioSiguiente();
     MostrarPresupuesto();
 }
 
 void TfmDepartamentos::btnEjercicioAnteriorClick()
 {
+    if (!PresupuestoCapturado())
+        return;
     m_logica.EjercicioAnterior();
     MostrarPresupuesto();
 }
 
 void TfmDepartamentos::ValidarEjercicio()
 {
+    if (!PresupuestoCapturado()) {
+        EditEjercicio->setText(QString::number(m_logica.presupuesto().EJERCICIO));
+        return;
+    }
     EditEjercicio->setText(m_logica.ValidarEjercicio(EditEjercicio->text()));
     MostrarPresupuesto();
 }

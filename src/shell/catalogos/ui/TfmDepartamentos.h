@@ -96,6 +96,9 @@ private:
     void MostrarDatos();
     void MostrarPresupuesto();
     void LeerDatos();
+    // Whether every month of the budget holds a number or nothing; otherwise the first that
+    // does not is refused with its message and takes the focus, its text left as typed.
+    bool PresupuestoCapturado();
     void HabilitarEdicion();
 
     catalogos::Departamentos m_logica;

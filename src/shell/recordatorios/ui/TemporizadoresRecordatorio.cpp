@@ -7,6 +7,8 @@
 
 #include <QEventLoop>
 
+#include <exception>
+
 namespace rq {
 
 const QString TemporizadoresRecordatorio::kAvisoSinCorreo = QStringLiteral(
@@ -92,6 +94,9 @@ void TemporizadoresRecordatorio::revisar(std::vector<recordatorios::Modo> modos)
             }
         } catch (const DbError &e) {
             total.error = e.message();
+        } catch (const std::exception &e) {
+            // Nothing may leave the thread: the program would end at once.
+            total.error = QString::fromLocal8Bit(e.what());
         }
         // Told on the window thread; dropped when the timers are gone by then.
         QMetaObject::invokeMethod(

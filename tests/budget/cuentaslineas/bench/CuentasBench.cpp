@@ -179,13 +179,7 @@ int main(int argc, char **argv)
 
             const Tiempo solas = insercionesSolas(db, c.filas, c.primerCentroReferencia);
             const RelojBench lectura;
-            int leidas = 0;
-            {
-                rq::libros::LectorHoja lector(archivo);
-                rq::libros::FilaLibro fila;
-                while (lector.siguiente(fila))
-                    ++leidas;
-            }
+            const int leidas = rq::bench::filasDelLibro(archivo);
             const Tiempo soloLectura = lectura.tiempo();
             QString final;
             const Tiempo importacion = importarBench(db, archivo, &final);

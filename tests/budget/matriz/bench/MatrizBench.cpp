@@ -156,13 +156,7 @@ int main(int argc, char **argv)
 
             QElapsedTimer reloj;
             reloj.start();
-            int leidas = 0;
-            {
-                rq::libros::LectorHoja lector(archivo);
-                rq::libros::FilaLibro fila;
-                while (lector.siguiente(fila))
-                    ++leidas;
-            }
+            const int leidas = rq::bench::filasDelLibro(archivo);
             const qint64 lectura = reloj.elapsed();
 
             int insertadas = 0;
@@ -209,13 +203,8 @@ int main(int argc, char **argv)
         const qint64 antes = picoMemoriaMiB();
         QElapsedTimer reloj;
         reloj.start();
-        int leidas = 0;
-        {
-            rq::libros::LectorHoja lector(lleno, rq::presupuesto::matriz::kColumnasMatriz);
-            rq::libros::FilaLibro fila;
-            while (lector.siguiente(fila))
-                ++leidas;
-        }
+        const int leidas =
+            rq::bench::filasDelLibro(lleno, rq::presupuesto::matriz::kColumnasMatriz);
         const qint64 lectura = reloj.elapsed();
         const qint64 despues = picoMemoriaMiB();
         // The reference: the sheet part inflated and thrown away, nothing parsed.

@@ -133,13 +133,7 @@ int main(int argc, char **argv)
             const qint64 solos = reloj.elapsed();
 
             reloj.restart();
-            int leidas = 0;
-            {
-                rq::libros::LectorHoja lector(archivo);
-                rq::libros::FilaLibro fila;
-                while (lector.siguiente(fila))
-                    ++leidas;
-            }
+            const int leidas = rq::bench::filasDelLibro(archivo);
             const qint64 lectura = reloj.elapsed();
 
             reloj.restart();
