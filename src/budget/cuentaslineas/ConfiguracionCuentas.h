@@ -96,8 +96,9 @@ public:
     void Cerrar();
 
 private:
-    bool antesDePostDepartamento(catalogos::Registro &r, bool nuevo);
-    bool antesDePostLinea(catalogos::Registro &r, bool nuevo);
+    // Before a rule of `tipo` (kTipoDepartamento or kTipoLinea) is posted: its two choices and
+    // no other rule of its department or line, then escribir.
+    bool antesDePost(catalogos::Registro &r, bool nuevo, const QString &tipo);
     // Writes a posted rule: a new one is inserted; a stored one is changed only while it holds
     // what the window read (kMensajeModificado otherwise). A second rule of the department or
     // line, stored meanwhile by another workstation, is refused with `repetida`.
