@@ -319,9 +319,9 @@ TEST_F(CuentasLineasTest, LaReglaProponeLaCuentaDeUnRenglon)
     };
     EXPECT_EQ(asignar(kMantenimiento), QStringLiteral("7202/9001"));
     EXPECT_EQ(asignar(kCompras), QStringLiteral("7202/9002"));
-    // A department without a rule gives none.
+    // A department without a rule leaves the line the account it has.
     exec(QStringLiteral("DELETE FROM QZRQ_CUENTAS_LINEAS WHERE DEPARTAMENTO_ID = 9702"));
-    EXPECT_EQ(asignar(kCompras), QStringLiteral("0/0"));
+    EXPECT_EQ(asignar(kCompras), QStringLiteral("7202/9002"));
 }
 
 // ---------------------------------------------------------------- account import
