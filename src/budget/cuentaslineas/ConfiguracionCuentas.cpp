@@ -202,7 +202,16 @@ ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, libros::Fuente
                 continue;
             }
             regla.cuentaLineaId = NuevoCatalogoId(tr);
-            reglas.Importar(regla);
+            try {
+                reglas.Importar(regla);
+            } catch (const DbError &e) {
+                // Another workstation stored a rule of this department or line after it was
+                // looked up here (committed since, or not yet): the database keeps one.
+                if (!e.isUniqueViolation())
+                    throw;
+                return falla(tipo == kTipoDepartamento ? kDepartamentoRegistrado
+                                                       : kLineaRegistrada);
+            }
             ++r.agregadas;
         }
         // The sheet may have said fewer rows than it has: the bar ends full all the same.

@@ -7,6 +7,7 @@
 #include "budget/matriz/MatrizSaldos.h"
 #include "budget/matriz/ui/TfmMatrizSaldosIni.h"
 #include "budget/periodos/PeriodosPresupuesto.h"
+#include "common/libros/LibroTexto.h"
 #include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
 #include "purchasing/ordenesabiertas/ui/TfmOrdenAbierta.h"
 #include "tests/budget/cuentaslineas/FixturaCuentasLineas.h"
@@ -194,6 +195,31 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
          "SELECT LIST(LINEA_ARTICULO_ID || '/' || CUENTA_ID, ' ') FROM (SELECT * FROM "
          "QZRQ_CUENTAS_LINEAS WHERE TIPO = '2' ORDER BY LINEA_ARTICULO_ID)",
          "9711/7202 9712/7203"},
+        {"una regla importada de un departamento que la otra estación está registrando",
+         [&] {
+             cuentaslineas::ConfiguracionCuentasLineas primera(modulo);
+             cuentaslineas::ConfiguracionCuentasLineas segunda(otra);
+             EXPECT_TRUE(primera.AbrirDatos());
+             EXPECT_TRUE(segunda.AbrirDatos());
+             catalogos::TablaEditable &t = segunda.deptosCentros();
+             const int f = t.insertar();
+             t.ponerValor(f, QStringLiteral("DEPARTAMENTO_ID"), kCompras);
+             t.ponerValor(f, QStringLiteral("CENTRO_COSTO_ID"), 9002);
+             EXPECT_TRUE(t.post());
+             // The sheet's rows for Mantenimiento and Papelería are skipped: they have rules.
+             libros::LectorHoja lector(libro("reglas.xls"), cuentaslineas::kColumnasReglas);
+             const cuentaslineas::ResultadoImportacionReglas r = primera.Importar(lector, nullptr);
+             primera.Cerrar();
+             segunda.Cerrar();
+             return Salida{r.ok, r.mensaje};
+         },
+         false,
+         cuentaslineas::kErrorImportarReglas + cuentaslineas::kDepartamentoRegistrado +
+             QStringLiteral("\rRenglón: 4"),
+         "SELECT LIST(TIPO || ':' || COALESCE(DEPARTAMENTO_ID, 0) || '/' || "
+         "COALESCE(LINEA_ARTICULO_ID, 0), ' ') FROM (SELECT * FROM QZRQ_CUENTAS_LINEAS ORDER BY "
+         "TIPO, DEPARTAMENTO_ID, LINEA_ARTICULO_ID)",
+         "1:9701/0 2:0/9711 2:0/9712"},
         {"una regla que la otra estación cambió y guardó",
          [&] {
              cuentaslineas::ConfiguracionCuentasLineas primera(modulo);
@@ -321,8 +347,9 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
              EXPECT_FALSE(ventana.isVisible());
              return s;
          },
-         false, kMensajeBloqueo + QStringLiteral("\r\r") +
-                    CatalogoOrdenesAbiertas::kCerrarSinAutorizaciones,
+         false,
+         kMensajeBloqueo + QStringLiteral("\r\r") +
+             CatalogoOrdenesAbiertas::kCerrarSinAutorizaciones,
          "SELECT LIST(FOLIO || ':' || AUT_NIVEL_DET, ' ') FROM (SELECT COALESCE(FOLIO, '-') "
          "FOLIO, AUT_NIVEL_DET FROM QZRQ_ORDENES_ABIERTAS ORDER BY ORDEN_ABIERTA_ID)",
          "-:S OA2:S"},
