@@ -30,6 +30,18 @@ const QString kPreguntaEliminarRegistro =
 const QString kNoEsPosibleEliminar = QStringLiteral(
     "No es posible eliminar el registro porque está relacionada a otro registro. \r Error: ");
 
+const TablaLista kTablaUnids{
+    QStringLiteral("PRESUPUESTO_UNID_ID"),
+    {QStringLiteral("ARTICULO_ID"), QStringLiteral("UNIDADES"), QStringLiteral("ANO")},
+    QStringLiteral("INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, "
+                   "UNIDADES, ANO) VALUES (:PRESUPUESTO_UNID_ID, :ARTICULO_ID, :UNIDADES, :ANO)"),
+    QStringLiteral("UPDATE QZRQ_PRESUPUESTOS_UNIDS SET ARTICULO_ID = :ARTICULO_ID, UNIDADES = "
+                   ":UNIDADES, ANO = :ANO WHERE PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID"),
+    QStringLiteral("DELETE FROM QZRQ_PRESUPUESTOS_UNIDS WHERE PRESUPUESTO_UNID_ID = "
+                   ":PRESUPUESTO_UNID_ID"),
+    QStringLiteral("SELECT ARTICULO_ID, UNIDADES, ANO FROM QZRQ_PRESUPUESTOS_UNIDS WHERE "
+                   "PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID WITH LOCK")};
+
 namespace {
 
 // ---- unit budgets
@@ -47,18 +59,6 @@ const QString kSqlUnidsCifras = QStringLiteral(
     "SELECT B.UNIDAD_COMPRA, C.* FROM ARTICULOS B "
     "LEFT JOIN QZRQ_CALC_PRESUPUESTO_UNIDS(B.ARTICULO_ID, :ANO, 0, 0) C ON (B.ARTICULO_ID = "
     "C.ARTICULO_ID) WHERE B.ARTICULO_ID = :ARTICULO_ID");
-
-const TablaLista kTablaUnids{
-    QStringLiteral("PRESUPUESTO_UNID_ID"),
-    {QStringLiteral("ARTICULO_ID"), QStringLiteral("UNIDADES"), QStringLiteral("ANO")},
-    QStringLiteral("INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, "
-                   "UNIDADES, ANO) VALUES (:PRESUPUESTO_UNID_ID, :ARTICULO_ID, :UNIDADES, :ANO)"),
-    QStringLiteral("UPDATE QZRQ_PRESUPUESTOS_UNIDS SET ARTICULO_ID = :ARTICULO_ID, UNIDADES = "
-                   ":UNIDADES, ANO = :ANO WHERE PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID"),
-    QStringLiteral("DELETE FROM QZRQ_PRESUPUESTOS_UNIDS WHERE PRESUPUESTO_UNID_ID = "
-                   ":PRESUPUESTO_UNID_ID"),
-    QStringLiteral("SELECT ARTICULO_ID, UNIDADES, ANO FROM QZRQ_PRESUPUESTOS_UNIDS WHERE "
-                   "PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID WITH LOCK")};
 
 // ---- articles and lines per department
 

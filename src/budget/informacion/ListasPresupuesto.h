@@ -37,6 +37,9 @@ struct TablaLista
     QString releer;
 };
 
+// QZRQ_PRESUPUESTOS_UNIDS as the unit-budget list writes it.
+extern const TablaLista kTablaUnids;
+
 // The rows of a list window as it read them, by key: a change or a delete is made only while
 // the stored row still holds what the window read, so another workstation's committed change
 // is never written over. Rows this window wrote are remembered as it wrote them.

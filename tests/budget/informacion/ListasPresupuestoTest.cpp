@@ -255,18 +255,7 @@ TEST_F(ListasPresupuestoTest, UnidadesYPorcentajesNegativosNoSeGuardan)
 // transaction, still open, holds nothing of the row, so a post tried again stores it once.
 TEST_F(ListasPresupuestoTest, UnaFilaQueFallaTrasEscribirseNoQueda)
 {
-    const TablaLista definicion{
-        QStringLiteral("PRESUPUESTO_UNID_ID"),
-        {QStringLiteral("ARTICULO_ID"), QStringLiteral("UNIDADES"), QStringLiteral("ANO")},
-        QStringLiteral("INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, "
-                       "UNIDADES, ANO) VALUES (:PRESUPUESTO_UNID_ID, :ARTICULO_ID, :UNIDADES, "
-                       ":ANO)"),
-        QStringLiteral("UPDATE QZRQ_PRESUPUESTOS_UNIDS SET ARTICULO_ID = :ARTICULO_ID, UNIDADES = "
-                       ":UNIDADES, ANO = :ANO WHERE PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID"),
-        QStringLiteral("DELETE FROM QZRQ_PRESUPUESTOS_UNIDS WHERE PRESUPUESTO_UNID_ID = "
-                       ":PRESUPUESTO_UNID_ID"),
-        QStringLiteral("SELECT ARTICULO_ID, UNIDADES, ANO FROM QZRQ_PRESUPUESTOS_UNIDS WHERE "
-                       "PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID WITH LOCK")};
+    const TablaLista &definicion = kTablaUnids;
     const catalogos::Registro fila{{QStringLiteral("PRESUPUESTO_UNID_ID"), 77},
                                    {QStringLiteral("ARTICULO_ID"), 8802},
                                    {QStringLiteral("UNIDADES"), 3},
