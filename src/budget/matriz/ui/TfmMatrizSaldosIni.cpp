@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace rq::presupuesto::matriz {
 
@@ -269,14 +270,16 @@ bool TfmMatrizSaldosIni::GenerarPresupuestosIniciales()
         m_tr.start();
         m_modelo->cargar(matriz::GenerarPresupuestosIniciales(m_tr, anio()));
     } catch (const DbError &e) {
+        std::optional<DbError> alDeshacer;
         try {
             if (m_tr.active())
                 m_tr.rollback();
-        } catch (const DbError &) {
-            // The failure being told is the one that matters; a rollback that fails too
-            // leaves nothing the server keeps.
+        } catch (const DbError &r) {
+            alDeshacer = r;
         }
         avisarError(e, {kErrorGenerar, {}, true});
+        if (alDeshacer)
+            avisarError(*alDeshacer);
         return false;
     }
     const bool importar = HabilitarImportacion;
