@@ -184,7 +184,16 @@ ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, libros::Fuente
                 continue;
             }
             regla.cuentaLineaId = NuevoCatalogoId(tr);
-            reglas.Importar(regla);
+            try {
+                reglas.Importar(regla);
+            } catch (const DbError &e) {
+                // Another workstation stored a rule of this department or line after it was
+                // looked up here (committed since, or not yet): the database keeps one.
+                if (!e.isUniqueViolation())
+                    throw;
+                return falla(tipo == kTipoDepartamento ? kDepartamentoRegistrado
+                                                       : kLineaRegistrada);
+            }
             ++r.agregadas;
         }
         if (renglones.cancelado()) {
@@ -217,10 +226,10 @@ ConfiguracionCuentasLineas::ConfiguracionCuentasLineas(Modulo &modulo)
         return Registro{{kCampoIdRegla, 0}, {kCampoLinea, 0}, {kCampoCuenta, 0}};
     };
     m_deptosCentros.antesDePost = [this](Registro &r, bool nuevo) {
-        return antesDePostDepartamento(r, nuevo);
+        return antesDePost(r, nuevo, kTipoDepartamento);
     };
     m_lineasCuentas.antesDePost = [this](Registro &r, bool nuevo) {
-        return antesDePostLinea(r, nuevo);
+        return antesDePost(r, nuevo, kTipoLinea);
     };
     m_deptosCentros.alBorrar = [this](const Registro &r) { return borrar(r); };
     m_lineasCuentas.alBorrar = [this](const Registro &r) { return borrar(r); };
@@ -296,60 +305,38 @@ void ConfiguracionCuentasLineas::leerListas()
     m_lineasCuentas.setOpciones(kCampoCuenta, cuentas);
 }
 
-bool ConfiguracionCuentasLineas::antesDePostDepartamento(Registro &r, bool nuevo)
+bool ConfiguracionCuentasLineas::antesDePost(Registro &r, bool nuevo, const QString &tipo)
 {
+    // A department rule gives its department a cost centre; a line rule gives its article line
+    // an account. Both are checked and written alike.
+    const bool departamento = tipo == kTipoDepartamento;
+    const QString &campoClave = departamento ? kCampoDepto : kCampoLinea;
+    const QString &campoValor = departamento ? kCampoCentro : kCampoCuenta;
+    const QString &registrada = departamento ? kDepartamentoRegistrado : kLineaRegistrada;
     CuentasLineas reglas(trTrans);
     if (nuevo || r.value(kCampoIdRegla).asInt() <= 0)
         r.insert(kCampoIdRegla, NuevoCatalogoId(trTrans));
     const int id = r.value(kCampoIdRegla).asInt();
-    const int depto = r.value(kCampoDepto).asInt();
-    const int centro = r.value(kCampoCentro).asInt();
-    if (depto == 0) {
-        dialogs().information(kDebeDepartamento);
+    const int clave = r.value(campoClave).asInt();
+    const int valor = r.value(campoValor).asInt();
+    if (clave == 0) {
+        dialogs().information(departamento ? kDebeDepartamento : kDebeLinea);
         return false;
     }
-    if (centro == 0) {
-        dialogs().information(kDebeCentro);
+    if (valor == 0) {
+        dialogs().information(departamento ? kDebeCentro : kDebeCuenta);
         return false;
     }
-    if (reglas.ContarDepartamento(depto, id) > 0) {
-        dialogs().information(kDepartamentoRegistrado);
-        return false;
-    }
-    ReglaCuenta regla;
-    regla.cuentaLineaId = id;
-    regla.tipo = kTipoDepartamento;
-    regla.departamentoId = depto;
-    regla.centroCostoId = centro;
-    return escribir(regla, nuevo, kDepartamentoRegistrado);
-}
-
-bool ConfiguracionCuentasLineas::antesDePostLinea(Registro &r, bool nuevo)
-{
-    CuentasLineas reglas(trTrans);
-    if (nuevo || r.value(kCampoIdRegla).asInt() <= 0)
-        r.insert(kCampoIdRegla, NuevoCatalogoId(trTrans));
-    const int id = r.value(kCampoIdRegla).asInt();
-    const int linea = r.value(kCampoLinea).asInt();
-    const int cuenta = r.value(kCampoCuenta).asInt();
-    if (linea == 0) {
-        dialogs().information(kDebeLinea);
-        return false;
-    }
-    if (cuenta == 0) {
-        dialogs().information(kDebeCuenta);
-        return false;
-    }
-    if (reglas.ContarLinea(linea, id) > 0) {
-        dialogs().information(kLineaRegistrada);
+    if ((departamento ? reglas.ContarDepartamento(clave, id) : reglas.ContarLinea(clave, id)) > 0) {
+        dialogs().information(registrada);
         return false;
     }
     ReglaCuenta regla;
     regla.cuentaLineaId = id;
-    regla.tipo = kTipoLinea;
-    regla.lineaArticuloId = linea;
-    regla.cuentaId = cuenta;
-    return escribir(regla, nuevo, kLineaRegistrada);
+    regla.tipo = tipo;
+    (departamento ? regla.departamentoId : regla.lineaArticuloId) = clave;
+    (departamento ? regla.centroCostoId : regla.cuentaId) = valor;
+    return escribir(regla, nuevo, registrada);
 }
 
 bool ConfiguracionCuentasLineas::sigueIgual(CuentasLineas &reglas, int cuentaLineaId)
@@ -374,8 +361,10 @@ bool ConfiguracionCuentasLineas::escribir(const ReglaCuenta &regla, bool nuevo,
         dialogs().warning(kMensajeModificado);
         return false;
     }
+    std::optional<ReglaCuenta> escrita;
     try {
-        // The savepoint keeps a refused statement from leaving anything of this rule behind.
+        // The write and its reading back are one step: a refused statement, or a failure
+        // after it, leaves nothing of this rule behind for a post tried again.
         Savepoint sp(trTrans, QStringLiteral("REGLA"));
         if (nuevo && departamento)
             reglas.InsertarDepartamento(regla.cuentaLineaId, regla.departamentoId,
@@ -387,6 +376,7 @@ bool ConfiguracionCuentasLineas::escribir(const ReglaCuenta &regla, bool nuevo,
                                           regla.centroCostoId);
         else
             reglas.ActualizarLinea(regla.cuentaLineaId, regla.lineaArticuloId, regla.cuentaId);
+        escrita = reglas.Bloquear(regla.cuentaLineaId);
         sp.release();
     } catch (const DbError &e) {
         // Another workstation stored a rule of the same department or line after this window
@@ -396,7 +386,7 @@ bool ConfiguracionCuentasLineas::escribir(const ReglaCuenta &regla, bool nuevo,
         dialogs().information(repetida);
         return false;
     }
-    if (const std::optional<ReglaCuenta> escrita = reglas.Bloquear(regla.cuentaLineaId))
+    if (escrita)
         m_leidas.insert(regla.cuentaLineaId, *escrita);
     return true;
 }

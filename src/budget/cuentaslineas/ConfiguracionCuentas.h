@@ -52,8 +52,10 @@ struct ResultadoImportacionReglas
 // caller's transaction, under the savepoint "IMPORTAR": a row of a department or line that
 // already has a rule (or repeating one) is skipped and existing rules never change. A type
 // other than "1" and "2", a key of the row's type that finds nothing, a key longer than its
-// column, a formula saved without its value, a database failure or a cancel from `progreso`
-// (may be null) stops the import and leaves nothing of it. Empty rows are passed over. A sheet
+// column, a formula saved without its value, a rule of the row's department or line that
+// another workstation stored after it was looked up (kDepartamentoRegistrado,
+// kLineaRegistrada), a database failure or a cancel from `progreso` (may be null) stops the
+// import and leaves nothing of it. Empty rows are passed over. A sheet
 // that stops being readable throws libros::ErrorLibro, leaving nothing either.
 ResultadoImportacionReglas ImportarCuentasLineas(Transaction &tr, libros::FuenteFilas &filas,
                                                  Progress *progreso = nullptr);
@@ -96,8 +98,9 @@ public:
     void Cerrar();
 
 private:
-    bool antesDePostDepartamento(catalogos::Registro &r, bool nuevo);
-    bool antesDePostLinea(catalogos::Registro &r, bool nuevo);
+    // Before a rule of `tipo` (kTipoDepartamento or kTipoLinea) is posted: its two choices and
+    // no other rule of its department or line, then escribir.
+    bool antesDePost(catalogos::Registro &r, bool nuevo, const QString &tipo);
     // Writes a posted rule: a new one is inserted; a stored one is changed only while it holds
     // what the window read (kMensajeModificado otherwise). A second rule of the department or
     // line, stored meanwhile by another workstation, is refused with `repetida`.

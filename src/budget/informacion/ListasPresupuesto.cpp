@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
 
 #include <functional>
@@ -21,11 +22,25 @@ using catalogos::TablaEditable;
 const QString kIndiqueArticulo = QStringLiteral("Indique el artículo antes de continuar.");
 const QString kIndiqueUnidades = QStringLiteral("Indique las unidades antes de continuar.");
 const QString kIndiqueLinea = QStringLiteral("Indique la línea de artículo antes de continuar.");
+const QString kUnidadesNegativas = QStringLiteral("Las unidades no pueden ser negativas.");
+const QString kPorcentajeNegativo = QStringLiteral("El porcentaje de aviso no puede ser negativo.");
 const QString kPresioneModificar = QStringLiteral("Presione \"Modificar\" antes de continuar. ");
 const QString kPreguntaEliminarRegistro =
     QStringLiteral("¿Desea eliminar permanentemente el registro seleccionado?");
 const QString kNoEsPosibleEliminar = QStringLiteral(
     "No es posible eliminar el registro porque está relacionada a otro registro. \r Error: ");
+
+const TablaLista kTablaUnids{
+    QStringLiteral("PRESUPUESTO_UNID_ID"),
+    {QStringLiteral("ARTICULO_ID"), QStringLiteral("UNIDADES"), QStringLiteral("ANO")},
+    QStringLiteral("INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, "
+                   "UNIDADES, ANO) VALUES (:PRESUPUESTO_UNID_ID, :ARTICULO_ID, :UNIDADES, :ANO)"),
+    QStringLiteral("UPDATE QZRQ_PRESUPUESTOS_UNIDS SET ARTICULO_ID = :ARTICULO_ID, UNIDADES = "
+                   ":UNIDADES, ANO = :ANO WHERE PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID"),
+    QStringLiteral("DELETE FROM QZRQ_PRESUPUESTOS_UNIDS WHERE PRESUPUESTO_UNID_ID = "
+                   ":PRESUPUESTO_UNID_ID"),
+    QStringLiteral("SELECT ARTICULO_ID, UNIDADES, ANO FROM QZRQ_PRESUPUESTOS_UNIDS WHERE "
+                   "PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID WITH LOCK")};
 
 namespace {
 
@@ -44,18 +59,6 @@ const QString kSqlUnidsCifras = QStringLiteral(
     "SELECT B.UNIDAD_COMPRA, C.* FROM ARTICULOS B "
     "LEFT JOIN QZRQ_CALC_PRESUPUESTO_UNIDS(B.ARTICULO_ID, :ANO, 0, 0) C ON (B.ARTICULO_ID = "
     "C.ARTICULO_ID) WHERE B.ARTICULO_ID = :ARTICULO_ID");
-
-const TablaLista kTablaUnids{
-    QStringLiteral("PRESUPUESTO_UNID_ID"),
-    {QStringLiteral("ARTICULO_ID"), QStringLiteral("UNIDADES"), QStringLiteral("ANO")},
-    QStringLiteral("INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, "
-                   "UNIDADES, ANO) VALUES (:PRESUPUESTO_UNID_ID, :ARTICULO_ID, :UNIDADES, :ANO)"),
-    QStringLiteral("UPDATE QZRQ_PRESUPUESTOS_UNIDS SET ARTICULO_ID = :ARTICULO_ID, UNIDADES = "
-                   ":UNIDADES, ANO = :ANO WHERE PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID"),
-    QStringLiteral("DELETE FROM QZRQ_PRESUPUESTOS_UNIDS WHERE PRESUPUESTO_UNID_ID = "
-                   ":PRESUPUESTO_UNID_ID"),
-    QStringLiteral("SELECT ARTICULO_ID, UNIDADES, ANO FROM QZRQ_PRESUPUESTOS_UNIDS WHERE "
-                   "PRESUPUESTO_UNID_ID = :PRESUPUESTO_UNID_ID WITH LOCK")};
 
 // ---- articles and lines per department
 
@@ -240,9 +243,14 @@ void FilasLeidas::Escrita(Transaction &tr, const TablaLista &definicion, const V
 }
 
 bool EscribirFilaLista(Transaction &tr, const TablaLista &definicion, bool nuevo,
-                       const Registro &valores, FilasLeidas &leidas)
+                       const Registro &valores, FilasLeidas &leidas,
+                       const std::function<void()> &despues)
 {
     const Value id = valores.value(definicion.campoId);
+    // The check, the write and what follows it are one step: a refusal or a failure at any
+    // point leaves nothing of the row in the transaction, so a post tried again after it
+    // cannot store it twice.
+    Savepoint fila(tr, QStringLiteral("FILA_LISTA"));
     if (!nuevo && !leidas.SigueIgual(tr, definicion, id)) {
         dialogs().information(kMensajeModificado);
         return false;
@@ -252,7 +260,10 @@ bool EscribirFilaLista(Transaction &tr, const TablaLista &definicion, bool nuevo
     for (const QString &campo : definicion.campos)
         q.bind(campo, valores.value(campo));
     q.execute();
+    if (despues)
+        despues();
     leidas.Escrita(tr, definicion, id);
+    fila.release();
     return true;
 }
 
@@ -340,23 +351,26 @@ bool ArtsUnidsPresu::AntesDePost(Registro &registro, bool nuevo)
         dialogs().information(kIndiqueUnidades);
         return false;
     }
+    if (registro.value(QStringLiteral("UNIDADES")).asInt() < 0) {
+        dialogs().information(kUnidadesNegativas);
+        return false;
+    }
     if (registro.value(QStringLiteral("PRESUPUESTO_UNID_ID")).asInt() <= 0)
         registro.insert(QStringLiteral("PRESUPUESTO_UNID_ID"), NuevoDoctoId(trTrans));
     registro.insert(QStringLiteral("ANO"), m_ano);
-    if (!EscribirFilaLista(trTrans, kTablaUnids, nuevo, registro, m_leidas))
-        return false;
     // The row shows its unit and the year's figures as soon as it is written, the way a
     // reopened list would show them.
-    Query cifras(trTrans, kSqlUnidsCifras);
-    cifras.bind(QStringLiteral("ANO"), m_ano)
-        .bind(QStringLiteral("ARTICULO_ID"), registro.value(QStringLiteral("ARTICULO_ID")))
-        .execute();
-    if (!cifras.eof()) {
+    return EscribirFilaLista(trTrans, kTablaUnids, nuevo, registro, m_leidas, [&] {
+        Query cifras(trTrans, kSqlUnidsCifras);
+        cifras.bind(QStringLiteral("ANO"), m_ano)
+            .bind(QStringLiteral("ARTICULO_ID"), registro.value(QStringLiteral("ARTICULO_ID")))
+            .execute();
+        if (cifras.eof())
+            return;
         for (const char *campo : {"UNIDAD_COMPRA", "CANTIDAD_SURT_REQ", "CANTIDAD_SURT_COT",
                                   "CANTIDAD_SURT", "CANTIDAD_PRES", "DIFERENCIA"})
             registro.insert(QString::fromLatin1(campo), cifras.field(QString::fromLatin1(campo)));
-    }
-    return true;
+    });
 }
 
 bool ArtsUnidsPresu::Eliminar(int fila, int *filaActual)
@@ -421,6 +435,10 @@ DeptosArts::DeptosArts(Database &database)
             // An empty percentage is the column's default: no warning.
             r.insert(QStringLiteral("PCTJE_AVISO"),
                      ceroSiVacio(r.value(QStringLiteral("PCTJE_AVISO"))));
+            if (r.value(QStringLiteral("PCTJE_AVISO")).asInt() < 0) {
+                dialogs().information(kPorcentajeNegativo);
+                return false;
+            }
             return EscribirFilaLista(trTrans, definicion, nuevo, r, leidas);
         };
     };

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace rq {
 class Database;
 }
@@ -15,6 +17,9 @@ namespace rq::presupuesto {
 extern const QString kIndiqueArticulo;
 extern const QString kIndiqueUnidades;
 extern const QString kIndiqueLinea;
+// A unit budget or a warning percentage below 0: neither means anything.
+extern const QString kUnidadesNegativas;
+extern const QString kPorcentajeNegativo;
 extern const QString kPresioneModificar;
 extern const QString kPreguntaEliminarRegistro;
 extern const QString kNoEsPosibleEliminar;
@@ -31,6 +36,9 @@ struct TablaLista
     QString borrar;
     QString releer;
 };
+
+// QZRQ_PRESUPUESTOS_UNIDS as the unit-budget list writes it.
+extern const TablaLista kTablaUnids;
 
 // The rows of a list window as it read them, by key: a change or a delete is made only while
 // the stored row still holds what the window read, so another workstation's committed change
@@ -62,11 +70,14 @@ private:
 bool EliminarFilaLista(catalogos::TablaEditable &tabla, Transaction &tr, int fila,
                        const TablaLista &definicion, FilasLeidas &leidas);
 
-// Runs an insert (`nuevo`) or an update by key of a posted row. An update first re-reads the
-// row under a lock: when another workstation removed it or changed it since the window read
-// it, nothing is written and the answer is false after the stale-copy message.
+// Runs an insert (`nuevo`) or an update by key of a posted row, then `despues` (may be empty),
+// all under one savepoint. An update first re-reads the row under a lock: when another
+// workstation removed it or changed it since the window read it, nothing is written and the
+// answer is false after the stale-copy message. A DbError (also one `despues` throws) leaves
+// nothing of the row written.
 bool EscribirFilaLista(Transaction &tr, const TablaLista &definicion, bool nuevo,
-                       const catalogos::Registro &valores, FilasLeidas &leidas);
+                       const catalogos::Registro &valores, FilasLeidas &leidas,
+                       const std::function<void()> &despues = {});
 
 // "Presupuesto de unidades por artículo": the unit budgets of one year with what the year
 // supplied of each article, in its own transaction from opening to "Guardar" or "Salir".

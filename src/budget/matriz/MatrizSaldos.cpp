@@ -14,6 +14,8 @@
 
 #include <QHash>
 
+#include <climits>
+
 #include <ibase.h>
 
 namespace rq::presupuesto::matriz {
@@ -21,6 +23,9 @@ namespace rq::presupuesto::matriz {
 const QString kErrorGenerar = QStringLiteral(
     "Sucedió un error al generar los presupuestos iniciales de las cuentas.\rError: ");
 const QString kTerminoCorrectamente = QStringLiteral("El proceso terminó correctamente.");
+const QString kRenglonConOtroFondo =
+    QStringLiteral("La cuenta %1 del centro de costos %2 ya tiene en el año un renglón con otro "
+                   "fondo; el año guarda uno solo por cuenta y centro de costos.");
 const QString kExportoCorrectamente = QStringLiteral("La información se exportó correctamente.");
 const QString kIndiqueArchivo = QStringLiteral("Indique un archivo.");
 const QString kVerifiqueArchivo =
@@ -199,6 +204,12 @@ ResultadoImportacion ImportarMatriz(Transaction &tr, int anio, libros::FuenteFil
             const auto existente = delAnio.find(llave);
             if (existente != delAnio.end()) {
                 periodos.ActualizarMeses(existente->second, meses);
+            } else if (const auto otra = delAnio.lower_bound({*cuenta, **centro, INT_MIN});
+                       otra != delAnio.end() && std::get<0>(otra->first) == *cuenta &&
+                       std::get<1>(otra->first) == **centro) {
+                // The year keeps one row per account and cost centre: the row it has was
+                // stored under the fund the cost centre had then.
+                return falla(kRenglonConOtroFondo.arg(cuentaCitada, citarEnMensaje(claveCentro)));
             } else {
                 const int id = ids.Nuevo();
                 periodos.Insertar(id, anio, llave, meses);

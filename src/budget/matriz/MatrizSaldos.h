@@ -21,6 +21,9 @@ namespace rq::presupuesto::matriz {
 
 extern const QString kErrorGenerar; // "Sucedió un error ... cuentas.\rError: "
 extern const QString kTerminoCorrectamente;
+// An imported row of an account and cost centre whose year's row was stored under another fund
+// (the cost centre's fund changed since): %1 the account, %2 the cost-centre key.
+extern const QString kRenglonConOtroFondo;
 extern const QString kExportoCorrectamente;
 extern const QString kIndiqueArchivo;
 extern const QString kVerifiqueArchivo;
@@ -58,7 +61,8 @@ struct ResultadoImportacion
 // account and updates the year's row of that account (stamped with the server's time) or
 // inserts one. Each cell meets its column first: a key longer than its column finds nothing, a
 // formula saved without its value, an amount that is not a plain number or that NUMERIC(15,2)
-// cannot hold is a bad row. The first bad row stops the import with its message and its sheet
+// cannot hold is a bad row, and so is a row whose account and cost centre already have the
+// year's row under another fund (kRenglonConOtroFondo). The first bad row stops the import with its message and its sheet
 // row number, and nothing of the import is left (the savepoint is rolled back). A sheet that
 // stops being readable throws libros::ErrorLibro, leaving nothing either. Progress goes to
 // `progreso` (may be null); its cancel stops the same way, silently. A database failure is

@@ -7,6 +7,7 @@
 #include "common/permisos/ClavesPermiso.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimiteTexto.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
@@ -46,6 +47,7 @@ const QString kIndiqueCuenta = QStringLiteral("Indique una cuenta contable.");
 const QString kDescripcionLarga =
     QStringLiteral("La descripción del movimiento admite a lo más %1 caracteres.")
         .arg(kLargoDescripcionMovimiento);
+const QString kImporteNoNumero = mensajeNumeroNoValido(QStringLiteral("El importe"));
 
 LugarError ErrorMovimiento()
 {

@@ -32,6 +32,8 @@ extern const QString kImporteCero;
 extern const QString kSaldoInsuficiente;
 extern const QString kIndiqueCuenta;
 extern const QString kDescripcionLarga;
+// A typed amount that is not a number ("1,5", "12a").
+extern const QString kImporteNoNumero;
 // Database failures of a save, an edit or a cancellation: a lock conflict reads as the
 // account-in-use message, anything else as "Ocurrio el siguiente error: " with the server's
 // text after it.

@@ -166,31 +166,6 @@ std::optional<int> Movimientos::DeTipoEnFecha(int tipoMovtoId, const QDate &fech
     return q.field(0).asInt();
 }
 
-bool Movimientos::HayInicialEnFecha(const QDate &fecha)
-{
-    Query q(m_tr,
-            QStringLiteral("SELECT A.MOVIMIENTO_ID "
-                           "FROM QZRQ_MOVIMIENTOS A "
-                           "INNER JOIN QZRQ_TIPOS_MOVTOS B ON ( A.TIPO_MOVTO_ID = B.TIPO_MOVTO_ID ) "
-                           "WHERE UPPER(B.NOMBRE) = 'PRESUPUESTO INICIAL' AND A.FECHA = :FECHA"));
-    q.bind("FECHA", fecha).execute();
-    return !q.eof();
-}
-
-std::optional<QDate> Movimientos::UltimaFechaInicial()
-{
-    Query q(m_tr,
-            QStringLiteral("SELECT A.TIPO_MOVTO_ID,MAX(A.FECHA) FECHA "
-                           "FROM QZRQ_MOVIMIENTOS A "
-                           "INNER JOIN QZRQ_TIPOS_MOVTOS B ON ( A.TIPO_MOVTO_ID = B.TIPO_MOVTO_ID ) "
-                           "WHERE UPPER(B.NOMBRE) = 'PRESUPUESTO INICIAL' "
-                           "GROUP BY A.TIPO_MOVTO_ID "));
-    q.execute();
-    if (q.eof() || q.field(QStringLiteral("FECHA")).isNull())
-        return std::nullopt;
-    return q.field(QStringLiteral("FECHA")).asDate();
-}
-
 std::vector<Row> Movimientos::Obtener(int movimientoId, const ParCuenta &par, int tipoMovtoId,
                                       const QDate &inicio, const QDate &fin,
                                       const QString &proceso)

@@ -93,10 +93,6 @@ public:
     // The movement of a type on a date with the pair as origin, cancelled or not (the period
     // start creates each initial budget once); nullopt when none.
     std::optional<int> DeTipoEnFecha(int tipoMovtoId, const QDate &fecha, const ParCuenta &par);
-    // Whether an initial-budget movement is dated `fecha`, cancelled or not.
-    bool HayInicialEnFecha(const QDate &fecha);
-    // The date of the latest initial-budget movement, cancelled or not; nullopt when none.
-    std::optional<QDate> UltimaFechaInicial();
     // QZRQ_OBT_MOVIMIENTOS (0 is "any" for the movement, the pair's parts and the type),
     // ordered by date and type name. `proceso` "C" adds the rows where the pair is the
     // destination.

@@ -4,6 +4,7 @@
 #include "budget/matriz/TablaPeriodos.h"
 #include "budget/motor/MotorPresupuesto.h"
 #include "common/host/ServiciosHost.h"
+#include "common/modulo/Modulo.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "db/Formats.h"
 #include "db/Query.h"
@@ -149,16 +150,12 @@ void avanzar(Progress *progreso, int valor)
 
 Periodo PeriodoTrasInicio(Transaction &tr, const Periodo &actual)
 {
-    const QDate hoy = FechaHoraServidor(tr).date();
-    const QDate primeroDelMes(hoy.year(), hoy.month(), 1);
-    movimientos::Movimientos movimientos(tr);
+    // The module window's own computation, on this transaction.
+    const PeriodoCalculado calculado = CalcularPeriodoPresupuesto(tr);
     Periodo nuevo = actual;
-    const bool enMesActual = movimientos.HayInicialEnFecha(primeroDelMes);
-    nuevo.inicio = enMesActual ? primeroDelMes
-                               : movimientos.UltimaFechaInicial().value_or(QDate(1899, 12, 30));
+    nuevo.inicio = calculado.inicio;
     if (nuevo.inicio > actual.fin)
-        nuevo.fin = enMesActual ? QDate(hoy.year(), hoy.month(), hoy.daysInMonth())
-                                : QDate(2999, 12, 31);
+        nuevo.fin = calculado.fin;
     return nuevo;
 }
 

@@ -78,11 +78,10 @@ struct SolicitudInicio
     int anio = 0; // the year of mode M
 };
 
-// The working period once a start is written, as the module window takes it: it begins on the
-// first day of the server's month when an initial budget is dated there, else on the latest
-// initial budget's date; it keeps `actual.fin` unless the new beginning passes it, and then
-// ends on the last day of the server's month (first case) or on 31/12/2999. Reads the
-// caller's transaction, so a start not yet committed counts. Throws DbError.
+// The working period once a start is written, as the module window takes it: it begins where
+// CalcularPeriodoPresupuesto says, and keeps `actual.fin` unless the new beginning passes it,
+// when it ends where CalcularPeriodoPresupuesto says too. Reads the caller's transaction, so a
+// start not yet committed counts. Throws DbError.
 Periodo PeriodoTrasInicio(Transaction &tr, const Periodo &actual);
 
 // "Generar": checks and writes the period start on the caller's transaction, then recomputes

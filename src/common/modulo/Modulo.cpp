@@ -150,44 +150,44 @@ void Modulo::CargarPeriodoPresupuesto()
 QDate Modulo::CalcularInicioPeriodo()
 {
     reiniciar(trTiposMovtos);
-    Query fecha(trTiposMovtos, QStringLiteral("SELECT FECHA FROM FECHA_SERVIDOR "));
-    fecha.execute();
-    const QDate hoy = fecha.field("FECHA").asDate();
-    const QDate primeroDelMes(hoy.year(), hoy.month(), 1);
-
-    Query inicial(
-        trTiposMovtos,
-        QStringLiteral("SELECT A.MOVIMIENTO_ID "
-                       "FROM QZRQ_MOVIMIENTOS A "
-                       "INNER JOIN QZRQ_TIPOS_MOVTOS B ON ( A.TIPO_MOVTO_ID = B.TIPO_MOVTO_ID ) "
-                       "WHERE UPPER(B.NOMBRE) = 'PRESUPUESTO INICIAL' AND A.FECHA = :FECHA"));
-    inicial.bind("FECHA", primeroDelMes).execute();
-    if (!inicial.eof()) {
-        m_inicioEnMesActual = true;
-        return primeroDelMes;
-    }
-    m_inicioEnMesActual = false;
-    Query ultimo(
-        trTiposMovtos,
-        QStringLiteral("SELECT A.TIPO_MOVTO_ID,MAX(A.FECHA) FECHA "
-                       "FROM QZRQ_MOVIMIENTOS A "
-                       "INNER JOIN QZRQ_TIPOS_MOVTOS B ON ( A.TIPO_MOVTO_ID = B.TIPO_MOVTO_ID ) "
-                       "WHERE UPPER(B.NOMBRE) = 'PRESUPUESTO INICIAL' "
-                       "GROUP BY A.TIPO_MOVTO_ID "));
-    ultimo.execute();
-    const QDate fechaUltimo = ultimo.field("FECHA").asDate();
-    return fechaUltimo.isValid() ? fechaUltimo : fechaCero();
+    const PeriodoCalculado periodo = CalcularPeriodoPresupuesto(trTiposMovtos);
+    m_finCalculado = periodo.fin;
+    return periodo.inicio;
 }
 
 QDate Modulo::CalcularFinPeriodo()
 {
-    reiniciar(trTiposMovtos);
-    if (!m_inicioEnMesActual)
-        return QDate(2999, 12, 31);
-    Query fecha(trTiposMovtos, QStringLiteral("SELECT * FROM FECHA_SERVIDOR "));
+    if (!m_finCalculado.isValid())
+        CalcularInicioPeriodo();
+    return m_finCalculado;
+}
+
+PeriodoCalculado CalcularPeriodoPresupuesto(Transaction &tr)
+{
+    Query fecha(tr, QStringLiteral("SELECT FECHA FROM FECHA_SERVIDOR "));
     fecha.execute();
     const QDate hoy = fecha.field("FECHA").asDate();
-    return QDate(hoy.year(), hoy.month(), hoy.daysInMonth());
+    fecha.close();
+    const QDate primeroDelMes(hoy.year(), hoy.month(), 1);
+
+    Query inicial(tr, QStringLiteral(
+                          "SELECT A.MOVIMIENTO_ID "
+                          "FROM QZRQ_MOVIMIENTOS A "
+                          "INNER JOIN QZRQ_TIPOS_MOVTOS B ON ( A.TIPO_MOVTO_ID = B.TIPO_MOVTO_ID ) "
+                          "WHERE UPPER(B.NOMBRE) = 'PRESUPUESTO INICIAL' AND A.FECHA = :FECHA"));
+    inicial.bind("FECHA", primeroDelMes).execute();
+    if (!inicial.eof())
+        return {primeroDelMes, QDate(hoy.year(), hoy.month(), hoy.daysInMonth())};
+    inicial.close();
+    Query ultimo(tr, QStringLiteral(
+                         "SELECT A.TIPO_MOVTO_ID,MAX(A.FECHA) FECHA "
+                         "FROM QZRQ_MOVIMIENTOS A "
+                         "INNER JOIN QZRQ_TIPOS_MOVTOS B ON ( A.TIPO_MOVTO_ID = B.TIPO_MOVTO_ID ) "
+                         "WHERE UPPER(B.NOMBRE) = 'PRESUPUESTO INICIAL' "
+                         "GROUP BY A.TIPO_MOVTO_ID "));
+    ultimo.execute();
+    const QDate fechaUltimo = ultimo.eof() ? QDate() : ultimo.field("FECHA").asDate();
+    return {fechaUltimo.isValid() ? fechaUltimo : Modulo::fechaCero(), QDate(2999, 12, 31)};
 }
 
 QString Modulo::MostrarPeriodo() const

@@ -65,6 +65,8 @@ public:
 
     // Step 3 of the start-up: the budget period from the preferences, or computed and stored.
     void CargarPeriodoPresupuesto();
+    // The budget period the initial budgets give (CalcularPeriodoPresupuesto): its start, and
+    // the end that goes with it.
     QDate CalcularInicioPeriodo();
     QDate CalcularFinPeriodo();
     // Status bar text of the budget period.
@@ -98,7 +100,8 @@ private:
     int m_usuarioId = 0;
     QString m_usuarioNombre;
     int m_minutosCierre = 0;
-    bool m_inicioEnMesActual = false;
+    // The end that goes with the start CalcularInicioPeriodo computed last.
+    QDate m_finCalculado;
     QTimer m_tmCerrarApp;
 };
 
@@ -106,6 +109,17 @@ private:
 // has no row (an empty value stays empty). Never inserts. Runs on `transaction` (started if
 // needed), so a window reads through its own transaction. Throws DbError.
 QString LeerPreferencia(Transaction &transaction, const QString &nombre);
+
+// The working budget period the initial-budget movements give, read on `tr`, so that a period
+// start not yet committed there counts: when an initial budget is dated on the first day of
+// the server's month, that month; otherwise from the latest initial budget's date (the zero
+// date when there is none) to 31/12/2999. Throws DbError.
+struct PeriodoCalculado
+{
+    QDate inicio;
+    QDate fin;
+};
+PeriodoCalculado CalcularPeriodoPresupuesto(Transaction &tr);
 
 // "EXECUTE PROCEDURE QZRQ_RECALC_RECEPCIONES_PEND": the purchase orders queued by payments
 // recalculated over [inicio, fin] and taken off the queue, on `transaction`. Throws DbError.

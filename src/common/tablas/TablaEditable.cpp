@@ -323,11 +323,35 @@ bool TablaEditable::setData(const QModelIndex &index, const QVariant &value, int
         return ponerValor(index.row(), columna.campo,
                           value.toInt() == Qt::Checked ? QStringLiteral("S") : QStringLiteral("N"));
     case Columna::Tipo::Busqueda:
-    case Columna::Tipo::Entero:
         if (role != Qt::EditRole)
             return false;
         return ponerValor(index.row(), columna.campo,
                           value.isNull() ? Value() : Value(value.toInt()));
+    case Columna::Tipo::Entero: {
+        if (role != Qt::EditRole)
+            return false;
+        const QString texto = value.toString().trimmed();
+        if (value.isNull() || texto.isEmpty())
+            return ponerValor(index.row(), columna.campo, Value());
+        // What the cell's edit lets through can still be no whole number ("1,5"), or one
+        // the column does not hold.
+        Decimal numero;
+        const CapacidadNumero capacidad = columna.numero.value_or(kNumEntero);
+        const QString campo = QString(columna.titulo).replace(u'\n', u' ');
+        if (!formats::parseNumber(texto, &numero) || numero != numero.rounded(0)) {
+            dialogs().information(mensajeNumeroNoValido(campo));
+            return false;
+        }
+        if (numero < Decimal(0)) {
+            dialogs().information(campo + QStringLiteral(" no admite números negativos."));
+            return false;
+        }
+        if (!cabeEnColumna(numero, capacidad)) {
+            dialogs().information(mensajeExcedeColumna(campo.toLower(), capacidad));
+            return false;
+        }
+        return ponerValor(index.row(), columna.campo, Value(static_cast<int>(numero.toInt64())));
+    }
     case Columna::Tipo::Texto: {
         if (role != Qt::EditRole)
             return false;

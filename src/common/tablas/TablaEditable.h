@@ -33,7 +33,7 @@ struct Columna
 {
     enum class Tipo {
         Texto,
-        Entero,
+        Entero,   // a whole number from 0, as INTEGER holds it (an empty cell is null)
         Casilla,  // "S"/"N" shown as a check box
         Busqueda, // an id shown by the name of its entry in `opciones`
     };

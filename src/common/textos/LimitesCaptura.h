@@ -24,6 +24,8 @@ inline constexpr CapacidadNumero kNumUnidades{18, 5};        // quantities (UNID
 inline constexpr CapacidadNumero kNumImporteUnitario{18, 6}; // unit prices (IMPORTE_UNITARIO)
 inline constexpr CapacidadNumero kNumImporte{15, 2};         // amounts (IMPORTE_MONETARIO)
 inline constexpr CapacidadNumero kNumPorcentaje{9, 6};       // percentages (PORCENTAJE_0)
+// An INTEGER column as a user types it: nine digits always fit in it.
+inline constexpr CapacidadNumero kNumEntero{9, 0};
 
 // Whether the column stores `valor` (rounded to its decimals, as the server rounds it).
 bool cabeEnColumna(const Decimal &valor, CapacidadNumero capacidad);

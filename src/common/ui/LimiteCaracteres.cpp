@@ -96,9 +96,10 @@ namespace {
 class DelegadoNumero : public QStyledItemDelegate
 {
 public:
-    DelegadoNumero(CapacidadNumero capacidad, QObject *parent)
+    DelegadoNumero(CapacidadNumero capacidad, bool negativos, QObject *parent)
         : QStyledItemDelegate(parent)
         , m_capacidad(capacidad)
+        , m_negativos(negativos)
     {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -106,19 +107,21 @@ public:
     {
         auto *editor = new QLineEdit(parent);
         editor->setAlignment(Qt::AlignRight);
-        limitarNumero(editor, m_capacidad);
+        limitarNumero(editor, m_capacidad, m_negativos);
         return editor;
     }
 
 private:
     CapacidadNumero m_capacidad;
+    bool m_negativos;
 };
 
 } // namespace
 
-void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad)
+void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad,
+                          bool negativos)
 {
-    rejilla->setItemDelegateForColumn(columna, new DelegadoNumero(capacidad, rejilla));
+    rejilla->setItemDelegateForColumn(columna, new DelegadoNumero(capacidad, negativos, rejilla));
 }
 
 const CampoNumero *primerNumeroNoValido(const std::vector<CampoNumero> &campos)

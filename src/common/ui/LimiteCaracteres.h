@@ -71,6 +71,7 @@ bool numerosCapturados(const std::vector<CampoNumero> &campos);
 // Limits `edit` to the numbers of `capacidad` (see ValidadorNumero).
 void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos = false);
 // The cells of `columna` of a grid are edited with an edit limited that way.
-void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad);
+void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad,
+                          bool negativos = false);
 
 } // namespace rq

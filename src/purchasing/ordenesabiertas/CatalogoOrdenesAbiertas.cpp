@@ -410,11 +410,16 @@ bool CatalogoOrdenesAbiertas::CopiarAutorizacionesOrdenes()
     // failed statement undoes only itself): nothing is committed of the switches until every
     // open order carries them, and nothing the user chose is dropped.
     return catalogos::mostrandoErrores([&] {
-        TablaOrdenesAbiertas(trEnc).CopiarAutorizaciones();
-        if (trEnc.active())
-            trEnc.commit();
+        copiarYGuardarAutorizaciones();
         return true;
     });
+}
+
+void CatalogoOrdenesAbiertas::copiarYGuardarAutorizaciones()
+{
+    TablaOrdenesAbiertas(trEnc).CopiarAutorizaciones();
+    if (trEnc.active())
+        trEnc.commit();
 }
 
 CatalogoOrdenesAbiertas::ResultadoCierre CatalogoOrdenesAbiertas::Cerrar()
@@ -429,9 +434,7 @@ CatalogoOrdenesAbiertas::ResultadoCierre CatalogoOrdenesAbiertas::Cerrar()
     });
     ResultadoCierre r;
     try {
-        TablaOrdenesAbiertas(trEnc).CopiarAutorizaciones();
-        if (trEnc.active())
-            trEnc.commit();
+        copiarYGuardarAutorizaciones();
     } catch (const DbError &e) {
         r.cerrado = false;
         r.mensaje = mensajeError(e, catalogos::kErrorCatalogo);

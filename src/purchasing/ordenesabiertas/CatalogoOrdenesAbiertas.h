@@ -134,6 +134,9 @@ private:
     // The row as this window read or wrote it, to tell another workstation's change.
     bool SigueIgual(const Row &fresca, int id) const;
     void RecordarLeidas();
+    // Every open order takes the switches, then the settings transaction commits. Throws
+    // DbError, leaving the switches pending (the failed statement undoes only itself).
+    void copiarYGuardarAutorizaciones();
     void Terminar();
 
     Modulo &m_modulo;

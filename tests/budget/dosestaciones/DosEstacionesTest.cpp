@@ -7,6 +7,7 @@
 #include "budget/matriz/MatrizSaldos.h"
 #include "budget/matriz/ui/TfmMatrizSaldosIni.h"
 #include "budget/periodos/PeriodosPresupuesto.h"
+#include "common/libros/LibroTexto.h"
 #include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
 #include "purchasing/ordenesabiertas/ui/TfmOrdenAbierta.h"
 #include "tests/budget/cuentaslineas/FixturaCuentasLineas.h"
@@ -80,6 +81,51 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
     otorgar({QStringLiteral("0")});
     const auto ultimo = [this](bool paso) { return Salida{paso, dialogs->lastText()}; };
 
+    // One workstation's change of a list row: the table, the value it puts in, and for the
+    // second workstation how it saves.
+    struct Cambio
+    {
+        catalogos::TablaEditable &tabla;
+        int valor;
+        std::function<bool()> guardar = {};
+    };
+    // The second workstation changes `campo` of the row `id` and saves; the first, which read
+    // the row before that, then posts its own change of the same row.
+    const auto cambioTrasElDeLaOtra = [&](const Cambio &primera, const Cambio &segunda,
+                                          const char *campoId, int id, const char *campo) {
+        segunda.tabla.ponerValor(fila(segunda.tabla, campoId, id), QString::fromLatin1(campo),
+                                 segunda.valor);
+        EXPECT_TRUE(segunda.guardar());
+        primera.tabla.ponerValor(fila(primera.tabla, campoId, id), QString::fromLatin1(campo),
+                                 primera.valor);
+        dialogs->clear();
+        return ultimo(primera.tabla.post());
+    };
+    using Configuracion = cuentaslineas::ConfiguracionCuentasLineas;
+    // Each workstation adds a rule of the same department or line (`campo` = `clave`), with
+    // its own `otro`; the first one posts, then the second.
+    const auto dosReglas = [&](catalogos::TablaEditable &(Configuracion::*tabla)(),
+                               const char *campo, int clave, const char *campoOtro,
+                               std::pair<int, int> otros) {
+        Configuracion primera(modulo);
+        Configuracion segunda(otra);
+        EXPECT_TRUE(primera.AbrirDatos());
+        EXPECT_TRUE(segunda.AbrirDatos());
+        for (auto [config, otro] :
+             {std::pair{&primera, otros.first}, std::pair{&segunda, otros.second}}) {
+            catalogos::TablaEditable &t = (config->*tabla)();
+            const int f = t.insertar();
+            t.ponerValor(f, QString::fromLatin1(campo), clave);
+            t.ponerValor(f, QString::fromLatin1(campoOtro), otro);
+        }
+        EXPECT_TRUE((primera.*tabla)().post());
+        dialogs->clear();
+        const Salida s = ultimo((segunda.*tabla)().post());
+        EXPECT_TRUE(primera.GuardarConfiguracion().ok);
+        segunda.Cerrar();
+        return s;
+    };
+
     struct Caso
     {
         const char *nombre;
@@ -148,22 +194,8 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
          true, QString(), "SELECT COUNT(*) FROM QZRQ_PERIODOS WHERE ANO = 2028", "4"},
         {"dos reglas de un departamento",
          [&] {
-             cuentaslineas::ConfiguracionCuentasLineas primera(modulo);
-             cuentaslineas::ConfiguracionCuentasLineas segunda(otra);
-             EXPECT_TRUE(primera.AbrirDatos());
-             EXPECT_TRUE(segunda.AbrirDatos());
-             for (auto [config, centro] : {std::pair{&primera, 9001}, std::pair{&segunda, 9002}}) {
-                 catalogos::TablaEditable &t = config->deptosCentros();
-                 const int f = t.insertar();
-                 t.ponerValor(f, QStringLiteral("DEPARTAMENTO_ID"), kMantenimiento);
-                 t.ponerValor(f, QStringLiteral("CENTRO_COSTO_ID"), centro);
-             }
-             EXPECT_TRUE(primera.deptosCentros().post());
-             dialogs->clear();
-             const Salida s = ultimo(segunda.deptosCentros().post());
-             EXPECT_TRUE(primera.GuardarConfiguracion().ok);
-             segunda.Cerrar();
-             return s;
+             return dosReglas(&Configuracion::deptosCentros, "DEPARTAMENTO_ID", kMantenimiento,
+                              "CENTRO_COSTO_ID", {9001, 9002});
          },
          false, cuentaslineas::kDepartamentoRegistrado,
          "SELECT LIST(TIPO || ':' || COALESCE(DEPARTAMENTO_ID, 0) || '/' || "
@@ -173,40 +205,48 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
          "1:9701/9001/0/0 2:0/0/9712/7203"},
         {"dos reglas de una línea de artículos",
          [&] {
-             cuentaslineas::ConfiguracionCuentasLineas primera(modulo);
-             cuentaslineas::ConfiguracionCuentasLineas segunda(otra);
-             EXPECT_TRUE(primera.AbrirDatos());
-             EXPECT_TRUE(segunda.AbrirDatos());
-             for (auto [config, cuenta] : {std::pair{&primera, 7202}, std::pair{&segunda, 7204}}) {
-                 catalogos::TablaEditable &t = config->lineasCuentas();
-                 const int f = t.insertar();
-                 t.ponerValor(f, QStringLiteral("LINEA_ARTICULO_ID"), kPapeleria);
-                 t.ponerValor(f, QStringLiteral("CUENTA_ID"), cuenta);
-             }
-             EXPECT_TRUE(primera.lineasCuentas().post());
-             dialogs->clear();
-             const Salida s = ultimo(segunda.lineasCuentas().post());
-             EXPECT_TRUE(primera.GuardarConfiguracion().ok);
-             segunda.Cerrar();
-             return s;
+             return dosReglas(&Configuracion::lineasCuentas, "LINEA_ARTICULO_ID", kPapeleria,
+                              "CUENTA_ID", {7202, 7204});
          },
          false, cuentaslineas::kLineaRegistrada,
          "SELECT LIST(LINEA_ARTICULO_ID || '/' || CUENTA_ID, ' ') FROM (SELECT * FROM "
          "QZRQ_CUENTAS_LINEAS WHERE TIPO = '2' ORDER BY LINEA_ARTICULO_ID)",
          "9711/7202 9712/7203"},
+        {"una regla importada de un departamento que la otra estación está registrando",
+         [&] {
+             cuentaslineas::ConfiguracionCuentasLineas primera(modulo);
+             cuentaslineas::ConfiguracionCuentasLineas segunda(otra);
+             EXPECT_TRUE(primera.AbrirDatos());
+             EXPECT_TRUE(segunda.AbrirDatos());
+             catalogos::TablaEditable &t = segunda.deptosCentros();
+             const int f = t.insertar();
+             t.ponerValor(f, QStringLiteral("DEPARTAMENTO_ID"), kCompras);
+             t.ponerValor(f, QStringLiteral("CENTRO_COSTO_ID"), 9002);
+             EXPECT_TRUE(t.post());
+             // The sheet's rows for Mantenimiento and Papelería are skipped: they have rules.
+             libros::LectorHoja lector(libro("reglas.xls"), cuentaslineas::kColumnasReglas);
+             const cuentaslineas::ResultadoImportacionReglas r = primera.Importar(lector, nullptr);
+             primera.Cerrar();
+             segunda.Cerrar();
+             return Salida{r.ok, r.mensaje};
+         },
+         false,
+         cuentaslineas::kErrorImportarReglas + cuentaslineas::kDepartamentoRegistrado +
+             QStringLiteral("\rRenglón: 4"),
+         "SELECT LIST(TIPO || ':' || COALESCE(DEPARTAMENTO_ID, 0) || '/' || "
+         "COALESCE(LINEA_ARTICULO_ID, 0), ' ') FROM (SELECT * FROM QZRQ_CUENTAS_LINEAS ORDER BY "
+         "TIPO, DEPARTAMENTO_ID, LINEA_ARTICULO_ID)",
+         "1:9701/0 2:0/9711 2:0/9712"},
         {"una regla que la otra estación cambió y guardó",
          [&] {
              cuentaslineas::ConfiguracionCuentasLineas primera(modulo);
              cuentaslineas::ConfiguracionCuentasLineas segunda(otra);
              EXPECT_TRUE(primera.AbrirDatos());
              EXPECT_TRUE(segunda.AbrirDatos());
-             catalogos::TablaEditable &t2 = segunda.lineasCuentas();
-             t2.ponerValor(fila(t2, "CUENTA_LINEA_ID", 9721), QStringLiteral("CUENTA_ID"), 7202);
-             EXPECT_TRUE(segunda.GuardarConfiguracion().ok);
-             catalogos::TablaEditable &t1 = primera.lineasCuentas();
-             t1.ponerValor(fila(t1, "CUENTA_LINEA_ID", 9721), QStringLiteral("CUENTA_ID"), 7204);
-             dialogs->clear();
-             const Salida s = ultimo(t1.post());
+             const Salida s = cambioTrasElDeLaOtra(
+                 {primera.lineasCuentas(), 7204},
+                 {segunda.lineasCuentas(), 7202, [&] { return segunda.GuardarConfiguracion().ok; }},
+                 "CUENTA_LINEA_ID", 9721, "CUENTA_ID");
              primera.Cerrar();
              return s;
          },
@@ -238,13 +278,9 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
              EXPECT_TRUE(segunda.Abrir(2025));
              primera.Actualizar();
              segunda.Actualizar();
-             catalogos::TablaEditable &t2 = segunda.tabla();
-             t2.ponerValor(fila(t2, "PRESUPUESTO_UNID_ID", 8811), QStringLiteral("UNIDADES"), 70);
-             EXPECT_TRUE(segunda.Guardar());
-             catalogos::TablaEditable &t1 = primera.tabla();
-             t1.ponerValor(fila(t1, "PRESUPUESTO_UNID_ID", 8811), QStringLiteral("UNIDADES"), 80);
-             dialogs->clear();
-             const Salida s = ultimo(t1.post());
+             const Salida s = cambioTrasElDeLaOtra(
+                 {primera.tabla(), 80}, {segunda.tabla(), 70, [&] { return segunda.Guardar(); }},
+                 "PRESUPUESTO_UNID_ID", 8811, "UNIDADES");
              primera.Cerrar();
              return s;
          },
@@ -265,13 +301,10 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
                  EXPECT_TRUE(d->ElegirDepartamento(compras));
                  d->Actualizar();
              }
-             catalogos::TablaEditable &t2 = segunda.articulos();
-             t2.ponerValor(fila(t2, "DEPTO_ARTICULO_ID", 8821), QStringLiteral("PCTJE_AVISO"), 20);
-             EXPECT_TRUE(segunda.Guardar());
-             catalogos::TablaEditable &t1 = primera.articulos();
-             t1.ponerValor(fila(t1, "DEPTO_ARTICULO_ID", 8821), QStringLiteral("PCTJE_AVISO"), 30);
-             dialogs->clear();
-             const Salida s = ultimo(t1.post());
+             const Salida s =
+                 cambioTrasElDeLaOtra({primera.articulos(), 30},
+                                      {segunda.articulos(), 20, [&] { return segunda.Guardar(); }},
+                                      "DEPTO_ARTICULO_ID", 8821, "PCTJE_AVISO");
              primera.Cerrar();
              return s;
          },
@@ -321,8 +354,9 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
              EXPECT_FALSE(ventana.isVisible());
              return s;
          },
-         false, kMensajeBloqueo + QStringLiteral("\r\r") +
-                    CatalogoOrdenesAbiertas::kCerrarSinAutorizaciones,
+         false,
+         kMensajeBloqueo + QStringLiteral("\r\r") +
+             CatalogoOrdenesAbiertas::kCerrarSinAutorizaciones,
          "SELECT LIST(FOLIO || ':' || AUT_NIVEL_DET, ' ') FROM (SELECT COALESCE(FOLIO, '-') "
          "FOLIO, AUT_NIVEL_DET FROM QZRQ_ORDENES_ABIERTAS ORDER BY ORDEN_ABIERTA_ID)",
          "-:S OA2:S"},

@@ -195,6 +195,99 @@ TEST_F(ListasPresupuestoTest, ArticulosYLineasPorDepartamento)
     lista.Cerrar();
 }
 
+// Units budgeted and a warning percentage below 0 mean nothing: the row is refused and stays
+// pending for correction, and nothing is written.
+TEST_F(ListasPresupuestoTest, UnidadesYPorcentajesNegativosNoSeGuardan)
+{
+    test::execScriptCommitted(
+        db(),
+        QStringLiteral(
+            "INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO) VALUES (10, 'Compras', "
+            "'S')"));
+    ArtsUnidsPresu unidades(db());
+    ASSERT_TRUE(unidades.Abrir(2025));
+    unidades.Actualizar();
+    DeptosArts deptos(db());
+    ASSERT_TRUE(deptos.Abrir());
+    deptos.Actualizar();
+    const struct
+    {
+        const char *que;
+        catalogos::TablaEditable *tabla;
+        const char *campoArticulo;
+        const char *campoCifra;
+        QString mensaje;
+    } casos[] = {
+        {"unit budget", &unidades.tabla(), "ARTICULO_ID", "UNIDADES", kUnidadesNegativas},
+        {"article's warning percentage", &deptos.articulos(), "ARTICULO_ID", "PCTJE_AVISO",
+         kPorcentajeNegativo},
+        {"line's warning percentage", &deptos.lineas(), "LINEA_ARTICULO_ID", "PCTJE_AVISO",
+         kPorcentajeNegativo},
+    };
+    test::execScriptCommitted(
+        db(),
+        QStringLiteral(
+            "INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE) VALUES (8861, 'Papelería con aviso')"));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        dialogos->clear();
+        catalogos::TablaEditable &t = *c.tabla;
+        const int fila = t.insertar();
+        ASSERT_GE(fila, 0);
+        const int articulo =
+            QLatin1String(c.campoArticulo) == QLatin1String("ARTICULO_ID") ? 8802 : 8861;
+        ASSERT_TRUE(t.ponerValor(fila, QString::fromLatin1(c.campoArticulo), articulo));
+        ASSERT_TRUE(t.ponerValor(fila, QString::fromLatin1(c.campoCifra), -5));
+        EXPECT_FALSE(t.post());
+        EXPECT_EQ(dialogos->texts(), QStringList{c.mensaje});
+        EXPECT_EQ(t.pendiente(), fila);
+        ASSERT_TRUE(t.ponerValor(fila, QString::fromLatin1(c.campoCifra), 5));
+        EXPECT_TRUE(t.post());
+    }
+    unidades.Cerrar();
+    deptos.Cerrar();
+    EXPECT_EQ(contar(QStringLiteral("SELECT (SELECT COUNT(*) FROM QZRQ_DEPTOS_ARTICULOS) + "
+                                    "(SELECT COUNT(*) FROM QZRQ_DEPTOS_LINEAS) FROM RDB$DATABASE")),
+              0);
+}
+
+// A row of a list is written with what follows its write as one step: when that fails, the
+// transaction, still open, holds nothing of the row, so a post tried again stores it once.
+TEST_F(ListasPresupuestoTest, UnaFilaQueFallaTrasEscribirseNoQueda)
+{
+    const TablaLista &definicion = kTablaUnids;
+    const catalogos::Registro fila{{QStringLiteral("PRESUPUESTO_UNID_ID"), 77},
+                                   {QStringLiteral("ARTICULO_ID"), 8802},
+                                   {QStringLiteral("UNIDADES"), 3},
+                                   {QStringLiteral("ANO"), 2025}};
+    const catalogos::Registro cambiada{{QStringLiteral("PRESUPUESTO_UNID_ID"), 4},
+                                       {QStringLiteral("ARTICULO_ID"), 8802},
+                                       {QStringLiteral("UNIDADES"), 99},
+                                       {QStringLiteral("ANO"), 2025}};
+    Transaction tr(db());
+    tr.start();
+    FilasLeidas leidas;
+    {
+        ArtsUnidsPresu lista(db());
+        ASSERT_TRUE(lista.Abrir(2025));
+        leidas.Recordar(lista.tabla(), definicion);
+        lista.Cerrar();
+    }
+    const auto falla = [] { throw DbError(QStringLiteral("sin cifras")); };
+    EXPECT_THROW(EscribirFilaLista(tr, definicion, true, fila, leidas, falla), DbError);
+    EXPECT_THROW(EscribirFilaLista(tr, definicion, false, cambiada, leidas, falla), DbError);
+    ASSERT_TRUE(tr.active());
+    Query q(tr, QStringLiteral("SELECT (SELECT COUNT(*) FROM QZRQ_PRESUPUESTOS_UNIDS WHERE "
+                               "PRESUPUESTO_UNID_ID = 77) || ' ' || UNIDADES FROM "
+                               "QZRQ_PRESUPUESTOS_UNIDS WHERE PRESUPUESTO_UNID_ID = 4"));
+    q.execute();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("0 10"));
+    q.close();
+    // What the window remembers is still what is stored: the same change goes through now.
+    EXPECT_TRUE(EscribirFilaLista(tr, definicion, false, cambiada, leidas));
+    tr.rollback();
+}
+
 TEST(AnosPresupuestoTest, LlegaAlAnoActualYLosSiguientes)
 {
     const QStringList anos = AnosPresupuesto(2031);

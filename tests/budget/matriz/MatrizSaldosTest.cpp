@@ -166,6 +166,29 @@ TEST_F(MatrizSaldosTest, ImportarDeXlsYXlsx)
     }
 }
 
+// A cost centre moved to another fund after its year was prepared: the year keeps one row per
+// account and cost centre, so a row of the new fund is refused, naming it, instead of the
+// server's refusal of a second row.
+TEST_F(MatrizSaldosTest, UnCentroQueCambioDeFondo)
+{
+    RQ_OFICIAL();
+    preparar(2025);
+    exec(QStringLiteral("UPDATE QZRQ_CENTROS_COSTOS SET FONDO_ID = 9010 WHERE CENTRO_COSTO_ID = "
+                        "9001"));
+    const QString archivo = dir.filePath(QStringLiteral("fondo.xlsx"));
+    test::crearLibro(archivo, {encabezado(), fila("5100-02", "ADM", "FE", 5)});
+    Transaction tr(modulo.IBDatabase1);
+    const ResultadoImportacion r = importar(tr, archivo);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje.toStdString(),
+              (kErrorGenerar +
+               kRenglonConOtroFondo.arg(QStringLiteral("5100-02"), QStringLiteral("ADM")) +
+               QStringLiteral("\rRenglón: 2"))
+                  .toStdString());
+    tr.rollback();
+    EXPECT_EQ(filas(), 4);
+}
+
 // The first bad row stops the import with its message and its row number, and nothing of the
 // import stays, not even the good rows before it; what the window did before stays.
 TEST_F(MatrizSaldosTest, UnRenglonMaloNoDejaNada)

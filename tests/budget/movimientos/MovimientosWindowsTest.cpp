@@ -30,6 +30,8 @@
 
 #include "tests/support/VentanaModal.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace rq;
@@ -361,6 +363,69 @@ TEST_F(MovimientosWindowsTest, PestanasDePeriodoYAcumulados)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_ACUM WHERE ANNO = 2025 "
                                     "AND MES = 2")),
               4);
+}
+
+// The carry-over, the period change and the monthly accumulation that the server refuses each
+// say their own message with the server's reason beneath, and the module's period stays.
+TEST_F(MovimientosWindowsTest, UnaFallaDelPeriodoDiceSuRazon)
+{
+    RQ_OFICIAL();
+    otorgar({"406", "421"});
+    {
+        Transaction tr(modulo.IBDatabase1);
+        ASSERT_TRUE(
+            periodos::GenerarInicioPeriodo(tr, {periodos::ModoInicio::Cero, QDate(2025, 2, 1), 0},
+                                           {QDate(2025, 1, 1), QDate(2025, 12, 31)})
+                .ok);
+        tr.commit();
+    }
+    exec(QStringLiteral("CREATE EXCEPTION PRUEBA_FALLA_PERIODO 'el servidor no quiso'"));
+    exec(QStringLiteral("GRANT USAGE ON EXCEPTION PRUEBA_FALLA_PERIODO TO PUBLIC"));
+    // Each step writes one of these tables.
+    for (const auto &[nombre, tabla] :
+         {std::pair{"INI", "QZRQ_CUENTAS_CO_INI_PER"}, std::pair{"ACUM", "QZRQ_CUENTAS_CO_ACUM"},
+          std::pair{"PREF", "QZRQ_PREFER_MOD"}})
+        exec(QStringLiteral("CREATE TRIGGER PRUEBA_FALLA_%1 FOR %2 BEFORE INSERT OR UPDATE OR "
+                            "DELETE AS BEGIN IF (CURRENT_USER = 'PRESUPUESTO') THEN EXCEPTION "
+                            "PRUEBA_FALLA_PERIODO; END")
+                 .arg(QString::fromLatin1(nombre), QString::fromLatin1(tabla)));
+    TfmMovimientos fm(modulo, servicios());
+    fm.tsVisorPeriodos->Mostrar();
+    fm.tsVisorPeriodos->cbAnio->setCurrentIndex(fm.tsVisorPeriodos->cbAnio->findData(2025));
+    ASSERT_EQ(fm.tsVisorPeriodos->periodos()->rowCount(), 1);
+    periodos::TfmAcumuladosXmes acumulados(modulo);
+    acumulados.FormShow();
+    const QDate inicio = modulo.FechaIniPeriodo;
+    const QDate fin = modulo.FechaFinPeriodo;
+    const struct
+    {
+        const char *que;
+        std::function<void()> paso;
+        QString mensaje;
+    } casos[] = {
+        {"carry-over", [&] { fm.tsVisorPeriodos->btnTraspasoClick(); }, periodos::kErrorTraspaso},
+        {"period change",
+         [&] {
+             dialogs->answerYes();
+             fm.tsVisorPeriodos->btnCambiarClick();
+         },
+         periodos::kErrorCambio},
+        {"accumulation", [&] { acumulados.btnAceptarClick(); }, periodos::kErrorAcumulados},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        dialogs->clear();
+        dialogs->answerYes();
+        c.paso();
+        ASSERT_FALSE(dialogs->shown().isEmpty());
+        const ScriptedDialogService::Shown &ultimo = dialogs->shown().last();
+        EXPECT_EQ(ultimo.kind, ScriptedDialogService::Kind::Error);
+        EXPECT_TRUE(ultimo.text.startsWith(c.mensaje + u'\r')) << ultimo.text.toStdString();
+        EXPECT_TRUE(ultimo.text.contains(QStringLiteral("el servidor no quiso")))
+            << ultimo.text.toStdString();
+    }
+    EXPECT_EQ(modulo.FechaIniPeriodo, inicio);
+    EXPECT_EQ(modulo.FechaFinPeriodo, fin);
 }
 
 } // namespace

@@ -30,15 +30,16 @@ QString textoImporte(const Decimal &d)
     return formats::groupedNumber(d, 2);
 }
 
-// An empty amount counts as 0; what is not a number is refused as such.
+// An empty amount counts as 0; what is not a number is refused as such (a comma only between
+// groups of three digits, as every number is typed).
 bool leerImporte(const QLineEdit *edit, Decimal *valor)
 {
-    const QString texto = edit->text().remove(u',').trimmed();
+    const QString texto = edit->text().trimmed();
     if (texto.isEmpty()) {
         *valor = Decimal(0);
         return true;
     }
-    return Decimal::tryParse(texto, valor);
+    return formats::parseNumber(texto, valor);
 }
 
 QTableWidget *rejillaSoloLectura(QWidget *padre, const QStringList &titulos)
@@ -109,11 +110,20 @@ void TForm27::tbGuardarClick()
 {
     RangoImportes a1;
     RangoImportes a2;
-    for (auto [edit, valor] : {std::pair{eDeA1, &a1.inicial}, std::pair{eHastaA1, &a1.final_},
-                               std::pair{eDeA2, &a2.inicial}, std::pair{eHastaA2, &a2.final_}}) {
-        if (!leerImporte(edit, valor)) {
-            dialogs().information(QStringLiteral("Indique un importe válido."));
-            edit->setFocus();
+    struct Campo
+    {
+        QLineEdit *edit;
+        Decimal *valor;
+        const char *nombre;
+    };
+    for (const Campo &c : {Campo{eDeA1, &a1.inicial, "\"De:\" de la autorización de Cot 1"},
+                           Campo{eHastaA1, &a1.final_, "\"Hasta:\" de la autorización de Cot 1"},
+                           Campo{eDeA2, &a2.inicial, "\"De:\" de la autorización de Cot 2"},
+                           Campo{eHastaA2, &a2.final_, "\"Hasta:\" de la autorización de Cot 2"}}) {
+        if (!leerImporte(c.edit, c.valor)) {
+            dialogs().information(
+                mensajeNumeroNoValido(QStringLiteral("El importe ") + QString::fromUtf8(c.nombre)));
+            c.edit->setFocus();
             return;
         }
     }

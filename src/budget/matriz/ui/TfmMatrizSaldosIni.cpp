@@ -18,12 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace rq::presupuesto::matriz {
 
@@ -60,22 +60,11 @@ Decimal importeDe(const FilaMatriz &f, int columna)
     return columna == kColumnaTotal ? f.total() : f.meses[columna - kPrimerMes];
 }
 
-// A month cell is edited in an edit that takes at most what the amount column holds (a
-// reduction may be negative).
-class DelegadoImporteMatriz : public QStyledItemDelegate
+// "el importe de enero" ... "el importe de diciembre": how a month cell is named to the user.
+QString importeDelMes(int columna)
 {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                          const QModelIndex &) const override
-    {
-        auto *editor = new QLineEdit(parent);
-        editor->setAlignment(Qt::AlignRight);
-        limitarNumero(editor, kNumImporte, true);
-        return editor;
-    }
-};
+    return QStringLiteral("el importe de ") + QString::fromUtf8(kTitulos[columna]).toLower();
+}
 
 } // namespace
 
@@ -153,20 +142,24 @@ bool ModeloMatriz::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    const std::optional<Decimal> importe = ImporteDeCelda(value.toString());
-    if (!importe)
-        return false;
     FilaMatriz &f = m_filas.at(static_cast<size_t>(index.row()));
     const int mes = index.column() - kPrimerMes;
-    if (!cabeEnColumna(*importe, kNumImporte)) {
-        dialogs().warning(
-            mensajeExcedeColumna(QStringLiteral("el importe de ") +
-                                     QString::fromUtf8(kTitulos[index.column()]).toLower(),
-                                 kNumImporte) +
-            QStringLiteral("\rCuenta: ") + f.cuenta);
+    // Typed as every window takes a number: a comma only between groups of three digits.
+    Decimal tecleado;
+    const QString texto = value.toString().trimmed();
+    if (!texto.isEmpty() && !formats::parseNumber(texto, &tecleado)) {
+        QString campo = importeDelMes(index.column());
+        campo[0] = campo[0].toUpper();
+        dialogs().warning(mensajeNumeroNoValido(campo) + QStringLiteral("\rCuenta: ") + f.cuenta);
         return false;
     }
-    if (*importe == f.meses[mes])
+    const Decimal importe = tecleado.rounded(2);
+    if (!cabeEnColumna(importe, kNumImporte)) {
+        dialogs().warning(mensajeExcedeColumna(importeDelMes(index.column()), kNumImporte) +
+                          QStringLiteral("\rCuenta: ") + f.cuenta);
+        return false;
+    }
+    if (importe == f.meses[mes])
         return true;
     try {
         // The row as this window read it must still be there, unchanged by another
@@ -177,12 +170,12 @@ bool ModeloMatriz::setData(const QModelIndex &index, const QVariant &value, int 
             dialogs().warning(kMensajeModificado);
             return false;
         }
-        periodos.ActualizarMes(f.periodoId, mes, *importe);
+        periodos.ActualizarMes(f.periodoId, mes, importe);
     } catch (const DbError &e) {
         avisarError(e);
         return false;
     }
-    f.meses[mes] = *importe;
+    f.meses[mes] = importe;
     Q_EMIT dataChanged(index, this->index(index.row(), kColumnaTotal));
     Q_EMIT totalesCambiados();
     return true;
@@ -230,9 +223,10 @@ TfmMatrizSaldosIni::TfmMatrizSaldosIni(Modulo &modulo, QWidget *parent)
     dbgMatriz->setObjectName(QStringLiteral("dbgMatriz"));
     dbgMatriz->setModel(m_modelo);
     dbgMatriz->horizontalHeader()->setSectionsClickable(true);
-    auto *delegadoImporte = new DelegadoImporteMatriz(dbgMatriz);
+    // A month takes what the amount column holds; a month's budget may be negative, as an
+    // imported one may.
     for (int c = kPrimerMes; c < kColumnaTotal; ++c)
-        dbgMatriz->setItemDelegateForColumn(c, delegadoImporte);
+        limitarColumnaNumero(dbgMatriz, c, kNumImporte, true);
     for (int c = 0; c <= kColumnaTotal; ++c)
         dbgMatriz->setColumnWidth(c, fontMetrics().averageCharWidth() * (c < kPrimerMes ? 25 : 12));
     layout->addWidget(dbgMatriz, 1);
@@ -276,14 +270,16 @@ bool TfmMatrizSaldosIni::GenerarPresupuestosIniciales()
         m_tr.start();
         m_modelo->cargar(matriz::GenerarPresupuestosIniciales(m_tr, anio()));
     } catch (const DbError &e) {
+        std::optional<DbError> alDeshacer;
         try {
             if (m_tr.active())
                 m_tr.rollback();
-        } catch (const DbError &) {
-            // The failure being told is the one that matters; a rollback that fails too
-            // leaves nothing the server keeps.
+        } catch (const DbError &r) {
+            alDeshacer = r;
         }
         avisarError(e, {kErrorGenerar, {}, true});
+        if (alDeshacer)
+            avisarError(*alDeshacer);
         return false;
     }
     const bool importar = HabilitarImportacion;

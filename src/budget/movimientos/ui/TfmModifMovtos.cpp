@@ -24,10 +24,24 @@ void limitarImporte(QLineEdit *edit)
     edit->setAlignment(Qt::AlignRight);
 }
 
-Decimal importeDe(const QLineEdit *edit)
+std::optional<Decimal> importeDe(QLineEdit *edit)
 {
-    Decimal d;
-    return Decimal::tryParse(edit->text().trimmed(), &d) ? d : Decimal(0);
+    const QString texto = edit->text().trimmed();
+    Decimal importe;
+    if (texto.isEmpty() || formats::parseNumber(texto, &importe))
+        return importe;
+    dialogs().warning(kImporteNoNumero);
+    edit->setFocus();
+    return std::nullopt;
+}
+
+void descartarIntento(Transaction &tr)
+{
+    try {
+        DescartarIntento(tr);
+    } catch (const DbError &e) {
+        avisarError(e, ErrorMovimiento());
+    }
 }
 
 TfmModifMovtos::TfmModifMovtos(Modulo &modulo, QWidget *parent)
@@ -111,15 +125,17 @@ void TfmModifMovtos::FormShow()
 
 void TfmModifMovtos::tbGuardarClick()
 {
-    if (!m_fila ||
-        !dialogs().question(
-            QStringLiteral("¿Desea guardar las modificaciones realizadas a éste movimiento?")))
+    if (!m_fila)
+        return;
+    const std::optional<Decimal> importe = importeDe(eImporte);
+    if (!importe || !dialogs().question(QStringLiteral(
+                        "¿Desea guardar las modificaciones realizadas a éste movimiento?")))
         return;
     const Periodo periodo{m_modulo.FechaIniPeriodo, m_modulo.FechaFinPeriodo};
     try {
-        const Resultado r = ModificarMovimiento(m_tr, MovimientoDeFila(*m_fila),
-                                                TipoDeFila(*m_fila), dtFecha->date(),
-                                                importeDe(eImporte), periodo);
+        const Resultado r =
+            ModificarMovimiento(m_tr, MovimientoDeFila(*m_fila), TipoDeFila(*m_fila),
+                                dtFecha->date(), *importe, periodo);
         if (!r.ok) {
             for (const QString &m : r.mensajes)
                 dialogs().warning(m);
@@ -131,20 +147,11 @@ void TfmModifMovtos::tbGuardarClick()
     } catch (const DbError &e) {
         avisarError(e, ErrorMovimiento());
         // The window stays open for another "Guardar", which must not commit this attempt too.
-        descartarIntento();
+        descartarIntento(m_tr);
         return;
     }
     Aceptado = true;
     accept();
-}
-
-void TfmModifMovtos::descartarIntento()
-{
-    try {
-        DescartarIntento(m_tr);
-    } catch (const DbError &e) {
-        avisarError(e, ErrorMovimiento());
-    }
 }
 
 void TfmModifMovtos::tbSalirClick()

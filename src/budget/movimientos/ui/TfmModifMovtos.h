@@ -43,9 +43,6 @@ public:
     QToolButton *tbSalir;
 
 private:
-    // After a failed save: nothing of it stays in the window's transaction.
-    void descartarIntento();
-
     Modulo &m_modulo;
     Transaction m_tr;
     std::optional<Row> m_fila;
@@ -53,9 +50,14 @@ private:
 };
 
 // The amount edit of the movement windows: digits with an optional point and up to two
-// decimals.
+// decimals, at most what the amount column holds.
 void limitarImporte(QLineEdit *edit);
-// The typed amount; 0 when empty.
-Decimal importeDe(const QLineEdit *edit);
+// The typed amount (0 when empty; a comma only between groups of three digits, as every
+// number is typed); nullopt, after kImporteNoNumero with the focus on the edit, when it is
+// not a number.
+std::optional<Decimal> importeDe(QLineEdit *edit);
+// After a failed save, edit or cancellation of a movement window: nothing of it stays in the
+// window's transaction (DescartarIntento); a failure of that is told too.
+void descartarIntento(Transaction &tr);
 
 } // namespace rq::presupuesto::movimientos

@@ -513,12 +513,15 @@ void TfmMovimientos::tbGuardarClick()
     const int i = cbTipo->currentIndex();
     if (i < 0 || i >= m_tipos.size())
         return;
+    const std::optional<Decimal> importe = importeDe(eImporte);
+    if (!importe)
+        return;
     CapturaMovimiento captura;
     captura.tipo = m_tipos.at(i);
     captura.fecha = dtFecha->date();
     captura.origen = cuentaOrigen->par();
     captura.destino = ConDestino(captura.tipo.signo) ? cuentaDestino->par() : ParCuenta{};
-    captura.importe = importeDe(eImporte);
+    captura.importe = *importe;
     captura.descripcion = Memo1->toPlainText();
     try {
         const Resultado valida = ValidarCaptura(m_modulo, captura, periodo());
@@ -544,19 +547,10 @@ void TfmMovimientos::tbGuardarClick()
     } catch (const DbError &e) {
         avisarError(e, ErrorMovimiento());
         // The capture stays for another "Guardar", which must not commit this attempt too.
-        descartarIntento();
+        descartarIntento(m_tr);
         return;
     }
     ReiniciarNuevo();
-}
-
-void TfmMovimientos::descartarIntento()
-{
-    try {
-        DescartarIntento(m_tr);
-    } catch (const DbError &e) {
-        avisarError(e, ErrorMovimiento());
-    }
 }
 
 void TfmMovimientos::tbCancelarClick()
@@ -650,7 +644,7 @@ void TfmMovimientos::btnCancelarMovimientoClick()
         m_tr.commit();
     } catch (const DbError &e) {
         avisarError(e, ErrorMovimiento());
-        descartarIntento();
+        descartarIntento(m_tr);
         return;
     }
     pestanaMostrada(2);

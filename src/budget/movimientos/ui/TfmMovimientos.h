@@ -143,8 +143,6 @@ private:
     // window; false when refused.
     bool modificarEnPeriodo(const Row &fila);
     const Row *filaActual(QTableView *rejilla) const;
-    // After a failed save or cancellation: nothing of it stays in the window's transaction.
-    void descartarIntento();
 
     Modulo &m_modulo;
     Transaction m_tr;

@@ -25,6 +25,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace rq::presupuesto::periodos {
 
 namespace {
@@ -288,22 +290,21 @@ void PestanaVisorPeriodos::btnTraspasoClick()
         m_servicios.mostrarPeriodo();
     if (!dialogs().warningQuestion(kPreguntaTraspaso))
         return;
-    bool ok = true;
+    // The failure, told once the transaction is rolled back (its end) and the list read again.
+    std::optional<DbError> falla;
     {
         WaitCursor espera;
         Transaction tr(m_modulo.IBDatabase1);
         try {
             TraspasarSaldosPeriodo(tr, m_modulo.FechaIniPeriodo);
             tr.commit();
-        } catch (const DbError &) {
-            if (tr.active())
-                tr.rollback();
-            ok = false;
+        } catch (const DbError &e) {
+            falla = e;
         }
     }
     ListarPeriodos();
-    if (!ok) {
-        dialogs().error(kErrorTraspaso);
+    if (falla) {
+        avisarError(*falla, {kErrorTraspaso, {}, true});
         return;
     }
     dialogs().information(QStringLiteral("El traspaso de los saldos terminó correctamente. "
@@ -325,7 +326,7 @@ void PestanaVisorPeriodos::btnCambiarClick()
         !dialogs().warningQuestion(kPreguntaCambio2))
         return;
     const QDate fecha = m_periodos->fila(actual.row())["FECHA"].asDate();
-    bool ok = true;
+    std::optional<DbError> falla;
     {
         WaitCursor espera;
         Transaction tr(m_modulo.IBDatabase1);
@@ -334,16 +335,14 @@ void PestanaVisorPeriodos::btnCambiarClick()
             tr.commit();
             m_modulo.FechaIniPeriodo = nuevo.inicio;
             m_modulo.FechaFinPeriodo = nuevo.fin;
-        } catch (const DbError &) {
-            if (tr.active())
-                tr.rollback();
-            ok = false;
+        } catch (const DbError &e) {
+            falla = e;
         }
     }
-    if (ok)
-        dialogs().information(kCambioCorrecto);
+    if (falla)
+        avisarError(*falla, {kErrorCambio, {}, true});
     else
-        dialogs().error(kErrorCambio);
+        dialogs().information(kCambioCorrecto);
     ListarPeriodos();
     if (m_servicios.mostrarPeriodo)
         m_servicios.mostrarPeriodo();

@@ -1,6 +1,7 @@
 #include "budget/periodos/ui/TfmAcumuladosXmes.h"
 
 #include "budget/periodos/PeriodosPresupuesto.h"
+#include "common/errores/MensajeError.h"
 #include "common/host/ServiciosHost.h"
 #include "common/modulo/Modulo.h"
 #include "db/DbError.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace rq::presupuesto::periodos {
 
@@ -65,23 +68,21 @@ void TfmAcumuladosXmes::btnAceptarClick()
     const int mes = cbMes->currentData().toInt();
     if (!dialogs().question(PreguntaAcumulados(mes, anio)))
         return;
-    bool ok = true;
+    std::optional<DbError> falla;
     {
         WaitCursor espera;
         Transaction tr(m_modulo.IBDatabase1);
         try {
             AcumularMes(tr, mes, anio);
             tr.commit();
-        } catch (const DbError &) {
-            if (tr.active())
-                tr.rollback();
-            ok = false;
+        } catch (const DbError &e) {
+            falla = e;
         }
     }
-    if (ok)
-        dialogs().information(kCalculoCorrecto);
+    if (falla)
+        avisarError(*falla, {kErrorAcumulados, {}, true});
     else
-        dialogs().error(kErrorAcumulados);
+        dialogs().information(kCalculoCorrecto);
     accept();
 }
 

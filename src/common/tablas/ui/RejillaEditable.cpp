@@ -172,6 +172,14 @@ QWidget *DelegadoTabla::createEditor(QWidget *parent, const QStyleOptionViewItem
         });
         return combo;
     }
+    if (columna.tipo == Columna::Tipo::Entero) {
+        // A whole number the column holds, never below 0: units and warning percentages. An
+        // edit rather than a spin box, so that an empty cell stays empty.
+        auto *line = new QLineEdit(parent);
+        line->setAlignment(Qt::AlignRight);
+        limitarNumero(line, columna.numero.value_or(kNumEntero));
+        return line;
+    }
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto *line = qobject_cast<QLineEdit *>(editor); line && columna.numero) {
         line->setAlignment(Qt::AlignRight);
