@@ -8,7 +8,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QStringDecoder>
 
 namespace rq::presupuesto::polizas {
 
@@ -1237,11 +1237,42 @@ QString ConsultaMovimientos()
 
 QString LeerCambiarMomentos(const QString &carpeta)
 {
-    const QString ruta = QDir(carpeta).filePath(QStringLiteral("ConfigPolCon.ini"));
-    if (!QFile::exists(ruta))
+    QFile archivo(QDir(carpeta).filePath(QStringLiteral("ConfigPolCon.ini")));
+    if (!archivo.open(QIODevice::ReadOnly))
         return {};
-    QSettings ini(ruta, QSettings::IniFormat);
-    return ini.value(QStringLiteral("CONFIG/CAMBIAR_MOMENTOS")).toString();
+    // The file is written by hand or on another system: section and key are read whatever
+    // their case, as the host's profile routines read them; the first key found counts, and
+    // its value loses the blanks and the quotes around it.
+    const QByteArray bytes = archivo.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8.decode(bytes);
+    if (utf8.hasError())
+        texto = QString::fromLatin1(bytes);
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    bool enSeccion = false;
+    for (const QString &crudo : texto.split(u'\n')) {
+        const QString linea = crudo.trimmed();
+        if (linea.isEmpty() || linea.startsWith(u';') || linea.startsWith(u'#'))
+            continue;
+        if (linea.startsWith(u'[')) {
+            const qsizetype cierre = linea.indexOf(u']');
+            enSeccion = cierre > 0 && linea.mid(1, cierre - 1).trimmed().compare(
+                                          QStringLiteral("CONFIG"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype igual = linea.indexOf(u'=');
+        if (!enSeccion || igual < 0 ||
+            linea.left(igual).trimmed().compare(QStringLiteral("CAMBIAR_MOMENTOS"),
+                                                Qt::CaseInsensitive) != 0)
+            continue;
+        QString valor = linea.mid(igual + 1).trimmed();
+        if (valor.size() >= 2 && (valor.front() == u'"' || valor.front() == u'\'') &&
+            valor.back() == valor.front())
+            valor = valor.mid(1, valor.size() - 2);
+        return valor;
+    }
+    return {};
 }
 
 bool GuardarPolizas(const PolizasContables &polizas, const QString &ruta,

@@ -164,10 +164,15 @@ TEST_F(PolizasContablesTest, InterruptorDeMomentos)
         const char *contenido; // nullptr: no file
         bool conDevengado;
     };
+    // Section and key are read whatever their case (a file written on another system).
     const Caso casos[] = {{nullptr, true},
                           {"[CONFIG]\nCAMBIAR_MOMENTOS=\n", true},
                           {"[CONFIG]\nCAMBIAR_MOMENTOS=N\n", false},
-                          {"[CONFIG]\nCAMBIAR_MOMENTOS=S\n", false}};
+                          {"[CONFIG]\nCAMBIAR_MOMENTOS=S\n", false},
+                          {"[config]\ncambiar_momentos=S\n", false},
+                          {"\xEF\xBB\xBF; opciones\r\n[ Config ]\r\nCambiar_Momentos = N\r\n", false},
+                          {"[config]\r\ncambiar_momentos = \"\"\r\n", true},
+                          {"[OTRA]\nCAMBIAR_MOMENTOS=S\n[config]\nOTRA_CLAVE=S\n", true}};
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.contenido ? caso.contenido : "sin archivo");
         QTemporaryDir programa;
@@ -184,6 +189,66 @@ TEST_F(PolizasContablesTest, InterruptorDeMomentos)
                   QStringLiteral("Proceso concluido.\rSe generaron %1 pólizas.")
                       .arg(caso.conDevengado ? 7 : 6));
     }
+}
+
+// Characters the code page lacks, in a request's, a document's and a concept's texts: their
+// look-alikes where the code page has one, "?" otherwise, never byte 0x1A; the rest of the file
+// as before.
+TEST_F(PolizasContablesTest, CaracteresFueraDeWindows1252)
+{
+    RQ_OFICIAL();
+    const auto texto = [](const char16_t *t) { return Value(QString::fromUtf16(t)); };
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET DESCRIPCION = :D WHERE DOCTO_RQ_ID = 9501"),
+         {{QStringLiteral("D"), texto(u"Papelería \u2010 bodega \u2192 oficina \U0001F600")}});
+    exec(QStringLiteral("UPDATE DOCTOS_CM SET DESCRIPCION = :D WHERE DOCTO_CM_ID = 9601"),
+         {{QStringLiteral("D"),
+           texto(u"Orden \u201Cfirmada\u201D \u201Furgente\u201D\u2026 \u2212 10\u202F% "
+                 u"\u2032\u2033 caf\u0065\u0301 \u200D\uFEFF\u001A fin")}});
+    exec(QStringLiteral("UPDATE DOCTOS_CM SET DESCRIPCION = :D WHERE DOCTO_CM_ID = 9603"),
+         {{QStringLiteral("D"), texto(u"Compra \uFF21\uFF22\uFF23 \u2014 \u2015 \u4E2D\u6587 "
+                                      u"\u00A0\u2009fin")}});
+    exec(QStringLiteral("UPDATE CONCEPTOS_CP SET DESCRIPCION_POLIZA = :D WHERE CONCEPTO_CP_ID = "
+                        "9902"),
+         {{QStringLiteral("D"), texto(u"Pago \u2013 neto \u2192 banco")}});
+    const Corrida corrida = iniciar();
+    EXPECT_EQ(corrida.polizas, golden("PolizasCaracteres.txt")) << corrida.polizas.toStdString();
+    EXPECT_FALSE(corrida.polizas.contains('\x1A'));
+}
+
+// The encoding of a text, character by character.
+TEST(ArchivoPolizasTest, TextoEnWindows1252)
+{
+    const struct
+    {
+        const char16_t *texto;
+        QByteArray bytes;
+    } casos[] = {
+        {u"abc \"x\" 1.5", "abc \"x\" 1.5"},
+        {u"Año €5 – “sí” … ‘n’ • ™", "A\xF1o \x80" "5 \x96 \x93s\xED\x94 \x85 \x91n\x92 \x95 \x99"},
+        {u"\u00A0\u00AD\u00FF", "\xA0\xAD\xFF"},
+        {u"a\u2010b\u2011c\u2212d\uFE63e", "a-b-c-d-e"},
+        {u"\u2012\u2015\u2E3A", "\x96\x97\x97"},
+        {u"\u201B\u201F\u2032\u2033\u2035", "\x91\x93'\"`"},
+        {u"\u22EF\u2025\u2024", "\x85\x85."},
+        {u"1\u202F000\u2007x\u2003y\u3000z", "1\xA0" "000\xA0x y z"},
+        {u"\uFF21\uFF5E\uFF10", "A~0"},
+        {u"caf\u0065\u0301 \u0041\u030A", "caf\xE9 \xC5"},
+        {u"x\u0307\u0323", "??"}, // a letter the code page lacks, and a mark left over
+        {u"\u2192\u4E2D\U0001F600\uFFFD", "????"},
+        {u"\U0001F44D\U0001F3FD", "??"},
+        {u"a\u200Db\uFEFFc\uFE0Fd\u2060e", "abcde"},
+        {u"\u001A\u0009\u0080\u0081\u009D", "?\t?\x81\x9D"},
+    };
+    for (const auto &caso : casos) {
+        const QString texto = QString::fromUtf16(caso.texto);
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_EQ(TextoWindows1252(texto), caso.bytes);
+    }
+    // A lone half of a surrogate pair is a character the code page lacks.
+    QString suelto = QStringLiteral("a");
+    suelto += QChar(0xD83D);
+    suelto += u'b';
+    EXPECT_EQ(TextoWindows1252(suelto), QByteArray("a?b"));
 }
 
 // Every stop shows its message and nothing else, writes neither file and leaves a file
