@@ -10,7 +10,9 @@ namespace rq::presupuesto::gastos {
 
 namespace {
 
-// The purchase a charge came from (the first one, when several are linked).
+// The purchase a charge came from (the first one, when several are linked). The charge is
+// the one of the expense's supplier: another supplier's charge may carry the same folio and
+// concept.
 const QString kSqlGasPolCompra = QStringLiteral(
     "SELECT C.DOCTO_CM_ID, C.FOLIO, C.FECHA, C.DESCRIPCION, C.PROVEEDOR_ID "
     "FROM DOCTOS_CP A "
@@ -18,9 +20,10 @@ const QString kSqlGasPolCompra = QStringLiteral(
     "INNER JOIN DOCTOS_CM C ON (C.DOCTO_CM_ID = B.DOCTO_FTE_ID) "
     "WHERE A.FOLIO = :FOLIO "
     "AND A.CONCEPTO_CP_ID = :CONCEPTO_CP_ID "
+    "AND A.PROVEEDOR_ID = :PROVEEDOR_ID "
     "ORDER BY C.DOCTO_CM_ID");
 
-// The payments applied to the expense's charge, by folio.
+// The payments applied to the expense's charge (of its supplier), by folio.
 const QString kSqlGasPolPagos = QStringLiteral(
     "SELECT A.FOLIO FOLIO_CR,B.IMPORTE+B.IMPUESTO IMPORTE,D.FOLIO FOLIO_CM,A.FECHA FECHA_CR,"
     "A.DESCRIPCION DESC_CR "
@@ -32,7 +35,7 @@ const QString kSqlGasPolPagos = QStringLiteral(
     "INNER JOIN DOCTOS_CM D ON ((D.DOCTO_CM_ID = C.DOCTO_FTE_ID) AND (D.TIPO_DOCTO = 'C')) "
     "INNER JOIN CONCEPTOS_CP K ON ( K.CONCEPTO_CP_ID = A.CONCEPTO_CP_ID ) "
     "INNER JOIN DOCTOS_CP X ON (X.DOCTO_CP_ID = B.DOCTO_CP_ACR_ID AND X.FOLIO = :FOLIO AND "
-    "X.CONCEPTO_CP_ID = :CONCEPTO_CP_ID) "
+    "X.CONCEPTO_CP_ID = :CONCEPTO_CP_ID AND X.PROVEEDOR_ID = :PROVEEDOR_ID) "
     "WHERE A.NATURALEZA_CONCEPTO = 'R' AND A.CANCELADO = 'N' "
     "GROUP BY A.FOLIO,B.IMPORTE+B.IMPUESTO,D.FOLIO,A.FECHA,A.DESCRIPCION "
     ",D.DOCTO_CM_ID,A.DOCTO_CP_ID,A.CONCEPTO_CP_ID,D.PROVEEDOR_ID, "
@@ -123,6 +126,7 @@ QList<GastoPoliza> GastosDeLista(const rq::catalogos::TablaEditable &lista)
         g.id = enteroGasPol(lista.valor(fila, QStringLiteral("CARGO_ADICIONAL_ID")));
         g.folio = textoGasPol(lista.valor(fila, QStringLiteral("FOLIO")));
         g.conceptoCpId = enteroGasPol(lista.valor(fila, QStringLiteral("CONCEPTO_CP_ID")));
+        g.proveedorId = enteroGasPol(lista.valor(fila, QStringLiteral("PROVEEDOR_ID")));
         g.autorizado = textoGasPol(lista.valor(fila, QStringLiteral("AUTORIZADO")));
         g.descripcionPoliza = textoGasPol(lista.valor(fila, QStringLiteral("DESCRIPCION_POLIZA")));
         gastos << g;
@@ -150,6 +154,7 @@ PolizasGastos::CompraGasto PolizasGastos::CompraDelGasto(const GastoPoliza &gast
     Query q(m_tr, kSqlGasPolCompra);
     q.bind(QStringLiteral("FOLIO"), gasto.folio);
     q.bind(QStringLiteral("CONCEPTO_CP_ID"), gasto.conceptoCpId);
+    q.bind(QStringLiteral("PROVEEDOR_ID"), gasto.proveedorId);
     q.execute();
     CompraGasto compra;
     if (!q.eof()) {
@@ -164,7 +169,8 @@ PolizasGastos::CompraGasto PolizasGastos::CompraDelGasto(const GastoPoliza &gast
     return compra;
 }
 
-void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &lista)
+void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &lista,
+                                         const polizas::AvancePolizas &avance)
 {
     // The list's rows and order, with each one's authorisation as stored now: another
     // workstation may have authorised or unauthorised an expense since the list was read.
@@ -180,10 +186,23 @@ void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &lista)
     SinCompra.clear();
     p.LeerConfiguracion();
 
-    const Etapa etapas[] = {Etapa::Comprometido, Etapa::Devengado, Etapa::EjercidoCompra};
-    for (const Etapa etapa : etapas) {
+    const int total = static_cast<int>(gastos.size());
+    auto avanzar = [&avance, total](const char *paso, int hecho) {
+        if (avance && !avance(QString::fromUtf8(paso), hecho, total))
+            throw polizas::DetencionPolizas(QString());
+    };
+    const struct
+    {
+        Etapa etapa;
+        const char *nombre;
+    } etapas[] = {{Etapa::Comprometido, "Comprometido"},
+                  {Etapa::Devengado, "Devengado"},
+                  {Etapa::EjercidoCompra, "Ejercido"}};
+    for (const auto &[etapa, nombre] : etapas) {
         QString claveAnterior;
+        int hecho = 0;
         for (const GastoPoliza &gasto : gastos) {
+            avanzar(nombre, hecho++);
             if (gasto.autorizado != QStringLiteral("S"))
                 continue;
             const CompraGasto compra = CompraDelGasto(gasto);
@@ -211,16 +230,20 @@ void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &lista)
             }
         }
         p.AbrirPoliza({});
+        avanzar(nombre, hecho);
     }
 
     // Paid: every payment applied to the charge, each its own entry.
     QString claveAnterior;
+    int hecho = 0;
     for (const GastoPoliza &gasto : gastos) {
+        avanzar("Pagado", hecho++);
         if (gasto.autorizado != QStringLiteral("S") || CompraDelGasto(gasto).id < 1)
             continue;
         Query pagos(m_tr, kSqlGasPolPagos);
         pagos.bind(QStringLiteral("FOLIO"), gasto.folio);
         pagos.bind(QStringLiteral("CONCEPTO_CP_ID"), gasto.conceptoCpId);
+        pagos.bind(QStringLiteral("PROVEEDOR_ID"), gasto.proveedorId);
         for (const Row &pago : pagos.execute().fetchAll()) {
             const int compraId = enteroGasPol(pago[QStringLiteral("COMPRA_ID")]);
             const int pagoId = enteroGasPol(pago[QStringLiteral("CREDITO_ID")]);
@@ -254,6 +277,7 @@ void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &lista)
         }
     }
     p.AbrirPoliza({});
+    avanzar("Pagado", hecho);
 
     p.CerrarEtapas();
 }
@@ -308,12 +332,13 @@ void PolizasGastos::AgregarLineasFiscales(const QString &tipo, int proveedorId, 
 
 polizas::ResultadoPolizas GenerarArchivoPolizasGastos(PolizasGastos &generador,
                                                       const QList<GastoPoliza> &gastos,
-                                                      const QString &ruta)
+                                                      const QString &ruta,
+                                                      const polizas::AvancePolizas &avance)
 {
     polizas::ResultadoPolizas resultado;
     generador.LimpiarPolizas();
     try {
-        generador.GenerarPolizasGastos(gastos);
+        generador.GenerarPolizasGastos(gastos, avance);
     } catch (const polizas::DetencionPolizas &detencion) {
         // Nothing of a stopped run reaches the file.
         generador.LimpiarPolizas();
@@ -327,6 +352,21 @@ polizas::ResultadoPolizas GenerarArchivoPolizasGastos(PolizasGastos &generador,
         resultado.mensajes << QStringLiteral("Los gastos autorizados siguientes no provienen de "
                                              "una compra y no se incluyeron en las pólizas: ") +
                                   generador.SinCompra.join(QStringLiteral(", ")) + u'.';
+    return resultado;
+}
+
+polizas::ResultadoPolizas GenerarArchivoPolizasGastos(Database &database, bool incluirImpuestos,
+                                                      const QList<GastoPoliza> &gastos,
+                                                      const QString &ruta,
+                                                      const polizas::AvancePolizas &avance)
+{
+    Transaction corrida(database, Transaction::Mode::SnapshotReadOnly);
+    corrida.start();
+    PolizasGastos generador(corrida);
+    generador.polizas().IncluirImpuestos = incluirImpuestos;
+    polizas::ResultadoPolizas resultado =
+        GenerarArchivoPolizasGastos(generador, gastos, ruta, avance);
+    corrida.commit();
     return resultado;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 namespace rq {
+class Database;
 class Transaction;
 }
 
@@ -27,6 +28,7 @@ struct GastoPoliza
     int id = 0;
     QString folio;
     int conceptoCpId = 0;
+    int proveedorId = 0;
     QString autorizado;
     QString descripcionPoliza; // of the charge's concept
 };
@@ -49,8 +51,12 @@ public:
     // The four passes over `gastos` (only rows authorised "S"), into the complete text.
     // Every payment of an expense is posted. An authorised expense whose charge did not come
     // from a purchase has no lines to be valued with: it is left out and its folio kept in
-    // SinCompra for the window to say. Throws polizas::DetencionPolizas and DbError.
-    void GenerarPolizasGastos(const QList<GastoPoliza> &gastos);
+    // SinCompra for the window to say. An expense's charge is the host charge of its folio,
+    // concept and supplier: two suppliers' charges may share a folio and a concept. `avance`
+    // is told each pass and row, and stops the run when it answers false. Throws
+    // polizas::DetencionPolizas and DbError.
+    void GenerarPolizasGastos(const QList<GastoPoliza> &gastos,
+                              const polizas::AvancePolizas &avance = {});
 
     // The lines of one stage of an expense: its budget account's stage pair, the purchase's
     // lines (for the paid stage those the payment `pagoId` reaches, at `participacion` per
@@ -87,6 +93,15 @@ private:
 // (nothing written then either).
 polizas::ResultadoPolizas GenerarArchivoPolizasGastos(PolizasGastos &generador,
                                                       const QList<GastoPoliza> &gastos,
-                                                      const QString &ruta);
+                                                      const QString &ruta,
+                                                      const polizas::AvancePolizas &avance = {});
+
+// The same as the window runs it: on a read-only snapshot transaction of `database` started
+// for the run and ended with it, so its four passes read the documents as they stood when it
+// began. `incluirImpuestos`: INC_IMPUESTO is "S". Throws DbError.
+polizas::ResultadoPolizas GenerarArchivoPolizasGastos(Database &database, bool incluirImpuestos,
+                                                      const QList<GastoPoliza> &gastos,
+                                                      const QString &ruta,
+                                                      const polizas::AvancePolizas &avance = {});
 
 } // namespace rq::presupuesto::gastos

@@ -1349,6 +1349,19 @@ ResultadoPolizas IniciarPolizas(PolizasContables &polizas, const SolicitudPoliza
     return resultado;
 }
 
+ResultadoPolizas IniciarPolizas(Database &database, const OpcionesPolizas &opciones,
+                                const SolicitudPolizas &solicitud, const AvancePolizas &avance)
+{
+    Transaction corrida(database, Transaction::Mode::SnapshotReadOnly);
+    corrida.start();
+    PolizasContables polizas(corrida);
+    polizas.IncluirImpuestos = opciones.incluirImpuestos;
+    polizas.CambiarMomentos = opciones.cambiarMomentos;
+    ResultadoPolizas resultado = IniciarPolizas(polizas, solicitud, avance);
+    corrida.commit();
+    return resultado;
+}
+
 int BuscarCotizacionPorFolio(Transaction &transaction, const QString &folio)
 {
     Query q(transaction, kSqlPolBuscarCotizacion);

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace rq {
+class Database;
 class Transaction;
 }
 
@@ -259,6 +260,22 @@ bool GuardarPolizas(const PolizasContables &polizas, const QString &ruta,
 // builders, or the user's) writes no file and says nothing after its message. Throws DbError
 // (nothing written then either).
 ResultadoPolizas IniciarPolizas(PolizasContables &polizas, const SolicitudPolizas &solicitud,
+                                const AvancePolizas &avance = {});
+
+// What the window gives a run besides the request: INC_IMPUESTO is "S", and the stage switch
+// of "ConfigPolCon.ini".
+struct OpcionesPolizas
+{
+    bool incluirImpuestos = false;
+    QString cambiarMomentos;
+};
+
+// "Iniciar" as the window runs it: on a read-only snapshot transaction of `database` started
+// for the run and ended with it, so every stage reads the documents as they stood when the
+// run began (another workstation's document committed meanwhile is in no stage, rather than
+// in the later stages only). Throws DbError.
+ResultadoPolizas IniciarPolizas(Database &database, const OpcionesPolizas &opciones,
+                                const SolicitudPolizas &solicitud,
                                 const AvancePolizas &avance = {});
 
 // The request for quotation of a folio, for the follow-up window: its id, 0 when none.

@@ -44,20 +44,18 @@ protected:
         int contador = 0;
     };
 
-    // "Iniciar" over March as the officer, into a fresh folder.
+    // "Iniciar" over March as the officer's window runs it, into a fresh folder.
     Corrida iniciar(bool conCuentas = false, const QString &cambiarMomentos = {},
                     const AvancePolizas &avance = {})
     {
         Corrida corrida;
-        Transaction tr(modulo.IBDatabase1);
-        PolizasContables polizas(tr);
-        polizas.CambiarMomentos = cambiarMomentos;
         SolicitudPolizas solicitud{kInicioMarzo, kFinMarzo, rutaPolizas(),
                                    conCuentas ? rutaCuentas() : QString()};
-        corrida.resultado = IniciarPolizas(polizas, solicitud, avance);
+        corrida.resultado =
+            IniciarPolizas(modulo.IBDatabase1, {false, cambiarMomentos}, solicitud, avance);
         corrida.polizas = leerArchivo(rutaPolizas());
         corrida.cuentas = leerArchivo(rutaCuentas());
-        corrida.contador = polizas.Contador;
+        corrida.contador = corrida.resultado.polizas;
         return corrida;
     }
 
@@ -359,6 +357,33 @@ TEST_F(PolizasContablesTest, UnaDetencionNoEscribeNingunArchivo)
     QFile::remove(rutaPolizas());
     QFile::remove(rutaCuentas());
     EXPECT_EQ(iniciar(true).resultado.archivos, QStringList({rutaPolizas(), rutaCuentas()}));
+}
+
+// Another workstation commits a second payment of the purchase while the run is in its first
+// stage: the run reads one snapshot, so its file is that of the documents as they stood when it
+// began (the payment is in no stage, not in the paid one only); the next run books it.
+TEST_F(PolizasContablesTest, LaCorridaLeeUnaSolaInstantanea)
+{
+    RQ_OFICIAL();
+    bool confirmado = false;
+    const Corrida corrida = iniciar(false, {}, [&](const QString &paso, int, int) {
+        if (!confirmado && paso == QStringLiteral("Comprometido")) {
+            confirmado = true;
+            execTodo({QStringLiteral("INSERT INTO DOCTOS_CP (DOCTO_CP_ID, CONCEPTO_CP_ID, FOLIO, "
+                                     "NATURALEZA_CONCEPTO, FECHA, DESCRIPCION, CANCELADO) VALUES "
+                                     "(9913, 9902, 'PA0000002', 'R', '2025-03-25', 'Segundo "
+                                     "pago', 'N')"),
+                      QStringLiteral("INSERT INTO IMPORTES_DOCTOS_CP (IMPTE_DOCTO_CP_ID, "
+                                     "DOCTO_CP_ID, DOCTO_CP_ACR_ID, TIPO_IMPTE, IMPORTE, "
+                                     "IMPUESTO) VALUES (9934, 9913, 9911, 'R', 400, 64)")});
+        }
+        return true;
+    });
+    ASSERT_TRUE(confirmado);
+    EXPECT_EQ(corrida.polizas, golden("Polizas.txt")) << corrida.polizas.toStdString();
+    const Corrida siguiente = iniciar();
+    EXPECT_TRUE(siguiente.polizas.contains("CR:PA0000002")) << siguiente.polizas.toStdString();
+    EXPECT_EQ(siguiente.contador, corrida.contador + 2);
 }
 
 // The user stops the run: no file, no message.

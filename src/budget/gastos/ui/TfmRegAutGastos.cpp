@@ -315,15 +315,12 @@ void TfmRegAutGastos::Button1Click()
         return;
     polizas::ResultadoPolizas resultado;
     try {
-        // The entries only read what is committed; the list's own transaction keeps its
-        // unsaved changes out of them.
-        Transaction tr(m_control.modulo().IBDatabase1);
-        tr.ensureStarted();
-        PolizasGastos generador(tr);
-        generador.polizas().IncluirImpuestos = m_control.IncImpuesto == QStringLiteral("S");
+        // The entries read what is committed, from one snapshot for the whole run; the
+        // list's own transaction keeps its unsaved changes out of them.
         const WaitCursor espera;
-        resultado = GenerarArchivoPolizasGastos(generador, GastosDeLista(m_control.gastos()), ruta);
-        tr.rollback();
+        resultado = GenerarArchivoPolizasGastos(
+            m_control.modulo().IBDatabase1, m_control.IncImpuesto == QStringLiteral("S"),
+            GastosDeLista(m_control.gastos()), ruta);
     } catch (const DbError &e) {
         avisarError(e);
         return;
