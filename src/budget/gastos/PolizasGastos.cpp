@@ -116,6 +116,19 @@ int enteroGasPol(const Value &valor)
     return valor.isNull() ? 0 : valor.asInt();
 }
 
+// An expense's budget-stage entries are keyed by its purchase.
+QString documentoGasPol(polizas::Etapa etapa, const QString &folioCompra)
+{
+    switch (etapa) {
+    case polizas::Etapa::Comprometido:
+        return QStringLiteral("Compra ") + folioCompra + QStringLiteral(" (comprometido)");
+    case polizas::Etapa::Devengado:
+        return QStringLiteral("Compra ") + folioCompra + QStringLiteral(" (devengado)");
+    default:
+        return polizas::DocumentoEtapa(etapa, folioCompra);
+    }
+}
+
 } // namespace
 
 QList<GastoPoliza> GastosDeLista(const rq::catalogos::TablaEditable &lista)
@@ -215,13 +228,15 @@ void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &lista,
             if (compra.folio != claveAnterior)
                 p.AbrirPoliza(LineaEncabezado(p.TipoPoliza, compra.fecha, p.ClaveMoneda,
                                               QStringLiteral("SC: ") + compra.folio + u' ' +
-                                                  compra.descripcion));
+                                                  compra.descripcion),
+                              documentoGasPol(etapa, compra.folio));
             claveAnterior = compra.folio;
             AgregarLineasEtapa(etapa, Decimal(), gasto.id, 0, compra.id);
             if (etapa == Etapa::EjercidoCompra && p.PolizasFiscales) {
                 p.AbrirPoliza(
                     LineaEncabezado(p.TipoPoliza, compra.fecha, p.ClaveMoneda,
-                                    compra.descripcion + QStringLiteral(" CM: ") + compra.folio));
+                                    compra.descripcion + QStringLiteral(" CM: ") + compra.folio),
+                    polizas::DocumentoPoliza(QStringLiteral("Compra"), compra.folio, true));
                 AgregarLineasFiscales(QStringLiteral("C"), compra.proveedorId, gasto.id, 0,
                                       compra.id);
                 // The next expense opens its own entry: nothing lands under the fiscal one.
@@ -255,10 +270,12 @@ void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &lista,
                                                   ? Decimal()
                                                   : pago[QStringLiteral("IMPORTE")].asDecimal());
             if (folioPago != claveAnterior && compraId > 0)
-                p.AbrirPoliza(LineaEncabezado(
-                    p.TipoPoliza, fecha, p.ClaveMoneda,
-                    QStringLiteral("SC: ") + p.FolioActual + u' ' +
-                        polizas::TextoSinSaltos(textoGasPol(pago[QStringLiteral("DESC_CR")]))));
+                p.AbrirPoliza(
+                    LineaEncabezado(
+                        p.TipoPoliza, fecha, p.ClaveMoneda,
+                        QStringLiteral("SC: ") + p.FolioActual + u' ' +
+                            polizas::TextoSinSaltos(textoGasPol(pago[QStringLiteral("DESC_CR")]))),
+                    polizas::DocumentoEtapa(Etapa::Pagado, folioPago));
             claveAnterior = folioPago;
             if (pagoId < 1)
                 continue;
@@ -267,7 +284,8 @@ void PolizasGastos::GenerarPolizasGastos(const QList<GastoPoliza> &lista,
                 p.AbrirPoliza(LineaEncabezado(QStringLiteral("E"), fecha, p.ClaveMoneda,
                                               QStringLiteral("SC: ") + p.FolioActual +
                                                   QStringLiteral(" CR: ") + folioPago + u' ' +
-                                                  gasto.descripcionPoliza));
+                                                  gasto.descripcionPoliza),
+                              polizas::DocumentoPoliza(QStringLiteral("Pago"), folioPago, true));
                 AgregarLineasFiscales(QStringLiteral("CR"),
                                       enteroGasPol(pago[QStringLiteral("PROVEEDOR_ID")]), gasto.id,
                                       pagoId, compraId);

@@ -3,6 +3,7 @@
 #include "budget/polizas/ArchivoPolizas.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "db/DbError.h"
+#include "db/Formats.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -566,6 +567,8 @@ void PolizasContables::LimpiarPolizas()
     mMovto1.clear();
     mMovimientos.clear();
     m_encabezadoPendiente.clear();
+    m_documentoPendiente.clear();
+    m_escritas.clear();
     m_autorizadas.clear();
     m_deptos.clear();
     m_totales.clear();
@@ -597,27 +600,49 @@ QString PolizasContables::ClaveDeptoCentroCosto(int centroCostoId)
     return clave;
 }
 
-void PolizasContables::AbrirPoliza(const QString &encabezado)
+void PolizasContables::AbrirPoliza(const QString &encabezado, const QString &documento)
 {
     m_encabezadoPendiente = encabezado;
+    m_documentoPendiente = documento;
 }
 
-void PolizasContables::EscribirDetalle(int buffer, const QString &linea)
+void PolizasContables::EscribirDetalle(int buffer, const QString &cuenta, const QString &depto,
+                                       const QString &lado, const Decimal &importe,
+                                       const QString &referencia, const QString &referencias)
 {
     QStringList &destino = mPresup.at(static_cast<size_t>(buffer));
     if (!m_encabezadoPendiente.isEmpty()) {
         destino << m_encabezadoPendiente;
         m_encabezadoPendiente.clear();
         ++Contador;
+        m_escritas.append({m_documentoPendiente, Decimal(), Decimal()});
     }
-    destino << linea;
+    // The sums are of the amounts as the file carries them.
+    const Decimal escrito = importe.rounded(2);
+    destino << LineaDetalle(cuenta, depto, lado, FormatoImporte(escrito), referencia,
+                            referencias);
+    if (!m_escritas.isEmpty()) {
+        PolizaDescuadrada &poliza = m_escritas.last();
+        if (lado == kCargo)
+            poliza.cargos = poliza.cargos + escrito;
+        else
+            poliza.abonos = poliza.abonos + escrito;
+    }
+}
+
+QList<PolizaDescuadrada> PolizasContables::Descuadradas() const
+{
+    QList<PolizaDescuadrada> descuadradas;
+    for (const PolizaDescuadrada &poliza : m_escritas)
+        if (poliza.cargos != poliza.abonos)
+            descuadradas << poliza;
+    return descuadradas;
 }
 
 void PolizasContables::EscribirFiscal(int buffer, const QString &cuenta, const QString &lado,
                                       const Decimal &importe, const QString &concepto)
 {
-    EscribirDetalle(buffer, LineaDetalle(cuenta, DeptoActual, lado, FormatoImporte(importe),
-                                         FolioActual, concepto));
+    EscribirDetalle(buffer, cuenta, DeptoActual, lado, importe, FolioActual, concepto);
 }
 
 void PolizasContables::LeerConfiguracion()
@@ -751,11 +776,10 @@ void PolizasContables::EscribirLineaEtapa(Etapa etapa, const Decimal &participac
             referencias.clear();
     }
     const int buffer = BufferEtapa(etapa);
-    const QString texto = FormatoImporte(redondeado);
-    EscribirDetalle(
-        buffer, LineaDetalle(cuentaCargo, DeptoActual, kCargo, texto, FolioActual, referencias));
-    EscribirDetalle(
-        buffer, LineaDetalle(cuentaAbono, DeptoActual, kAbono, texto, FolioActual, referencias));
+    EscribirDetalle(buffer, cuentaCargo, DeptoActual, kCargo, redondeado, FolioActual,
+                    referencias);
+    EscribirDetalle(buffer, cuentaAbono, DeptoActual, kAbono, redondeado, FolioActual,
+                    referencias);
 }
 
 Decimal PolizasContables::ParticipacionPago(int compraId, const Decimal &importe)
@@ -1013,10 +1037,13 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
                         if (!repetido)
                             origenes << origen;
                     }
-                    AbrirPoliza(LineaEncabezado(
-                        TipoPoliza, (*primera)[QStringLiteral("FECHA_C")].asDate(), ClaveMoneda,
-                        TextoSinSaltos(textoPol((*primera)[QStringLiteral("DESC_C")])) +
-                            QStringLiteral(" CM: ") + folioPol((*primera)[QStringLiteral("FOLIO_C")])));
+                    const QString folioCompra = folioPol((*primera)[QStringLiteral("FOLIO_C")]);
+                    AbrirPoliza(
+                        LineaEncabezado(TipoPoliza, (*primera)[QStringLiteral("FECHA_C")].asDate(),
+                                        ClaveMoneda,
+                                        TextoSinSaltos(textoPol((*primera)[QStringLiteral("DESC_C")])) +
+                                            QStringLiteral(" CM: ") + folioCompra),
+                        DocumentoPoliza(QStringLiteral("Compra"), folioCompra, true));
                     AgregarLineasFiscalesCompra(enteroPol((*primera)[QStringLiteral("PROVEEDOR_ID")]),
                                                 compra, origenes);
                     AbrirPoliza({});
@@ -1029,11 +1056,14 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
                         continue;
                     pagos << pago;
                     FolioActual = folioPol((*f)[QStringLiteral("FOLIO_SC")]);
+                    const QString folioPago = folioPol((*f)[QStringLiteral("FOLIO_CR")]);
                     AbrirPoliza(LineaEncabezado(
-                        QStringLiteral("E"), (*f)[QStringLiteral("FECHA_CR")].asDate(), ClaveMoneda,
-                        QStringLiteral("SC: ") + FolioActual + QStringLiteral(" CR: ") +
-                            folioPol((*f)[QStringLiteral("FOLIO_CR")]) + u' ' +
-                            textoPol((*f)[QStringLiteral("DESCRIPCION_POLIZA")])));
+                                    QStringLiteral("E"), (*f)[QStringLiteral("FECHA_CR")].asDate(),
+                                    ClaveMoneda,
+                                    QStringLiteral("SC: ") + FolioActual + QStringLiteral(" CR: ") +
+                                        folioPago + u' ' +
+                                        textoPol((*f)[QStringLiteral("DESCRIPCION_POLIZA")])),
+                                DocumentoPoliza(QStringLiteral("Pago"), folioPago, true));
                     AgregarLineasFiscalesPago(enteroPol((*f)[QStringLiteral("PROVEEDOR_ID")]),
                                               enteroPol((*f)[QStringLiteral("COMPRA_ID")]), pago);
                     AbrirPoliza({});
@@ -1067,10 +1097,12 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
                 grupo.clear();
                 llamadas.clear();
                 hayGrupo = true;
-                AbrirPoliza(LineaEncabezado(
-                    TipoPoliza, fila[QString::fromLatin1(paso.fecha)].asDate(), ClaveMoneda,
-                    QStringLiteral("SC: ") + folioFila + u' ' +
-                        TextoSinSaltos(textoPol(fila[QString::fromLatin1(paso.descripcion)]))));
+                AbrirPoliza(
+                    LineaEncabezado(
+                        TipoPoliza, fila[QString::fromLatin1(paso.fecha)].asDate(), ClaveMoneda,
+                        QStringLiteral("SC: ") + folioFila + u' ' +
+                            TextoSinSaltos(textoPol(fila[QString::fromLatin1(paso.descripcion)]))),
+                    DocumentoEtapa(paso.etapa, clave));
             }
             grupo << &fila;
             // Closing the previous group's fiscal entries moved the current folio.
@@ -1275,6 +1307,40 @@ QString LeerCambiarMomentos(const QString &carpeta)
     return {};
 }
 
+QString DocumentoPoliza(const QString &tipo, const QString &folio, bool fiscal)
+{
+    return tipo + u' ' + folio +
+           (fiscal ? QStringLiteral(" (póliza fiscal)") : QString());
+}
+
+QString DocumentoEtapa(Etapa etapa, const QString &folio)
+{
+    switch (etapa) {
+    case Etapa::Comprometido:
+        return QStringLiteral("Cotización ") + folio + QStringLiteral(" (comprometido)");
+    case Etapa::Devengado:
+        return QStringLiteral("Orden ") + folio + QStringLiteral(" (devengado)");
+    case Etapa::EjercidoRecepcion:
+        return QStringLiteral("Recepción ") + folio + QStringLiteral(" (ejercido)");
+    case Etapa::EjercidoCompra:
+        return QStringLiteral("Compra ") + folio + QStringLiteral(" (ejercido)");
+    case Etapa::Pagado:
+        return QStringLiteral("Pago ") + folio + QStringLiteral(" (pagado)");
+    }
+    return folio;
+}
+
+QString MensajeDescuadradas(const QList<PolizaDescuadrada> &descuadradas)
+{
+    QString mensaje = QStringLiteral(
+        "Las pólizas siguientes se generaron con cargos y abonos que no coinciden:");
+    for (const PolizaDescuadrada &poliza : descuadradas)
+        mensaje += u'\r' + poliza.documento + QStringLiteral(": cargos ") +
+                   formats::groupedNumber(poliza.cargos, 2) + QStringLiteral(", abonos ") +
+                   formats::groupedNumber(poliza.abonos, 2) + u'.';
+    return mensaje;
+}
+
 bool GuardarPolizas(const PolizasContables &polizas, const QString &ruta,
                     ResultadoPolizas &resultado)
 {
@@ -1287,6 +1353,10 @@ bool GuardarPolizas(const PolizasContables &polizas, const QString &ruta,
     resultado.polizas = polizas.Contador;
     resultado.mensajes << QStringLiteral("Proceso concluido.\rSe generaron ") +
                               QString::number(polizas.Contador) + QStringLiteral(" pólizas.");
+    // The host imports an unbalanced entry as it is: the user is told which ones to mend.
+    resultado.descuadradas = polizas.Descuadradas();
+    if (!resultado.descuadradas.isEmpty())
+        resultado.mensajes << MensajeDescuadradas(resultado.descuadradas);
     return true;
 }
 

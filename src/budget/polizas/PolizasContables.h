@@ -66,6 +66,15 @@ struct IdsDocumento
     int recepcionId = 0;
 };
 
+// An entry written whose charges and credits differ: what it books (the document and the kind
+// of entry) and both sums.
+struct PolizaDescuadrada
+{
+    QString documento;
+    Decimal cargos;
+    Decimal abonos;
+};
+
 // One request (with its order and receipt) through which a purchase was reached.
 struct OrigenCompra
 {
@@ -134,10 +143,18 @@ public:
     // The key of the cost centre's host accounting department; empty when it has none.
     QString ClaveDeptoCentroCosto(int centroCostoId);
 
-    // Opens a new entry: `encabezado` waits until its first line is written.
-    void AbrirPoliza(const QString &encabezado);
-    // Writes a detail line into buffer `buffer` (0 to 3), the pending header before it.
-    void EscribirDetalle(int buffer, const QString &linea);
+    // Opens a new entry: `encabezado` waits until its first line is written. `documento`
+    // names the entry where the run reports it ("Compra CO0000001 (póliza fiscal)").
+    void AbrirPoliza(const QString &encabezado, const QString &documento = {});
+    // Writes a detail line into buffer `buffer` (0 to 3), the pending header before it, and
+    // adds its amount to its entry's charges ("C") or credits ("A").
+    void EscribirDetalle(int buffer, const QString &cuenta, const QString &depto,
+                         const QString &lado, const Decimal &importe, const QString &referencia,
+                         const QString &referencias);
+
+    // The entries written since LimpiarPolizas whose charges and credits differ, in the order
+    // they were written.
+    QList<PolizaDescuadrada> Descuadradas() const;
 
     // Reads the fiscal switch, the journal type, the currency key and the payables
     // integration switch. Throws DetencionPolizas for a missing journal type or currency key.
@@ -210,6 +227,9 @@ private:
 
     Transaction &m_tr;
     QString m_encabezadoPendiente;
+    QString m_documentoPendiente;
+    // The entries written, with the sums of their sides.
+    QList<PolizaDescuadrada> m_escritas;
     // What a run asks again and again, read once per run.
     QHash<int, bool> m_autorizadas;
     QHash<int, QString> m_deptos;
@@ -248,11 +268,22 @@ struct ResultadoPolizas
     // The files written (none after a stop).
     QStringList archivos;
     int polizas = 0;
+    // The entries of the journal-entry file written whose charges and credits differ (also
+    // named in a message after the count).
+    QList<PolizaDescuadrada> descuadradas;
 };
+
+// How a run names an entry: "Compra CO0000001", with " (póliza fiscal)" for a fiscal entry;
+// a budget-stage entry by its key document and its stage ("Orden OC0000001 (devengado)").
+QString DocumentoPoliza(const QString &tipo, const QString &folio, bool fiscal);
+QString DocumentoEtapa(Etapa etapa, const QString &folio);
+// The message that lists the entries written unbalanced, each with both sums.
+QString MensajeDescuadradas(const QList<PolizaDescuadrada> &descuadradas);
 
 // Writes the complete text of `polizas` to `ruta` whole, or none when it is empty, and appends
 // the message that says so (or the system's reason the file could not be written) to
-// `resultado`. False when the file could not be written.
+// `resultado`, followed by the list of the entries written unbalanced, when there are any.
+// False when the file could not be written.
 bool GuardarPolizas(const PolizasContables &polizas, const QString &ruta,
                     ResultadoPolizas &resultado);
 

@@ -262,6 +262,24 @@ TEST_F(PolizasGastosTest, CargosDeDosProveedoresConElMismoFolio)
     EXPECT_FALSE(texto.contains(QStringLiteral("PA0000001")));
 }
 
+// The expense's fiscal entries of a purchase with a retention and of a payment with one tax
+// row do not balance: the file is written and the run names both with their sums.
+TEST_F(PolizasGastosTest, PolizasDescuadradasSeDicen)
+{
+    RQ_OFICIAL();
+    retencionYPagoConUnImpuesto();
+    const Corrida c = generar();
+    EXPECT_TRUE(c.existe);
+    EXPECT_EQ(c.resultado.mensajes,
+              (QStringList{QStringLiteral("Proceso concluido.\rSe generaron 6 pólizas."),
+                           QStringLiteral("Las pólizas siguientes se generaron con cargos y "
+                                          "abonos que no coinciden:\r"
+                                          "Compra CO0000001 (póliza fiscal): cargos 1,956.00, "
+                                          "abonos 1,856.00.\r"
+                                          "Pago PA0000001 (póliza fiscal): cargos 928.00, abonos "
+                                          "800.00.")}));
+}
+
 // A budget account without its stage accounts stops the whole run at its first line: only the
 // message, and no file (an earlier file is left as it was).
 TEST_F(PolizasGastosTest, SinCuentaPresupuestalSeDetieneSinArchivo)

@@ -149,6 +149,10 @@ const char *const kDatosPolizas[] = {
     "IMPORTE_CUENTA_DEST, CANCELADO) VALUES (9404, 3122, '2025-03-04', 7202, 9001, -300, 7203, "
     "9001, 300, 'N')",
     "INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, TIPO_MOVTO_ID, FECHA, CUENTA_FTE_ID, "
+    "CENTRO_COSTO_FTE_ID, IMPORTE_CUENTA_FTE, CUENTA_DEST_ID, CENTRO_COSTO_DEST_ID, "
+    "IMPORTE_CUENTA_DEST, CANCELADO) VALUES (9407, 3121, '2025-03-06', 7203, 9001, 150, 7202, "
+    "9001, -150, 'N')",
+    "INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, TIPO_MOVTO_ID, FECHA, CUENTA_FTE_ID, "
     "CENTRO_COSTO_FTE_ID, IMPORTE_CUENTA_FTE, IMPORTE_CUENTA_DEST, CANCELADO) VALUES (9405, "
     "3119, '2025-03-05', 7202, 9001, 999, 0, 'S')",
     "INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, TIPO_MOVTO_ID, FECHA, CUENTA_FTE_ID, "
@@ -168,6 +172,17 @@ void PolizasTest::SetUp()
         sentencias << QString::fromUtf8(sql);
     execTodo(sentencias);
     setPreferencia(QStringLiteral("TIPO_POLIZA"), QStringLiteral("D"));
+}
+
+void PolizasTest::retencionYPagoConUnImpuesto()
+{
+    execTodo({QStringLiteral("INSERT INTO IMPUESTOS (IMPUESTO_ID, NOMBRE, PCTJE_IMPUESTO, "
+                             "TIPO_IMPUESTO, CUENTA_EN_COMPRAS, TIPO_IMPTO_ID) VALUES (8814, "
+                             "'Retención ISR', 10, 'R', '2.1.6.1', 45)"),
+              QStringLiteral("INSERT INTO IMPUESTOS_DOCTOS_CM (IMPUESTO_DOCTO_CM_ID, DOCTO_CM_ID, "
+                             "IMPUESTO_ID, IMPORTE_IMPUESTO) VALUES (9643, 9603, 8814, 100)"),
+              QStringLiteral("DELETE FROM IMPORTES_DOCTOS_CP_IMPTOS WHERE "
+                             "IMPTE_DOCTO_CP_IMPTO_ID IN (9942, 9943)")});
 }
 
 void PolizasTest::execTodo(const QStringList &sentencias)

@@ -386,6 +386,32 @@ TEST_F(PolizasContablesTest, LaCorridaLeeUnaSolaInstantanea)
     EXPECT_EQ(siguiente.contador, corrida.contador + 2);
 }
 
+// A purchase with a retention and a payment with one tax row give entries whose charges and
+// credits differ: the file is written as the entries are built, and the run lists each one
+// with both sums after the count.
+TEST_F(PolizasContablesTest, PolizasDescuadradasSeDicen)
+{
+    RQ_OFICIAL();
+    EXPECT_TRUE(iniciar().resultado.descuadradas.isEmpty());
+    retencionYPagoConUnImpuesto();
+    const Corrida corrida = iniciar();
+    EXPECT_EQ(
+        corrida.resultado.mensajes,
+        (QStringList{QStringLiteral("Proceso concluido.\rSe generaron 7 pólizas."),
+                     QStringLiteral("Las pólizas siguientes se generaron con cargos y abonos que "
+                                    "no coinciden:\r"
+                                    "Compra CO0000001 (póliza fiscal): cargos 1,956.00, abonos "
+                                    "1,856.00.\r"
+                                    "Pago PA0000001 (póliza fiscal): cargos 928.00, abonos 800.00.")}));
+    ASSERT_EQ(corrida.resultado.descuadradas.size(), 2);
+    EXPECT_EQ(corrida.resultado.descuadradas[1].documento,
+              QStringLiteral("Pago PA0000001 (póliza fiscal)"));
+    const QStringList lineas = lineasDe(corrida.polizas);
+    EXPECT_TRUE(lineas.contains(QStringLiteral(
+        "|1.1|\"2.1.6.1\",\"ADM-01\",\"C\",100.00,\"C00000001\",\"Compra: CO0000001\"")));
+    EXPECT_FALSE(corrida.polizas.contains("\"1.1.8.2\""));
+}
+
 // The user stops the run: no file, no message.
 TEST_F(PolizasContablesTest, ElUsuarioDetieneLaCorrida)
 {
