@@ -3,6 +3,7 @@
 #include "budget/polizas/PolizasContables.h"
 
 #include <QHash>
+#include <QPair>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,7 @@
 namespace rq {
 class Database;
 class Transaction;
-}
+} // namespace rq
 
 namespace rq::catalogos {
 class TablaEditable;
@@ -36,6 +37,35 @@ struct GastoPoliza
 // The rows of the list in the order shown.
 QList<GastoPoliza> GastosDeLista(const rq::catalogos::TablaEditable &lista);
 
+// What a run of the expense journal reads, each kind in one statement over the expenses whose
+// ids lie between the list's lowest and highest: every expense with its stage accounts
+// (CARGO_ADICIONAL_ID, AUTORIZADO, CUENTA_ID, CTA_COMPROMETIDO, CTA_POREJERCER, CTA_DEVENGADO,
+// CTA_EJERCIDO, CTA_PAGADO, CENTRO_COSTO_ID); each expense's purchases, first the one it
+// takes (CARGO_ADICIONAL_ID, DOCTO_CM_ID, FOLIO, FECHA, DESCRIPCION, PROVEEDOR_ID); those
+// purchases' lines (DOCTO_CM_ID, FOLIO, ALMACEN_ID, ARTICULO_ID, IMPORTE, POSICION); each
+// expense's payments by folio (CARGO_ADICIONAL_ID, then the columns of one expense's
+// payments); the purchase lines those payments reach (DOCTO_CM_ID, DOCTO_CP_ID, FOLIO_C,
+// ARTICULO_ID, IMPORTE_CM, IMPORTE, FOLIO_CR, POSICION); the purchases' totals; and for the
+// fiscal entries the purchases' taxes and the payments' rows and taxes.
+struct LecturaGastos
+{
+    std::vector<Row> gastos;
+    std::vector<Row> compras;
+    std::vector<Row> lineas;
+    std::vector<Row> pagos;
+    std::vector<Row> lineasPago;
+    std::vector<Row> totales;
+    std::vector<Row> impuestosCompra;
+    std::vector<Row> filasPago;
+    std::vector<Row> impuestosPago;
+};
+
+// The rows of a run over the expenses with ids in [idInicial, idFinal] (the fiscal ones when
+// `fiscales`, the payment ones when `pagosFiscales` too). `avance` is told each statement and
+// stops the reading (polizas::DetencionPolizas) when it answers false. Throws DbError.
+LecturaGastos LeerGastos(Transaction &transaction, int idInicial, int idFinal, bool fiscales,
+                         bool pagosFiscales, const polizas::AvancePolizas &avance = {});
+
 class PolizasGastos
 {
 public:
@@ -58,9 +88,9 @@ public:
     void GenerarPolizasGastos(const QList<GastoPoliza> &gastos,
                               const polizas::AvancePolizas &avance = {});
 
-    // The lines of one stage of an expense: its budget account's stage pair, the purchase's
-    // lines (for the paid stage those the payment `pagoId` reaches, at `participacion` per
-    // cent).
+    // The lines of one stage of an expense, from the run's reading: its budget account's
+    // stage pair, the purchase's lines (for the paid stage those the payment `pagoId` reaches,
+    // at `participacion` per cent).
     void AgregarLineasEtapa(polizas::Etapa etapa, const Decimal &participacion, int gastoId,
                             int pagoId, int compraId);
     // "C": the fiscal purchase entry of the purchase's own lines; "CR": the fiscal payment
@@ -80,11 +110,19 @@ private:
         QString descripcion;
         int proveedorId = 0;
     };
-    CompraGasto CompraDelGasto(const GastoPoliza &gasto);
+    CompraGasto CompraDelGasto(const GastoPoliza &gasto) const;
+    // Indexes the run's reading and hands the shared builder what it looks up.
+    void Indexar();
 
     Transaction &m_tr;
     polizas::PolizasContables m_polizas;
+    LecturaGastos m_lectura;
+    // Rows of the reading by expense, purchase, or purchase and payment.
+    QHash<int, const Row *> m_gastos;
     QHash<int, CompraGasto> m_compras;
+    QHash<int, QList<const Row *>> m_lineas;
+    QHash<int, QList<const Row *>> m_pagos;
+    QHash<QPair<int, int>, QList<const Row *>> m_lineasPago;
 };
 
 // "Generar pólizas contables" after the save dialog: builds the entries of the authorised

@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace rq::presupuesto::polizas {
 
 namespace {
@@ -93,8 +95,10 @@ void agregar1252(QByteArray &bytes, char32_t c)
 QByteArray TextoWindows1252(const QString &texto)
 {
     // A letter typed as its base and a combining accent becomes the one accented letter the
-    // code page has.
-    const QString compuesto = texto.normalized(QString::NormalizationForm_C);
+    // code page has. Below U+0300 every character is already composed: most lines are.
+    const bool simple = std::all_of(texto.cbegin(), texto.cend(),
+                                    [](QChar c) { return c.unicode() < 0x300; });
+    const QString compuesto = simple ? texto : texto.normalized(QString::NormalizationForm_C);
     QByteArray bytes;
     bytes.reserve(compuesto.size());
     for (qsizetype i = 0; i < compuesto.size(); ++i) {
@@ -136,11 +140,27 @@ QString LineaEncabezado(const QString &tipoPoliza, const QDate &fecha, const QSt
 }
 
 QString LineaDetalle(const QString &cuenta, const QString &depto, const QString &lado,
-                     const QString &importe, const QString &referencia, const QString &referencias)
+                     const QString &importe, const QString &referencia,
+                     const QString &referencias)
 {
-    return QStringLiteral("|1.1|") + comillasPoliza(cuenta) + u',' + comillasPoliza(depto) + u',' +
-           comillasPoliza(lado) + u',' + importe + u',' + comillasPoliza(referencia) + u',' +
-           comillasPoliza(referencias);
+    // Written once per detail line of a run: built in one buffer.
+    QString linea;
+    linea.reserve(24 + cuenta.size() + depto.size() + lado.size() + importe.size() +
+                  referencia.size() + referencias.size());
+    linea += QLatin1String("|1.1|\"");
+    linea += cuenta;
+    linea += QLatin1String("\",\"");
+    linea += depto;
+    linea += QLatin1String("\",\"");
+    linea += lado;
+    linea += QLatin1String("\",");
+    linea += importe;
+    linea += QLatin1String(",\"");
+    linea += referencia;
+    linea += QLatin1String("\",\"");
+    linea += referencias;
+    linea += u'"';
+    return linea;
 }
 
 QByteArray BytesArchivo(const QStringList &lineas)

@@ -187,8 +187,8 @@ TEST_F(PolizasGastosTest, LaAutorizacionSeLeeAlGenerar)
     control.Cerrar();
 }
 
-// Another workstation commits a second payment of the expense's charge while the run is in
-// its first pass: the four passes read one snapshot, so the file is that of one payment; the
+// Another workstation commits a second payment of the expense's charge once the run has read
+// its first statement: the run reads one snapshot, so the file is that of one payment; the
 // next run books both.
 TEST_F(PolizasGastosTest, LaCorridaLeeUnaSolaInstantanea)
 {
@@ -198,8 +198,8 @@ TEST_F(PolizasGastosTest, LaCorridaLeeUnaSolaInstantanea)
     const QList<GastoPoliza> lista = GastosDeLista(control.gastos());
     bool confirmado = false;
     const polizas::ResultadoPolizas r = GenerarArchivoPolizasGastos(
-        modulo.IBDatabase1, false, lista, ruta(), [&](const QString &paso, int, int) {
-            if (!confirmado && paso == QStringLiteral("Comprometido")) {
+        modulo.IBDatabase1, false, lista, ruta(), [&](const QString &, int, int) {
+            if (!confirmado) {
                 confirmado = true;
                 segundoPago();
             }

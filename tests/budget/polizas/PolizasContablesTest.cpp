@@ -146,7 +146,8 @@ TEST_F(PolizasContablesTest, ArchivosIgualesAlosDeReferencia)
     EXPECT_EQ(corrida.polizas, esperado) << corrida.polizas.toStdString();
     EXPECT_EQ(corrida.cuentas, golden("PolizasCuentas.txt")) << corrida.cuentas.toStdString();
     // Windows-1252, not UTF-8 nor Latin-1: "í" one byte, the en dash 0x96.
-    EXPECT_TRUE(corrida.polizas.contains("Papeler\xed" "a \"urgente\"  del trimestre"));
+    EXPECT_TRUE(corrida.polizas.contains("Papeler\xed"
+                                         "a \"urgente\"  del trimestre"));
     EXPECT_TRUE(corrida.polizas.contains("Pago parcial \x96 marzo"));
     // The count is the number of entries in the file.
     EXPECT_EQ(corrida.contador, static_cast<int>(corrida.polizas.count("\r\n|1|") + 1));
@@ -163,14 +164,15 @@ TEST_F(PolizasContablesTest, InterruptorDeMomentos)
         bool conDevengado;
     };
     // Section and key are read whatever their case (a file written on another system).
-    const Caso casos[] = {{nullptr, true},
-                          {"[CONFIG]\nCAMBIAR_MOMENTOS=\n", true},
-                          {"[CONFIG]\nCAMBIAR_MOMENTOS=N\n", false},
-                          {"[CONFIG]\nCAMBIAR_MOMENTOS=S\n", false},
-                          {"[config]\ncambiar_momentos=S\n", false},
-                          {"\xEF\xBB\xBF; opciones\r\n[ Config ]\r\nCambiar_Momentos = N\r\n", false},
-                          {"[config]\r\ncambiar_momentos = \"\"\r\n", true},
-                          {"[OTRA]\nCAMBIAR_MOMENTOS=S\n[config]\nOTRA_CLAVE=S\n", true}};
+    const Caso casos[] = {
+        {nullptr, true},
+        {"[CONFIG]\nCAMBIAR_MOMENTOS=\n", true},
+        {"[CONFIG]\nCAMBIAR_MOMENTOS=N\n", false},
+        {"[CONFIG]\nCAMBIAR_MOMENTOS=S\n", false},
+        {"[config]\ncambiar_momentos=S\n", false},
+        {"\xEF\xBB\xBF; opciones\r\n[ Config ]\r\nCambiar_Momentos = N\r\n", false},
+        {"[config]\r\ncambiar_momentos = \"\"\r\n", true},
+        {"[OTRA]\nCAMBIAR_MOMENTOS=S\n[config]\nOTRA_CLAVE=S\n", true}};
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.contenido ? caso.contenido : "sin archivo");
         QTemporaryDir programa;
@@ -222,13 +224,15 @@ TEST(ArchivoPolizasTest, TextoEnWindows1252)
         QByteArray bytes;
     } casos[] = {
         {u"abc \"x\" 1.5", "abc \"x\" 1.5"},
-        {u"Año €5 – “sí” … ‘n’ • ™", "A\xF1o \x80" "5 \x96 \x93s\xED\x94 \x85 \x91n\x92 \x95 \x99"},
+        {u"Año €5 – “sí” … ‘n’ • ™", "A\xF1o \x80"
+                                     "5 \x96 \x93s\xED\x94 \x85 \x91n\x92 \x95 \x99"},
         {u"\u00A0\u00AD\u00FF", "\xA0\xAD\xFF"},
         {u"a\u2010b\u2011c\u2212d\uFE63e", "a-b-c-d-e"},
         {u"\u2012\u2015\u2E3A", "\x96\x97\x97"},
         {u"\u201B\u201F\u2032\u2033\u2035", "\x91\x93'\"`"},
         {u"\u22EF\u2025\u2024", "\x85\x85."},
-        {u"1\u202F000\u2007x\u2003y\u3000z", "1\xA0" "000\xA0x y z"},
+        {u"1\u202F000\u2007x\u2003y\u3000z", "1\xA0"
+                                             "000\xA0x y z"},
         {u"\uFF21\uFF5E\uFF10", "A~0"},
         {u"caf\u0065\u0301 \u0041\u030A", "caf\xE9 \xC5"},
         {u"x\u0307\u0323", "??"}, // a letter the code page lacks, and a mark left over
@@ -268,31 +272,35 @@ TEST_F(PolizasContablesTest, UnaDetencionNoEscribeNingunArchivo)
     const Caso casos[] = {
         {"una línea sin autorizar",
          {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'N' WHERE DOCTO_RQ_DET_ID = "
-                        "9512")},
-         {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S'")}, noAutorizada},
+                         "9512")},
+         {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S'")},
+         noAutorizada},
         {"ninguna línea autorizada",
-         {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'N' WHERE DOCTO_RQ_ID = 9501")},
-         {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S'")}, noAutorizada},
+         {QStringLiteral(
+             "UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'N' WHERE DOCTO_RQ_ID = 9501")},
+         {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S'")},
+         noAutorizada},
         {"sin tipo de póliza",
          {QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR = '' WHERE NOMBRE = 'TIPO_POLIZA'"),
           QStringLiteral("DELETE FROM REGISTRY WHERE NOMBRE = 'TIPO_POLIZA_COMPRAS'")},
          {QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR = 'D' WHERE NOMBRE = 'TIPO_POLIZA'")},
          QStringLiteral("Debe indicar el tipo de póliza para el módulo de Compras.")},
-        {"moneda sin clave", {QStringLiteral("UPDATE CLAVES_CAT_SEC SET CLAVE = ''")},
+        {"moneda sin clave",
+         {QStringLiteral("UPDATE CLAVES_CAT_SEC SET CLAVE = ''")},
          {QStringLiteral("UPDATE CLAVES_CAT_SEC SET CLAVE = 'MXN'")},
          QStringLiteral("Debe indicar clave a la moneda \"Peso\".")},
         {"sin cuenta del comprometido",
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_COMPROMETIDO = NULL WHERE "
-                        "CUENTA_CO_AFEC_ID = 9102")},
+                         "CUENTA_CO_AFEC_ID = 9102")},
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_COMPROMETIDO = '8.2.4.2' WHERE "
-                        "CUENTA_CO_AFEC_ID = 9102")},
+                         "CUENTA_CO_AFEC_ID = 9102")},
          QStringLiteral("No se ha asignado cuenta para el evento comprometido.\r") + sc +
              QStringLiteral("Se cancela el proceso.")},
         {"sin cuenta del ejercido",
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_EJERCIDO = '' WHERE "
-                        "CUENTA_CO_AFEC_ID = 9101")},
+                         "CUENTA_CO_AFEC_ID = 9101")},
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_EJERCIDO = '8.2.6.1' WHERE "
-                        "CUENTA_CO_AFEC_ID = 9101")},
+                         "CUENTA_CO_AFEC_ID = 9101")},
          QStringLiteral("No se ha asignado cuenta para el evento ejercido.\r") + sc +
              QStringLiteral("Se cancela el proceso.")},
         {"sin cuenta por pagar",
@@ -309,33 +317,33 @@ TEST_F(PolizasContablesTest, UnaDetencionNoEscribeNingunArchivo)
         {"artículo sin cuenta de compras",
          {QStringLiteral("UPDATE ARTICULOS SET CUENTA_COMPRAS = NULL WHERE ARTICULO_ID = 8802")},
          {QStringLiteral("UPDATE ARTICULOS SET CUENTA_COMPRAS = '5.1.1.2' WHERE ARTICULO_ID = "
-                        "8802")},
+                         "8802")},
          QStringLiteral("No se ha asignado cuenta para la compra.\r") + sc +
              QStringLiteral("Se cancela el proceso.")},
         {"impuesto de la compra sin cuenta",
          {QStringLiteral("UPDATE IMPUESTOS SET CUENTA_EN_COMPRAS = NULL WHERE IMPUESTO_ID = 8811")},
          {QStringLiteral("UPDATE IMPUESTOS SET CUENTA_EN_COMPRAS = '1.1.8.1' WHERE IMPUESTO_ID = "
-                        "8811")},
+                         "8811")},
          QStringLiteral("No se ha asignado cuenta para el impuesto.\r") + sc +
              QStringLiteral("Se cancela el proceso (C).")},
         {"impuesto del pago sin cuenta",
          {QStringLiteral("UPDATE IMPUESTOS SET CUENTA_EN_COMPRAS = NULL WHERE IMPUESTO_ID = 8812")},
          {QStringLiteral("UPDATE IMPUESTOS SET CUENTA_EN_COMPRAS = '1.1.8.2' WHERE IMPUESTO_ID = "
-                        "8812")},
+                         "8812")},
          QStringLiteral("No se ha asignado cuenta para el impuesto.\r") + sc +
              QStringLiteral("Se cancela el proceso (CP).")},
         {"concepto de pago sin cuenta",
          {QStringLiteral("UPDATE CONCEPTOS_CP SET CUENTA_CONTABLE = NULL WHERE CONCEPTO_CP_ID = "
-                        "9902")},
+                         "9902")},
          {QStringLiteral("UPDATE CONCEPTOS_CP SET CUENTA_CONTABLE = '1.1.2.1' WHERE "
-                        "CONCEPTO_CP_ID = 9902")},
+                         "CONCEPTO_CP_ID = 9902")},
          QStringLiteral("El concepto Pago a proveedor no está con configurado correctamente en "
                         "la información contable.")},
         {"movimiento sin cuentas de etapa",
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_PRESMODIFICADO = NULL WHERE "
-                        "CUENTA_CO_AFEC_ID = 9102")},
+                         "CUENTA_CO_AFEC_ID = 9102")},
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_PRESMODIFICADO = '8.2.3.2' WHERE "
-                        "CUENTA_CO_AFEC_ID = 9102")},
+                         "CUENTA_CO_AFEC_ID = 9102")},
          QStringLiteral("La cuenta 5100-02 no está configurada correctamente ")},
     };
     for (const Caso &caso : casos) {
@@ -359,15 +367,15 @@ TEST_F(PolizasContablesTest, UnaDetencionNoEscribeNingunArchivo)
     EXPECT_EQ(iniciar(true).resultado.archivos, QStringList({rutaPolizas(), rutaCuentas()}));
 }
 
-// Another workstation commits a second payment of the purchase while the run is in its first
-// stage: the run reads one snapshot, so its file is that of the documents as they stood when it
-// began (the payment is in no stage, not in the paid one only); the next run books it.
+// Another workstation commits a second payment of the purchase once the run has read its first
+// statement: the run reads one snapshot, so its file is that of the documents as they stood
+// when it began (the payment is in no stage, not in the paid one only); the next run books it.
 TEST_F(PolizasContablesTest, LaCorridaLeeUnaSolaInstantanea)
 {
     RQ_OFICIAL();
     bool confirmado = false;
-    const Corrida corrida = iniciar(false, {}, [&](const QString &paso, int, int) {
-        if (!confirmado && paso == QStringLiteral("Comprometido")) {
+    const Corrida corrida = iniciar(false, {}, [&](const QString &, int, int) {
+        if (!confirmado) {
             confirmado = true;
             execTodo({QStringLiteral("INSERT INTO DOCTOS_CP (DOCTO_CP_ID, CONCEPTO_CP_ID, FOLIO, "
                                      "NATURALEZA_CONCEPTO, FECHA, DESCRIPCION, CANCELADO) VALUES "
@@ -395,14 +403,14 @@ TEST_F(PolizasContablesTest, PolizasDescuadradasSeDicen)
     EXPECT_TRUE(iniciar().resultado.descuadradas.isEmpty());
     retencionYPagoConUnImpuesto();
     const Corrida corrida = iniciar();
-    EXPECT_EQ(
-        corrida.resultado.mensajes,
-        (QStringList{QStringLiteral("Proceso concluido.\rSe generaron 7 pólizas."),
-                     QStringLiteral("Las pólizas siguientes se generaron con cargos y abonos que "
-                                    "no coinciden:\r"
-                                    "Compra CO0000001 (póliza fiscal): cargos 1,956.00, abonos "
-                                    "1,856.00.\r"
-                                    "Pago PA0000001 (póliza fiscal): cargos 928.00, abonos 800.00.")}));
+    EXPECT_EQ(corrida.resultado.mensajes,
+              (QStringList{QStringLiteral("Proceso concluido.\rSe generaron 7 pólizas."),
+                           QStringLiteral(
+                               "Las pólizas siguientes se generaron con cargos y abonos que "
+                               "no coinciden:\r"
+                               "Compra CO0000001 (póliza fiscal): cargos 1,956.00, abonos "
+                               "1,856.00.\r"
+                               "Pago PA0000001 (póliza fiscal): cargos 928.00, abonos 800.00.")}));
     ASSERT_EQ(corrida.resultado.descuadradas.size(), 2);
     EXPECT_EQ(corrida.resultado.descuadradas[1].documento,
               QStringLiteral("Pago PA0000001 (póliza fiscal)"));
@@ -417,9 +425,8 @@ TEST_F(PolizasContablesTest, ElUsuarioDetieneLaCorrida)
 {
     RQ_OFICIAL();
     int llamadas = 0;
-    const Corrida corrida = iniciar(true, {}, [&](const QString &, int, int) {
-        return ++llamadas < 4;
-    });
+    const Corrida corrida =
+        iniciar(true, {}, [&](const QString &, int, int) { return ++llamadas < 4; });
     EXPECT_EQ(llamadas, 4);
     EXPECT_TRUE(corrida.resultado.mensajes.isEmpty());
     EXPECT_TRUE(corrida.polizas.isEmpty());
@@ -446,9 +453,9 @@ TEST_F(PolizasContablesTest, CompraDeDosCotizacionesSeRegistraUnaVez)
         << lineas.join(u'\n').toStdString();
 
     // Accrued: the header of OC0000009 comes before its only lines (C00000003's).
-    const int devengado = lineas.indexOf(
-        QStringLiteral("|1.1|\"8.2.5.2\",\"ADM-01\",\"C\",250.00,\"C00000003\","
-                       "\"SC:C00000003,OC:OC0000009\""));
+    const int devengado =
+        lineas.indexOf(QStringLiteral("|1.1|\"8.2.5.2\",\"ADM-01\",\"C\",250.00,\"C00000003\","
+                                      "\"SC:C00000003,OC:OC0000009\""));
     ASSERT_GT(devengado, 0);
     EXPECT_EQ(lineas.at(devengado - 1),
               QStringLiteral("|1|\"D\",07/03/2025,\"MXN\",1,\"SC: C00000002 Orden conjunta\""));
@@ -514,9 +521,9 @@ TEST_F(PolizasContablesTest, ImportesConImpuesto)
     EXPECT_TRUE(lineas.contains(
         QStringLiteral("|1.1|\"8.2.4.1\",\"ADM-01\",\"C\",1160.00,\"C00000001\",\"\"")));
     // The paid share of a taxed line: 696.00 × 50 %.
-    EXPECT_TRUE(lineas.contains(QStringLiteral(
-        "|1.1|\"8.2.7.2\",\"ADM-01\",\"C\",348.00,\"C00000001\","
-        "\"SC:C00000001,OC:OC0000001,RM:RM0000001,CM:CO0000001,CR:PA0000001\"")));
+    EXPECT_TRUE(lineas.contains(
+        QStringLiteral("|1.1|\"8.2.7.2\",\"ADM-01\",\"C\",348.00,\"C00000001\","
+                       "\"SC:C00000001,OC:OC0000001,RM:RM0000001,CM:CO0000001,CR:PA0000001\"")));
     EXPECT_TRUE(lineas.contains(QStringLiteral(
         "|1.1|\"5.1.1.1\",\"ADM-01\",\"C\",1000.00,\"C00000001\",\"Compra: CO0000001\"")));
     EXPECT_EQ(polizas.PrecioConImpuesto(8801, Decimal::parse(QStringLiteral("12.50"))),
@@ -588,16 +595,14 @@ TEST_F(PolizasContablesTest, CadenaDeSeguimiento)
     QStringList filas;
     for (const FilaSeguimiento &f : CadenaSeguimiento(tr, 9501))
         filas << f.tipoDocto + u' ' + f.folio + u' ' + f.importe.toString(2) + u' ' + f.concepto;
-    EXPECT_EQ(filas, QStringList({QStringLiteral("SC C00000001 1160.00 "),
-                                  QStringLiteral("SC C00000001 696.00 "),
-                                  QStringLiteral("SC C00000001 232.00 "),
-                                  QStringLiteral("O OC0000001 1000.00 "),
-                                  QStringLiteral("O OC0000001 600.00 "),
-                                  QStringLiteral("O OC0000001 200.00 "),
-                                  QStringLiteral("R RM0000002 200.00 "),
-                                  QStringLiteral("C CO0000001 1000.00 "),
-                                  QStringLiteral("C CO0000001 600.00 "),
-                                  QStringLiteral("CR PA0000001 928.00 Pago a proveedor")}));
+    EXPECT_EQ(
+        filas,
+        QStringList({QStringLiteral("SC C00000001 1160.00 "),
+                     QStringLiteral("SC C00000001 696.00 "), QStringLiteral("SC C00000001 232.00 "),
+                     QStringLiteral("O OC0000001 1000.00 "), QStringLiteral("O OC0000001 600.00 "),
+                     QStringLiteral("O OC0000001 200.00 "), QStringLiteral("R RM0000002 200.00 "),
+                     QStringLiteral("C CO0000001 1000.00 "), QStringLiteral("C CO0000001 600.00 "),
+                     QStringLiteral("CR PA0000001 928.00 Pago a proveedor")}));
 }
 
 } // namespace
