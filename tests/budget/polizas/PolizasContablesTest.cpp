@@ -153,6 +153,27 @@ TEST_F(PolizasContablesTest, ArchivosIgualesAlosDeReferencia)
     EXPECT_EQ(corrida.contador, static_cast<int>(corrida.polizas.count("\r\n|1|") + 1));
 }
 
+// A range that starts after the request for quotation: its committed entry is left out, and the
+// later stages still check the request's authorisation and book their documents as before.
+TEST_F(PolizasContablesTest, RangoSinLaCotizacion)
+{
+    RQ_OFICIAL();
+    SolicitudPolizas solicitud{QDate(2025, 3, 10), kFinMarzo, rutaPolizas(), {}};
+    const ResultadoPolizas r = IniciarPolizas(modulo.IBDatabase1, {}, solicitud);
+    ASSERT_EQ(r.archivos, QStringList{rutaPolizas()});
+    const QStringList todas = lineasDe(golden("Polizas.txt"));
+    ASSERT_EQ(todas.at(7).left(4), QStringLiteral("|1|\""));
+    EXPECT_EQ(lineasDe(leerArchivo(rutaPolizas())), todas.mid(7));
+    EXPECT_EQ(r.polizas, 6);
+
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'N' WHERE DOCTO_RQ_DET_ID = "
+                        "9512"));
+    EXPECT_EQ(IniciarPolizas(modulo.IBDatabase1, {}, solicitud).mensajes,
+              QStringList{QStringLiteral(
+                  "No es posible generar la póliza de la cotización C00000001.\rSe requiere que "
+                  "todos los registros de la pantalla “Control Presupuestal” estén autorizados.")});
+}
+
 // Any value of CAMBIAR_MOMENTOS leaves the accrued stage out, also "N"; a missing file or an
 // empty value keeps it.
 TEST_F(PolizasContablesTest, InterruptorDeMomentos)
