@@ -50,6 +50,9 @@ void Transaction::start()
     case Mode::SnapshotWrite:
         tpb.insert(tpb.end(), {isc_tpb_write, isc_tpb_concurrency, isc_tpb_nowait});
         break;
+    case Mode::SnapshotReadOnly:
+        tpb.insert(tpb.end(), {isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait});
+        break;
     }
     m_transaction = fb::call([&](ThrowStatusWrapper *st) {
         return m_database.handle()->startTransaction(st, static_cast<unsigned>(tpb.size()),

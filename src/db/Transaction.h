@@ -16,10 +16,13 @@ class Database;
 class Transaction
 {
 public:
+    // SnapshotReadOnly reads every statement from the one state of the database the
+    // transaction started on: for work that reads many statements that must agree.
     enum class Mode {
         ReadCommittedWrite,
         ReadCommittedReadOnly,
-        SnapshotWrite
+        SnapshotWrite,
+        SnapshotReadOnly
     };
 
     explicit Transaction(Database &database, Mode mode = Mode::ReadCommittedWrite);

@@ -75,8 +75,11 @@ QList<rq::catalogos::Columna> columnasGastos()
         col.titulo = QString::fromUtf8(titulo);
         col.ancho = ancho;
         col.tipo = tipo;
-        // Accounts are chosen through the account box and the centre list, never typed.
-        col.soloLectura = true;
+        // Only the account and the centre are edited, each in its cell through the window's
+        // account box and budget-account list, which put the choice on the row through the
+        // rules; nothing is written into the list as typed.
+        col.soloLectura = col.campo != QLatin1String("CUENTA_PT") &&
+                          col.campo != QLatin1String("CENTRO_COSTO");
         return col;
     };
     return {c("FECHA", "Fecha", 10),

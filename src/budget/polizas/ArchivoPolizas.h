@@ -31,11 +31,14 @@ QString LineaEncabezado(const QString &tipoPoliza, const QDate &fecha, const QSt
 // "|1.1|" account, department key, side, amount (already formatted), document reference, line
 // references.
 QString LineaDetalle(const QString &cuenta, const QString &depto, const QString &lado,
-                     const QString &importe, const QString &referencia,
-                     const QString &referencias);
+                     const QString &importe, const QString &referencia, const QString &referencias);
 
-// The bytes of a file of `lineas`: each line in Windows-1252 (a character the code page lacks
-// is replaced) followed by CR LF.
+// A text in Windows-1252: a character the code page lacks is written as its look-alike there
+// (dashes, quotes, spaces, ellipsis ...), an invisible formatting character is left out, and
+// anything else becomes "?"; byte 0x1A, which ends a file for some readers, never appears.
+QByteArray TextoWindows1252(const QString &texto);
+
+// The bytes of a file of `lineas`: each line as TextoWindows1252 writes it, followed by CR LF.
 QByteArray BytesArchivo(const QStringList &lineas);
 
 // Writes `lineas` to `ruta`, replacing the file, whole or not at all: the text goes to a

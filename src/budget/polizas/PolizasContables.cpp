@@ -3,39 +3,46 @@
 #include "budget/polizas/ArchivoPolizas.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "db/DbError.h"
+#include "db/Formats.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QStringDecoder>
 
 namespace rq::presupuesto::polizas {
 
 namespace {
 
 // Stage documents. Every query ends with its stage document's date range; ties of the order
-// columns are broken by the key folio and the request folio so that a run is repeatable.
+// columns are broken by the key folio and the request folio so that a run is repeatable. A
+// request takes part when it has a line under budget control: asked with EXISTS rather than
+// by joining and grouping every such line, which would sort each document's texts once per
+// line.
+
 const QString kSqlPolDocComprometido = QStringLiteral(
-    "SELECT A.FECHA FECHA_SC,A.FOLIO FOLIO_SC,A.DOCTO_RQ_ID,A.DESCRIPCION DESC_SC,"
-    "COUNT(A.DOCTO_RQ_ID) AUT_PRESUPUESTO "
+    "SELECT A.FECHA FECHA_SC,A.FOLIO FOLIO_SC,A.DOCTO_RQ_ID,A.DESCRIPCION DESC_SC "
     "FROM QZRQ_DOCTOS_RQ A "
-    "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "
-    "WHERE A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN AND B.VAL_VS_PPTOS = 'S' "
-    "AND A.ESTATUS <> 'C' AND A.TIPO_DOCTO = 'C' "
-    "GROUP BY A.FECHA ,A.FOLIO ,A.DOCTO_RQ_ID, A.DESCRIPCION "
-    "ORDER BY A.FOLIO ");
+    "WHERE A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
+    "AND A.ESTATUS <> 'C' AND A.TIPO_DOCTO = 'C' AND "
+    "EXISTS ( SELECT 1 FROM QZRQ_DOCTOS_RQ_DET Z WHERE Z.DOCTO_RQ_ID = A.DOCTO_RQ_ID "
+    "AND Z.VAL_VS_PPTOS = 'S' ) "
+    "ORDER BY A.FOLIO, A.DOCTO_RQ_ID ");
 
 const QString kSqlPolDocDevengado = QStringLiteral(
     "SELECT C.FOLIO FOLIO_SC, C.FECHA FECHA_SC, C.DOCTO_RQ_ID, C.DESCRIPCION DESC_SC, "
-    "A.DOCTO_CM_ID ORDEN_COMPRA_ID, A.FECHA FECHA_OC, A.FOLIO FOLIO_OC, A.DESCRIPCION DESC_OC, "
-    "COUNT(D.DOCTO_RQ_DET_ID) AUT_PRESUPUESTO "
+    "A.DOCTO_CM_ID ORDEN_COMPRA_ID, A.FECHA FECHA_OC, A.FOLIO FOLIO_OC, A.DESCRIPCION DESC_OC "
     "FROM DOCTOS_CM A "
     "INNER JOIN QZRQ_DOCTOS_COT_LIGAS B ON ( A.FOLIO = B.FOLIO_OCM_DEST ) "
     "INNER JOIN QZRQ_DOCTOS_RQ C ON ( B.FOLIO_COT_FTE = C.FOLIO AND C.TIPO_DOCTO = 'C' ) "
-    "INNER JOIN QZRQ_DOCTOS_RQ_DET D ON ( C.DOCTO_RQ_ID = D.DOCTO_RQ_ID ) "
     "WHERE A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN AND A.TIPO_DOCTO = 'O' "
-    "AND A.ESTATUS <> 'C' AND C.ESTATUS <> 'C' AND D.VAL_VS_PPTOS = 'S' "
+    "AND A.ESTATUS <> 'C' AND C.ESTATUS <> 'C' AND "
+    "EXISTS ( SELECT 1 FROM QZRQ_DOCTOS_RQ_DET Z WHERE Z.DOCTO_RQ_ID = C.DOCTO_RQ_ID "
+    "AND Z.VAL_VS_PPTOS = 'S' ) "
     "GROUP BY C.FOLIO, C.FECHA, C.DOCTO_RQ_ID, C.DESCRIPCION, A.DOCTO_CM_ID, A.FECHA, A.FOLIO, "
     "A.DESCRIPCION "
     "ORDER BY C.FOLIO, A.FOLIO ");
@@ -43,16 +50,17 @@ const QString kSqlPolDocDevengado = QStringLiteral(
 const QString kSqlPolDocRecepcion = QStringLiteral(
     "SELECT E.FOLIO FOLIO_SC, E.FECHA FECHA_SC, E.DOCTO_RQ_ID, E.DESCRIPCION DESC_SC, "
     "C.DOCTO_CM_ID ORDEN_COMPRA_ID, C.FOLIO FOLIO_O, A.FOLIO FOLIO_R, A.FECHA FECHA_R, "
-    "A.DOCTO_CM_ID RECEPCION_ID, A.DESCRIPCION DESC_R, COUNT(F.DOCTO_RQ_DET_ID) AUT_PRESUPUESTO "
+    "A.DOCTO_CM_ID RECEPCION_ID, A.DESCRIPCION DESC_R "
     "FROM DOCTOS_CM A "
     "INNER JOIN DOCTOS_CM_LIGAS B ON ( A.DOCTO_CM_ID = B.DOCTO_CM_DEST_ID ) "
     "INNER JOIN DOCTOS_CM C ON ( C.DOCTO_CM_ID = B.DOCTO_CM_FTE_ID AND C.TIPO_DOCTO = 'O' ) "
     "INNER JOIN QZRQ_DOCTOS_COT_LIGAS D ON ( C.FOLIO = D.FOLIO_OCM_DEST ) "
     "INNER JOIN QZRQ_DOCTOS_RQ E ON ( E.FOLIO = D.FOLIO_COT_FTE AND E.TIPO_DOCTO = 'C' ) "
-    "INNER JOIN QZRQ_DOCTOS_RQ_DET F ON ( F.DOCTO_RQ_ID = E.DOCTO_RQ_ID ) "
     "LEFT JOIN DOCTOS_CM_LIGAS J ON ( J.DOCTO_CM_FTE_ID = A.DOCTO_CM_ID ) "
     "WHERE A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN AND A.TIPO_DOCTO = 'R' "
-    "AND A.ESTATUS <> 'C' AND F.VAL_VS_PPTOS = 'S' AND J.DOCTO_CM_DEST_ID IS NULL "
+    "AND A.ESTATUS <> 'C' AND J.DOCTO_CM_DEST_ID IS NULL AND "
+    "EXISTS ( SELECT 1 FROM QZRQ_DOCTOS_RQ_DET Z WHERE Z.DOCTO_RQ_ID = E.DOCTO_RQ_ID "
+    "AND Z.VAL_VS_PPTOS = 'S' ) "
     "GROUP BY E.FOLIO, E.FECHA, E.DOCTO_RQ_ID, E.DESCRIPCION, C.DOCTO_CM_ID, C.FOLIO, A.FOLIO, "
     "A.FECHA, A.DOCTO_CM_ID, A.DESCRIPCION "
     "ORDER BY C.FOLIO, A.FOLIO, E.FOLIO ");
@@ -64,8 +72,7 @@ const QString kSqlPolDocCompra = QStringLiteral(
     "IIF( C.TIPO_DOCTO = 'R', C.FOLIO,'') FOLIO_R, "
     "IIF( C.TIPO_DOCTO = 'R', C.DOCTO_CM_ID, 0) RECEPCION_ID, "
     "IIF( C.TIPO_DOCTO = 'O', C.FOLIO,E.FOLIO) FOLIO_O, "
-    "IIF( C.TIPO_DOCTO = 'O', C.DOCTO_CM_ID,E.DOCTO_CM_ID) ORDEN_COMPRA_ID, "
-    "COUNT(H.DOCTO_RQ_DET_ID) AUT_PRESUPUESTO "
+    "IIF( C.TIPO_DOCTO = 'O', C.DOCTO_CM_ID,E.DOCTO_CM_ID) ORDEN_COMPRA_ID "
     "FROM DOCTOS_CM A "
     "INNER JOIN DOCTOS_CM_LIGAS B ON ( A.DOCTO_CM_ID = B.DOCTO_CM_DEST_ID ) "
     "INNER JOIN DOCTOS_CM C ON ( C.DOCTO_CM_ID = B.DOCTO_CM_FTE_ID AND C.TIPO_DOCTO IN ('R','O') ) "
@@ -74,9 +81,10 @@ const QString kSqlPolDocCompra = QStringLiteral(
     "INNER JOIN QZRQ_DOCTOS_COT_LIGAS F ON ( (E.FOLIO = F.FOLIO_OCM_DEST) OR "
     "((C.FOLIO = F.FOLIO_OCM_DEST) AND (C.TIPO_DOCTO = 'O')) ) "
     "INNER JOIN QZRQ_DOCTOS_RQ G ON ( G.FOLIO = F.FOLIO_COT_FTE AND G.TIPO_DOCTO = 'C' ) "
-    "INNER JOIN QZRQ_DOCTOS_RQ_DET H ON ( H.DOCTO_RQ_ID = G.DOCTO_RQ_ID ) "
     "WHERE A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN AND A.TIPO_DOCTO = 'C' "
-    "AND A.ESTATUS <> 'C' AND H.VAL_VS_PPTOS = 'S' "
+    "AND A.ESTATUS <> 'C' AND "
+    "EXISTS ( SELECT 1 FROM QZRQ_DOCTOS_RQ_DET Z WHERE Z.DOCTO_RQ_ID = G.DOCTO_RQ_ID "
+    "AND Z.VAL_VS_PPTOS = 'S' ) "
     "GROUP BY G.FOLIO, G.FECHA, G.DOCTO_RQ_ID, G.DESCRIPCION, A.FOLIO, A.FECHA, A.DOCTO_CM_ID, "
     "A.DESCRIPCION, A.PROVEEDOR_ID, 10, 11, 12, 13 "
     "ORDER BY A.FOLIO, G.FOLIO, 12, 10 ");
@@ -90,7 +98,7 @@ const QString kSqlPolDocPago = QStringLiteral(
     "IIF( F.TIPO_DOCTO = 'O', F.FOLIO,H.FOLIO) FOLIO_O, "
     "IIF( F.TIPO_DOCTO = 'O', F.DOCTO_CM_ID,H.DOCTO_CM_ID) ORDEN_COMPRA_ID, "
     "D.DOCTO_CM_ID COMPRA_ID, A.DOCTO_CP_ID CREDITO_ID, A.CONCEPTO_CP_ID, D.PROVEEDOR_ID, "
-    "K.TIPO_POLIZA, K.DESCRIPCION_POLIZA, COUNT(L.DOCTO_RQ_DET_ID) AUT_PRESUPUESTO "
+    "K.TIPO_POLIZA, K.DESCRIPCION_POLIZA "
     "FROM DOCTOS_CP A "
     "INNER JOIN IMPORTES_DOCTOS_CP B ON ( A.DOCTO_CP_ID = B.DOCTO_CP_ID AND B.TIPO_IMPTE = 'R' ) "
     "INNER JOIN DOCTOS_ENTRE_SIS C ON ( B.DOCTO_CP_ACR_ID = C.DOCTO_DEST_ID ) "
@@ -103,32 +111,48 @@ const QString kSqlPolDocPago = QStringLiteral(
     "((F.FOLIO = I.FOLIO_OCM_DEST) AND (F.TIPO_DOCTO = 'O')) ) "
     "INNER JOIN QZRQ_DOCTOS_RQ J ON ( J.FOLIO = I.FOLIO_COT_FTE AND J.TIPO_DOCTO = 'C' ) "
     "INNER JOIN CONCEPTOS_CP K ON ( K.CONCEPTO_CP_ID = A.CONCEPTO_CP_ID ) "
-    "INNER JOIN QZRQ_DOCTOS_RQ_DET L ON ( L.DOCTO_RQ_ID = J.DOCTO_RQ_ID ) "
     "WHERE A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN AND A.NATURALEZA_CONCEPTO = 'R' "
-    "AND A.CANCELADO = 'N' AND L.VAL_VS_PPTOS = 'S' "
+    "AND A.CANCELADO = 'N' AND "
+    "EXISTS ( SELECT 1 FROM QZRQ_DOCTOS_RQ_DET Z WHERE Z.DOCTO_RQ_ID = J.DOCTO_RQ_ID "
+    "AND Z.VAL_VS_PPTOS = 'S' ) "
     "GROUP BY J.FOLIO, J.FECHA, J.DOCTO_RQ_ID, J.DESCRIPCION, A.FOLIO, 6, D.FOLIO, A.FECHA, "
     "A.DESCRIPCION, 10, 11, 12, 13, D.DOCTO_CM_ID, A.DOCTO_CP_ID, A.CONCEPTO_CP_ID, "
     "D.PROVEEDOR_ID, K.TIPO_POLIZA, K.DESCRIPCION_POLIZA "
     "ORDER BY A.FOLIO, J.FOLIO, D.FOLIO, 12, 10 ");
 
-// Lines of one document row of a stage: the request A, its lines B and the budget account X
-// of the line's pair. Each line of the stage's own document comes out once (its id is among
-// the grouped columns, so two equal lines are two lines, and rows repeated by the joins are
-// one).
+// The amount rows of every document row of a stage, in one statement over the range of the
+// stage's own document: the request A, its lines B and the budget account X of the line's pair.
+// Within one document row (its ids lead the columns) each line of the stage's own document
+// comes out once (its id is among the grouped columns, so two equal lines are two lines, and
+// rows repeated by the joins are one); the rows of a document row are written in the order of
+// the last column (that line's id or position), which the reader sorts by rather than the
+// server. Columns as ColumnaLinea.
 const QString kSqlPolLinComprometido = QStringLiteral(
-    "SELECT A.FECHA, A.FOLIO, A.DOCTO_RQ_ID, A.DESCRIPCION, C.CTA_COMPROMETIDO CUENTA_C, "
-    "C.CTA_POREJERCER CUENTA_A, B.IMPORTE_IMPUESTO, B.PRECIO_TOTAL_NETO IMPORTE, B.CUENTA_ID, "
-    "C.CENTRO_COSTO_ID, D.MONEDA_ID, B.ARTICULO_ID "
+    "SELECT A.DOCTO_RQ_ID, 0 ORDEN_COMPRA_ID, 0 RECEPCION_ID, 0 COMPRA_ID, 0 CREDITO_ID, "
+    "B.CUENTA_ID, C.CTA_COMPROMETIDO CUENTA_C, "
+    "C.CTA_POREJERCER CUENTA_A, C.CENTRO_COSTO_ID, B.ARTICULO_ID, B.PRECIO_TOTAL_NETO IMPORTE, "
+    "'' FOLIO_O, '' FOLIO_R, '' FOLIO_C, '' FOLIO_CR, B.POSICION ORDEN_LINEA "
     "FROM QZRQ_DOCTOS_RQ A "
     "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "
     "INNER JOIN QZRQ_CUENTAS_CO_AFEC C ON ( (C.CUENTA_ID = B.CUENTA_ID) AND "
     "(C.CENTRO_COSTO_ID = B.CENTRO_COSTO_ID) ) "
     "INNER JOIN PROVEEDORES D ON ( D.PROVEEDOR_ID = A.PROVEEDOR_ID ) "
     "WHERE B.VAL_VS_PPTOS = 'S' AND B.NIVEL_AUT1 = 'S' AND A.ESTATUS <> 'C' "
-    "AND B.PRECIO_TOTAL_NETO > 0 AND A.DOCTO_RQ_ID = :DOCTO_RQ_ID "
-    "ORDER BY B.POSICION ");
+    "AND B.PRECIO_TOTAL_NETO > 0 AND A.TIPO_DOCTO = 'C' "
+    "AND A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN ");
 
-// The joins from a request's lines B to their order lines F.
+// The joins from a request's lines B to their order lines F: for one request (the follow-up),
+// and for every document of a range, where lines are matched by document and position in one
+// pass over each side rather than by looking up each document's lines for every line.
+#define RQ_POL_LINEAS_ORDEN_TODAS                                                                  \
+    "FROM QZRQ_DOCTOS_RQ A "                                                                       \
+    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS_DET D ON ( D.FOLIO_COT = A.FOLIO ) "                         \
+    "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( (A.DOCTO_RQ_ID + 0 = B.DOCTO_RQ_ID + 0) AND "            \
+    "(D.POSICION_COT_FTE + 0 = B.POSICION + 0) ) "                                                 \
+    "INNER JOIN DOCTOS_CM E ON ( (E.FOLIO = D.FOLIO_OCM) AND (E.TIPO_DOCTO = 'O') ) "              \
+    "INNER JOIN DOCTOS_CM_DET F ON ( (E.DOCTO_CM_ID + 0 = F.DOCTO_CM_ID + 0) AND "                 \
+    "( F.POSICION + 0 = D.POSICION_OCM_DEST + 0 ) ) "
+
 #define RQ_POL_LINEAS_ORDEN                                                                        \
     "FROM QZRQ_DOCTOS_RQ A "                                                                       \
     "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "                        \
@@ -140,7 +164,7 @@ const QString kSqlPolLinComprometido = QStringLiteral(
 
 // ... with the line's budget account X and article C (accrued, receipt, purchase, paid).
 #define RQ_POL_HASTA_ORDEN                                                                         \
-    RQ_POL_LINEAS_ORDEN                                                                            \
+    RQ_POL_LINEAS_ORDEN_TODAS                                                                      \
     "INNER JOIN QZRQ_CUENTAS_CO_AFEC X ON ( (X.CUENTA_ID = B.CUENTA_ID) AND "                      \
     "(X.CENTRO_COSTO_ID = B.CENTRO_COSTO_ID) ) "                                                   \
     "INNER JOIN ARTICULOS C ON ( C.ARTICULO_ID = B.ARTICULO_ID ) "
@@ -152,16 +176,16 @@ const QString kSqlPolLinComprometido = QStringLiteral(
     "LEFT JOIN DOCTOS_CM_LIGAS_DET G ON ( (G.DOCTO_CM_DET_FTE_ID = F.DOCTO_CM_DET_ID) AND "        \
     "G.DOCTO_CM_DET_DEST_ID IN ( SELECT ZZ.DOCTO_CM_DET_ID FROM DOCTOS_CM Z INNER JOIN "           \
     "DOCTOS_CM_DET ZZ ON ( Z.DOCTO_CM_ID = ZZ.DOCTO_CM_ID ) WHERE ZZ.DOCTO_CM_DET_ID = "           \
-    "G.DOCTO_CM_DET_DEST_ID AND Z.TIPO_DOCTO = 'R' ) ) "                                          \
+    "G.DOCTO_CM_DET_DEST_ID AND Z.TIPO_DOCTO = 'R' ) ) "                                           \
     "LEFT JOIN DOCTOS_CM_DET H ON ( H.DOCTO_CM_DET_ID = G.DOCTO_CM_DET_DEST_ID ) "                 \
     "LEFT JOIN DOCTOS_CM I ON ( (I.DOCTO_CM_ID = H.DOCTO_CM_ID) AND (I.TIPO_DOCTO = 'R') ) "
 
 #define RQ_POL_COMPRA_DESDE_RECEPCION                                                              \
-    "LEFT JOIN DOCTOS_CM_LIGAS_DET J ON ( ((J.DOCTO_CM_DET_FTE_ID=H.DOCTO_CM_DET_ID) OR "         \
+    "LEFT JOIN DOCTOS_CM_LIGAS_DET J ON ( ((J.DOCTO_CM_DET_FTE_ID=H.DOCTO_CM_DET_ID) OR "          \
     "(J.DOCTO_CM_DET_FTE_ID=F.DOCTO_CM_DET_ID)) AND "                                              \
     "J.DOCTO_CM_DET_DEST_ID IN ( SELECT ZZ.DOCTO_CM_DET_ID FROM DOCTOS_CM Z INNER JOIN "           \
     "DOCTOS_CM_DET ZZ ON ( Z.DOCTO_CM_ID = ZZ.DOCTO_CM_ID ) WHERE ZZ.DOCTO_CM_DET_ID = "           \
-    "J.DOCTO_CM_DET_DEST_ID AND Z.TIPO_DOCTO = 'C' ) ) "                                          \
+    "J.DOCTO_CM_DET_DEST_ID AND Z.TIPO_DOCTO = 'C' ) ) "                                           \
     "LEFT JOIN DOCTOS_CM_DET K ON ( K.DOCTO_CM_DET_ID = J.DOCTO_CM_DET_DEST_ID ) "                 \
     "LEFT JOIN DOCTOS_CM L ON ( (K.DOCTO_CM_ID = L.DOCTO_CM_ID) AND (L.TIPO_DOCTO = 'C') ) "
 
@@ -172,55 +196,75 @@ const QString kSqlPolLinComprometido = QStringLiteral(
     RQ_POL_LINEAS_ORDEN RQ_POL_RECEPCION_DESDE_ORDEN RQ_POL_COMPRA_DESDE_RECEPCION
 
 const QString kSqlPolLinDevengado = QStringLiteral(
-    "SELECT E.FOLIO FOLIO_O, B.CUENTA_ID, X.CTA_DEVENGADO CUENTA_C, X.CTA_COMPROMETIDO CUENTA_A, "
-    "B.IMPORTE_IMPUESTO, F.PRECIO_TOTAL_NETO IMPORTE, C.ARTICULO_ID, X.CENTRO_COSTO_ID, "
-    "Y.MONEDA_ID, F.DOCTO_CM_DET_ID " RQ_POL_HASTA_ORDEN
+    "SELECT A.DOCTO_RQ_ID, E.DOCTO_CM_ID ORDEN_COMPRA_ID, 0 RECEPCION_ID, 0 COMPRA_ID, "
+    "0 CREDITO_ID, B.CUENTA_ID, X.CTA_DEVENGADO CUENTA_C, "
+    "X.CTA_COMPROMETIDO CUENTA_A, X.CENTRO_COSTO_ID, C.ARTICULO_ID, F.PRECIO_TOTAL_NETO IMPORTE, "
+    "E.FOLIO FOLIO_O, '' FOLIO_R, '' FOLIO_C, '' FOLIO_CR, F.DOCTO_CM_DET_ID ORDEN_LINEA " RQ_POL_HASTA_ORDEN
     "INNER JOIN PROVEEDORES Y ON ( Y.PROVEEDOR_ID = E.PROVEEDOR_ID ) "
-    "WHERE B.VAL_VS_PPTOS = 'S' AND A.DOCTO_RQ_ID = :DOCTO_RQ_ID "
-    "AND E.DOCTO_CM_ID = :ORDEN_COMPRA_ID AND F.PRECIO_TOTAL_NETO > 0 "
-    "GROUP BY E.FOLIO, B.CUENTA_ID, X.CTA_DEVENGADO, X.CTA_COMPROMETIDO, B.IMPORTE_IMPUESTO, "
-    "F.PRECIO_TOTAL_NETO, C.ARTICULO_ID, X.CENTRO_COSTO_ID, Y.MONEDA_ID, F.DOCTO_CM_DET_ID "
-    "ORDER BY F.DOCTO_CM_DET_ID ");
+    "WHERE B.VAL_VS_PPTOS = 'S' AND F.PRECIO_TOTAL_NETO > 0 "
+    "AND E.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
+    "GROUP BY A.DOCTO_RQ_ID, E.DOCTO_CM_ID, E.FOLIO, B.CUENTA_ID, X.CTA_DEVENGADO, "
+    "X.CTA_COMPROMETIDO, B.IMPORTE_IMPUESTO, F.PRECIO_TOTAL_NETO, C.ARTICULO_ID, "
+    "X.CENTRO_COSTO_ID, Y.MONEDA_ID, F.DOCTO_CM_DET_ID ");
 
+// Only rows that reach a receipt count: the links to it are inner joins, and the receipt's type
+// stands for the test that the linked line is a receipt's.
 const QString kSqlPolLinRecepcion = QStringLiteral(
-    "SELECT E.FOLIO FOLIO_O, B.CUENTA_ID, X.CTA_EJERCIDO CUENTA_C, X.CTA_DEVENGADO CUENTA_A, "
-    "H.PRECIO_TOTAL_NETO IMPORTE, C.ARTICULO_ID, I.FOLIO FOLIO_R, I.MONEDA_ID, "
-    "X.CENTRO_COSTO_ID, H.DOCTO_CM_DET_ID " RQ_POL_HASTA_RECEPCION
+    "SELECT A.DOCTO_RQ_ID, E.DOCTO_CM_ID ORDEN_COMPRA_ID, I.DOCTO_CM_ID RECEPCION_ID, "
+    "0 COMPRA_ID, 0 CREDITO_ID, B.CUENTA_ID, "
+    "X.CTA_EJERCIDO CUENTA_C, X.CTA_DEVENGADO CUENTA_A, X.CENTRO_COSTO_ID, C.ARTICULO_ID, "
+    "H.PRECIO_TOTAL_NETO IMPORTE, E.FOLIO FOLIO_O, I.FOLIO FOLIO_R, '' FOLIO_C, '' FOLIO_CR, "
+    "H.DOCTO_CM_DET_ID ORDEN_LINEA " RQ_POL_HASTA_ORDEN
+    "INNER JOIN DOCTOS_CM_LIGAS_DET G ON ( G.DOCTO_CM_DET_FTE_ID = F.DOCTO_CM_DET_ID ) "
+    "INNER JOIN DOCTOS_CM_DET H ON ( H.DOCTO_CM_DET_ID = G.DOCTO_CM_DET_DEST_ID ) "
+    "INNER JOIN DOCTOS_CM I ON ( (I.DOCTO_CM_ID = H.DOCTO_CM_ID) AND (I.TIPO_DOCTO = 'R') ) "
     "LEFT JOIN DOCTOS_CM_LIGAS W ON ( W.DOCTO_CM_FTE_ID = I.DOCTO_CM_ID ) "
-    "WHERE B.VAL_VS_PPTOS = 'S' AND A.DOCTO_RQ_ID = :DOCTO_RQ_ID "
-    "AND E.DOCTO_CM_ID = :ORDEN_COMPRA_ID AND H.PRECIO_TOTAL_NETO > 0 "
-    "AND I.DOCTO_CM_ID = :RECEPCION_MERCANCIA_ID AND W.DOCTO_CM_DEST_ID IS NULL "
-    "GROUP BY E.FOLIO, B.CUENTA_ID, X.CTA_EJERCIDO, X.CTA_DEVENGADO, H.PRECIO_TOTAL_NETO, "
-    "C.ARTICULO_ID, I.FOLIO, I.MONEDA_ID, X.CENTRO_COSTO_ID, H.DOCTO_CM_DET_ID "
-    "ORDER BY H.DOCTO_CM_DET_ID ");
+    "WHERE B.VAL_VS_PPTOS = 'S' AND H.PRECIO_TOTAL_NETO > 0 "
+    "AND I.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN AND W.DOCTO_CM_DEST_ID IS NULL "
+    "GROUP BY A.DOCTO_RQ_ID, E.DOCTO_CM_ID, I.DOCTO_CM_ID, E.FOLIO, B.CUENTA_ID, X.CTA_EJERCIDO, "
+    "X.CTA_DEVENGADO, H.PRECIO_TOTAL_NETO, C.ARTICULO_ID, I.FOLIO, I.MONEDA_ID, "
+    "X.CENTRO_COSTO_ID, H.DOCTO_CM_DET_ID ");
 
+// The purchase and payment rows do not look at the receipt: a purchase reached through two
+// receipts of one order is booked once, naming the last receipt.
 const QString kSqlPolLinCompra = QStringLiteral(
-    "SELECT E.FOLIO FOLIO_O, B.CUENTA_ID, X.CTA_EJERCIDO CUENTA_C, X.CTA_DEVENGADO CUENTA_A, "
-    "K.PRECIO_TOTAL_NETO IMPORTE, C.ARTICULO_ID, MAX(I.FOLIO) FOLIO_R, L.MONEDA_ID, "
-    "X.CENTRO_COSTO_ID, L.FOLIO FOLIO_C, K.DOCTO_CM_DET_ID " RQ_POL_HASTA_COMPRA
-    "WHERE B.VAL_VS_PPTOS = 'S' AND A.DOCTO_RQ_ID = :DOCTO_RQ_ID "
-    "AND E.DOCTO_CM_ID = :ORDEN_COMPRA_ID AND K.PRECIO_TOTAL_NETO > 0 "
-    "AND L.DOCTO_CM_ID = :COMPRA_ID "
-    "GROUP BY E.FOLIO, B.CUENTA_ID, X.CTA_EJERCIDO, X.CTA_DEVENGADO, K.PRECIO_TOTAL_NETO, "
-    "C.ARTICULO_ID, L.MONEDA_ID, X.CENTRO_COSTO_ID, L.FOLIO, K.DOCTO_CM_DET_ID "
-    "ORDER BY K.DOCTO_CM_DET_ID ");
+    "SELECT A.DOCTO_RQ_ID, E.DOCTO_CM_ID ORDEN_COMPRA_ID, 0 RECEPCION_ID, L.DOCTO_CM_ID COMPRA_ID, "
+    "0 CREDITO_ID, B.CUENTA_ID, "
+    "X.CTA_EJERCIDO CUENTA_C, X.CTA_DEVENGADO CUENTA_A, X.CENTRO_COSTO_ID, C.ARTICULO_ID, "
+    "K.PRECIO_TOTAL_NETO IMPORTE, E.FOLIO FOLIO_O, MAX(I.FOLIO) FOLIO_R, L.FOLIO FOLIO_C, "
+    "'' FOLIO_CR, K.DOCTO_CM_DET_ID ORDEN_LINEA " RQ_POL_HASTA_COMPRA
+    "WHERE B.VAL_VS_PPTOS = 'S' AND K.PRECIO_TOTAL_NETO > 0 "
+    "AND L.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
+    "GROUP BY A.DOCTO_RQ_ID, E.DOCTO_CM_ID, L.DOCTO_CM_ID, E.FOLIO, B.CUENTA_ID, X.CTA_EJERCIDO, "
+    "X.CTA_DEVENGADO, K.PRECIO_TOTAL_NETO, C.ARTICULO_ID, L.MONEDA_ID, X.CENTRO_COSTO_ID, "
+    "L.FOLIO, K.DOCTO_CM_DET_ID ");
 
 const QString kSqlPolLinPago = QStringLiteral(
-    "SELECT E.FOLIO FOLIO_O, B.CUENTA_ID, X.CTA_PAGADO CUENTA_C, X.CTA_EJERCIDO CUENTA_A, "
-    "C.ARTICULO_ID, MAX(I.FOLIO) FOLIO_R, L.MONEDA_ID, L.FOLIO FOLIO_C, P.FOLIO FOLIO_CR, "
-    "K.PRECIO_TOTAL_NETO IMPORTE_CM, X.CENTRO_COSTO_ID, K.DOCTO_CM_DET_ID " RQ_POL_HASTA_COMPRA
+    "SELECT A.DOCTO_RQ_ID, E.DOCTO_CM_ID ORDEN_COMPRA_ID, 0 RECEPCION_ID, L.DOCTO_CM_ID COMPRA_ID, "
+    "P.DOCTO_CP_ID CREDITO_ID, B.CUENTA_ID, "
+    "X.CTA_PAGADO CUENTA_C, X.CTA_EJERCIDO CUENTA_A, X.CENTRO_COSTO_ID, C.ARTICULO_ID, "
+    "K.PRECIO_TOTAL_NETO IMPORTE_CM, E.FOLIO FOLIO_O, MAX(I.FOLIO) FOLIO_R, L.FOLIO FOLIO_C, "
+    "P.FOLIO FOLIO_CR, K.DOCTO_CM_DET_ID ORDEN_LINEA " RQ_POL_HASTA_COMPRA
     "LEFT JOIN DOCTOS_ENTRE_SIS M ON ( (L.DOCTO_CM_ID = M.DOCTO_FTE_ID) AND "
     "(M.CLAVE_SIS_FTE = 'CM') AND (M.CLAVE_SIS_DEST= 'CP') AND (M.TIPO_DOCTO = 'C') ) "
     "LEFT JOIN IMPORTES_DOCTOS_CP N ON ( (M.DOCTO_DEST_ID = N.DOCTO_CP_ACR_ID) AND "
     "(N.TIPO_IMPTE='R') ) "
     "LEFT JOIN DOCTOS_CP P ON ( P.DOCTO_CP_ID = N.DOCTO_CP_ID ) "
-    "WHERE B.VAL_VS_PPTOS = 'S' AND A.DOCTO_RQ_ID = :DOCTO_RQ_ID "
-    "AND E.DOCTO_CM_ID = :ORDEN_COMPRA_ID "
+    "WHERE B.VAL_VS_PPTOS = 'S' "
     "AND (((N.IMPORTE+N.IMPUESTO) > 0) OR (K.PRECIO_TOTAL_NETO > 0)) "
-    "AND L.DOCTO_CM_ID = :COMPRA_ID AND P.DOCTO_CP_ID = :CREDITO_ID "
-    "GROUP BY E.FOLIO, B.CUENTA_ID, X.CTA_PAGADO, X.CTA_EJERCIDO, C.ARTICULO_ID, L.MONEDA_ID, "
-    "L.FOLIO, P.FOLIO, K.PRECIO_TOTAL_NETO, X.CENTRO_COSTO_ID, K.DOCTO_CM_DET_ID "
-    "ORDER BY K.DOCTO_CM_DET_ID ");
+    "AND P.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
+    "GROUP BY A.DOCTO_RQ_ID, E.DOCTO_CM_ID, L.DOCTO_CM_ID, P.DOCTO_CP_ID, E.FOLIO, B.CUENTA_ID, "
+    "X.CTA_PAGADO, X.CTA_EJERCIDO, C.ARTICULO_ID, L.MONEDA_ID, L.FOLIO, P.FOLIO, "
+    "K.PRECIO_TOTAL_NETO, X.CENTRO_COSTO_ID, K.DOCTO_CM_DET_ID ");
+
+// The authorisation counts of the requests of the range (one request alone: below).
+const QString kSqlPolAutorizaciones =
+    QStringLiteral("SELECT B.DOCTO_RQ_ID, COUNT(IIF(B.NIVEL_AUT1 = 'S', 1, NULL)) DETALLES, "
+                   "COUNT(IIF(B.CUENTA_ID > 0 AND B.VAL_VS_PPTOS = 'S', 1, NULL)) TOTAL "
+                   "FROM QZRQ_DOCTOS_RQ A "
+                   "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( B.DOCTO_RQ_ID = A.DOCTO_RQ_ID ) "
+                   "WHERE A.TIPO_DOCTO = 'C' AND A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
+                   "GROUP BY B.DOCTO_RQ_ID ");
 
 const QString kSqlPolAutorizacion = QStringLiteral(
     "SELECT COUNT(A.DOCTO_RQ_DET_ID) DETALLES, "
@@ -234,10 +278,15 @@ const QString kSqlPolAutorizacion = QStringLiteral(
 const QString kSqlPolPrecioConImpuesto =
     QStringLiteral("EXECUTE PROCEDURE PRECIO_CON_IMPTO(:ARTICULO_ID,:IMPORTE,'N','P','N')");
 
-const QString kSqlPolDeptoCentro = QStringLiteral(
-    "SELECT B.CLAVE FROM QZRQ_CENTROS_COSTOS A "
-    "INNER JOIN DEPTOS_CO B ON (A.DEPTO_CO_ID = B.DEPTO_CO_ID)"
-    "WHERE A.CENTRO_COSTO_ID = :CENTRO_COSTO_ID");
+const QString kSqlPolDeptoCentro =
+    QStringLiteral("SELECT B.CLAVE FROM QZRQ_CENTROS_COSTOS A "
+                   "INNER JOIN DEPTOS_CO B ON (A.DEPTO_CO_ID = B.DEPTO_CO_ID)"
+                   "WHERE A.CENTRO_COSTO_ID = :CENTRO_COSTO_ID");
+
+// Every cost centre's department key at once: a run asks for every centre its lines name.
+const QString kSqlPolCentros =
+    QStringLiteral("SELECT A.CENTRO_COSTO_ID, B.CLAVE FROM QZRQ_CENTROS_COSTOS A "
+                   "INNER JOIN DEPTOS_CO B ON (A.DEPTO_CO_ID = B.DEPTO_CO_ID)");
 
 const QString kSqlPolTipoCompras =
     QStringLiteral("SELECT VALOR FROM REGISTRY WHERE NOMBRE = 'TIPO_POLIZA_COMPRAS' ");
@@ -248,8 +297,20 @@ const QString kSqlPolMoneda = QStringLiteral(
 const QString kSqlPolIntegracion =
     QStringLiteral("SELECT A.VALOR FROM REGISTRY A WHERE A.NOMBRE = 'INTEG_BA_CP' ");
 
-const QString kSqlPolTotales = QStringLiteral("SELECT A.TOTAL_IMPUESTOS,A.TOTAL_A_PAGAR "
-                                              "FROM CALC_TOTALES_DOCTO_CM( :DOCTO_CM_ID , 'S' ) A ");
+const QString kSqlPolTotales =
+    QStringLiteral("SELECT A.TOTAL_IMPUESTOS,A.TOTAL_A_PAGAR "
+                   "FROM CALC_TOTALES_DOCTO_CM( :DOCTO_CM_ID , 'S' ) A ");
+// The totals of the purchases a run may book: those of the range and those its payments pay.
+const QString kSqlPolTotalesRango = QStringLiteral(
+    "SELECT X.DOCTO_CM_ID, T.TOTAL_IMPUESTOS, T.TOTAL_A_PAGAR "
+    "FROM ( SELECT D.DOCTO_CM_ID FROM DOCTOS_CM D WHERE D.TIPO_DOCTO = 'C' "
+    "AND D.ESTATUS <> 'C' AND D.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
+    "UNION SELECT C.DOCTO_FTE_ID FROM DOCTOS_CP A "
+    "INNER JOIN IMPORTES_DOCTOS_CP B ON ( A.DOCTO_CP_ID = B.DOCTO_CP_ID AND B.TIPO_IMPTE = 'R' ) "
+    "INNER JOIN DOCTOS_ENTRE_SIS C ON ( B.DOCTO_CP_ACR_ID = C.DOCTO_DEST_ID ) "
+    "WHERE A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN AND A.NATURALEZA_CONCEPTO = 'R' "
+    "AND A.CANCELADO = 'N' ) X "
+    "LEFT JOIN CALC_TOTALES_DOCTO_CM( X.DOCTO_CM_ID , 'S' ) T ON ( 1 = 1 ) ");
 const QString kSqlPolPreferenciaCxp =
     QStringLiteral("SELECT A.ELEMENTO_ID FROM REGISTRY A WHERE A.NOMBRE = 'CUENTA_CXP' ");
 const QString kSqlPolCuentaCxp =
@@ -258,35 +319,37 @@ const QString kSqlPolCuentaCompras =
     QStringLiteral("EXECUTE PROCEDURE POL_CM_GET_CTA_COMPRAS( :ARTICULO_ID , :ALMACEN_ID , 'N' )");
 
 // A purchase's lines reached from a request through its order, or through the order's
-// receipt: both start from the request's lines on to the documents made from their order.
+// receipt: both start from the request's lines on to the documents made from their order (the
+// request's lines matched by request and position in one pass, as for the stages).
 #define RQ_POL_FISCAL_DESDE_ORDEN                                                                  \
     "FROM QZRQ_DOCTOS_RQ A "                                                                       \
-    "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( A.DOCTO_RQ_ID = B.DOCTO_RQ_ID ) "                        \
+    "INNER JOIN QZRQ_DOCTOS_RQ_DET B ON ( A.DOCTO_RQ_ID + 0 = B.DOCTO_RQ_ID + 0 ) "                \
     "INNER JOIN QZRQ_CUENTAS_CO_AFEC C ON ( (C.CUENTA_ID = B.CUENTA_ID) AND "                      \
     "(C.CENTRO_COSTO_ID = B.CENTRO_COSTO_ID) ) "                                                   \
     "INNER JOIN QZRQ_DOCTOS_COT_LIGAS D ON ( D.FOLIO_COT_FTE = A.FOLIO ) "                         \
     "INNER JOIN DOCTOS_CM E ON ( (D.FOLIO_OCM_DEST = E.FOLIO) AND (E.TIPO_DOCTO = 'O') ) "         \
     "INNER JOIN DOCTOS_CM_DET F ON ( F.DOCTO_CM_ID = E.DOCTO_CM_ID ) "                             \
-    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS_DET G ON ( (F.POSICION = G.POSICION_OCM_DEST) AND "          \
-    "(B.POSICION = G.POSICION_COT_FTE) ) "                                                         \
+    "INNER JOIN QZRQ_DOCTOS_COT_LIGAS_DET G ON ( (F.POSICION = G.POSICION_OCM_DEST + 0) AND "      \
+    "(B.POSICION + 0 = G.POSICION_COT_FTE + 0) ) "                                                 \
     "INNER JOIN DOCTOS_CM_LIGAS H ON ( E.DOCTO_CM_ID = H.DOCTO_CM_FTE_ID ) "
 
+// The fiscal purchase lines of every purchase of the range, by request, order (and receipt)
+// and purchase, each in the order of the purchase's lines.
 const QString kSqlPolFiscalPorOrden = QStringLiteral(
-    "SELECT J.ARTICULO_ID, I.ALMACEN_ID, B.CUENTA_ID, L.CUENTA_PT, J.PRECIO_TOTAL_NETO IMPORTE, "
-    "I.FOLIO, I.MONEDA_ID " RQ_POL_FISCAL_DESDE_ORDEN
+    "SELECT A.DOCTO_RQ_ID, E.DOCTO_CM_ID ORDEN_COMPRA_ID, 0 RECEPCION_ID, "
+    "I.DOCTO_CM_ID COMPRA_ID, J.ARTICULO_ID, I.ALMACEN_ID, J.PRECIO_TOTAL_NETO IMPORTE, I.FOLIO " RQ_POL_FISCAL_DESDE_ORDEN
     "INNER JOIN DOCTOS_CM I ON ( (H.DOCTO_CM_DEST_ID = I.DOCTO_CM_ID) AND (I.TIPO_DOCTO = 'C') ) "
     "INNER JOIN DOCTOS_CM_DET J ON ( J.DOCTO_CM_ID = I.DOCTO_CM_ID ) "
     "INNER JOIN DOCTOS_CM_LIGAS_DET K ON ( (J.DOCTO_CM_DET_ID = K.DOCTO_CM_DET_DEST_ID) AND "
     "(F.DOCTO_CM_DET_ID = K.DOCTO_CM_DET_FTE_ID) ) "
     "INNER JOIN CUENTAS_CO L ON ( L.CUENTA_ID = B.CUENTA_ID ) "
-    "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID AND E.DOCTO_CM_ID = :ORDEN_COMPRA_ID "
-    "AND G.FOLIO_OCM = E.FOLIO AND G.FOLIO_COT = A.FOLIO AND J.PRECIO_TOTAL_NETO > 0 "
-    "AND I.DOCTO_CM_ID = :COMPRA_ID "
-    "ORDER BY J.POSICION ");
+    "WHERE G.FOLIO_OCM = E.FOLIO AND G.FOLIO_COT = A.FOLIO AND J.PRECIO_TOTAL_NETO > 0 "
+    "AND I.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
+    "ORDER BY A.DOCTO_RQ_ID, E.DOCTO_CM_ID, I.DOCTO_CM_ID, J.POSICION ");
 
 const QString kSqlPolFiscalPorRecepcion = QStringLiteral(
-    "SELECT N.ARTICULO_ID, M.ALMACEN_ID, B.CUENTA_ID, P.CUENTA_PT, N.PRECIO_TOTAL_NETO IMPORTE, "
-    "M.FOLIO, M.MONEDA_ID " RQ_POL_FISCAL_DESDE_ORDEN
+    "SELECT A.DOCTO_RQ_ID, E.DOCTO_CM_ID ORDEN_COMPRA_ID, I.DOCTO_CM_ID RECEPCION_ID, "
+    "M.DOCTO_CM_ID COMPRA_ID, N.ARTICULO_ID, M.ALMACEN_ID, N.PRECIO_TOTAL_NETO IMPORTE, M.FOLIO " RQ_POL_FISCAL_DESDE_ORDEN
     "INNER JOIN DOCTOS_CM I ON ( (H.DOCTO_CM_DEST_ID = I.DOCTO_CM_ID) AND (I.TIPO_DOCTO = 'R') ) "
     "INNER JOIN DOCTOS_CM_DET J ON ( J.DOCTO_CM_ID = I.DOCTO_CM_ID ) "
     "INNER JOIN DOCTOS_CM_LIGAS_DET K ON ( (J.DOCTO_CM_DET_ID = K.DOCTO_CM_DET_DEST_ID) AND "
@@ -297,51 +360,83 @@ const QString kSqlPolFiscalPorRecepcion = QStringLiteral(
     "INNER JOIN DOCTOS_CM_LIGAS_DET O ON ( (O.DOCTO_CM_DET_DEST_ID = N.DOCTO_CM_DET_ID) AND "
     "(O.DOCTO_CM_DET_FTE_ID=J.DOCTO_CM_DET_ID) ) "
     "INNER JOIN CUENTAS_CO P ON ( P.CUENTA_ID = B.CUENTA_ID ) "
-    "WHERE A.DOCTO_RQ_ID = :DOCTO_RQ_ID AND E.DOCTO_CM_ID = :ORDEN_COMPRA_ID "
-    "AND G.FOLIO_OCM = E.FOLIO AND G.FOLIO_COT = A.FOLIO AND N.PRECIO_TOTAL_NETO > 0 "
-    "AND I.DOCTO_CM_ID = :RECEPCION_MERCANCIA_ID AND M.DOCTO_CM_ID = :COMPRA_ID "
-    "ORDER BY N.POSICION ");
+    "WHERE G.FOLIO_OCM = E.FOLIO AND G.FOLIO_COT = A.FOLIO AND N.PRECIO_TOTAL_NETO > 0 "
+    "AND M.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
+    "ORDER BY A.DOCTO_RQ_ID, E.DOCTO_CM_ID, I.DOCTO_CM_ID, M.DOCTO_CM_ID, N.POSICION ");
 
-const QString kSqlPolImpuestosCompra = QStringLiteral(
-    "SELECT A.IMPORTE_IMPUESTO,B.CUENTA_EN_COMPRAS "
-    "FROM IMPUESTOS_DOCTOS_CM A "
-    "INNER JOIN IMPUESTOS B ON ( A.IMPUESTO_ID = B.IMPUESTO_ID ) "
-    "WHERE A.DOCTO_CM_ID = :DOCTO_CM_ID "
-    "AND A.IMPORTE_IMPUESTO > 0 "
-    "ORDER BY A.IMPUESTO_ID ");
+// One purchase's taxes, one payment's rows and one payment's taxes; and the same of every
+// purchase and payment of a range at once, the document's id first.
+const QString kSqlPolImpuestosCompra =
+    QStringLiteral("SELECT A.IMPORTE_IMPUESTO,B.CUENTA_EN_COMPRAS "
+                   "FROM IMPUESTOS_DOCTOS_CM A "
+                   "INNER JOIN IMPUESTOS B ON ( A.IMPUESTO_ID = B.IMPUESTO_ID ) "
+                   "WHERE A.DOCTO_CM_ID = :DOCTO_CM_ID "
+                   "AND A.IMPORTE_IMPUESTO > 0 "
+                   "ORDER BY A.IMPUESTO_ID ");
+
+const QString kSqlPolImpuestosCompras =
+    QStringLiteral("SELECT A.DOCTO_CM_ID, A.IMPORTE_IMPUESTO, B.CUENTA_EN_COMPRAS "
+                   "FROM IMPUESTOS_DOCTOS_CM A "
+                   "INNER JOIN IMPUESTOS B ON ( A.IMPUESTO_ID = B.IMPUESTO_ID ) "
+                   "INNER JOIN DOCTOS_CM C ON ( C.DOCTO_CM_ID = A.DOCTO_CM_ID ) "
+                   "WHERE C.TIPO_DOCTO = 'C' AND C.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
+                   "AND A.IMPORTE_IMPUESTO > 0 "
+                   "ORDER BY A.DOCTO_CM_ID, A.IMPUESTO_ID ");
+
+#define RQ_POL_FILAS_PAGO                                                                          \
+    "FROM DOCTOS_CP A "                                                                            \
+    "INNER JOIN IMPORTES_DOCTOS_CP B ON ( (A.DOCTO_CP_ID = B.DOCTO_CP_ID) AND "                    \
+    "(B.TIPO_IMPTE = 'R') ) "                                                                      \
+    "INNER JOIN CONCEPTOS_CP C ON ( C.CONCEPTO_CP_ID = A.CONCEPTO_CP_ID ) "
 
 const QString kSqlPolFilasPago = QStringLiteral(
     "SELECT A.FOLIO,B.IMPORTE,A.CONCEPTO_CP_ID,C.TIPO_POLIZA,C.CUENTA_CONTABLE,C.CREAR_POLIZAS, "
-    "C.DESCRIPCION_POLIZA,C.NOMBRE,B.DSCTO_PPAG "
-    "FROM DOCTOS_CP A "
-    "INNER JOIN IMPORTES_DOCTOS_CP B ON ( (A.DOCTO_CP_ID = B.DOCTO_CP_ID) AND "
-    "(B.TIPO_IMPTE = 'R') ) "
-    "INNER JOIN CONCEPTOS_CP C ON ( C.CONCEPTO_CP_ID = A.CONCEPTO_CP_ID ) "
+    "C.DESCRIPCION_POLIZA,C.NOMBRE,B.DSCTO_PPAG " RQ_POL_FILAS_PAGO
     "WHERE A.DOCTO_CP_ID = :DOCTO_CP_ID "
     "AND B.IMPORTE > 0 "
     "ORDER BY B.IMPTE_DOCTO_CP_ID ");
 
+const QString kSqlPolFilasPagos = QStringLiteral(
+    "SELECT A.DOCTO_CP_ID, B.IMPORTE, C.CUENTA_CONTABLE, C.DESCRIPCION_POLIZA, C.NOMBRE " RQ_POL_FILAS_PAGO
+    "WHERE A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN AND A.NATURALEZA_CONCEPTO = 'R' "
+    "AND A.CANCELADO = 'N' AND B.IMPORTE > 0 "
+    "ORDER BY A.DOCTO_CP_ID, B.IMPTE_DOCTO_CP_ID ");
+
+#define RQ_POL_IMPUESTOS_PAGO                                                                      \
+    "FROM DOCTOS_CP A "                                                                            \
+    "INNER JOIN IMPORTES_DOCTOS_CP B ON ( (A.DOCTO_CP_ID = B.DOCTO_CP_ID) AND "                    \
+    "(B.TIPO_IMPTE = 'C') ) "                                                                      \
+    "LEFT JOIN IMPORTES_DOCTOS_CP_IMPTOS C ON ( C.IMPTE_DOCTO_CP_ID = B.IMPTE_DOCTO_CP_ID ) "      \
+    "LEFT JOIN IMPUESTOS D ON ( D.IMPUESTO_ID = C.IMPUESTO_ID ) "
+
 const QString kSqlPolImpuestosPago = QStringLiteral(
     "SELECT A.FOLIO,A.CONCEPTO_CP_ID,COALESCE(C.IMPORTE,0) IMPORTE,D.TIPO_IMPTO_ID,"
-    "D.CUENTA_EN_COMPRAS "
-    "FROM DOCTOS_CP A "
-    "INNER JOIN IMPORTES_DOCTOS_CP B ON ( (A.DOCTO_CP_ID = B.DOCTO_CP_ID) AND "
-    "(B.TIPO_IMPTE = 'C') ) "
-    "LEFT JOIN IMPORTES_DOCTOS_CP_IMPTOS C ON ( C.IMPTE_DOCTO_CP_ID = B.IMPTE_DOCTO_CP_ID ) "
-    "LEFT JOIN IMPUESTOS D ON ( D.IMPUESTO_ID = C.IMPUESTO_ID ) "
-    "WHERE A.DOCTO_CP_ID = :DOCTO_CP_ID "
+    "D.CUENTA_EN_COMPRAS " RQ_POL_IMPUESTOS_PAGO "WHERE A.DOCTO_CP_ID = :DOCTO_CP_ID "
     "AND (COALESCE(C.IMPORTE,0) > 0) "
     "ORDER BY B.IMPTE_DOCTO_CP_ID, C.IMPUESTO_ID ");
 
+const QString kSqlPolImpuestosPagos = QStringLiteral(
+    "SELECT A.DOCTO_CP_ID, COALESCE(C.IMPORTE,0) IMPORTE, D.TIPO_IMPTO_ID, D.CUENTA_EN_COMPRAS " RQ_POL_IMPUESTOS_PAGO
+    "WHERE A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN AND A.NATURALEZA_CONCEPTO = 'R' "
+    "AND A.CANCELADO = 'N' AND (COALESCE(C.IMPORTE,0) > 0) "
+    "ORDER BY A.DOCTO_CP_ID, B.IMPTE_DOCTO_CP_ID, C.IMPUESTO_ID ");
+
+#undef RQ_POL_FILAS_PAGO
+#undef RQ_POL_IMPUESTOS_PAGO
+
 // Cancelled movements are left out: they no longer move the budget, so journalising them
-// would book amounts the ledger does not hold.
+// would book amounts the ledger does not hold. A transfer's destination budget account comes
+// with its movement (a pair has at most one budget account, an account one row).
 const QString kSqlPolMovimientos = QStringLiteral(
     "SELECT A.CUENTA_CO_AFEC_ID, A.CUENTA_ID, A.CENTRO_COSTO_ID,"
     "A.CTA_POREJERCER, A.CTA_COMPROMETIDO, A.CTA_DEVENGADO,A.CTA_EJERCIDO,"
     "A.CTA_PAGADO, A.CTA_PRESMODIFICADO, A.CTA_PRESAPROBADO, D.MOVIMIENTO_ID,"
     "D.FECHA, D.IMPORTE_CUENTA_FTE, D.CENTRO_COSTO_FTE_ID,"
     "D.CUENTA_DEST_ID, D.CENTRO_COSTO_DEST_ID, D.IMPORTE_CUENTA_DEST,"
-    "E.CUENTA_PT CUENTA, F.NOMBRE MOVIMIENTO, F.CLAVE CLAVE_MOVTO "
+    "E.CUENTA_PT CUENTA, F.NOMBRE MOVIMIENTO, F.CLAVE CLAVE_MOVTO, "
+    "H.CUENTA_ID DEST_ENCONTRADA, G.CTA_POREJERCER DEST_POREJERCER, "
+    "G.CTA_PRESMODIFICADO DEST_PRESMODIFICADO, G.CENTRO_COSTO_ID DEST_CENTRO_COSTO_ID, "
+    "H.CUENTA_PT DEST_CUENTA "
     "FROM QZRQ_CUENTAS_CO_AFEC A "
     "INNER JOIN QZRQ_CENTROS_COSTOS B ON ( A.CENTRO_COSTO_ID = B.CENTRO_COSTO_ID )"
     "INNER JOIN QZRQ_FONDOS C ON ( B.FONDO_ID = C.FONDO_ID )"
@@ -349,28 +444,23 @@ const QString kSqlPolMovimientos = QStringLiteral(
     "(D.CENTRO_COSTO_FTE_ID=A.CENTRO_COSTO_ID) ) "
     "INNER JOIN CUENTAS_CO E ON ( A.CUENTA_ID = E.CUENTA_ID )"
     "INNER JOIN QZRQ_TIPOS_MOVTOS F ON ( F.TIPO_MOVTO_ID = D.TIPO_MOVTO_ID ) "
+    "LEFT JOIN QZRQ_CUENTAS_CO_AFEC G ON ( G.CUENTA_ID = D.CUENTA_DEST_ID "
+    "AND G.CENTRO_COSTO_ID = D.CENTRO_COSTO_DEST_ID ) "
+    "LEFT JOIN CUENTAS_CO H ON ( G.CUENTA_ID = H.CUENTA_ID ) "
     "WHERE D.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
     "AND (D.IMPORTE_CUENTA_FTE <> 0 OR D.IMPORTE_CUENTA_DEST <> 0) "
     "AND COALESCE(D.CANCELADO, 'N') <> 'S' "
     "ORDER BY D.FECHA, D.MOVIMIENTO_ID ");
 
-const QString kSqlPolCuentaDestino = QStringLiteral(
-    "SELECT A.CTA_POREJERCER, A.CTA_PRESMODIFICADO, A.CENTRO_COSTO_ID,"
-    "E.CUENTA_PT CUENTA "
-    "FROM QZRQ_CUENTAS_CO_AFEC A "
-    "INNER JOIN CUENTAS_CO E ON ( A.CUENTA_ID = E.CUENTA_ID ) "
-    "WHERE A.CUENTA_ID = :CUENTA_ID "
-    "AND A.CENTRO_COSTO_ID = :CENTRO_COSTOS_ID");
+const QString kSqlPolMonedaLocal =
+    QStringLiteral("SELECT A.CLAVE FROM CLAVES_CAT_SEC A "
+                   "INNER JOIN MONEDAS B ON ( A.ELEM_ID = B.MONEDA_ID ) "
+                   "WHERE B.ES_MONEDA_LOCAL = 'S' AND A.NOMBRE_TABLA = 'MONEDAS' ");
 
-const QString kSqlPolMonedaLocal = QStringLiteral(
-    "SELECT A.CLAVE FROM CLAVES_CAT_SEC A "
-    "INNER JOIN MONEDAS B ON ( A.ELEM_ID = B.MONEDA_ID ) "
-    "WHERE B.ES_MONEDA_LOCAL = 'S' AND A.NOMBRE_TABLA = 'MONEDAS' ");
-
-const QString kSqlPolBuscarCotizacion = QStringLiteral(
-    "SELECT A.DOCTO_RQ_ID,A.FOLIO "
-    "FROM QZRQ_DOCTOS_RQ A "
-    "WHERE A.FOLIO = :FOLIO AND A.TIPO_DOCTO = 'C' ");
+const QString kSqlPolBuscarCotizacion =
+    QStringLiteral("SELECT A.DOCTO_RQ_ID,A.FOLIO "
+                   "FROM QZRQ_DOCTOS_RQ A "
+                   "WHERE A.FOLIO = :FOLIO AND A.TIPO_DOCTO = 'C' ");
 
 const QString kSqlPolSeguimiento = QStringLiteral(
     "SELECT A.FOLIO FOLIO_COT, B.DOCTO_RQ_DET_ID DOCTO_ID, A.FOLIO, A.FECHA, "
@@ -416,6 +506,7 @@ const QString kSqlPolSeguimiento = QStringLiteral(
 #undef RQ_POL_RECEPCION_DESDE_ORDEN
 #undef RQ_POL_HASTA_ORDEN
 #undef RQ_POL_LINEAS_ORDEN
+#undef RQ_POL_LINEAS_ORDEN_TODAS
 
 const QString kMensajeProcesoCancela = QStringLiteral("Se cancela el proceso.");
 
@@ -554,9 +645,194 @@ DetencionPolizas::DetencionPolizas(const QString &mensaje)
     , m_mensaje(mensaje)
 {}
 
+// The rows of one document row, by the ids that lead their columns.
+struct ClaveFilasPol
+{
+    std::array<int, 5> ids{};
+    bool operator==(const ClaveFilasPol &otra) const { return ids == otra.ids; }
+};
+
+struct HashClavePol
+{
+    size_t operator()(const ClaveFilasPol &clave) const
+    {
+        size_t h = 0;
+        for (int id : clave.ids)
+            h = h * 1000003u ^ std::hash<int>()(id);
+        return h;
+    }
+};
+
+using IndiceFilasPol = std::unordered_map<ClaveFilasPol, std::vector<size_t>, HashClavePol>;
+
+namespace {
+
+// Where each key's rows are in `filas`; the key is the first `columnas` columns (the rest of
+// the key 0). A key's rows keep the order they came in, or go by column `orden` when it is
+// given (rows with equal values keeping theirs).
+IndiceFilasPol indexarPol(const std::vector<Row> &filas, int columnas, int orden = -1)
+{
+    IndiceFilasPol indice;
+    for (size_t i = 0; i < filas.size(); ++i) {
+        ClaveFilasPol clave;
+        for (int c = 0; c < columnas; ++c)
+            clave.ids[static_cast<size_t>(c)] = enteroPol(filas[i].at(c));
+        indice[clave].push_back(i);
+    }
+    if (orden >= 0)
+        for (auto &[clave, posiciones] : indice)
+            std::stable_sort(posiciones.begin(), posiciones.end(), [&](size_t a, size_t b) {
+                return enteroPol(filas[a].at(orden)) < enteroPol(filas[b].at(orden));
+            });
+    return indice;
+}
+
+const std::vector<size_t> &filasDePol(const IndiceFilasPol &indice, const ClaveFilasPol &clave)
+{
+    static const std::vector<size_t> ninguna;
+    const auto encontrada = indice.find(clave);
+    return encontrada == indice.end() ? ninguna : encontrada->second;
+}
+
+} // namespace
+
+struct PolizasContables::Indices
+{
+    std::array<IndiceFilasPol, 5> lineas;
+    IndiceFilasPol fiscalesPorOrden;
+    IndiceFilasPol fiscalesPorRecepcion;
+};
+
+LecturaPolizas LeerPolizas(Transaction &transaction, const QDate &inicio, const QDate &fin,
+                           bool conDevengado, bool fiscales, bool pagosFiscales,
+                           const AvancePolizas &avance)
+{
+    static const QString *const documentos[] = {&kSqlPolDocComprometido, &kSqlPolDocDevengado,
+                                                &kSqlPolDocRecepcion, &kSqlPolDocCompra,
+                                                &kSqlPolDocPago};
+    static const QString *const lineas[] = {&kSqlPolLinComprometido, &kSqlPolLinDevengado,
+                                            &kSqlPolLinRecepcion, &kSqlPolLinCompra,
+                                            &kSqlPolLinPago};
+    LecturaPolizas lectura;
+    QList<QPair<const QString *, std::vector<Row> *>> consultas;
+    for (size_t etapa = 0; etapa < 5; ++etapa) {
+        if (etapa == static_cast<size_t>(Etapa::Devengado) && !conDevengado)
+            continue;
+        consultas.append({documentos[etapa], &lectura.documentos[etapa]});
+        consultas.append({lineas[etapa], &lectura.lineas[etapa]});
+    }
+    consultas.append({&kSqlPolAutorizaciones, &lectura.autorizaciones});
+    consultas.append({&kSqlPolCentros, &lectura.centros});
+    consultas.append({&kSqlPolTotalesRango, &lectura.totales});
+    if (fiscales) {
+        consultas.append({&kSqlPolFiscalPorOrden, &lectura.fiscalesPorOrden});
+        consultas.append({&kSqlPolFiscalPorRecepcion, &lectura.fiscalesPorRecepcion});
+        consultas.append({&kSqlPolImpuestosCompras, &lectura.impuestosCompra});
+        if (pagosFiscales) {
+            consultas.append({&kSqlPolFilasPagos, &lectura.filasPago});
+            consultas.append({&kSqlPolImpuestosPagos, &lectura.impuestosPago});
+        }
+    }
+    const QString paso = QStringLiteral("Lectura de documentos");
+    int hecho = 0;
+    for (const auto &[sql, destino] : consultas) {
+        Query q(transaction, *sql);
+        for (const QString &parametro : q.parameterNames())
+            q.bind(parametro, parametro == QStringLiteral("FECHA_INI") ? inicio : fin);
+        *destino = q.execute().fetchAll();
+        ++hecho;
+        if (avance && !avance(paso, hecho, static_cast<int>(consultas.size())))
+            throw DetencionPolizas(QString());
+    }
+    return lectura;
+}
+
+std::vector<Row> LeerMovimientos(Transaction &transaction, const QDate &inicio, const QDate &fin)
+{
+    Query q(transaction, kSqlPolMovimientos);
+    q.bind(QStringLiteral("FECHA_INI"), inicio);
+    q.bind(QStringLiteral("FECHA_FIN"), fin);
+    return q.execute().fetchAll();
+}
+
 PolizasContables::PolizasContables(Transaction &transaction)
     : m_tr(transaction)
+    , m_indices(std::make_unique<Indices>())
 {}
+
+PolizasContables::~PolizasContables() = default;
+
+void PolizasContables::CargarCentros(const std::vector<Row> &filas)
+{
+    m_deptos.clear();
+    for (const Row &fila : filas)
+        m_deptos.insert(enteroPol(fila.at(0)), textoPol(fila.at(1)));
+    m_centrosCargados = true;
+}
+
+void PolizasContables::LeerCentros()
+{
+    Query q(m_tr, kSqlPolCentros);
+    CargarCentros(q.execute().fetchAll());
+}
+
+void PolizasContables::CargarTotales(const std::vector<Row> &filas)
+{
+    for (const Row &fila : filas)
+        m_totales.insert(enteroPol(fila.at(0)),
+                         Totales{decimalPol(fila.at(1)), decimalPol(fila.at(2))});
+}
+
+void PolizasContables::CargarAutorizaciones(const std::vector<Row> &filas)
+{
+    for (const Row &fila : filas) {
+        const int detalles = enteroPol(fila.at(1));
+        // A request without any authorised line has not passed the budget control either.
+        m_autorizadas.insert(enteroPol(fila.at(0)),
+                             detalles > 0 && detalles == enteroPol(fila.at(2)));
+    }
+}
+
+namespace {
+
+// The rows of `filas` grouped by their first column into `destino`; every id of `ids` gets
+// its (maybe empty) list, so it is not read again on its own.
+void agruparPol(QHash<int, std::vector<Row>> &destino, const std::vector<Row> &filas,
+                const QList<int> &ids)
+{
+    for (int id : ids)
+        destino[id];
+    for (const Row &fila : filas)
+        destino[enteroPol(fila.at(0))].push_back(fila);
+}
+
+} // namespace
+
+void PolizasContables::CargarImpuestosCompra(const std::vector<Row> &filas,
+                                             const QList<int> &compras)
+{
+    agruparPol(m_impuestosCompra, filas, compras);
+}
+
+void PolizasContables::CargarPagos(const std::vector<Row> &filas, const std::vector<Row> &impuestos,
+                                   const QList<int> &pagos)
+{
+    agruparPol(m_filasPago, filas, pagos);
+    agruparPol(m_impuestosPago, impuestos, pagos);
+}
+
+const std::vector<Row> &PolizasContables::FilasPorClave(QHash<int, std::vector<Row>> &cache,
+                                                        int clave, const QString &sql,
+                                                        const QString &parametro)
+{
+    auto encontrada = cache.find(clave);
+    if (encontrada == cache.end()) {
+        Query q(m_tr, sql);
+        q.bind(parametro, clave);
+        encontrada = cache.insert(clave, q.execute().fetchAll());
+    }
+    return encontrada.value();
+}
 
 void PolizasContables::LimpiarPolizas()
 {
@@ -566,21 +842,39 @@ void PolizasContables::LimpiarPolizas()
     mMovto1.clear();
     mMovimientos.clear();
     m_encabezadoPendiente.clear();
+    m_documentoPendiente.clear();
+    m_escritas.clear();
     m_autorizadas.clear();
     m_deptos.clear();
+    m_centrosCargados = false;
     m_totales.clear();
     m_cuentasCompras.clear();
+    m_cuentasCxp.clear();
+    m_preferenciaCxp.reset();
+    m_preciosConImpuesto.clear();
+    m_impuestosCompra.clear();
+    m_filasPago.clear();
+    m_impuestosPago.clear();
+    m_lectura = {};
+    *m_indices = {};
     Contador = 0;
     ContadorMovimientos = 0;
 }
 
 Decimal PolizasContables::PrecioConImpuesto(int articuloId, const Decimal &importe)
 {
+    // The same article and amount come back on every stage of a document.
+    const QString clave = QString::number(articuloId) + u'/' + importe.toString();
+    const auto guardado = m_preciosConImpuesto.constFind(clave);
+    if (guardado != m_preciosConImpuesto.constEnd())
+        return guardado.value();
     Query q(m_tr, kSqlPolPrecioConImpuesto);
     q.bind(QStringLiteral("ARTICULO_ID"), articuloId);
     q.bind(QStringLiteral("IMPORTE"), importe);
     q.execute();
-    return q.eof() ? Decimal() : decimalPol(q.field(QStringLiteral("PRECIO")));
+    const Decimal precio = q.eof() ? Decimal() : decimalPol(q.field(QStringLiteral("PRECIO")));
+    m_preciosConImpuesto.insert(clave, precio);
+    return precio;
 }
 
 QString PolizasContables::ClaveDeptoCentroCosto(int centroCostoId)
@@ -589,6 +883,8 @@ QString PolizasContables::ClaveDeptoCentroCosto(int centroCostoId)
     const auto encontrado = m_deptos.constFind(centroCostoId);
     if (encontrado != m_deptos.constEnd())
         return encontrado.value();
+    if (m_centrosCargados)
+        return {};
     Query q(m_tr, kSqlPolDeptoCentro);
     q.bind(QStringLiteral("CENTRO_COSTO_ID"), centroCostoId);
     q.execute();
@@ -597,27 +893,48 @@ QString PolizasContables::ClaveDeptoCentroCosto(int centroCostoId)
     return clave;
 }
 
-void PolizasContables::AbrirPoliza(const QString &encabezado)
+void PolizasContables::AbrirPoliza(const QString &encabezado, const QString &documento)
 {
     m_encabezadoPendiente = encabezado;
+    m_documentoPendiente = documento;
 }
 
-void PolizasContables::EscribirDetalle(int buffer, const QString &linea)
+void PolizasContables::EscribirDetalle(int buffer, const QString &cuenta, const QString &depto,
+                                       const QString &lado, const Decimal &importe,
+                                       const QString &referencia, const QString &referencias)
 {
     QStringList &destino = mPresup.at(static_cast<size_t>(buffer));
     if (!m_encabezadoPendiente.isEmpty()) {
         destino << m_encabezadoPendiente;
         m_encabezadoPendiente.clear();
         ++Contador;
+        m_escritas.append({m_documentoPendiente, Decimal(), Decimal()});
     }
-    destino << linea;
+    // The sums are of the amounts as the file carries them.
+    const Decimal escrito = importe.rounded(2);
+    destino << LineaDetalle(cuenta, depto, lado, FormatoImporte(escrito), referencia, referencias);
+    if (!m_escritas.isEmpty()) {
+        PolizaDescuadrada &poliza = m_escritas.last();
+        if (lado == kCargo)
+            poliza.cargos = poliza.cargos + escrito;
+        else
+            poliza.abonos = poliza.abonos + escrito;
+    }
+}
+
+QList<PolizaDescuadrada> PolizasContables::Descuadradas() const
+{
+    QList<PolizaDescuadrada> descuadradas;
+    for (const PolizaDescuadrada &poliza : m_escritas)
+        if (poliza.cargos != poliza.abonos)
+            descuadradas << poliza;
+    return descuadradas;
 }
 
 void PolizasContables::EscribirFiscal(int buffer, const QString &cuenta, const QString &lado,
                                       const Decimal &importe, const QString &concepto)
 {
-    EscribirDetalle(buffer, LineaDetalle(cuenta, DeptoActual, lado, FormatoImporte(importe),
-                                         FolioActual, concepto));
+    EscribirDetalle(buffer, cuenta, DeptoActual, lado, importe, FolioActual, concepto);
 }
 
 void PolizasContables::LeerConfiguracion()
@@ -663,36 +980,32 @@ void PolizasContables::VerificarAutorizacion(int cotizacionId)
 void PolizasContables::AgregarLineasEtapa(Etapa etapa, const Decimal &participacion,
                                           const IdsDocumento &ids)
 {
-    Query q(m_tr, ConsultaLineasEtapa(etapa));
-    for (const QString &p : q.parameterNames()) {
-        if (p == QStringLiteral("DOCTO_RQ_ID"))
-            q.bind(p, ids.cotizacionId);
-        else if (p == QStringLiteral("ORDEN_COMPRA_ID"))
-            q.bind(p, ids.ordenId);
-        else if (p == QStringLiteral("RECEPCION_MERCANCIA_ID"))
-            q.bind(p, ids.recepcionId);
-        else if (p == QStringLiteral("COMPRA_ID"))
-            q.bind(p, ids.compraId);
-        else if (p == QStringLiteral("CREDITO_ID"))
-            q.bind(p, ids.pagoId);
-    }
-    for (const Row &fila : q.execute().fetchAll()) {
+    // The ids that lead the stage's amount rows (ColumnaLinea).
+    ClaveFilasPol clave;
+    clave.ids[ColCotizacion] = ids.cotizacionId;
+    if (etapa != Etapa::Comprometido)
+        clave.ids[ColOrden] = ids.ordenId;
+    if (etapa == Etapa::EjercidoRecepcion)
+        clave.ids[ColRecepcion] = ids.recepcionId;
+    if (etapa == Etapa::EjercidoCompra || etapa == Etapa::Pagado)
+        clave.ids[ColCompra] = ids.compraId;
+    if (etapa == Etapa::Pagado)
+        clave.ids[ColPago] = ids.pagoId;
+    const size_t indice = static_cast<size_t>(etapa);
+    const std::vector<Row> &filas = m_lectura.lineas[indice];
+    for (size_t i : filasDePol(m_indices->lineas[indice], clave)) {
+        const Row &fila = filas[i];
         LineaEtapa linea;
-        linea.cuentaId = enteroPol(fila[QStringLiteral("CUENTA_ID")]);
-        linea.cuentaCargo = textoPol(fila[QStringLiteral("CUENTA_C")]);
-        linea.cuentaAbono = textoPol(fila[QStringLiteral("CUENTA_A")]);
-        linea.centroCostoId = enteroPol(fila[QStringLiteral("CENTRO_COSTO_ID")]);
-        linea.articuloId = enteroPol(fila[QStringLiteral("ARTICULO_ID")]);
-        linea.base = decimalPol(fila[etapa == Etapa::Pagado ? QStringLiteral("IMPORTE_CM")
-                                                            : QStringLiteral("IMPORTE")]);
-        if (etapa != Etapa::Comprometido)
-            linea.folioOrden = folioPol(fila[QStringLiteral("FOLIO_O")]);
-        if (etapa != Etapa::Comprometido && etapa != Etapa::Devengado)
-            linea.folioRecepcion = folioPol(fila[QStringLiteral("FOLIO_R")]);
-        if (etapa == Etapa::EjercidoCompra || etapa == Etapa::Pagado)
-            linea.folioCompra = folioPol(fila[QStringLiteral("FOLIO_C")]);
-        if (etapa == Etapa::Pagado)
-            linea.folioPago = folioPol(fila[QStringLiteral("FOLIO_CR")]);
+        linea.cuentaId = enteroPol(fila.at(ColCuentaId));
+        linea.cuentaCargo = textoPol(fila.at(ColCuentaCargo));
+        linea.cuentaAbono = textoPol(fila.at(ColCuentaAbono));
+        linea.centroCostoId = enteroPol(fila.at(ColCentroCosto));
+        linea.articuloId = enteroPol(fila.at(ColArticulo));
+        linea.base = decimalPol(fila.at(ColImporte));
+        linea.folioOrden = folioPol(fila.at(ColFolioOrden));
+        linea.folioRecepcion = folioPol(fila.at(ColFolioRecepcion));
+        linea.folioCompra = folioPol(fila.at(ColFolioCompra));
+        linea.folioPago = folioPol(fila.at(ColFolioPago));
         EscribirLineaEtapa(etapa, participacion, linea);
     }
 }
@@ -751,11 +1064,8 @@ void PolizasContables::EscribirLineaEtapa(Etapa etapa, const Decimal &participac
             referencias.clear();
     }
     const int buffer = BufferEtapa(etapa);
-    const QString texto = FormatoImporte(redondeado);
-    EscribirDetalle(
-        buffer, LineaDetalle(cuentaCargo, DeptoActual, kCargo, texto, FolioActual, referencias));
-    EscribirDetalle(
-        buffer, LineaDetalle(cuentaAbono, DeptoActual, kAbono, texto, FolioActual, referencias));
+    EscribirDetalle(buffer, cuentaCargo, DeptoActual, kCargo, redondeado, FolioActual, referencias);
+    EscribirDetalle(buffer, cuentaAbono, DeptoActual, kAbono, redondeado, FolioActual, referencias);
 }
 
 Decimal PolizasContables::ParticipacionPago(int compraId, const Decimal &importe)
@@ -801,14 +1111,20 @@ QString PolizasContables::CuentaCompras(const Value &articuloId, const Value &al
 
 QString PolizasContables::CuentaPorPagar(int proveedorId)
 {
-    Query pref(m_tr, kSqlPolPreferenciaCxp);
-    pref.execute();
-    const Value preferencia = pref.eof() ? Value() : pref.field(0);
+    // Read once per run: the company's preference, and each supplier's account.
+    if (!m_preferenciaCxp) {
+        Query pref(m_tr, kSqlPolPreferenciaCxp);
+        pref.execute();
+        m_preferenciaCxp = pref.eof() ? Value() : pref.field(0);
+    }
     QString cuenta;
-    {
+    const auto guardada = m_cuentasCxp.constFind(proveedorId);
+    if (guardada != m_cuentasCxp.constEnd()) {
+        cuenta = guardada.value();
+    } else {
         Query q(m_tr, kSqlPolCuentaCxp);
         q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId);
-        q.bind(QStringLiteral("PREFER_EMP"), preferencia);
+        q.bind(QStringLiteral("PREFER_EMP"), *m_preferenciaCxp);
         try {
             q.execute();
         } catch (const DbError &e) {
@@ -824,6 +1140,7 @@ QString PolizasContables::CuentaPorPagar(int proveedorId)
                 QStringLiteral("Error al obtener la Cuenta de cuentas por cobrar.\r") + detalle);
         }
         cuenta = q.eof() ? QString() : textoPol(q.field(QStringLiteral("CUENTA")));
+        m_cuentasCxp.insert(proveedorId, cuenta);
     }
     if (cuenta.isEmpty())
         throw DetencionPolizas(QStringLiteral("No se ha asignado cuenta en preferencias del "
@@ -853,14 +1170,15 @@ void PolizasContables::AgregarLineasFiscalesCompra(int proveedorId, int compraId
     QString concepto;
     for (const OrigenCompra &origen : origenes) {
         FolioActual = origen.folioCotizacion;
-        Query q(m_tr, origen.recepcionId > 0 ? kSqlPolFiscalPorRecepcion : kSqlPolFiscalPorOrden);
-        q.bind(QStringLiteral("ORDEN_COMPRA_ID"), origen.ordenId);
-        q.bind(QStringLiteral("DOCTO_RQ_ID"), origen.cotizacionId);
-        q.bind(QStringLiteral("COMPRA_ID"), compraId);
-        if (origen.recepcionId > 0)
-            q.bind(QStringLiteral("RECEPCION_MERCANCIA_ID"), origen.recepcionId);
-        for (const Row &fila : q.execute().fetchAll())
-            EscribirLineaCompraFiscal(fila, concepto);
+        const bool porRecepcion = origen.recepcionId > 0;
+        const ClaveFilasPol clave{{origen.cotizacionId, origen.ordenId,
+                                   porRecepcion ? origen.recepcionId : 0, compraId, 0}};
+        const std::vector<Row> &filas =
+            porRecepcion ? m_lectura.fiscalesPorRecepcion : m_lectura.fiscalesPorOrden;
+        for (size_t i : filasDePol(porRecepcion ? m_indices->fiscalesPorRecepcion
+                                                : m_indices->fiscalesPorOrden,
+                                   clave))
+            EscribirLineaCompraFiscal(filas[i], concepto);
     }
     CerrarCompraFiscal(compraId, totales, cuentaCxp, concepto);
 }
@@ -894,9 +1212,8 @@ void PolizasContables::CerrarCompraFiscal(int compraId, const Totales &totales,
                                           const QString &cuentaCxp, const QString &concepto)
 {
     const int buffer = BufferEtapa(Etapa::EjercidoCompra);
-    Query impuestos(m_tr, kSqlPolImpuestosCompra);
-    impuestos.bind(QStringLiteral("DOCTO_CM_ID"), compraId);
-    for (const Row &fila : impuestos.execute().fetchAll()) {
+    for (const Row &fila : FilasPorClave(m_impuestosCompra, compraId, kSqlPolImpuestosCompra,
+                                         QStringLiteral("DOCTO_CM_ID"))) {
         if (totales.impuestos <= Decimal())
             continue;
         const QString cuentaImpuesto = cuentaImpuestoPol(fila, FolioActual, QStringLiteral("C"));
@@ -913,9 +1230,8 @@ void PolizasContables::AgregarLineasFiscalesPago(int proveedorId, int compraId, 
     const QString cuentaCxp = CuentaPorPagar(proveedorId);
     const int buffer = BufferEtapa(Etapa::Pagado);
     QString concepto;
-    Query pagos(m_tr, kSqlPolFilasPago);
-    pagos.bind(QStringLiteral("DOCTO_CP_ID"), pagoId);
-    for (const Row &fila : pagos.execute().fetchAll()) {
+    for (const Row &fila :
+         FilasPorClave(m_filasPago, pagoId, kSqlPolFilasPago, QStringLiteral("DOCTO_CP_ID"))) {
         concepto = textoPol(fila[QStringLiteral("DESCRIPCION_POLIZA")]);
         const Decimal importe = decimalPol(fila[QStringLiteral("IMPORTE")]);
         EscribirFiscal(buffer, cuentaCxp, kCargo, importe, concepto);
@@ -927,9 +1243,8 @@ void PolizasContables::AgregarLineasFiscalesPago(int proveedorId, int compraId, 
                                                   "información contable."));
         EscribirFiscal(buffer, cuentaConcepto, kAbono, importe, concepto);
     }
-    Query impuestos(m_tr, kSqlPolImpuestosPago);
-    impuestos.bind(QStringLiteral("DOCTO_CP_ID"), pagoId);
-    for (const Row &fila : impuestos.execute().fetchAll()) {
+    for (const Row &fila : FilasPorClave(m_impuestosPago, pagoId, kSqlPolImpuestosPago,
+                                         QStringLiteral("DOCTO_CP_ID"))) {
         if (totales.impuestos <= Decimal())
             continue;
         const QString cuentaImpuesto = cuentaImpuestoPol(fila, FolioActual, QStringLiteral("CP"));
@@ -951,32 +1266,46 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
 {
     Contador = 0;
     LeerConfiguracion();
+    // Everything the entries take is read first, a few statements over the range.
+    m_lectura = LeerPolizas(m_tr, inicio, fin, CambiarMomentos.isEmpty(), PolizasFiscales,
+                            PolizasFiscales && IntegracionBancos, avance);
+    for (size_t etapa = 0; etapa < m_lectura.lineas.size(); ++etapa)
+        m_indices->lineas[etapa] = indexarPol(m_lectura.lineas[etapa], 5, ColOrdenLinea);
+    m_indices->fiscalesPorOrden = indexarPol(m_lectura.fiscalesPorOrden, 4);
+    m_indices->fiscalesPorRecepcion = indexarPol(m_lectura.fiscalesPorRecepcion, 4);
+    CargarAutorizaciones(m_lectura.autorizaciones);
+    CargarCentros(m_lectura.centros);
+    CargarTotales(m_lectura.totales);
+    {
+        QList<int> compras;
+        for (const Row &fila : m_lectura.documentos[static_cast<size_t>(Etapa::EjercidoCompra)])
+            compras << enteroPol(fila[QStringLiteral("COMPRA_ID")]);
+        CargarImpuestosCompra(m_lectura.impuestosCompra, PolizasFiscales ? compras : QList<int>());
+        QList<int> pagos;
+        if (PolizasFiscales && IntegracionBancos)
+            for (const Row &fila : m_lectura.documentos[static_cast<size_t>(Etapa::Pagado)])
+                pagos << enteroPol(fila[QStringLiteral("CREDITO_ID")]);
+        CargarPagos(m_lectura.filasPago, m_lectura.impuestosPago, pagos);
+    }
     struct PasoEtapa
     {
         Etapa etapa;
-        const QString *consulta;
         const char *clave;       // key folio
         const char *fecha;       // header date
         const char *descripcion; // header description
         const char *nombre;      // progress text
     };
     const PasoEtapa pasos[] = {
-        {Etapa::Comprometido, &kSqlPolDocComprometido, "FOLIO_SC", "FECHA_SC", "DESC_SC",
-         "Comprometido"},
-        {Etapa::Devengado, &kSqlPolDocDevengado, "FOLIO_OC", "FECHA_OC", "DESC_OC", "Devengado"},
-        {Etapa::EjercidoRecepcion, &kSqlPolDocRecepcion, "FOLIO_R", "FECHA_R", "DESC_R",
-         "Ejercido (recepciones)"},
-        {Etapa::EjercidoCompra, &kSqlPolDocCompra, "FOLIO_C", "FECHA_C", "DESC_C",
-         "Ejercido (compras)"},
-        {Etapa::Pagado, &kSqlPolDocPago, "FOLIO_CR", "FECHA_CR", "DESC_CR", "Pagado"},
+        {Etapa::Comprometido, "FOLIO_SC", "FECHA_SC", "DESC_SC", "Comprometido"},
+        {Etapa::Devengado, "FOLIO_OC", "FECHA_OC", "DESC_OC", "Devengado"},
+        {Etapa::EjercidoRecepcion, "FOLIO_R", "FECHA_R", "DESC_R", "Ejercido (recepciones)"},
+        {Etapa::EjercidoCompra, "FOLIO_C", "FECHA_C", "DESC_C", "Ejercido (compras)"},
+        {Etapa::Pagado, "FOLIO_CR", "FECHA_CR", "DESC_CR", "Pagado"},
     };
     for (const PasoEtapa &paso : pasos) {
         if (paso.etapa == Etapa::Devengado && !CambiarMomentos.isEmpty())
             continue;
-        Query documentos(m_tr, *paso.consulta);
-        documentos.bind(QStringLiteral("FECHA_INI"), inicio);
-        documentos.bind(QStringLiteral("FECHA_FIN"), fin);
-        const std::vector<Row> filas = documentos.execute().fetchAll();
+        const std::vector<Row> &filas = m_lectura.documentos[static_cast<size_t>(paso.etapa)];
         const QString nombre = QString::fromUtf8(paso.nombre);
 
         // The rows of one key folio form one entry; a purchase's or a payment's fiscal entry
@@ -1001,10 +1330,11 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
                             continue;
                         if (!primera)
                             primera = f;
-                        const OrigenCompra origen{enteroPol((*f)[QStringLiteral("DOCTO_RQ_ID")]),
-                                                  folioPol((*f)[QStringLiteral("FOLIO_SC")]),
-                                                  enteroPol((*f)[QStringLiteral("ORDEN_COMPRA_ID")]),
-                                                  enteroPol((*f)[QStringLiteral("RECEPCION_ID")])};
+                        const OrigenCompra origen{
+                            enteroPol((*f)[QStringLiteral("DOCTO_RQ_ID")]),
+                            folioPol((*f)[QStringLiteral("FOLIO_SC")]),
+                            enteroPol((*f)[QStringLiteral("ORDEN_COMPRA_ID")]),
+                            enteroPol((*f)[QStringLiteral("RECEPCION_ID")])};
                         bool repetido = false;
                         for (const OrigenCompra &o : origenes)
                             repetido = repetido || (o.cotizacionId == origen.cotizacionId &&
@@ -1013,12 +1343,15 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
                         if (!repetido)
                             origenes << origen;
                     }
+                    const QString folioCompra = folioPol((*primera)[QStringLiteral("FOLIO_C")]);
                     AbrirPoliza(LineaEncabezado(
-                        TipoPoliza, (*primera)[QStringLiteral("FECHA_C")].asDate(), ClaveMoneda,
-                        TextoSinSaltos(textoPol((*primera)[QStringLiteral("DESC_C")])) +
-                            QStringLiteral(" CM: ") + folioPol((*primera)[QStringLiteral("FOLIO_C")])));
-                    AgregarLineasFiscalesCompra(enteroPol((*primera)[QStringLiteral("PROVEEDOR_ID")]),
-                                                compra, origenes);
+                                    TipoPoliza, (*primera)[QStringLiteral("FECHA_C")].asDate(),
+                                    ClaveMoneda,
+                                    TextoSinSaltos(textoPol((*primera)[QStringLiteral("DESC_C")])) +
+                                        QStringLiteral(" CM: ") + folioCompra),
+                                DocumentoPoliza(QStringLiteral("Compra"), folioCompra, true));
+                    AgregarLineasFiscalesCompra(
+                        enteroPol((*primera)[QStringLiteral("PROVEEDOR_ID")]), compra, origenes);
                     AbrirPoliza({});
                 }
             } else if (paso.etapa == Etapa::Pagado && IntegracionBancos) {
@@ -1029,11 +1362,14 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
                         continue;
                     pagos << pago;
                     FolioActual = folioPol((*f)[QStringLiteral("FOLIO_SC")]);
-                    AbrirPoliza(LineaEncabezado(
-                        QStringLiteral("E"), (*f)[QStringLiteral("FECHA_CR")].asDate(), ClaveMoneda,
-                        QStringLiteral("SC: ") + FolioActual + QStringLiteral(" CR: ") +
-                            folioPol((*f)[QStringLiteral("FOLIO_CR")]) + u' ' +
-                            textoPol((*f)[QStringLiteral("DESCRIPCION_POLIZA")])));
+                    const QString folioPago = folioPol((*f)[QStringLiteral("FOLIO_CR")]);
+                    AbrirPoliza(
+                        LineaEncabezado(QStringLiteral("E"),
+                                        (*f)[QStringLiteral("FECHA_CR")].asDate(), ClaveMoneda,
+                                        QStringLiteral("SC: ") + FolioActual +
+                                            QStringLiteral(" CR: ") + folioPago + u' ' +
+                                            textoPol((*f)[QStringLiteral("DESCRIPCION_POLIZA")])),
+                        DocumentoPoliza(QStringLiteral("Pago"), folioPago, true));
                     AgregarLineasFiscalesPago(enteroPol((*f)[QStringLiteral("PROVEEDOR_ID")]),
                                               enteroPol((*f)[QStringLiteral("COMPRA_ID")]), pago);
                     AbrirPoliza({});
@@ -1067,10 +1403,12 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
                 grupo.clear();
                 llamadas.clear();
                 hayGrupo = true;
-                AbrirPoliza(LineaEncabezado(
-                    TipoPoliza, fila[QString::fromLatin1(paso.fecha)].asDate(), ClaveMoneda,
-                    QStringLiteral("SC: ") + folioFila + u' ' +
-                        TextoSinSaltos(textoPol(fila[QString::fromLatin1(paso.descripcion)]))));
+                AbrirPoliza(
+                    LineaEncabezado(
+                        TipoPoliza, fila[QString::fromLatin1(paso.fecha)].asDate(), ClaveMoneda,
+                        QStringLiteral("SC: ") + folioFila + u' ' +
+                            TextoSinSaltos(textoPol(fila[QString::fromLatin1(paso.descripcion)]))),
+                    DocumentoEtapa(paso.etapa, clave));
             }
             grupo << &fila;
             // Closing the previous group's fiscal entries moved the current folio.
@@ -1082,15 +1420,14 @@ void PolizasContables::GenerarPolizasPresupuesto(const QDate &inicio, const QDat
                     : Decimal();
             // The purchase and payment line queries do not look at the receipt: a purchase
             // reached through two receipts of one order is booked once.
-            const QString llamada = QStringLiteral("%1/%2/%3/%4/%5")
-                                        .arg(ids.cotizacionId)
-                                        .arg(ids.ordenId)
-                                        .arg(paso.etapa == Etapa::EjercidoRecepcion
-                                                 ? ids.recepcionId
-                                                 : 0)
-                                        .arg(ids.compraId)
-                                        .arg(ids.pagoId) +
-                                    u'/' + participacion.toString();
+            const QString llamada =
+                QStringLiteral("%1/%2/%3/%4/%5")
+                    .arg(ids.cotizacionId)
+                    .arg(ids.ordenId)
+                    .arg(paso.etapa == Etapa::EjercidoRecepcion ? ids.recepcionId : 0)
+                    .arg(ids.compraId)
+                    .arg(ids.pagoId) +
+                u'/' + participacion.toString();
             if (!llamadas.contains(llamada)) {
                 llamadas.insert(llamada);
                 AgregarLineasEtapa(paso.etapa, participacion, ids);
@@ -1135,10 +1472,9 @@ void PolizasContables::GenerarPolizaMovimientos(const QDate &inicio, const QDate
         return DetencionPolizas(QStringLiteral("La cuenta ") + cuenta +
                                 QStringLiteral(" no está configurada correctamente "));
     };
-    Query q(m_tr, kSqlPolMovimientos);
-    q.bind(QStringLiteral("FECHA_INI"), inicio);
-    q.bind(QStringLiteral("FECHA_FIN"), fin);
-    for (const Row &fila : q.execute().fetchAll()) {
+    if (!m_centrosCargados)
+        LeerCentros();
+    for (const Row &fila : LeerMovimientos(m_tr, inicio, fin)) {
         ++ContadorMovimientos;
         const QString clave = textoPol(fila[QStringLiteral("CLAVE_MOVTO")]).trimmed();
         const QDate fecha = fila[QStringLiteral("FECHA")].asDate();
@@ -1166,32 +1502,25 @@ void PolizasContables::GenerarPolizaMovimientos(const QDate &inicio, const QDate
         } else if (clave == QStringLiteral("TA") || clave == QStringLiteral("TD")) {
             // A transfer is stored with opposite signs on its two sides; the file carries
             // the amount moved.
-            const Decimal importe =
-                (clave == QStringLiteral("TA")
-                     ? origen
-                     : decimalPol(fila[QStringLiteral("IMPORTE_CUENTA_DEST")]))
-                    .abs();
+            const Decimal importe = (clave == QStringLiteral("TA")
+                                         ? origen
+                                         : decimalPol(fila[QStringLiteral("IMPORTE_CUENTA_DEST")]))
+                                        .abs();
             if (porEjercer.isEmpty() || modificado.isEmpty())
                 throw sinCuenta(cuenta);
             const QString depto =
                 ClaveDeptoCentroCosto(enteroPol(fila[QStringLiteral("CENTRO_COSTO_ID")]));
             linea(modificado, depto, kCargo, importe, fecha);
             linea(porEjercer, depto, kAbono, importe, fecha);
-            Query destino(m_tr, kSqlPolCuentaDestino);
-            destino.bind(QStringLiteral("CUENTA_ID"), fila[QStringLiteral("CUENTA_DEST_ID")]);
-            destino.bind(QStringLiteral("CENTRO_COSTOS_ID"),
-                         fila[QStringLiteral("CENTRO_COSTO_DEST_ID")]);
-            destino.execute();
-            const QString destPorEjercer =
-                destino.eof() ? QString() : textoPol(destino.field(QStringLiteral("CTA_POREJERCER")));
-            const QString destModificado =
-                destino.eof() ? QString()
-                              : textoPol(destino.field(QStringLiteral("CTA_PRESMODIFICADO")));
-            if (destPorEjercer.isEmpty() || destModificado.isEmpty())
-                throw sinCuenta(destino.eof() ? QString()
-                                              : textoPol(destino.field(QStringLiteral("CUENTA"))));
+            // The destination's budget account, with its host account.
+            const QString destPorEjercer = textoPol(fila[QStringLiteral("DEST_POREJERCER")]);
+            const QString destModificado = textoPol(fila[QStringLiteral("DEST_PRESMODIFICADO")]);
+            const bool hayDestino = !fila[QStringLiteral("DEST_ENCONTRADA")].isNull();
+            if (!hayDestino || destPorEjercer.isEmpty() || destModificado.isEmpty())
+                throw sinCuenta(hayDestino ? textoPol(fila[QStringLiteral("DEST_CUENTA")])
+                                           : QString());
             const QString deptoDestino =
-                ClaveDeptoCentroCosto(enteroPol(destino.field(QStringLiteral("CENTRO_COSTO_ID"))));
+                ClaveDeptoCentroCosto(enteroPol(fila[QStringLiteral("DEST_CENTRO_COSTO_ID")]));
             linea(destPorEjercer, deptoDestino, kCargo, importe, fecha);
             linea(destModificado, deptoDestino, kAbono, importe, fecha);
         }
@@ -1199,49 +1528,79 @@ void PolizasContables::GenerarPolizaMovimientos(const QDate &inicio, const QDate
     mMovimientos = mMovto1;
 }
 
-QString ConsultaDocumentosEtapa(Etapa etapa)
-{
-    static const QString *const consultas[] = {&kSqlPolDocComprometido, &kSqlPolDocDevengado,
-                                               &kSqlPolDocRecepcion, &kSqlPolDocCompra,
-                                               &kSqlPolDocPago};
-    return *consultas[static_cast<int>(etapa)];
-}
-
-QString ConsultaLineasEtapa(Etapa etapa)
-{
-    static const QString *const consultas[] = {&kSqlPolLinComprometido, &kSqlPolLinDevengado,
-                                               &kSqlPolLinRecepcion, &kSqlPolLinCompra,
-                                               &kSqlPolLinPago};
-    return *consultas[static_cast<int>(etapa)];
-}
-
-QString ConsultaAutorizacion()
-{
-    return kSqlPolAutorizacion;
-}
-
-QString ConsultaTotalesCompra()
-{
-    return kSqlPolTotales;
-}
-
-QString ConsultaLineasFiscales(bool porRecepcion)
-{
-    return porRecepcion ? kSqlPolFiscalPorRecepcion : kSqlPolFiscalPorOrden;
-}
-
-QString ConsultaMovimientos()
-{
-    return kSqlPolMovimientos;
-}
-
 QString LeerCambiarMomentos(const QString &carpeta)
 {
-    const QString ruta = QDir(carpeta).filePath(QStringLiteral("ConfigPolCon.ini"));
-    if (!QFile::exists(ruta))
+    QFile archivo(QDir(carpeta).filePath(QStringLiteral("ConfigPolCon.ini")));
+    if (!archivo.open(QIODevice::ReadOnly))
         return {};
-    QSettings ini(ruta, QSettings::IniFormat);
-    return ini.value(QStringLiteral("CONFIG/CAMBIAR_MOMENTOS")).toString();
+    // The file is written by hand or on another system: section and key are read whatever
+    // their case, as the host's profile routines read them; the first key found counts, and
+    // its value loses the blanks and the quotes around it.
+    const QByteArray bytes = archivo.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8.decode(bytes);
+    if (utf8.hasError())
+        texto = QString::fromLatin1(bytes);
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    bool enSeccion = false;
+    for (const QString &crudo : texto.split(u'\n')) {
+        const QString linea = crudo.trimmed();
+        if (linea.isEmpty() || linea.startsWith(u';') || linea.startsWith(u'#'))
+            continue;
+        if (linea.startsWith(u'[')) {
+            const qsizetype cierre = linea.indexOf(u']');
+            enSeccion =
+                cierre > 0 && linea.mid(1, cierre - 1)
+                                      .trimmed()
+                                      .compare(QStringLiteral("CONFIG"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype igual = linea.indexOf(u'=');
+        if (!enSeccion || igual < 0 ||
+            linea.left(igual).trimmed().compare(QStringLiteral("CAMBIAR_MOMENTOS"),
+                                                Qt::CaseInsensitive) != 0)
+            continue;
+        QString valor = linea.mid(igual + 1).trimmed();
+        if (valor.size() >= 2 && (valor.front() == u'"' || valor.front() == u'\'') &&
+            valor.back() == valor.front())
+            valor = valor.mid(1, valor.size() - 2);
+        return valor;
+    }
+    return {};
+}
+
+QString DocumentoPoliza(const QString &tipo, const QString &folio, bool fiscal)
+{
+    return tipo + u' ' + folio + (fiscal ? QStringLiteral(" (póliza fiscal)") : QString());
+}
+
+QString DocumentoEtapa(Etapa etapa, const QString &folio)
+{
+    switch (etapa) {
+    case Etapa::Comprometido:
+        return QStringLiteral("Cotización ") + folio + QStringLiteral(" (comprometido)");
+    case Etapa::Devengado:
+        return QStringLiteral("Orden ") + folio + QStringLiteral(" (devengado)");
+    case Etapa::EjercidoRecepcion:
+        return QStringLiteral("Recepción ") + folio + QStringLiteral(" (ejercido)");
+    case Etapa::EjercidoCompra:
+        return QStringLiteral("Compra ") + folio + QStringLiteral(" (ejercido)");
+    case Etapa::Pagado:
+        return QStringLiteral("Pago ") + folio + QStringLiteral(" (pagado)");
+    }
+    return folio;
+}
+
+QString MensajeDescuadradas(const QList<PolizaDescuadrada> &descuadradas)
+{
+    QString mensaje =
+        QStringLiteral("Las pólizas siguientes se generaron con cargos y abonos que no coinciden:");
+    for (const PolizaDescuadrada &poliza : descuadradas)
+        mensaje += u'\r' + poliza.documento + QStringLiteral(": cargos ") +
+                   formats::groupedNumber(poliza.cargos, 2) + QStringLiteral(", abonos ") +
+                   formats::groupedNumber(poliza.abonos, 2) + u'.';
+    return mensaje;
 }
 
 bool GuardarPolizas(const PolizasContables &polizas, const QString &ruta,
@@ -1256,6 +1615,10 @@ bool GuardarPolizas(const PolizasContables &polizas, const QString &ruta,
     resultado.polizas = polizas.Contador;
     resultado.mensajes << QStringLiteral("Proceso concluido.\rSe generaron ") +
                               QString::number(polizas.Contador) + QStringLiteral(" pólizas.");
+    // The host imports an unbalanced entry as it is: the user is told which ones to mend.
+    resultado.descuadradas = polizas.Descuadradas();
+    if (!resultado.descuadradas.isEmpty())
+        resultado.mensajes << MensajeDescuadradas(resultado.descuadradas);
     return true;
 }
 
@@ -1273,7 +1636,8 @@ ResultadoPolizas IniciarPolizas(PolizasContables &polizas, const SolicitudPoliza
         return resultado;
     }
     if (solicitud.inicio > solicitud.fin) {
-        resultado.mensajes << QStringLiteral("La fecha inicial no puede ser mayor a la fecha final.");
+        resultado.mensajes << QStringLiteral(
+            "La fecha inicial no puede ser mayor a la fecha final.");
         return resultado;
     }
     const bool conPolizas = !solicitud.rutaPolizas.trimmed().isEmpty();
@@ -1304,9 +1668,9 @@ ResultadoPolizas IniciarPolizas(PolizasContables &polizas, const SolicitudPoliza
         if (!polizas.mMovimientos.isEmpty()) {
             if (!guardar(solicitud.rutaCuentas, polizas.mMovimientos))
                 return resultado;
-            resultado.mensajes << (conPolizas
-                                       ? QStringLiteral("Se generaron pólizas por cuenta presupuestal.")
-                                       : QStringLiteral("Proceso concluido."));
+            resultado.mensajes << (conPolizas ? QStringLiteral(
+                                                    "Se generaron pólizas por cuenta presupuestal.")
+                                              : QStringLiteral("Proceso concluido."));
         } else {
             resultado.mensajes
                 << (conPolizas ? QStringLiteral("No se generaron pólizas por cuenta presupuestal, "
@@ -1315,6 +1679,19 @@ ResultadoPolizas IniciarPolizas(PolizasContables &polizas, const SolicitudPoliza
                                                 "cuenta presupuestal, no hay movimientos."));
         }
     }
+    return resultado;
+}
+
+ResultadoPolizas IniciarPolizas(Database &database, const OpcionesPolizas &opciones,
+                                const SolicitudPolizas &solicitud, const AvancePolizas &avance)
+{
+    Transaction corrida(database, Transaction::Mode::SnapshotReadOnly);
+    corrida.start();
+    PolizasContables polizas(corrida);
+    polizas.IncluirImpuestos = opciones.incluirImpuestos;
+    polizas.CambiarMomentos = opciones.cambiarMomentos;
+    ResultadoPolizas resultado = IniciarPolizas(polizas, solicitud, avance);
+    corrida.commit();
     return resultado;
 }
 

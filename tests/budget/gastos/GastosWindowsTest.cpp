@@ -2,6 +2,7 @@
 #include "budget/catalogos/ui/Busquedas.h"
 #include "budget/gastos/ui/RegistroGastos.h"
 #include "budget/gastos/ui/TfmAgregarGasto.h"
+#include "budget/gastos/ui/ColumnasFijas.h"
 #include "budget/gastos/ui/TfmRegAutGastos.h"
 #include "common/comandos/RegistroComandos.h"
 #include "common/tablas/ui/RejillaEditable.h"
@@ -12,6 +13,9 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include "tests/support/VentanaModal.h"
@@ -24,7 +28,27 @@ using namespace rq::presupuesto::gastos;
 namespace {
 
 class GastosWindowsTest : public test::GastosFixture
-{};
+{
+protected:
+    // How many times the box asked for F4.
+    int vecesF4(const QString &mensaje)
+    {
+        int veces = 0;
+        for (const auto &mostrado : dialogs->shown())
+            veces += mostrado.text == mensaje ? 1 : 0;
+        return veces;
+    }
+
+    // `ventana` shown and active, with the focus in `caja`.
+    static void enfocar(QWidget *ventana, QWidget *caja)
+    {
+        ventana->show();
+        ventana->activateWindow();
+        QApplication::setActiveWindow(ventana);
+        caja->setFocus();
+        QApplication::processEvents();
+    }
+};
 
 TEST_F(GastosWindowsTest, ElComandoAbreSuVentana)
 {
@@ -95,7 +119,9 @@ TEST_F(GastosWindowsTest, AgregarAsignarYAutorizar)
     fm.btnAutorizarClick();
     EXPECT_EQ(autorizado(fm.control().gastos().valor(0, QStringLiteral("CARGO_ADICIONAL_ID")).asInt()),
               QStringLiteral("S"));
-    EXPECT_FALSE(fm.dbcCuentaCoAfec->isEnabled());
+    // An authorised row opens neither the account box nor the centre's list.
+    EXPECT_FALSE(fm.EditarCuenta());
+    EXPECT_FALSE(fm.EditarCentro());
     EXPECT_TRUE(dialogs->allAnswersUsed());
 }
 
@@ -111,6 +137,7 @@ TEST_F(GastosWindowsTest, CuentaSinBusquedaYOrden)
     fm.dtFechaIni->setDate(QDate(2025, 1, 1));
     fm.dtFechaFin->setDate(QDate(2025, 12, 31));
     fm.btnAbrirClick();
+    ASSERT_TRUE(fm.EditarCuenta());
     fm.dbCuenta->setText(QStringLiteral("5100"));
     EXPECT_FALSE(fm.dbCuentaExit());
     EXPECT_EQ(dialogs->lastText(), kBuscarCuentaF4);
@@ -126,6 +153,164 @@ TEST_F(GastosWindowsTest, CuentaSinBusquedaYOrden)
     fm.ClickTitulo(total);
     EXPECT_EQ(fm.control().gastos().valor(0, QStringLiteral("TOTAL")).asDecimal(),
               Decimal::parse(QStringLiteral("55")));
+}
+
+// F4 in the supplier box opens the search and nothing else: the search taking the focus is not
+// leaving the box, and closing it without a choice leaves the text to be dealt with when the
+// user leaves the box, which then asks for F4 once.
+TEST_F(GastosWindowsTest, F4DelProveedorNoPideF4)
+{
+    RQ_OFICIAL();
+    TfmAgregarGasto dlg(modulo);
+    dlg.FormShow();
+    enfocar(&dlg, dlg.dbNombreProv);
+    ASSERT_TRUE(dlg.dbNombreProv->hasFocus());
+    QTest::keyClicks(dlg.dbNombreProv, QStringLiteral("Imprenta"));
+    dialogs->clear();
+    bool buscado = false;
+    test::conVentanaModal([&] { QTest::keyClick(dlg.dbNombreProv, Qt::Key_F4); },
+                          [&](QWidget *w) { buscado = w != nullptr && w != &dlg; });
+    QApplication::processEvents();
+    EXPECT_TRUE(buscado);
+    EXPECT_EQ(vecesF4(kBuscarProveedorF4), 0);
+    enfocar(&dlg, dlg.dbNombreProv);
+    dlg.eFolio->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(vecesF4(kBuscarProveedorF4), 1);
+    EXPECT_TRUE(dlg.dbNombreProv->hasFocus());
+    dlg.hide();
+}
+
+// F4 in the account box of a row opens the search and nothing else, and a search closed
+// without a choice leaves the box as it was; leaving the box then asks for F4 once. A choice
+// goes on the row.
+TEST_F(GastosWindowsTest, F4DeLaCuentaNoPideF4)
+{
+    RQ_OFICIAL();
+    agregar("g1", 8701, "Imprenta Gastos Norte");
+    TfmRegAutGastos fm(modulo);
+    fm.show(); // shown, the window starts as FormShow leaves it
+    fm.dtFechaIni->setDate(QDate(2025, 1, 1));
+    fm.dtFechaFin->setDate(QDate(2025, 12, 31));
+    fm.btnAbrirClick();
+    ASSERT_TRUE(fm.EditarCuenta());
+    enfocar(&fm, fm.dbCuenta);
+    ASSERT_TRUE(fm.dbCuenta->hasFocus());
+    QTest::keyClicks(fm.dbCuenta, QStringLiteral("5100"));
+    dialogs->clear();
+    test::conVentanaModal([&] { QTest::keyClick(fm.dbCuenta, Qt::Key_F4); }, [&](QWidget *w) {
+        EXPECT_NE(qobject_cast<presupuesto::catalogos::TfmBuscCuentas *>(w), nullptr);
+    });
+    QApplication::processEvents();
+    EXPECT_EQ(vecesF4(kBuscarCuentaF4), 0);
+    ASSERT_TRUE(fm.CuentaAbierta());
+    enfocar(&fm, fm.dbCuenta);
+    fm.dtFechaIni->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(vecesF4(kBuscarCuentaF4), 1);
+    ASSERT_TRUE(fm.CuentaAbierta());
+    EXPECT_TRUE(fm.dbCuenta->hasFocus());
+
+    // The box's search button, with a choice.
+    test::conVentanaModal([&] { fm.btnBuscarCuenta->trigger(); }, [&](QWidget *w) {
+        auto *busqueda = qobject_cast<presupuesto::catalogos::TfmBuscCuentas *>(w);
+        ASSERT_NE(busqueda, nullptr);
+        busqueda->dbgCuentas->irAFila(
+            busqueda->cuentas().buscar(QStringLiteral("CUENTA_CO_AFEC_ID"), 9101));
+        busqueda->DevolverSeleccion();
+    });
+    EXPECT_EQ(vecesF4(kBuscarCuentaF4), 1);
+    EXPECT_EQ(fm.control().gastos().valor(0, QStringLiteral("CUENTA_PT")).asString(),
+              QStringLiteral("5100-01"));
+    fm.hide();
+}
+
+// The account and the centre are edited in their cells; the centre's list shows the budget
+// accounts in three columns, and a choice puts the account on the row and closes the list.
+// The first eight columns stay in place while the others scroll.
+TEST_F(GastosWindowsTest, EditoresEnLaRejillaYColumnasFijas)
+{
+    RQ_OFICIAL();
+    agregar("g1", 8701, "Imprenta Gastos Norte");
+    TfmRegAutGastos fm(modulo);
+    fm.resize(900, 400);
+    fm.show(); // shown, the window starts as FormShow leaves it
+    fm.dtFechaIni->setDate(QDate(2025, 1, 1));
+    fm.dtFechaFin->setDate(QDate(2025, 12, 31));
+    fm.btnAbrirClick();
+    QApplication::processEvents();
+    const auto &columnas = fm.control().gastos().columnas();
+    const auto columna = [&](const char *campo) {
+        for (int c = 0; c < columnas.size(); ++c)
+            if (columnas.at(c).campo == QLatin1String(campo))
+                return c;
+        return -1;
+    };
+
+    ASSERT_TRUE(fm.EditarCuenta());
+    const QRect celdaCuenta =
+        fm.wwDBGrid1->visualRect(fm.control().gastos().index(0, columna("CUENTA_PT")));
+    EXPECT_TRUE(fm.wwDBGrid1->viewport()->isAncestorOf(fm.dbCuenta));
+    EXPECT_TRUE(celdaCuenta.intersects(fm.dbCuenta->geometry()));
+    EXPECT_FALSE(fm.btnBuscarCuenta.isNull());
+
+    ASSERT_TRUE(fm.EditarCentro());
+    QApplication::processEvents();
+    EXPECT_FALSE(fm.CuentaAbierta()); // one cell editor at a time
+    QComboBox *centro = fm.dbcCuentaCoAfec;
+    ASSERT_NE(centro, nullptr);
+    EXPECT_TRUE(fm.wwDBGrid1->viewport()->isAncestorOf(centro));
+    ASSERT_EQ(centro->model()->columnCount(), 3);
+    QStringList titulos;
+    for (int c = 0; c < 3; ++c)
+        titulos << centro->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, QStringList({QStringLiteral("Cuenta"), QStringLiteral("Centros de costo"),
+                                    QStringLiteral("Fondo")}));
+    auto *lista = qobject_cast<QTableView *>(centro->view());
+    ASSERT_NE(lista, nullptr);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_FALSE(lista->isColumnHidden(c));
+    const int a = indiceCuenta(fm.control(), 7202, 9001);
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(centro->model()->index(a, 0).data().toString(), QStringLiteral("5100-01"));
+    EXPECT_EQ(centro->model()->index(a, 1).data().toString(), QStringLiteral("Administración"));
+    EXPECT_EQ(centro->model()->index(a, 2).data().toString(), QStringLiteral("Fondo general"));
+    centro->setCurrentIndex(a);
+    Q_EMIT centro->activated(a);
+    QApplication::processEvents();
+    EXPECT_FALSE(fm.CentroAbierto());
+    EXPECT_EQ(fm.control().gastos().valor(0, QStringLiteral("CUENTA_PT")).asString(),
+              QStringLiteral("5100-01"));
+    EXPECT_EQ(fm.control().gastos().valor(0, QStringLiteral("CENTRO_COSTO")).asString(),
+              QStringLiteral("Administración"));
+
+    // Scrolled to the far right, the first eight columns are still where they were.
+    QTableView *fija = fm.columnasFijas()->fija();
+    for (int c = 0; c < columnas.size(); ++c)
+        EXPECT_EQ(fija->isColumnHidden(c), c >= 8) << c;
+    int ancho = 0;
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(fija->columnWidth(c), fm.wwDBGrid1->columnWidth(c));
+        ancho += fm.wwDBGrid1->columnWidth(c);
+    }
+    const QRect antes = fija->geometry();
+    EXPECT_EQ(antes.width(), ancho);
+    QScrollBar *barra = fm.wwDBGrid1->horizontalScrollBar();
+    ASSERT_GT(barra->maximum(), 0);
+    barra->setValue(barra->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(fija->geometry(), antes);
+    EXPECT_TRUE(fija->isVisible());
+    EXPECT_EQ(fija->indexAt(QPoint(2, 2)).column(), 0);
+    // The last columns come out beside them.
+    EXPECT_GE(fm.wwDBGrid1->columnViewportPosition(columnas.size() - 1), antes.width());
+    // A cell under the fixed columns, made current, is brought out from under them.
+    barra->setValue(barra->maximum());
+    fm.wwDBGrid1->setCurrentIndex(fm.control().gastos().index(0, 8));
+    QApplication::processEvents();
+    EXPECT_GE(fm.wwDBGrid1->columnViewportPosition(8), antes.width());
+    fm.control().gastos().cancelar();
+    fm.hide();
 }
 
 } // namespace

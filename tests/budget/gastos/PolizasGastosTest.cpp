@@ -187,6 +187,99 @@ TEST_F(PolizasGastosTest, LaAutorizacionSeLeeAlGenerar)
     control.Cerrar();
 }
 
+// Another workstation commits a second payment of the expense's charge once the run has read
+// its first statement: the run reads one snapshot, so the file is that of one payment; the
+// next run books both.
+TEST_F(PolizasGastosTest, LaCorridaLeeUnaSolaInstantanea)
+{
+    RQ_OFICIAL();
+    ControlGastos control(modulo, [](const Respuesta &) {});
+    ASSERT_TRUE(control.Abrir(QDate(2025, 3, 1), QDate(2025, 3, 31)).ok);
+    const QList<GastoPoliza> lista = GastosDeLista(control.gastos());
+    bool confirmado = false;
+    const polizas::ResultadoPolizas r = GenerarArchivoPolizasGastos(
+        modulo.IBDatabase1, false, lista, ruta(), [&](const QString &, int, int) {
+            if (!confirmado) {
+                confirmado = true;
+                segundoPago();
+            }
+            return true;
+        });
+    ASSERT_TRUE(confirmado);
+    EXPECT_EQ(r.mensajes,
+              QStringList{QStringLiteral("Proceso concluido.\rSe generaron 6 pólizas.")});
+    EXPECT_EQ(leerArchivoGastos(ruta()), goldenGastos("PolizasGastosUnPago.txt"));
+    GenerarArchivoPolizasGastos(modulo.IBDatabase1, false, lista, ruta());
+    EXPECT_EQ(leerArchivoGastos(ruta()), goldenGastos("PolizasGastosDosPagos.txt"));
+    control.Cerrar();
+}
+
+// Another supplier's charge with the same folio and concept, from its own purchase and with
+// its own payment: each expense is booked with its own supplier's purchase and payments only.
+TEST_F(PolizasGastosTest, CargosDeDosProveedoresConElMismoFolio)
+{
+    RQ_OFICIAL();
+    execTodo({
+        QStringLiteral("INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, MONEDA_ID) VALUES (9902, "
+                       "'Ferretería del Sur', 1)"),
+        QStringLiteral("INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS, "
+                       "PROVEEDOR_ID, ALMACEN_ID, DESCRIPCION) VALUES (9590, 'C', 'CO0000002', "
+                       "'2025-03-16', 'P', 9902, 201, 'Compra de herramienta')"),
+        QStringLiteral("INSERT INTO DOCTOS_CM_DET (DOCTO_CM_DET_ID, DOCTO_CM_ID, POSICION, "
+                       "ARTICULO_ID, UNIDADES, PRECIO_TOTAL_NETO) VALUES (9591, 9590, 1, 8801, "
+                       "3, 300)"),
+        QStringLiteral("INSERT INTO DOCTOS_CP (DOCTO_CP_ID, CONCEPTO_CP_ID, FOLIO, "
+                       "NATURALEZA_CONCEPTO, FECHA, PROVEEDOR_ID) VALUES (9915, 9901, "
+                       "'CA0000001', 'C', '2025-03-16', 9902)"),
+        QStringLiteral("INSERT INTO DOCTOS_ENTRE_SIS (DOCTO_ENTRE_SIS_ID, CLAVE_SIS_FTE, "
+                       "DOCTO_FTE_ID, CLAVE_SIS_DEST, DOCTO_DEST_ID, TIPO_DOCTO) VALUES (9922, "
+                       "'CM', 9590, 'CP', 9915, 'C')"),
+        QStringLiteral("INSERT INTO IMPORTES_DOCTOS_CP (IMPTE_DOCTO_CP_ID, DOCTO_CP_ID, "
+                       "DOCTO_CP_ACR_ID, TIPO_IMPTE, IMPORTE, IMPUESTO) VALUES (9936, 9915, "
+                       "9915, 'C', 300, 0)"),
+        QStringLiteral("INSERT INTO DOCTOS_CP (DOCTO_CP_ID, CONCEPTO_CP_ID, FOLIO, "
+                       "NATURALEZA_CONCEPTO, FECHA, DESCRIPCION, CANCELADO, PROVEEDOR_ID) VALUES "
+                       "(9916, 9902, 'PA0000003', 'R', '2025-03-18', 'Pago de herramienta', 'N', "
+                       "9902)"),
+        QStringLiteral("INSERT INTO IMPORTES_DOCTOS_CP (IMPTE_DOCTO_CP_ID, DOCTO_CP_ID, "
+                       "DOCTO_CP_ACR_ID, TIPO_IMPTE, IMPORTE, IMPUESTO) VALUES (9937, 9916, "
+                       "9915, 'R', 300, 0)"),
+    });
+    // The first supplier's expense: its purchase and its payment, as when it was alone.
+    Corrida c = generar();
+    EXPECT_EQ(c.archivo, goldenGastos("PolizasGastosUnPago.txt")) << c.archivo.toStdString();
+
+    // The second supplier's expense alone: its purchase and its payment only.
+    exec(QStringLiteral("UPDATE QZRQ_CARGOS_ADICIONALES SET PROVEEDOR_ID = 9902, FECHA = "
+                        "'2025-03-16', IMPORTE = 300, IMPUESTO = 0, TOTAL = 300"));
+    c = generar();
+    const QString texto = QString::fromLatin1(c.archivo);
+    EXPECT_TRUE(texto.contains(QStringLiteral("|1.1|\"8.2.4.1\",\"ADM-01\",\"C\",300.00,"
+                                              "\"CO0000002\",\"\"")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral(",CR:PA0000003\"")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("CO0000001")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("PA0000001")));
+}
+
+// The expense's fiscal entries of a purchase with a retention and of a payment with one tax
+// row do not balance: the file is written and the run names both with their sums.
+TEST_F(PolizasGastosTest, PolizasDescuadradasSeDicen)
+{
+    RQ_OFICIAL();
+    retencionYPagoConUnImpuesto();
+    const Corrida c = generar();
+    EXPECT_TRUE(c.existe);
+    EXPECT_EQ(c.resultado.mensajes,
+              (QStringList{QStringLiteral("Proceso concluido.\rSe generaron 6 pólizas."),
+                           QStringLiteral("Las pólizas siguientes se generaron con cargos y "
+                                          "abonos que no coinciden:\r"
+                                          "Compra CO0000001 (póliza fiscal): cargos 1,956.00, "
+                                          "abonos 1,856.00.\r"
+                                          "Pago PA0000001 (póliza fiscal): cargos 928.00, abonos "
+                                          "800.00.")}));
+}
+
 // A budget account without its stage accounts stops the whole run at its first line: only the
 // message, and no file (an earlier file is left as it was).
 TEST_F(PolizasGastosTest, SinCuentaPresupuestalSeDetieneSinArchivo)

@@ -17,8 +17,9 @@ namespace rq::test {
 //     not yet a purchase;
 //   - payment PA0000001 of 800.00 + 128.00 tax on the purchase's charge (a 50 per cent share),
 //     concept "Pago a proveedor" with its account, and its tax rows of kinds 46, 44 and 45;
-//   - movements: an initial budget of 1000.00, an increase of 500.00, a decrease of 200.00 and
-//     a transfer of 300.00 from A to B, a cancelled increase and one of April.
+//   - movements: an initial budget of 1000.00, an increase of 500.00, a decrease of 200.00, a
+//     transfer of 300.00 from A to B stored as "Traspaso de menos" and one of 150.00 from B to
+//     A stored as "Traspaso de mas", a cancelled increase and one of April.
 // Budget accounts A and B carry their seven stage accounts ("8.2.x.1" and "8.2.x.2"); the
 // cost centre ADM is bound to the accounting department "ADM-01"; the journal type is "D",
 // the currency key "MXN", the payables account "2.1.1.1" (company preference), payables
@@ -27,6 +28,11 @@ class PolizasTest : public PresupuestoOficialTest
 {
 protected:
     void SetUp() override;
+
+    // Entries that do not balance: a retention of 100.00 among the purchase's taxes (charged
+    // to "2.1.6.1" like a tax, while the payable carries the total to pay), and the payment
+    // left with one tax row (kind 46, 128.00, charged with nothing credited against it).
+    void retencionYPagoConUnImpuesto();
 
     // Several statements as SYSDBA, each committed.
     void execTodo(const QStringList &sentencias);

@@ -44,20 +44,18 @@ protected:
         int contador = 0;
     };
 
-    // "Iniciar" over March as the officer, into a fresh folder.
+    // "Iniciar" over March as the officer's window runs it, into a fresh folder.
     Corrida iniciar(bool conCuentas = false, const QString &cambiarMomentos = {},
                     const AvancePolizas &avance = {})
     {
         Corrida corrida;
-        Transaction tr(modulo.IBDatabase1);
-        PolizasContables polizas(tr);
-        polizas.CambiarMomentos = cambiarMomentos;
         SolicitudPolizas solicitud{kInicioMarzo, kFinMarzo, rutaPolizas(),
                                    conCuentas ? rutaCuentas() : QString()};
-        corrida.resultado = IniciarPolizas(polizas, solicitud, avance);
+        corrida.resultado =
+            IniciarPolizas(modulo.IBDatabase1, {false, cambiarMomentos}, solicitud, avance);
         corrida.polizas = leerArchivo(rutaPolizas());
         corrida.cuentas = leerArchivo(rutaCuentas());
-        corrida.contador = polizas.Contador;
+        corrida.contador = corrida.resultado.polizas;
         return corrida;
     }
 
@@ -148,10 +146,32 @@ TEST_F(PolizasContablesTest, ArchivosIgualesAlosDeReferencia)
     EXPECT_EQ(corrida.polizas, esperado) << corrida.polizas.toStdString();
     EXPECT_EQ(corrida.cuentas, golden("PolizasCuentas.txt")) << corrida.cuentas.toStdString();
     // Windows-1252, not UTF-8 nor Latin-1: "í" one byte, the en dash 0x96.
-    EXPECT_TRUE(corrida.polizas.contains("Papeler\xed" "a \"urgente\"  del trimestre"));
+    EXPECT_TRUE(corrida.polizas.contains("Papeler\xed"
+                                         "a \"urgente\"  del trimestre"));
     EXPECT_TRUE(corrida.polizas.contains("Pago parcial \x96 marzo"));
     // The count is the number of entries in the file.
     EXPECT_EQ(corrida.contador, static_cast<int>(corrida.polizas.count("\r\n|1|") + 1));
+}
+
+// A range that starts after the request for quotation: its committed entry is left out, and the
+// later stages still check the request's authorisation and book their documents as before.
+TEST_F(PolizasContablesTest, RangoSinLaCotizacion)
+{
+    RQ_OFICIAL();
+    SolicitudPolizas solicitud{QDate(2025, 3, 10), kFinMarzo, rutaPolizas(), {}};
+    const ResultadoPolizas r = IniciarPolizas(modulo.IBDatabase1, {}, solicitud);
+    ASSERT_EQ(r.archivos, QStringList{rutaPolizas()});
+    const QStringList todas = lineasDe(golden("Polizas.txt"));
+    ASSERT_EQ(todas.at(7).left(4), QStringLiteral("|1|\""));
+    EXPECT_EQ(lineasDe(leerArchivo(rutaPolizas())), todas.mid(7));
+    EXPECT_EQ(r.polizas, 6);
+
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'N' WHERE DOCTO_RQ_DET_ID = "
+                        "9512"));
+    EXPECT_EQ(IniciarPolizas(modulo.IBDatabase1, {}, solicitud).mensajes,
+              QStringList{QStringLiteral(
+                  "No es posible generar la póliza de la cotización C00000001.\rSe requiere que "
+                  "todos los registros de la pantalla “Control Presupuestal” estén autorizados.")});
 }
 
 // Any value of CAMBIAR_MOMENTOS leaves the accrued stage out, also "N"; a missing file or an
@@ -164,10 +184,16 @@ TEST_F(PolizasContablesTest, InterruptorDeMomentos)
         const char *contenido; // nullptr: no file
         bool conDevengado;
     };
-    const Caso casos[] = {{nullptr, true},
-                          {"[CONFIG]\nCAMBIAR_MOMENTOS=\n", true},
-                          {"[CONFIG]\nCAMBIAR_MOMENTOS=N\n", false},
-                          {"[CONFIG]\nCAMBIAR_MOMENTOS=S\n", false}};
+    // Section and key are read whatever their case (a file written on another system).
+    const Caso casos[] = {
+        {nullptr, true},
+        {"[CONFIG]\nCAMBIAR_MOMENTOS=\n", true},
+        {"[CONFIG]\nCAMBIAR_MOMENTOS=N\n", false},
+        {"[CONFIG]\nCAMBIAR_MOMENTOS=S\n", false},
+        {"[config]\ncambiar_momentos=S\n", false},
+        {"\xEF\xBB\xBF; opciones\r\n[ Config ]\r\nCambiar_Momentos = N\r\n", false},
+        {"[config]\r\ncambiar_momentos = \"\"\r\n", true},
+        {"[OTRA]\nCAMBIAR_MOMENTOS=S\n[config]\nOTRA_CLAVE=S\n", true}};
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.contenido ? caso.contenido : "sin archivo");
         QTemporaryDir programa;
@@ -184,6 +210,68 @@ TEST_F(PolizasContablesTest, InterruptorDeMomentos)
                   QStringLiteral("Proceso concluido.\rSe generaron %1 pólizas.")
                       .arg(caso.conDevengado ? 7 : 6));
     }
+}
+
+// Characters the code page lacks, in a request's, a document's and a concept's texts: their
+// look-alikes where the code page has one, "?" otherwise, never byte 0x1A; the rest of the file
+// as before.
+TEST_F(PolizasContablesTest, CaracteresFueraDeWindows1252)
+{
+    RQ_OFICIAL();
+    const auto texto = [](const char16_t *t) { return Value(QString::fromUtf16(t)); };
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET DESCRIPCION = :D WHERE DOCTO_RQ_ID = 9501"),
+         {{QStringLiteral("D"), texto(u"Papelería \u2010 bodega \u2192 oficina \U0001F600")}});
+    exec(QStringLiteral("UPDATE DOCTOS_CM SET DESCRIPCION = :D WHERE DOCTO_CM_ID = 9601"),
+         {{QStringLiteral("D"),
+           texto(u"Orden \u201Cfirmada\u201D \u201Furgente\u201D\u2026 \u2212 10\u202F% "
+                 u"\u2032\u2033 caf\u0065\u0301 \u200D\uFEFF\u001A fin")}});
+    exec(QStringLiteral("UPDATE DOCTOS_CM SET DESCRIPCION = :D WHERE DOCTO_CM_ID = 9603"),
+         {{QStringLiteral("D"), texto(u"Compra \uFF21\uFF22\uFF23 \u2014 \u2015 \u4E2D\u6587 "
+                                      u"\u00A0\u2009fin")}});
+    exec(QStringLiteral("UPDATE CONCEPTOS_CP SET DESCRIPCION_POLIZA = :D WHERE CONCEPTO_CP_ID = "
+                        "9902"),
+         {{QStringLiteral("D"), texto(u"Pago \u2013 neto \u2192 banco")}});
+    const Corrida corrida = iniciar();
+    EXPECT_EQ(corrida.polizas, golden("PolizasCaracteres.txt")) << corrida.polizas.toStdString();
+    EXPECT_FALSE(corrida.polizas.contains('\x1A'));
+}
+
+// The encoding of a text, character by character.
+TEST(ArchivoPolizasTest, TextoEnWindows1252)
+{
+    const struct
+    {
+        const char16_t *texto;
+        QByteArray bytes;
+    } casos[] = {
+        {u"abc \"x\" 1.5", "abc \"x\" 1.5"},
+        {u"Año €5 – “sí” … ‘n’ • ™", "A\xF1o \x80"
+                                     "5 \x96 \x93s\xED\x94 \x85 \x91n\x92 \x95 \x99"},
+        {u"\u00A0\u00AD\u00FF", "\xA0\xAD\xFF"},
+        {u"a\u2010b\u2011c\u2212d\uFE63e", "a-b-c-d-e"},
+        {u"\u2012\u2015\u2E3A", "\x96\x97\x97"},
+        {u"\u201B\u201F\u2032\u2033\u2035", "\x91\x93'\"`"},
+        {u"\u22EF\u2025\u2024", "\x85\x85."},
+        {u"1\u202F000\u2007x\u2003y\u3000z", "1\xA0"
+                                             "000\xA0x y z"},
+        {u"\uFF21\uFF5E\uFF10", "A~0"},
+        {u"caf\u0065\u0301 \u0041\u030A", "caf\xE9 \xC5"},
+        {u"x\u0307\u0323", "??"}, // a letter the code page lacks, and a mark left over
+        {u"\u2192\u4E2D\U0001F600\uFFFD", "????"},
+        {u"\U0001F44D\U0001F3FD", "??"},
+        {u"a\u200Db\uFEFFc\uFE0Fd\u2060e", "abcde"},
+        {u"\u001A\u0009\u0080\u0081\u009D", "?\t?\x81\x9D"},
+    };
+    for (const auto &caso : casos) {
+        const QString texto = QString::fromUtf16(caso.texto);
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_EQ(TextoWindows1252(texto), caso.bytes);
+    }
+    // A lone half of a surrogate pair is a character the code page lacks.
+    QString suelto = QStringLiteral("a");
+    suelto += QChar(0xD83D);
+    suelto += u'b';
+    EXPECT_EQ(TextoWindows1252(suelto), QByteArray("a?b"));
 }
 
 // Every stop shows its message and nothing else, writes neither file and leaves a file
@@ -205,31 +293,35 @@ TEST_F(PolizasContablesTest, UnaDetencionNoEscribeNingunArchivo)
     const Caso casos[] = {
         {"una línea sin autorizar",
          {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'N' WHERE DOCTO_RQ_DET_ID = "
-                        "9512")},
-         {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S'")}, noAutorizada},
+                         "9512")},
+         {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S'")},
+         noAutorizada},
         {"ninguna línea autorizada",
-         {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'N' WHERE DOCTO_RQ_ID = 9501")},
-         {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S'")}, noAutorizada},
+         {QStringLiteral(
+             "UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'N' WHERE DOCTO_RQ_ID = 9501")},
+         {QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NIVEL_AUT1 = 'S'")},
+         noAutorizada},
         {"sin tipo de póliza",
          {QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR = '' WHERE NOMBRE = 'TIPO_POLIZA'"),
           QStringLiteral("DELETE FROM REGISTRY WHERE NOMBRE = 'TIPO_POLIZA_COMPRAS'")},
          {QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR = 'D' WHERE NOMBRE = 'TIPO_POLIZA'")},
          QStringLiteral("Debe indicar el tipo de póliza para el módulo de Compras.")},
-        {"moneda sin clave", {QStringLiteral("UPDATE CLAVES_CAT_SEC SET CLAVE = ''")},
+        {"moneda sin clave",
+         {QStringLiteral("UPDATE CLAVES_CAT_SEC SET CLAVE = ''")},
          {QStringLiteral("UPDATE CLAVES_CAT_SEC SET CLAVE = 'MXN'")},
          QStringLiteral("Debe indicar clave a la moneda \"Peso\".")},
         {"sin cuenta del comprometido",
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_COMPROMETIDO = NULL WHERE "
-                        "CUENTA_CO_AFEC_ID = 9102")},
+                         "CUENTA_CO_AFEC_ID = 9102")},
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_COMPROMETIDO = '8.2.4.2' WHERE "
-                        "CUENTA_CO_AFEC_ID = 9102")},
+                         "CUENTA_CO_AFEC_ID = 9102")},
          QStringLiteral("No se ha asignado cuenta para el evento comprometido.\r") + sc +
              QStringLiteral("Se cancela el proceso.")},
         {"sin cuenta del ejercido",
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_EJERCIDO = '' WHERE "
-                        "CUENTA_CO_AFEC_ID = 9101")},
+                         "CUENTA_CO_AFEC_ID = 9101")},
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_EJERCIDO = '8.2.6.1' WHERE "
-                        "CUENTA_CO_AFEC_ID = 9101")},
+                         "CUENTA_CO_AFEC_ID = 9101")},
          QStringLiteral("No se ha asignado cuenta para el evento ejercido.\r") + sc +
              QStringLiteral("Se cancela el proceso.")},
         {"sin cuenta por pagar",
@@ -246,33 +338,33 @@ TEST_F(PolizasContablesTest, UnaDetencionNoEscribeNingunArchivo)
         {"artículo sin cuenta de compras",
          {QStringLiteral("UPDATE ARTICULOS SET CUENTA_COMPRAS = NULL WHERE ARTICULO_ID = 8802")},
          {QStringLiteral("UPDATE ARTICULOS SET CUENTA_COMPRAS = '5.1.1.2' WHERE ARTICULO_ID = "
-                        "8802")},
+                         "8802")},
          QStringLiteral("No se ha asignado cuenta para la compra.\r") + sc +
              QStringLiteral("Se cancela el proceso.")},
         {"impuesto de la compra sin cuenta",
          {QStringLiteral("UPDATE IMPUESTOS SET CUENTA_EN_COMPRAS = NULL WHERE IMPUESTO_ID = 8811")},
          {QStringLiteral("UPDATE IMPUESTOS SET CUENTA_EN_COMPRAS = '1.1.8.1' WHERE IMPUESTO_ID = "
-                        "8811")},
+                         "8811")},
          QStringLiteral("No se ha asignado cuenta para el impuesto.\r") + sc +
              QStringLiteral("Se cancela el proceso (C).")},
         {"impuesto del pago sin cuenta",
          {QStringLiteral("UPDATE IMPUESTOS SET CUENTA_EN_COMPRAS = NULL WHERE IMPUESTO_ID = 8812")},
          {QStringLiteral("UPDATE IMPUESTOS SET CUENTA_EN_COMPRAS = '1.1.8.2' WHERE IMPUESTO_ID = "
-                        "8812")},
+                         "8812")},
          QStringLiteral("No se ha asignado cuenta para el impuesto.\r") + sc +
              QStringLiteral("Se cancela el proceso (CP).")},
         {"concepto de pago sin cuenta",
          {QStringLiteral("UPDATE CONCEPTOS_CP SET CUENTA_CONTABLE = NULL WHERE CONCEPTO_CP_ID = "
-                        "9902")},
+                         "9902")},
          {QStringLiteral("UPDATE CONCEPTOS_CP SET CUENTA_CONTABLE = '1.1.2.1' WHERE "
-                        "CONCEPTO_CP_ID = 9902")},
+                         "CONCEPTO_CP_ID = 9902")},
          QStringLiteral("El concepto Pago a proveedor no está con configurado correctamente en "
                         "la información contable.")},
         {"movimiento sin cuentas de etapa",
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_PRESMODIFICADO = NULL WHERE "
-                        "CUENTA_CO_AFEC_ID = 9102")},
+                         "CUENTA_CO_AFEC_ID = 9102")},
          {QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_PRESMODIFICADO = '8.2.3.2' WHERE "
-                        "CUENTA_CO_AFEC_ID = 9102")},
+                         "CUENTA_CO_AFEC_ID = 9102")},
          QStringLiteral("La cuenta 5100-02 no está configurada correctamente ")},
     };
     for (const Caso &caso : casos) {
@@ -296,14 +388,66 @@ TEST_F(PolizasContablesTest, UnaDetencionNoEscribeNingunArchivo)
     EXPECT_EQ(iniciar(true).resultado.archivos, QStringList({rutaPolizas(), rutaCuentas()}));
 }
 
+// Another workstation commits a second payment of the purchase once the run has read its first
+// statement: the run reads one snapshot, so its file is that of the documents as they stood
+// when it began (the payment is in no stage, not in the paid one only); the next run books it.
+TEST_F(PolizasContablesTest, LaCorridaLeeUnaSolaInstantanea)
+{
+    RQ_OFICIAL();
+    bool confirmado = false;
+    const Corrida corrida = iniciar(false, {}, [&](const QString &, int, int) {
+        if (!confirmado) {
+            confirmado = true;
+            execTodo({QStringLiteral("INSERT INTO DOCTOS_CP (DOCTO_CP_ID, CONCEPTO_CP_ID, FOLIO, "
+                                     "NATURALEZA_CONCEPTO, FECHA, DESCRIPCION, CANCELADO) VALUES "
+                                     "(9913, 9902, 'PA0000002', 'R', '2025-03-25', 'Segundo "
+                                     "pago', 'N')"),
+                      QStringLiteral("INSERT INTO IMPORTES_DOCTOS_CP (IMPTE_DOCTO_CP_ID, "
+                                     "DOCTO_CP_ID, DOCTO_CP_ACR_ID, TIPO_IMPTE, IMPORTE, "
+                                     "IMPUESTO) VALUES (9934, 9913, 9911, 'R', 400, 64)")});
+        }
+        return true;
+    });
+    ASSERT_TRUE(confirmado);
+    EXPECT_EQ(corrida.polizas, golden("Polizas.txt")) << corrida.polizas.toStdString();
+    const Corrida siguiente = iniciar();
+    EXPECT_TRUE(siguiente.polizas.contains("CR:PA0000002")) << siguiente.polizas.toStdString();
+    EXPECT_EQ(siguiente.contador, corrida.contador + 2);
+}
+
+// A purchase with a retention and a payment with one tax row give entries whose charges and
+// credits differ: the file is written as the entries are built, and the run lists each one
+// with both sums after the count.
+TEST_F(PolizasContablesTest, PolizasDescuadradasSeDicen)
+{
+    RQ_OFICIAL();
+    EXPECT_TRUE(iniciar().resultado.descuadradas.isEmpty());
+    retencionYPagoConUnImpuesto();
+    const Corrida corrida = iniciar();
+    EXPECT_EQ(corrida.resultado.mensajes,
+              (QStringList{QStringLiteral("Proceso concluido.\rSe generaron 7 pólizas."),
+                           QStringLiteral(
+                               "Las pólizas siguientes se generaron con cargos y abonos que "
+                               "no coinciden:\r"
+                               "Compra CO0000001 (póliza fiscal): cargos 1,956.00, abonos "
+                               "1,856.00.\r"
+                               "Pago PA0000001 (póliza fiscal): cargos 928.00, abonos 800.00.")}));
+    ASSERT_EQ(corrida.resultado.descuadradas.size(), 2);
+    EXPECT_EQ(corrida.resultado.descuadradas[1].documento,
+              QStringLiteral("Pago PA0000001 (póliza fiscal)"));
+    const QStringList lineas = lineasDe(corrida.polizas);
+    EXPECT_TRUE(lineas.contains(QStringLiteral(
+        "|1.1|\"2.1.6.1\",\"ADM-01\",\"C\",100.00,\"C00000001\",\"Compra: CO0000001\"")));
+    EXPECT_FALSE(corrida.polizas.contains("\"1.1.8.2\""));
+}
+
 // The user stops the run: no file, no message.
 TEST_F(PolizasContablesTest, ElUsuarioDetieneLaCorrida)
 {
     RQ_OFICIAL();
     int llamadas = 0;
-    const Corrida corrida = iniciar(true, {}, [&](const QString &, int, int) {
-        return ++llamadas < 4;
-    });
+    const Corrida corrida =
+        iniciar(true, {}, [&](const QString &, int, int) { return ++llamadas < 4; });
     EXPECT_EQ(llamadas, 4);
     EXPECT_TRUE(corrida.resultado.mensajes.isEmpty());
     EXPECT_TRUE(corrida.polizas.isEmpty());
@@ -330,9 +474,9 @@ TEST_F(PolizasContablesTest, CompraDeDosCotizacionesSeRegistraUnaVez)
         << lineas.join(u'\n').toStdString();
 
     // Accrued: the header of OC0000009 comes before its only lines (C00000003's).
-    const int devengado = lineas.indexOf(
-        QStringLiteral("|1.1|\"8.2.5.2\",\"ADM-01\",\"C\",250.00,\"C00000003\","
-                       "\"SC:C00000003,OC:OC0000009\""));
+    const int devengado =
+        lineas.indexOf(QStringLiteral("|1.1|\"8.2.5.2\",\"ADM-01\",\"C\",250.00,\"C00000003\","
+                                      "\"SC:C00000003,OC:OC0000009\""));
     ASSERT_GT(devengado, 0);
     EXPECT_EQ(lineas.at(devengado - 1),
               QStringLiteral("|1|\"D\",07/03/2025,\"MXN\",1,\"SC: C00000002 Orden conjunta\""));
@@ -398,9 +542,9 @@ TEST_F(PolizasContablesTest, ImportesConImpuesto)
     EXPECT_TRUE(lineas.contains(
         QStringLiteral("|1.1|\"8.2.4.1\",\"ADM-01\",\"C\",1160.00,\"C00000001\",\"\"")));
     // The paid share of a taxed line: 696.00 × 50 %.
-    EXPECT_TRUE(lineas.contains(QStringLiteral(
-        "|1.1|\"8.2.7.2\",\"ADM-01\",\"C\",348.00,\"C00000001\","
-        "\"SC:C00000001,OC:OC0000001,RM:RM0000001,CM:CO0000001,CR:PA0000001\"")));
+    EXPECT_TRUE(lineas.contains(
+        QStringLiteral("|1.1|\"8.2.7.2\",\"ADM-01\",\"C\",348.00,\"C00000001\","
+                       "\"SC:C00000001,OC:OC0000001,RM:RM0000001,CM:CO0000001,CR:PA0000001\"")));
     EXPECT_TRUE(lineas.contains(QStringLiteral(
         "|1.1|\"5.1.1.1\",\"ADM-01\",\"C\",1000.00,\"C00000001\",\"Compra: CO0000001\"")));
     EXPECT_EQ(polizas.PrecioConImpuesto(8801, Decimal::parse(QStringLiteral("12.50"))),
@@ -472,16 +616,14 @@ TEST_F(PolizasContablesTest, CadenaDeSeguimiento)
     QStringList filas;
     for (const FilaSeguimiento &f : CadenaSeguimiento(tr, 9501))
         filas << f.tipoDocto + u' ' + f.folio + u' ' + f.importe.toString(2) + u' ' + f.concepto;
-    EXPECT_EQ(filas, QStringList({QStringLiteral("SC C00000001 1160.00 "),
-                                  QStringLiteral("SC C00000001 696.00 "),
-                                  QStringLiteral("SC C00000001 232.00 "),
-                                  QStringLiteral("O OC0000001 1000.00 "),
-                                  QStringLiteral("O OC0000001 600.00 "),
-                                  QStringLiteral("O OC0000001 200.00 "),
-                                  QStringLiteral("R RM0000002 200.00 "),
-                                  QStringLiteral("C CO0000001 1000.00 "),
-                                  QStringLiteral("C CO0000001 600.00 "),
-                                  QStringLiteral("CR PA0000001 928.00 Pago a proveedor")}));
+    EXPECT_EQ(
+        filas,
+        QStringList({QStringLiteral("SC C00000001 1160.00 "),
+                     QStringLiteral("SC C00000001 696.00 "), QStringLiteral("SC C00000001 232.00 "),
+                     QStringLiteral("O OC0000001 1000.00 "), QStringLiteral("O OC0000001 600.00 "),
+                     QStringLiteral("O OC0000001 200.00 "), QStringLiteral("R RM0000002 200.00 "),
+                     QStringLiteral("C CO0000001 1000.00 "), QStringLiteral("C CO0000001 600.00 "),
+                     QStringLiteral("CR PA0000001 928.00 Pago a proveedor")}));
 }
 
 } // namespace

@@ -9,11 +9,13 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,13 +50,26 @@ void mostrarRespuesta(const Respuesta &r)
 bool filtroCajaBusqueda(QLineEdit *caja, QEvent *evento, const std::function<void()> &buscar,
                         const std::function<bool()> &salir)
 {
+    // The search's own window takes the focus while it is open: that is not leaving the box.
+    static QLineEdit *buscando = nullptr;
     if (evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F4) {
+        QLineEdit *const anterior = buscando;
+        buscando = caja;
         buscar();
+        buscando = anterior;
         return true;
     }
-    if (evento->type() == QEvent::FocusOut && caja->window()->isVisible() && !salir())
-        caja->setFocus();
+    if (evento->type() != QEvent::FocusOut || buscando == caja || !caja->window()->isVisible())
+        return false;
+    // Another window (a message, a search, another program) taking the focus is not leaving
+    // the box either; only the focus moving to another control of this window is.
+    const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
+    if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason)
+        return false;
+    // The focus goes back once the move that took it is over.
+    if (!salir())
+        QTimer::singleShot(0, caja, [caja] { caja->setFocus(); });
     return false;
 }
 

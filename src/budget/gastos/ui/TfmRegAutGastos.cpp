@@ -2,6 +2,7 @@
 
 #include "budget/catalogos/ui/Busquedas.h"
 #include "budget/gastos/PolizasGastos.h"
+#include "budget/gastos/ui/ColumnasFijas.h"
 #include "budget/gastos/ui/TfmAgregarGasto.h"
 #include "common/modulo/Modulo.h"
 #include "common/tablas/ui/RejillaEditable.h"
@@ -10,7 +11,13 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/program/ProgramFolder.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QDateEdit>
 #include <QDir>
 #include <QHBoxLayout>
@@ -19,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,16 +36,90 @@ namespace rq::presupuesto::gastos {
 namespace {
 
 // The expense grid's cells: amounts "#,##0.00", dates "dd/mm/yyyy", and a row whose host
-// charge changed since it was added in red letters.
+// charge changed since it was added in red letters. The account and the centre are edited in
+// their cells through the window's own editors, which put the choice on the row through the
+// rules: nothing is written into the list from the editor when it closes.
 class DelegadoGastos : public rq::catalogos::DelegadoTabla
 {
 public:
-    DelegadoGastos(const rq::catalogos::TablaEditable &tabla, QObject *parent)
+    DelegadoGastos(TfmRegAutGastos &ventana, const rq::catalogos::TablaEditable &tabla,
+                   QObject *parent)
         : DelegadoTabla(parent)
+        , m_ventana(ventana)
         , m_tabla(tabla)
     {}
 
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        const QString campo = m_tabla.columnas().at(index.column()).campo;
+        if (campo == QLatin1String("CUENTA_PT"))
+            return m_ventana.CrearEditorCuenta(parent);
+        if (campo == QLatin1String("CENTRO_COSTO"))
+            return m_ventana.CrearEditorCentro(parent);
+        return DelegadoTabla::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (editor == m_ventana.dbCuenta || editor == m_ventana.dbcCuentaCoAfec)
+            return; // filled when made
+        DelegadoTabla::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        if (editor == m_ventana.dbCuenta || editor == m_ventana.dbcCuentaCoAfec)
+            return; // already put on the row by the rules
+        DelegadoTabla::setModelData(editor, model, index);
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override
+    {
+        DelegadoTabla::updateEditorGeometry(editor, option, index);
+        // The list is as wide as its three columns need, not the cell.
+        if (editor == m_ventana.dbcCuentaCoAfec)
+            editor->setMinimumWidth(option.rect.width());
+    }
+
 protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (objeto != m_ventana.dbCuenta)
+            return DelegadoTabla::eventFilter(objeto, evento);
+        if (evento->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent *>(evento)->key();
+            if (tecla == Qt::Key_F4) {
+                m_ventana.BuscarCuenta();
+                return true;
+            }
+            // Enter and Tab leave the box: its check first, and the focus stays on a refusal.
+            if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab ||
+                 tecla == Qt::Key_Backtab) &&
+                !m_ventana.dbCuentaExit())
+                return true;
+        }
+        if (evento->type() == QEvent::FocusOut) {
+            // The search, a message or another program taking the focus is not leaving the
+            // box, which stays open as it is.
+            const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
+            if (m_ventana.buscandoCuenta() || razon == Qt::ActiveWindowFocusReason ||
+                razon == Qt::PopupFocusReason)
+                return true;
+            if (!m_ventana.dbCuentaExit()) {
+                // The focus goes back once the move that took it is over.
+                QTimer::singleShot(0, m_ventana.dbCuenta.data(), [caja = m_ventana.dbCuenta] {
+                    if (caja)
+                        caja->setFocus();
+                });
+                return true;
+            }
+        }
+        return DelegadoTabla::eventFilter(objeto, evento);
+    }
+
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         DelegadoTabla::initStyleOption(option, index);
@@ -57,8 +139,12 @@ protected:
     }
 
 private:
+    TfmRegAutGastos &m_ventana;
     const rq::catalogos::TablaEditable &m_tabla;
 };
+
+// Columns of the list that stay in place: date to total.
+constexpr int kColumnasFijas = 8;
 
 QDateEdit *fechaGastos(QWidget *parent)
 {
@@ -81,7 +167,8 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
     m_buscCuentas->DevolverA = [this](const catalogos::CuentaElegida &c) {
         m_control.CuentaElegida(c.CuentaId, c.CentroCostoId, c.FondoId, c.NombreCentroCostos,
                                 c.NombreFondo);
-        dbCuenta->setText(c.CuentaPt);
+        if (CuentaAbierta())
+            dbCuenta->setText(c.CuentaPt);
     };
 
     auto *barra = new QToolBar(this);
@@ -111,24 +198,11 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
 
     wwDBGrid1 = new rq::catalogos::RejillaEditable(this);
     wwDBGrid1->setTabla(&m_control.gastos());
-    wwDBGrid1->setItemDelegate(new DelegadoGastos(m_control.gastos(), wwDBGrid1));
+    wwDBGrid1->setItemDelegate(new DelegadoGastos(*this, m_control.gastos(), wwDBGrid1));
     wwDBGrid1->horizontalHeader()->setSectionsClickable(true);
     wwDBGrid1->horizontalHeader()->setSortIndicatorShown(true);
     wwDBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-
-    // The account column's editors: the account box with its search (F4) and the budget
-    // accounts' drop-down for the cost centre; both act on the current row.
-    dbCuenta = new QLineEdit(this);
-    btnBuscarCuenta = new QToolButton(this);
-    btnBuscarCuenta->setText(QStringLiteral("..."));
-    dbcCuentaCoAfec = new QComboBox(this);
-    dbcCuentaCoAfec->setMinimumContentsLength(40);
-    auto *cuenta = new QHBoxLayout;
-    cuenta->addWidget(new QLabel(QStringLiteral("Número de cuenta:"), this));
-    cuenta->addWidget(dbCuenta);
-    cuenta->addWidget(btnBuscarCuenta);
-    cuenta->addWidget(new QLabel(QStringLiteral("Centro de costos:"), this));
-    cuenta->addWidget(dbcCuentaCoAfec, 1);
+    m_fijas = new ColumnasFijas(wwDBGrid1, kColumnasFijas);
 
     btnEliminar = new QPushButton(QStringLiteral("Eliminar"), this);
     btnDesautorizar = new QPushButton(QStringLiteral("Desautorizar"), this);
@@ -158,11 +232,9 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
     layout->setMenuBar(barra);
     layout->addLayout(arriba);
     layout->addWidget(wwDBGrid1, 1);
-    layout->addLayout(cuenta);
     layout->addLayout(abajo);
     resize(1100, 600);
 
-    dbCuenta->installEventFilter(this);
     connect(btnAbrir, &QPushButton::clicked, this, [this] { btnAbrirClick(); });
     connect(btnAgregar, &QPushButton::clicked, this, [this] { btnAgregarClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -172,9 +244,6 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
     connect(tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
     connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
     connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
-    connect(btnBuscarCuenta, &QToolButton::clicked, this, [this] { BuscarCuenta(); });
-    connect(dbcCuentaCoAfec, &QComboBox::activated, this,
-            [this](int i) { dbcCuentaCoAfecCloseUp(i); });
     connect(wwDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { ClickTitulo(c); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -183,15 +252,6 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
 }
 
 TfmRegAutGastos::~TfmRegAutGastos() = default;
-
-bool TfmRegAutGastos::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == dbCuenta &&
-        filtroCajaBusqueda(dbCuenta, evento, [this] { BuscarCuenta(); },
-                           [this] { return dbCuentaExit(); }))
-        return true;
-    return VentanaModulo::eventFilter(objeto, evento);
-}
 
 void TfmRegAutGastos::mostrar(const Respuesta &r)
 {
@@ -210,47 +270,138 @@ void TfmRegAutGastos::irAFila(int fila)
     filaCambiada();
 }
 
-void TfmRegAutGastos::recargarCuentas()
-{
-    const QSignalBlocker bloqueo(dbcCuentaCoAfec);
-    dbcCuentaCoAfec->clear();
-    for (const Row &c : m_control.cuentasCoAfec())
-        dbcCuentaCoAfec->addItem(c["CUENTA_PT"].asString() + QStringLiteral("  ") +
-                                 c["NOMBRE_CENTRO_COSTOS"].asString() + QStringLiteral("  ") +
-                                 c["NOMBRE_FONDO"].asString());
-}
-
 void TfmRegAutGastos::filaCambiada()
 {
     const int fila = filaActual();
     m_control.IrAFila(fila);
-    const bool editable = m_control.Editable(fila);
-    if (dbcCuentaCoAfec->count() != static_cast<int>(m_control.cuentasCoAfec().size()))
-        recargarCuentas();
+    // A row that allows nothing keeps no editor open.
+    if (!m_control.Editable(fila))
+        cerrarEditores();
+}
+
+QWidget *TfmRegAutGastos::editorEn(const QString &campo)
+{
+    const auto &columnas = m_control.gastos().columnas();
+    for (int c = 0; c < columnas.size(); ++c)
+        if (columnas.at(c).campo == campo)
+            return wwDBGrid1->indexWidget(m_control.gastos().index(filaActual(), c));
+    return nullptr;
+}
+
+bool TfmRegAutGastos::CuentaAbierta()
+{
+    return dbCuenta && editorEn(QStringLiteral("CUENTA_PT")) == dbCuenta;
+}
+
+bool TfmRegAutGastos::CentroAbierto()
+{
+    return dbcCuentaCoAfec && editorEn(QStringLiteral("CENTRO_COSTO")) == dbcCuentaCoAfec;
+}
+
+void TfmRegAutGastos::cerrarEditores()
+{
+    for (QWidget *editor :
+         {static_cast<QWidget *>(dbCuenta.data()), static_cast<QWidget *>(dbcCuentaCoAfec.data())})
+        if (editor)
+            Q_EMIT wwDBGrid1->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    dbCuenta = nullptr;
+    btnBuscarCuenta = nullptr;
+    dbcCuentaCoAfec = nullptr;
+}
+
+bool TfmRegAutGastos::editarColumna(const QString &campo)
+{
+    const int fila = filaActual();
+    if (!m_control.Editable(fila))
+        return false;
+    int columna = -1;
+    const auto &columnas = m_control.gastos().columnas();
+    for (int c = 0; c < columnas.size(); ++c)
+        if (columnas.at(c).campo == campo)
+            columna = c;
+    const QModelIndex celda = m_control.gastos().index(fila, columna);
+    if (!(celda.flags() & Qt::ItemIsEditable))
+        return false;
+    wwDBGrid1->setCurrentIndex(celda);
+    if (!wwDBGrid1->indexWidget(celda))
+        wwDBGrid1->edit(celda);
+    return editorEn(campo) != nullptr;
+}
+
+bool TfmRegAutGastos::EditarCuenta()
+{
+    if (!m_control.Editable(filaActual()))
+        return false;
+    return CuentaAbierta() || editarColumna(QStringLiteral("CUENTA_PT"));
+}
+
+bool TfmRegAutGastos::EditarCentro()
+{
+    if (!m_control.Editable(filaActual()))
+        return false;
+    return CentroAbierto() || editarColumna(QStringLiteral("CENTRO_COSTO"));
+}
+
+QWidget *TfmRegAutGastos::CrearEditorCuenta(QWidget *parent)
+{
+    auto *caja = new QLineEdit(parent);
+    caja->setObjectName(QStringLiteral("dbCuenta"));
+    caja->setText(m_control.gastos().valor(filaActual(), QStringLiteral("CUENTA_PT")).asString());
+    QAction *buscar = caja->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                      QLineEdit::TrailingPosition);
+    buscar->setToolTip(QStringLiteral("Buscar cuenta (F4)"));
+    connect(buscar, &QAction::triggered, this, [this] { BuscarCuenta(); });
+    dbCuenta = caja;
+    btnBuscarCuenta = buscar;
+    return caja;
+}
+
+QWidget *TfmRegAutGastos::CrearEditorCentro(QWidget *parent)
+{
+    // The budget accounts in their three columns: number, cost centre and fund.
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("dbcCuentaCoAfec"));
+    auto *cuentas = new QStandardItemModel(combo);
+    cuentas->setHorizontalHeaderLabels(
+        {QStringLiteral("Cuenta"), QStringLiteral("Centros de costo"), QStringLiteral("Fondo")});
     const rq::catalogos::TablaEditable &t = m_control.gastos();
-    {
-        const QSignalBlocker bloqueo(dbcCuentaCoAfec);
-        int indice = -1;
-        const auto &cuentas = m_control.cuentasCoAfec();
-        for (size_t i = 0; i < cuentas.size(); ++i) {
-            if (cuentas[i]["CUENTA_ID"].asInt() == t.valor(fila, QStringLiteral("CUENTA_ID")).asInt() &&
-                cuentas[i]["CENTRO_COSTO_ID"].asInt() ==
-                    t.valor(fila, QStringLiteral("CENTRO_COSTO_ID")).asInt())
-                indice = static_cast<int>(i);
-        }
-        dbcCuentaCoAfec->setCurrentIndex(indice);
+    const int fila = filaActual();
+    int actual = -1;
+    for (const Row &c : m_control.cuentasCoAfec()) {
+        cuentas->appendRow({new QStandardItem(c["CUENTA_PT"].asString()),
+                            new QStandardItem(c["NOMBRE_CENTRO_COSTOS"].asString()),
+                            new QStandardItem(c["NOMBRE_FONDO"].asString())});
+        if (c["CUENTA_ID"].asInt() == t.valor(fila, QStringLiteral("CUENTA_ID")).asInt() &&
+            c["CENTRO_COSTO_ID"].asInt() ==
+                t.valor(fila, QStringLiteral("CENTRO_COSTO_ID")).asInt())
+            actual = cuentas->rowCount() - 1;
     }
-    dbCuenta->setText(t.valor(fila, QStringLiteral("CUENTA_PT")).asString());
-    dbCuenta->setReadOnly(!editable);
-    btnBuscarCuenta->setEnabled(editable);
-    dbcCuentaCoAfec->setEnabled(editable);
+    auto *lista = new QTableView(combo);
+    lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista->verticalHeader()->hide();
+    lista->horizontalHeader()->setStretchLastSection(true);
+    combo->setModel(cuentas);
+    combo->setView(lista);
+    // The closed list shows the centre, as the cell does.
+    combo->setModelColumn(1);
+    lista->resizeColumnsToContents();
+    int ancho = lista->verticalScrollBar()->sizeHint().width() + 2 * lista->frameWidth();
+    for (int c = 0; c < cuentas->columnCount(); ++c)
+        ancho += lista->columnWidth(c);
+    lista->setMinimumWidth(ancho);
+    {
+        const QSignalBlocker bloqueo(combo);
+        combo->setCurrentIndex(actual);
+    }
+    connect(combo, &QComboBox::activated, this, [this](int i) { dbcCuentaCoAfecCloseUp(i); });
+    dbcCuentaCoAfec = combo;
+    return combo;
 }
 
 void TfmRegAutGastos::FormShow()
 {
     try {
         const QDate hoy = m_control.FormShow();
-        recargarCuentas();
         dtFechaIni->setDate(hoy);
         dtFechaFin->setDate(hoy);
     } catch (const DbError &e) {
@@ -280,7 +431,6 @@ void TfmRegAutGastos::btnAbrirClick()
     } catch (const DbError &e) {
         avisarError(e);
     }
-    recargarCuentas();
     irAFila(0);
     dtFechaIni->setFocus();
 }
@@ -300,9 +450,8 @@ void TfmRegAutGastos::btnAgregarClick()
     } catch (const DbError &e) {
         avisarError(e);
     }
-    recargarCuentas();
-    irAFila(m_control.gastos().buscar(QStringLiteral("CARGO_ADICIONAL_ID"),
-                                      m_agregar->GastoAgregado));
+    irAFila(
+        m_control.gastos().buscar(QStringLiteral("CARGO_ADICIONAL_ID"), m_agregar->GastoAgregado));
 }
 
 void TfmRegAutGastos::Button1Click()
@@ -315,15 +464,12 @@ void TfmRegAutGastos::Button1Click()
         return;
     polizas::ResultadoPolizas resultado;
     try {
-        // The entries only read what is committed; the list's own transaction keeps its
-        // unsaved changes out of them.
-        Transaction tr(m_control.modulo().IBDatabase1);
-        tr.ensureStarted();
-        PolizasGastos generador(tr);
-        generador.polizas().IncluirImpuestos = m_control.IncImpuesto == QStringLiteral("S");
+        // The entries read what is committed, from one snapshot for the whole run; the
+        // list's own transaction keeps its unsaved changes out of them.
         const WaitCursor espera;
-        resultado = GenerarArchivoPolizasGastos(generador, GastosDeLista(m_control.gastos()), ruta);
-        tr.rollback();
+        resultado = GenerarArchivoPolizasGastos(m_control.modulo().IBDatabase1,
+                                                m_control.IncImpuesto == QStringLiteral("S"),
+                                                GastosDeLista(m_control.gastos()), ruta);
     } catch (const DbError &e) {
         avisarError(e);
         return;
@@ -334,31 +480,40 @@ void TfmRegAutGastos::Button1Click()
 
 void TfmRegAutGastos::BuscarCuenta()
 {
-    const int fila = filaActual();
-    if (!m_control.Editable(fila))
+    if (!EditarCuenta())
         return;
     m_control.CuentaElegida(0, 0, 0, {}, {});
     m_buscCuentas->eClave->setText(dbCuenta->text());
+    m_buscandoCuenta = true;
     m_buscCuentas->exec();
-    dbCuentaExit();
+    m_buscandoCuenta = false;
+    // A search closed without a choice leaves the box to be checked when the user leaves it.
+    if (m_control.CuentaId != 0)
+        dbCuentaExit();
+    if (CuentaAbierta())
+        dbCuenta->setFocus();
 }
 
 bool TfmRegAutGastos::dbCuentaExit()
 {
+    if (!CuentaAbierta())
+        return true;
     const int fila = filaActual();
     const Respuesta r = m_control.SalirCuenta(fila, dbCuenta->text());
     if (!r.ok) {
         mostrar(r);
         return false;
     }
-    filaCambiada();
     return true;
 }
 
 void TfmRegAutGastos::dbcCuentaCoAfecCloseUp(int indice)
 {
     m_control.ElegirCentro(filaActual(), indice);
-    filaCambiada();
+    // The choice is on the row: the list closes, as the cell's editors do.
+    if (dbcCuentaCoAfec)
+        Q_EMIT wwDBGrid1->itemDelegate()->closeEditor(dbcCuentaCoAfec,
+                                                      QAbstractItemDelegate::NoHint);
 }
 
 void TfmRegAutGastos::ClickTitulo(int columna)
@@ -384,7 +539,6 @@ void TfmRegAutGastos::accion(const std::function<Respuesta(int)> &revisar,
     if (!dialogs().question(pregunta.mensaje))
         return;
     const Respuesta r = hacer(fila);
-    recargarCuentas();
     irAFila(fila);
     mostrar(r);
 }
@@ -411,7 +565,6 @@ void TfmRegAutGastos::ToolButton2Click()
 {
     try {
         const int fila = m_control.GuardarGastos(filaActual());
-        recargarCuentas();
         irAFila(fila);
     } catch (const DbError &e) {
         avisarError(e);

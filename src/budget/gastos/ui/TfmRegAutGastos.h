@@ -3,6 +3,9 @@
 #include "budget/gastos/Gastos.h"
 #include "common/ui/VentanaModulo.h"
 
+#include <QPointer>
+
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -20,9 +23,13 @@ class TfmBuscCuentas;
 namespace rq::presupuesto::gastos {
 
 class TfmAgregarGasto;
+class ColumnasFijas;
 
 // "Registro y autorización de gastos": the expenses of a date range, their budget accounts
-// and their authorisation. Each action tests its own key.
+// and their authorisation. Each action tests its own key. The list's first eight columns stay
+// in place while the others scroll; the account and the centre are edited in their cells: the
+// account in a box with its search (F4 or the box's button), the centre in the list of budget
+// accounts, shown in its three columns.
 class TfmRegAutGastos : public VentanaModulo
 {
     Q_OBJECT
@@ -40,9 +47,13 @@ public:
     QPushButton *btnAgregar;
     QPushButton *Button1;
     rq::catalogos::RejillaEditable *wwDBGrid1;
-    QLineEdit *dbCuenta;
-    QToolButton *btnBuscarCuenta;
-    QComboBox *dbcCuentaCoAfec;
+    // The cell editors, while open on the current row (null otherwise): the account box with
+    // its search button, and the budget-account list of the centre.
+    QPointer<QLineEdit> dbCuenta;
+    QPointer<QAction> btnBuscarCuenta;
+    QPointer<QComboBox> dbcCuentaCoAfec;
+    // The view that keeps the first columns in place.
+    ColumnasFijas *columnasFijas() const { return m_fijas; }
     QPushButton *btnEliminar;
     QPushButton *btnDesautorizar;
     QPushButton *btnAutorizar;
@@ -62,22 +73,36 @@ public:
     void tbGuardarClick();
     void ToolButton2Click();
     void ToolButton1Click();
-    // F4 or the search button of the account box.
+    // Opens the account box, or the centre's list, in the current row's cell; false when the
+    // row allows no change.
+    bool EditarCuenta();
+    bool EditarCentro();
+    // Whether the account box, or the centre's list, is open in the current row's cell.
+    bool CuentaAbierta();
+    bool CentroAbierto();
+    // F4 or the search button of the account box (which it opens first when needed); an
+    // account chosen goes on the row at once, a search closed without one leaves the box as
+    // it was.
     void BuscarCuenta();
     // Leaving the account box; false keeps the focus there.
     bool dbCuentaExit();
     void dbcCuentaCoAfecCloseUp(int indice);
+    // Wiring of the cell editors the grid's delegate makes.
+    QWidget *CrearEditorCuenta(QWidget *parent);
+    QWidget *CrearEditorCentro(QWidget *parent);
+    // True while the account search is open: the box losing the focus to it is not leaving.
+    bool buscandoCuenta() const { return m_buscandoCuenta; }
     void ClickTitulo(int columna);
     int filaActual() const;
     void irAFila(int fila);
 
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
-
 private:
     void filaCambiada();
-    void recargarCuentas();
     void mostrar(const Respuesta &r);
+    bool editarColumna(const QString &campo);
+    // The editor open in the current row's cell of `campo`, null when none.
+    QWidget *editorEn(const QString &campo);
+    void cerrarEditores();
     // An action of the buttons below the list: the pending edit posted, the checks (a refusal
     // or the question), then the work after a yes, and the list on the row it returns.
     void accion(const std::function<Respuesta(int)> &revisar,
@@ -86,6 +111,8 @@ private:
     ControlGastos m_control;
     TfmAgregarGasto *m_agregar;
     catalogos::TfmBuscCuentas *m_buscCuentas;
+    ColumnasFijas *m_fijas = nullptr;
+    bool m_buscandoCuenta = false;
 };
 
 } // namespace rq::presupuesto::gastos

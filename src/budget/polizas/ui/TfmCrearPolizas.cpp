@@ -189,12 +189,11 @@ void TfmCrearPolizas::Button2Click()
     solicitud.rutaCuentas = ePathCta->text().trimmed();
     ResultadoPolizas resultado;
     try {
-        PolizasContables polizas(transaccion());
-        polizas.IncluirImpuestos = m_incluirImpuestos;
-        polizas.CambiarMomentos = LeerCambiarMomentos(programFolder());
+        const OpcionesPolizas opciones{m_incluirImpuestos, LeerCambiarMomentos(programFolder())};
         const std::unique_ptr<Progress> progreso =
             dialogs().progress(QStringLiteral("Creación de pólizas contables"), 0);
-        resultado = IniciarPolizas(polizas, solicitud,
+        // The run reads from its own snapshot, so its stages agree with one another.
+        resultado = IniciarPolizas(m_modulo.IBDatabase1, opciones, solicitud,
                                    [&progreso](const QString &paso, int hecho, int total) {
                                        progreso->setText(paso);
                                        progreso->setMaximum(total);

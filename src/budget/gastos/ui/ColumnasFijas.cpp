@@ -1,0 +1,110 @@
+#include "budget/gastos/ui/ColumnasFijas.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace rq::presupuesto::gastos {
+
+ColumnasFijas::ColumnasFijas(QTableView *vista, int columnas)
+    : QObject(vista)
+    , m_vista(vista)
+    , m_fija(new QTableView(vista))
+    , m_columnas(columnas)
+{
+    m_fija->setObjectName(QStringLiteral("columnasFijas"));
+    m_fija->setModel(vista->model());
+    m_fija->setSelectionModel(vista->selectionModel());
+    m_fija->setItemDelegate(vista->itemDelegate());
+    m_fija->setSelectionBehavior(vista->selectionBehavior());
+    m_fija->setSelectionMode(vista->selectionMode());
+    m_fija->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_fija->setFocusPolicy(Qt::NoFocus);
+    m_fija->verticalHeader()->hide();
+    m_fija->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_fija->horizontalHeader()->setSectionsClickable(true);
+    m_fija->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fija->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fija->setVerticalScrollMode(vista->verticalScrollMode());
+    m_fija->setFrameShape(QFrame::NoFrame);
+    m_fija->verticalHeader()->setDefaultSectionSize(vista->verticalHeader()->defaultSectionSize());
+    // The grid scrolls by pixels, so its columns slide under the fixed ones.
+    vista->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    vista->viewport()->stackUnder(m_fija);
+
+    connect(vista->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int columna, int, int ancho) {
+                if (columna < m_columnas) {
+                    m_fija->setColumnWidth(columna, ancho);
+                    ajustarGeometria();
+                }
+            });
+    connect(vista->verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int fila, int, int alto) { m_fija->setRowHeight(fila, alto); });
+    connect(vista->verticalScrollBar(), &QScrollBar::valueChanged, m_fija->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_fija->verticalScrollBar(), &QScrollBar::valueChanged, vista->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_fija->horizontalHeader(), &QHeaderView::sectionClicked, vista->horizontalHeader(),
+            &QHeaderView::sectionClicked);
+    connect(vista->horizontalHeader(), &QHeaderView::sortIndicatorChanged,
+            m_fija->horizontalHeader(), [this](int columna, Qt::SortOrder orden) {
+                m_fija->horizontalHeader()->setSortIndicatorShown(columna >= 0 &&
+                                                                  columna < m_columnas);
+                m_fija->horizontalHeader()->setSortIndicator(columna, orden);
+            });
+    // A cell reached from the keyboard is brought out from under the fixed columns.
+    connect(vista->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &actual) {
+                if (!actual.isValid() || actual.column() < m_columnas)
+                    return;
+                const int oculto =
+                    m_fija->width() - m_vista->columnViewportPosition(actual.column());
+                if (oculto > 0)
+                    m_vista->horizontalScrollBar()->setValue(
+                        m_vista->horizontalScrollBar()->value() - oculto);
+            });
+    if (vista->model()) {
+        connect(vista->model(), &QAbstractItemModel::modelReset, this,
+                &ColumnasFijas::ajustarColumnas);
+        connect(vista->model(), &QAbstractItemModel::columnsInserted, this,
+                &ColumnasFijas::ajustarColumnas);
+    }
+    vista->installEventFilter(this);
+    ajustarColumnas();
+    m_fija->show();
+}
+
+bool ColumnasFijas::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_vista && (evento->type() == QEvent::Resize || evento->type() == QEvent::Show))
+        ajustarGeometria();
+    return QObject::eventFilter(objeto, evento);
+}
+
+void ColumnasFijas::ajustarColumnas()
+{
+    const int total = m_vista->model() ? m_vista->model()->columnCount() : 0;
+    for (int c = 0; c < total; ++c) {
+        m_fija->setColumnHidden(c, c >= m_columnas);
+        if (c < m_columnas)
+            m_fija->setColumnWidth(c, m_vista->columnWidth(c));
+    }
+    m_fija->horizontalHeader()->setFixedHeight(m_vista->horizontalHeader()->height());
+    ajustarGeometria();
+}
+
+void ColumnasFijas::ajustarGeometria()
+{
+    int ancho = 0;
+    for (int c = 0; c < m_columnas; ++c)
+        ancho += m_vista->columnWidth(c);
+    m_fija->horizontalHeader()->setFixedHeight(m_vista->horizontalHeader()->height());
+    m_fija->setGeometry(m_vista->verticalHeader()->width() + m_vista->frameWidth(),
+                        m_vista->frameWidth(), ancho,
+                        m_vista->viewport()->height() + m_vista->horizontalHeader()->height());
+}
+
+} // namespace rq::presupuesto::gastos

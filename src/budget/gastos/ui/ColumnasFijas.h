@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+class QTableView;
+
+namespace rq::presupuesto::gastos {
+
+// Keeps the first `columnas` columns of a grid in place while the others scroll sideways: a
+// second view over the same model and selection lies on the grid's left part, showing those
+// columns only, with their widths, the rows' heights and the vertical scrolling kept the same
+// as the grid's. Its cells are not edited; a click on its titles is a click on the grid's.
+class ColumnasFijas : public QObject
+{
+    Q_OBJECT
+public:
+    ColumnasFijas(QTableView *vista, int columnas);
+
+    QTableView *fija() const { return m_fija; }
+    int columnas() const { return m_columnas; }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void ajustarColumnas();
+    void ajustarGeometria();
+
+    QTableView *m_vista;
+    QTableView *m_fija;
+    int m_columnas;
+};
+
+} // namespace rq::presupuesto::gastos
