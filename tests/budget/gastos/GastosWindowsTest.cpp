@@ -9,6 +9,7 @@
 #include "tests/budget/gastos/FixturaGastos.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -176,6 +177,79 @@ TEST_F(GastosWindowsTest, CuentaSinBusquedaYOrden)
     fm.ClickTitulo(total);
     EXPECT_EQ(fm.control().gastos().valor(0, QStringLiteral("TOTAL")).asDecimal(),
               Decimal::parse(QStringLiteral("55")));
+}
+
+// The tool bar's buttons take no focus from the account box: a save first leaves the box
+// through its check, so an account cleared in the box is cleared in the database, and a text
+// typed without the search asks for F4 and saves nothing.
+TEST_F(GastosWindowsTest, GuardarConLaCajaDeCuentaAbierta)
+{
+    RQ_OFICIAL();
+    const int id = agregar("g1", 8701, "Imprenta Gastos Norte");
+    {
+        ControlGastos control(modulo, [](const Respuesta &) {});
+        asignarA(control, id);
+        control.Cerrar();
+    }
+    const auto cuentaGuardada = [&] {
+        return scalar(QStringLiteral("SELECT COALESCE(CUENTA_ID, 0) FROM "
+                                     "QZRQ_CARGOS_ADICIONALES WHERE CARGO_ADICIONAL_ID = :ID"),
+                      {{QStringLiteral("ID"), id}})
+            .asInt();
+    };
+    ASSERT_EQ(cuentaGuardada(), 7202);
+    TfmRegAutGastos fm(modulo);
+    fm.FormShow();
+    fm.dtFechaIni->setDate(QDate(2025, 1, 1));
+    fm.dtFechaFin->setDate(QDate(2025, 12, 31));
+    fm.btnAbrirClick();
+
+    ASSERT_TRUE(fm.EditarCuenta());
+    fm.dbCuenta->setText(QStringLiteral("5100"));
+    dialogs->clear();
+    fm.ToolButton2Click();
+    EXPECT_EQ(vecesF4(kBuscarCuentaF4), 1);
+    EXPECT_TRUE(fm.CuentaAbierta());
+    EXPECT_EQ(cuentaGuardada(), 7202);
+
+    fm.dbCuenta->clear();
+    fm.ToolButton2Click();
+    EXPECT_EQ(cuentaGuardada(), 0);
+    EXPECT_EQ(fm.control().Guardado, QStringLiteral("S"));
+}
+
+// Every box of the expense windows takes at most what its column holds, in characters as the
+// database counts them (a character beyond the basic plane is one): the folio 9, the
+// supplier's name 200, the account number 30; typed or pasted, the rest is left out.
+TEST_F(GastosWindowsTest, LasCajasTomanLoQueCabe)
+{
+    RQ_OFICIAL();
+    agregar("g1", 8701, "Imprenta Gastos Norte");
+    TfmRegAutGastos fm(modulo);
+    fm.FormShow();
+    fm.dtFechaIni->setDate(QDate(2025, 1, 1));
+    fm.dtFechaFin->setDate(QDate(2025, 12, 31));
+    fm.btnAbrirClick();
+    ASSERT_TRUE(fm.EditarCuenta());
+    TfmAgregarGasto dlg(modulo);
+    dlg.FormShow();
+    const struct
+    {
+        QLineEdit *caja;
+        int maximo;
+    } casos[] = {{dlg.eFolio, 9}, {dlg.dbNombreProv, 200}, {fm.dbCuenta, 30}};
+    const QString cara = QString::fromUtf16(u"\U0001F600");
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caja->objectName().toStdString() + " " + std::to_string(caso.maximo));
+        caso.caja->clear();
+        QTest::keyClicks(caso.caja, QString(caso.maximo + 5, u'x'));
+        EXPECT_EQ(caso.caja->text(), QString(caso.maximo, u'x'));
+        caso.caja->clear();
+        QApplication::clipboard()->setText(cara.repeated(caso.maximo + 1));
+        caso.caja->paste();
+        EXPECT_EQ(caso.caja->text(), cara.repeated(caso.maximo));
+    }
+    fm.control().gastos().cancelar();
 }
 
 // F4 in the supplier box opens the search and nothing else: the search taking the focus is not

@@ -5,6 +5,7 @@
 #include "budget/gastos/ui/ColumnasFijas.h"
 #include "budget/gastos/ui/TfmAgregarGasto.h"
 #include "common/modulo/Modulo.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "common/tablas/ui/RejillaEditable.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -354,6 +355,7 @@ QWidget *TfmRegAutGastos::CrearEditorCuenta(QWidget *parent, const QModelIndex &
 {
     auto *caja = new QLineEdit(parent);
     caja->setObjectName(QStringLiteral("dbCuenta"));
+    limitarCaracteres(caja, kLargoCuentaPt);
     caja->setText(m_control.gastos().valor(celda.row(), QStringLiteral("CUENTA_PT")).asString());
     QAction *buscar = caja->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                       QLineEdit::TrailingPosition);
@@ -517,6 +519,15 @@ bool TfmRegAutGastos::dbCuentaExit()
     return true;
 }
 
+bool TfmRegAutGastos::TerminarCaptura()
+{
+    if (CuentaAbierta() && !dbCuentaExit()) {
+        dbCuenta->setFocus();
+        return false;
+    }
+    return m_control.TerminarEdicion();
+}
+
 void TfmRegAutGastos::dbcCuentaCoAfecCloseUp(int indice)
 {
     m_control.ElegirCentro(m_celdaCentro.isValid() ? m_celdaCentro.row() : filaActual(), indice);
@@ -536,7 +547,7 @@ void TfmRegAutGastos::accion(const std::function<Respuesta(int)> &revisar,
                              const std::function<Respuesta(int &)> &hacer)
 {
     // A pending change the list refused stays on screen: nothing is asked or done over it.
-    if (!m_control.TerminarEdicion())
+    if (!TerminarCaptura())
         return;
     int fila = filaActual();
     const Respuesta pregunta = revisar(fila);
@@ -571,6 +582,8 @@ void TfmRegAutGastos::btnEliminarClick()
 
 void TfmRegAutGastos::ToolButton2Click()
 {
+    if (!TerminarCaptura())
+        return;
     try {
         const int fila = m_control.GuardarGastos(filaActual());
         irAFila(fila);
@@ -582,7 +595,7 @@ void TfmRegAutGastos::ToolButton2Click()
 void TfmRegAutGastos::tbGuardarClick()
 {
     // A change the list refused stays on screen to be mended.
-    if (!m_control.TerminarEdicion())
+    if (!TerminarCaptura())
         return;
     try {
         m_control.GuardarGastos(filaActual());

@@ -87,6 +87,10 @@ public:
     void BuscarCuenta();
     // Leaving the account box; false keeps the focus there.
     bool dbCuentaExit();
+    // Before a save or an action: the account box left through its check (a button of the
+    // tool bar takes no focus from it), then the pending row posted; false when either was
+    // refused, with the box or the row left as they are.
+    bool TerminarCaptura();
     void dbcCuentaCoAfecCloseUp(int indice);
     // Wiring of the cell editors the grid's delegate makes.
     QWidget *CrearEditorCuenta(QWidget *parent, const QModelIndex &celda);
