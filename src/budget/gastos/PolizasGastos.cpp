@@ -179,7 +179,7 @@ LecturaGastos LeerGastos(Transaction &transaction, int idInicial, int idFinal, b
                          bool pagosFiscales, const polizas::AvancePolizas &avance)
 {
     LecturaGastos lectura;
-    QList<QPair<const QString *, std::vector<Row> *>> consultas{
+    polizas::ConsultasPolizas consultas{
         {&kSqlGasPolGastos, &lectura.gastos},         {&kSqlGasPolCompras, &lectura.compras},
         {&kSqlGasPolLineas, &lectura.lineas},         {&kSqlGasPolPagos, &lectura.pagos},
         {&kSqlGasPolLineasPago, &lectura.lineasPago}, {&kSqlGasPolTotales, &lectura.totales}};
@@ -190,17 +190,12 @@ LecturaGastos LeerGastos(Transaction &transaction, int idInicial, int idFinal, b
             consultas.append({&kSqlGasPolImpuestosPagos, &lectura.impuestosPago});
         }
     }
-    const QString paso = QStringLiteral("Lectura de documentos");
-    int hecho = 0;
-    for (const auto &[sql, destino] : consultas) {
-        Query q(transaction, *sql);
-        q.bind(QStringLiteral("ID_INI"), idInicial);
-        q.bind(QStringLiteral("ID_FIN"), idFinal);
-        *destino = q.execute().fetchAll();
-        ++hecho;
-        if (avance && !avance(paso, hecho, static_cast<int>(consultas.size())))
-            throw polizas::DetencionPolizas(QString());
-    }
+    polizas::LeerConsultas(
+        transaction, consultas,
+        [&](const QString &parametro) {
+            return Value(parametro == QStringLiteral("ID_INI") ? idInicial : idFinal);
+        },
+        avance);
     return lectura;
 }
 

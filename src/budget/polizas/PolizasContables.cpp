@@ -714,7 +714,7 @@ LecturaPolizas LeerPolizas(Transaction &transaction, const QDate &inicio, const 
                                             &kSqlPolLinRecepcion, &kSqlPolLinCompra,
                                             &kSqlPolLinPago};
     LecturaPolizas lectura;
-    QList<QPair<const QString *, std::vector<Row> *>> consultas;
+    ConsultasPolizas consultas;
     for (size_t etapa = 0; etapa < 5; ++etapa) {
         if (etapa == static_cast<size_t>(Etapa::Devengado) && !conDevengado)
             continue;
@@ -733,18 +733,30 @@ LecturaPolizas LeerPolizas(Transaction &transaction, const QDate &inicio, const 
             consultas.append({&kSqlPolImpuestosPagos, &lectura.impuestosPago});
         }
     }
+    LeerConsultas(
+        transaction, consultas,
+        [&](const QString &parametro) {
+            return Value(parametro == QStringLiteral("FECHA_INI") ? inicio : fin);
+        },
+        avance);
+    return lectura;
+}
+
+void LeerConsultas(Transaction &transaction, const ConsultasPolizas &consultas,
+                   const std::function<Value(const QString &)> &parametro,
+                   const AvancePolizas &avance)
+{
     const QString paso = QStringLiteral("Lectura de documentos");
     int hecho = 0;
     for (const auto &[sql, destino] : consultas) {
         Query q(transaction, *sql);
-        for (const QString &parametro : q.parameterNames())
-            q.bind(parametro, parametro == QStringLiteral("FECHA_INI") ? inicio : fin);
+        for (const QString &nombre : q.parameterNames())
+            q.bind(nombre, parametro(nombre));
         *destino = q.execute().fetchAll();
         ++hecho;
         if (avance && !avance(paso, hecho, static_cast<int>(consultas.size())))
             throw DetencionPolizas(QString());
     }
-    return lectura;
 }
 
 std::vector<Row> LeerMovimientos(Transaction &transaction, const QDate &inicio, const QDate &fin)

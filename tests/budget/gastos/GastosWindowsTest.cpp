@@ -63,6 +63,14 @@ protected:
         return veces;
     }
 
+    // The list of the year, opened as the officer opens it.
+    static void abrirAnio(TfmRegAutGastos &fm)
+    {
+        fm.dtFechaIni->setDate(QDate(2025, 1, 1));
+        fm.dtFechaFin->setDate(QDate(2025, 12, 31));
+        fm.btnAbrirClick();
+    }
+
     // `ventana` shown and active, with the focus in `caja`.
     static void enfocar(QWidget *ventana, QWidget *caja)
     {
@@ -200,9 +208,7 @@ TEST_F(GastosWindowsTest, GuardarConLaCajaDeCuentaAbierta)
     ASSERT_EQ(cuentaGuardada(), 7202);
     TfmRegAutGastos fm(modulo);
     fm.FormShow();
-    fm.dtFechaIni->setDate(QDate(2025, 1, 1));
-    fm.dtFechaFin->setDate(QDate(2025, 12, 31));
-    fm.btnAbrirClick();
+    abrirAnio(fm);
 
     ASSERT_TRUE(fm.EditarCuenta());
     fm.dbCuenta->setText(QStringLiteral("5100"));
@@ -227,9 +233,7 @@ TEST_F(GastosWindowsTest, LasCajasTomanLoQueCabe)
     agregar("g1", 8701, "Imprenta Gastos Norte");
     TfmRegAutGastos fm(modulo);
     fm.FormShow();
-    fm.dtFechaIni->setDate(QDate(2025, 1, 1));
-    fm.dtFechaFin->setDate(QDate(2025, 12, 31));
-    fm.btnAbrirClick();
+    abrirAnio(fm);
     ASSERT_TRUE(fm.EditarCuenta());
     TfmAgregarGasto dlg(modulo);
     dlg.FormShow();
