@@ -81,14 +81,17 @@ const QString kSqlGasPolLineasPago = QStringLiteral(
     "INNER JOIN DOCTOS_CM_DET B ON (B.DOCTO_CM_ID = A.DOCTO_CM_ID) "
     "WHERE ((B.PRECIO_TOTAL_NETO > 0) OR ((D.IMPORTE+D.IMPUESTO) > 0)) ");
 
-// The totals of the charges' purchases and of the purchases their payments pay.
+// The totals of the charges' purchases and of the purchases their payments pay (the host's
+// totals are asked of purchase documents only).
 const QString kSqlGasPolTotales = QStringLiteral(
     "SELECT K.DOCTO_CM_ID, T.TOTAL_IMPUESTOS, T.TOTAL_A_PAGAR "
-    "FROM ( SELECT S.DOCTO_FTE_ID DOCTO_CM_ID " RQ_GAS_CARGOS
-    "INNER JOIN DOCTOS_ENTRE_SIS S ON ( S.DOCTO_DEST_ID = X.DOCTO_CP_ID AND S.TIPO_DOCTO = 'C' ) " RQ_GAS_EN_RANGO
-    "UNION SELECT C.DOCTO_FTE_ID " RQ_GAS_CARGOS
+    "FROM ( SELECT C.DOCTO_CM_ID " RQ_GAS_CARGOS
+    "INNER JOIN DOCTOS_ENTRE_SIS S ON ( S.DOCTO_DEST_ID = X.DOCTO_CP_ID AND S.TIPO_DOCTO = 'C' ) "
+    "INNER JOIN DOCTOS_CM C ON ( C.DOCTO_CM_ID = S.DOCTO_FTE_ID ) " RQ_GAS_EN_RANGO
+    "UNION SELECT D.DOCTO_CM_ID " RQ_GAS_CARGOS
     "INNER JOIN IMPORTES_DOCTOS_CP B ON ( B.DOCTO_CP_ACR_ID = X.DOCTO_CP_ID ) "
-    "INNER JOIN DOCTOS_ENTRE_SIS C ON ( B.DOCTO_CP_ACR_ID = C.DOCTO_DEST_ID ) " RQ_GAS_EN_RANGO
+    "INNER JOIN DOCTOS_ENTRE_SIS C ON ( B.DOCTO_CP_ACR_ID = C.DOCTO_DEST_ID ) "
+    "INNER JOIN DOCTOS_CM D ON ( D.DOCTO_CM_ID = C.DOCTO_FTE_ID AND D.TIPO_DOCTO = 'C' ) " RQ_GAS_EN_RANGO
     ") K "
     "LEFT JOIN CALC_TOTALES_DOCTO_CM( K.DOCTO_CM_ID , 'S' ) T ON ( 1 = 1 ) ");
 
