@@ -81,14 +81,17 @@ const QString kSqlGasPolLineasPago = QStringLiteral(
     "INNER JOIN DOCTOS_CM_DET B ON (B.DOCTO_CM_ID = A.DOCTO_CM_ID) "
     "WHERE ((B.PRECIO_TOTAL_NETO > 0) OR ((D.IMPORTE+D.IMPUESTO) > 0)) ");
 
-// The totals of the charges' purchases and of the purchases their payments pay.
+// The totals of the charges' purchases and of the purchases their payments pay (the host's
+// totals are asked of purchase documents only).
 const QString kSqlGasPolTotales = QStringLiteral(
     "SELECT K.DOCTO_CM_ID, T.TOTAL_IMPUESTOS, T.TOTAL_A_PAGAR "
-    "FROM ( SELECT S.DOCTO_FTE_ID DOCTO_CM_ID " RQ_GAS_CARGOS
-    "INNER JOIN DOCTOS_ENTRE_SIS S ON ( S.DOCTO_DEST_ID = X.DOCTO_CP_ID AND S.TIPO_DOCTO = 'C' ) " RQ_GAS_EN_RANGO
-    "UNION SELECT C.DOCTO_FTE_ID " RQ_GAS_CARGOS
+    "FROM ( SELECT C.DOCTO_CM_ID " RQ_GAS_CARGOS
+    "INNER JOIN DOCTOS_ENTRE_SIS S ON ( S.DOCTO_DEST_ID = X.DOCTO_CP_ID AND S.TIPO_DOCTO = 'C' ) "
+    "INNER JOIN DOCTOS_CM C ON ( C.DOCTO_CM_ID = S.DOCTO_FTE_ID ) " RQ_GAS_EN_RANGO
+    "UNION SELECT D.DOCTO_CM_ID " RQ_GAS_CARGOS
     "INNER JOIN IMPORTES_DOCTOS_CP B ON ( B.DOCTO_CP_ACR_ID = X.DOCTO_CP_ID ) "
-    "INNER JOIN DOCTOS_ENTRE_SIS C ON ( B.DOCTO_CP_ACR_ID = C.DOCTO_DEST_ID ) " RQ_GAS_EN_RANGO
+    "INNER JOIN DOCTOS_ENTRE_SIS C ON ( B.DOCTO_CP_ACR_ID = C.DOCTO_DEST_ID ) "
+    "INNER JOIN DOCTOS_CM D ON ( D.DOCTO_CM_ID = C.DOCTO_FTE_ID AND D.TIPO_DOCTO = 'C' ) " RQ_GAS_EN_RANGO
     ") K "
     "LEFT JOIN CALC_TOTALES_DOCTO_CM( K.DOCTO_CM_ID , 'S' ) T ON ( 1 = 1 ) ");
 
@@ -179,7 +182,7 @@ LecturaGastos LeerGastos(Transaction &transaction, int idInicial, int idFinal, b
                          bool pagosFiscales, const polizas::AvancePolizas &avance)
 {
     LecturaGastos lectura;
-    QList<QPair<const QString *, std::vector<Row> *>> consultas{
+    polizas::ConsultasPolizas consultas{
         {&kSqlGasPolGastos, &lectura.gastos},         {&kSqlGasPolCompras, &lectura.compras},
         {&kSqlGasPolLineas, &lectura.lineas},         {&kSqlGasPolPagos, &lectura.pagos},
         {&kSqlGasPolLineasPago, &lectura.lineasPago}, {&kSqlGasPolTotales, &lectura.totales}};
@@ -190,17 +193,12 @@ LecturaGastos LeerGastos(Transaction &transaction, int idInicial, int idFinal, b
             consultas.append({&kSqlGasPolImpuestosPagos, &lectura.impuestosPago});
         }
     }
-    const QString paso = QStringLiteral("Lectura de documentos");
-    int hecho = 0;
-    for (const auto &[sql, destino] : consultas) {
-        Query q(transaction, *sql);
-        q.bind(QStringLiteral("ID_INI"), idInicial);
-        q.bind(QStringLiteral("ID_FIN"), idFinal);
-        *destino = q.execute().fetchAll();
-        ++hecho;
-        if (avance && !avance(paso, hecho, static_cast<int>(consultas.size())))
-            throw polizas::DetencionPolizas(QString());
-    }
+    polizas::LeerConsultas(
+        transaction, consultas,
+        [&](const QString &parametro) {
+            return Value(parametro == QStringLiteral("ID_INI") ? idInicial : idFinal);
+        },
+        avance);
     return lectura;
 }
 

@@ -20,6 +20,13 @@ class Transaction;
 // Throw DbError.
 namespace rq::presupuesto::gastos {
 
+// What the expense windows' boxes take: an expense's folio (QZRQ_CARGOS_ADICIONALES.FOLIO, as
+// the host charge's), a host account number (CUENTAS_CO.CUENTA_PT) and a supplier's name
+// (PROVEEDORES.NOMBRE), in characters.
+inline constexpr int kLargoFolioGasto = 9;
+inline constexpr int kLargoCuentaPt = 30;
+inline constexpr int kLargoNombreProveedor = 200;
+
 // An expense row as stored (QZRQ_CARGOS_ADICIONALES).
 struct Gasto
 {

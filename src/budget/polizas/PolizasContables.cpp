@@ -300,14 +300,16 @@ const QString kSqlPolIntegracion =
 const QString kSqlPolTotales =
     QStringLiteral("SELECT A.TOTAL_IMPUESTOS,A.TOTAL_A_PAGAR "
                    "FROM CALC_TOTALES_DOCTO_CM( :DOCTO_CM_ID , 'S' ) A ");
-// The totals of the purchases a run may book: those of the range and those its payments pay.
+// The totals of the purchases a run may book: those of the range and those its payments pay
+// (the host's totals are asked of purchases only, as the paid rows name them).
 const QString kSqlPolTotalesRango = QStringLiteral(
     "SELECT X.DOCTO_CM_ID, T.TOTAL_IMPUESTOS, T.TOTAL_A_PAGAR "
     "FROM ( SELECT D.DOCTO_CM_ID FROM DOCTOS_CM D WHERE D.TIPO_DOCTO = 'C' "
     "AND D.ESTATUS <> 'C' AND D.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
-    "UNION SELECT C.DOCTO_FTE_ID FROM DOCTOS_CP A "
+    "UNION SELECT D.DOCTO_CM_ID FROM DOCTOS_CP A "
     "INNER JOIN IMPORTES_DOCTOS_CP B ON ( A.DOCTO_CP_ID = B.DOCTO_CP_ID AND B.TIPO_IMPTE = 'R' ) "
     "INNER JOIN DOCTOS_ENTRE_SIS C ON ( B.DOCTO_CP_ACR_ID = C.DOCTO_DEST_ID ) "
+    "INNER JOIN DOCTOS_CM D ON ( D.DOCTO_CM_ID = C.DOCTO_FTE_ID AND D.TIPO_DOCTO = 'C' ) "
     "WHERE A.FECHA BETWEEN :FECHA_INI AND :FECHA_FIN AND A.NATURALEZA_CONCEPTO = 'R' "
     "AND A.CANCELADO = 'N' ) X "
     "LEFT JOIN CALC_TOTALES_DOCTO_CM( X.DOCTO_CM_ID , 'S' ) T ON ( 1 = 1 ) ");
@@ -714,7 +716,7 @@ LecturaPolizas LeerPolizas(Transaction &transaction, const QDate &inicio, const 
                                             &kSqlPolLinRecepcion, &kSqlPolLinCompra,
                                             &kSqlPolLinPago};
     LecturaPolizas lectura;
-    QList<QPair<const QString *, std::vector<Row> *>> consultas;
+    ConsultasPolizas consultas;
     for (size_t etapa = 0; etapa < 5; ++etapa) {
         if (etapa == static_cast<size_t>(Etapa::Devengado) && !conDevengado)
             continue;
@@ -733,18 +735,30 @@ LecturaPolizas LeerPolizas(Transaction &transaction, const QDate &inicio, const 
             consultas.append({&kSqlPolImpuestosPagos, &lectura.impuestosPago});
         }
     }
+    LeerConsultas(
+        transaction, consultas,
+        [&](const QString &parametro) {
+            return Value(parametro == QStringLiteral("FECHA_INI") ? inicio : fin);
+        },
+        avance);
+    return lectura;
+}
+
+void LeerConsultas(Transaction &transaction, const ConsultasPolizas &consultas,
+                   const std::function<Value(const QString &)> &parametro,
+                   const AvancePolizas &avance)
+{
     const QString paso = QStringLiteral("Lectura de documentos");
     int hecho = 0;
     for (const auto &[sql, destino] : consultas) {
         Query q(transaction, *sql);
-        for (const QString &parametro : q.parameterNames())
-            q.bind(parametro, parametro == QStringLiteral("FECHA_INI") ? inicio : fin);
+        for (const QString &nombre : q.parameterNames())
+            q.bind(nombre, parametro(nombre));
         *destino = q.execute().fetchAll();
         ++hecho;
         if (avance && !avance(paso, hecho, static_cast<int>(consultas.size())))
             throw DetencionPolizas(QString());
     }
-    return lectura;
 }
 
 std::vector<Row> LeerMovimientos(Transaction &transaction, const QDate &inicio, const QDate &fin)

@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -152,6 +154,15 @@ enum ColumnaLinea {
     // Where the line goes among its document row's lines.
     ColOrdenLinea
 };
+
+// The statements a run reads, each with the rows it fills.
+using ConsultasPolizas = QList<QPair<const QString *, std::vector<Row> *>>;
+// Runs each of `consultas` into its rows, every parameter bound to `parametro`(its name),
+// telling `avance` ("Lectura de documentos") each statement read; stops the reading
+// (DetencionPolizas) when it answers false. Throws DbError.
+void LeerConsultas(Transaction &transaction, const ConsultasPolizas &consultas,
+                   const std::function<Value(const QString &)> &parametro,
+                   const AvancePolizas &avance);
 
 // The rows of a run of [inicio, fin]: the stages' documents and amounts (the accrued stage
 // only when `conDevengado`), the authorisation counts, the centres' departments, the

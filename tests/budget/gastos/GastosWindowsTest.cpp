@@ -9,14 +9,17 @@
 #include "tests/budget/gastos/FixturaGastos.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "tests/support/VentanaModal.h"
 
@@ -26,6 +29,27 @@ using namespace rq;
 using namespace rq::presupuesto::gastos;
 
 namespace {
+
+// The warnings Qt writes while it lives.
+class AvisosQt
+{
+public:
+    AvisosQt()
+        : m_anterior(qInstallMessageHandler(&AvisosQt::guardar))
+    {
+        s_avisos.clear();
+    }
+    ~AvisosQt() { qInstallMessageHandler(m_anterior); }
+    QStringList con(const QString &texto) const { return s_avisos.filter(texto); }
+
+private:
+    static void guardar(QtMsgType, const QMessageLogContext &, const QString &texto)
+    {
+        s_avisos << texto;
+    }
+    static inline QStringList s_avisos;
+    QtMessageHandler m_anterior;
+};
 
 class GastosWindowsTest : public test::GastosFixture
 {
@@ -37,6 +61,14 @@ protected:
         for (const auto &mostrado : dialogs->shown())
             veces += mostrado.text == mensaje ? 1 : 0;
         return veces;
+    }
+
+    // The list of the year, opened as the officer opens it.
+    static void abrirAnio(TfmRegAutGastos &fm)
+    {
+        fm.dtFechaIni->setDate(QDate(2025, 1, 1));
+        fm.dtFechaFin->setDate(QDate(2025, 12, 31));
+        fm.btnAbrirClick();
     }
 
     // `ventana` shown and active, with the focus in `caja`.
@@ -155,6 +187,75 @@ TEST_F(GastosWindowsTest, CuentaSinBusquedaYOrden)
               Decimal::parse(QStringLiteral("55")));
 }
 
+// The tool bar's buttons take no focus from the account box: a save first leaves the box
+// through its check, so an account cleared in the box is cleared in the database, and a text
+// typed without the search asks for F4 and saves nothing.
+TEST_F(GastosWindowsTest, GuardarConLaCajaDeCuentaAbierta)
+{
+    RQ_OFICIAL();
+    const int id = agregar("g1", 8701, "Imprenta Gastos Norte");
+    {
+        ControlGastos control(modulo, [](const Respuesta &) {});
+        asignarA(control, id);
+        control.Cerrar();
+    }
+    const auto cuentaGuardada = [&] {
+        return scalar(QStringLiteral("SELECT COALESCE(CUENTA_ID, 0) FROM "
+                                     "QZRQ_CARGOS_ADICIONALES WHERE CARGO_ADICIONAL_ID = :ID"),
+                      {{QStringLiteral("ID"), id}})
+            .asInt();
+    };
+    ASSERT_EQ(cuentaGuardada(), 7202);
+    TfmRegAutGastos fm(modulo);
+    fm.FormShow();
+    abrirAnio(fm);
+
+    ASSERT_TRUE(fm.EditarCuenta());
+    fm.dbCuenta->setText(QStringLiteral("5100"));
+    dialogs->clear();
+    fm.ToolButton2Click();
+    EXPECT_EQ(vecesF4(kBuscarCuentaF4), 1);
+    EXPECT_TRUE(fm.CuentaAbierta());
+    EXPECT_EQ(cuentaGuardada(), 7202);
+
+    fm.dbCuenta->clear();
+    fm.ToolButton2Click();
+    EXPECT_EQ(cuentaGuardada(), 0);
+    EXPECT_EQ(fm.control().Guardado, QStringLiteral("S"));
+}
+
+// Every box of the expense windows takes at most what its column holds, in characters as the
+// database counts them (a character beyond the basic plane is one): the folio 9, the
+// supplier's name 200, the account number 30; typed or pasted, the rest is left out.
+TEST_F(GastosWindowsTest, LasCajasTomanLoQueCabe)
+{
+    RQ_OFICIAL();
+    agregar("g1", 8701, "Imprenta Gastos Norte");
+    TfmRegAutGastos fm(modulo);
+    fm.FormShow();
+    abrirAnio(fm);
+    ASSERT_TRUE(fm.EditarCuenta());
+    TfmAgregarGasto dlg(modulo);
+    dlg.FormShow();
+    const struct
+    {
+        QLineEdit *caja;
+        int maximo;
+    } casos[] = {{dlg.eFolio, 9}, {dlg.dbNombreProv, 200}, {fm.dbCuenta, 30}};
+    const QString cara = QString::fromUtf16(u"\U0001F600");
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caja->objectName().toStdString() + " " + std::to_string(caso.maximo));
+        caso.caja->clear();
+        QTest::keyClicks(caso.caja, QString(caso.maximo + 5, u'x'));
+        EXPECT_EQ(caso.caja->text(), QString(caso.maximo, u'x'));
+        caso.caja->clear();
+        QApplication::clipboard()->setText(cara.repeated(caso.maximo + 1));
+        caso.caja->paste();
+        EXPECT_EQ(caso.caja->text(), cara.repeated(caso.maximo));
+    }
+    fm.control().gastos().cancelar();
+}
+
 // F4 in the supplier box opens the search and nothing else: the search taking the focus is not
 // leaving the box, and closing it without a choice leaves the text to be dealt with when the
 // user leaves the box, which then asks for F4 once.
@@ -231,6 +332,9 @@ TEST_F(GastosWindowsTest, F4DeLaCuentaNoPideF4)
 TEST_F(GastosWindowsTest, EditoresEnLaRejillaYColumnasFijas)
 {
     RQ_OFICIAL();
+    // The editors open and close in the grid alone, and only the editor a cell still holds is
+    // closed (a view told to close an editor it no longer has complains).
+    const AvisosQt avisos;
     agregar("g1", 8701, "Imprenta Gastos Norte");
     TfmRegAutGastos fm(modulo);
     fm.resize(900, 400);
@@ -283,6 +387,8 @@ TEST_F(GastosWindowsTest, EditoresEnLaRejillaYColumnasFijas)
               QStringLiteral("5100-01"));
     EXPECT_EQ(fm.control().gastos().valor(0, QStringLiteral("CENTRO_COSTO")).asString(),
               QStringLiteral("Administración"));
+    // The fixed columns draw the cells as the grid does, with a delegate of their own.
+    EXPECT_NE(fm.columnasFijas()->fija()->itemDelegate(), fm.wwDBGrid1->itemDelegate());
 
     // Scrolled to the far right, the first eight columns are still where they were.
     QTableView *fija = fm.columnasFijas()->fija();
@@ -309,8 +415,90 @@ TEST_F(GastosWindowsTest, EditoresEnLaRejillaYColumnasFijas)
     fm.wwDBGrid1->setCurrentIndex(fm.control().gastos().index(0, 8));
     QApplication::processEvents();
     EXPECT_GE(fm.wwDBGrid1->columnViewportPosition(8), antes.width());
+    ASSERT_TRUE(fm.EditarCuenta());
+    fm.btnAbrirClick(); // the list read again with the box open
+    EXPECT_FALSE(fm.CuentaAbierta());
+    EXPECT_EQ(avisos.con(QStringLiteral("closeEditor")), QStringList());
     fm.control().gastos().cancelar();
     fm.hide();
+}
+
+// The fixed columns stay in step with the grid whatever moves it: the horizontal scroll bar
+// coming and going, the row numbers widening, the grid scrolled to its last row, a column
+// hidden, resized or the model reset with other columns.
+TEST(ColumnasFijasTest, SiguenALaRejilla)
+{
+    QStandardItemModel modelo(9, 14);
+    for (int f = 0; f < modelo.rowCount(); ++f)
+        for (int c = 0; c < modelo.columnCount(); ++c)
+            modelo.setItem(f, c, new QStandardItem(QStringLiteral("%1,%2").arg(f).arg(c)));
+    QTableView rejilla;
+    rejilla.setModel(&modelo);
+    ColumnasFijas fijas(&rejilla, 3);
+    QTableView *fija = fijas.fija();
+    rejilla.resize(700, 300);
+    rejilla.show();
+    QApplication::processEvents();
+    // The fixed view lies exactly over the grid's first columns: from the viewport's left edge,
+    // from the top of the titles to the bottom of the rows (never over a scroll bar).
+    const auto enSuLugar = [&](const char *cuando) {
+        SCOPED_TRACE(cuando);
+        QApplication::processEvents();
+        const QRect vista = rejilla.viewport()->geometry();
+        EXPECT_EQ(fija->geometry().left(), vista.left());
+        EXPECT_EQ(fija->geometry().bottom(), vista.bottom());
+        EXPECT_EQ(fija->viewport()->height(), vista.height());
+        int ancho = 0;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(fija->columnWidth(c), rejilla.columnWidth(c)) << c;
+            ancho += rejilla.columnWidth(c);
+        }
+        EXPECT_EQ(fija->width(), ancho);
+        EXPECT_EQ(fija->rowAt(0), rejilla.rowAt(0));
+        EXPECT_EQ(fija->rowAt(fija->viewport()->height() - 1),
+                  rejilla.rowAt(rejilla.viewport()->height() - 1));
+    };
+    ASSERT_GT(rejilla.horizontalScrollBar()->maximum(), 0);
+    enSuLugar("mostrada");
+
+    // Rows enough to scroll, and to widen the row numbers.
+    modelo.setRowCount(1200);
+    enSuLugar("con más renglones");
+    rejilla.verticalScrollBar()->setValue(rejilla.verticalScrollBar()->maximum());
+    enSuLugar("en el último renglón");
+    // The wheel over the fixed columns scrolls the grid, and both with it.
+    rejilla.verticalScrollBar()->setValue(0);
+    const QPoint punto(5, 5);
+    QWheelEvent rueda(punto, fija->viewport()->mapToGlobal(punto), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(fija->viewport(), &rueda);
+    EXPECT_GT(rejilla.verticalScrollBar()->value(), 0);
+    enSuLugar("con la rueda");
+    // A row made current out of sight, in a fixed column: the grid brings it in, with both.
+    rejilla.setCurrentIndex(modelo.index(700, 1));
+    enSuLugar("un renglón lejano actual");
+    EXPECT_LE(rejilla.rowAt(0), 700);
+    EXPECT_GE(rejilla.rowAt(rejilla.viewport()->height() - 1), 700);
+
+    // Without the horizontal scroll bar, then with it again.
+    for (int c = 3; c < modelo.columnCount(); ++c)
+        rejilla.setColumnHidden(c, true);
+    enSuLugar("sin barra horizontal");
+    for (int c = 3; c < modelo.columnCount(); ++c)
+        rejilla.setColumnHidden(c, false);
+    rejilla.verticalScrollBar()->setValue(rejilla.verticalScrollBar()->maximum());
+    enSuLugar("con la barra otra vez");
+
+    rejilla.setColumnWidth(1, 170);
+    enSuLugar("una columna más ancha");
+    rejilla.setColumnHidden(2, true);
+    enSuLugar("una columna fija oculta");
+    rejilla.setColumnHidden(2, false);
+
+    modelo.setColumnCount(5);
+    enSuLugar("menos columnas");
+    for (int c = 0; c < modelo.columnCount(); ++c)
+        EXPECT_EQ(fija->isColumnHidden(c), c >= 3) << c;
 }
 
 } // namespace

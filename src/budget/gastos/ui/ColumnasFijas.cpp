@@ -1,5 +1,6 @@
 #include "budget/gastos/ui/ColumnasFijas.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -8,7 +9,7 @@
 
 namespace rq::presupuesto::gastos {
 
-ColumnasFijas::ColumnasFijas(QTableView *vista, int columnas)
+ColumnasFijas::ColumnasFijas(QTableView *vista, int columnas, QAbstractItemDelegate *delegado)
     : QObject(vista)
     , m_vista(vista)
     , m_fija(new QTableView(vista))
@@ -17,11 +18,14 @@ ColumnasFijas::ColumnasFijas(QTableView *vista, int columnas)
     m_fija->setObjectName(QStringLiteral("columnasFijas"));
     m_fija->setModel(vista->model());
     m_fija->setSelectionModel(vista->selectionModel());
-    m_fija->setItemDelegate(vista->itemDelegate());
+    if (delegado)
+        m_fija->setItemDelegate(delegado);
     m_fija->setSelectionBehavior(vista->selectionBehavior());
     m_fija->setSelectionMode(vista->selectionMode());
     m_fija->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_fija->setFocusPolicy(Qt::NoFocus);
+    // Only the grid scrolls to a row made current; the fixed view follows it.
+    m_fija->setAutoScroll(false);
     m_fija->verticalHeader()->hide();
     m_fija->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_fija->horizontalHeader()->setSectionsClickable(true);
@@ -43,10 +47,14 @@ ColumnasFijas::ColumnasFijas(QTableView *vista, int columnas)
             });
     connect(vista->verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int fila, int, int alto) { m_fija->setRowHeight(fila, alto); });
+    // The grid leads the scrolling: the fixed view follows its value, also when its range
+    // changes; the fixed view never scrolls the grid by its own value, which its range may
+    // have cut short for a moment.
     connect(vista->verticalScrollBar(), &QScrollBar::valueChanged, m_fija->verticalScrollBar(),
             &QScrollBar::setValue);
-    connect(m_fija->verticalScrollBar(), &QScrollBar::valueChanged, vista->verticalScrollBar(),
-            &QScrollBar::setValue);
+    connect(vista->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        m_fija->verticalScrollBar()->setValue(m_vista->verticalScrollBar()->value());
+    });
     connect(m_fija->horizontalHeader(), &QHeaderView::sectionClicked, vista->horizontalHeader(),
             &QHeaderView::sectionClicked);
     connect(vista->horizontalHeader(), &QHeaderView::sortIndicatorChanged,
@@ -72,14 +80,24 @@ ColumnasFijas::ColumnasFijas(QTableView *vista, int columnas)
         connect(vista->model(), &QAbstractItemModel::columnsInserted, this,
                 &ColumnasFijas::ajustarColumnas);
     }
+    // The viewport moves and shrinks without the grid changing size: the row numbers widen,
+    // a scroll bar comes or goes.
     vista->installEventFilter(this);
+    vista->viewport()->installEventFilter(this);
+    m_fija->viewport()->installEventFilter(this);
     ajustarColumnas();
     m_fija->show();
 }
 
 bool ColumnasFijas::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == m_vista && (evento->type() == QEvent::Resize || evento->type() == QEvent::Show))
+    if (objeto == m_fija->viewport() && evento->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(m_vista->viewport(), evento);
+        return true;
+    }
+    if ((objeto == m_vista || objeto == m_vista->viewport()) &&
+        (evento->type() == QEvent::Resize || evento->type() == QEvent::Move ||
+         evento->type() == QEvent::Show))
         ajustarGeometria();
     return QObject::eventFilter(objeto, evento);
 }
@@ -92,19 +110,22 @@ void ColumnasFijas::ajustarColumnas()
         if (c < m_columnas)
             m_fija->setColumnWidth(c, m_vista->columnWidth(c));
     }
-    m_fija->horizontalHeader()->setFixedHeight(m_vista->horizontalHeader()->height());
     ajustarGeometria();
 }
 
 void ColumnasFijas::ajustarGeometria()
 {
+    // Over the grid's titles and rows, from the viewport's left edge.
+    const QRect filas = m_vista->viewport()->geometry();
+    const QRect titulos = m_vista->horizontalHeader()->geometry();
+    const int arriba = m_vista->horizontalHeader()->isVisible() ? titulos.top() : filas.top();
     int ancho = 0;
     for (int c = 0; c < m_columnas; ++c)
         ancho += m_vista->columnWidth(c);
-    m_fija->horizontalHeader()->setFixedHeight(m_vista->horizontalHeader()->height());
-    m_fija->setGeometry(m_vista->verticalHeader()->width() + m_vista->frameWidth(),
-                        m_vista->frameWidth(), ancho,
-                        m_vista->viewport()->height() + m_vista->horizontalHeader()->height());
+    m_fija->horizontalHeader()->setFixedHeight(filas.top() - arriba);
+    m_fija->setGeometry(filas.left(), arriba, qMin(ancho, filas.width()),
+                        filas.bottom() - arriba + 1);
+    m_fija->verticalScrollBar()->setValue(m_vista->verticalScrollBar()->value());
 }
 
 } // namespace rq::presupuesto::gastos

@@ -2,19 +2,23 @@
 
 #include <QObject>
 
+class QAbstractItemDelegate;
 class QTableView;
 
 namespace rq::presupuesto::gastos {
 
 // Keeps the first `columnas` columns of a grid in place while the others scroll sideways: a
-// second view over the same model and selection lies on the grid's left part, showing those
-// columns only, with their widths, the rows' heights and the vertical scrolling kept the same
-// as the grid's. Its cells are not edited; a click on its titles is a click on the grid's.
+// second view over the same model and selection lies on the grid's left part, over its
+// titles and rows (never over the row numbers or a scroll bar), showing those columns only,
+// with their widths, the rows' heights and the vertical scrolling kept the same as the
+// grid's. Its cells are not edited; a click on its titles is a click on the grid's, the wheel
+// over it scrolls the grid. It draws its cells with `delegado` (the view's own when null): a
+// delegate serves one view, since a view closes the editors its delegate reports.
 class ColumnasFijas : public QObject
 {
     Q_OBJECT
 public:
-    ColumnasFijas(QTableView *vista, int columnas);
+    ColumnasFijas(QTableView *vista, int columnas, QAbstractItemDelegate *delegado = nullptr);
 
     QTableView *fija() const { return m_fija; }
     int columnas() const { return m_columnas; }

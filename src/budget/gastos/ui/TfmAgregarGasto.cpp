@@ -1,6 +1,7 @@
 #include "budget/gastos/ui/TfmAgregarGasto.h"
 
 #include "common/modulo/Modulo.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
@@ -79,10 +80,12 @@ TfmAgregarGasto::TfmAgregarGasto(Modulo &modulo, QWidget *parent)
 {
     setObjectName(QStringLiteral("fmAgregarGasto"));
     setWindowTitle(QStringLiteral("Agregar gasto"));
+    // The boxes take what their columns hold, counted as the database counts characters.
     eFolio = new QLineEdit(this);
-    eFolio->setMaxLength(9);
+    limitarCaracteres(eFolio, kLargoFolioGasto);
     dbcConceptoCP = new QComboBox(this);
     dbNombreProv = new QLineEdit(this);
+    limitarCaracteres(dbNombreProv, kLargoNombreProveedor);
     btnBuscarProv = new QToolButton(this);
     btnBuscarProv->setText(QStringLiteral("..."));
     btnBuscar = new QPushButton(QStringLiteral("Buscar"), this);
@@ -143,9 +146,9 @@ TfmAgregarGasto::TfmAgregarGasto(Modulo &modulo, QWidget *parent)
 
 bool TfmAgregarGasto::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == dbNombreProv &&
-        filtroCajaBusqueda(dbNombreProv, evento, [this] { BuscarProveedor(); },
-                           [this] { return dbNombreProvExit(); }))
+    if (objeto == dbNombreProv && filtroCajaBusqueda(
+                                      dbNombreProv, evento, [this] { BuscarProveedor(); },
+                                      [this] { return dbNombreProvExit(); }))
         return true;
     return VentanaModulo::eventFilter(objeto, evento);
 }

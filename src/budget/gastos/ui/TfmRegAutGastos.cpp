@@ -5,6 +5,7 @@
 #include "budget/gastos/ui/ColumnasFijas.h"
 #include "budget/gastos/ui/TfmAgregarGasto.h"
 #include "common/modulo/Modulo.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "common/tablas/ui/RejillaEditable.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -54,9 +55,9 @@ public:
     {
         const QString campo = m_tabla.columnas().at(index.column()).campo;
         if (campo == QLatin1String("CUENTA_PT"))
-            return m_ventana.CrearEditorCuenta(parent);
+            return m_ventana.CrearEditorCuenta(parent, index);
         if (campo == QLatin1String("CENTRO_COSTO"))
-            return m_ventana.CrearEditorCentro(parent);
+            return m_ventana.CrearEditorCentro(parent, index);
         return DelegadoTabla::createEditor(parent, option, index);
     }
 
@@ -202,7 +203,9 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
     wwDBGrid1->horizontalHeader()->setSectionsClickable(true);
     wwDBGrid1->horizontalHeader()->setSortIndicatorShown(true);
     wwDBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_fijas = new ColumnasFijas(wwDBGrid1, kColumnasFijas);
+    // The fixed columns draw their cells as the grid does, through a delegate of their own.
+    m_fijas = new ColumnasFijas(wwDBGrid1, kColumnasFijas,
+                                new DelegadoGastos(*this, m_control.gastos(), wwDBGrid1));
 
     btnEliminar = new QPushButton(QStringLiteral("Eliminar"), this);
     btnDesautorizar = new QPushButton(QStringLiteral("Desautorizar"), this);
@@ -298,12 +301,18 @@ bool TfmRegAutGastos::CentroAbierto()
     return dbcCuentaCoAfec && editorEn(QStringLiteral("CENTRO_COSTO")) == dbcCuentaCoAfec;
 }
 
+void TfmRegAutGastos::cerrarEditor(QWidget *editor, const QPersistentModelIndex &celda)
+{
+    // Only an editor its cell still holds: the grid drops its editors itself when the list is
+    // read again.
+    if (editor && celda.isValid() && wwDBGrid1->indexWidget(celda) == editor)
+        Q_EMIT wwDBGrid1->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void TfmRegAutGastos::cerrarEditores()
 {
-    for (QWidget *editor :
-         {static_cast<QWidget *>(dbCuenta.data()), static_cast<QWidget *>(dbcCuentaCoAfec.data())})
-        if (editor)
-            Q_EMIT wwDBGrid1->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    cerrarEditor(dbCuenta, m_celdaCuenta);
+    cerrarEditor(dbcCuentaCoAfec, m_celdaCentro);
     dbCuenta = nullptr;
     btnBuscarCuenta = nullptr;
     dbcCuentaCoAfec = nullptr;
@@ -342,21 +351,23 @@ bool TfmRegAutGastos::EditarCentro()
     return CentroAbierto() || editarColumna(QStringLiteral("CENTRO_COSTO"));
 }
 
-QWidget *TfmRegAutGastos::CrearEditorCuenta(QWidget *parent)
+QWidget *TfmRegAutGastos::CrearEditorCuenta(QWidget *parent, const QModelIndex &celda)
 {
     auto *caja = new QLineEdit(parent);
     caja->setObjectName(QStringLiteral("dbCuenta"));
-    caja->setText(m_control.gastos().valor(filaActual(), QStringLiteral("CUENTA_PT")).asString());
+    limitarCaracteres(caja, kLargoCuentaPt);
+    caja->setText(m_control.gastos().valor(celda.row(), QStringLiteral("CUENTA_PT")).asString());
     QAction *buscar = caja->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                       QLineEdit::TrailingPosition);
     buscar->setToolTip(QStringLiteral("Buscar cuenta (F4)"));
     connect(buscar, &QAction::triggered, this, [this] { BuscarCuenta(); });
     dbCuenta = caja;
     btnBuscarCuenta = buscar;
+    m_celdaCuenta = celda;
     return caja;
 }
 
-QWidget *TfmRegAutGastos::CrearEditorCentro(QWidget *parent)
+QWidget *TfmRegAutGastos::CrearEditorCentro(QWidget *parent, const QModelIndex &celda)
 {
     // The budget accounts in their three columns: number, cost centre and fund.
     auto *combo = new QComboBox(parent);
@@ -365,7 +376,7 @@ QWidget *TfmRegAutGastos::CrearEditorCentro(QWidget *parent)
     cuentas->setHorizontalHeaderLabels(
         {QStringLiteral("Cuenta"), QStringLiteral("Centros de costo"), QStringLiteral("Fondo")});
     const rq::catalogos::TablaEditable &t = m_control.gastos();
-    const int fila = filaActual();
+    const int fila = celda.row();
     int actual = -1;
     for (const Row &c : m_control.cuentasCoAfec()) {
         cuentas->appendRow({new QStandardItem(c["CUENTA_PT"].asString()),
@@ -395,6 +406,7 @@ QWidget *TfmRegAutGastos::CrearEditorCentro(QWidget *parent)
     }
     connect(combo, &QComboBox::activated, this, [this](int i) { dbcCuentaCoAfecCloseUp(i); });
     dbcCuentaCoAfec = combo;
+    m_celdaCentro = celda;
     return combo;
 }
 
@@ -507,13 +519,20 @@ bool TfmRegAutGastos::dbCuentaExit()
     return true;
 }
 
+bool TfmRegAutGastos::TerminarCaptura()
+{
+    if (CuentaAbierta() && !dbCuentaExit()) {
+        dbCuenta->setFocus();
+        return false;
+    }
+    return m_control.TerminarEdicion();
+}
+
 void TfmRegAutGastos::dbcCuentaCoAfecCloseUp(int indice)
 {
-    m_control.ElegirCentro(filaActual(), indice);
+    m_control.ElegirCentro(m_celdaCentro.isValid() ? m_celdaCentro.row() : filaActual(), indice);
     // The choice is on the row: the list closes, as the cell's editors do.
-    if (dbcCuentaCoAfec)
-        Q_EMIT wwDBGrid1->itemDelegate()->closeEditor(dbcCuentaCoAfec,
-                                                      QAbstractItemDelegate::NoHint);
+    cerrarEditor(dbcCuentaCoAfec, m_celdaCentro);
 }
 
 void TfmRegAutGastos::ClickTitulo(int columna)
@@ -528,7 +547,7 @@ void TfmRegAutGastos::accion(const std::function<Respuesta(int)> &revisar,
                              const std::function<Respuesta(int &)> &hacer)
 {
     // A pending change the list refused stays on screen: nothing is asked or done over it.
-    if (!m_control.TerminarEdicion())
+    if (!TerminarCaptura())
         return;
     int fila = filaActual();
     const Respuesta pregunta = revisar(fila);
@@ -563,6 +582,8 @@ void TfmRegAutGastos::btnEliminarClick()
 
 void TfmRegAutGastos::ToolButton2Click()
 {
+    if (!TerminarCaptura())
+        return;
     try {
         const int fila = m_control.GuardarGastos(filaActual());
         irAFila(fila);
@@ -574,7 +595,7 @@ void TfmRegAutGastos::ToolButton2Click()
 void TfmRegAutGastos::tbGuardarClick()
 {
     // A change the list refused stays on screen to be mended.
-    if (!m_control.TerminarEdicion())
+    if (!TerminarCaptura())
         return;
     try {
         m_control.GuardarGastos(filaActual());

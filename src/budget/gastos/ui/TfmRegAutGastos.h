@@ -3,6 +3,7 @@
 #include "budget/gastos/Gastos.h"
 #include "common/ui/VentanaModulo.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 class QAction;
@@ -86,10 +87,14 @@ public:
     void BuscarCuenta();
     // Leaving the account box; false keeps the focus there.
     bool dbCuentaExit();
+    // Before a save or an action: the account box left through its check (a button of the
+    // tool bar takes no focus from it), then the pending row posted; false when either was
+    // refused, with the box or the row left as they are.
+    bool TerminarCaptura();
     void dbcCuentaCoAfecCloseUp(int indice);
     // Wiring of the cell editors the grid's delegate makes.
-    QWidget *CrearEditorCuenta(QWidget *parent);
-    QWidget *CrearEditorCentro(QWidget *parent);
+    QWidget *CrearEditorCuenta(QWidget *parent, const QModelIndex &celda);
+    QWidget *CrearEditorCentro(QWidget *parent, const QModelIndex &celda);
     // True while the account search is open: the box losing the focus to it is not leaving.
     bool buscandoCuenta() const { return m_buscandoCuenta; }
     void ClickTitulo(int columna);
@@ -103,6 +108,7 @@ private:
     // The editor open in the current row's cell of `campo`, null when none.
     QWidget *editorEn(const QString &campo);
     void cerrarEditores();
+    void cerrarEditor(QWidget *editor, const QPersistentModelIndex &celda);
     // An action of the buttons below the list: the pending edit posted, the checks (a refusal
     // or the question), then the work after a yes, and the list on the row it returns.
     void accion(const std::function<Respuesta(int)> &revisar,
@@ -112,6 +118,9 @@ private:
     TfmAgregarGasto *m_agregar;
     catalogos::TfmBuscCuentas *m_buscCuentas;
     ColumnasFijas *m_fijas = nullptr;
+    // The cells the editors were opened on: a list read again takes its editors away.
+    QPersistentModelIndex m_celdaCuenta;
+    QPersistentModelIndex m_celdaCentro;
     bool m_buscandoCuenta = false;
 };
 

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <stdexcept>
 
@@ -194,6 +196,38 @@ Tiempo mejorDeTres(const std::function<void()> &trabajo)
     return mejor;
 }
 
+double exponente(const QList<QPair<double, double>> &puntos)
+{
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const double n = puntos.size();
+    for (const auto &[tamano, tiempo] : puntos) {
+        const double x = std::log(tamano);
+        const double y = std::log(std::max(tiempo, 1e-3));
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+QString ms(double valor)
+{
+    return QString::number(valor, 'f', valor < 100 ? 1 : 0);
+}
+
+QString proporcion(double a, double b)
+{
+    return QString::number(a / std::max(b, 1e-3), 'f', 2);
+}
+
+QString comparacion(const Tiempo &modulo, const Tiempo &referencia)
+{
+    return ms(modulo.reloj) + QStringLiteral(" / ") + ms(referencia.reloj) +
+           QStringLiteral(" ms (") + proporcion(modulo.reloj, referencia.reloj) +
+           QStringLiteral("; cpu ") + proporcion(modulo.cpu, referencia.cpu) + u')';
+}
+
 void derivarEmpresa(const QString &origen, const QString &archivo,
                     const std::function<void(rq::Database &)> &cambio)
 {
@@ -248,8 +282,7 @@ void asegurarEmpresa(const QString &carpeta, int cuentas)
         tr.commit();
         rq::enlazor::convertirVersiones(db); // current already: indexes and statistics only
     });
-    salida << "  empresa de " << cuentas << " cuentas generada en " << reloj.elapsed()
-           << " ms\n";
+    salida << "  empresa de " << cuentas << " cuentas generada en " << reloj.elapsed() << " ms\n";
     salida.flush();
 }
 

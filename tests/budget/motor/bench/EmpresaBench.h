@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QTextStream>
 
@@ -40,5 +42,23 @@ struct Tiempo
 };
 // The best of three runs.
 Tiempo mejorDeTres(const std::function<void()> &trabajo);
+
+// The exponent b of t = a * n^b fitted by least squares on the logarithms of the (n, t) pairs.
+double exponente(const QList<QPair<double, double>> &puntos);
+// The same of the times `campo`.`cual` of `medidas` against their numbers of accounts.
+template <typename Medida>
+double exponente(const QList<Medida> &medidas, Tiempo Medida::*campo, double Tiempo::*cual)
+{
+    QList<QPair<double, double>> puntos;
+    for (const Medida &m : medidas)
+        puntos.append({double(m.cuentas), m.*campo.*cual});
+    return exponente(puntos);
+}
+// Milliseconds as printed: one decimal below 100.
+QString ms(double valor);
+// a / b with two decimals.
+QString proporcion(double a, double b);
+// "module / reference ms (ratio; processor time ratio)".
+QString comparacion(const Tiempo &modulo, const Tiempo &referencia);
 
 } // namespace rq::bench

@@ -52,6 +52,9 @@ using rq::bench::kLineasPorDocumento;
 using rq::bench::mejorDeTres;
 using rq::bench::salida;
 using rq::bench::Tiempo;
+using rq::bench::comparacion;
+using rq::bench::exponente;
+using rq::bench::ms;
 
 const QDate kInicio(2025, 1, 1);
 const QDate kFin(2025, 12, 31);
@@ -508,34 +511,6 @@ Medida medir(const QString &carpeta, int cuentas)
     m.unaCuentaMax = tiempos.last();
     db.detach();
     return m;
-}
-
-// The exponent b of t = a * n^b fitted by least squares on the logarithms.
-double exponente(const QList<Medida> &medidas, Tiempo Medida::*campo, double Tiempo::*cual)
-{
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    const double n = medidas.size();
-    for (const Medida &m : medidas) {
-        const double x = std::log(double(m.cuentas));
-        const double y = std::log(std::max(m.*campo.*cual, 1e-3));
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        sxy += x * y;
-    }
-    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
-}
-
-QString ms(double valor) { return QString::number(valor, 'f', valor < 100 ? 1 : 0); }
-
-QString proporcion(double a, double b) { return QString::number(a / std::max(b, 1e-3), 'f', 2); }
-
-// "module / reference ms (ratio; processor time ratio)".
-QString comparacion(const Tiempo &modulo, const Tiempo &referencia)
-{
-    return ms(modulo.reloj) + QStringLiteral(" / ") + ms(referencia.reloj) + QStringLiteral(" ms (") +
-           proporcion(modulo.reloj, referencia.reloj) + QStringLiteral("; cpu ") +
-           proporcion(modulo.cpu, referencia.cpu) + u')';
 }
 
 } // namespace

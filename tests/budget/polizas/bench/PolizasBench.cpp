@@ -50,6 +50,9 @@ namespace {
 using rq::Row;
 using rq::bench::salida;
 using rq::bench::Tiempo;
+using rq::bench::comparacion;
+using rq::bench::exponente;
+using rq::bench::ms;
 using rq::presupuesto::polizas::Etapa;
 
 const QDate kInicioAnio(2025, 1, 1);
@@ -404,9 +407,11 @@ const char *const kReferenciaGastos[] = {
     "B.PRECIO_TOTAL_NETO > 0 OR D.IMPORTE + D.IMPUESTO > 0 ORDER BY 1, 2, 8",
     // The totals of the charges' purchases and of those their payments pay.
     "SELECT X.DOCTO_CM_ID, T.TOTAL_IMPUESTOS, T.TOTAL_A_PAGAR FROM ( SELECT K.DOCTO_CM_ID FROM " REF_COMPRAS_GASTO
-    "UNION SELECT C.DOCTO_FTE_ID FROM " REF_PAGOS_GASTO "JOIN "
+    "JOIN DOCTOS_CM KC ON KC.DOCTO_CM_ID = K.DOCTO_CM_ID "
+    "UNION SELECT D.DOCTO_CM_ID FROM " REF_PAGOS_GASTO "JOIN "
     "IMPORTES_DOCTOS_CP B ON B.DOCTO_CP_ID = Z.DOCTO_CP_ID JOIN DOCTOS_ENTRE_SIS C ON "
-    "C.DOCTO_DEST_ID = B.DOCTO_CP_ACR_ID ) X LEFT JOIN CALC_TOTALES_DOCTO_CM(X.DOCTO_CM_ID, 'S') "
+    "C.DOCTO_DEST_ID = B.DOCTO_CP_ACR_ID JOIN DOCTOS_CM D ON D.DOCTO_CM_ID = C.DOCTO_FTE_ID AND "
+    "D.TIPO_DOCTO = 'C' ) X LEFT JOIN CALC_TOTALES_DOCTO_CM(X.DOCTO_CM_ID, 'S') "
     "T ON 1 = 1 ORDER BY 1",
     // The purchases' taxes; the payments' rows and taxes.
     "SELECT T.DOCTO_CM_ID, T.IMPORTE_IMPUESTO, I.CUENTA_EN_COMPRAS FROM " REF_COMPRAS_GASTO
@@ -875,40 +880,6 @@ Medida medir(const QString &carpeta, int cuentas)
     }
     db.detach();
     return m;
-}
-
-// The exponent b of t = a * n^b fitted by least squares on the logarithms.
-double exponente(const QList<Medida> &medidas, Tiempo Medida::*campo, double Tiempo::*cual)
-{
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    const double n = medidas.size();
-    for (const Medida &m : medidas) {
-        const double x = std::log(double(m.cuentas));
-        const double y = std::log(std::max(m.*campo.*cual, 1e-3));
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        sxy += x * y;
-    }
-    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
-}
-
-QString ms(double valor)
-{
-    return QString::number(valor, 'f', valor < 100 ? 1 : 0);
-}
-
-QString proporcion(double a, double b)
-{
-    return QString::number(a / std::max(b, 1e-3), 'f', 2);
-}
-
-// "module / reference ms (ratio; processor time ratio)".
-QString comparacion(const Tiempo &modulo, const Tiempo &referencia)
-{
-    return ms(modulo.reloj) + QStringLiteral(" / ") + ms(referencia.reloj) +
-           QStringLiteral(" ms (") + proporcion(modulo.reloj, referencia.reloj) +
-           QStringLiteral("; cpu ") + proporcion(modulo.cpu, referencia.cpu) + u')';
 }
 
 QString crecimiento(const QList<Medida> &medidas, Tiempo Medida::*campo)
