@@ -1610,10 +1610,17 @@ QString MensajeDescuadradas(const QList<PolizaDescuadrada> &descuadradas)
 {
     QString mensaje =
         QStringLiteral("Las pólizas siguientes se generaron con cargos y abonos que no coinciden:");
-    for (const PolizaDescuadrada &poliza : descuadradas)
+    // A year can hold thousands of them: the box names the first ones and counts the rest, so
+    // it stays on the screen.
+    const qsizetype listadas = std::min<qsizetype>(descuadradas.size(), kMaximoDescuadradas);
+    for (qsizetype i = 0; i < listadas; ++i) {
+        const PolizaDescuadrada &poliza = descuadradas.at(i);
         mensaje += u'\r' + poliza.documento + QStringLiteral(": cargos ") +
                    formats::groupedNumber(poliza.cargos, 2) + QStringLiteral(", abonos ") +
                    formats::groupedNumber(poliza.abonos, 2) + u'.';
+    }
+    if (descuadradas.size() > listadas)
+        mensaje += QStringLiteral("\r… y %1 pólizas más.").arg(descuadradas.size() - listadas);
     return mensaje;
 }
 

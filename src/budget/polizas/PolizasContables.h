@@ -378,7 +378,9 @@ struct ResultadoPolizas
 // a budget-stage entry by its key document and its stage ("Orden OC0000001 (devengado)").
 QString DocumentoPoliza(const QString &tipo, const QString &folio, bool fiscal);
 QString DocumentoEtapa(Etapa etapa, const QString &folio);
-// The message that lists the entries written unbalanced, each with both sums.
+// The message that lists the entries written unbalanced, each with both sums: the first
+// kMaximoDescuadradas of them, then how many more there are.
+inline constexpr qsizetype kMaximoDescuadradas = 20;
 QString MensajeDescuadradas(const QList<PolizaDescuadrada> &descuadradas);
 
 // Writes the complete text of `polizas` to `ruta` whole, or none when it is empty, and appends

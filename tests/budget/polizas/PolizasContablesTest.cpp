@@ -441,6 +441,23 @@ TEST_F(PolizasContablesTest, PolizasDescuadradasSeDicen)
     EXPECT_FALSE(corrida.polizas.contains("\"1.1.8.2\""));
 }
 
+// Thousands of unbalanced entries still fit a message box: the first ones are named, the rest
+// counted.
+TEST(MensajeDescuadradas, NombraLasPrimerasYCuentaLasDemas)
+{
+    QList<PolizaDescuadrada> descuadradas;
+    for (int i = 1; i <= kMaximoDescuadradas + 3; ++i)
+        descuadradas.append({QStringLiteral("Pago P%1 (póliza fiscal)").arg(i), Decimal(i + 1),
+                             Decimal(i)});
+    const QStringList lineas = MensajeDescuadradas(descuadradas).split(u'\r');
+    ASSERT_EQ(lineas.size(), 1 + kMaximoDescuadradas + 1);
+    EXPECT_EQ(lineas.at(kMaximoDescuadradas),
+              QStringLiteral("Pago P20 (póliza fiscal): cargos 21.00, abonos 20.00."));
+    EXPECT_EQ(lineas.last(), QStringLiteral("… y 3 pólizas más."));
+    descuadradas.resize(kMaximoDescuadradas);
+    EXPECT_EQ(MensajeDescuadradas(descuadradas).count(u'\r'), kMaximoDescuadradas);
+}
+
 // The user stops the run: no file, no message.
 TEST_F(PolizasContablesTest, ElUsuarioDetieneLaCorrida)
 {
