@@ -8,6 +8,7 @@
 #include "budget/informacion/ui/TfmResumenPresupuestos.h"
 #include "common/comandos/RegistroComandos.h"
 #include "common/tablas/ui/RejillaEditable.h"
+#include "common/textos/LimitesCaptura.h"
 #include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
 #include "tests/budget/FixturaOficial.h"
 
@@ -265,6 +266,15 @@ TEST_F(InformacionWindowsTest, ImportesPorUsuario)
                         ASSERT_NE(f27, nullptr);
                         titulo = f27->windowTitle();
                         EXPECT_EQ(f27->eDeA1->text(), QStringLiteral("300.00"));
+                        // "1,5" is no amount: refused by its field, never read as 15.
+                        const QString hastaA1 = f27->eHastaA1->text();
+                        f27->eHastaA1->setText(QStringLiteral("1,5"));
+                        f27->tbGuardarClick();
+                        EXPECT_EQ(dialogs->lastText(),
+                                  mensajeNumeroNoValido(QStringLiteral(
+                                      "El importe \"Hasta:\" de la autorización de Cot 1")));
+                        EXPECT_TRUE(f27->isVisible());
+                        f27->eHastaA1->setText(hastaA1);
                         f27->eDeA2->setText(QStringLiteral("1000"));
                         f27->eHastaA2->setText(QStringLiteral("500"));
                         f27->tbGuardarClick();

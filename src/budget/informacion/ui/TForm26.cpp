@@ -30,16 +30,11 @@ QString textoImporte(const Decimal &d)
     return formats::groupedNumber(d, 2);
 }
 
-// An empty amount counts as 0; what is not a number is refused as such (a comma only between
-// groups of three digits, as every number is typed).
-bool leerImporte(const QLineEdit *edit, Decimal *valor)
+// The amount of an edit numerosCapturados has accepted: an empty one counts as 0.
+Decimal importeCapturado(const QLineEdit *edit)
 {
-    const QString texto = edit->text().trimmed();
-    if (texto.isEmpty()) {
-        *valor = Decimal(0);
-        return true;
-    }
-    return formats::parseNumber(texto, valor);
+    Decimal valor;
+    return formats::parseNumber(edit->text(), &valor) ? valor : Decimal(0);
 }
 
 QTableWidget *rejillaSoloLectura(QWidget *padre, const QStringList &titulos)
@@ -108,25 +103,15 @@ void TForm27::FormShow()
 
 void TForm27::tbGuardarClick()
 {
-    RangoImportes a1;
-    RangoImportes a2;
-    struct Campo
-    {
-        QLineEdit *edit;
-        Decimal *valor;
-        const char *nombre;
-    };
-    for (const Campo &c : {Campo{eDeA1, &a1.inicial, "\"De:\" de la autorización de Cot 1"},
-                           Campo{eHastaA1, &a1.final_, "\"Hasta:\" de la autorización de Cot 1"},
-                           Campo{eDeA2, &a2.inicial, "\"De:\" de la autorización de Cot 2"},
-                           Campo{eHastaA2, &a2.final_, "\"Hasta:\" de la autorización de Cot 2"}}) {
-        if (!leerImporte(c.edit, c.valor)) {
-            dialogs().information(
-                mensajeNumeroNoValido(QStringLiteral("El importe ") + QString::fromUtf8(c.nombre)));
-            c.edit->setFocus();
-            return;
-        }
-    }
+    // A text that is no number ("1,5") is refused, never read as another amount.
+    if (!numerosCapturados(
+            {{eDeA1, QStringLiteral("El importe \"De:\" de la autorización de Cot 1")},
+             {eHastaA1, QStringLiteral("El importe \"Hasta:\" de la autorización de Cot 1")},
+             {eDeA2, QStringLiteral("El importe \"De:\" de la autorización de Cot 2")},
+             {eHastaA2, QStringLiteral("El importe \"Hasta:\" de la autorización de Cot 2")}}))
+        return;
+    const RangoImportes a1{importeCapturado(eDeA1), importeCapturado(eHastaA1)};
+    const RangoImportes a2{importeCapturado(eDeA2), importeCapturado(eHastaA2)};
     QString mensaje;
     try {
         Transaction tr(m_database);
