@@ -150,15 +150,11 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
         Savepoint sp(tr(), QStringLiteral("BORRAR_RENGLON"));
         // A line another workstation changed or deleted since this window read it is not
         // deleted on what this window showed.
-        const std::optional<Campos> fresca =
-            DoctosRqDet(tr()).Vigente(lineaId, Leida(lineaId), DoctosRqDet::ColumnasEditables());
-        if (!fresca) {
-            avisar(Resultado::Rechazo(kMensajeModificado));
-            return false;
-        }
-        SeguirUnidadesRequisicion(tr(), lineaId, fresca->value(kCantidad).asDecimal(), Decimal(0),
-                                  false, 0);
-        if (!BorrarLeida(tr(), lineaId)) {
+        const auto devolver = [&](const Campos &fresca) {
+            SeguirUnidadesRequisicion(tr(), lineaId, fresca.value(kCantidad).asDecimal(),
+                                      Decimal(0), false, 0);
+        };
+        if (!BorrarLeida(tr(), lineaId, devolver)) {
             avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
         }
