@@ -170,9 +170,10 @@ Transaction &DetalleCotizacion::tr() const
 
 bool DetalleCotizacion::ControlUnidades() const
 {
-    // As the requisition window converts: any value but "N" (a missing row reads "N") keeps
-    // the units of each requisition line within its quantity.
-    return LeerPreferencia(tr(), QStringLiteral("OC3")) != QLatin1String("N");
+    // As the requisition window converts: "N", an empty value or no row leave the units free;
+    // any other value keeps the units of each requisition line within its quantity.
+    const QString oc3 = LeerPreferencia(tr(), QStringLiteral("OC3"));
+    return !oc3.isEmpty() && oc3 != QLatin1String("N");
 }
 
 void DetalleCotizacion::avisar(const Resultado &r)
