@@ -150,15 +150,11 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
         Savepoint sp(tr(), QStringLiteral("BORRAR_RENGLON"));
         // A line another workstation changed or deleted since this window read it is not
         // deleted on what this window showed.
-        const std::optional<Campos> fresca =
-            DoctosRqDet(tr()).Vigente(lineaId, Leida(lineaId), DoctosRqDet::ColumnasEditables());
-        if (!fresca) {
-            avisar(Resultado::Rechazo(kMensajeModificado));
-            return false;
-        }
-        SeguirUnidadesRequisicion(tr(), lineaId, fresca->value(kCantidad).asDecimal(), Decimal(0),
-                                  false, 0);
-        if (!BorrarLeida(tr(), lineaId)) {
+        const auto devolver = [&](const Campos &fresca) {
+            SeguirUnidadesRequisicion(tr(), lineaId, fresca.value(kCantidad).asDecimal(),
+                                      Decimal(0), false, 0);
+        };
+        if (!BorrarLeida(tr(), lineaId, devolver)) {
             avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
         }
@@ -174,9 +170,10 @@ Transaction &DetalleCotizacion::tr() const
 
 bool DetalleCotizacion::ControlUnidades() const
 {
-    // As the requisition window converts: any value but "N" (a missing row reads "N") keeps
-    // the units of each requisition line within its quantity.
-    return LeerPreferencia(tr(), QStringLiteral("OC3")) != QLatin1String("N");
+    // As the requisition window converts: "N", an empty value or no row leave the units free;
+    // any other value keeps the units of each requisition line within its quantity.
+    const QString oc3 = LeerPreferencia(tr(), QStringLiteral("OC3"));
+    return !oc3.isEmpty() && oc3 != QLatin1String("N");
 }
 
 void DetalleCotizacion::avisar(const Resultado &r)

@@ -99,11 +99,16 @@ void LineasEditables::RecordarLeida(int lineaId, const catalogos::Registro &regi
     m_leidos.insert(lineaId, registro);
 }
 
-bool LineasEditables::BorrarLeida(Transaction &tr, int lineaId)
+bool LineasEditables::BorrarLeida(Transaction &tr, int lineaId,
+                                  const std::function<void(const Campos &fresca)> &antes)
 {
     DoctosRqDet lineas(tr);
-    if (!lineas.Vigente(lineaId, Leida(lineaId), DoctosRqDet::ColumnasEditables()))
+    const std::optional<Campos> fresca =
+        lineas.Vigente(lineaId, Leida(lineaId), DoctosRqDet::ColumnasEditables());
+    if (!fresca)
         return false;
+    if (antes)
+        antes(*fresca);
     lineas.Borrar(lineaId);
     m_leidos.remove(lineaId);
     return true;

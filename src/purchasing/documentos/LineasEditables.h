@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 namespace rq {
 
 class Transaction;
@@ -55,7 +57,10 @@ protected:
     void RecordarLeida(int lineaId, const catalogos::Registro &registro);
     // Deletes the stored line when it is still as the window read it (re-read under a no-wait
     // lock). False, with nothing deleted, when another workstation changed or deleted it.
-    bool BorrarLeida(Transaction &tr, int lineaId);
+    // `antes`, when given, runs on the fresh row just before the deletion, for what goes with it
+    // (it may throw DbError; the line is then not deleted).
+    bool BorrarLeida(Transaction &tr, int lineaId,
+                     const std::function<void(const Campos &fresca)> &antes = {});
 
     bool m_editable = false;
 

@@ -283,8 +283,11 @@ DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion 
                     return rechazo(Resultado::Rechazo(
                         QStringLiteral("Error 2 artículos sin suficiente existencia.")));
             }
-            // The lots of the lines the choice left, as they stand now.
-            const QStringList lotes = usarCorrida ? faltantes.lotes : LotesSinExistencia();
+            // The lots of the lines the choice left, as they stand now: without a choice
+            // nothing changed since the check above.
+            const bool sinEleccion = faltantes.articulos.isEmpty();
+            const QStringList lotes =
+                usarCorrida || sinEleccion ? faltantes.lotes : LotesSinExistencia();
             if (!lotes.isEmpty()) {
                 ResultadoGuardar r{false, {}, TipoMensaje::Informacion, {},
                                    faltantes.articulos + lotes};

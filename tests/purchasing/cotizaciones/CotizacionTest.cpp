@@ -4,6 +4,7 @@
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
+#include "purchasing/cotizaciones/UnidadesCotizadas.h"
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "tools/enlazor/Enlazor.h"
 
@@ -763,7 +764,86 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
     }
 }
 
-// The header's description is cut by characters: an emoji at the limit is stored whole.
+// A request line copied from a requisition line of 5 units, all of them quoted (2 in this
+// request, 3 in another): raising the line to 3 takes a unit the requisition line no longer has.
+// Only the unit-control preference bounds it; "N", an empty value or no row at all let it
+// through, as the requisition reads the preference when it converts, and the requisition line
+// then counts the unit.
+TEST_F(CotizacionTest, SoloElControlDeUnidadesLimitaLasUnidadesDeUnRenglonCopiado)
+{
+    permisos({"124", "126"});
+    struct Caso
+    {
+        const char *nombre;
+        const char *oc3; // nullptr: no row
+        bool limitado;
+    };
+    const Caso casos[] = {
+        {"unit control on", "S", true},
+        {"unit control off", "N", false},
+        {"empty value", "", false},
+        {"no row", nullptr, false},
+    };
+    int liga = 900;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (caso.oc3)
+            preferencia("OC3", caso.oc3);
+        else
+            exec("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'OC3'");
+        const int req = requisicionGuardada(QStringLiteral("REQ%1").arg(++liga));
+        exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = 5 "
+                            "WHERE DOCTO_RQ_ID = %1")
+                 .arg(req));
+        const int lineaReq =
+            leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", req)
+                .asInt();
+        Cotizacion c(modulo);
+        const int id = guardada(this, c);
+        const int lineaCot =
+            leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id)
+                .asInt();
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, DOCTO_RQ_FTE_ID, "
+                            "DOCTO_RQ_DEST_ID) VALUES (%1, %2, %3)")
+                 .arg(liga)
+                 .arg(req)
+                 .arg(id));
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, "
+                            "DOCTO_RQ_DET_FTE_ID, DOCTO_RQ_DET_DEST_ID) VALUES (%1, %2, %3)")
+                 .arg(liga)
+                 .arg(lineaReq)
+                 .arg(lineaCot));
+        c.CargarCotizacion();
+        ASSERT_TRUE(c.Actualizar().ok);
+
+        cotizaciones::DetalleCotizacion &lineas = c.lineas();
+        QStringList avisos;
+        lineas.Avisar = [&avisos](const Resultado &r) { avisos << r.mensaje; };
+        ASSERT_TRUE(lineas.setData(
+            lineas.index(0, cotizaciones::DetalleCotizacion::colCantidad), QStringLiteral("3"),
+            Qt::EditRole));
+        EXPECT_EQ(lineas.post(), !caso.limitado);
+        EXPECT_EQ(avisos, caso.limitado ? QStringList{cotizaciones::MensajeUnidadesExcedidas(
+                                              1, Decimal(2), Decimal(0))}
+                                        : QStringList{});
+        if (caso.limitado)
+            lineas.cancelar(); // as the grid drops a refused edit
+        ASSERT_TRUE(c.GuardarCotizacion().ok);
+        EXPECT_EQ(leer("SELECT CANTIDAD FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                       lineaCot)
+                      .asDecimal()
+                      .toString(0),
+                  QString::fromLatin1(caso.limitado ? "2" : "3"));
+        EXPECT_EQ(leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET "
+                       "WHERE DOCTO_RQ_DET_ID = :ID",
+                       lineaReq)
+                      .asDecimal()
+                      .toString(0),
+                  QString::fromLatin1(caso.limitado ? "5" : "6"));
+        c.Salir();
+    }
+}
+
 // ---------------------------------------------------------------- amounts below the cent
 
 // Lines whose gross amount has more than two decimals (unit prices of five decimals, fractional
@@ -914,6 +994,7 @@ TEST_F(CotizacionTest, ImportesConMasDeDosDecimalesRenglonPorRenglonYPorDocument
     }
 }
 
+// The header's description is cut by characters: an emoji at the limit is stored whole.
 TEST_F(CotizacionTest, UnEmojiAlLimiteDeLaDescripcionSeGuardaEntero)
 {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
