@@ -151,11 +151,6 @@ ProgresoCorreo *ProgresoCorreo::actual()
     return enHiloDeVentanas() ? g_progresoActual : nullptr;
 }
 
-bool ProgresoCorreo::cancelado() const
-{
-    return m_progreso && m_progreso->cancelled();
-}
-
 void EnSegundoPlano(const QString &titulo,
                     const std::function<void(const std::atomic<bool> &detener)> &trabajo)
 {

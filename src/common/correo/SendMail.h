@@ -74,7 +74,6 @@ public:
     // The one living now on the GUI thread; null when none.
     static ProgresoCorreo *actual();
     Progress *progreso() const { return m_progreso.get(); }
-    bool cancelado() const;
 
 private:
     std::unique_ptr<Progress> m_progreso;

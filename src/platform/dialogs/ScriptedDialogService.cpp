@@ -152,9 +152,4 @@ std::unique_ptr<Progress> ScriptedDialogService::progress(const QString &title, 
     return std::make_unique<ScriptedProgress>(*this, m_cancelWhen);
 }
 
-std::unique_ptr<Progress> ScriptedDialogService::busy(const QString &title)
-{
-    return progress(title, 0);
-}
-
 } // namespace rq

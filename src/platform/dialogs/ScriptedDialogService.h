@@ -71,7 +71,6 @@ public:
     void beginWait() override { ++m_waitDepth; }
     void endWait() override { --m_waitDepth; }
     std::unique_ptr<Progress> progress(const QString &title, int maximum) override;
-    std::unique_ptr<Progress> busy(const QString &title) override;
 
     // The user presses "Cancelar" of the progresses made from now on as soon as `condition`
     // holds (asked on the thread that asks cancelled(); empty: never).

@@ -385,24 +385,29 @@ QList<Address> parseAddressList(const QString &text)
     struct Word
     {
         QString text;
+        qsizetype open = -1;    // the "<" opened outside quotes, when one was
         bool endsPiece = false; // a ";" or "," follows
     };
     QList<Word> words;
     QString current;
+    qsizetype open = -1;
     bool quoted = false;
     bool angled = false;
     const auto cut = [&](bool endsPiece) {
         if (!current.isEmpty())
-            words.append({current, false});
+            words.append({current, open, false});
         current.clear();
+        open = -1;
         if (endsPiece && !words.isEmpty())
             words.last().endsPiece = true;
     };
     for (QChar c : text) {
         if (c == u'"' && !angled)
             quoted = !quoted;
-        else if (c == u'<' && !quoted)
+        else if (c == u'<' && !quoted && !angled) {
             angled = true;
+            open = current.size();
+        }
         else if (c == u'>' && !quoted)
             angled = false;
         if (!quoted && !angled && (c == u';' || c == u',')) {
@@ -426,14 +431,14 @@ QList<Address> parseAddressList(const QString &text)
         name.clear();
     };
     for (const Word &w : words) {
-        const qsizetype open = w.text.indexOf(u'<');
-        if (open >= 0 && w.text.endsWith(u'>') && !w.text.startsWith(u'"')) {
-            if (open > 0)
-                name << w.text.left(open);
+        // An address in brackets, its name before it (quoted or not, blank between or not).
+        if (w.open >= 0 && w.text.endsWith(u'>')) {
+            if (w.open > 0)
+                name << w.text.left(w.open);
             QString display = name.join(u' ').trimmed();
             if (display.size() >= 2 && display.startsWith(u'"') && display.endsWith(u'"'))
                 display = display.mid(1, display.size() - 2).trimmed();
-            out.append({display, w.text.mid(open + 1, w.text.size() - open - 2).trimmed()});
+            out.append({display, w.text.mid(w.open + 1, w.text.size() - w.open - 2).trimmed()});
             name.clear();
         } else if (name.isEmpty() && w.text.contains(u'@') && !w.text.startsWith(u'"')) {
             out.append({QString(), w.text});

@@ -432,15 +432,12 @@ ResultadoEnvio Notificacion::Enviar(const QString &mensaje, const QString &cc)
         bool copiaEnviada = true;
         QStringList mensajesCopia;
         if (!cc.trimmed().isEmpty()) {
-            QStringList copias;
-            for (const QString &d : splitRecipients(cc))
-                if (!copias.contains(d, Qt::CaseInsensitive))
-                    copias << d;
+            // The mail step reads the copy addresses as every mail does (each once, a line
+            // break parting two).
             const QString cuerpo =
                 formaHtml() ? CuerpoHtml(m_documento, contexto(), nullptr) : mensaje;
             bool rechazado = false;
-            copiaEnviada =
-                pasoCorreo(copias.join(u';'), {}, cuerpo, tipo, mensajesCopia, &rechazado);
+            copiaEnviada = pasoCorreo(cc, {}, cuerpo, tipo, mensajesCopia, &rechazado);
         }
         AdjuntosCorreo(m_trTrans).BorrarDelProceso(ProcesoId);
         envio->release();

@@ -398,6 +398,10 @@ TEST(Mail, AddressListsAsPeopleWriteThem)
         {"\"López Ana\" <ana@x.mx> <b@x.mx>",
          {{QStringLiteral("López Ana"), QStringLiteral("ana@x.mx")},
           {QString(), QStringLiteral("b@x.mx")}}},
+        // A quoted name written against its address.
+        {"\"López, Ana\"<ana@x.mx>;b@x.mx",
+         {{QStringLiteral("López, Ana"), QStringLiteral("ana@x.mx")},
+          {QString(), QStringLiteral("b@x.mx")}}},
         // A name without its address is told as it was written, the next address kept.
         {"Marta Pérez, otro@x.mx",
          {{QString(), QStringLiteral("Marta Pérez")}, {QString(), QStringLiteral("otro@x.mx")}}},

@@ -365,6 +365,22 @@ TEST_F(NotificacionEnvioTest, CopyAddressesPartedByBlanksAndTheRefusedOneNamed)
     EXPECT_TRUE(registradas(otra).isEmpty());
 }
 
+// Copy addresses on two lines (pasted from a list): the copy mail reaches each of them, once,
+// as the requester's mail does; the line break never glues two into one.
+TEST_F(NotificacionEnvioTest, CopyAddressesOnSeveralLinesReachEachOne)
+{
+    const int id = requisicionGuardada(QStringLiteral("REQ000062"));
+    Notificacion &n = abrir(id, {}, QStringLiteral("NOTI_RQ"), QStringLiteral("Requisición"));
+    marcar(kSolicitante);
+    const QString copia = QStringLiteral("jefe@ejemplo.mx\r\notro@ejemplo.mx;\nJEFE@ejemplo.mx");
+    EXPECT_EQ(n.Enviar(n.textoMensaje(), copia).mensajes, QStringList{kMensajesEnviados});
+    const auto sesiones = servidor->sessions(2);
+    ASSERT_EQ(sesiones.size(), 2u);
+    EXPECT_EQ(sesiones[0].recipients,
+              (QStringList{"mario@ejemplo.mx", "jefe@ejemplo.mx", "otro@ejemplo.mx"}));
+    EXPECT_EQ(sesiones[1].recipients, (QStringList{"jefe@ejemplo.mx", "otro@ejemplo.mx"}));
+}
+
 TEST_F(NotificacionEnvioTest, SelectionAndClosingRules)
 {
     const int id = requisicionGuardada(QStringLiteral("REQ000056"));
