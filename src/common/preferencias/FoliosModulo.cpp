@@ -89,6 +89,16 @@ void FoliosModulo::PonerConsecutivo(const QString &serie, const QString &tipoDoc
         .execute();
 }
 
+std::optional<Row> FoliosModulo::LeerConBloqueo(int folioId)
+{
+    Query q(m_tr, QStringLiteral("SELECT SERIE, CONSECUTIVO, TIPO_DOCTO FROM QZRQ_FOLIOS "
+                                 "WHERE FOLIO_ID = :FOLIO_ID WITH LOCK"));
+    q.bind(QStringLiteral("FOLIO_ID"), folioId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
 int FoliosModulo::Insertar(const QString &serie, int consecutivo, const QString &tipoDocto)
 {
     // The trigger gives the id of a row inserted with -1.

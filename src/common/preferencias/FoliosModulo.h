@@ -42,6 +42,9 @@ public:
     qint64 Consecutivo(const QString &serie, const QString &tipoDocto);
     void PonerConsecutivo(const QString &serie, const QString &tipoDocto, qint64 consecutivo);
 
+    // SERIE, CONSECUTIVO, TIPO_DOCTO of one row, locked without waiting until the transaction
+    // ends; nullopt when the row is gone.
+    std::optional<Row> LeerConBloqueo(int folioId);
     // A new series row; its FOLIO_ID comes from the table's trigger and is returned.
     int Insertar(const QString &serie, int consecutivo, const QString &tipoDocto);
     void Actualizar(int folioId, const QString &serie, int consecutivo, const QString &tipoDocto);

@@ -18,6 +18,7 @@ std::vector<SerieFolio> LeerSeriesDocumentos(Transaction &transaction)
         const Value consecutivo = fila[QStringLiteral("CONSECUTIVO")];
         if (!consecutivo.isNull())
             f.consecutivo = consecutivo.asInt();
+        f.leida = DatosSerie{f.tipoDocto, f.serie, f.consecutivo};
         filas.push_back(f);
     }
     return filas;
@@ -41,10 +42,42 @@ std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila)
         return refusal;
     transaction.ensureStarted();
     FoliosModulo folios(transaction);
-    if (fila.folioId == -1)
+    if (fila.folioId == -1) {
         fila.folioId = folios.Insertar(fila.serie, *fila.consecutivo, fila.tipoDocto);
-    else
-        folios.Actualizar(fila.folioId, fila.serie, *fila.consecutivo, fila.tipoDocto);
+    } else {
+        const std::optional<Row> fresca = folios.LeerConBloqueo(fila.folioId);
+        if (!fresca)
+            return kSerieModificada;
+        const Value consecutivo = (*fresca)[QStringLiteral("CONSECUTIVO")];
+        const DatosSerie guardada{(*fresca)[QStringLiteral("TIPO_DOCTO")].asString(),
+                                  (*fresca)[QStringLiteral("SERIE")].asString(),
+                                  consecutivo.isNull() ? std::nullopt
+                                                       : std::optional<int>(consecutivo.asInt())};
+        const DatosSerie antes = fila.leida.value_or(guardada);
+        bool ajena = false;
+        // The user's value where the user changed the column, the stored one elsewhere.
+        auto tomar = [&](const auto &propia, const auto &leida, const auto &almacenada) {
+            if (propia == leida)
+                return almacenada;
+            ajena = ajena || almacenada != leida;
+            return propia;
+        };
+        DatosSerie escribir{tomar(fila.tipoDocto, antes.tipoDocto, guardada.tipoDocto),
+                            tomar(fila.serie, antes.serie, guardada.serie),
+                            tomar(fila.consecutivo, antes.consecutivo, guardada.consecutivo)};
+        if (ajena)
+            return kSerieModificada;
+        // A row stored without a consecutive starts at 1, as a new one does.
+        if (!escribir.consecutivo)
+            escribir.consecutivo = 1;
+        if (escribir != guardada)
+            folios.Actualizar(fila.folioId, escribir.serie, *escribir.consecutivo,
+                              escribir.tipoDocto);
+        fila.tipoDocto = escribir.tipoDocto;
+        fila.serie = escribir.serie;
+        fila.consecutivo = escribir.consecutivo;
+    }
+    fila.leida = DatosSerie{fila.tipoDocto, fila.serie, fila.consecutivo};
     return std::nullopt;
 }
 

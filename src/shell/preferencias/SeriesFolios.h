@@ -19,6 +19,17 @@ inline const QString kSerieIncompleta =
     QStringLiteral("Ingrese todos los datos antes de continuar.");
 inline const QString kFolioLargo = QStringLiteral(
     "El folio esta incorrecto no debe ser mayor a 9 caracteres incluyendo la serie.");
+inline const QString kSerieModificada = QStringLiteral(
+    "La serie fue modificada o eliminada por otro usuario; cierre la ventana y vuelva a abrirla.");
+
+// What a series row holds: type, series and the next number to use.
+struct DatosSerie
+{
+    QString tipoDocto; // "R" / "C"
+    QString serie;
+    std::optional<int> consecutivo;
+    bool operator==(const DatosSerie &) const = default;
+};
 
 struct SerieFolio
 {
@@ -26,6 +37,10 @@ struct SerieFolio
     QString tipoDocto; // "R" / "C"
     QString serie;
     std::optional<int> consecutivo; // the next number to use
+    // The row as it was read (or last posted). Documents of other workstations move the
+    // consecutive on while the window is open: a post writes only the columns the user changed
+    // since, and keeps the stored value of the others.
+    std::optional<DatosSerie> leida;
 };
 
 // The "R" and "C" rows by type, then series. Throws DbError.
@@ -37,8 +52,11 @@ std::vector<SerieFolio> LeerSeriesDocumentos(Transaction &transaction);
 std::optional<QString> ValidarSerie(SerieFolio &fila);
 
 // Checks the row and, when it passes, inserts it (its new FOLIO_ID is stored back) or updates
-// it. Returns the refusal message, nullopt when posted. Throws DbError (a series repeated for
-// the same type, for one).
+// it: the stored row is read again under a lock, the columns the user did not change keep their
+// stored value, and a column the user changed that another workstation changed too (or a row
+// it deleted) refuses the post with kSerieModificada. The row takes back what was written.
+// Returns the refusal message, nullopt when posted. Throws DbError (a series repeated for the
+// same type, or a row another workstation holds).
 std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila);
 void EliminarSerie(Transaction &transaction, int folioId);
 

@@ -1,3 +1,4 @@
+#include "common/preferencias/FoliosModulo.h"
 #include "db/DbError.h"
 #include "shell/preferencias/Preferencias.h"
 #include "shell/preferencias/PreferenciasCorreo.h"
@@ -225,6 +226,80 @@ TEST_F(PreferenciasTest, HoursOfAReminder)
         if (aviso) {
             EXPECT_EQ(*aviso, "Debe indicar un número mayor a 1");
         }
+    }
+}
+
+// The window keeps its series rows open while documents of other workstations take folios:
+// a post writes only what the user changed, never the consecutive it read back over one that
+// moved on, and refuses a column both changed or a row that is gone.
+TEST_F(PreferenciasTest, SeriesPostOnlyWhatTheUserChanged)
+{
+    struct Caso
+    {
+        const char *nombre;
+        QString otra; // what another workstation commits meanwhile ("" for nothing)
+        QString serie;
+        int consecutivo; // as the user leaves the row
+        std::optional<QString> mensaje;
+        QString queda; // SERIE/CONSECUTIVO stored after the post ("" for no row)
+    };
+    const QString mueve = QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO = 41 WHERE "
+                                         "TIPO_DOCTO = 'R'");
+    const Caso casos[] = {
+        {"series renamed while folios were taken", mueve, "RX", 7, std::nullopt, "RX/41"},
+        {"nothing changed by the user", mueve, "RQ", 7, std::nullopt, "RQ/41"},
+        {"consecutive changed by both", mueve, "RQ", 50, kSerieModificada, "RQ/41"},
+        {"consecutive changed by the user alone", "", "RQ", 50, std::nullopt, "RQ/50"},
+        {"series changed by the other, consecutive by the user",
+         "UPDATE QZRQ_FOLIOS SET SERIE = 'RZ' WHERE TIPO_DOCTO = 'R'", "RQ", 50, std::nullopt,
+         "RZ/50"},
+        {"series changed by both", "UPDATE QZRQ_FOLIOS SET SERIE = 'RZ' WHERE TIPO_DOCTO = 'R'",
+         "RX", 7, kSerieModificada, "RZ/7"},
+        {"row deleted", "DELETE FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'R'", "RX", 7, kSerieModificada,
+         ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        exec(QStringLiteral("DELETE FROM QZRQ_FOLIOS WHERE TIPO_DOCTO <> 'O'"));
+        exec(QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) "
+                            "VALUES (-1, 'RQ', 7, 'R')"));
+        Transaction tr(db());
+        std::vector<SerieFolio> filas = LeerSeriesDocumentos(tr);
+        ASSERT_EQ(filas.size(), 1u);
+        if (!c.otra.isEmpty())
+            exec(c.otra);
+        SerieFolio fila = filas.front();
+        fila.serie = c.serie;
+        fila.consecutivo = c.consecutivo;
+        EXPECT_EQ(PublicarSerie(tr, fila), c.mensaje);
+        tr.commit();
+        Transaction lectura(db());
+        QString queda;
+        for (const SerieFolio &f : LeerSeriesDocumentos(lectura))
+            queda = f.serie + u'/' + QString::number(f.consecutivo.value_or(-1));
+        EXPECT_EQ(queda, c.queda);
+        if (!c.mensaje)
+            EXPECT_EQ(fila.serie + u'/' + QString::number(*fila.consecutivo), c.queda)
+                << "the row shows what was written";
+    }
+}
+
+// A document of another workstation taking a folio holds the series row: the post stops at
+// once with the lock conflict instead of waiting or writing over it.
+TEST_F(PreferenciasTest, SeriesHeldByAnotherWorkstationStopAtOnce)
+{
+    exec(QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) "
+                        "VALUES (-1, 'RQ', 7, 'R')"));
+    Transaction tr(db());
+    SerieFolio fila = LeerSeriesDocumentos(tr).front();
+    Transaction otra(db());
+    FoliosModulo(otra).BloquearSerie(QStringLiteral("RQ"), QStringLiteral("R"));
+    fila.serie = QStringLiteral("RX");
+    try {
+        PublicarSerie(tr, fila);
+        ADD_FAILURE() << "posted over a held row";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
     }
 }
 

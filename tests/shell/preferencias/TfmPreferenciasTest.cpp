@@ -377,6 +377,25 @@ TEST_F(TfmPreferenciasTest, SeriesGridPostsEachRowWithItsChecks)
               7);
 }
 
+// A requisition taken on another workstation while the grid is open moves the consecutive on:
+// renaming the series keeps the number that workstation left, and the grid shows it.
+TEST_F(TfmPreferenciasTest, RenamingASeriesKeepsTheConsecutiveAnotherWorkstationMoved)
+{
+    exec(
+        "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'REQ', 10, 'R')");
+    form->show();
+    QTableWidget *g = form->dbgSeries;
+    ASSERT_EQ(g->rowCount(), 1);
+    exec("UPDATE QZRQ_FOLIOS SET CONSECUTIVO = 11 WHERE SERIE = 'REQ'");
+    escribirSerie(0, "R", "REX", "10");
+    EXPECT_TRUE(form->publicarSerie());
+    EXPECT_EQ(g->item(0, 2)->text(), "11");
+    form->tbGuardarClick();
+    EXPECT_FALSE(abierta());
+    EXPECT_EQ(
+        contar("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'REX' AND TIPO_DOCTO = 'R'"), 11);
+}
+
 TEST_F(TfmPreferenciasTest, ThePasswordIsMaskedAndStoredEnciphered)
 {
     form->show();

@@ -604,7 +604,9 @@ void TfmPreferencias::cargarSeries()
 {
     m_cargando = true;
     dbgSeries->setRowCount(0);
+    m_seriesLeidas.clear();
     for (const SerieFolio &s : LeerSeriesDocumentos(trTrans)) {
+        m_seriesLeidas[s.folioId] = *s.leida;
         const int fila = dbgSeries->rowCount();
         dbgSeries->insertRow(fila);
         auto *tipo = new QTableWidgetItem(textoDeTipo(s.tipoDocto));
@@ -967,6 +969,8 @@ bool TfmPreferencias::publicarSerie()
     const QString consecutivo = dbgSeries->item(fila, kColConsecutivo)->text().trimmed();
     if (!consecutivo.isEmpty())
         s.consecutivo = consecutivo.toInt();
+    if (const auto leida = m_seriesLeidas.find(s.folioId); leida != m_seriesLeidas.end())
+        s.leida = leida->second;
     if (s.folioId == -1 && s.tipoDocto.isEmpty() && s.serie.trimmed().isEmpty() &&
         consecutivo.isEmpty()) {
         // A new row left untouched is dropped, not refused.
@@ -988,7 +992,10 @@ bool TfmPreferencias::publicarSerie()
         return false;
     }
     m_cargando = true;
+    m_seriesLeidas[s.folioId] = *s.leida;
     tipo->setData(kFolioId, s.folioId);
+    tipo->setData(kTipo, s.tipoDocto);
+    tipo->setText(textoDeTipo(s.tipoDocto));
     dbgSeries->item(fila, kColSerie)->setText(s.serie);
     dbgSeries->item(fila, kColConsecutivo)->setText(QString::number(*s.consecutivo));
     m_cargando = false;

@@ -2,11 +2,13 @@
 
 #include "db/Transaction.h"
 #include "shell/preferencias/Preferencias.h"
+#include "shell/preferencias/SeriesFolios.h"
 
 #include <QDialog>
 
 #include <array>
 #include <functional>
+#include <map>
 
 class QRect;
 class QAction;
@@ -158,6 +160,8 @@ private:
     bool m_contraseniaLegible = true;
     bool m_cargando = false;
     int m_filaPendiente = -1;
+    // Each series row as it was read or last posted, by FOLIO_ID.
+    std::map<int, preferencias::DatosSerie> m_seriesLeidas;
 };
 
 } // namespace rq
