@@ -98,19 +98,32 @@ void CancelacionDocumento::DevolverCantidadSurtida(int doctoInId, const QString 
     if (!SurtidoControlado(m_tr))
         return;
     DoctosRqDet lineas(m_tr);
-    // What the document supplied to each line it issued, in the line's units: only that goes
-    // back, and only to those lines, whatever other documents of the article are still live.
-    const std::vector<std::pair<int, Decimal>> surtido =
-        SurtidoInventario(m_tr).DelDocumento(doctoInId);
-    if (!surtido.empty()) {
-        for (const auto &[detId, unidades] : surtido) {
-            const std::optional<Campos> linea = lineas.Bloquear(detId);
+    // What the document supplied to each line it issued: only that goes back, and only to
+    // those lines, whatever other documents of the article are still live.
+    SurtidoInventario surtido(m_tr);
+    const std::vector<SurtidoInventario::Surtido> surtidos = surtido.DelDocumento(doctoInId);
+    if (!surtidos.empty()) {
+        ArticulosInventario articulos(m_tr);
+        for (const SurtidoInventario::Surtido &s : surtidos) {
+            const std::optional<Campos> linea = lineas.Bloquear(s.doctoRqDetId);
             if (!linea)
                 continue; // the line was deleted since: nothing to give back to
             const Decimal surtidas = linea->value(QStringLiteral("CANTIDAD_SURT")).asDecimal();
             if (!(surtidas > Decimal(0)))
                 continue;
-            lineas.PonerSurtidas(detId, surtidas > unidades ? surtidas - unidades : Decimal(0));
+            Decimal quedan = surtidas - s.unidades;
+            if (s.unidadesAlmacen) {
+                // The line's supplied units derived again from what its other documents issued,
+                // so one of three exits of 4 pieces gives back exactly its 4 pieces. The document
+                // is cancelled already: the sum no longer holds it.
+                const Decimal contenido = articulos.ContenidoUnidadCompra(
+                    linea->value(QStringLiteral("ARTICULO_ID")).asInt());
+                const Decimal emitidas = surtido.AlmacenDelRenglon(s.doctoRqDetId);
+                quedan = SurtidoRenglon{linea->value(QStringLiteral("CANTIDAD")).asDecimal(),
+                                        surtidas, emitidas + *s.unidadesAlmacen, contenido}
+                             .SurtidasCon(-*s.unidadesAlmacen);
+            }
+            lineas.PonerSurtidas(s.doctoRqDetId, quedan.isNegative() ? Decimal(0) : quedan);
         }
         return;
     }

@@ -56,7 +56,13 @@ Resultado DoctoInventarios::FormShow(bool traspaso)
     Aceptado = false;
 
     m_renglones.clear();
-    for (const Row &f : ArticulosPorSurtir(m_tr, requisicion, DoctoRqId)) {
+    const bool controlado = SurtidoControlado(m_tr);
+    const std::vector<Row> filas = ArticulosPorSurtir(m_tr, requisicion, DoctoRqId);
+    // What the lines' documents issued, exactly: without control nothing counts as supplied.
+    const std::map<int, Decimal> emitidas =
+        controlado && !filas.empty() ? SurtidoInventario(m_tr).AlmacenDelDocumento(DoctoRqId)
+                                     : std::map<int, Decimal>{};
+    for (const Row &f : filas) {
         Renglon r;
         r.doctoRqDetId = f[QStringLiteral("DOCTO_RQ_DET_ID")].asInt();
         r.articuloId = f[QStringLiteral("ARTICULO_ID")].asInt();
@@ -70,6 +76,8 @@ Resultado DoctoInventarios::FormShow(bool traspaso)
         r.porSurtir = f[QStringLiteral("CANTIDAD_X_COT")].asDecimal();
         r.aSurtir = f[QStringLiteral("CANTIDAD_A_COT")].asDecimal();
         r.seleccionado = f[QStringLiteral("SELECCIONADO")].asString().trimmed() == kSi;
+        if (const auto e = emitidas.find(r.doctoRqDetId); e != emitidas.end())
+            r.emitidas = e->second;
         if (!requisicion) {
             r.proveedorId = f[QStringLiteral("PROVEEDOR_ID")].asInt();
             r.proveedor = f[QStringLiteral("NOMBRE_PROVEEDOR")].asString();
@@ -77,7 +85,7 @@ Resultado DoctoInventarios::FormShow(bool traspaso)
         m_renglones.push_back(r);
     }
 
-    ControlarUnidades = SurtidoControlado(m_tr) ? kSi : kNo;
+    ControlarUnidades = controlado ? kSi : kNo;
     if (requisicion)
         ModoTraspaso = traspaso ? kSi : kNo;
     else
@@ -141,8 +149,7 @@ void DoctoInventarios::ElegirConcepto(int indice)
 Resultado DoctoInventarios::PonerCantidad(int fila, const Decimal &unidades)
 {
     Renglon &r = m_renglones.at(size_t(fila));
-    if (ControlarUnidades == kSi &&
-        ConvertirUnidades(unidades, r.contenido, UnidadCompra).renglon > r.porSurtir)
+    if (excedePendientes(r, unidades))
         return Resultado::Rechazo(kMasQuePendientes);
     r.aSurtir = unidades;
     if (m_origen == Origen::Cotizacion)
@@ -187,7 +194,17 @@ Decimal DoctoInventarios::Factor(const Renglon &renglon) const
 Decimal DoctoInventarios::UnidadesAlmacen(int fila) const
 {
     const Renglon &r = m_renglones.at(size_t(fila));
-    return ConvertirUnidades(r.aSurtir, r.contenido, UnidadCompra).almacen;
+    return almacenDe(r, r.aSurtir);
+}
+
+Decimal DoctoInventarios::almacenDe(const Renglon &renglon, const Decimal &tecleadas) const
+{
+    return renglon.surtido().Emitir(tecleadas, UnidadCompra);
+}
+
+bool DoctoInventarios::excedePendientes(const Renglon &renglon, const Decimal &tecleadas) const
+{
+    return ControlarUnidades == kSi && renglon.surtido().Excede(tecleadas, UnidadCompra);
 }
 
 Decimal DoctoInventarios::UnidadesRenglon(int fila) const
@@ -315,7 +332,7 @@ Resultado DoctoInventarios::validarUnidades()
         if (!r.seleccionado)
             continue;
         const QString articulo = QStringLiteral("El artículo ") + r.nombre;
-        if (ControlarUnidades == kSi && UnidadesRenglon(f) > r.porSurtir)
+        if (excedePendientes(r, r.aSurtir))
             return Resultado::Rechazo(kMasQuePendientes + u'\r' + articulo + u'.',
                                       QStringLiteral("wwDBGrid1"));
         if (!r.lotes())
@@ -379,7 +396,10 @@ DoctoInventarios::Aplicada DoctoInventarios::AplicarOpcionSurtido(int opcion)
             restantes[r.articuloId] = existencias.Disponible(r.articuloId, almacenId);
         const Decimal disponibles = restantes[r.articuloId];
         const Decimal factor = Factor(r);
-        const Decimal pendientes = TecleadasDeRenglon(r.porSurtir, r.contenido, UnidadCompra);
+        // The pending units in the unit chosen: pieces exactly, or the boxes shown.
+        const Decimal pendientes = UnidadCompra && r.contenido > Decimal(0)
+                                       ? r.porSurtir
+                                       : r.surtido().PendientesAlmacen();
         // Never more than the warehouse holds: the pending units only as far as they fit.
         const Decimal caben = disponibles > Decimal(0) ? cabenEn(disponibles, factor) : Decimal(0);
         if (opcion == 1) {
@@ -395,8 +415,7 @@ DoctoInventarios::Aplicada DoctoInventarios::AplicarOpcionSurtido(int opcion)
             if (UnidadesAlmacen(f) > disponibles) {
                 r.seleccionado = false;
                 ++a.desmarcados;
-            } else if (!(ConvertirUnidades(pendientes, r.contenido, UnidadCompra).almacen >
-                         disponibles)) {
+            } else if (!(almacenDe(r, pendientes) > disponibles)) {
                 r.aSurtir = pendientes;
             }
         }
@@ -422,7 +441,7 @@ QString DoctoInventarios::ArticulosSinLotes()
         for (const Row &lote : lotes.DelRenglon(r.doctoRqDetId))
             if (!lote[QStringLiteral("CLAVE")].isNull())
                 enLotes += lote[QStringLiteral("UNIDADES")].asDecimal();
-        if (r.aSurtir * Factor(r) > enLotes)
+        if (almacenDe(r, r.aSurtir) > enLotes)
             lista << QStringLiteral("El artículo ") + r.nombre +
                          QStringLiteral(" no tiene sus lotes registrados.");
     }
@@ -435,12 +454,13 @@ void DoctoInventarios::registrarRenglones()
     const QString usuario = m_modulo.usuarioNombre();
     const QDateTime ahora = QDateTime::currentDateTime();
     for (const Renglon &r : m_renglones) {
-        // Supplied units grow in the line's own unit, whatever unit the quantity was typed in.
-        const Decimal surtidas =
-            r.surtidas + ConvertirUnidades(r.aSurtir, r.contenido, UnidadCompra).renglon;
+        // The supplied units stay as they are here: the run adds what actually leaves the
+        // warehouse, derived from everything the line's documents issued, which only it knows
+        // exactly (a box typed as its rounded pending figure issues the pieces pending).
         if (r.seleccionado)
-            lineas.PonerPorSurtir(r.doctoRqDetId, ControlarUnidades == kSi ? surtidas : Decimal(0),
-                                  r.aSurtir, usuario, ahora);
+            lineas.PonerPorSurtir(r.doctoRqDetId,
+                                  ControlarUnidades == kSi ? r.surtidas : Decimal(0), r.aSurtir,
+                                  usuario, ahora);
         else
             lineas.NadaPorSurtir(r.doctoRqDetId, usuario, ahora);
     }

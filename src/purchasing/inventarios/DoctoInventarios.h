@@ -40,8 +40,16 @@ public:
         Decimal surtidas;  // "Unidades~surtidas", in the line's unit
         Decimal porSurtir; // "Unidades~por surtir", in the line's unit
         Decimal aSurtir;   // "Unidades~a surtir", in the unit chosen in the dialog
+        // The warehouse units the line's documents issued it, as kept; 0 when supply is not
+        // controlled (every opening starts it from nothing supplied).
+        Decimal emitidas;
         bool seleccionado = false;
         bool lotes() const { return seguimiento == QLatin1String("L"); }
+        // Its supply as the run reckons it: what is pending, exactly, in either unit.
+        SurtidoRenglon surtido() const
+        {
+            return {surtidas + porSurtir, surtidas, emitidas, contenido};
+        }
     };
 
     // The answer of "Guardar": accepted, or refused with the message (or the memo of the lot
@@ -115,9 +123,10 @@ public:
     void MarcarRegistros(bool seleccionado);
     // Sale units per unit typed: the purchase content with "Unidad de compra" (when above 0).
     Decimal Factor(const Renglon &renglon) const;
-    // The units of the line as the warehouse counts them, in which its lots are given.
+    // The units of the line as the warehouse counts them, in which its lots are given: what the
+    // run issues for it (SurtidoRenglon::Emitir).
     Decimal UnidadesAlmacen(int fila) const;
-    // The units of the line in its own unit: what its supplied units grow by.
+    // The units of the line in its own unit, rounded as the line shows them (unit budgets).
     Decimal UnidadesRenglon(int fila) const;
     // The unit the warehouse counts the line's article in (its lots' unit).
     static QString UnidadAlmacen(const Renglon &renglon);
@@ -148,6 +157,9 @@ private:
     Resultado validarAlmacenes();
     Resultado validarUnidades();
     std::vector<Pedido> pedidos() const;
+    // What the warehouse issues for `tecleadas` of the line in the unit chosen now.
+    Decimal almacenDe(const Renglon &renglon, const Decimal &tecleadas) const;
+    bool excedePendientes(const Renglon &renglon, const Decimal &tecleadas) const;
     Faltantes revisarExistencias();
     void registrarRenglones();
 

@@ -71,11 +71,46 @@ UnidadesSurtido ConvertirUnidades(const Decimal &tecleadas, const Decimal &conte
     return {tecleadas, tecleadas.divided(contenido, 5)};
 }
 
-Decimal TecleadasDeRenglon(const Decimal &renglon, const Decimal &contenido, bool unidadCompra)
+namespace {
+
+// The line's own units that `almacen` warehouse units make, as the line keeps them.
+Decimal enRenglon(const Decimal &almacen, const Decimal &contenido)
+{
+    return contenido > Decimal(0) ? almacen.divided(contenido, 5) : almacen;
+}
+
+} // namespace
+
+Decimal SurtidoRenglon::PendientesAlmacen() const
+{
+    // Supplied units counted otherwise than from the sum are taken at what they count.
+    const Decimal previas = surtidas - enRenglon(emitidas, contenido);
+    const Decimal enVenta = contenido > Decimal(0) ? (cantidad - previas) * contenido
+                                                   : cantidad - previas;
+    return enVenta - emitidas;
+}
+
+Decimal SurtidoRenglon::SurtidasCon(const Decimal &almacen) const
+{
+    return surtidas - enRenglon(emitidas, contenido) + enRenglon(emitidas + almacen, contenido);
+}
+
+Decimal SurtidoRenglon::Emitir(const Decimal &tecleadas, bool unidadCompra) const
+{
+    const Decimal almacen = ConvertirUnidades(tecleadas, contenido, unidadCompra).almacen;
+    if (unidadCompra && contenido > Decimal(0) && tecleadas == PendientesRenglon()) {
+        const Decimal pendientes = PendientesAlmacen();
+        if (pendientes > Decimal(0))
+            return pendientes;
+    }
+    return almacen;
+}
+
+bool SurtidoRenglon::Excede(const Decimal &tecleadas, bool unidadCompra) const
 {
     if (unidadCompra || !(contenido > Decimal(0)))
-        return renglon;
-    return (renglon * contenido).rounded(5);
+        return tecleadas > PendientesRenglon();
+    return tecleadas > PendientesAlmacen();
 }
 
 Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unidades)
@@ -347,10 +382,13 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
         int articuloId;
         QString nombre;
         Decimal unidades; // what the warehouse issues
-        Decimal surtidas; // what the line counts as supplied
+        Decimal surtidas; // what the line counts as supplied by it
+        std::optional<Decimal> nuevasSurtidas; // the line's supplied units after it (controlled)
     };
     const bool a4No = LeerPreferencia(m_tr, QStringLiteral("A4")) == kNoGenerar;
+    const bool controlado = SurtidoControlado(m_tr);
     ArticulosInventario articulos(m_tr);
+    SurtidoInventario surtido(m_tr);
     std::vector<Renglon> renglones;
     for (const Row &l : DoctosRqDet(m_tr).LineasPorSurtir(m_doctoRqId)) {
         const int articuloId = l[QStringLiteral("ARTICULO_ID")].asInt();
@@ -360,12 +398,26 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
             continue;
         if (m_origen == Origen::Cotizacion && !esSi(l[QStringLiteral("NIVEL_AUT1")]) && !a4No)
             continue;
-        const UnidadesSurtido u = ConvertirUnidades(
-            aSurtir, articulos.ContenidoUnidadCompra(articuloId), eleccion.unidadCompra);
-        if (u.almacen > Decimal(0))
-            renglones.push_back({l[QStringLiteral("DOCTO_RQ_DET_ID")].asInt(), articuloId,
-                                 l[QStringLiteral("NOMBRE_ARTICULO")].asString(), u.almacen,
-                                 u.renglon});
+        const int detId = l[QStringLiteral("DOCTO_RQ_DET_ID")].asInt();
+        const Decimal contenido = articulos.ContenidoUnidadCompra(articuloId);
+        Renglon r{detId, articuloId, l[QStringLiteral("NOMBRE_ARTICULO")].asString(), {}, {}, {}};
+        if (controlado) {
+            // What leaves the warehouse is kept exactly, and the line's supplied units are
+            // derived from everything its documents issued, so its thirds of a box add up to
+            // whole boxes and a line fully issued is fully supplied.
+            const SurtidoRenglon s{l[QStringLiteral("CANTIDAD")].asDecimal(),
+                                   l[QStringLiteral("CANTIDAD_SURT")].asDecimal(),
+                                   surtido.AlmacenDelRenglon(detId), contenido};
+            r.unidades = s.Emitir(aSurtir, eleccion.unidadCompra);
+            r.nuevasSurtidas = s.SurtidasCon(r.unidades);
+            r.surtidas = *r.nuevasSurtidas - s.surtidas;
+        } else {
+            const UnidadesSurtido u = ConvertirUnidades(aSurtir, contenido, eleccion.unidadCompra);
+            r.unidades = u.almacen;
+            r.surtidas = u.renglon;
+        }
+        if (r.unidades > Decimal(0))
+            renglones.push_back(std::move(r));
     }
 
     // Two workstations issuing the last units of one article: each article is held from here
@@ -396,7 +448,9 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
             throw EErrorQZ(
                 QStringLiteral("No es posible generar renglón de la orden de compra en proceso."));
         // What a cancellation of the document gives back to this line, and only to it.
-        SurtidoInventario(m_tr).Registrar(c.doctoInId, l.detId, l.surtidas);
+        surtido.Registrar(c.doctoInId, l.detId, l.surtidas, l.unidades);
+        if (l.nuevasSurtidas)
+            DoctosRqDet(m_tr).PonerSurtidas(l.detId, *l.nuevasSurtidas);
         ++c.escritos;
     }
     if (c.escritos == 0)

@@ -98,7 +98,9 @@ struct ResultadoMovimiento
 // article's purchase unit; the warehouse counts its stock and lots in the sale unit, and
 // CONTENIDO_UNIDAD_COMPRA sale units make one purchase unit. With "Unidad de compra" the typed
 // units are purchase units; with "Unidad de venta" (or an article without content) they are
-// what the warehouse issues.
+// what the warehouse issues. `renglon` is rounded to the five decimals the line keeps: it is
+// what the figures shown and the unit budgets count, never what is added up (see
+// SurtidoRenglon).
 struct UnidadesSurtido
 {
     Decimal almacen; // what the warehouse issues (sale units)
@@ -106,8 +108,37 @@ struct UnidadesSurtido
 };
 UnidadesSurtido ConvertirUnidades(const Decimal &tecleadas, const Decimal &contenido,
                                   bool unidadCompra);
-// The typed units that make `renglon` units of the line.
-Decimal TecleadasDeRenglon(const Decimal &renglon, const Decimal &contenido, bool unidadCompra);
+
+// A line's supply, kept exact across documents. What each document issued it is kept in the
+// unit it left the warehouse in (QZRQ_SURTIDO_INVENTARIO), and the line's supplied units
+// (CANTIDAD_SURT, its own unit) are derived from that sum, converted once: four pieces at a
+// time to a line of 5 boxes of 12 make 1 box after the third document and 5 once the 60th
+// piece has left, never 0.99999 and 4.99999. Supplied units the line got otherwise (documents
+// issued before the warehouse units were kept) stay as they were counted, beside the sum.
+struct SurtidoRenglon
+{
+    Decimal cantidad;  // CANTIDAD
+    Decimal surtidas;  // CANTIDAD_SURT
+    Decimal emitidas;  // warehouse units its documents not cancelled issued it, as kept
+    Decimal contenido; // CONTENIDO_UNIDAD_COMPRA; none (0) when both units are one
+
+    // What is left to supply as the line's unit shows it (the listing's "Unidades~por surtir").
+    Decimal PendientesRenglon() const { return cantidad - surtidas; }
+    // What is left to supply in the warehouse's unit, exactly: the line's quantity in sale units
+    // less what its documents issued.
+    Decimal PendientesAlmacen() const;
+    // The line's supplied units once `almacen` more warehouse units left for it (given back:
+    // negative).
+    Decimal SurtidasCon(const Decimal &almacen) const;
+    // What the warehouse issues for `tecleadas` (ConvertirUnidades), except that typing the
+    // pending figure shown in the line's unit issues exactly what is pending: that figure is
+    // rounded to five decimals, and its rounding is never issued (4.66667 boxes of 12 pending
+    // issue 56 pieces, not 56.00004).
+    Decimal Emitir(const Decimal &tecleadas, bool unidadCompra) const;
+    // Whether `tecleadas` go beyond what is pending: compared in the unit they were typed in,
+    // so pieces against the pieces pending and never against a rounded box figure.
+    bool Excede(const Decimal &tecleadas, bool unidadCompra) const;
+};
 
 // Units typed in the inventory and lot dialogs, read as every figure of the system is read
 // (formats::parseNumber: "." for decimals, a comma only between groups of three digits, so

@@ -420,27 +420,59 @@ int DoctosReqLigas::RequisicionDeInventario(const QString &folioIn, int concepto
     return q.eof() ? 0 : q.field(0).asInt();
 }
 
-void SurtidoInventario::Registrar(int doctoInId, int doctoRqDetId, const Decimal &unidades)
+void SurtidoInventario::Registrar(int doctoInId, int doctoRqDetId, const Decimal &unidades,
+                                  const Decimal &unidadesAlmacen)
 {
     Query q(m_tr, QStringLiteral("INSERT INTO QZRQ_SURTIDO_INVENTARIO (DOCTO_IN_ID, "
-                                 "DOCTO_RQ_DET_ID, UNIDADES) VALUES (:DOCTO_IN_ID, "
-                                 ":DOCTO_RQ_DET_ID, :UNIDADES)"));
+                                 "DOCTO_RQ_DET_ID, UNIDADES, UNIDADES_ALMACEN) VALUES "
+                                 "(:DOCTO_IN_ID, :DOCTO_RQ_DET_ID, :UNIDADES, :UNIDADES_ALMACEN)"));
     q.bind(QStringLiteral("DOCTO_IN_ID"), doctoInId)
         .bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId)
         .bind(QStringLiteral("UNIDADES"), unidades)
+        .bind(QStringLiteral("UNIDADES_ALMACEN"), unidadesAlmacen)
         .execute();
 }
 
-std::vector<std::pair<int, Decimal>> SurtidoInventario::DelDocumento(int doctoInId)
+std::vector<SurtidoInventario::Surtido> SurtidoInventario::DelDocumento(int doctoInId)
 {
-    Query q(m_tr, QStringLiteral("SELECT A.DOCTO_RQ_DET_ID, A.UNIDADES FROM "
+    Query q(m_tr, QStringLiteral("SELECT A.DOCTO_RQ_DET_ID, A.UNIDADES, A.UNIDADES_ALMACEN FROM "
                                  "QZRQ_SURTIDO_INVENTARIO A WHERE A.DOCTO_IN_ID = :DOCTO_IN_ID "
                                  "ORDER BY A.DOCTO_RQ_DET_ID"));
     q.bind(QStringLiteral("DOCTO_IN_ID"), doctoInId);
-    std::vector<std::pair<int, Decimal>> r;
+    std::vector<Surtido> r;
+    for (const Row &f : filas(q)) {
+        const Value almacen = f[QStringLiteral("UNIDADES_ALMACEN")];
+        r.push_back({f[QStringLiteral("DOCTO_RQ_DET_ID")].asInt(),
+                     f[QStringLiteral("UNIDADES")].asDecimal(),
+                     almacen.isNull() ? std::nullopt : std::optional(almacen.asDecimal())});
+    }
+    return r;
+}
+
+Decimal SurtidoInventario::AlmacenDelRenglon(int doctoRqDetId)
+{
+    Query q(m_tr, QStringLiteral("SELECT COALESCE(SUM(A.UNIDADES_ALMACEN), 0) FROM "
+                                 "QZRQ_SURTIDO_INVENTARIO A LEFT JOIN DOCTOS_IN B ON "
+                                 "(B.DOCTO_IN_ID = A.DOCTO_IN_ID) WHERE A.DOCTO_RQ_DET_ID = "
+                                 ":DOCTO_RQ_DET_ID AND COALESCE(B.CANCELADO, 'N') <> 'S'"));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
+    return q.field(0).asDecimal();
+}
+
+std::map<int, Decimal> SurtidoInventario::AlmacenDelDocumento(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.DOCTO_RQ_DET_ID, SUM(A.UNIDADES_ALMACEN) AS "
+                                 "UNIDADES_ALMACEN FROM QZRQ_DOCTOS_RQ_DET D INNER JOIN "
+                                 "QZRQ_SURTIDO_INVENTARIO A ON (A.DOCTO_RQ_DET_ID = "
+                                 "D.DOCTO_RQ_DET_ID) LEFT JOIN DOCTOS_IN B ON (B.DOCTO_IN_ID = "
+                                 "A.DOCTO_IN_ID) WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND "
+                                 "A.UNIDADES_ALMACEN IS NOT NULL AND COALESCE(B.CANCELADO, 'N') "
+                                 "<> 'S' GROUP BY A.DOCTO_RQ_DET_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
+    std::map<int, Decimal> r;
     for (const Row &f : filas(q))
-        r.emplace_back(f[QStringLiteral("DOCTO_RQ_DET_ID")].asInt(),
-                       f[QStringLiteral("UNIDADES")].asDecimal());
+        r[f[QStringLiteral("DOCTO_RQ_DET_ID")].asInt()] =
+            f[QStringLiteral("UNIDADES_ALMACEN")].asDecimal();
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -243,7 +244,8 @@ private:
     Transaction &m_tr;
 };
 
-// QZRQ_SURTIDO_INVENTARIO: what each inventory document supplied to each line it issued, in the
+// QZRQ_SURTIDO_INVENTARIO: what each inventory document supplied to each line it issued: the
+// units that left the warehouse (the article's sale unit), exactly, and what that made in the
 // line's own units (those of its quantity and of its supplied units). A cancelled document
 // gives back exactly this, to exactly these lines, whatever unit it was issued in and whatever
 // other documents of the same article the lines have.
@@ -253,9 +255,25 @@ public:
     explicit SurtidoInventario(Transaction &tr)
         : m_tr(tr)
     {}
-    void Registrar(int doctoInId, int doctoRqDetId, const Decimal &unidades);
-    // (line, units) of the document; empty for a document issued before this was kept.
-    std::vector<std::pair<int, Decimal>> DelDocumento(int doctoInId);
+    void Registrar(int doctoInId, int doctoRqDetId, const Decimal &unidades,
+                   const Decimal &unidadesAlmacen);
+
+    struct Surtido
+    {
+        int doctoRqDetId = 0;
+        Decimal unidades; // the line's units
+        // What left the warehouse; none for a document issued before it was kept.
+        std::optional<Decimal> unidadesAlmacen;
+    };
+    // The lines of the document; empty for a document issued before this was kept.
+    std::vector<Surtido> DelDocumento(int doctoInId);
+    // The warehouse units the line's documents issued it, those not cancelled: what its
+    // supplied units are derived from. Rows recorded before the warehouse units were kept add
+    // nothing (the line counts them at their line units); a document the host no longer holds
+    // still counts, as the line's supplied units still hold it.
+    Decimal AlmacenDelRenglon(int doctoRqDetId);
+    // The same for every line of a document that has any, by line.
+    std::map<int, Decimal> AlmacenDelDocumento(int doctoRqId);
 
 private:
     Transaction &m_tr;

@@ -60,6 +60,8 @@ protected:
         return db;
     }
 
+    struct LineaDeCajas;
+
 private:
     QString m_clave;
 };
@@ -519,6 +521,232 @@ TEST_F(InventarioServidorTest, UnitBookkeepingOfIssuesAndCancellations)
                  linea(requisicion, 5, kReactivo, "2")};
         caso.pasos(e);
     }
+}
+
+// A line of 5 boxes of "Caja de clips" (12 pieces a box) on a document of its own, with 300
+// pieces in stock, issued and cancelled by the buyer on two workstations.
+struct InventarioServidorTest::LineaDeCajas
+{
+    InventarioServidorTest &t;
+    Origen origen;
+    int docto = 0;
+    int det = 0;
+    std::unique_ptr<Database> a;
+    std::unique_ptr<Database> b;
+
+    static LineaDeCajas crear(InventarioServidorTest &t, Origen origen, int docto)
+    {
+        t.exec("UPDATE EXISTENCIAS_ALMACEN SET EXISTENCIA = 300, COMPROMETIDA = 0 WHERE "
+               "ARTICULO_ID = 954 AND ALMACEN_ID = 951");
+        t.documento(docto, QStringLiteral("DOC%1").arg(docto),
+                    origen == Origen::Requisicion ? QStringLiteral("R") : QStringLiteral("C"));
+        const int det = t.linea(docto, 1, InventarioServidorTest::kClips, "5");
+        return {t, origen, docto, det, t.estacion(), t.estacion()};
+    }
+
+    // One exit of `unidades` typed in the sale unit (pieces) or the purchase unit (boxes).
+    InventarioServidorTest::Movimiento emitir(Database &db, const char *unidades,
+                                              bool unidadCompra)
+    {
+        Transaction tr(db);
+        return t.mover(tr, origen, docto, [&](DoctoInventarios &d) {
+            d.UnidadCompra = unidadCompra;
+            InventarioServidorTest::elegir(d, det, unidades);
+        });
+    }
+    QString emitirBien(const char *unidades, bool unidadCompra = false)
+    {
+        const InventarioServidorTest::Movimiento m = emitir(*a, unidades, unidadCompra);
+        EXPECT_TRUE(m.guardar.ok) << m.guardar.mensaje.toStdString();
+        EXPECT_TRUE(m.generacion.ok) << InventarioServidorTest::mensajes(m.generacion).toStdString();
+        return m.generacion.FolioInventario;
+    }
+    void cancelar(const QString &folio)
+    {
+        Transaction tr(*b);
+        inventarios::CancelacionDocumento(tr, t.modulo, origen)
+            .CancelarDoctoRelacionado({QStringLiteral("Salida por consumo"), folio});
+        tr.commit();
+    }
+    // The dialog opened on the document, in `tr`.
+    std::unique_ptr<DoctoInventarios> abrir(Transaction &tr)
+    {
+        auto d = std::make_unique<DoctoInventarios>(tr, t.modulo, origen);
+        d->DoctoRqId = docto;
+        EXPECT_TRUE(d->FormShow(false).ok);
+        return d;
+    }
+    Decimal surtidas()
+    {
+        return t.decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                         det);
+    }
+    Decimal piezas() { return t.existencia(InventarioServidorTest::kClips, kGeneral); }
+    // The pieces the exit of that folio issued.
+    Decimal salida(const QString &folio)
+    {
+        Transaction tr(*a, Transaction::Mode::ReadCommittedReadOnly);
+        Query q(tr, QStringLiteral("SELECT SUM(B.UNIDADES) FROM DOCTOS_IN A INNER JOIN "
+                                   "DOCTOS_IN_DET B ON (B.DOCTO_IN_ID = A.DOCTO_IN_ID) WHERE "
+                                   "A.FOLIO = :FOLIO AND A.CONCEPTO_IN_ID = 41 AND "
+                                   "B.TIPO_MOVTO = 'S'"));
+        q.bind(QStringLiteral("FOLIO"), folio).execute();
+        return q.field(0).asDecimal();
+    }
+};
+
+Decimal cifra(const char *texto)
+{
+    return Decimal::parse(QString::fromLatin1(texto));
+}
+
+// Pieces issued to a line bought in boxes are kept as pieces: three exits of 4 pieces make 1
+// box, and the rest, typed in pieces or as the boxes the dialog offers, completes the 5 boxes
+// with exactly 60 pieces out of the warehouse.
+TEST_F(InventarioServidorTest, PiecesIssuedToABoxLineAddUpToWholeBoxes)
+{
+    RQ_REQUIRE_SERVER(server);
+    struct Caso
+    {
+        const char *nombre;
+        std::function<void(LineaDeCajas &)> pasos;
+    };
+    const Caso casos[] = {
+        {"three exits of 4 pieces, then the other 48 pieces",
+         [](LineaDeCajas &l) {
+             for (int i = 0; i < 3; ++i)
+                 l.emitirBien("4");
+             EXPECT_EQ(l.surtidas(), Decimal(1));
+             {
+                 Transaction tr(*l.a);
+                 const auto d = l.abrir(tr);
+                 const int f = InventarioServidorTest::fila(*d, l.det);
+                 ASSERT_GE(f, 0);
+                 EXPECT_EQ(d->Renglones()[size_t(f)].porSurtir, Decimal(4));
+                 d->UnidadCompra = false;
+                 EXPECT_FALSE(d->PonerCantidad(f, cifra("48.00001")).ok);
+                 tr.rollback();
+             }
+             const QString folio = l.emitirBien("48");
+             EXPECT_EQ(l.salida(folio), Decimal(48));
+         }},
+        {"one exit of 4 pieces, then the boxes the dialog offers",
+         [](LineaDeCajas &l) {
+             l.emitirBien("4");
+             {
+                 Transaction tr(*l.a);
+                 const auto d = l.abrir(tr);
+                 const int f = InventarioServidorTest::fila(*d, l.det);
+                 ASSERT_GE(f, 0);
+                 EXPECT_EQ(d->Renglones()[size_t(f)].porSurtir, cifra("4.66667"));
+                 EXPECT_EQ(d->Renglones()[size_t(f)].aSurtir, cifra("4.66667"));
+                 InventarioServidorTest::elegir(*d, l.det, "4.66667");
+                 EXPECT_EQ(d->UnidadesAlmacen(f), Decimal(56));
+                 tr.rollback();
+             }
+             const QString folio = l.emitirBien("4.66667", true);
+             EXPECT_EQ(l.salida(folio), Decimal(56));
+         }},
+    };
+    int docto = 8200;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        LineaDeCajas l = LineaDeCajas::crear(*this, Origen::Requisicion, ++docto);
+        caso.pasos(l);
+        EXPECT_EQ(l.surtidas(), Decimal(5));
+        EXPECT_EQ(l.piezas(), Decimal(240));
+    }
+}
+
+// Once every piece of its boxes has left, a line is fully supplied: neither dialog lists it and
+// nothing more can be issued to it.
+TEST_F(InventarioServidorTest, ALineWhosePiecesAreAllIssuedIsNoLongerListed)
+{
+    RQ_REQUIRE_SERVER(server);
+    int docto = 8300;
+    for (const Origen origen : {Origen::Requisicion, Origen::Cotizacion}) {
+        SCOPED_TRACE(origen == Origen::Requisicion ? "requisition" : "request for quotation");
+        LineaDeCajas l = LineaDeCajas::crear(*this, origen, ++docto);
+        for (const char *piezas : {"4", "4", "4", "48"})
+            l.emitirBien(piezas);
+        EXPECT_EQ(l.surtidas(), Decimal(5));
+
+        Transaction tr(*l.a);
+        const auto d = l.abrir(tr);
+        EXPECT_TRUE(d->Renglones().empty())
+            << d->Renglones().front().porSurtir.toString().toStdString();
+        d->UnidadCompra = false;
+        d->MarcarRegistros(true);
+        const DoctoInventarios::ResultadoGuardar g = d->Guardar({});
+        if (origen == Origen::Requisicion) {
+            EXPECT_EQ(g.mensaje, QStringLiteral("No hay partidas seleccionadas para generar el "
+                                                "documento de Inventarios."));
+            tr.rollback();
+        } else {
+            ASSERT_TRUE(g.ok) << g.mensaje.toStdString();
+            const inventarios::ResultadoMovimiento r =
+                inventarios::GeneracionInventario(tr, modulo, origen, l.docto)
+                    .GenerarMovimientoInventario(d->eleccion());
+            EXPECT_FALSE(r.ok);
+        }
+        EXPECT_EQ(l.piezas(), Decimal(240));
+        EXPECT_EQ(l.surtidas(), Decimal(5));
+    }
+}
+
+// Cancelling one of three exits of 4 pieces gives its 4 pieces back to the warehouse and to the
+// line exactly: 52 pieces are pending, not one more, and issuing them completes the line.
+TEST_F(InventarioServidorTest, CancellingOneOfThreePieceExitsGivesBackExactlyItsPieces)
+{
+    RQ_REQUIRE_SERVER(server);
+    LineaDeCajas l = LineaDeCajas::crear(*this, Origen::Requisicion, 8400);
+    QStringList folios;
+    for (int i = 0; i < 3; ++i)
+        folios << l.emitirBien("4");
+    l.cancelar(folios[1]);
+    EXPECT_EQ(l.piezas(), Decimal(292));
+    EXPECT_EQ(l.surtidas(), cifra("0.66667"));
+    {
+        Transaction tr(*l.a);
+        const auto d = l.abrir(tr);
+        const int f = fila(*d, l.det);
+        ASSERT_GE(f, 0);
+        EXPECT_EQ(d->Renglones()[size_t(f)].porSurtir, cifra("4.33333"));
+        d->UnidadCompra = false;
+        EXPECT_FALSE(d->PonerCantidad(f, cifra("52.00001")).ok);
+        EXPECT_TRUE(d->PonerCantidad(f, Decimal(52)).ok);
+        tr.rollback();
+    }
+    const QString folio = l.emitirBien("52");
+    EXPECT_EQ(l.salida(folio), Decimal(52));
+    EXPECT_EQ(l.surtidas(), Decimal(5));
+    EXPECT_EQ(l.piezas(), Decimal(240));
+    Transaction tr(*l.a);
+    EXPECT_EQ(fila(*l.abrir(tr), l.det), -1);
+}
+
+// Exits recorded before the pieces were kept carry only their rounded boxes: cancelled, each
+// gives those back, and exits issued since count beside them.
+TEST_F(InventarioServidorTest, ExitsRecordedBeforeThePiecesWereKeptGiveBackTheirBoxes)
+{
+    RQ_REQUIRE_SERVER(server);
+    LineaDeCajas l = LineaDeCajas::crear(*this, Origen::Requisicion, 8500);
+    QStringList folios;
+    for (int i = 0; i < 3; ++i)
+        folios << l.emitirBien("4");
+    // As an earlier version recorded them.
+    exec("UPDATE QZRQ_SURTIDO_INVENTARIO SET UNIDADES = 0.33333, UNIDADES_ALMACEN = NULL");
+    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = 0.99999 WHERE DOCTO_RQ_DET_ID = :ID",
+         {{QStringLiteral("ID"), l.det}});
+    l.cancelar(folios[0]);
+    EXPECT_EQ(l.surtidas(), cifra("0.66666"));
+    const QString nuevo = l.emitirBien("12");
+    EXPECT_EQ(l.surtidas(), cifra("1.66666"));
+    l.cancelar(nuevo);
+    EXPECT_EQ(l.surtidas(), cifra("0.66666"));
+    l.cancelar(folios[2]);
+    EXPECT_EQ(l.surtidas(), cifra("0.33333"));
+    EXPECT_EQ(l.piezas(), Decimal(296));
 }
 
 } // namespace

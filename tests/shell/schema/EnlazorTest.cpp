@@ -79,8 +79,11 @@ const QStringList additions{
     QStringLiteral("QZRQ_SURTIDO_INVENTARIO COLUMN 01 DOCTO_IN_ID INTEGER NOT NULL"),
     QStringLiteral("QZRQ_SURTIDO_INVENTARIO COLUMN 02 DOCTO_RQ_DET_ID INTEGER NOT NULL"),
     QStringLiteral("QZRQ_SURTIDO_INVENTARIO COLUMN 03 UNIDADES NUMERIC(18,5) NOT NULL DEFAULT 0"),
+    QStringLiteral("QZRQ_SURTIDO_INVENTARIO COLUMN 04 UNIDADES_ALMACEN NUMERIC(18,5)"),
     QStringLiteral("QZRQ_SURTIDO_INVENTARIO PRIMARY KEY PK_QZRQ_SURTIDO_INVENTARIO "
                    "(DOCTO_IN_ID,DOCTO_RQ_DET_ID)"),
+    QStringLiteral(
+        "QZRQ_SURTIDO_INVENTARIO INDEX QZRQ_SURTIDO_INVENTARIO_IDX_DET (DOCTO_RQ_DET_ID)"),
 };
 
 QStringList expectedConverted()
@@ -205,6 +208,38 @@ TEST_F(EnlazorTest, MissingEngineIndexesAreMadeAndStatisticsMeasured)
     EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::AlreadyCurrent);
     EXPECT_EQ(present(), 3);
     EXPECT_EQ(versionRows(database), 2);
+}
+
+// A company converted when the inventory supply table held only the line units: running the
+// upgrade program again adds the warehouse units, empty on the rows already there (those
+// documents give back the line units they recorded), and the index a line's sum is read by.
+TEST_F(EnlazorTest, TheSupplyTableOfAnEarlierConversionGetsTheWarehouseUnits)
+{
+    createSchema();
+    ASSERT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::Converted);
+    {
+        // The table as the earlier conversion made it, with a document's row.
+        Transaction tr(database);
+        tr.execute(QStringLiteral("DROP INDEX QZRQ_SURTIDO_INVENTARIO_IDX_DET"));
+        tr.execute(QStringLiteral("ALTER TABLE QZRQ_SURTIDO_INVENTARIO DROP UNIDADES_ALMACEN"));
+        tr.commit();
+    }
+    {
+        Transaction tr(database);
+        tr.execute(QStringLiteral("INSERT INTO QZRQ_SURTIDO_INVENTARIO (DOCTO_IN_ID, "
+                                  "DOCTO_RQ_DET_ID, UNIDADES) VALUES (1, 2, 0.33333)"));
+        tr.commit();
+    }
+    EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::AlreadyCurrent);
+    const QString difference =
+        test::catalogueDifference(expectedConverted(), test::moduleCatalogue(database));
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+    Transaction tr(database);
+    Query q(tr, QStringLiteral("SELECT UNIDADES, UNIDADES_ALMACEN FROM QZRQ_SURTIDO_INVENTARIO"));
+    q.execute();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asDecimal(), Decimal::parse(QStringLiteral("0.33333")));
+    EXPECT_TRUE(q.field(1).isNull());
 }
 
 // Two workstations that prepared one year at once left two copies of its rows, and rules may
