@@ -1,6 +1,6 @@
 #pragma once
 
-#include "budget/polizas/PolizasContables.h"
+#include "budget/polizas/CorridaPolizas.h"
 
 #include <QHash>
 #include <QPair>

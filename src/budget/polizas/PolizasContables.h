@@ -1,64 +1,29 @@
 #pragma once
 
+#include "budget/polizas/LecturaPolizas.h"
 #include "db/Decimal.h"
-#include "db/Query.h"
 #include "db/Value.h"
 
-#include <QDate>
 #include <QHash>
 #include <QList>
-#include <QPair>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace rq {
-class Database;
 class Transaction;
 } // namespace rq
 
-// The journal-entry files of the budget control: the budget-stage entries of the requests for
-// quotation (committed, accrued, exercised by receipt or purchase, paid), the fiscal purchase
-// and payment entries that follow them, and the entry of the period's budget movements, in the
-// host's import format (ArchivoPolizas.h). Everything here only reads, on the caller's
-// transaction; nothing is written to the database.
+// The entries of the journal-entry files, in the host's import format (ArchivoPolizas.h): the
+// budget-stage entries of the requests for quotation (committed, accrued, exercised by receipt
+// or purchase, paid; PolizasEtapas.cpp), the fiscal purchase and payment entries that follow
+// them (PolizasFiscales.cpp), and the entry of the period's budget movements
+// (PolizasMovimientos.cpp). Nothing here writes to the database.
 namespace rq::presupuesto::polizas {
-
-// Budget stages, in the order a run writes them. Each has its buffer: committed 0, accrued 1,
-// receipt and purchase 2 (with the fiscal purchase entries), paid 3 (with the fiscal payment
-// entries).
-enum class Etapa {
-    Comprometido,
-    Devengado,
-    EjercidoRecepcion,
-    EjercidoCompra,
-    Pagado
-};
-// "SC", "O", "R", "C", "CR".
-QString CodigoEtapa(Etapa etapa);
-int BufferEtapa(Etapa etapa);
-
-// A stop of the generation: `mensaje` is what the user reads (empty when the user stopped the
-// run). Whatever was built is then discarded: no file is written.
-class DetencionPolizas : public std::runtime_error
-{
-public:
-    explicit DetencionPolizas(const QString &mensaje);
-    const QString &mensaje() const { return m_mensaje; }
-
-private:
-    QString m_mensaje;
-};
-
-// Told the step and how far it went, before each document row; false stops the run.
-using AvancePolizas = std::function<bool(const QString &paso, int hecho, int total)>;
 
 // The documents of one row of a stage (0 where the row has none).
 struct IdsDocumento
@@ -104,77 +69,6 @@ struct LineaEtapa
     QString folioCompra;
     QString folioPago;
 };
-
-// What a run of the journal-entry window reads, each kind in one statement over the range
-// (every stage's document rows, ordered as the file is written; every stage's amount rows of
-// those documents, each document row's rows in the order the server groups them, to be
-// written by ColOrdenLinea), so that a run costs a few statements whatever the number of
-// documents. The amount rows' columns are by position (ColumnaLinea).
-struct LecturaPolizas
-{
-    std::array<std::vector<Row>, 5> documentos;
-    std::array<std::vector<Row>, 5> lineas;
-    // Per request for quotation of the range: DOCTO_RQ_ID, DETALLES (lines authorised at line
-    // level), TOTAL (lines with an account and budget control).
-    std::vector<Row> autorizaciones;
-    // CENTRO_COSTO_ID, CLAVE of every cost centre bound to an accounting department.
-    std::vector<Row> centros;
-    // DOCTO_CM_ID, TOTAL_IMPUESTOS, TOTAL_A_PAGAR of the purchases of the range and of those
-    // the payments of the range pay.
-    std::vector<Row> totales;
-    // Fiscal purchase lines through the order and through the receipt, taxes of the
-    // purchases, payment rows and payment taxes (empty when the run builds no such entry).
-    std::vector<Row> fiscalesPorOrden;
-    std::vector<Row> fiscalesPorRecepcion;
-    std::vector<Row> impuestosCompra;
-    std::vector<Row> filasPago;
-    std::vector<Row> impuestosPago;
-};
-
-// Columns of the amount rows of every stage (LecturaPolizas::lineas): the document ids of the
-// row's stage (0 where the stage has none), the budget account, the stage's charged and
-// credited accounts, the centre, the article, the base amount (for the paid stage the purchase
-// line's), the folios the references name, and the line's place.
-enum ColumnaLinea {
-    ColCotizacion,
-    ColOrden,
-    ColRecepcion,
-    ColCompra,
-    ColPago,
-    ColCuentaId,
-    ColCuentaCargo,
-    ColCuentaAbono,
-    ColCentroCosto,
-    ColArticulo,
-    ColImporte,
-    ColFolioOrden,
-    ColFolioRecepcion,
-    ColFolioCompra,
-    ColFolioPago,
-    // Where the line goes among its document row's lines.
-    ColOrdenLinea
-};
-
-// The statements a run reads, each with the rows it fills.
-using ConsultasPolizas = QList<QPair<const QString *, std::vector<Row> *>>;
-// Runs each of `consultas` into its rows, every parameter bound to `parametro`(its name),
-// telling `avance` ("Lectura de documentos") each statement read; stops the reading
-// (DetencionPolizas) when it answers false. Throws DbError.
-void LeerConsultas(Transaction &transaction, const ConsultasPolizas &consultas,
-                   const std::function<Value(const QString &)> &parametro,
-                   const AvancePolizas &avance);
-
-// The rows of a run of [inicio, fin]: the stages' documents and amounts (the accrued stage
-// only when `conDevengado`), the authorisation counts, the centres' departments, the
-// purchases' totals, and the fiscal rows when `fiscales` (the payment ones when `pagosFiscales`
-// too). `avance` is told each statement read ("Lectura de documentos") and stops the reading
-// (DetencionPolizas) when it answers false. Throws DbError.
-LecturaPolizas LeerPolizas(Transaction &transaction, const QDate &inicio, const QDate &fin,
-                           bool conDevengado, bool fiscales, bool pagosFiscales,
-                           const AvancePolizas &avance = {});
-// The budget movements of [inicio, fin] as the movement file reads them, each with its
-// transfer destination's budget account. Throws DbError.
-std::vector<Row> LeerMovimientos(Transaction &transaction, const QDate &inicio, const QDate &fin);
 
 // The working state of a journal-entry run and the pieces every journal-entry builder shares:
 // the four stage buffers, the complete text, the movement buffers, the pending header, the
@@ -349,86 +243,9 @@ private:
     QHash<int, std::vector<Row>> m_impuestosPago;
 };
 
-// CAMBIAR_MOMENTOS of section CONFIG of "ConfigPolCon.ini" in `carpeta`; empty when the file
-// does not exist.
-QString LeerCambiarMomentos(const QString &carpeta);
-
-// "Iniciar" of the journal-entry window.
-struct SolicitudPolizas
-{
-    QDate inicio;
-    QDate fin;
-    QString rutaPolizas; // empty: no journal-entry file
-    QString rutaCuentas; // empty: no movement file
-};
-
-struct ResultadoPolizas
-{
-    // Information boxes to show, in order.
-    QStringList mensajes;
-    // The files written (none after a stop).
-    QStringList archivos;
-    int polizas = 0;
-    // The entries of the journal-entry file written whose charges and credits differ (also
-    // named in a message after the count).
-    QList<PolizaDescuadrada> descuadradas;
-};
-
 // How a run names an entry: "Compra CO0000001", with " (póliza fiscal)" for a fiscal entry;
 // a budget-stage entry by its key document and its stage ("Orden OC0000001 (devengado)").
 QString DocumentoPoliza(const QString &tipo, const QString &folio, bool fiscal);
 QString DocumentoEtapa(Etapa etapa, const QString &folio);
-// The message that lists the entries written unbalanced, each with both sums: the first
-// kMaximoDescuadradas of them, then how many more there are.
-inline constexpr qsizetype kMaximoDescuadradas = 20;
-QString MensajeDescuadradas(const QList<PolizaDescuadrada> &descuadradas);
-
-// Writes the complete text of `polizas` to `ruta` whole, or none when it is empty, and appends
-// the message that says so (or the system's reason the file could not be written) to
-// `resultado`, followed by the list of the entries written unbalanced, when there are any.
-// False when the file could not be written.
-bool GuardarPolizas(const PolizasContables &polizas, const QString &ruta,
-                    ResultadoPolizas &resultado);
-
-// Checks the request, builds both texts and writes the files whole. A stop (a message of the
-// builders, or the user's) writes no file and says nothing after its message. Throws DbError
-// (nothing written then either).
-ResultadoPolizas IniciarPolizas(PolizasContables &polizas, const SolicitudPolizas &solicitud,
-                                const AvancePolizas &avance = {});
-
-// What the window gives a run besides the request: INC_IMPUESTO is "S", and the stage switch
-// of "ConfigPolCon.ini".
-struct OpcionesPolizas
-{
-    bool incluirImpuestos = false;
-    QString cambiarMomentos;
-};
-
-// "Iniciar" as the window runs it: on a read-only snapshot transaction of `database` started
-// for the run and ended with it, so every stage reads the documents as they stood when the
-// run began (another workstation's document committed meanwhile is in no stage, rather than
-// in the later stages only). Throws DbError.
-ResultadoPolizas IniciarPolizas(Database &database, const OpcionesPolizas &opciones,
-                                const SolicitudPolizas &solicitud,
-                                const AvancePolizas &avance = {});
-
-// The request for quotation of a folio, for the follow-up window: its id, 0 when none.
-int BuscarCotizacionPorFolio(Transaction &transaction, const QString &folio);
-
-// One row of the follow-up chain of a request for quotation.
-struct FilaSeguimiento
-{
-    QString folioCotizacion;
-    int doctoId = 0;
-    QString folio;
-    QDate fecha;
-    QString concepto;
-    QString articulo;
-    Decimal importe;
-    QString tipoDocto; // "SC", "O", "R", "C", "CR"
-};
-// The request's lines, the order lines linked to them, the receipt and purchase lines reached
-// from those, and the payments of the purchases' charges.
-QList<FilaSeguimiento> CadenaSeguimiento(Transaction &transaction, int cotizacionId);
 
 } // namespace rq::presupuesto::polizas

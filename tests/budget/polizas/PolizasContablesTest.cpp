@@ -1,7 +1,8 @@
 // The journal-entry files as the budget officer writes them: byte for byte against committed
 // golden files, the stage switch, the stops, and the faults the builders must not make.
 #include "budget/polizas/ArchivoPolizas.h"
-#include "budget/polizas/PolizasContables.h"
+#include "budget/polizas/CorridaPolizas.h"
+#include "budget/polizas/SeguimientoPolizas.h"
 #include "db/Transaction.h"
 #include "tests/budget/polizas/FixturaPolizas.h"
 

@@ -10,7 +10,7 @@
 #include "budget/matriz/MatrizSaldos.h"
 #include "budget/movimientos/ReglasMovimientos.h"
 #include "budget/periodos/PeriodosPresupuesto.h"
-#include "budget/polizas/PolizasContables.h"
+#include "budget/polizas/CorridaPolizas.h"
 #include "common/impresion/ReportPrinting.h"
 #include "common/modulo/Modulo.h"
 #include "common/tablas/ui/RejillaEditable.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "budget/polizas/PolizasContables.h"
+#include "budget/polizas/CorridaPolizas.h"
 #include "common/impresion/ReportPrinting.h"
 #include "common/modulo/Modulo.h"
 #include "db/Database.h"

@@ -3,7 +3,7 @@
 #include "budget/motor/MotorPresupuesto.h"
 #include "budget/movimientos/ReglasMovimientos.h"
 #include "budget/polizas/ArchivoPolizas.h"
-#include "budget/polizas/PolizasContables.h"
+#include "budget/polizas/CorridaPolizas.h"
 #include "common/modulo/Modulo.h"
 #include "db/Database.h"
 #include "db/Query.h"

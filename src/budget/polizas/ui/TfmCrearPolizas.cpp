@@ -1,6 +1,6 @@
 #include "budget/polizas/ui/TfmCrearPolizas.h"
 
-#include "budget/polizas/PolizasContables.h"
+#include "budget/polizas/CorridaPolizas.h"
 #include "budget/polizas/ui/TfmSeguimiento.h"
 #include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"

@@ -1,6 +1,6 @@
 #include "budget/polizas/ui/TfmSeguimiento.h"
 
-#include "budget/polizas/PolizasContables.h"
+#include "budget/polizas/SeguimientoPolizas.h"
 #include "common/textos/LimiteTexto.h"
 #include "common/errores/MensajeError.h"
 #include "common/textos/TextRoutines.h"

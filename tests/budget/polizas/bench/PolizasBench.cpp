@@ -27,7 +27,7 @@
 // the bytes of two builds.
 
 #include "budget/gastos/PolizasGastos.h"
-#include "budget/polizas/PolizasContables.h"
+#include "budget/polizas/CorridaPolizas.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
