@@ -251,7 +251,8 @@ TEST_F(DemoRolesTest, TheMassCancellationListsEachRequestUnderItsRequisition)
         }
         const std::map<QString, QStringList> esperadas{
             {QStringLiteral("RCO000004"),
-             {QStringLiteral("CCO000001"), QStringLiteral("CCO000002"), QStringLiteral("CCO000003")}},
+             {QStringLiteral("CCO000001"), QStringLiteral("CCO000002"),
+              QStringLiteral("CCO000003")}},
             {QStringLiteral("RMA000003"), {QStringLiteral("CMA000002")}},
         };
         EXPECT_EQ(listadas, esperadas);

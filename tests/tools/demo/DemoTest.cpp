@@ -206,8 +206,9 @@ TEST_F(DemoTest, RequestsAreLinkedToTheRequisitionsTheyCameFrom)
         // And there are such links to look at: open requests under an open requisition.
         EXPECT_GE(contar(tr, QStringLiteral(
                                  "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS L "
-                                 "INNER JOIN QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = L.DOCTO_RQ_FTE_ID) "
-                                 "INNER JOIN QZRQ_DOCTOS_RQ C ON (C.DOCTO_RQ_ID = L.DOCTO_RQ_DEST_ID) "
+                                 "INNER JOIN QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = "
+                                 "L.DOCTO_RQ_FTE_ID) INNER JOIN QZRQ_DOCTOS_RQ C ON "
+                                 "(C.DOCTO_RQ_ID = L.DOCTO_RQ_DEST_ID) "
                                  "WHERE R.ESTATUS = 'N' AND C.ESTATUS = 'N'")),
                   2);
     }

@@ -393,7 +393,8 @@ TEST_F(PantallasTest, InitialBalanceMatrix)
     ASSERT_NE(total, QStringLiteral("0.00"));
     // Where a column starts and how wide it is, in the window's coordinates.
     const auto columnaEn = [&](const QTableView *tabla, int c) {
-        const QPoint x = tabla->viewport()->mapTo(&ventana, QPoint(tabla->columnViewportPosition(c), 0));
+        const QPoint x =
+            tabla->viewport()->mapTo(&ventana, QPoint(tabla->columnViewportPosition(c), 0));
         return std::pair{x.x(), tabla->columnWidth(c)};
     };
     const auto alineados = [&](const char *cuando) {
@@ -483,6 +484,9 @@ TEST_F(PantallasTest, ExpensesNarrowerThanTheirDefault)
         SCOPED_TRACE(ancho);
         ventana.resize(ancho, ventana.height());
         QApplication::processEvents();
+        // At its own width all eight stay in place.
+        if (ancho == predeterminado)
+            EXPECT_EQ(ventana.columnasFijas()->enSuLugar(), 8);
         // The columns seen whole somewhere along the scroll bar: beside the fixed view, or in it.
         std::set<int> vistas;
         QScrollBar *barra = rejilla->horizontalScrollBar();
@@ -501,9 +505,11 @@ TEST_F(PantallasTest, ExpensesNarrowerThanTheirDefault)
             }
         }
         for (int c = 0; c < modelo->columnCount(); ++c)
-            EXPECT_TRUE(vistas.count(c)) << modelo->headerData(c, Qt::Horizontal).toString().toStdString();
+            EXPECT_TRUE(vistas.count(c))
+                << modelo->headerData(c, Qt::Horizontal).toString().toStdString();
         if (ancho == 700) // scrolled to its end
-            ventana.grab().save(QStringLiteral(RQ_BINARY_DIR "/pantallas/TfmRegAutGastos-700.png"));
+            ventana.grab().save(
+                QStringLiteral(RQ_BINARY_DIR "/pantallas/TfmRegAutGastos-700.png"));
         barra->setValue(0);
     }
     ventana.close();
