@@ -2,10 +2,14 @@
 
 #include "db/Formats.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace rq::ui {
 
@@ -80,26 +84,65 @@ PieRejilla::PieRejilla(QTableView *rejilla, QTableWidget *pie)
 {
     m_pie->setRowCount(1);
     m_pie->horizontalHeader()->hide();
-    m_pie->verticalHeader()->hide();
+    // The row numbers' place, empty: the grid's columns start after its row numbers.
+    m_pie->setVerticalHeaderLabels({QString()});
     m_pie->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pie->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pie->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_rejilla->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_pie->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pie->setFocusPolicy(Qt::NoFocus);
     m_pie->setFixedHeight(m_pie->verticalHeader()->defaultSectionSize() + 2 * m_pie->frameWidth());
-    QObject::connect(m_rejilla->horizontalHeader(), &QHeaderView::sectionResized, m_pie,
+    QObject::connect(m_rejilla->horizontalHeader(), &QHeaderView::sectionResized, this,
                      [this] { ajustar(); });
-    QObject::connect(m_rejilla->horizontalScrollBar(), &QScrollBar::valueChanged,
-                     m_pie->horizontalScrollBar(), &QScrollBar::setValue);
+    QObject::connect(m_rejilla->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+                     [this] { seguir(); });
+    // The footer's own range follows its columns a moment later: the offset is set again then.
+    QObject::connect(m_pie->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+                     [this] { seguir(); });
+    // The row numbers widen with the rows, and the views change size with the window.
+    m_rejilla->verticalHeader()->installEventFilter(this);
+    m_rejilla->viewport()->installEventFilter(this);
+    m_pie->installEventFilter(this);
+    m_pie->viewport()->installEventFilter(this);
     ajustar();
+}
+
+bool PieRejilla::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_pie->viewport() && evento->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(m_rejilla->viewport(), evento);
+        return true;
+    }
+    if (objeto != m_pie->viewport() &&
+        (evento->type() == QEvent::Resize || evento->type() == QEvent::Show ||
+         evento->type() == QEvent::Hide))
+        ajustar();
+    return QObject::eventFilter(objeto, evento);
 }
 
 void PieRejilla::ajustar()
 {
     const int columnas = m_rejilla->model() ? m_rejilla->model()->columnCount() : 0;
-    if (m_pie->columnCount() != columnas)
-        m_pie->setColumnCount(columnas);
-    for (int c = 0; c < columnas; ++c)
-        m_pie->setColumnWidth(c, m_rejilla->columnWidth(c));
+    // One more column, empty, past the grid's last: the footer has no vertical scroll bar, so
+    // its view is wider than the grid's, and without it could not scroll as far as the grid.
+    if (m_pie->columnCount() != columnas + 1)
+        m_pie->setColumnCount(columnas + 1);
+    for (int c = 0; c < columnas; ++c) {
+        m_pie->setColumnHidden(c, m_rejilla->isColumnHidden(c));
+        if (!m_rejilla->isColumnHidden(c))
+            m_pie->setColumnWidth(c, m_rejilla->columnWidth(c));
+    }
+    m_pie->setColumnWidth(columnas, std::max(m_pie->viewport()->width(), 1));
+    const QHeaderView *numeros = m_rejilla->verticalHeader();
+    m_pie->verticalHeader()->setVisible(!numeros->isHidden());
+    m_pie->verticalHeader()->setFixedWidth(numeros->width());
+    seguir();
+}
+
+void PieRejilla::seguir()
+{
+    m_pie->horizontalScrollBar()->setValue(m_rejilla->horizontalHeader()->offset());
 }
 
 void PieRejilla::poner(int columna, const QString &texto)

@@ -52,10 +52,14 @@ private:
     std::vector<Row> m_filas;
 };
 
-// A one-row footer under a grid, its cells as wide as the grid's columns and scrolled with it
-// (the totals a data grid shows in its footer).
-class PieRejilla
+// A one-row footer under a grid, each cell exactly under its column: as wide, starting where
+// the column starts (after an empty place as wide as the grid's row numbers) and scrolled
+// sideways with the grid, to the pixel (the totals a data grid shows in its footer). The grid
+// is made to scroll by pixels, so the footer can follow it exactly; the wheel over the footer
+// scrolls the grid.
+class PieRejilla : public QObject
 {
+    Q_OBJECT
 public:
     PieRejilla(QTableView *rejilla, QTableWidget *pie);
     // The texts of the footer's cells, right-aligned.
@@ -63,11 +67,14 @@ public:
     QString texto(int columna) const;
     void limpiar();
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     void ajustar();
+    void seguir();
     QTableView *m_rejilla;
     QTableWidget *m_pie;
 };
-
 
 } // namespace rq::ui

@@ -328,7 +328,8 @@ TEST_F(GastosWindowsTest, F4DeLaCuentaNoPideF4)
 
 // The account and the centre are edited in their cells; the centre's list shows the budget
 // accounts in three columns, and a choice puts the account on the row and closes the list.
-// The first eight columns stay in place while the others scroll.
+// At the window's own width the first eight columns stay in place while the others scroll
+// (a narrower window keeps fewer in place: PantallasTest.ExpensesNarrowerThanTheirDefault).
 TEST_F(GastosWindowsTest, EditoresEnLaRejillaYColumnasFijas)
 {
     RQ_OFICIAL();
@@ -337,7 +338,7 @@ TEST_F(GastosWindowsTest, EditoresEnLaRejillaYColumnasFijas)
     const AvisosQt avisos;
     agregar("g1", 8701, "Imprenta Gastos Norte");
     TfmRegAutGastos fm(modulo);
-    fm.resize(900, 400);
+    fm.resize(fm.width(), 400);
     fm.show(); // shown, the window starts as FormShow leaves it
     fm.dtFechaIni->setDate(QDate(2025, 1, 1));
     fm.dtFechaFin->setDate(QDate(2025, 12, 31));

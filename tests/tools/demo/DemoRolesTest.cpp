@@ -17,6 +17,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "platform/dialogs/ScriptedDialogService.h"
+#include "purchasing/cancelacion/ui/TfmCanMasiva.h"
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 #include "platform/report/ReportRenderer.h"
 #include "purchasing/ordenes/GeneracionOC.h"
@@ -39,6 +40,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace rq;
 using rq::test::SesionDemo;
@@ -221,6 +224,40 @@ TEST_F(DemoRolesTest, BuyerOrdersTheReadyRequestInBothCompanies)
         EXPECT_EQ(comprador.leer(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE "
                                                 "TIPO_DOCTO = 'O' AND APLICADO = 'S' AND FOLIO LIKE 'OC0%'")),
                   QStringLiteral("3"));
+    }
+}
+
+// "Cancelación y cierre masivo de solicitudes de cotización" on a fresh demo, as the buyer:
+// each open request is listed under the requisition it came from.
+TEST_F(DemoRolesTest, TheMassCancellationListsEachRequestUnderItsRequisition)
+{
+    for (const QString &nombre : {QStringLiteral("DEMO"), demo::kEmpresaConPresupuesto}) {
+        SCOPED_TRACE(nombre.toStdString());
+        SesionDemo comprador(empresa(nombre), 1, QStringLiteral("COMPRADOR"));
+        cancelacion::TfmCanMasiva ventana(comprador.modulo, [](int) {});
+        ventana.show();
+        QTableWidget *requisiciones = ventana.gridRequisiciones();
+        QTableWidget *cotizaciones = ventana.gridCotizaciones();
+        ASSERT_GT(requisiciones->rowCount(), 1);
+        std::map<QString, QStringList> listadas;
+        for (int f = 0; f < requisiciones->rowCount(); ++f) {
+            const QString folio = requisiciones->item(f, 0)->text().trimmed();
+            ventana.PosicionarFolio(folio);
+            ASSERT_EQ(requisiciones->currentRow(), f);
+            for (int c = 0; c < cotizaciones->rowCount(); ++c)
+                listadas[folio] << cotizaciones->item(c, cancelacion::TfmCanMasiva::colFolio)
+                                       ->text()
+                                       .trimmed();
+        }
+        const std::map<QString, QStringList> esperadas{
+            {QStringLiteral("RCO000004"),
+             {QStringLiteral("CCO000001"), QStringLiteral("CCO000002"),
+              QStringLiteral("CCO000003")}},
+            {QStringLiteral("RMA000003"), {QStringLiteral("CMA000002")}},
+        };
+        EXPECT_EQ(listadas, esperadas);
+        EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->texts().join(u'\n').toStdString();
+        ventana.btnSalirClick();
     }
 }
 

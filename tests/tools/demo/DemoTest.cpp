@@ -148,6 +148,72 @@ TEST_F(DemoTest, RequisitionsInEveryState)
     }
 }
 
+// Every request for quotation came from a requisition, linked as the conversion links them:
+// each of its lines to a line of that requisition with the same article and text, its
+// department and requester the requisition's, the requisition authorised at both levels (as
+// one must be to be converted), and each requisition line's quoted units the sum of what the
+// requests not cancelled took from it, never more than it asks.
+TEST_F(DemoTest, RequestsAreLinkedToTheRequisitionsTheyCameFrom)
+{
+    for (const QString &nombre : {QStringLiteral("DEMO"), QStringLiteral("SUCURSAL")}) {
+        SCOPED_TRACE(nombre.toStdString());
+        Database db;
+        db.attach(hostdb::embeddedAdmin(empresa(nombre)));
+        Transaction tr(db);
+        const struct
+        {
+            const char *que;
+            const char *sql;
+        } casos[] = {
+            {"requests without a requisition",
+             "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ C WHERE C.TIPO_DOCTO = 'C' AND NOT EXISTS "
+             "(SELECT 1 FROM QZRQ_DOCTOS_RQ_LIGAS L INNER JOIN QZRQ_DOCTOS_RQ R ON "
+             "(R.DOCTO_RQ_ID = L.DOCTO_RQ_FTE_ID) WHERE L.DOCTO_RQ_DEST_ID = C.DOCTO_RQ_ID "
+             "AND R.TIPO_DOCTO = 'R')"},
+            {"request lines without their requisition line",
+             "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET D INNER JOIN QZRQ_DOCTOS_RQ C ON "
+             "(C.DOCTO_RQ_ID = D.DOCTO_RQ_ID) WHERE C.TIPO_DOCTO = 'C' AND NOT EXISTS "
+             "(SELECT 1 FROM QZRQ_DOCTOS_RQ_LIGAS_DET X WHERE X.DOCTO_RQ_DET_DEST_ID = "
+             "D.DOCTO_RQ_DET_ID)"},
+            {"line pairs outside their documents' link, or of another article or text",
+             "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS_DET X "
+             "INNER JOIN QZRQ_DOCTOS_RQ_LIGAS L ON (L.DOCTO_RQ_LIGA_ID = X.DOCTO_RQ_LIGA_ID) "
+             "INNER JOIN QZRQ_DOCTOS_RQ_DET F ON (F.DOCTO_RQ_DET_ID = X.DOCTO_RQ_DET_FTE_ID) "
+             "INNER JOIN QZRQ_DOCTOS_RQ_DET D ON (D.DOCTO_RQ_DET_ID = X.DOCTO_RQ_DET_DEST_ID) "
+             "WHERE F.DOCTO_RQ_ID <> L.DOCTO_RQ_FTE_ID OR D.DOCTO_RQ_ID <> L.DOCTO_RQ_DEST_ID "
+             "OR F.ARTICULO_ID IS DISTINCT FROM D.ARTICULO_ID "
+             "OR F.DESCRIPCION_ARTICULO <> D.DESCRIPCION_ARTICULO"},
+            {"links to a requisition of another department or requester, or not authorised",
+             "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS L "
+             "INNER JOIN QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = L.DOCTO_RQ_FTE_ID) "
+             "INNER JOIN QZRQ_DOCTOS_RQ C ON (C.DOCTO_RQ_ID = L.DOCTO_RQ_DEST_ID) "
+             "WHERE R.TIPO_DOCTO <> 'R' OR C.TIPO_DOCTO <> 'C' "
+             "OR R.DEPARTAMENTO_ID <> C.DEPARTAMENTO_ID OR R.REQUISITANTE_ID <> C.REQUISITANTE_ID "
+             "OR R.NIVEL_AUT1 <> 'S' OR R.NIVEL_AUT2 <> 'S' OR R.FECHA > C.FECHA"},
+            {"requisition lines whose quoted units are not what the live requests took",
+             "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_DET F WHERE EXISTS (SELECT 1 FROM "
+             "QZRQ_DOCTOS_RQ_LIGAS_DET X WHERE X.DOCTO_RQ_DET_FTE_ID = F.DOCTO_RQ_DET_ID) AND "
+             "(F.CANTIDAD_COT_DEV > F.CANTIDAD OR F.CANTIDAD_COT_DEV <> (SELECT "
+             "COALESCE(SUM(D.CANTIDAD), 0) FROM QZRQ_DOCTOS_RQ_LIGAS_DET X "
+             "INNER JOIN QZRQ_DOCTOS_RQ_DET D ON (D.DOCTO_RQ_DET_ID = X.DOCTO_RQ_DET_DEST_ID) "
+             "INNER JOIN QZRQ_DOCTOS_RQ C ON (C.DOCTO_RQ_ID = D.DOCTO_RQ_ID) "
+             "WHERE X.DOCTO_RQ_DET_FTE_ID = F.DOCTO_RQ_DET_ID AND C.ESTATUS <> 'C'))"},
+        };
+        for (const auto &caso : casos) {
+            SCOPED_TRACE(caso.que);
+            EXPECT_EQ(contar(tr, QString::fromUtf8(caso.sql)), 0);
+        }
+        // And there are such links to look at: open requests under an open requisition.
+        EXPECT_GE(contar(tr, QStringLiteral(
+                                 "SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_LIGAS L "
+                                 "INNER JOIN QZRQ_DOCTOS_RQ R ON (R.DOCTO_RQ_ID = "
+                                 "L.DOCTO_RQ_FTE_ID) INNER JOIN QZRQ_DOCTOS_RQ C ON "
+                                 "(C.DOCTO_RQ_ID = L.DOCTO_RQ_DEST_ID) "
+                                 "WHERE R.ESTATUS = 'N' AND C.ESTATUS = 'N'")),
+                  2);
+    }
+}
+
 // What each demo user sees when the module opens on the requisition list: the buyer, the
 // authoriser and the budget officer see every department's requisitions; the requester its own.
 TEST_F(DemoTest, EachUserHasTheGrantsOfItsRoleAndRowsToSee)

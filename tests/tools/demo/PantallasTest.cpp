@@ -2,7 +2,12 @@
 // the offscreen platform that screen): each fits the screen, shows every column title and value
 // whole, and no two of its buttons share a caption. Each window's picture (QWidget::grab) is
 // kept under the build tree ("pantallas/") to look at.
+#include "budget/gastos/ui/ColumnasFijas.h"
+#include "budget/gastos/ui/TfmRegAutGastos.h"
+#include "budget/matriz/ui/TfmMatrizSaldosIni.h"
+#include "budget/movimientos/ui/TfmMovimientos.h"
 #include "common/modulo/Modulo.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
@@ -38,6 +43,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QLineEdit>
@@ -48,6 +56,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +374,145 @@ TEST_F(PantallasTest, RequestBudgetGrid)
             << c;
     }
     ventana.tbSalirClick();
+}
+
+// The initial-balance matrix of this year, read-only as the period viewer opens it: every
+// title whole; every footer total whole and exactly under its own column, also with the grid
+// scrolled sideways; each amount column wide enough for the widest sum it can show.
+TEST_F(PantallasTest, InitialBalanceMatrix)
+{
+    presupuesto::matriz::TfmMatrizSaldosIni ventana(modulo);
+    ventana.Ano = QString::number(test::diaDeLaDemo(archivoEmpresa()).year());
+    ASSERT_TRUE(ventana.GenerarPresupuestosIniciales());
+    revisar(ventana, QStringLiteral("TfmMatrizSaldosIni"));
+    QTableView *rejilla = ventana.dbgMatriz;
+    QTableWidget *pie = ventana.pieMatriz;
+    const QAbstractItemModel *modelo = rejilla->model();
+    ASSERT_GT(modelo->rowCount(), 0);
+    const QString total = ventana.modelo()->pie(modelo->columnCount() - 1);
+    ASSERT_NE(total, QStringLiteral("0.00"));
+    // Where a column starts and how wide it is, in the window's coordinates.
+    const auto columnaEn = [&](const QTableView *tabla, int c) {
+        const QPoint x =
+            tabla->viewport()->mapTo(&ventana, QPoint(tabla->columnViewportPosition(c), 0));
+        return std::pair{x.x(), tabla->columnWidth(c)};
+    };
+    const auto alineados = [&](const char *cuando) {
+        SCOPED_TRACE(cuando);
+        QApplication::processEvents();
+        for (int c = 0; c < modelo->columnCount(); ++c) {
+            SCOPED_TRACE(modelo->headerData(c, Qt::Horizontal).toString().toStdString());
+            EXPECT_EQ(columnaEn(pie, c), columnaEn(rejilla, c));
+            const QString texto = ventana.modelo()->pie(c);
+            EXPECT_EQ(pie->item(0, c) ? pie->item(0, c)->text() : QString(), texto);
+            test::esperarTextoCompleto(pie, c, texto);
+            // Amounts whole (the texts wrap within their columns).
+            for (int f = 0; c >= 4 && f < modelo->rowCount(); ++f)
+                test::esperarTextoCompleto(rejilla, c, modelo->index(f, c).data().toString());
+        }
+        // The footer's cells start where the grid's do, after the row numbers.
+        EXPECT_EQ(pie->viewport()->mapTo(&ventana, QPoint(0, 0)).x(),
+                  rejilla->viewport()->mapTo(&ventana, QPoint(0, 0)).x());
+    };
+    alineados("shown");
+    QScrollBar *barra = rejilla->horizontalScrollBar();
+    ASSERT_GT(barra->maximum(), 0);
+    barra->setValue(barra->maximum() / 2);
+    alineados("scrolled half way");
+    barra->setValue(barra->maximum());
+    alineados("scrolled to the end");
+    ventana.showMaximized();
+    alineados("maximised");
+    // A month holds an amount column; its footer and the total hold sums of them, which the
+    // server types with eighteen digits.
+    const QString widest = QStringLiteral("-") + maximoDeColumna({18, 2});
+    for (int c = 4; c < modelo->columnCount(); ++c)
+        test::esperarTextoCompleto(rejilla, c, widest);
+    ventana.Button2Click();
+}
+
+// The movements window's consultation: the type list, once a type is asked for, shows its
+// longest type whole.
+TEST_F(PantallasTest, BudgetMovementsConsultation)
+{
+    presupuesto::movimientos::TfmMovimientos ventana(modulo, {[] {}, {}});
+    ventana.FormShow();
+    ventana.show();
+    for (int i = 0; i < ventana.pcMovimientos->count(); ++i) {
+        if (ventana.pcMovimientos->tabText(i) == QStringLiteral("Consultar"))
+            ventana.pcMovimientos->setCurrentIndex(i);
+    }
+    ASSERT_TRUE(ventana.cbTipoConsulta->isVisible());
+    ventana.rbUnTipo->setChecked(true);
+    revisar(ventana, QStringLiteral("TfmMovimientos-Consultar"), false);
+    for (QComboBox *tipos : {ventana.cbTipoConsulta, ventana.cbTipo}) {
+        ASSERT_GT(tipos->count(), 3);
+        QString masLargo;
+        for (int i = 0; i < tipos->count(); ++i) {
+            if (tipos->fontMetrics().horizontalAdvance(tipos->itemText(i)) >
+                tipos->fontMetrics().horizontalAdvance(masLargo))
+                masLargo = tipos->itemText(i);
+        }
+        SCOPED_TRACE(masLargo.toStdString());
+        // The text field the style draws the current item in.
+        QStyleOptionComboBox opcion;
+        opcion.initFrom(tipos);
+        opcion.editable = tipos->isEditable();
+        opcion.frame = tipos->hasFrame();
+        opcion.currentText = masLargo;
+        const QRect campo = tipos->style()->subControlRect(QStyle::CC_ComboBox, &opcion,
+                                                           QStyle::SC_ComboBoxEditField, tipos);
+        EXPECT_LE(tipos->fontMetrics().horizontalAdvance(masLargo), campo.width() - 2);
+    }
+    ventana.close();
+}
+
+// The expenses window made narrower than it opens: the fixed columns leave room beside them,
+// so every column, the last ones included, can be scrolled into view whole.
+TEST_F(PantallasTest, ExpensesNarrowerThanTheirDefault)
+{
+    presupuesto::gastos::TfmRegAutGastos ventana(modulo);
+    const int predeterminado = ventana.width();
+    ventana.show();
+    ventana.btnAbrirClick();
+    revisar(ventana, QStringLiteral("TfmRegAutGastos"));
+    QTableView *rejilla = ventana.wwDBGrid1;
+    QTableView *fija = ventana.columnasFijas()->fija();
+    const QAbstractItemModel *modelo = rejilla->model();
+    for (const int ancho : {predeterminado, predeterminado - 150, 800, 700,
+                            ventana.minimumSizeHint().width()}) {
+        SCOPED_TRACE(ancho);
+        ventana.resize(ancho, ventana.height());
+        QApplication::processEvents();
+        // At its own width all eight stay in place.
+        if (ancho == predeterminado)
+            EXPECT_EQ(ventana.columnasFijas()->enSuLugar(), 8);
+        // The columns seen whole somewhere along the scroll bar: beside the fixed view, or in it.
+        std::set<int> vistas;
+        QScrollBar *barra = rejilla->horizontalScrollBar();
+        for (int v = barra->minimum(); v <= barra->maximum(); ++v) {
+            barra->setValue(v);
+            const int tapado = fija->isVisible() ? fija->width() : 0;
+            for (int c = 0; c < modelo->columnCount(); ++c) {
+                const int x = rejilla->columnViewportPosition(c);
+                if (!rejilla->isColumnHidden(c) && x >= tapado &&
+                    x + rejilla->columnWidth(c) <= rejilla->viewport()->width())
+                    vistas.insert(c);
+                const int xFija = fija->columnViewportPosition(c);
+                if (fija->isVisible() && !fija->isColumnHidden(c) && xFija >= 0 &&
+                    xFija + fija->columnWidth(c) <= fija->viewport()->width())
+                    vistas.insert(c);
+            }
+        }
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            EXPECT_TRUE(vistas.count(c))
+                << modelo->headerData(c, Qt::Horizontal).toString().toStdString();
+        if (ancho == 700) // scrolled to its end
+            ventana.grab().save(
+                QStringLiteral(RQ_BINARY_DIR "/pantallas/TfmRegAutGastos-700.png"));
+        barra->setValue(0);
+    }
+    ventana.close();
 }
 
 // A report's preview on that screen: the whole page width, inside the screen.

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace rq::presupuesto::gastos {
 
 ColumnasFijas::ColumnasFijas(QTableView *vista, int columnas, QAbstractItemDelegate *delegado)
@@ -38,13 +40,9 @@ ColumnasFijas::ColumnasFijas(QTableView *vista, int columnas, QAbstractItemDeleg
     vista->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     vista->viewport()->stackUnder(m_fija);
 
+    // Any column resized may change how many of the first ones fit in place.
     connect(vista->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int columna, int, int ancho) {
-                if (columna < m_columnas) {
-                    m_fija->setColumnWidth(columna, ancho);
-                    ajustarGeometria();
-                }
-            });
+            &ColumnasFijas::ajustarGeometria);
     connect(vista->verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int fila, int, int alto) { m_fija->setRowHeight(fila, alto); });
     // The grid leads the scrolling: the fixed view follows its value, also when its range
@@ -66,10 +64,10 @@ ColumnasFijas::ColumnasFijas(QTableView *vista, int columnas, QAbstractItemDeleg
     // A cell reached from the keyboard is brought out from under the fixed columns.
     connect(vista->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &actual) {
-                if (!actual.isValid() || actual.column() < m_columnas)
+                if (!actual.isValid() || actual.column() < m_enSuLugar)
                     return;
-                const int oculto =
-                    m_fija->width() - m_vista->columnViewportPosition(actual.column());
+                const int oculto = (m_fija->isHidden() ? 0 : m_fija->width()) -
+                                   m_vista->columnViewportPosition(actual.column());
                 if (oculto > 0)
                     m_vista->horizontalScrollBar()->setValue(
                         m_vista->horizontalScrollBar()->value() - oculto);
@@ -86,7 +84,6 @@ ColumnasFijas::ColumnasFijas(QTableView *vista, int columnas, QAbstractItemDeleg
     vista->viewport()->installEventFilter(this);
     m_fija->viewport()->installEventFilter(this);
     ajustarColumnas();
-    m_fija->show();
 }
 
 bool ColumnasFijas::eventFilter(QObject *objeto, QEvent *evento)
@@ -105,11 +102,8 @@ bool ColumnasFijas::eventFilter(QObject *objeto, QEvent *evento)
 void ColumnasFijas::ajustarColumnas()
 {
     const int total = m_vista->model() ? m_vista->model()->columnCount() : 0;
-    for (int c = 0; c < total; ++c) {
-        m_fija->setColumnHidden(c, c >= m_columnas);
-        if (c < m_columnas)
-            m_fija->setColumnWidth(c, m_vista->columnWidth(c));
-    }
+    for (int c = m_columnas; c < total; ++c)
+        m_fija->setColumnHidden(c, true);
     ajustarGeometria();
 }
 
@@ -119,12 +113,27 @@ void ColumnasFijas::ajustarGeometria()
     const QRect filas = m_vista->viewport()->geometry();
     const QRect titulos = m_vista->horizontalHeader()->geometry();
     const int arriba = m_vista->horizontalHeader()->isVisible() ? titulos.top() : filas.top();
+    const int total = m_vista->model() ? m_vista->model()->columnCount() : 0;
+    // Room beside the fixed view for the widest of the other columns, whole.
+    int otra = 0;
+    for (int c = m_columnas; c < total; ++c)
+        otra = std::max(otra, m_vista->columnWidth(c));
     int ancho = 0;
-    for (int c = 0; c < m_columnas; ++c)
+    m_enSuLugar = 0;
+    for (int c = 0; c < std::min(m_columnas, total); ++c) {
+        if (ancho + m_vista->columnWidth(c) > filas.width() - otra)
+            break;
         ancho += m_vista->columnWidth(c);
+        m_enSuLugar = c + 1;
+    }
+    for (int c = 0; c < std::min(m_columnas, total); ++c) {
+        m_fija->setColumnHidden(c, c >= m_enSuLugar);
+        if (c < m_enSuLugar)
+            m_fija->setColumnWidth(c, m_vista->columnWidth(c));
+    }
+    m_fija->setVisible(m_enSuLugar > 0);
     m_fija->horizontalHeader()->setFixedHeight(filas.top() - arriba);
-    m_fija->setGeometry(filas.left(), arriba, qMin(ancho, filas.width()),
-                        filas.bottom() - arriba + 1);
+    m_fija->setGeometry(filas.left(), arriba, ancho, filas.bottom() - arriba + 1);
     m_fija->verticalScrollBar()->setValue(m_vista->verticalScrollBar()->value());
 }
 

@@ -14,6 +14,9 @@ namespace rq::presupuesto::gastos {
 // grid's. Its cells are not edited; a click on its titles is a click on the grid's, the wheel
 // over it scrolls the grid. It draws its cells with `delegado` (the view's own when null): a
 // delegate serves one view, since a view closes the editors its delegate reports.
+// A grid too narrow for all of them and the widest other column beside them keeps only as
+// many of the first columns in place as leave that room; the rest scroll with the others, so
+// every column can be scrolled into view whole at any width.
 class ColumnasFijas : public QObject
 {
     Q_OBJECT
@@ -22,6 +25,8 @@ public:
 
     QTableView *fija() const { return m_fija; }
     int columnas() const { return m_columnas; }
+    // How many of the first columns the fixed view shows now (the grid's width decides).
+    int enSuLugar() const { return m_enSuLugar; }
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -33,6 +38,7 @@ private:
     QTableView *m_vista;
     QTableView *m_fija;
     int m_columnas;
+    int m_enSuLugar = 0;
 };
 
 } // namespace rq::presupuesto::gastos

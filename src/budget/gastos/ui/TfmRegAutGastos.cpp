@@ -198,11 +198,12 @@ TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
     arriba->addStretch();
 
     wwDBGrid1 = new rq::catalogos::RejillaEditable(this);
-    wwDBGrid1->setTabla(&m_control.gastos());
-    wwDBGrid1->setItemDelegate(new DelegadoGastos(*this, m_control.gastos(), wwDBGrid1));
+    // The sort mark shown before the columns take their widths, which leave room for it.
     wwDBGrid1->horizontalHeader()->setSectionsClickable(true);
     wwDBGrid1->horizontalHeader()->setSortIndicatorShown(true);
     wwDBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    wwDBGrid1->setTabla(&m_control.gastos());
+    wwDBGrid1->setItemDelegate(new DelegadoGastos(*this, m_control.gastos(), wwDBGrid1));
     // The fixed columns draw their cells as the grid does, through a delegate of their own.
     m_fijas = new ColumnasFijas(wwDBGrid1, kColumnasFijas,
                                 new DelegadoGastos(*this, m_control.gastos(), wwDBGrid1));

@@ -5,6 +5,7 @@
 #include "common/libros/LibroTexto.h"
 #include "common/modulo/Modulo.h"
 #include "common/textos/LimitesCaptura.h"
+#include "common/ui/AnchoColumnas.h"
 #include "common/ui/LimiteCaracteres.h"
 #include "common/ui/ModeloFilas.h"
 #include "db/DbError.h"
@@ -227,8 +228,16 @@ TfmMatrizSaldosIni::TfmMatrizSaldosIni(Modulo &modulo, QWidget *parent)
     // imported one may.
     for (int c = kPrimerMes; c < kColumnaTotal; ++c)
         limitarColumnaNumero(dbgMatriz, c, kNumImporte, true);
+    // Every title whole. A month and the total as wide as the widest sum their footers can
+    // show: the server sums two-decimal amounts into eighteen digits, sixteen of them whole.
+    const int importe =
+        ui::anchoCelda(dbgMatriz, ui::anchoNumero(dbgMatriz->fontMetrics(), 16, 2));
     for (int c = 0; c <= kColumnaTotal; ++c)
-        dbgMatriz->setColumnWidth(c, fontMetrics().averageCharWidth() * (c < kPrimerMes ? 25 : 12));
+        dbgMatriz->setColumnWidth(
+            c, std::max(ui::anchoEncabezado(dbgMatriz->horizontalHeader(),
+                                            QString::fromUtf8(kTitulos[c])),
+                        c < kPrimerMes ? dbgMatriz->fontMetrics().averageCharWidth() * 25
+                                       : importe));
     layout->addWidget(dbgMatriz, 1);
     pieMatriz = new QTableWidget;
     layout->addWidget(pieMatriz);

@@ -307,6 +307,9 @@ QWidget *TfmMovimientos::crearConsulta()
     rbTodosTipos = new QRadioButton(QStringLiteral("Todos los tipos de movimiento"));
     rbUnTipo = new QRadioButton(QStringLiteral("Un tipo de movimiento"));
     cbTipoConsulta = new QComboBox;
+    // Its types are loaded when the tab is shown: as wide as the longest then, not as the
+    // empty list it was at its first showing.
+    cbTipoConsulta->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     filtros->addWidget(rbTodosTipos);
     filtros->addWidget(rbUnTipo);
     filtros->addWidget(cbTipoConsulta);
