@@ -112,6 +112,26 @@ std::optional<Row> FoliosModulo::Serie(int folioId)
     return q.row();
 }
 
+std::optional<QString> FoliosModulo::UltimoFolioEmitido(const QString &serie,
+                                                        const QString &tipoDocto)
+{
+    const QString prefijo = serie.trimmed().toUpper();
+    // Folios are nine characters of one series: among those left after the prefix holds only
+    // digits, the greatest text is the greatest number.
+    Query q(m_tr, QStringLiteral(
+                      "SELECT MAX(FOLIO) FROM QZRQ_DOCTOS_RQ "
+                      "WHERE TIPO_DOCTO = :TIPO_DOCTO AND FOLIO STARTING WITH :SERIE "
+                      "AND SUBSTRING(FOLIO FROM CAST(:DESDE AS INTEGER)) SIMILAR TO '[0-9]+'"));
+    q.bind(QStringLiteral("TIPO_DOCTO"), tipoDocto)
+        .bind(QStringLiteral("SERIE"), prefijo)
+        .bind(QStringLiteral("DESDE"), int(prefijo.size()) + 1)
+        .execute();
+    const Value folio = q.field(0);
+    if (folio.isNull())
+        return std::nullopt;
+    return folio.asString().trimmed();
+}
+
 int FoliosModulo::Insertar(const QString &serie, int consecutivo, const QString &tipoDocto)
 {
     // The trigger gives the id of a row inserted with -1.

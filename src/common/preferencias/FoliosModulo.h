@@ -50,6 +50,14 @@ public:
     std::optional<Row> LeerConBloqueo(const QString &serie, const QString &tipoDocto);
     // FOLIO_ID, SERIE, CONSECUTIVO of one row, as SeriesDe lists them; nullopt when it is gone.
     std::optional<Row> Serie(int folioId);
+
+    // The highest folio of the document type issued from the series: the series upper-cased
+    // followed by digits only, nine characters in all, as documents take them (temporary "@"
+    // folios and the folios of a longer series that starts alike are not). nullopt when the
+    // series has issued none. It reads the documents' table: what number a series may still
+    // give is a question of the series, and the preferences that keep them may not reach the
+    // documents' own gateway.
+    std::optional<QString> UltimoFolioEmitido(const QString &serie, const QString &tipoDocto);
     // A new series row; its FOLIO_ID comes from the table's trigger and is returned.
     int Insertar(const QString &serie, int consecutivo, const QString &tipoDocto);
     void Actualizar(int folioId, const QString &serie, int consecutivo, const QString &tipoDocto);
