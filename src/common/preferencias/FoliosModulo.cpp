@@ -62,30 +62,22 @@ std::optional<Row> FoliosModulo::SerieOrdenCompra()
 
 void FoliosModulo::BloquearSerie(const QString &serie, const QString &tipoDocto)
 {
-    Query lock(m_tr, QStringLiteral("SELECT FOLIO_ID FROM QZRQ_FOLIOS "
-                                    "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO WITH LOCK"));
-    lock.bind(QStringLiteral("SERIE"), serie)
-        .bind(QStringLiteral("TIPO_DOCTO"), tipoDocto)
-        .execute();
-    lock.close();
+    LeerConBloqueo(serie, tipoDocto);
 }
 
-qint64 FoliosModulo::Consecutivo(const QString &serie, const QString &tipoDocto)
+qint64 FoliosModulo::Consecutivo(int folioId)
 {
-    Query q(m_tr, QStringLiteral("SELECT CONSECUTIVO FROM QZRQ_FOLIOS "
-                                 "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO"));
-    q.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("TIPO_DOCTO"), tipoDocto).execute();
+    Query q(m_tr, QStringLiteral("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE FOLIO_ID = :FOLIO_ID"));
+    q.bind(QStringLiteral("FOLIO_ID"), folioId).execute();
     return q.field(0).asInt64();
 }
 
-void FoliosModulo::PonerConsecutivo(const QString &serie, const QString &tipoDocto,
-                                    qint64 consecutivo)
+void FoliosModulo::PonerConsecutivo(int folioId, qint64 consecutivo)
 {
     Query q(m_tr, QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO =:NCONSECUTIVO "
-                                 "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO"));
+                                 "WHERE FOLIO_ID = :FOLIO_ID"));
     q.bind(QStringLiteral("NCONSECUTIVO"), consecutivo)
-        .bind(QStringLiteral("SERIE"), serie)
-        .bind(QStringLiteral("TIPO_DOCTO"), tipoDocto)
+        .bind(QStringLiteral("FOLIO_ID"), folioId)
         .execute();
 }
 
@@ -97,6 +89,47 @@ std::optional<Row> FoliosModulo::LeerConBloqueo(int folioId)
     if (q.eof())
         return std::nullopt;
     return q.row();
+}
+
+std::optional<Row> FoliosModulo::LeerConBloqueo(const QString &serie, const QString &tipoDocto)
+{
+    Query q(m_tr, QStringLiteral("SELECT FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO FROM "
+                                 "QZRQ_FOLIOS "
+                                 "WHERE SERIE =:SERIE AND TIPO_DOCTO =:TIPO_DOCTO WITH LOCK"));
+    q.bind(QStringLiteral("SERIE"), serie).bind(QStringLiteral("TIPO_DOCTO"), tipoDocto).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
+std::optional<Row> FoliosModulo::Serie(int folioId)
+{
+    Query q(m_tr, QStringLiteral("SELECT FOLIO_ID,SERIE,CONSECUTIVO FROM QZRQ_FOLIOS "
+                                 "WHERE FOLIO_ID = :FOLIO_ID"));
+    q.bind(QStringLiteral("FOLIO_ID"), folioId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
+std::optional<QString> FoliosModulo::UltimoFolioEmitido(const QString &serie,
+                                                        const QString &tipoDocto)
+{
+    const QString prefijo = serie.trimmed().toUpper();
+    // Folios are nine characters of one series: among those left after the prefix holds only
+    // digits, the greatest text is the greatest number.
+    Query q(m_tr, QStringLiteral(
+                      "SELECT MAX(FOLIO) FROM QZRQ_DOCTOS_RQ "
+                      "WHERE TIPO_DOCTO = :TIPO_DOCTO AND FOLIO STARTING WITH :SERIE "
+                      "AND SUBSTRING(FOLIO FROM CAST(:DESDE AS INTEGER)) SIMILAR TO '[0-9]+'"));
+    q.bind(QStringLiteral("TIPO_DOCTO"), tipoDocto)
+        .bind(QStringLiteral("SERIE"), prefijo)
+        .bind(QStringLiteral("DESDE"), int(prefijo.size()) + 1)
+        .execute();
+    const Value folio = q.field(0);
+    if (folio.isNull())
+        return std::nullopt;
+    return folio.asString().trimmed();
 }
 
 int FoliosModulo::Insertar(const QString &serie, int consecutivo, const QString &tipoDocto)

@@ -38,13 +38,26 @@ public:
     // Locks the series' row without waiting until the transaction ends: a second
     // workstation taking a folio of the same series fails here at once (DbError).
     void BloquearSerie(const QString &serie, const QString &tipoDocto);
-    // CONSECUTIVO of the series (0 when the series has none).
-    qint64 Consecutivo(const QString &serie, const QString &tipoDocto);
-    void PonerConsecutivo(const QString &serie, const QString &tipoDocto, qint64 consecutivo);
+    // CONSECUTIVO of one row (0 when it has none), and its new value.
+    qint64 Consecutivo(int folioId);
+    void PonerConsecutivo(int folioId, qint64 consecutivo);
 
     // SERIE, CONSECUTIVO, TIPO_DOCTO of one row, locked without waiting until the transaction
     // ends; nullopt when the row is gone.
     std::optional<Row> LeerConBloqueo(int folioId);
+    // FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO of the series of a document type, locked the
+    // same way; nullopt when there is no such series.
+    std::optional<Row> LeerConBloqueo(const QString &serie, const QString &tipoDocto);
+    // FOLIO_ID, SERIE, CONSECUTIVO of one row, as SeriesDe lists them; nullopt when it is gone.
+    std::optional<Row> Serie(int folioId);
+
+    // The highest folio of the document type issued from the series: the series upper-cased
+    // followed by digits only, nine characters in all, as documents take them (temporary "@"
+    // folios and the folios of a longer series that starts alike are not). nullopt when the
+    // series has issued none. It reads the documents' table: what number a series may still
+    // give is a question of the series, and the preferences that keep them may not reach the
+    // documents' own gateway.
+    std::optional<QString> UltimoFolioEmitido(const QString &serie, const QString &tipoDocto);
     // A new series row; its FOLIO_ID comes from the table's trigger and is returned.
     int Insertar(const QString &serie, int consecutivo, const QString &tipoDocto);
     void Actualizar(int folioId, const QString &serie, int consecutivo, const QString &tipoDocto);

@@ -20,6 +20,8 @@
 #include "common/modulo/Modulo.h"
 #include "budget/motor/MotorPresupuesto.h"
 
+#include <utility>
+
 namespace rq::cotizaciones {
 
 using documento::elegirFila;
@@ -678,6 +680,7 @@ Resultado Cotizacion::VerificarFilaVigente(bool exigirAbierta)
 
 Resultado Cotizacion::GuardarCotizacion()
 {
+    m_serieCambiada.reset();
     const Campos antes = m_cabecera;
     const Campos leidaAntes = m_leida;
     try {
@@ -762,16 +765,25 @@ Resultado Cotizacion::guardar()
                 return r;
             folios.IncrementarConsecDepto(depto);
         } else {
-            const QString serie = idDe(m_series, m_serie, QStringLiteral("SERIE")).asString();
+            const SerieDocumento elegida{
+                idDe(m_series, m_serie, QStringLiteral("FOLIO_ID")).asInt(),
+                idDe(m_series, m_serie, QStringLiteral("SERIE")).asString()};
+            FolioDeSerie folio;
+            if (!elegida.serie.trimmed().isEmpty())
+                folio = folios.FolioSerie(elegida);
+            if (!folio.cambio.isEmpty()) {
+                m_serieCambiada = folio;
+                return Resultado::Rechazo(folio.cambio);
+            }
             const Resultado r =
-                AsignarFolio(serie.isEmpty() ? QString() : folios.FolioSerie(serie),
+                AsignarFolio(folio.folio,
                              QStringLiteral("No es posible formar un folio de nueve "
                                             "caracteres con la serie y el consecutivo "
                                             "elegidos."),
                              false);
             if (!r.ok)
                 return r;
-            folios.IncrementarConsecutivo(serie);
+            folios.IncrementarConsecutivo(folio.folioId);
         }
     } else {
         const Resultado vigente = VerificarFilaVigente(!m_soloLectura);
@@ -814,6 +826,26 @@ Resultado Cotizacion::guardar()
     // Last, so that no later refusal undoes a linked file the grid then shows as stored.
     if (m_archivos && !m_archivos->PublicarPendiente())
         return Resultado::Rechazo(QString()); // the row's own check told the user why
+    return Resultado::Bien();
+}
+
+QString Cotizacion::PreguntaSerieActual() const
+{
+    return m_serieCambiada && m_serieCambiada->actual ? m_serieCambiada->pregunta() : QString();
+}
+
+Resultado Cotizacion::ElegirSerieActual()
+{
+    const std::optional<FolioDeSerie> cambio = std::exchange(m_serieCambiada, {});
+    if (!cambio || !cambio->actual)
+        return Resultado::Bien();
+    try {
+        elegirFila(m_serie, m_series,
+                   FoliosDocumento(m_trTrans, documento::kCotizacion)
+                       .ElegirSerie(m_series, *cambio->actual));
+    } catch (const DbError &e) {
+        return desdeError(e);
+    }
     return Resultado::Bien();
 }
 

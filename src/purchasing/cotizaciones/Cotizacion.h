@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "purchasing/documentos/DoctosRq.h"
+#include "purchasing/documentos/Documento.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
 #include "purchasing/cotizaciones/Resultado.h"
 
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace rq {
@@ -96,6 +98,11 @@ public:
     // Validates and stores; on a refusal nothing of the save stays in the transaction (no
     // consecutive is spent). Throws nothing: a database error comes back as a refusal.
     Resultado GuardarCotizacion();
+    // After a save refused because the series chosen was renamed or removed while the window
+    // was open: the question offering the current series (empty when none is offered), and
+    // that series chosen, to be saved again under it after the user's yes.
+    QString PreguntaSerieActual() const;
+    Resultado ElegirSerieActual();
     // Posts the header (defaults first) and re-reads it.
     Resultado GuardarCabecera();
     // "Salir": quantities back where due, then everything uncommitted is rolled back.
@@ -261,6 +268,8 @@ private:
 
     std::vector<Row> m_requisitantes, m_series, m_condPago, m_almacenes, m_monedas, m_prioridades,
         m_clasificaciones;
+    // What the last save found of a series renamed or removed meanwhile.
+    std::optional<FolioDeSerie> m_serieCambiada;
     int m_requisitante = -1, m_serie = -1, m_condPago_i = -1, m_almacen = -1, m_prioridad = -1,
         m_clasificacion = -1;
 };

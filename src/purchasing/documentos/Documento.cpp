@@ -38,6 +38,13 @@ bool EsFolioTemporal(const QString &folio)
 
 } // namespace documento
 
+QString FolioDeSerie::pregunta() const
+{
+    if (!actual)
+        return cambio;
+    return cambio + u'\r' + QStringLiteral("¿Desea guardarlo con la serie ") + actual->serie + u'?';
+}
+
 namespace {
 
 bool esRequisicion(const QString &tipo)
@@ -90,11 +97,75 @@ QString FoliosDocumento::FolioDepto(int departamentoId)
     return FormatearFolio(serie + QString::number(q.field(0).asInt64()));
 }
 
-QString FoliosDocumento::FolioSerie(const QString &serie)
+FolioDeSerie FoliosDocumento::FolioSerie(const SerieDocumento &elegida)
 {
     FoliosModulo folios(m_tr);
-    folios.BloquearSerie(serie, m_tipo);
-    return FormatearFolio(serie.trimmed() + QString::number(folios.Consecutivo(serie, m_tipo)));
+    // Letter case aside: a folio carries its series upper-cased.
+    const QString nombre = elegida.serie.trimmed().toUpper();
+    const auto folioDe = [&](const Row &fila, int folioId) {
+        FolioDeSerie f;
+        f.folioId = folioId;
+        f.folio = FormatearFolio(fila[QStringLiteral("SERIE")].asString().trimmed() +
+                                 QString::number(fila[QStringLiteral("CONSECUTIVO")].asInt64()));
+        return f;
+    };
+    const auto deEsteTipo = [&](const Row &fila) {
+        return fila[QStringLiteral("TIPO_DOCTO")].asString().trimmed() == m_tipo;
+    };
+    const std::optional<Row> fila = folios.LeerConBloqueo(elegida.folioId);
+    if (fila && deEsteTipo(*fila) &&
+        (*fila)[QStringLiteral("SERIE")].asString().trimmed().toUpper() == nombre)
+        return folioDe(*fila, elegida.folioId);
+    // The series the user saw, deleted and stored again, is the same series to the user.
+    if (const std::optional<Row> mismoNombre =
+            folios.LeerConBloqueo(elegida.serie.trimmed(), m_tipo))
+        return folioDe(*mismoNombre, (*mismoNombre)[QStringLiteral("FOLIO_ID")].asInt());
+
+    const QString documentos = esRequisicion(m_tipo) ? QStringLiteral("requisiciones")
+                                                     : QStringLiteral("solicitudes de cotización");
+    FolioDeSerie f;
+    if (fila && deEsteTipo(*fila)) {
+        const QString nueva = (*fila)[QStringLiteral("SERIE")].asString().trimmed();
+        f.actual = SerieDocumento{elegida.folioId, nueva};
+        f.cambio = QStringLiteral("La serie ") + elegida.serie.trimmed() +
+                   QStringLiteral(" cambió a ") + nueva +
+                   QStringLiteral(" en las preferencias del módulo mientras se capturaba el "
+                                  "documento.");
+        return f;
+    }
+    const std::vector<Row> series = folios.SeriesDe(m_tipo);
+    if (series.empty()) {
+        f.cambio = QStringLiteral("La serie ") + elegida.serie.trimmed() +
+                   QStringLiteral(" ya no existe en las preferencias del módulo y no hay otra "
+                                  "serie de ") +
+                   documentos + QStringLiteral("; configúrela antes de continuar.");
+        return f;
+    }
+    const Row &primera = series.front();
+    f.actual = SerieDocumento{primera[QStringLiteral("FOLIO_ID")].asInt(),
+                              primera[QStringLiteral("SERIE")].asString().trimmed()};
+    f.cambio = QStringLiteral("La serie ") + elegida.serie.trimmed() +
+               QStringLiteral(" ya no existe en las preferencias del módulo; la serie actual "
+                              "de ") +
+               documentos + QStringLiteral(" es ") + f.actual->serie + u'.';
+    return f;
+}
+
+int FoliosDocumento::ElegirSerie(std::vector<Row> &series, const SerieDocumento &actual)
+{
+    const std::optional<Row> fila = FoliosModulo(m_tr).Serie(actual.folioId);
+    int indice = -1;
+    for (size_t i = 0; i < series.size(); ++i)
+        if (series[i][QStringLiteral("FOLIO_ID")].asInt() == actual.folioId)
+            indice = int(i);
+    if (!fila)
+        return indice;
+    if (indice < 0) {
+        series.push_back(*fila);
+        return int(series.size()) - 1;
+    }
+    series[size_t(indice)] = *fila;
+    return indice;
 }
 
 bool FoliosDocumento::FolioDisponible(const QString &folio)
@@ -128,10 +199,10 @@ void FoliosDocumento::IncrementarConsecDepto(int departamentoId)
         .execute();
 }
 
-void FoliosDocumento::IncrementarConsecutivo(const QString &serie)
+void FoliosDocumento::IncrementarConsecutivo(int folioId)
 {
     FoliosModulo folios(m_tr);
-    folios.PonerConsecutivo(serie, m_tipo, folios.Consecutivo(serie, m_tipo) + 1);
+    folios.PonerConsecutivo(folioId, folios.Consecutivo(folioId) + 1);
 }
 
 std::optional<QString> FoliosDocumento::SerieOrdenCompra(Transaction &tr)

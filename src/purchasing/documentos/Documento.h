@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace rq {
 
 class DbError;
+class Row;
 class Transaction;
 
 // What requisitions ("R") and requests for quotation ("C") share: one header row of
@@ -36,6 +38,34 @@ bool EsFolioTemporal(const QString &folio);
 
 } // namespace documento
 
+// A QZRQ_FOLIOS series as a document window lists it: its row and the name the user saw.
+struct SerieDocumento
+{
+    int folioId = 0;
+    QString serie;
+};
+
+// What a QZRQ_FOLIOS series gives when a save takes its folio.
+struct FolioDeSerie
+{
+    // The series as stored followed by its consecutive; empty when they do not fit in nine
+    // characters, or when the series changed (`cambio`).
+    QString folio;
+    // The row the folio came from, held locked until the transaction ends: the consecutive to
+    // advance.
+    int folioId = 0;
+    // Set when the series the window chose was renamed or removed after the window listed it:
+    // no folio was taken, and this says why, naming that series and the current one.
+    QString cambio;
+    // The series the document may be saved under instead: the same row under its new name,
+    // or, with the row gone, the first series of the document type. nullopt when there is
+    // none.
+    std::optional<SerieDocumento> actual;
+
+    // What the window asks before saving under `actual`.
+    QString pregunta() const;
+};
+
 // The real folio of a document, from its department's series (preference ActivSerieDepto
 // "S") or from a QZRQ_FOLIOS series, for one document type. The consecutive is read, used
 // and incremented inside the caller's transaction and committed with the document.
@@ -56,8 +86,15 @@ public:
     // locking the department's row. Empty when no folio can be formed (the series and number
     // do not fit in nine characters).
     QString FolioDepto(int departamentoId);
-    // Likewise from the QZRQ_FOLIOS series `serie` of this document type.
-    QString FolioSerie(const QString &serie);
+    // Likewise from the QZRQ_FOLIOS series the window chose, read as it is stored now, under
+    // the lock, by its row: a series renamed in the preferences while the window was open
+    // gives no folio of the old name (which no longer has a consecutive) but the answer of
+    // `cambio`. A series of the same name stored again under another row serves as well.
+    FolioDeSerie FolioSerie(const SerieDocumento &elegida);
+    // The window's series list with `actual` chosen: its entry read again in place when the
+    // list holds its row, added at the end otherwise, so that the indices a window's list
+    // holds keep naming the same rows. Returns the index of `actual`.
+    int ElegirSerie(std::vector<Row> &series, const SerieDocumento &actual);
 
     // True when no other document of this type carries `folio`. A request for quotation may
     // repeat a requisition's folio and the other way round.
@@ -72,7 +109,8 @@ public:
 
     // Consecutive + 1, read again inside the same transaction.
     void IncrementarConsecDepto(int departamentoId);
-    void IncrementarConsecutivo(const QString &serie);
+    // The row FolioSerie took the folio from.
+    void IncrementarConsecutivo(int folioId);
 
 private:
     Transaction &m_tr;

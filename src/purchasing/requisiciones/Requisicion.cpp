@@ -19,6 +19,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace rq {
 
 using documento::elegirFila;
@@ -426,6 +428,7 @@ EstadoRequisicion Requisicion::estado() const
 bool Requisicion::GuardarRequisicion()
 {
     m_datoParticularFaltante.clear();
+    m_serieCambiada.reset();
     if (!Mostrar(
             reglas().PuedeGuardar(m_lineas->Renglones(), campo(QStringLiteral("FECHA")).asDate())))
         return false;
@@ -456,6 +459,25 @@ bool Requisicion::GuardarRequisicion()
         // The savepoint took back what this save wrote, so the row is again as before it.
         m_cabecera = antes;
         m_base = baseAntes;
+        // Asked only now, with nothing of the save held while the user reads: a yes saves
+        // again under the series as it is now.
+        if (const std::optional<FolioDeSerie> cambio = std::exchange(m_serieCambiada, {})) {
+            if (!cambio->actual) {
+                dialogs().information(cambio->cambio);
+                return false;
+            }
+            if (!dialogs().question(cambio->pregunta()))
+                return false;
+            try {
+                const int indice = FoliosDocumento(m_trTrans, documento::kRequisicion)
+                                       .ElegirSerie(m_series, *cambio->actual);
+                elegirFila(m_serie, m_series, indice);
+            } catch (const DbError &e) {
+                dialogs().error(mensajeServidor(e));
+                return false;
+            }
+            return GuardarRequisicion();
+        }
         return false;
     }
 
@@ -481,11 +503,10 @@ bool Requisicion::guardar()
             FoliosDocumento(m_trTrans, documento::kRequisicion)
                 .IncrementarConsecDepto(departamentoCabecera());
         } else {
-            if (!AsignarFolioSerie())
+            int folioId = 0;
+            if (!AsignarFolioSerie(&folioId))
                 return false;
-            FoliosDocumento(m_trTrans, documento::kRequisicion)
-                .IncrementarConsecutivo(
-                    idDe(m_series, m_serie, QStringLiteral("SERIE")).asString());
+            FoliosDocumento(m_trTrans, documento::kRequisicion).IncrementarConsecutivo(folioId);
         }
     }
     if (ModoDocumento == Modo::Modificacion) {
@@ -527,11 +548,20 @@ bool Requisicion::AsignarFolioDepto()
                                        "serie y el consecutivo del departamento."));
 }
 
-bool Requisicion::AsignarFolioSerie()
+bool Requisicion::AsignarFolioSerie(int *folioId)
 {
-    const QString serie = idDe(m_series, m_serie, QStringLiteral("SERIE")).asString();
+    const SerieDocumento elegida{idDe(m_series, m_serie, QStringLiteral("FOLIO_ID")).asInt(),
+                                 idDe(m_series, m_serie, QStringLiteral("SERIE")).asString()};
     FoliosDocumento folios(m_trTrans, documento::kRequisicion);
-    return AsignarFolio(folios, serie.isEmpty() ? QString() : folios.FolioSerie(serie),
+    FolioDeSerie folio;
+    if (!elegida.serie.trimmed().isEmpty())
+        folio = folios.FolioSerie(elegida);
+    if (!folio.cambio.isEmpty()) {
+        m_serieCambiada = folio;
+        return false;
+    }
+    *folioId = folio.folioId;
+    return AsignarFolio(folios, folio.folio,
                         QStringLiteral("No es posible formar un folio de nueve caracteres con la "
                                        "serie y el consecutivo elegidos."));
 }

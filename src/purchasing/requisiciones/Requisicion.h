@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "purchasing/documentos/Documento.h"
 #include "purchasing/documentos/PiezasDocumento.h"
 #include "purchasing/requisiciones/ReglasRequisicion.h"
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace rq {
@@ -219,7 +221,9 @@ private:
     void MostrarDocumentosRelacionados();
     void AbrirNotificaciones();
     bool AsignarFolioDepto();
-    bool AsignarFolioSerie();
+    // The folio of the series chosen, as stored now; `folioId` the row it came from. False
+    // after its message, or with m_serieCambiada set when the series changed meanwhile.
+    bool AsignarFolioSerie(int *folioId);
     bool AsignarFolio(FoliosDocumento &folios, const QString &candidato, const QString &sinFolio);
     bool ExigirGuardado();
     void MostrarNotificacion(const QString &clave);
@@ -272,6 +276,9 @@ private:
     int m_prioridad = -1;
     int m_clasificacion = -1;
     int m_serie = -1;
+    // What the last save found of a series renamed or removed while the window was open;
+    // asked once that save is undone.
+    std::optional<FolioDeSerie> m_serieCambiada;
 
     std::vector<Row> m_cotizaciones;
     std::vector<Row> m_documentos;

@@ -6,6 +6,31 @@
 
 namespace rq::preferencias {
 
+namespace {
+
+// The refusal of a row whose consecutive would give a folio its series already issued.
+std::optional<QString> ConsecutivoEmitido(FoliosModulo &folios, const DatosSerie &fila)
+{
+    const std::optional<QString> ultimo = folios.UltimoFolioEmitido(fila.serie, fila.tipoDocto);
+    if (!ultimo)
+        return std::nullopt;
+    const qint64 numero = ultimo->mid(fila.serie.trimmed().size()).toLongLong();
+    if (fila.consecutivo.value_or(1) > numero)
+        return std::nullopt;
+    return MensajeConsecutivoEmitido(fila.serie.trimmed(), *ultimo, numero);
+}
+
+} // namespace
+
+QString MensajeConsecutivoEmitido(const QString &serie, const QString &ultimoFolio,
+                                  qint64 ultimoNumero)
+{
+    return QStringLiteral("El siguiente folio de la serie ") + serie +
+           QStringLiteral(" no puede ser menor o igual al último folio emitido, ") + ultimoFolio +
+           QStringLiteral(". Indique un consecutivo mayor a ") + QString::number(ultimoNumero) +
+           u'.';
+}
+
 std::vector<SerieFolio> LeerSeriesDocumentos(Transaction &transaction)
 {
     transaction.ensureStarted();
@@ -43,6 +68,9 @@ std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila)
     transaction.ensureStarted();
     FoliosModulo folios(transaction);
     if (fila.folioId == -1) {
+        if (auto refusal = ConsecutivoEmitido(
+                folios, DatosSerie{fila.tipoDocto, fila.serie, fila.consecutivo}))
+            return refusal;
         fila.folioId = folios.Insertar(fila.serie, *fila.consecutivo, fila.tipoDocto);
     } else {
         const std::optional<Row> fresca = folios.LeerConBloqueo(fila.folioId);
@@ -70,9 +98,12 @@ std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila)
         // A row stored without a consecutive starts at 1, as a new one does.
         if (!escribir.consecutivo)
             escribir.consecutivo = 1;
-        if (escribir != guardada)
+        if (escribir != guardada) {
+            if (auto refusal = ConsecutivoEmitido(folios, escribir))
+                return refusal;
             folios.Actualizar(fila.folioId, escribir.serie, *escribir.consecutivo,
                               escribir.tipoDocto);
+        }
         fila.tipoDocto = escribir.tipoDocto;
         fila.serie = escribir.serie;
         fila.consecutivo = escribir.consecutivo;

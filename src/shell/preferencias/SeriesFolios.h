@@ -22,6 +22,11 @@ inline const QString kFolioLargo = QStringLiteral(
 inline const QString kSerieModificada = QStringLiteral(
     "La serie fue modificada o eliminada por otro usuario; cierre la ventana y vuelva a abrirla.");
 
+// A consecutive at or below the highest folio the series already issued: the next document
+// would take that folio again.
+QString MensajeConsecutivoEmitido(const QString &serie, const QString &ultimoFolio,
+                                  qint64 ultimoNumero);
+
 // What a series row holds: type, series and the next number to use.
 struct DatosSerie
 {
@@ -54,7 +59,10 @@ std::optional<QString> ValidarSerie(SerieFolio &fila);
 // Checks the row and, when it passes, inserts it (its new FOLIO_ID is stored back) or updates
 // it: the stored row is read again under a lock, the columns the user did not change keep their
 // stored value, and a column the user changed that another workstation changed too (or a row
-// it deleted) refuses the post with kSerieModificada. The row takes back what was written.
+// it deleted) refuses the post with kSerieModificada. What is written must leave the series
+// above the folios it already issued: the consecutive is the next number to give, so one at
+// or below the highest number of the documents of that series and type is refused
+// (MensajeConsecutivoEmitido). The row takes back what was written.
 // Returns the refusal message, nullopt when posted. Throws DbError (a series repeated for the
 // same type, or a row another workstation holds).
 std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila);

@@ -156,7 +156,7 @@ TEST_F(CotizacionTest, DosEstacionesGuardanConLaMismaSerie)
             if (QLatin1String(modo) == QLatin1String("S"))
                 f.FolioDepto(kCompras);
             else
-                f.FolioSerie(QStringLiteral("SC"));
+                f.FolioSerie(serie(QStringLiteral("SC"), QStringLiteral("C")));
         }
         const Resultado rechazo = c2.GuardarCotizacion();
         EXPECT_FALSE(rechazo.ok);

@@ -193,6 +193,34 @@ TEST_F(TfmCotizacionesTest, UnaNuevaSeGuardaYQuedaDeSoloLecturaHastaModificar)
               1);
 }
 
+// The series the window shows was renamed in the preferences meanwhile: "Guardar" asks
+// whether to save under its current name; a no saves nothing, a yes saves with a folio of it.
+TEST_F(TfmCotizacionesTest, GuardarOfreceLaSerieActualDeUnaSerieRenombrada)
+{
+    preferencia("ActivSerieDepto", "N");
+    TfmCotizaciones &w = abrir(0);
+    ASSERT_TRUE(lineaNueva(w.documento(), QStringLiteral("Hojas")));
+    exec("UPDATE QZRQ_FOLIOS SET SERIE = 'SN' WHERE SERIE = 'SC' AND TIPO_DOCTO = 'C'");
+    const QString pregunta =
+        QStringLiteral("La serie SC cambió a SN en las preferencias del módulo mientras se "
+                       "capturaba el documento.\r¿Desea guardarlo con la serie SN?");
+
+    dialogos->answerNo();
+    w.ToolButton1Click();
+    EXPECT_EQ(dialogos->texts(), QStringList{pregunta});
+    EXPECT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Nuevo);
+
+    dialogos->clear();
+    dialogos->answerYes();
+    w.ToolButton1Click();
+    EXPECT_EQ(dialogos->texts(), QStringList{pregunta});
+    EXPECT_EQ(w.documento().ModoDocumento, Cotizacion::Modo::Existente);
+    EXPECT_EQ(w.dbFolio()->text(), QStringLiteral("SN0000005"));
+    EXPECT_EQ(
+        leer("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'SN' AND TIPO_DOCTO = 'C'").asInt(),
+        6);
+}
+
 // What the window's editors let a user type: each number cell holds at most what its column
 // stores, whatever is typed; a figure within it reaches the line; the description box cuts
 // at its column's characters (an emoji at the limit whole), and the order date outside the

@@ -49,8 +49,12 @@ TEST_F(FoliosTest, CandidatesComeFromTheSeriesOfEachDocumentType)
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.tipo) + " " + c.esperado);
         FoliosDocumento folios(tr, QString::fromLatin1(c.tipo));
-        const QString folio = c.serie ? folios.FolioSerie(QString::fromLatin1(c.serie))
-                                      : folios.FolioDepto(c.departamento);
+        const QString folio =
+            c.serie
+                ? folios
+                      .FolioSerie(serie(QString::fromLatin1(c.serie), QString::fromLatin1(c.tipo)))
+                      .folio
+                : folios.FolioDepto(c.departamento);
         EXPECT_EQ(folio, QString::fromLatin1(c.esperado));
     }
 }
@@ -79,7 +83,7 @@ TEST_F(FoliosTest, UniquenessIsPerDocumentTypeAndIncrementsAddOne)
             "El folio REQ000015 ya se encuentra registrado en otro documento de requisición."));
 
     requisiciones.IncrementarConsecDepto(kCompras);
-    requisiciones.IncrementarConsecutivo(QStringLiteral("GEN"));
+    requisiciones.IncrementarConsecutivo(serie(QStringLiteral("GEN")).folioId);
     cotizaciones.IncrementarConsecDepto(kCompras);
     tr.commit();
     EXPECT_EQ(leer("SELECT CONSEC_REQ FROM QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10").asInt(),
@@ -98,10 +102,11 @@ TEST_F(FoliosTest, ASeriesHeldByAnotherWorkstationIsALockConflict)
     Transaction primera(modulo.IBDatabase1);
     Transaction segunda(otra);
     FoliosDocumento(primera, QStringLiteral("R")).FolioDepto(kCompras);
-    FoliosDocumento(primera, QStringLiteral("R")).FolioSerie(QStringLiteral("GEN"));
+    const SerieDocumento gen = serie(QStringLiteral("GEN"));
+    FoliosDocumento(primera, QStringLiteral("R")).FolioSerie(gen);
     const std::function<void()> intentos[] = {
         [&] { FoliosDocumento(segunda, QStringLiteral("R")).FolioDepto(kCompras); },
-        [&] { FoliosDocumento(segunda, QStringLiteral("R")).FolioSerie(QStringLiteral("GEN")); },
+        [&] { FoliosDocumento(segunda, QStringLiteral("R")).FolioSerie(gen); },
     };
     for (const auto &intento : intentos) {
         try {

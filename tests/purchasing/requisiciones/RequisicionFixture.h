@@ -4,6 +4,7 @@
 #include "db/Transaction.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "common/modulo/Modulo.h"
+#include "purchasing/documentos/Documento.h"
 #include "tests/support/ModuleFixtures.h"
 
 #include <QDate>
@@ -106,6 +107,16 @@ protected:
     {
         for (const QString &c : claves)
             permiso(c);
+    }
+
+    // A QZRQ_FOLIOS series as a window lists it.
+    SerieDocumento serie(const QString &nombre, const QString &tipo = QStringLiteral("R"))
+    {
+        Transaction tr(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+        Query q(tr, QStringLiteral("SELECT FOLIO_ID FROM QZRQ_FOLIOS WHERE SERIE = :S AND "
+                                   "TIPO_DOCTO = :T"));
+        q.bind("S", nombre).bind("T", tipo).execute();
+        return {q.field(0).asInt(), nombre};
     }
 
     // A value read by a fresh transaction: what other workstations see.

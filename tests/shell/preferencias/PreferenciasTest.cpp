@@ -367,6 +367,80 @@ TEST_F(PreferenciasTest, SeriesChecksTheirMessagesAndPosting)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'O'"), 1);
 }
 
+// The consecutive is the next number a series gives. A row may not be left at or below the
+// highest folio its documents already carry: every later save would meet a folio already
+// registered. Judged on the documents stored when the row is posted.
+TEST_F(PreferenciasTest, ASeriesMayNotGoBackOverTheFoliosItIssued)
+{
+    struct Caso
+    {
+        const char *nombre;
+        QString tipo, serie; // the row as the user leaves it: "RQ"/"R" is stored, "CQ"/"C" too
+        int consecutivo;
+        bool nueva; // a new row rather than the stored one of that type
+        std::optional<QString> mensaje;
+    };
+    const QString ultimoRq = QStringLiteral(
+        "El siguiente folio de la serie RQ no puede ser menor o igual al último folio emitido, "
+        "RQ0000013. Indique un consecutivo mayor a 13.");
+    const Caso casos[] = {
+        {"below the highest issued", "R", "RQ", 2, false, ultimoRq},
+        {"the highest issued itself", "R", "RQ", 13, false, ultimoRq},
+        {"the number after it", "R", "RQ", 14, false, std::nullopt},
+        // Neither the requests' folios nor those of a longer series that starts alike count.
+        {"a series that issued none", "C", "CQ", 3, false, std::nullopt},
+        {"renamed onto a series with folios of its type", "C", "RQ", 20, false,
+         QStringLiteral("El siguiente folio de la serie RQ no puede ser menor o igual al último "
+                        "folio emitido, RQ0000020. Indique un consecutivo mayor a 20.")},
+        // Folios carry their series upper-cased.
+        {"a new series over folios a deleted one issued", "C", "xy", 1, true,
+         QStringLiteral("El siguiente folio de la serie xy no puede ser menor o igual al último "
+                        "folio emitido, XY0000007. Indique un consecutivo mayor a 7.")},
+        {"a new series above them", "C", "XY", 8, true, std::nullopt},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        exec(QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ"));
+        exec(QStringLiteral("DELETE FROM QZRQ_FOLIOS WHERE TIPO_DOCTO <> 'O'"));
+        exec(QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) "
+                            "VALUES (-1, 'CQ', 5, 'C')"));
+        exec(QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) "
+                            "VALUES (-1, 'RQ', 30, 'R')"));
+        Transaction tr(db());
+        const std::vector<SerieFolio> filas = LeerSeriesDocumentos(tr);
+        // Documents stored after the grid read its rows count as well.
+        const char *const documentos[][3] = {
+            {"RQ0000012", "R", "N"}, {"RQ0000013", "R", "C"}, // a cancelled one keeps its folio
+            {"RQX000050", "R", "N"}, {"@00000099", "R", "N"}, // a longer series, a temporary
+            {"RQ0000020", "C", "N"}, {"XY0000007", "C", "N"},
+        };
+        int id = 100;
+        for (const auto &d : documentos)
+            exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, "
+                                "TIPO_DOCTO, ESTATUS) VALUES (:ID, :F, CURRENT_DATE, :T, :E)"),
+                 {{"ID", ++id},
+                  {"F", QString::fromLatin1(d[0])},
+                  {"T", QString::fromLatin1(d[1])},
+                  {"E", QString::fromLatin1(d[2])}});
+        SerieFolio fila{-1, c.tipo, c.serie, c.consecutivo};
+        if (!c.nueva)
+            for (const SerieFolio &f : filas)
+                if (f.tipoDocto == c.tipo) {
+                    fila = f;
+                    fila.serie = c.serie;
+                    fila.consecutivo = c.consecutivo;
+                }
+        EXPECT_EQ(PublicarSerie(tr, fila), c.mensaje);
+        tr.commit();
+        const int guardada = contar(
+            QStringLiteral("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE SERIE = '%1' AND TIPO_DOCTO = "
+                           "'%2' AND CONSECUTIVO = %3")
+                .arg(c.serie, c.tipo)
+                .arg(c.consecutivo));
+        EXPECT_EQ(guardada, c.mensaje ? 0 : 1) << "a refused row writes nothing";
+    }
+}
+
 TEST_F(PreferenciasTest, HostCataloguesOffered)
 {
     Transaction tr(db());

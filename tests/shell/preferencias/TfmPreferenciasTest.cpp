@@ -396,6 +396,30 @@ TEST_F(TfmPreferenciasTest, RenamingASeriesKeepsTheConsecutiveAnotherWorkstation
         contar("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'REX' AND TIPO_DOCTO = 'R'"), 11);
 }
 
+// Typed back below the folios the series issued, the consecutive would give every later
+// document a folio already registered: the row is refused, naming the last folio, and the
+// save with it; the next number is accepted.
+TEST_F(TfmPreferenciasTest, AConsecutiveBelowTheFoliosIssuedIsRefused)
+{
+    exec(
+        "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'REQ', 14, 'R')");
+    exec("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO, ESTATUS) "
+         "VALUES (101, 'REQ000013', CURRENT_DATE, 'R', 'N')");
+    form->show();
+    escribirSerie(0, "R", "REQ", "2");
+    form->tbGuardarClick();
+    EXPECT_TRUE(abierta());
+    EXPECT_EQ(dialogos->lastText(),
+              "El siguiente folio de la serie REQ no puede ser menor o igual al último folio "
+              "emitido, REQ000013. Indique un consecutivo mayor a 13.");
+    EXPECT_EQ(contar("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'REQ'"), 14);
+
+    escribirSerie(0, "R", "REQ", "20");
+    form->tbGuardarClick();
+    EXPECT_FALSE(abierta());
+    EXPECT_EQ(contar("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'REQ'"), 20);
+}
+
 TEST_F(TfmPreferenciasTest, ThePasswordIsMaskedAndStoredEnciphered)
 {
     form->show();

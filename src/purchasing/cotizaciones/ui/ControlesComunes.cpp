@@ -1,6 +1,7 @@
 #include "purchasing/cotizaciones/ui/ControlesComunes.h"
 
 #include "platform/dialogs/DialogService.h"
+#include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/articulos/ui/Instancias.h"
 #include "purchasing/articulos/ui/TfmBusqueda.h"
 
@@ -26,6 +27,19 @@ bool MostrarResultado(const Resultado &r)
         break;
     }
     return false;
+}
+
+bool GuardarCotizacionMostrando(Cotizacion &documento)
+{
+    Resultado r = documento.GuardarCotizacion();
+    while (!r.ok && !documento.PreguntaSerieActual().isEmpty()) {
+        if (!dialogs().question(documento.PreguntaSerieActual()))
+            return false;
+        r = documento.ElegirSerieActual();
+        if (r.ok)
+            r = documento.GuardarCotizacion();
+    }
+    return MostrarResultado(r);
 }
 
 void BotonBusqueda(QLineEdit *edit, const std::function<void()> &buscar)

@@ -15,6 +15,13 @@ namespace rq::cotizaciones {
 // allowed answer or one without a message shows nothing.
 bool MostrarResultado(const Resultado &r);
 
+class Cotizacion;
+
+// The request's save with its refusals shown; true when saved. A save refused because the
+// series chosen was renamed or removed while the window was open offers the current series,
+// and a yes saves again under it.
+bool GuardarCotizacionMostrando(Cotizacion &documento);
+
 // A search button at the right of an edit; F4 does the same (the window's event filter).
 void BotonBusqueda(QLineEdit *edit, const std::function<void()> &buscar);
 

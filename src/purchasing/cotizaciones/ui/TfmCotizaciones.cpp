@@ -755,7 +755,7 @@ void TfmCotizaciones::cbAutorizacionMouseUp(int nivel)
 
 void TfmCotizaciones::guardarTrasAutorizar(int doctoRqDetId, bool rejillaPresupuesto)
 {
-    mostrar(m_documento.GuardarCotizacion());
+    GuardarCotizacionMostrando(m_documento);
     m_documento.CargarCotizacion();
     Refrescar();
     if (rejillaPresupuesto)
@@ -1081,7 +1081,7 @@ void TfmCotizaciones::dbNombreProvExit()
 void TfmCotizaciones::tbGuardarClick()
 {
     m_dbgArticulos->terminarEdicion();
-    if (!mostrar(m_documento.GuardarCotizacion()))
+    if (!GuardarCotizacionMostrando(m_documento))
         return;
     close();
 }
@@ -1089,7 +1089,7 @@ void TfmCotizaciones::tbGuardarClick()
 void TfmCotizaciones::ToolButton1Click()
 {
     m_dbgArticulos->terminarEdicion();
-    if (!mostrar(m_documento.GuardarCotizacion()))
+    if (!GuardarCotizacionMostrando(m_documento))
         return;
     m_documento.CargarCotizacion();
     MostrarDocumentosRelacionados();
@@ -1131,7 +1131,7 @@ void TfmCotizaciones::tbCancelarClick()
 void TfmCotizaciones::imprimir(const QString &modo)
 {
     m_dbgArticulos->terminarEdicion();
-    if (!mostrar(m_documento.GuardarCotizacion()))
+    if (!GuardarCotizacionMostrando(m_documento))
         return;
     m_documento.CargarCotizacion();
     MostrarDocumentosRelacionados();
@@ -1224,7 +1224,7 @@ void TfmCotizaciones::btnGenOCmTotalClick()
     opciones.fecha = m_dbFechaOC->date();
     opciones.folioTecleado = m_dbeFolioOcm->text();
     opciones.cerrar = cerrar;
-    if (!mostrar(d.GuardarCotizacion()))
+    if (!GuardarCotizacionMostrando(d))
         return;
     const auto recargar = [this] {
         try {

@@ -10,6 +10,7 @@
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/conversion/ui/TfmCotizacionesAgregaReq.h"
+#include "purchasing/cotizaciones/ui/ControlesComunes.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -254,7 +255,7 @@ DocumentoInventario TfmCotizaciones::documentoInventario()
     d.Nivel2 = m_cbAutorizacionCot2->isChecked();
     d.Guardar = [this] {
         m_dbgArticulos->terminarEdicion();
-        return mostrar(m_documento.GuardarCotizacion());
+        return GuardarCotizacionMostrando(m_documento);
     };
     d.Recargar = [this] {
         try {
