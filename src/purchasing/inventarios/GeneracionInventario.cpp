@@ -80,13 +80,12 @@ Decimal TecleadasDeRenglon(const Decimal &renglon, const Decimal &contenido, boo
 
 Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unidades)
 {
-    Decimal leidas;
-    if (!formats::parseNumber(texto.trimmed(), &leidas))
-        return Resultado::Rechazo(mensajeNumeroNoValido(campo));
-    if (!cabeEnColumna(leidas, kNumUnidades))
-        return Resultado::Rechazo(
-            mensajeExcedeColumna(campo.left(1).toLower() + campo.mid(1), kNumUnidades));
-    *unidades = leidas;
+    // Taken as typed: "1.2.3", a sign or a sixth decimal are refused, never read as another
+    // quantity.
+    const NumeroCapturado leidas = leerNumeroCapturado(texto, kNumUnidades, false, campo);
+    if (!leidas.valido)
+        return Resultado::Rechazo(leidas.mensaje);
+    *unidades = leidas.vacio ? Decimal(0) : leidas.valor;
     return Resultado::Bien();
 }
 
