@@ -47,7 +47,8 @@ const QString kIndiqueCuenta = QStringLiteral("Indique una cuenta contable.");
 const QString kDescripcionLarga =
     QStringLiteral("La descripción del movimiento admite a lo más %1 caracteres.")
         .arg(kLargoDescripcionMovimiento);
-const QString kImporteNoNumero = mensajeNumeroNoValido(QStringLiteral("El importe"));
+const QString kCampoImporte = QStringLiteral("El importe");
+const QString kImporteNoNumero = mensajeNumeroNoValido(kCampoImporte);
 
 LugarError ErrorMovimiento()
 {

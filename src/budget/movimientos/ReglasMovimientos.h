@@ -32,6 +32,8 @@ extern const QString kImporteCero;
 extern const QString kSaldoInsuficiente;
 extern const QString kIndiqueCuenta;
 extern const QString kDescripcionLarga;
+// What the amount edits are called in their refusals ("El importe").
+extern const QString kCampoImporte;
 // A typed amount that is not a number ("1,5", "12a").
 extern const QString kImporteNoNumero;
 // Database failures of a save, an edit or a cancellation: a lock conflict reads as the

@@ -330,27 +330,19 @@ bool TablaEditable::setData(const QModelIndex &index, const QVariant &value, int
     case Columna::Tipo::Entero: {
         if (role != Qt::EditRole)
             return false;
-        const QString texto = value.toString().trimmed();
-        if (value.isNull() || texto.isEmpty())
-            return ponerValor(index.row(), columna.campo, Value());
-        // What the cell's edit lets through can still be no whole number ("1,5"), or one
-        // the column does not hold.
-        Decimal numero;
-        const CapacidadNumero capacidad = columna.numero.value_or(kNumEntero);
+        // The cell's edit keeps what was typed: here it is taken as the very whole number it
+        // reads, or refused ("12.5", "1.2.3", "1,5", a sign, more digits than the column).
         const QString campo = QString(columna.titulo).replace(u'\n', u' ');
-        if (!formats::parseNumber(texto, &numero) || numero != numero.rounded(0)) {
-            dialogs().information(mensajeNumeroNoValido(campo));
+        const NumeroCapturado numero = leerNumeroCapturado(
+            value.toString(), columna.numero.value_or(kNumEntero), false, campo);
+        if (!numero.valido) {
+            dialogs().information(numero.mensaje);
             return false;
         }
-        if (numero < Decimal(0)) {
-            dialogs().information(campo + QStringLiteral(" no admite números negativos."));
-            return false;
-        }
-        if (!cabeEnColumna(numero, capacidad)) {
-            dialogs().information(mensajeExcedeColumna(campo.toLower(), capacidad));
-            return false;
-        }
-        return ponerValor(index.row(), columna.campo, Value(static_cast<int>(numero.toInt64())));
+        if (value.isNull() || numero.vacio)
+            return ponerValor(index.row(), columna.campo, Value());
+        return ponerValor(index.row(), columna.campo,
+                          Value(static_cast<int>(numero.valor.toInt64())));
     }
     case Columna::Tipo::Texto: {
         if (role != Qt::EditRole)

@@ -38,6 +38,32 @@ QString mensajeExcedeColumna(const QString &campo, CapacidadNumero capacidad);
 // (1,250.50)."; `campo` with its article ("La cantidad"). For a text formats::parseNumber
 // refuses.
 QString mensajeNumeroNoValido(const QString &campo);
+// "<campo> no admite números negativos."; `campo` with its article ("El importe").
+QString mensajeNumeroNegativo(const QString &campo);
+// "<campo> no admite decimales." for a whole number, else "<campo> admite a lo más <n>
+// decimales."; `campo` with its article ("Las unidades").
+QString mensajeDecimalesDeMas(const QString &campo, CapacidadNumero capacidad);
+
+// A number typed for a column, read as the column takes it. A text is taken only as the very
+// number it reads: never with a digit, a sign or a separator left out, never rounded.
+struct NumeroCapturado
+{
+    bool valido = false; // false: `mensaje` says why
+    bool vacio = false;  // nothing but blanks was typed (valido)
+    Decimal valor;       // the number typed, when valido and not vacio
+    QString mensaje;     // the refusal, naming the field
+};
+// Reads `texto` as formats::parseNumber does ("." for decimals, a comma only between groups of
+// three digits) and refuses, naming `campo` (with its article, capitalised: "El importe"), a
+// text that is no number, a sign when `negativos` is false, more decimal digits than the
+// column keeps or more whole digits than it holds. Digits are counted as typed: "1.50" has
+// two decimals, "0012" four whole digits.
+NumeroCapturado leerNumeroCapturado(const QString &texto, CapacidadNumero capacidad,
+                                    bool negativos, const QString &campo);
+// How many characters the longest text leerNumeroCapturado takes for the column has, blanks
+// around it aside: a sign, the whole digits grouped by commas, the point and the decimals
+// ("-9,999,999,999,999.99" is 21).
+int largoNumero(CapacidadNumero capacidad);
 
 // The dates a user may give a document: from 01/01/1900 to 31/12/2099. A date of year 1 or
 // 9999 is a typing slip, not a delivery date.

@@ -4,13 +4,17 @@
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace rq {
 
@@ -75,15 +79,10 @@ ValidadorNumero::ValidadorNumero(CapacidadNumero capacidad, bool negativos, QObj
 
 QValidator::State ValidadorNumero::validate(QString &input, int &) const
 {
-    QString texto = input.trimmed();
-    texto.remove(u',');
-    const QString patron =
-        QStringLiteral("^%1\\d{0,%2}%3$")
-            .arg(m_negativos ? QStringLiteral("[-+]?") : QString())
-            .arg(m_capacidad.enteros())
-            .arg(m_capacidad.escala > 0 ? QStringLiteral("(\\.\\d{0,%1})?").arg(m_capacidad.escala)
-                                        : QString());
-    return QRegularExpression(patron).match(texto).hasMatch() ? Acceptable : Invalid;
+    // One character past the longest text the column takes: a text typing stops at is too
+    // long to be taken, so it is refused whole rather than read as the number it stopped at.
+    // A paste past it is refused whole too, never cut.
+    return input.trimmed().size() > largoNumero(m_capacidad) + 1 ? Invalid : Acceptable;
 }
 
 void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos)
@@ -93,13 +92,63 @@ void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos)
 
 namespace {
 
+const char *const kCeldaRechazada = "rqCeldaRechazada";
+
+// Refuses leaving a number edit with a text its column does not take.
+class SalidaNumero : public QObject
+{
+public:
+    SalidaNumero(QLineEdit *edit, QString campo)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_campo(std::move(campo))
+    {
+        edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (objeto != m_edit || evento->type() != QEvent::FocusOut)
+            return false;
+        // Another window (this refusal's message, a search, another program) taking the focus
+        // is not leaving the edit; nor is a window closing, nor a button (see
+        // limitarCampoNumero).
+        const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
+        if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
+            !m_edit->window()->isVisible() || m_edit->isReadOnly())
+            return false;
+        QWidget *nuevo = QApplication::focusWidget();
+        if (!nuevo || nuevo->window() != m_edit->window() ||
+            qobject_cast<QAbstractButton *>(nuevo))
+            return false;
+        const NumeroCapturado numero = numeroDeCampo({m_edit, m_campo});
+        if (numero.valido)
+            return false;
+        dialogs().information(numero.mensaje);
+        // The focus goes back once the move that took it is over.
+        QPointer<QLineEdit> edit(m_edit);
+        QTimer::singleShot(0, m_edit, [edit] {
+            if (!edit)
+                return;
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+        });
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+    QString m_campo;
+};
+
 class DelegadoNumero : public QStyledItemDelegate
 {
 public:
-    DelegadoNumero(CapacidadNumero capacidad, bool negativos, QObject *parent)
+    DelegadoNumero(CapacidadNumero capacidad, bool negativos, QString campo, QObject *parent)
         : QStyledItemDelegate(parent)
         , m_capacidad(capacidad)
         , m_negativos(negativos)
+        , m_campo(std::move(campo))
     {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -111,25 +160,140 @@ public:
         return editor;
     }
 
+    void setModelData(QWidget *editor, QAbstractItemModel *modelo,
+                      const QModelIndex &celda) const override
+    {
+        if (auto *linea = qobject_cast<QLineEdit *>(editor))
+            entregarNumero(linea, modelo, celda, m_campo);
+    }
+
 private:
     CapacidadNumero m_capacidad;
     bool m_negativos;
+    QString m_campo;
 };
+
+QAbstractItemView *vistaDeEditor(QWidget *editor)
+{
+    // An editor lives on the view's viewport.
+    QWidget *viewport = editor ? editor->parentWidget() : nullptr;
+    return viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+}
+
+// Opens the edit of `celda` again with `texto`, as it was refused, unless it is still open.
+void reabrirCelda(QAbstractItemView *vista, const QPersistentModelIndex &celda,
+                  const QString &texto)
+{
+    QWidget *abierto = celda.isValid() ? vista->indexWidget(celda) : nullptr;
+    if (!abierto && celda.isValid() && vista->isVisible()) {
+        vista->setCurrentIndex(celda);
+        vista->edit(celda);
+        abierto = vista->indexWidget(celda);
+        if (auto *linea = qobject_cast<QLineEdit *>(abierto))
+            linea->setText(texto);
+    }
+    vista->setProperty(kCeldaRechazada, false);
+    if (!abierto)
+        return;
+    abierto->setFocus(Qt::OtherFocusReason);
+    if (auto *linea = qobject_cast<QLineEdit *>(abierto))
+        linea->selectAll();
+}
 
 } // namespace
 
-void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad,
-                          bool negativos)
+void limitarCampoNumero(QLineEdit *edit, const QString &campo, CapacidadNumero capacidad,
+                        bool negativos)
 {
-    rejilla->setItemDelegateForColumn(columna, new DelegadoNumero(capacidad, negativos, rejilla));
+    limitarNumero(edit, capacidad, negativos);
+    new SalidaNumero(edit, campo);
+}
+
+void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad,
+                          bool negativos, const QString &campo)
+{
+    rejilla->setItemDelegateForColumn(columna,
+                                      new DelegadoNumero(capacidad, negativos, campo, rejilla));
+}
+
+bool entregarNumero(QLineEdit *editor, QAbstractItemModel *modelo, const QModelIndex &celda,
+                    const QString &campo)
+{
+    const QString texto = editor->text();
+    bool tomado = false;
+    if (campo.isEmpty()) {
+        tomado = modelo->setData(celda, texto, Qt::EditRole);
+    } else if (const NumeroCapturado numero = numeroDeCampo({editor, campo}); !numero.valido) {
+        dialogs().information(numero.mensaje);
+    } else {
+        tomado = modelo->setData(celda, texto, Qt::EditRole);
+    }
+    if (tomado)
+        return true;
+    QAbstractItemView *vista = vistaDeEditor(editor);
+    // Nobody types into a grid that is not on screen: nothing to give back.
+    if (!vista || !vista->isVisible())
+        return false;
+    vista->setProperty(kCeldaRechazada, true);
+    // The view closes the edit after this when the focus or the current cell moved; the cell
+    // is opened again once that is over.
+    QPointer<QAbstractItemView> v(vista);
+    const QPersistentModelIndex persistente(celda);
+    QTimer::singleShot(0, vista, [v, persistente, texto] {
+        if (v)
+            reabrirCelda(v, persistente, texto);
+    });
+    return false;
+}
+
+bool celdaRechazada(const QAbstractItemView *vista)
+{
+    return vista && vista->property(kCeldaRechazada).toBool();
+}
+
+bool entregarEdicion(QAbstractItemView *vista)
+{
+    if (celdaRechazada(vista))
+        return false;
+    const QModelIndex actual = vista->currentIndex();
+    QWidget *editor = actual.isValid() ? vista->indexWidget(actual) : nullptr;
+    QAbstractItemDelegate *delegado =
+        actual.isValid() ? vista->itemDelegateForIndex(actual) : vista->itemDelegate();
+    if (!editor) {
+        // An edit open on another cell than the current one: the one with the focus.
+        QWidget *foco = QApplication::focusWidget();
+        while (foco && foco->parentWidget() != vista->viewport())
+            foco = foco->parentWidget();
+        editor = foco;
+        delegado = vista->itemDelegate();
+    }
+    if (!editor || !delegado)
+        return true;
+    Q_EMIT delegado->commitData(editor);
+    if (celdaRechazada(vista)) {
+        editor->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    Q_EMIT delegado->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+NumeroCapturado numeroDeCampo(const CampoNumero &campo)
+{
+    // An edit that is no number edit of a column: any number of the widest columns.
+    CapacidadNumero capacidad{36, 18};
+    bool negativos = true;
+    if (const auto *v = qobject_cast<const ValidadorNumero *>(campo.edit->validator())) {
+        capacidad = v->capacidad();
+        negativos = v->negativos();
+    }
+    return leerNumeroCapturado(campo.edit->text(), capacidad, negativos, campo.campo);
 }
 
 const CampoNumero *primerNumeroNoValido(const std::vector<CampoNumero> &campos)
 {
     for (const CampoNumero &c : campos) {
-        const QString texto = c.edit->text();
-        Decimal valor;
-        if (!texto.trimmed().isEmpty() && !formats::parseNumber(texto, &valor))
+        if (!numeroDeCampo(c).valido)
             return &c;
     }
     return nullptr;
@@ -140,7 +304,7 @@ bool numerosCapturados(const std::vector<CampoNumero> &campos)
     const CampoNumero *c = primerNumeroNoValido(campos);
     if (!c)
         return true;
-    dialogs().information(mensajeNumeroNoValido(c->campo));
+    dialogs().information(numeroDeCampo(*c).mensaje);
     c->edit->setFocus();
     c->edit->selectAll();
     return false;

@@ -4,6 +4,9 @@
 
 #include <QValidator>
 
+class QAbstractItemModel;
+class QModelIndex;
+
 #include <vector>
 
 class QAbstractItemView;
@@ -36,21 +39,36 @@ void limitarCaracteres(QLineEdit *edit, int maximo);
 // characters only, and the cursor stays where it was.
 void limitarCaracteres(QPlainTextEdit *edit, int maximo);
 
-// Keeps a number edit to what its column holds: digits, at most the column's whole digits and
-// decimals, "." as the separator; grouping commas as the number is shown are let through; a
-// sign only when `negativos`. Anything else typed is refused as it is typed, so a value the
-// column cannot store never leaves the edit.
+// The edit of a number keeps what is typed, as it is typed: no keystroke is dropped or fixed
+// up, so an entry never turns into another number ("12.5" into 125, "1.2.3" into 1.23). What
+// the column does not take is refused when the edit is left or the value read
+// (leerNumeroCapturado). Only typing past the column's longest text stops, one character
+// beyond it, so that where typing stops the text is never a number the column takes.
 class ValidadorNumero : public QValidator
 {
     Q_OBJECT
 public:
     ValidadorNumero(CapacidadNumero capacidad, bool negativos, QObject *parent = nullptr);
     State validate(QString &input, int &pos) const override;
+    CapacidadNumero capacidad() const { return m_capacidad; }
+    bool negativos() const { return m_negativos; }
 
 private:
     CapacidadNumero m_capacidad;
     bool m_negativos;
 };
+
+// Makes `edit` a number edit of `capacidad` (see ValidadorNumero): for the editors of grid
+// cells, whose model refuses what the column does not take. The edit must have no other
+// validator.
+void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos = false);
+// A number edit that is also refused when left: moving the focus to another control of its
+// window with a text leerNumeroCapturado refuses shows the refusal naming `campo` (with its
+// article, capitalised: "El importe") and gives the focus back to the edit, the text as typed
+// and selected. A button taking the focus is not leaving: what it does reads the edit through
+// numerosCapturados, or abandons the capture.
+void limitarCampoNumero(QLineEdit *edit, const QString &campo, CapacidadNumero capacidad,
+                        bool negativos = false);
 
 // A number edit and what its field is called in a message, with its article ("El contenido").
 struct CampoNumero
@@ -58,20 +76,35 @@ struct CampoNumero
     QLineEdit *edit = nullptr;
     QString campo;
 };
-// The first of `campos` whose text is no number as formats::parseNumber reads it ("1,5": the
-// comma only separates thousands, which the edit lets through as it is typed); null when each
-// holds a number or nothing. The window refuses it with mensajeNumeroNoValido(campo) rather
-// than keep the last value that was a number.
+// The first of `campos` whose text the column behind it does not take (leerNumeroCapturado,
+// with the column its ValidadorNumero holds); null when each holds such a number or nothing.
 const CampoNumero *primerNumeroNoValido(const std::vector<CampoNumero> &campos);
-// Whether each of `campos` holds a number or nothing. Otherwise the first that does not is
-// refused with mensajeNumeroNoValido(campo) (information) and takes the focus, its text
+// The reading of one number edit with the column its ValidadorNumero holds.
+NumeroCapturado numeroDeCampo(const CampoNumero &campo);
+// Whether each of `campos` holds a number its column takes, or nothing. Otherwise the first
+// that does not is refused with its message (information) and takes the focus, its text
 // selected and left as typed.
 bool numerosCapturados(const std::vector<CampoNumero> &campos);
 
-// Limits `edit` to the numbers of `capacidad` (see ValidadorNumero).
-void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos = false);
-// The cells of `columna` of a grid are edited with an edit limited that way.
+// The cells of `columna` of a grid are edited with a number edit of `capacidad`, handed to
+// the model through entregarNumero (with `campo` when the model takes any text, as a
+// QTableWidget does).
 void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad,
-                          bool negativos = false);
+                          bool negativos = false, const QString &campo = {});
+
+// What a delegate's setModelData does with a number edit of a cell: hands its text to the
+// model. When the model refuses it (after its own message), the text is not lost: the cell's
+// edit stays open, or opens again once the closing is over, holding the text as typed,
+// selected and with the focus; until then celdaRechazada answers true. False when refused.
+// With `campo`, the text is first read for the column of the editor's ValidadorNumero and, when
+// not taken, refused naming `campo` without reaching the model (for models that take any text).
+bool entregarNumero(QLineEdit *editor, QAbstractItemModel *modelo, const QModelIndex &celda,
+                    const QString &campo = {});
+// Whether a cell of `vista` refused what was typed and its edit is to open again.
+bool celdaRechazada(const QAbstractItemView *vista);
+// Hands what the open edit of the current cell of `vista` holds to its cell and closes the
+// edit, as leaving the cell does. False, with the edit kept open, when the cell refuses it,
+// and while a refused cell is to open again: whoever asked (a save) stops there.
+bool entregarEdicion(QAbstractItemView *vista);
 
 } // namespace rq

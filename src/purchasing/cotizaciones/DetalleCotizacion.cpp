@@ -670,6 +670,14 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
             avisar(Resultado::Rechazo(kNumeroNoValido, nombre));
             return false;
         }
+        // The editor keeps every digit typed: one decimal more than the column keeps is
+        // refused, never rounded into another figure.
+        if (d != d.rounded(decimales)) {
+            const QString titulo = columnas().at(index.column()).titulo;
+            avisar(Resultado::Rechazo(
+                mensajeDecimalesDeMas(titulo, CapacidadNumero{18, decimales}), nombre));
+            return false;
+        }
         // The typed figure, with the amount it gives, must fit the columns before the line
         // takes it.
         Registro prueba = registro(fila);

@@ -619,15 +619,23 @@ bool PreciosProveedores::setData(const QModelIndex &index, const QVariant &value
         avisar(Resultado::Rechazo(DetalleCotizacion::kNumeroNoValido, campo));
         return false;
     }
+    const bool descuento = col == colDescuento1 || col == colDescuento2 || col == colDescuento3;
+    const CapacidadNumero capacidad = descuento ? kNumPorcentaje : kNumImporteUnitario;
+    // The editor keeps every digit typed: one decimal more than the column keeps is refused,
+    // never rounded into another figure.
+    if (d != d.rounded(capacidad.escala)) {
+        const QString titulo = columnas().at(col).titulo;
+        avisar(Resultado::Rechazo(
+            mensajeDecimalesDeMas(QString(titulo).replace(u'~', u' '), capacidad), campo));
+        return false;
+    }
     Registro prueba = registro(index.row());
     prueba.insert(campo, d);
     if (const Resultado r = validarCifras(prueba); !r.ok) {
         avisar(r);
         return false;
     }
-    const bool descuento = col == colDescuento1 || col == colDescuento2 || col == colDescuento3;
-    return ponerValor(index.row(), campo,
-                      d.rounded(descuento ? kNumPorcentaje.escala : kNumImporteUnitario.escala));
+    return ponerValor(index.row(), campo, d.rounded(capacidad.escala));
 }
 
 QVariant PreciosProveedores::headerData(int section, Qt::Orientation orientation, int role) const

@@ -115,13 +115,12 @@ bool SurtidoRenglon::Excede(const Decimal &tecleadas, bool unidadCompra) const
 
 Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unidades)
 {
-    Decimal leidas;
-    if (!formats::parseNumber(texto.trimmed(), &leidas))
-        return Resultado::Rechazo(mensajeNumeroNoValido(campo));
-    if (!cabeEnColumna(leidas, kNumUnidades))
-        return Resultado::Rechazo(
-            mensajeExcedeColumna(campo.left(1).toLower() + campo.mid(1), kNumUnidades));
-    *unidades = leidas;
+    // Taken as typed: "1.2.3", a sign or a sixth decimal are refused, never read as another
+    // quantity.
+    const NumeroCapturado leidas = leerNumeroCapturado(texto, kNumUnidades, false, campo);
+    if (!leidas.valido)
+        return Resultado::Rechazo(leidas.mensaje);
+    *unidades = leidas.vacio ? Decimal(0) : leidas.valor;
     return Resultado::Bien();
 }
 

@@ -534,13 +534,15 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
     case colDescripcion:
         return cambiar(fila, kDescripcion, catalogos::textoONulo(recortarCaracteres(texto, 200)));
     case colCantidad: {
-        Decimal cantidad;
-        if (texto.trimmed().isEmpty())
-            cantidad = Decimal(0);
-        else if (!formats::parseNumber(texto, &cantidad)) {
-            dialogs().information(mensajeNumeroNoValido(QStringLiteral("La cantidad")));
+        // Taken as typed: "1.2.3", a sign or a sixth decimal are refused, never read as
+        // another quantity.
+        const NumeroCapturado tecleada =
+            leerNumeroCapturado(texto, kNumUnidades, false, QStringLiteral("La cantidad"));
+        if (!tecleada.valido) {
+            dialogs().information(tecleada.mensaje);
             return false;
         }
+        const Decimal cantidad = tecleada.vacio ? Decimal(0) : tecleada.valor;
         if (const ResultadoRegla r = ReglasRequisicion::CifrasRenglon(cantidad, std::nullopt); !r) {
             dialogs().information(r.mensaje);
             return false;

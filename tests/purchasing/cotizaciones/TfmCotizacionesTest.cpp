@@ -221,8 +221,10 @@ TEST_F(TfmCotizacionesTest, GuardarOfreceLaSerieActualDeUnaSerieRenombrada)
         6);
 }
 
-// What the window's editors let a user type: each number cell holds at most what its column
-// stores, whatever is typed; a figure within it reaches the line; the description box cuts
+// What the window's editors let a user type: each number cell keeps what is typed, up to one
+// character past the longest text its column takes; a figure its column does not take is
+// refused with a message and the line keeps what it held, one within it reaches the
+// line; the description box cuts
 // at its column's characters (an emoji at the limit whole), and the order date outside the
 // years documents live in is refused before anything is saved or prepared.
 TEST_F(TfmCotizacionesTest, LoQueAdmitenLosEditoresDeLaVentana)
@@ -238,14 +240,22 @@ TEST_F(TfmCotizacionesTest, LoQueAdmitenLosEditoresDeLaVentana)
         QString enElEditor;
         Decimal enLaLinea; // after Enter
     } casos[] = {
-        {"20-digit quantity", DetalleCotizacion::colCantidad, QString(20, u'9'), QString(13, u'9'),
+        {"20-digit quantity", DetalleCotizacion::colCantidad, QString(20, u'9'), QString(20, u'9'),
+         Decimal(1)}, // more than the column holds: refused, the line keeps 1
+        {"13-digit quantity", DetalleCotizacion::colCantidad, QString(13, u'9'), QString(13, u'9'),
          Decimal(1)}, // its amount does not fit: refused, the line keeps 1
-        {"quantity with 7 decimals", DetalleCotizacion::colCantidad, "12.3456789", "12.34567",
+        {"quantity with 7 decimals", DetalleCotizacion::colCantidad, "12.3456789", "12.3456789",
+         Decimal(1)},
+        {"quantity with 5 decimals", DetalleCotizacion::colCantidad, "12.34567", "12.34567",
          Decimal::parse("12.34567")},
-        {"25-digit price", DetalleCotizacion::colPrecio, QString(25, u'7'), QString(12, u'7'),
+        {"30-digit price", DetalleCotizacion::colPrecio, QString(30, u'7'),
+         QString(largoNumero(kNumImporteUnitario) + 1, u'7'), Decimal(10)},
+        {"12-digit price", DetalleCotizacion::colPrecio, QString(12, u'7'), QString(12, u'7'),
          Decimal::parse("777777777777")},
-        {"a sign and letters", DetalleCotizacion::colPrecio, "-1a5", "15", Decimal(15)},
-        {"discount of 4 digits", DetalleCotizacion::colDescuento, "1000", "100", Decimal(100)},
+        {"a sign and letters", DetalleCotizacion::colPrecio, "-1a5", "-1a5",
+         Decimal::parse("777777777777")},
+        {"discount of 4 digits", DetalleCotizacion::colDescuento, "1000", "1000", Decimal(0)},
+        {"discount of 100", DetalleCotizacion::colDescuento, "100", "100", Decimal(100)},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.que);
@@ -265,7 +275,7 @@ TEST_F(TfmCotizacionesTest, LoQueAdmitenLosEditoresDeLaVentana)
         EXPECT_EQ(lineas.valor(0, lineas.columnas().at(caso.columna).campo).asDecimal(),
                   caso.enLaLinea)
             << dialogos->texts().join(u'|').toStdString();
-        if (caso.columna == DetalleCotizacion::colCantidad && caso.enLaLinea == Decimal(1))
+        if (QString::fromLatin1(caso.que) == QLatin1String("13-digit quantity"))
             EXPECT_EQ(dialogos->texts(), QStringList{DetalleCotizacion::kImporteExcedido});
         // The closed editor goes away before the next cell opens its own.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

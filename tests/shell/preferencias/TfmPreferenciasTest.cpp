@@ -302,7 +302,9 @@ TEST_F(TfmPreferenciasTest, HourEditsOfTheReminders)
     QLineEdit *horas = form->recordatorios[0].horas;
     int posicion = 0;
     QString texto = "12a";
-    EXPECT_EQ(horas->validator()->validate(texto, posicion), QValidator::Invalid) << "digits only";
+    // Kept as typed, never cut to "12": saving refuses a text that is no whole number.
+    EXPECT_EQ(horas->validator()->validate(texto, posicion), QValidator::Acceptable)
+        << "kept as typed";
     texto = "1";
     EXPECT_EQ(form->EditRen1->validator()->validate(texto, posicion), QValidator::Acceptable);
     EXPECT_EQ(form->EditRen1->maxLength(), 1);

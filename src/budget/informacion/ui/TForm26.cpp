@@ -30,11 +30,19 @@ QString textoImporte(const Decimal &d)
     return formats::groupedNumber(d, 2);
 }
 
-// The amount of an edit numerosCapturados has accepted: an empty one counts as 0.
-Decimal importeCapturado(const QLineEdit *edit)
+// What an amount edit of a level is called in its refusals.
+QString campoImporte(bool inicial, int nivel)
 {
-    Decimal valor;
-    return formats::parseNumber(edit->text(), &valor) ? valor : Decimal(0);
+    return QStringLiteral("El importe \"%1\" de la autorización de Cot %2")
+        .arg(inicial ? QStringLiteral("De:") : QStringLiteral("Hasta:"))
+        .arg(nivel);
+}
+
+// The amount of an edit numerosCapturados has accepted: an empty one counts as 0.
+Decimal importeCapturado(QLineEdit *edit)
+{
+    const NumeroCapturado importe = numeroDeCampo({edit, QString()});
+    return importe.vacio ? Decimal(0) : importe.valor;
 }
 
 QTableWidget *rejillaSoloLectura(QWidget *padre, const QStringList &titulos)
@@ -64,21 +72,21 @@ TForm27::TForm27(Database &database, QWidget *parent)
         catalogos::botonBarra(barra, QStringLiteral("Salir"), QStringLiteral("Cancelar y salir"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(barra);
-    const auto grupo = [&](const QString &titulo, QLineEdit *&de, QLineEdit *&hasta) {
-        auto *g = new QGroupBox(titulo, this);
+    const auto grupo = [&](int nivel, QLineEdit *&de, QLineEdit *&hasta) {
+        auto *g = new QGroupBox(QStringLiteral("Autorización de Cot %1 ").arg(nivel), this);
         auto *f = new QFormLayout(g);
         de = new QLineEdit(g);
         hasta = new QLineEdit(g);
         for (QLineEdit *e : {de, hasta}) {
             e->setAlignment(Qt::AlignRight);
-            limitarNumero(e, kNumImporte);
+            limitarCampoNumero(e, campoImporte(e == de, nivel), kNumImporte);
         }
         f->addRow(QStringLiteral("De:"), de);
         f->addRow(QStringLiteral("Hasta:"), hasta);
         layout->addWidget(g);
     };
-    grupo(QStringLiteral("Autorización de Cot 1 "), eDeA1, eHastaA1);
-    grupo(QStringLiteral("Autorización de Cot 2 "), eDeA2, eHastaA2);
+    grupo(1, eDeA1, eHastaA1);
+    grupo(2, eDeA2, eHastaA2);
     connect(tbGuardar, &QToolButton::clicked, this, [this] { tbGuardarClick(); });
     connect(tbSalir, &QToolButton::clicked, this, [this] { tbSalirClick(); });
 }
@@ -103,12 +111,12 @@ void TForm27::FormShow()
 
 void TForm27::tbGuardarClick()
 {
-    // A text that is no number ("1,5") is refused, never read as another amount.
-    if (!numerosCapturados(
-            {{eDeA1, QStringLiteral("El importe \"De:\" de la autorización de Cot 1")},
-             {eHastaA1, QStringLiteral("El importe \"Hasta:\" de la autorización de Cot 1")},
-             {eDeA2, QStringLiteral("El importe \"De:\" de la autorización de Cot 2")},
-             {eHastaA2, QStringLiteral("El importe \"Hasta:\" de la autorización de Cot 2")}}))
+    // A text the amount column does not take as typed ("1,5", "1.2.3", a third decimal) is
+    // refused, never read as another amount.
+    if (!numerosCapturados({{eDeA1, campoImporte(true, 1)},
+                            {eHastaA1, campoImporte(false, 1)},
+                            {eDeA2, campoImporte(true, 2)},
+                            {eHastaA2, campoImporte(false, 2)}}))
         return;
     const RangoImportes a1{importeCapturado(eDeA1), importeCapturado(eHastaA1)};
     const RangoImportes a2{importeCapturado(eDeA2), importeCapturado(eHastaA2)};

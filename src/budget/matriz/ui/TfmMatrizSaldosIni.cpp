@@ -145,21 +145,17 @@ bool ModeloMatriz::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     FilaMatriz &f = m_filas.at(static_cast<size_t>(index.row()));
     const int mes = index.column() - kPrimerMes;
-    // Typed as every window takes a number: a comma only between groups of three digits.
-    Decimal tecleado;
-    const QString texto = value.toString().trimmed();
-    if (!texto.isEmpty() && !formats::parseNumber(texto, &tecleado)) {
-        QString campo = importeDelMes(index.column());
-        campo[0] = campo[0].toUpper();
-        dialogs().warning(mensajeNumeroNoValido(campo) + QStringLiteral("\rCuenta: ") + f.cuenta);
+    // The month's edit keeps what was typed; here it is taken as the very amount it reads, or
+    // refused naming the month and the row ("1.2.3", "1,5", a third decimal, 14 digits).
+    QString campo = importeDelMes(index.column());
+    campo[0] = campo[0].toUpper();
+    const NumeroCapturado tecleado =
+        leerNumeroCapturado(value.toString(), kNumImporte, true, campo);
+    if (!tecleado.valido) {
+        dialogs().warning(tecleado.mensaje + QStringLiteral("\rCuenta: ") + f.cuenta);
         return false;
     }
-    const Decimal importe = tecleado.rounded(2);
-    if (!cabeEnColumna(importe, kNumImporte)) {
-        dialogs().warning(mensajeExcedeColumna(importeDelMes(index.column()), kNumImporte) +
-                          QStringLiteral("\rCuenta: ") + f.cuenta);
-        return false;
-    }
+    const Decimal importe = (tecleado.vacio ? Decimal(0) : tecleado.valor).rounded(2);
     if (importe == f.meses[mes])
         return true;
     try {
@@ -306,8 +302,10 @@ bool TfmMatrizSaldosIni::GenerarPresupuestosIniciales()
 void TfmMatrizSaldosIni::Button1Click()
 {
     try {
-        // Leaving the cell hands what its editor holds to the row first.
-        dbgMatriz->setCurrentIndex(QModelIndex());
+        // Leaving the cell hands what its editor holds to the row first; a month it refuses
+        // stays in its cell, as typed, and nothing is committed.
+        if (!entregarEdicion(dbgMatriz))
+            return;
         m_tr.commit();
     } catch (const DbError &e) {
         avisarError(e);

@@ -20,18 +20,18 @@ namespace rq::presupuesto::movimientos {
 
 void limitarImporte(QLineEdit *edit)
 {
-    limitarNumero(edit, kNumImporte);
+    limitarCampoNumero(edit, kCampoImporte, kNumImporte);
     edit->setAlignment(Qt::AlignRight);
 }
 
 std::optional<Decimal> importeDe(QLineEdit *edit)
 {
-    const QString texto = edit->text().trimmed();
-    Decimal importe;
-    if (texto.isEmpty() || formats::parseNumber(texto, &importe))
-        return importe;
-    dialogs().warning(kImporteNoNumero);
+    const NumeroCapturado importe = numeroDeCampo({edit, kCampoImporte});
+    if (importe.valido)
+        return importe.vacio ? Decimal(0) : importe.valor;
+    dialogs().warning(importe.mensaje);
     edit->setFocus();
+    edit->selectAll();
     return std::nullopt;
 }
 

@@ -12,12 +12,67 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace rq::presupuesto::periodos {
+
+namespace {
+
+constexpr int kAnioMinimo = 0;
+constexpr int kAnioMaximo = 3000;
+
+} // namespace
+
+EdicionAnio::EdicionAnio(QWidget *parent)
+    : QAbstractSpinBox(parent)
+{}
+
+void EdicionAnio::setValue(int anio)
+{
+    lineEdit()->setText(QString::number(anio));
+}
+
+std::optional<int> EdicionAnio::anio() const
+{
+    bool entero = false;
+    const int valor = text().trimmed().toInt(&entero);
+    return entero ? std::optional<int>(valor) : std::nullopt;
+}
+
+void EdicionAnio::stepBy(int pasos)
+{
+    const std::optional<int> actual = anio();
+    if (!actual)
+        return;
+    setValue(std::clamp(*actual + pasos, kAnioMinimo, kAnioMaximo));
+    selectAll();
+}
+
+QValidator::State EdicionAnio::validate(QString &input, int &) const
+{
+    // Typing stops one character past the longest year ("+3000"), where the text can no
+    // longer be one; anything shorter stays as typed.
+    return input.trimmed().size() > 6 ? QValidator::Invalid : QValidator::Acceptable;
+}
+
+QAbstractSpinBox::StepEnabled EdicionAnio::stepEnabled() const
+{
+    const std::optional<int> actual = anio();
+    StepEnabled pasos = StepNone;
+    if (actual && *actual < kAnioMaximo)
+        pasos |= StepUpEnabled;
+    if (actual && *actual > kAnioMinimo)
+        pasos |= StepDownEnabled;
+    return pasos;
+}
 
 TfmAcumuladosXmes::TfmAcumuladosXmes(Modulo &modulo, QWidget *parent)
     : VentanaModulo(parent)
@@ -29,8 +84,8 @@ TfmAcumuladosXmes::TfmAcumuladosXmes(Modulo &modulo, QWidget *parent)
     layout->addWidget(new QLabel(
         QStringLiteral("Esta opción calcula el acumulado de los importes de las cuentas por mes.")));
     auto *campos = new QFormLayout;
-    eAnio = new QSpinBox;
-    eAnio->setRange(0, 3000);
+    eAnio = new EdicionAnio;
+    eAnio->installEventFilter(this);
     campos->addRow(QStringLiteral("Año:"), eAnio);
     cbMes = new QComboBox;
     for (int m = 0; m < kNombresMes.size(); ++m)
@@ -59,12 +114,14 @@ void TfmAcumuladosXmes::FormShow()
 
 void TfmAcumuladosXmes::btnAceptarClick()
 {
-    bool esNumero = false;
-    const int anio = eAnio->cleanText().trimmed().toInt(&esNumero);
-    if (!esNumero) {
+    const std::optional<int> leido = eAnio->anio();
+    if (!leido) {
         dialogs().warning(kAnioIncorrecto);
+        eAnio->setFocus();
+        eAnio->selectAll();
         return;
     }
+    const int anio = *leido;
     const int mes = cbMes->currentData().toInt();
     if (!dialogs().question(PreguntaAcumulados(mes, anio)))
         return;
@@ -84,6 +141,25 @@ void TfmAcumuladosXmes::btnAceptarClick()
     else
         dialogs().information(kCalculoCorrecto);
     accept();
+}
+
+bool TfmAcumuladosXmes::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Leaving the year for the month with a text that is no year is refused as "Aceptar"
+    // refuses it, the text kept; a button (or another window) taking the focus is not leaving.
+    if (objeto == eAnio && evento->type() == QEvent::FocusOut && isVisible() && !eAnio->anio()) {
+        const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
+        QWidget *nuevo = QApplication::focusWidget();
+        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && nuevo &&
+            nuevo->window() == this && !qobject_cast<QAbstractButton *>(nuevo)) {
+            dialogs().warning(kAnioIncorrecto);
+            QTimer::singleShot(0, eAnio, [this] {
+                eAnio->setFocus(Qt::OtherFocusReason);
+                eAnio->selectAll();
+            });
+        }
+    }
+    return VentanaModulo::eventFilter(objeto, evento);
 }
 
 } // namespace rq::presupuesto::periodos

@@ -2,15 +2,34 @@
 
 #include "common/ui/VentanaModulo.h"
 
+#include <QAbstractSpinBox>
+
+#include <optional>
+
 class QComboBox;
 class QPushButton;
-class QSpinBox;
 
 namespace rq {
 class Modulo;
 }
 
 namespace rq::presupuesto::periodos {
+
+// The year with its up-down arrows. What is typed stays as typed (a spin box of numbers would
+// drop a "." and turn "20.25" into 2025); the arrows step a year from 0 to 3000.
+class EdicionAnio : public QAbstractSpinBox
+{
+public:
+    explicit EdicionAnio(QWidget *parent = nullptr);
+    void setValue(int anio);
+    // The trimmed text as a whole number; nullopt when it is none ("20.25", "2,025", "").
+    std::optional<int> anio() const;
+    void stepBy(int pasos) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+};
 
 // "Cálculo de acumulados por mes": the monthly snapshot of every budget account for a month
 // and year, replacing the month's earlier one.
@@ -23,10 +42,13 @@ public:
     void FormShow() override;
     void btnAceptarClick();
 
-    QSpinBox *eAnio;
+    EdicionAnio *eAnio;
     QComboBox *cbMes;
     QPushButton *btnAceptar;
     QPushButton *btnCancelar;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     Modulo &m_modulo;

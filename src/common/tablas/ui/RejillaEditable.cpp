@@ -60,21 +60,18 @@ void RejillaEditable::irAFila(int fila)
     setCurrentIndex(m_tabla->index(fila, columna));
 }
 
-void RejillaEditable::terminarEdicion()
+bool RejillaEditable::terminarEdicion()
 {
-    if (state() != QAbstractItemView::EditingState)
-        return;
-    if (QWidget *editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    return entregarEdicion(this);
 }
 
 bool RejillaEditable::postPendiente()
 {
     if (!m_tabla)
         return true;
-    terminarEdicion();
+    // A cell that refused what was typed keeps it, and its row is not posted without it.
+    if (!terminarEdicion())
+        return false;
     if (m_posteando)
         return false;
     m_posteando = true;
@@ -140,14 +137,15 @@ void RejillaEditable::focusOutEvent(QFocusEvent *event)
     if (nuevo && isAncestorOf(nuevo))
         return;
     if (m_postAlSalir && m_tabla && m_tabla->pendiente() >= 0 &&
-        state() != QAbstractItemView::EditingState)
+        state() != QAbstractItemView::EditingState && !celdaRechazada(this))
         postPendiente();
 }
 
 void RejillaEditable::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (!m_tabla || m_posteando)
+    // A cell that refused what was typed opens again: its row waits for it.
+    if (!m_tabla || m_posteando || celdaRechazada(this))
         return;
     const int pendiente = m_tabla->pendiente();
     if (pendiente >= 0 && current.isValid() && current.row() != pendiente)
@@ -202,6 +200,11 @@ void DelegadoTabla::setEditorData(QWidget *editor, const QModelIndex &index) con
 void DelegadoTabla::setModelData(QWidget *editor, QAbstractItemModel *model,
                                  const QModelIndex &index) const
 {
+    if (auto *linea = qobject_cast<QLineEdit *>(editor);
+        linea && qobject_cast<const ValidadorNumero *>(linea->validator())) {
+        entregarNumero(linea, model, index);
+        return;
+    }
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         if (combo->currentIndex() >= 0)
             model->setData(index, combo->currentData(), Qt::EditRole);

@@ -26,8 +26,9 @@ public:
     int filaActual() const;
     void irAFila(int fila);
 
-    // Hands what an open cell editor holds over to the row, and closes the editor.
-    void terminarEdicion();
+    // Hands what an open cell editor holds over to the row, and closes the editor. False when
+    // the cell refused it: the editor stays open with it (entregarEdicion).
+    bool terminarEdicion();
     // Posts the pending row, first handing over what an open editor holds.
     bool postPendiente();
     // The grid's keyboard commands, public so that tests drive them.

@@ -100,7 +100,8 @@ QWidget *TfmArticulo::crearGeneral()
     limitarCaracteres(EditUnidadCompra, 20); // ARTICULOS.UNIDAD_COMPRA
     EditContenido = new QLineEdit(pagina);
     EditContenido->setAlignment(Qt::AlignRight);
-    limitarNumero(EditContenido, kNumUnidades); // ARTICULOS.CONTENIDO_UNIDAD_COMPRA
+    // ARTICULOS.CONTENIDO_UNIDAD_COMPRA
+    limitarCampoNumero(EditContenido, QStringLiteral("El contenido"), kNumUnidades);
     lblUnidadVenta = new QLabel(pagina);
     cbAlmacenable = new QCheckBox(QStringLiteral("Almacenable"), pagina);
     cbJuego = new QCheckBox(QStringLiteral("Juego (Kit)"), pagina);
@@ -111,7 +112,8 @@ QWidget *TfmArticulo::crearGeneral()
     cbTipoImportacion->addItem(QStringLiteral("Algunas veces importado"), QStringLiteral("N"));
     EditArancel = new QLineEdit(pagina);
     EditArancel->setAlignment(Qt::AlignRight);
-    limitarNumero(EditArancel, kNumPorcentaje); // ARTICULOS.PCTJE_ARANCEL
+    // ARTICULOS.PCTJE_ARANCEL
+    limitarCampoNumero(EditArancel, QStringLiteral("El arancel"), kNumPorcentaje);
     cbEstatus = new QComboBox(pagina);
     cbEstatus->addItem(QStringLiteral("Activo"), QStringLiteral("A"));
     cbEstatus->setEnabled(false);
@@ -124,7 +126,8 @@ QWidget *TfmArticulo::crearGeneral()
         seguimiento->addWidget(rb);
     EditDiasGarantia = new QLineEdit(pagina);
     // ARTICULOS.DIAS_GARANTIA, an INTEGER: nine digits always fit.
-    limitarNumero(EditDiasGarantia, CapacidadNumero{9, 0});
+    limitarCampoNumero(EditDiasGarantia, QStringLiteral("Los días de garantía"),
+                       CapacidadNumero{9, 0});
     EditDiasGarantia->setAlignment(Qt::AlignRight);
 
     dbgClaves = new catalogos::RejillaEditable(pagina);

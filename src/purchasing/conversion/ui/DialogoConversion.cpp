@@ -155,7 +155,9 @@ void DialogoConversion::FormClose()
 
 void DialogoConversion::tbGuardarClick()
 {
-    dbgArticulos->terminarEdicion();
+    // Units the cell refused stay in it, as typed: nothing is saved without them.
+    if (!dbgArticulos->terminarEdicion())
+        return;
     ProveedorId = proveedorActual();
     m_lista.publicar();
     Aceptado = false;

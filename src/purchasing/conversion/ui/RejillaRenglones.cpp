@@ -30,18 +30,9 @@ void RejillaRenglones::setLista(ListaRenglones *lista)
                 [this] { resizeColumnsToContents(); });
 }
 
-void RejillaRenglones::terminarEdicion()
+bool RejillaRenglones::terminarEdicion()
 {
-    if (state() != QAbstractItemView::EditingState)
-        return;
-    QWidget *editor = indexWidget(currentIndex());
-    if (!editor) {
-        editor = QApplication::focusWidget();
-        if (!editor || !isAncestorOf(editor))
-            return;
-    }
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return entregarEdicion(this);
 }
 
 void RejillaRenglones::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -73,8 +64,16 @@ QWidget *DelegadoRenglones::createEditor(QWidget *parent, const QStyleOptionView
 void DelegadoRenglones::setModelData(QWidget *editor, QAbstractItemModel *model,
                                      const QModelIndex &index) const
 {
-    QStyledItemDelegate::setModelData(editor, model, index);
     ListaRenglones *lista = m_rejilla->lista();
+    auto *linea = qobject_cast<QLineEdit *>(editor);
+    if (lista && linea && index.column() == lista->columna(ListaRenglones::Campo::ACotizar)) {
+        // Taken as typed, or refused with its reason and kept in the cell: never read as
+        // another quantity, nor dropped without a word.
+        if (!entregarNumero(linea, model, index, QStringLiteral("Las unidades a cotizar")))
+            return;
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
     if (lista && index.column() == lista->columna(ListaRenglones::Campo::ACotizar) &&
         m_rejilla->alSalirUnidades)
         m_rejilla->alSalirUnidades(index.row());

@@ -20,8 +20,9 @@ public:
 
     void setLista(ListaRenglones *lista);
     ListaRenglones *lista() const { return m_lista; }
-    // Hands what an open editor holds over to its row and closes the editor.
-    void terminarEdicion();
+    // Hands what an open editor holds over to its row and closes the editor; false when the
+    // cell refused it (the editor stays with it, entregarEdicion).
+    bool terminarEdicion();
 
     std::function<void(int fila)> alSalirUnidades;
 

@@ -170,7 +170,8 @@ TfmDoctoInventarios::TfmDoctoInventarios(Transaction &tr, Modulo &modulo, Origen
          QStringLiteral("Unidades\nsurtidas"), QStringLiteral("Unidades\npor surtir"),
          QStringLiteral("Unidades\na surtir"), QStringLiteral("Ordenar")});
     m_grid->horizontalHeader()->setSectionResizeMode(colNombre, QHeaderView::Stretch);
-    limitarColumnaNumero(m_grid, colASurtir, kNumUnidades);
+    limitarColumnaNumero(m_grid, colASurtir, kNumUnidades, false,
+                         QStringLiteral("La cantidad a surtir"));
     a->addWidget(m_grid);
     a->addWidget(new QLabel(
         QStringLiteral(" *  F6 Información de presupuesto de unidades por artículo."), articulos));

@@ -49,7 +49,8 @@ TfmRelCotOCm::TfmRelCotOCm(Transaction &tr, Modulo &modulo, QWidget *parent)
     auto *grupo = new QGroupBox(QStringLiteral("Artículos por ordenar del proveedor"), this);
     auto *g = new QVBoxLayout(grupo);
     m_dbgArticulos = new QTableWidget(0, kColumnas, grupo);
-    limitarColumnaNumero(m_dbgArticulos, colAOrdenar, kNumUnidades);
+    limitarColumnaNumero(m_dbgArticulos, colAOrdenar, kNumUnidades, false,
+                         QStringLiteral("Las unidades a ordenar"));
     m_dbgArticulos->setHorizontalHeaderLabels(
         {QStringLiteral("Clave"), QStringLiteral("Descripción"), QStringLiteral("U. med."),
          QStringLiteral("Unidades\npor ordenar"), QStringLiteral("Unidades\nordenadas"),
@@ -132,10 +133,13 @@ void TfmRelCotOCm::celdaCambiada(int fila, int columna)
     }
     if (columna != colAOrdenar)
         return;
-    Decimal unidades;
-    Resultado r = Resultado::Rechazo(QString());
-    if (Decimal::tryParse(m_dbgArticulos->item(fila, columna)->text().trimmed(), &unidades))
-        r = m_relacion.PonerAOrdenar(fila, unidades);
+    // Taken as typed, or refused with its reason: never read as another quantity.
+    const NumeroCapturado unidades =
+        leerNumeroCapturado(m_dbgArticulos->item(fila, columna)->text(), kNumUnidades, false,
+                            QStringLiteral("Las unidades a ordenar"));
+    Resultado r = Resultado::Rechazo(unidades.mensaje);
+    if (unidades.valido && !unidades.vacio)
+        r = m_relacion.PonerAOrdenar(fila, unidades.valor);
     if (!r.ok && !r.mensaje.isEmpty())
         dialogs().information(r.mensaje);
     // The row shows what it holds: the typed value, or the old one when refused.

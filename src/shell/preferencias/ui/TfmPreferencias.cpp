@@ -967,8 +967,17 @@ bool TfmPreferencias::publicarSerie()
     s.tipoDocto = tipo->data(kTipo).toString();
     s.serie = dbgSeries->item(fila, kColSerie)->text();
     const QString consecutivo = dbgSeries->item(fila, kColConsecutivo)->text().trimmed();
-    if (!consecutivo.isEmpty())
-        s.consecutivo = consecutivo.toInt();
+    // The cell keeps what was typed: a text that is no whole number is refused, never read
+    // as another consecutive.
+    const NumeroCapturado leido = leerNumeroCapturado(consecutivo, CapacidadNumero{9, 0}, false,
+                                                      QStringLiteral("El consecutivo"));
+    if (!leido.valido) {
+        dialogs().warning(leido.mensaje);
+        dbgSeries->setCurrentCell(fila, kColConsecutivo);
+        return false;
+    }
+    if (!leido.vacio)
+        s.consecutivo = static_cast<int>(leido.valor.toInt64());
     if (const auto leida = m_seriesLeidas.find(s.folioId); leida != m_seriesLeidas.end())
         s.leida = leida->second;
     if (s.folioId == -1 && s.tipoDocto.isEmpty() && s.serie.trimmed().isEmpty() &&
@@ -1032,6 +1041,14 @@ bool TfmPreferencias::eventFilter(QObject *watched, QEvent *event)
 
 void TfmPreferencias::tbGuardarClick()
 {
+    // The digit edits keep what was typed: a text that is no whole number is refused, never
+    // saved as a preference.
+    if (!numerosCapturados(
+            {{EditRen1, QStringLiteral("El número de renglones de la requisición")},
+             {EditMinCierre, QStringLiteral("Los minutos del cierre automático")},
+             {recordatorios[0].horas, QStringLiteral("Las horas de la notificación del nivel 1")},
+             {recordatorios[1].horas, QStringLiteral("Las horas de la notificación del nivel 2")}}))
+        return;
     if (!publicarSerie())
         return;
     const FormularioPreferencias f = leerFormulario();
