@@ -136,6 +136,11 @@ bool AutorizacionCotizacion::ExigirGuardado()
     return false;
 }
 
+bool AutorizacionCotizacion::FaltaNivelAnterior(int nivel, bool nivel1Puesto)
+{
+    return nivel == 2 && !nivel1Puesto && preferencia(QStringLiteral("A3")) != kNo;
+}
+
 bool AutorizacionCotizacion::AutorizacionBloqueada(bool activo, int nivel)
 {
     if (activo && DoctosRqDet(tr()).ContarConPresupuesto(m_documento.DoctoRqId) > 0)
@@ -183,6 +188,9 @@ bool AutorizacionCotizacion::PresionarNivel(int nivel)
             avisar(Resultado::Rechazo(kNoDesautorizar));
             return false;
         }
+        // Its box is disabled: the click is none, with nothing to say.
+        if (!activo && FaltaNivelAnterior(nivel, nivelPuesto(1)))
+            return false;
     } catch (const DbError &e) {
         avisar(Resultado::Falla(mensajeServidor(e)));
         return false;
@@ -323,6 +331,10 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
         return;
     const bool activo = nivelPuesto(nivel);
     try {
+        // Before any range notice, budget window or request by mail: a grant out of order is
+        // none (the window's box is disabled), whoever calls.
+        if (!activo && FaltaNivelAnterior(nivel, nivelPuesto(1)))
+            return;
         if (!d.modulo().HabPresupuestos && preferencia(QStringLiteral("ActPreUsu")) == kSi) {
             const std::optional<Decimal> t = TotalDocumento();
             if (!t)
@@ -378,8 +390,9 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
     };
     try {
         Savepoint sp(tr(), QStringLiteral("NIVEL_COT"));
-        // The header as stored now, held until the commit: status, the level and the lock
-        // are checked on it, not on what this window loaded.
+        // The header as stored now, held until the commit: status, both levels (so level 1
+        // taken away meanwhile refuses level 2) and the lock are checked on it, not on what
+        // this window loaded.
         const std::optional<Campos> fresca = DoctosRq(tr()).Bloquear(d.DoctoRqId);
         if (!fresca || fresca->value(QStringLiteral("ESTATUS")).asString() != documento::kNormal ||
             (fresca->value(columnaNivel(nivel)).asString() == kSi) != activo ||

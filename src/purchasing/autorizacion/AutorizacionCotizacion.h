@@ -81,6 +81,10 @@ public:
 
     bool ExigirGuardado();
     bool AutorizacionBloqueada(bool activo, int nivel);
+    // Level 2 is granted only on top of level 1 while level 1 is in use (A3 not "N"); a grant
+    // out of that order changes nothing and says nothing, as its disabled box would. Throws
+    // DbError.
+    bool FaltaNivelAnterior(int nivel, bool nivel1Puesto);
     std::optional<presupuesto::RangoImportes> RangoImportesUsuario(int nivel);
     // The request's total and the total of its authorised lines; nullopt (after the error
     // message) when it could not be computed: a failed total never passes as 0.

@@ -876,6 +876,9 @@ TEST_F(CotizacionTest, ImportesConMasDeDosDecimalesRenglonPorRenglonYPorDocument
     // 100.00005 less 33.333333 % = 66.6667003333335 -> 66.67.
     const Linea l5{kHojas, "3", "33.33335", "33.333333", "66.67", "10.67", "6.67"};
     const Linea l6{kHojas, "1", "10.005", "0", "10.01", "1.60", "1.00"};
+    // Its tax is taken on its net as stored: 16 % of 10.03 is 1.6048 -> 1.60 (of 10.034 it
+    // would be 1.60544 -> 1.61).
+    const Linea l7{kHojas, "1", "10.034", "0", "10.03", "1.60", "1.00"};
     struct Documento
     {
         const char *nombre;
@@ -891,14 +894,14 @@ TEST_F(CotizacionTest, ImportesConMasDeDosDecimalesRenglonPorRenglonYPorDocument
          "Servicios Cot",
          true,
          true,
-         {l1, l2, l3, l4, l5, l6},
-         {"397.07", "64.58", "332.49", "53.20", "33.25", "352.44"}},
+         {l1, l2, l3, l4, l5, l6, l7},
+         {"407.10", "64.58", "342.52", "54.80", "34.25", "363.07"}},
         {"no discount on any line",
          "Servicios Cot",
          true,
          true,
-         {l1, l2, l4, l6},
-         {"47.07", "0.00", "47.07", "7.53", "4.70", "49.90"}},
+         {l1, l2, l4, l6, l7},
+         {"57.10", "0.00", "57.10", "9.13", "5.70", "60.53"}},
         {"charges, withholds nothing",
          "Papelería Cot",
          true,
@@ -992,6 +995,65 @@ TEST_F(CotizacionTest, ImportesConMasDeDosDecimalesRenglonPorRenglonYPorDocument
         EXPECT_EQ(lineas.TotalDocumento().toString(2), total);
         c.Salir();
     }
+}
+
+// The totals procedure over lines as they are stored: each line's gross is quantity x price
+// rounded to the cent, and its discount is that gross less its net, whether a percentage took
+// it off or the net was stored lower without one. Each line alone, then all in one document.
+TEST_F(CotizacionTest, ElProcedimientoDeTotalesDescuentaLoQueElNetoNoAlcanza)
+{
+    const struct
+    {
+        const char *cantidad, *precio;
+        const char *descuento; // PCTJE_DSCTO: 0 is none
+        const char *neto;
+        const char *subtotal, *descuentoTotal;
+    } lineas[] = {
+        {"2", "50", "0", "90", "100.00", "10.00"},
+        {"2.5", "99.99999", "12.5", "218.75", "250.00", "31.25"},
+        {"7.125", "0.00125", "0", "0.01", "0.01", "0.00"},
+        {"1", "0.005", "0", "0.01", "0.01", "0.00"},
+        {"1", "10.005", "0", "10.01", "10.01", "0.00"},
+        {"3", "12.34567", "0", "37.04", "37.04", "0.00"},
+    };
+    const auto documento = [this](int id) {
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO) "
+                            "VALUES (%1, 'TOT%1', CURRENT_DATE, 'C')")
+                 .arg(id));
+    };
+    const auto linea = [this](int id, const auto &l) {
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
+                            "POSICION, ARTICULO_ID, CANTIDAD, PRECIO_UNITARIO, PCTJE_DSCTO, "
+                            "PRECIO_TOTAL_NETO) VALUES (GEN_ID(ID_DOCTOS, 1), %1, 1, %2, %3, %4, "
+                            "%5, %6)")
+                 .arg(id)
+                 .arg(kHojas)
+                 .arg(QLatin1String(l.cantidad), QLatin1String(l.precio),
+                      QLatin1String(l.descuento), QLatin1String(l.neto)));
+    };
+    const auto totales = [this](int id) {
+        Transaction tr(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+        Query t(tr, QStringLiteral("SELECT SUBTOTAL, DESCUENTO, IMPORTE_NETO FROM "
+                                   "QZRQ_CALC_TOTALES(:DOCTO_RQ_ID)"));
+        t.bind("DOCTO_RQ_ID", id).execute();
+        QStringList cifras;
+        for (int c = 0; c < 3; ++c)
+            cifras << t.field(c).asDecimal().toString(2);
+        return cifras.join(u' ').toStdString();
+    };
+    constexpr int kTodas = 98000;
+    documento(kTodas);
+    int id = kTodas;
+    for (const auto &l : lineas) {
+        SCOPED_TRACE(testing::Message() << l.cantidad << " x " << l.precio << " less "
+                                        << l.descuento << " % net " << l.neto);
+        documento(++id);
+        linea(id, l);
+        linea(kTodas, l);
+        EXPECT_EQ(totales(id), std::string(l.subtotal) + ' ' + l.descuentoTotal + ' ' +
+                                   Decimal::parse(QLatin1String(l.neto)).toString(2).toStdString());
+    }
+    EXPECT_EQ(totales(kTodas), "397.07 41.25 355.82");
 }
 
 // The header's description is cut by characters: an emoji at the limit is stored whole.

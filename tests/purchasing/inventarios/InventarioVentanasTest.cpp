@@ -269,9 +269,10 @@ TEST_F(InventarioVentanasTest, AMarkThatFailsIsToldAndLeavesTheLinesAsTheyWere)
     w.close();
 }
 
-// Both windows list the host documents generated from them by folio, date (dd/mmm/yyyy),
-// document and cancelled state; a link whose host document no longer exists shows nothing
-// else. "Cancelar" and "Imprimir" without a row say what to choose.
+// Both windows list the host documents generated from them by document, folio, date
+// (dd/mmm/yyyy) and cancelled state; a link whose host document no longer exists shows nothing
+// else. "Cancelar" and "Imprimir" act on the chosen row's document, and without a row say what
+// to choose.
 TEST_F(InventarioVentanasTest, BothWindowsListTheirRelatedDocumentsAlike)
 {
     for (const char *sql : {
@@ -322,20 +323,43 @@ TEST_F(InventarioVentanasTest, BothWindowsListTheirRelatedDocumentsAlike)
         return r;
     };
     const QStringList comunes{
-        QStringLiteral("Folio|Fecha|Documento|Cancelado"),
-        QStringLiteral("IN0000001|05/mar/2024|Salida por consumo|SI"),
-        QStringLiteral("IN0000002|31/dic/2024|Traspaso entre almacenes|NO"),
+        QStringLiteral("Documento|Folio|Fecha|Cancelado"),
+        QStringLiteral("Salida por consumo|IN0000001|05/mar/2024|SI"),
+        QStringLiteral("Traspaso entre almacenes|IN0000002|31/dic/2024|NO"),
     };
+    // "Imprimir" and then "Cancelar" (answered No) on the second row, the transfer IN0000002:
+    // the print window's folio and concept, and the question.
+    const auto sobreLaSegunda = [this](QTableWidget *lista, const std::function<void()> &imprimir,
+                                       const std::function<void()> &cancelar) {
+        lista->setCurrentCell(1, 0);
+        QStringList hecho;
+        alAbrir<TfmImpresionDocIN>([&hecho](TfmImpresionDocIN &p) {
+            hecho << p.eFolio()->text() << p.dbConcepto()->currentText();
+            p.close();
+        });
+        imprimir();
+        dialogos->clear();
+        dialogos->answerNo();
+        cancelar();
+        return hecho + dialogos->texts();
+    };
+    const QStringList segunda{
+        QStringLiteral("IN0000002"), QStringLiteral("Traspaso entre almacenes"),
+        QStringLiteral("¿Está seguro de cancelar el documento Traspaso entre almacenes con folio "
+                       "IN0000002?")};
 
     TfmRequisiciones &r = requisiciones->ventana();
     r.documento().DoctoRqId = kReq;
     r.FormShow();
-    EXPECT_EQ(filas(r.dbgDocumentos()),
-              (comunes + QStringList{
-                             QStringLiteral("IN0000003|07/ene/2024|Salida por consumo|NORMAL"),
-                             QStringLiteral("|||"),
-                             QStringLiteral("OC0000001|08/ago/2024|Orden de compra|SI"),
-                             QStringLiteral("|||")}));
+    EXPECT_EQ(
+        filas(r.dbgDocumentos()),
+        (comunes + QStringList{QStringLiteral("Salida por consumo|IN0000003|07/ene/2024|NORMAL"),
+                               QStringLiteral("|||"),
+                               QStringLiteral("Orden de compra|OC0000001|08/ago/2024|SI"),
+                               QStringLiteral("|||")}));
+    EXPECT_EQ(sobreLaSegunda(
+                  r.dbgDocumentos(), [&r] { r.Button2Click(); }, [&r] { r.Button1Click(); }),
+              segunda);
     r.dbgDocumentos()->setCurrentCell(-1, -1);
     dialogos->clear();
     r.Button1Click();
@@ -356,11 +380,13 @@ TEST_F(InventarioVentanasTest, BothWindowsListTheirRelatedDocumentsAlike)
     c.documento().DoctoRqId = kCot;
     c.FormShow();
     EXPECT_EQ(filas(c.dbgOrdenesRelCot()),
-              (comunes + QStringList{
-                             QStringLiteral("IN0000003|07/ene/2024|Salida por consumo|NO"),
-                             QStringLiteral("|||"),
-                             QStringLiteral("OC0000001|08/ago/2024|Orden de compra|SI"),
-                             QStringLiteral("|||")}));
+              (comunes + QStringList{QStringLiteral("Salida por consumo|IN0000003|07/ene/2024|NO"),
+                                     QStringLiteral("|||"),
+                                     QStringLiteral("Orden de compra|OC0000001|08/ago/2024|SI"),
+                                     QStringLiteral("|||")}));
+    EXPECT_EQ(sobreLaSegunda(
+                  c.dbgOrdenesRelCot(), [&c] { c.Button2Click(); }, [&c] { c.Button3Click(); }),
+              segunda);
     QStringList botones;
     for (const char *nombre : {"bnGenerarMovInv", "Button2", "Button3"})
         botones << c.findChild<QPushButton *>(QString::fromLatin1(nombre))->text();

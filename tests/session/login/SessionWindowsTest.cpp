@@ -139,6 +139,9 @@ TEST_F(WindowsTest, NewConnectionFromTheEditor)
         EXPECT_EQ(ed.focusWidget(), ed.EditCarpetaDatos);
         QTest::keyClick(ed.EditCarpetaDatos, Qt::Key_Return);
         EXPECT_EQ(ed.focusWidget(), ed.btnAceptar);
+        // Enter sent to the disabled server field moves nothing.
+        QTest::keyClick(ed.EditServidor, Qt::Key_Return);
+        EXPECT_EQ(ed.focusWidget(), ed.btnAceptar);
         EXPECT_FALSE(QFile::exists(program.settingsFile())) << "Enter must not save";
 
         ed.EditNombre->setText("Demo");

@@ -379,6 +379,31 @@ TEST_F(TfmPreferenciasTest, SeriesGridPostsEachRowWithItsChecks)
               7);
 }
 
+// With the departments' series in use the series grid is disabled: Insert and Ctrl+Delete sent
+// to it neither add nor take away a series, as they do while it is enabled.
+TEST_F(TfmPreferenciasTest, TheDisabledSeriesGridTakesNoKeys)
+{
+    exec(
+        "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'REQ', 10, 'R')");
+    form->show();
+    QTableWidget *g = form->dbgSeries;
+    ASSERT_TRUE(g->isEnabled());
+    ASSERT_EQ(g->rowCount(), 1);
+    QTest::keyClick(g, Qt::Key_Insert);
+    EXPECT_EQ(g->rowCount(), 2);
+    EXPECT_TRUE(form->publicarSerie()); // the untouched new row goes
+
+    form->cbActivSerieDepto->click();
+    ASSERT_FALSE(g->isEnabled());
+    g->setCurrentCell(0, 1);
+    QTest::keyClick(g, Qt::Key_Insert);
+    EXPECT_EQ(g->rowCount(), 1);
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(g->item(0, 1)->text(), "REQ");
+    EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->lastText().toStdString();
+}
+
 // A requisition taken on another workstation while the grid is open moves the consecutive on:
 // renaming the series keeps the number that workstation left, and the grid shows it.
 TEST_F(TfmPreferenciasTest, RenamingASeriesKeepsTheConsecutiveAnotherWorkstationMoved)

@@ -434,8 +434,9 @@ TEST_F(ConvertedCompanyTest, AnUpgradedCompanyComputesWithTheCurrentProcedures)
         "INTO :SUBTOTAL, :DESCUENTO, :IMPORTE_NETO, :IMPUESTOS, :TOTAL, :RETENCIONES; "
         "SUSPEND; END");
 
-    // A request of five lines (quantity, five-decimal price, discount, net as the lines store
-    // it): four without discount, the last with 12.5 % off 2.5 x 99.99999. A document whose one
+    // A request of six lines (quantity, five-decimal price, discount, net as the lines store
+    // it): four without discount, one with 12.5 % off 2.5 x 99.99999 and one stored at 90 net
+    // for its 2 x 50 without a percentage. A document whose one
     // line of 10 units has 4 supplied, in a company without the supply preference row.
     const QString documento =
         QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO) "
@@ -450,6 +451,7 @@ TEST_F(ConvertedCompanyTest, AnUpgradedCompanyComputesWithTheCurrentProcedures)
               linea.arg(3).arg(97001).arg("1", "0.005", "0", "0.01", "0"),
               linea.arg(4).arg(97001).arg("1", "10.005", "0", "10.01", "0"),
               linea.arg(5).arg(97001).arg("2.5", "99.99999", "12.5", "218.75", "0"),
+              linea.arg(7).arg(97001).arg("2", "50", "0", "90", "0"),
               documento.arg(97002).arg(QStringLiteral("COT097002")),
               linea.arg(6).arg(97002).arg("10", "1", "0", "10", "4"),
               QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'OC2'")});
@@ -463,9 +465,10 @@ TEST_F(ConvertedCompanyTest, AnUpgradedCompanyComputesWithTheCurrentProcedures)
         const char *despues; // what the current one answers
     };
     const Caso casos[] = {
-        {"totals: each line's gross in cents, no discount where none was given", totalesAnterior,
+        {"totals: each line's gross in cents, its discount what its net falls short of it",
+         totalesAnterior,
          QStringLiteral("SELECT SUBTOTAL, DESCUENTO, IMPORTE_NETO FROM QZRQ_CALC_TOTALES(97001)"),
-         "297.06 31.24 265.82", "297.07 31.25 265.82"},
+         "397.06 41.24 355.82", "397.07 41.25 355.82"},
         {"requisition listing: the supplied units are kept, the rest offered",
          leeSinFilaComoNo("QZRQ_ARTS_XSURT_REQ"),
          QStringLiteral("SELECT CANTIDAD_SURT, CANTIDAD_X_COT FROM QZRQ_ARTS_XSURT_REQ(97002)"),

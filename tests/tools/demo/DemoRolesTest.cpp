@@ -11,13 +11,16 @@
 #include "budget/movimientos/ReglasMovimientos.h"
 #include "budget/periodos/PeriodosPresupuesto.h"
 #include "budget/polizas/CorridaPolizas.h"
+#include "common/errores/MensajeError.h"
 #include "common/impresion/ReportPrinting.h"
 #include "common/modulo/Modulo.h"
 #include "common/tablas/ui/RejillaEditable.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "platform/dialogs/ScriptedDialogService.h"
+#include "purchasing/autorizacion/AutorizacionCotizacion.h"
 #include "purchasing/cancelacion/ui/TfmCanMasiva.h"
+#include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 #include "platform/report/ReportRenderer.h"
 #include "purchasing/ordenes/GeneracionOC.h"
@@ -97,6 +100,18 @@ protected:
             if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
                 d->accept();
         });
+    }
+
+    // Statements of the administrator, committed at once: what the preferences window or
+    // another workstation would have stored.
+    static void comoAdministrador(const QString &archivo, const QStringList &sentencias)
+    {
+        Database base;
+        base.attach(hostdb::embeddedAdmin(archivo));
+        Transaction tr(base);
+        for (const QString &sql : sentencias)
+            tr.execute(sql);
+        tr.commit();
     }
 
     QTemporaryDir dir;
@@ -197,6 +212,139 @@ TEST_F(DemoRolesTest, BuyerAuthoriserAndBuyerAgainWalkTheMainRoad)
         EXPECT_EQ(comprador.leer(QStringLiteral("SELECT COUNT(*) FROM DOCTOS_CM WHERE "
                                                 "TIPO_DOCTO = 'O' AND APLICADO = 'S' AND FOLIO LIKE 'OC0%'")),
                   QStringLiteral("1"));
+    }
+}
+
+// The authoriser on CCO000001, whose level 1 is not set: the box of level 2 is disabled, and a
+// click on it does nothing at all (no budget window, no message, nothing stored). Once both
+// levels are granted it is the box of level 1 that is disabled: a click on it says nothing
+// either (the rule would refuse it with its message).
+TEST_F(DemoRolesTest, TheAuthoriserClicksTheDisabledLevelBoxesAndNothingHappens)
+{
+    SesionDemo autorizador(empresa(QStringLiteral("DEMO")), 3, QStringLiteral("AUTORIZADOR"));
+    const int cotizacion = autorizador.documento(QStringLiteral("CCO000001"));
+    ASSERT_GT(cotizacion, 0);
+    const QString niveles = QStringLiteral("SELECT NIVEL_AUT_COT || NIVEL_AUT_COT2 FROM "
+                                           "QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = %1")
+                                .arg(cotizacion);
+    ASSERT_EQ(autorizador.leer(niveles), QStringLiteral("NN"));
+    auto v = abrir(autorizador.modulo, cotizacion);
+    QCheckBox *nivel1 = v->cbAutorizacionCot();
+    QCheckBox *nivel2 = v->cbAutorizacionCot2();
+    ASSERT_TRUE(nivel2->isVisible());
+    ASSERT_FALSE(nivel2->isEnabled());
+    // A window the click opens is named and closed.
+    QStringList ventanas;
+    QTimer::singleShot(0, [&ventanas] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            ventanas << w->windowTitle();
+            w->close();
+        }
+    });
+    dialogos->clear();
+    QTest::mouseClick(nivel2, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(ventanas.isEmpty()) << ventanas.join(u'|').toStdString();
+    EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->texts().join(u'|').toStdString();
+    EXPECT_FALSE(nivel2->isChecked());
+    EXPECT_FALSE(nivel2->isEnabled());
+    EXPECT_TRUE(nivel1->isEnabled());
+    EXPECT_EQ(autorizador.leer(niveles), QStringLiteral("NN"));
+
+    // Both levels in their order, each past the department's budget window.
+    for (QCheckBox *caja : {nivel1, nivel2}) {
+        cerrarVentanaModal();
+        QTest::mouseClick(caja, Qt::LeftButton);
+        ASSERT_TRUE(caja->isChecked()) << dialogos->lastText().toStdString();
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(autorizador.leer(niveles), QStringLiteral("SS"));
+    ASSERT_FALSE(nivel1->isEnabled());
+    dialogos->clear();
+    QTest::mouseClick(nivel1, Qt::LeftButton);
+    EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->texts().join(u'|').toStdString();
+    EXPECT_TRUE(nivel1->isChecked());
+    v->close();
+    EXPECT_EQ(autorizador.leer(niveles), QStringLiteral("SS"));
+}
+
+// The levels of a request as the authoriser's clicks reach the rule (the press and the
+// release, or the release alone as any other caller may): level 2 is never granted before
+// level 1, on what the window loaded nor on the row as stored when another workstation took
+// level 1 away meanwhile; level 1 stays while level 2 is set and in use (A5 "S") and goes when
+// level 2 is not in use; with level 1 not in use (A3 "N") level 2 is granted alone.
+TEST_F(DemoRolesTest, TheAuthoriserGrantsTheRequestLevelsOnlyInTheirOrder)
+{
+    using autorizacion::AutorizacionCotizacion;
+    const QString archivo = empresa(QStringLiteral("DEMO"));
+    const struct
+    {
+        const char *nombre;
+        const char *a3, *a5;
+        const char *cargados;     // NIVEL_AUT_COT and NIVEL_AUT_COT2 as the window loads them
+        const char *otraEstacion; // NIVEL_AUT_COT stored elsewhere after the load, or none
+        int nivel;
+        bool presion; // the press, then the release; or the release alone
+        const char *despues;
+        QString mensaje;
+    } casos[] = {
+        {"level 2 before level 1", "S", "S", "NN", nullptr, 2, true, "NN", {}},
+        {"level 2 before level 1, the release alone", "S", "S", "NN", nullptr, 2, false, "NN", {}},
+        {"level 1 taken away elsewhere after the load", "S", "S", "SN", "N", 2, true, "NN",
+         kMensajeModificado},
+        {"level 1 under level 2 in use", "S", "S", "SS", nullptr, 1, true, "SS",
+         AutorizacionCotizacion::kNoDesautorizar},
+        {"level 1 under level 2 in use, the release alone", "S", "S", "SS", nullptr, 1, false, "SS",
+         AutorizacionCotizacion::kNoDesautorizar},
+        {"level 1 under level 2 not in use", "S", "N", "SS", nullptr, 1, true, "NS", {}},
+        {"level 2 alone, level 1 not in use", "N", "S", "NN", nullptr, 2, true, "NS", {}},
+    };
+    SesionDemo autorizador(archivo, 3, QStringLiteral("AUTORIZADOR"));
+    const int id = autorizador.documento(QStringLiteral("CCO000001"));
+    ASSERT_GT(id, 0);
+    const QString cabecera = QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT_COT = '%1', "
+                                            "NIVEL_AUT_COT2 = '%2' WHERE DOCTO_RQ_ID = %3");
+    const QString preferencia = QStringLiteral(
+        "UPDATE OR INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES ("
+        "COALESCE((SELECT ELEMENTO_ID FROM QZRQ_PREFER_MOD WHERE NOMBRE = '%1'), -1), '%1', "
+        "'%2') MATCHING (NOMBRE)");
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString cargados = QString::fromLatin1(c.cargados);
+        comoAdministrador(archivo, {preferencia.arg(QStringLiteral("A3"), QLatin1String(c.a3)),
+                                    preferencia.arg(QStringLiteral("A5"), QLatin1String(c.a5)),
+                                    cabecera.arg(cargados.at(0)).arg(cargados.at(1)).arg(id)});
+        cotizaciones::Cotizacion doc(autorizador.modulo);
+        doc.DoctoRqId = id;
+        doc.FormShow();
+        AutorizacionCotizacion a(doc);
+        QStringList mensajes;
+        QStringList notificaciones;
+        int ventanasPresupuesto = 0;
+        a.Avisar = [&](const cotizaciones::Resultado &r) { mensajes << r.mensaje; };
+        a.MostrarNotificacion = [&](const QString &clave) { notificaciones << clave; };
+        a.MostrarPresupuestoDepto = [&](const autorizacion::ConsultaPresupuestoDepto &) {
+            ++ventanasPresupuesto;
+        };
+        a.FormShow();
+        if (c.otraEstacion)
+            comoAdministrador(
+                archivo, {cabecera.arg(QLatin1String(c.otraEstacion)).arg(cargados.at(1)).arg(id)});
+        if (!c.presion || a.PresionarNivel(c.nivel))
+            a.SoltarNivel(c.nivel);
+        doc.FormClose();
+        EXPECT_EQ(autorizador
+                      .leer(QStringLiteral("SELECT NIVEL_AUT_COT || NIVEL_AUT_COT2 FROM "
+                                           "QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = %1")
+                                .arg(id))
+                      .toStdString(),
+                  c.despues);
+        EXPECT_EQ(mensajes, c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
+        if (cargados.at(c.nivel - 1) == u'N' && QLatin1String(c.despues).at(c.nivel - 1) == 'N') {
+            // A grant refused: neither the budget window nor a notification either.
+            EXPECT_EQ(ventanasPresupuesto, 0);
+            EXPECT_TRUE(notificaciones.isEmpty()) << notificaciones.join(u'|').toStdString();
+        }
     }
 }
 

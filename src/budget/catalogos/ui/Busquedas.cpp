@@ -165,7 +165,7 @@ void TfmBuscCtas::showEvent(QShowEvent *event)
 
 bool TfmBuscCtas::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == eClave && evento->type() == QEvent::KeyPress &&
+    if (objeto == eClave && eClave->isEnabled() && evento->type() == QEvent::KeyPress &&
         esEnter(static_cast<QKeyEvent *>(evento)->key())) {
         btnBuscar->setFocus();
         return true;
@@ -320,7 +320,7 @@ void TfmCuentasCo_Sel::keyPressEvent(QKeyEvent *event)
 
 bool TfmCuentasCo_Sel::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == dbgCuentas && evento->type() == QEvent::KeyPress) {
+    if (objeto == dbgCuentas && dbgCuentas->isEnabled() && evento->type() == QEvent::KeyPress) {
         auto *tecla = static_cast<QKeyEvent *>(evento);
         if (tecla->key() == Qt::Key_F4) {
             BuscarCuenta();
@@ -441,7 +441,8 @@ void TfmBuscCuentas::showEvent(QShowEvent *event)
 
 bool TfmBuscCuentas::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (evento->type() != QEvent::KeyPress)
+    const auto *control = qobject_cast<QWidget *>(objeto);
+    if (evento->type() != QEvent::KeyPress || (control && !control->isEnabled()))
         return QDialog::eventFilter(objeto, evento);
     const int tecla = static_cast<QKeyEvent *>(evento)->key();
     if (objeto == eClave && esEnter(tecla)) {

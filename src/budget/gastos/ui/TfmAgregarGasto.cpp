@@ -53,7 +53,7 @@ bool filtroCajaBusqueda(QLineEdit *caja, QEvent *evento, const std::function<voi
 {
     // The search's own window takes the focus while it is open: that is not leaving the box.
     static QLineEdit *buscando = nullptr;
-    if (evento->type() == QEvent::KeyPress &&
+    if (evento->type() == QEvent::KeyPress && caja->isEnabled() &&
         static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F4) {
         QLineEdit *const anterior = buscando;
         buscando = caja;

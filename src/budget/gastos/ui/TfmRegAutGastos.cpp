@@ -90,7 +90,7 @@ protected:
     {
         if (objeto != m_ventana.dbCuenta)
             return DelegadoTabla::eventFilter(objeto, evento);
-        if (evento->type() == QEvent::KeyPress) {
+        if (evento->type() == QEvent::KeyPress && m_ventana.dbCuenta->isEnabled()) {
             const int tecla = static_cast<QKeyEvent *>(evento)->key();
             if (tecla == Qt::Key_F4) {
                 m_ventana.BuscarCuenta();

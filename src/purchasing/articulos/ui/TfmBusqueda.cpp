@@ -258,7 +258,8 @@ void TfmBusqueda::MostrarImagen()
 
 bool TfmBusqueda::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    const auto *control = qobject_cast<QWidget *>(watched);
+    if (event->type() != QEvent::KeyPress || (control && !control->isEnabled()))
         return VentanaModulo::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     if (watched == eClave) {

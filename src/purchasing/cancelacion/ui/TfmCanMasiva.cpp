@@ -311,7 +311,7 @@ void TfmCanMasiva::btnSalirClick()
 
 bool TfmCanMasiva::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == m_gridReq && evento->type() == QEvent::KeyPress &&
+    if (objeto == m_gridReq && m_gridReq->isEnabled() && evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F3) {
         LocalizarRequisicion();
         return true;

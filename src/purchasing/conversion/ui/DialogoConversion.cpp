@@ -236,8 +236,8 @@ void DialogoConversion::OrdenarProveedores(int columna)
 
 bool DialogoConversion::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgProveedores && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4) {
+    if (watched == dbgProveedores && dbgProveedores->isEnabled() &&
+        event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4) {
         BuscarProveedor();
         return true;
     }

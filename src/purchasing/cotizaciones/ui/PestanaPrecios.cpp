@@ -355,7 +355,8 @@ void PestanaPrecios::btnMailClick(int n)
 
 bool PestanaPrecios::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress &&
+    const auto *control = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::KeyPress && control && control->isEnabled() &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4) {
         for (int n = 1; n <= 3; ++n) {
             if (watched == m_claves[n - 1]) {

@@ -1424,6 +1424,9 @@ void TfmCotizaciones::Nuevoartculo1Click()
 
 bool TfmCotizaciones::eventFilter(QObject *watched, QEvent *event)
 {
+    // A disabled control does nothing, though its filter still sees the presses sent to it.
+    if (auto *control = qobject_cast<QWidget *>(watched); control && !control->isEnabled())
+        return QDialog::eventFilter(watched, event);
     if (watched == m_nivelesReq[0].caja || watched == m_nivelesReq[1].caja) {
         // The requisition's levels only show: no click or key changes them.
         switch (event->type()) {

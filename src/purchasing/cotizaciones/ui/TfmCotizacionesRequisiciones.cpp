@@ -145,9 +145,9 @@ QWidget *TfmCotizaciones::crearRequisicionesLigadas()
 QWidget *TfmCotizaciones::crearOrdenesRelacionadas()
 {
     m_dbgOrdenesRelCot = listaDocumentos(nullptr,
-                                         {QStringLiteral("Folio"), QStringLiteral("Fecha"),
-                                          QStringLiteral("Documento"), QStringLiteral("Cancelado")},
-                                         {12, 12, 15, 2});
+                                         {QStringLiteral("Documento"), QStringLiteral("Folio"),
+                                          QStringLiteral("Fecha"), QStringLiteral("Cancelado")},
+                                         {15, 12, 12, 2});
     m_dbgOrdenesRelCot->setObjectName(QStringLiteral("dbgOrdenesRelCot"));
     m_pieOrdenesRelCot = new QLabel;
     return grupo(QStringLiteral("Documentos relacionados a la solicitud de cotización"),
@@ -163,7 +163,7 @@ void TfmCotizaciones::llenarRequisiciones()
     llenarLista(m_dbgReqsPendxCot, m_pieReqsPendxCot, m_requisiciones.ReqsPendxCot(), campos,
                 QStringLiteral("DOCTO_RQ_ID"));
     llenarLista(m_dbgOrdenesRelCot, m_pieOrdenesRelCot, m_requisiciones.OrdenesRelCot(),
-                {QStringLiteral("FOLIO"), QStringLiteral("FECHA"), QStringLiteral("DOCUMENTO"),
+                {QStringLiteral("DOCUMENTO"), QStringLiteral("FOLIO"), QStringLiteral("FECHA"),
                  QStringLiteral("CANCELADO")},
                 QStringLiteral("DOCTO_COT_LIGA_ID"), &formats::dateShortMonth);
     const bool editable = !m_documento.soloLectura();

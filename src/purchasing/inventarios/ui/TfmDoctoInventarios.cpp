@@ -407,7 +407,7 @@ bool TfmDoctoInventarios::wwDBGrid1KeyDown(int key)
 
 bool TfmDoctoInventarios::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress &&
+    if (watched == m_grid && m_grid->isEnabled() && event->type() == QEvent::KeyPress &&
         wwDBGrid1KeyDown(static_cast<QKeyEvent *>(event)->key()))
         return true;
     return QDialog::eventFilter(watched, event);

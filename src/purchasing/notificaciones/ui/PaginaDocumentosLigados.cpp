@@ -153,8 +153,8 @@ void PaginaDocumentosLigados::AbrirArchivo()
 
 bool PaginaDocumentosLigados::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_dbgArchivos && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+    if (watched == m_dbgArchivos && m_dbgArchivos->isEnabled() &&
+        event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
         AbrirArchivo();
         return true;
     }

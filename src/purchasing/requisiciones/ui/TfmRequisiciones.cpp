@@ -313,8 +313,8 @@ QWidget *TfmRequisiciones::construirRelacionados()
     auto *documentos =
         new QGroupBox(QStringLiteral("Documentos relacionados a la requisición"), pagina);
     auto *d = new QVBoxLayout(documentos);
-    m_dbgDocumentos = tabla({QStringLiteral("Folio"), QStringLiteral("Fecha"),
-                             QStringLiteral("Documento"), QStringLiteral("Cancelado")},
+    m_dbgDocumentos = tabla({QStringLiteral("Documento"), QStringLiteral("Folio"),
+                             QStringLiteral("Fecha"), QStringLiteral("Cancelado")},
                             documentos);
     d->addWidget(m_dbgDocumentos);
     auto *botones = new QHBoxLayout;
@@ -407,8 +407,8 @@ void TfmRequisiciones::llenarRelacionados()
     m_dbgCotizaciones->setHorizontalHeaderItem(
         0, new QTableWidgetItem(m_documento.TituloCotizaciones()));
     const std::vector<Row> &documentos = m_documento.DocumentosRelacionados();
-    const QStringList columnas{QStringLiteral("FOLIO"), QStringLiteral("FECHA"),
-                               QStringLiteral("DOCUMENTO"), QStringLiteral("CANCELADO")};
+    const QStringList columnas{QStringLiteral("DOCUMENTO"), QStringLiteral("FOLIO"),
+                               QStringLiteral("FECHA"), QStringLiteral("CANCELADO")};
     m_dbgDocumentos->setRowCount(int(documentos.size()));
     for (int r = 0; r < int(documentos.size()); ++r)
         for (int c = 0; c < columnas.size(); ++c) {

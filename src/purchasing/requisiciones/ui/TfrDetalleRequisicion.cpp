@@ -170,7 +170,8 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             auto *editor = qobject_cast<QWidget *>(object);
-            if (editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (editor && editor->isEnabled() &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
                 RejillaDetalle *rejilla = m_rejilla;
                 Q_EMIT commitData(editor);
                 Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);

@@ -491,7 +491,7 @@ bool TfmConsultarDoctos::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F5) {
-        if (auto *grid = qobject_cast<QTableWidget *>(objeto)) {
+        if (auto *grid = qobject_cast<QTableWidget *>(objeto); grid && grid->isEnabled()) {
             MostrarResumenFila(grid);
             return true;
         }

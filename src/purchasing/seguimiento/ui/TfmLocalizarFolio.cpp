@@ -80,7 +80,7 @@ void TfmLocalizarFolio::hideEvent(QHideEvent *event)
 bool TfmLocalizarFolio::eventFilter(QObject *objeto, QEvent *evento)
 {
     // Enter in "Folio:" goes to "Aceptar" with a folio typed, to "Cancelar" without.
-    if (objeto == m_eFolio && evento->type() == QEvent::KeyPress) {
+    if (objeto == m_eFolio && m_eFolio->isEnabled() && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             (m_eFolio->text().isEmpty() ? m_cancelar : m_aceptar)->setFocus();

@@ -18,7 +18,8 @@ void EnterMovesFocus::add(QWidget *from, std::function<QWidget *()> next)
 
 bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    const auto *control = qobject_cast<QWidget *>(watched);
+    if (event->type() != QEvent::KeyPress || (control && !control->isEnabled()))
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter)

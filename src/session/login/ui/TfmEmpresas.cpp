@@ -92,7 +92,7 @@ void TfmEmpresas::buscar(const QString &text)
 
 bool TfmEmpresas::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != wwDBGrid1 || event->type() != QEvent::KeyPress)
+    if (watched != wwDBGrid1 || !wwDBGrid1->isEnabled() || event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

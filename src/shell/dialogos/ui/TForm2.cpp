@@ -53,7 +53,7 @@ void TForm2::Image1Click()
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == Image1 && Image1->isEnabled() && event->type() == QEvent::MouseButtonRelease) {
         Image1Click();
         return true;
     }

@@ -1014,7 +1014,8 @@ bool TfmPreferencias::publicarSerie()
 
 bool TfmPreferencias::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgSeries && event->type() == QEvent::KeyPress) {
+    // A disabled grid (series per department) neither inserts nor deletes a series.
+    if (watched == dbgSeries && dbgSeries->isEnabled() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Insert) {
             insertarSerie();

@@ -242,7 +242,8 @@ ListaRegistros::~ListaRegistros() = default;
 bool ListaRegistros::eventFilter(QObject *objeto, QEvent *evento)
 {
     // F5 lists the document view again and F3 opens its search, while the grid has the keys.
-    if (objeto == wwdbgRegistros && evento->type() == QEvent::KeyPress) {
+    if (objeto == wwdbgRegistros && wwdbgRegistros->isEnabled() &&
+        evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(evento)->key();
         if (tecla == Qt::Key_F5) {
             m_control.Actualizar();

@@ -1,8 +1,9 @@
 -- The totals of a document's lines: gross, discount, net, taxes, retentions and the total to
 -- pay. Nulls count as 0; a document without lines gives one row of zeros. Each line counts
--- with its amounts as stored, in cents: its gross is its net when it has no discount, else
--- quantity x price rounded to the cent, so the discount is only what discounts took off (the
--- rounding of a line without discount is no discount) and gross - discount = net.
+-- in cents: its gross is quantity x price rounded to the cent, as its net was, so a price of
+-- more than two decimals leaves no stray fraction of a cent as discount; its discount is that
+-- gross less its net, whatever took it off (a percentage or a net stored lower), so
+-- gross - discount = net.
 CREATE PROCEDURE QZRQ_CALC_TOTALES (
     V_DOCTO_RQ_ID INTEGER)
 RETURNS (
@@ -15,12 +16,10 @@ RETURNS (
 AS
 BEGIN
     SELECT
-        COALESCE(SUM(IIF(COALESCE(A.PCTJE_DSCTO, 0) = 0, COALESCE(A.PRECIO_TOTAL_NETO, 0),
-                         CAST(COALESCE(A.CANTIDAD, 0) * COALESCE(A.PRECIO_UNITARIO, 0)
-                              AS NUMERIC(18,2)))), 0),
-        COALESCE(SUM(IIF(COALESCE(A.PCTJE_DSCTO, 0) = 0, 0,
-                         CAST(COALESCE(A.CANTIDAD, 0) * COALESCE(A.PRECIO_UNITARIO, 0)
-                              AS NUMERIC(18,2)) - COALESCE(A.PRECIO_TOTAL_NETO, 0))), 0),
+        COALESCE(SUM(CAST(COALESCE(A.CANTIDAD, 0) * COALESCE(A.PRECIO_UNITARIO, 0)
+                          AS NUMERIC(18,2))), 0),
+        COALESCE(SUM(CAST(COALESCE(A.CANTIDAD, 0) * COALESCE(A.PRECIO_UNITARIO, 0)
+                          AS NUMERIC(18,2)) - COALESCE(A.PRECIO_TOTAL_NETO, 0)), 0),
         COALESCE(SUM(COALESCE(A.PRECIO_TOTAL_NETO, 0)), 0),
         COALESCE(SUM(COALESCE(A.IMPORTE_IMPUESTO, 0)), 0),
         COALESCE(SUM(COALESCE(A.PRECIO_TOTAL_NETO, 0) + COALESCE(A.IMPORTE_IMPUESTO, 0)
