@@ -67,7 +67,7 @@ private:
     QString m_lastError;
 };
 
-// What new SmtpSettings start with: 15 seconds to connect, 30 for each reply.
+// What new SmtpSettings start with: 15 seconds for the connection, 30 for each reply.
 struct Timeouts
 {
     int connectSeconds = 15;
@@ -95,9 +95,12 @@ struct SmtpSettings
     // The server's certificate is always verified.
     QString caFile;
     // Every step of the conversation is bounded, so a server that accepts the connection and
-    // never answers ends the sending: the connection (with the TLS handshake) within
-    // connectTimeoutSeconds, each reply of the server (the greeting included) within
-    // replyTimeoutSeconds, and the message's bytes never stalled for longer than that.
+    // never answers ends the sending: everything before the message can go (the connection,
+    // TLS, the greeting, EHLO, STARTTLS and the login) within connectTimeoutSeconds in all;
+    // each reply of the server (those included) within replyTimeoutSeconds; the message's
+    // bytes never stalled, and the reply to its end never awaited, for longer than that. The
+    // text of a failure names the step left unanswered and the bound that ran out. Once the
+    // outcome is known nothing more is awaited: no reply to the goodbye (QUIT).
     int connectTimeoutSeconds = defaultTimeouts().connectSeconds;
     int replyTimeoutSeconds = defaultTimeouts().replySeconds;
     // Above 0: the whole conversation as well (a large attachment on a slow link may take
@@ -134,8 +137,9 @@ public:
     QString refusedAddress() const { return m_refused; }
     const SmtpSettings &settings() const { return m_settings; }
 
-    // A flag another thread may raise to end the conversation at once (within a fraction of a
-    // second); the message is then not sent. Not owned; null for none.
+    // A flag another thread may raise to end the conversation at once (within a second, in
+    // whatever step it is, without a goodbye to a server that may not answer it); the message
+    // is then not sent. Not owned; null for none.
     void setStopFlag(const std::atomic<bool> *stop) { m_stop = stop; }
 
 private:

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -364,6 +366,39 @@ TEST(EnviarCorreo, TheUserStopsASendingThatWaits)
     EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
                  QStringLiteral("ana@ejemplo.mx"));
     EXPECT_EQ(scripted->texts(), QStringList{kMensajesNoEnviados + u'\r' + kDetenido});
+}
+
+// "Cancelar" while a server that stopped reading after DATA holds the message's end: the
+// sending ends at once, with the program's own bounds (a reply within 30 seconds) in force; no
+// goodbye is awaited from the silent server, which would leave the progress saying
+// "Deteniendo..." for those 30 seconds.
+TEST(EnviarCorreo, TheUserStopsASendingStalledAfterData)
+{
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    SmtpTestServer server({.stopsReadingAfterData = true});
+    ScopedScriptedDialogs scripted;
+    test::ScopedMailTimeouts timeouts(30, 15);
+    std::optional<Clock::time_point> stalledSince;
+    std::optional<Clock::time_point> cancelledAt;
+    scripted->cancelProgressWhen([&] {
+        if (server.stoppedReading(0, 0) < 1)
+            return false;
+        if (!stalledSince)
+            stalledSince = Clock::now();
+        // By then the client has sent the message and waits for the reply to its end.
+        if (Clock::now() - *stalledSince < 300ms)
+            return false;
+        cancelledAt = Clock::now();
+        return true;
+    });
+    EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
+                 QStringLiteral("ana@ejemplo.mx"));
+    const Clock::time_point returnedAt = Clock::now();
+    ASSERT_TRUE(cancelledAt.has_value());
+    EXPECT_EQ(scripted->texts(), QStringList{kMensajesNoEnviados + u'\r' + kDetenido});
+    // A generous bound: a stop that waited on the server would take the reply's 30 seconds.
+    EXPECT_LT(returnedAt - *cancelledAt, 5s);
 }
 
 // The program quits while a mail waits on a silent server (the idle auto-close, the last

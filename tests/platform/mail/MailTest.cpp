@@ -8,10 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace rq::mail;
 using rq::test::SmtpTestServer;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace {
 
@@ -38,6 +46,23 @@ Message simpleMessage()
     m.addTo(QStringLiteral("ana@ejemplo.mx"), QStringLiteral("ana@ejemplo.mx"));
     return m;
 }
+
+// A message whose attachment is more than the sockets between client and server hold, so a
+// server that stopped reading leaves the client with bytes of the message still to write.
+Message largeMessage(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("grande.bin"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray(8 * 1024 * 1024, 'x'));
+    f.close();
+    Message m = simpleMessage();
+    m.addFileAttachment(path);
+    return m;
+}
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 QByteArray allBytes()
 {
@@ -428,7 +453,7 @@ TEST(Mail, EveryReplyIsAwaitedForABoundedTime)
     EXPECT_FALSE(mailer.sendEmail(simpleMessage()));
     EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::NoAnswer);
     EXPECT_EQ(mailer.lastErrorText(),
-              QStringLiteral("El servidor de correo 127.0.0.1:%1 no respondió en 1 segundo.")
+              QStringLiteral("El servidor de correo 127.0.0.1:%1 no envió su saludo en 1 segundo.")
                   .arg(silent.port()));
     EXPECT_EQ(silent.accepted(), 1);
 
@@ -460,4 +485,128 @@ TEST(Mail, TheStopFlagEndsAWaitingConversation)
     stopper.join();
     EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::Stopped);
     EXPECT_EQ(mailer.lastErrorText(), QStringLiteral("Se detuvo el envío del correo."));
+}
+
+// A server that stops reading after DATA: whether the end of the message awaits its reply or
+// bytes of a large one wait to go, in clear or over TLS, the stop ends the conversation at once.
+// No goodbye is awaited from a server that answers nothing, so the sending returns well within
+// the reply bound (30 seconds here, as the program has it) that such a wait would take.
+TEST(Mail, TheStopEndsAConversationStalledAfterData)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        Message message;
+        bool tls;
+    } cases[] = {{"its end awaits the reply", simpleMessage(), false},
+                 {"its bytes wait to go", largeMessage(dir), false},
+                 {"its end awaits the reply over TLS", simpleMessage(), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpTestServer::Options options;
+        options.stopsReadingAfterData = true;
+        options.implicitTls = c.tls;
+        SmtpTestServer server(options);
+        SmtpSettings settings = settingsFor(server, 30);
+        settings.timeoutSeconds = 0;
+        settings.ssl = c.tls;
+        settings.caFile = server.certificateFile();
+        std::atomic<bool> stop{false};
+        Clock::time_point stoppedAt;
+        std::thread stopper([&] {
+            server.stoppedReading(1);
+            // The client is past the server's 354 and waiting on it by now.
+            std::this_thread::sleep_for(300ms);
+            stoppedAt = Clock::now();
+            stop = true;
+        });
+        Mailer mailer(settings);
+        mailer.setStopFlag(&stop);
+        EXPECT_FALSE(mailer.sendEmail(c.message));
+        const Clock::time_point returnedAt = Clock::now();
+        stopper.join();
+        EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::Stopped);
+        EXPECT_EQ(mailer.lastErrorText(), QStringLiteral("Se detuvo el envío del correo."));
+        // A generous bound: a stop that waited on the server would take the reply bound.
+        EXPECT_LT(returnedAt - stoppedAt, 5s);
+    }
+}
+
+// A server that stops reading after DATA ends the sending once the reply bound has run out
+// since the last sign of life (the message's last byte taken, or the end sent), and not a
+// second wait later; the text names the step and that bound.
+TEST(Mail, AStallAfterDataEndsAtTheReplyBound)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        Message message;
+        QString text;
+    } cases[] = {
+        {"its end awaits the reply", simpleMessage(),
+         QStringLiteral("El servidor de correo 127.0.0.1:%1 no confirmó la recepción del "
+                        "mensaje en 3 segundos.")},
+        {"its bytes wait to go", largeMessage(dir),
+         QStringLiteral("El servidor de correo 127.0.0.1:%1 dejó de recibir el mensaje: no "
+                        "avanzó en 3 segundos.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpTestServer server({.stopsReadingAfterData = true});
+        SmtpSettings settings = settingsFor(server, 3);
+        settings.timeoutSeconds = 0;
+        Mailer mailer(settings);
+        EXPECT_FALSE(mailer.sendEmail(c.message));
+        const Clock::time_point returnedAt = Clock::now();
+        EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::NoAnswer);
+        EXPECT_EQ(mailer.lastErrorText(), c.text.arg(server.port()));
+        ASSERT_EQ(server.stoppedReading(), 1);
+        // Timed from the server's last word (its 354): the client's last sign of life (the
+        // message's last byte taken, or its end sent) comes after it.
+        const Clock::time_point stalledAt = server.stoppedReadingAt();
+        EXPECT_GE(returnedAt - stalledAt, 3s);
+        // Another wait of the bound for a goodbye would make it 6 seconds.
+        EXPECT_LT(returnedAt - stalledAt, 5s);
+    }
+}
+
+// A server that says nothing, or nothing after its greeting: the text names the step that
+// went unanswered and the bound that really ran out, the connection's (everything until the
+// server is ready for the message: the greeting, EHLO, STARTTLS and the login) or the one
+// reply's, whichever is shorter.
+TEST(Mail, AnUnansweredStepIsNamedWithItsBound)
+{
+    const struct
+    {
+        const char *name;
+        SmtpTestServer::Options options;
+        int connectSeconds;
+        int replySeconds;
+        const char *text;
+    } cases[] = {
+        {"no greeting, the connection's bound", {.silent = true}, 1, 30,
+         "no completó la conexión en 1 segundo: no envió su saludo."},
+        {"EHLO unanswered, the connection's bound", {.silentAfterGreeting = true}, 1, 30,
+         "no completó la conexión en 1 segundo: no respondió a EHLO."},
+        {"no greeting, the reply's bound", {.silent = true}, 30, 1,
+         "no envió su saludo en 1 segundo."},
+        {"EHLO unanswered, the reply's bound", {.silentAfterGreeting = true}, 30, 2,
+         "no respondió a EHLO en 2 segundos."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpTestServer server(c.options);
+        SmtpSettings settings = settingsFor(server);
+        settings.timeoutSeconds = 0;
+        settings.connectTimeoutSeconds = c.connectSeconds;
+        settings.replyTimeoutSeconds = c.replySeconds;
+        Mailer mailer(settings);
+        EXPECT_FALSE(mailer.sendEmail(simpleMessage()));
+        EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::NoAnswer);
+        EXPECT_EQ(mailer.lastErrorText(),
+                  QStringLiteral("El servidor de correo 127.0.0.1:%1 ").arg(server.port()) +
+                      QString::fromUtf8(c.text));
+    }
 }

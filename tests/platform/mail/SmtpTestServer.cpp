@@ -11,6 +11,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -232,6 +234,20 @@ int SmtpTestServer::accepted(int count, int timeoutMs)
     return m_accepted;
 }
 
+int SmtpTestServer::stoppedReading(int count, int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                       [&] { return m_stoppedReading >= count; });
+    return m_stoppedReading;
+}
+
+std::chrono::steady_clock::time_point SmtpTestServer::stoppedReadingAt()
+{
+    std::lock_guard lock(m_mutex);
+    return m_stoppedReadingAt;
+}
+
 bool SmtpTestServer::waitingAtGate()
 {
     std::lock_guard lock(m_mutex);
@@ -253,6 +269,13 @@ void SmtpTestServer::openGate()
 
 void SmtpTestServer::run()
 {
+    // A client may close the link as soon as it has sent QUIT (ours does not wait for the
+    // reply). The TLS layer writes with write(), which on a closed link raises SIGPIPE and would
+    // end the test program; blocked on this thread, the write fails as an error instead.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
     while (!m_stop) {
         pollfd p{m_listener, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)
@@ -281,8 +304,8 @@ void SmtpTestServer::serve(int socket)
         ++m_accepted;
         m_changed.notify_all();
     }
-    if (m_options.silent) {
-        // Reads and drops whatever comes until the client gives up or the server stops.
+    // Reads and drops whatever comes until the client gives up or the server stops.
+    const auto dropUntilClosed = [&] {
         while (!m_stop) {
             pollfd p{socket, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0)
@@ -291,6 +314,9 @@ void SmtpTestServer::serve(int socket)
             if (::recv(socket, chunk, sizeof chunk, 0) <= 0)
                 break;
         }
+    };
+    if (m_options.silent) {
+        dropUntilClosed();
         return finish();
     }
     if (m_options.gated) {
@@ -303,6 +329,10 @@ void SmtpTestServer::serve(int socket)
     if (m_options.implicitTls && !link.startTls(context))
         return finish();
     link.reply("220 localhost ESMTP prueba");
+    if (m_options.silentAfterGreeting) {
+        dropUntilClosed();
+        return finish();
+    }
 
     auto checkCredentials = [&] {
         const bool good =
@@ -378,6 +408,23 @@ void SmtpTestServer::serve(int socket)
             if (session.recipients.isEmpty()) {
                 link.reply("503 5.5.1 No recipients");
                 continue;
+            }
+            if (m_options.stopsReadingAfterData) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_stoppedReadingAt = std::chrono::steady_clock::now();
+                    ++m_stoppedReading;
+                    m_changed.notify_all();
+                }
+                link.reply("354 End data with <CR><LF>.<CR><LF>");
+                // Nothing more is read: only the client's giving up (the link closed) or the
+                // server's own stop ends the session.
+                while (!m_stop) {
+                    pollfd p{socket, POLLRDHUP, 0};
+                    if (::poll(&p, 1, 100) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                        break;
+                }
+                break;
             }
             link.reply("354 End data with <CR><LF>.<CR><LF>");
             QByteArray data;

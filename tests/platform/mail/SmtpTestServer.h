@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -44,12 +45,18 @@ public:
         bool offerStartTls = false;
         bool implicitTls = false;
         // When set, AUTH with another user or password is refused (535).
-        QString user;
-        QString password;
+        QString user{};
+        QString password{};
         // RCPT TO of this address is refused (550).
-        QString refusedRecipient;
+        QString refusedRecipient{};
         // A server that hangs: it accepts the connection and never says a word.
         bool silent = false;
+        // It greets, then reads and drops what comes and never says another word (EHLO goes
+        // unanswered).
+        bool silentAfterGreeting = false;
+        // It answers DATA with 354 and then reads nothing more and answers nothing: the
+        // message's bytes and its end wait until the client gives up.
+        bool stopsReadingAfterData = false;
         // A server that answers slowly: each session waits before its greeting until the test
         // opens the gate (openGate), so the test decides when "later" is.
         bool gated = false;
@@ -83,6 +90,12 @@ public:
     std::vector<Session> sessions(size_t count = 0, int timeoutMs = 5000);
     // Connections accepted so far; waits up to `timeoutMs` for at least `count` of them.
     int accepted(int count = 0, int timeoutMs = 5000);
+    // Sessions that stopped reading after DATA so far; waits up to `timeoutMs` for at least
+    // `count` of them.
+    int stoppedReading(int count = 0, int timeoutMs = 5000);
+    // When the last session that stopped reading did so: just before its 354 went out, so
+    // all the client did after it comes later.
+    std::chrono::steady_clock::time_point stoppedReadingAt();
     // Whether a session waits at the gate at this moment (never blocks).
     bool waitingAtGate();
     // Waits up to `timeoutMs` for a session to wait at the gate; true when one does.
@@ -106,6 +119,8 @@ private:
     std::condition_variable m_changed;
     std::vector<Session> m_sessions;
     int m_accepted = 0;
+    int m_stoppedReading = 0;
+    std::chrono::steady_clock::time_point m_stoppedReadingAt;
     bool m_atGate = false;
     bool m_gateOpen = false;
 };

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace rq;
 using rq::test::SmtpTestServer;
 
@@ -168,9 +171,36 @@ TEST_F(RecordatoriosModuloTest, ASilentServerHoldsNoWindowAndIsToldOnce)
     EXPECT_EQ(dialogos->shown()[0].kind, ScriptedDialogService::Kind::Warning);
     EXPECT_EQ(dialogos->lastText(),
               TemporizadoresRecordatorio::kAvisoSinCorreo +
-                  QStringLiteral("\rEl servidor de correo 127.0.0.1:%1 no respondió en 1 segundo.")
+                  QStringLiteral("\rEl servidor de correo 127.0.0.1:%1 no envió su saludo en 1 "
+                                 "segundo.")
                       .arg(mudo.port()));
     EXPECT_TRUE(marca(951, 1).bandera.isEmpty());
+}
+
+// The program quits (its module window goes, as after the event loop ends) while a reminder's
+// mail is held by a server that stopped reading after DATA: the run is stopped and the quit
+// goes on at once, with the program's own bounds in force, rather than waiting the reply's 30
+// seconds on the server's goodbye with the run's attachment held. The reminder that did not go
+// is given back for a later run.
+TEST_F(RecordatoriosModuloTest, QuittingDuringAReminderHeldAfterDataEndsAtOnce)
+{
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    test::ScopedMailTimeouts tiempos(30, 15);
+    SmtpTestServer atascado({.stopsReadingAfterData = true});
+    configurar(atascado);
+    requisicion(961, QStringLiteral("R00000961"), kAhora.addSecs(-185 * 60));
+    ASSERT_TRUE(form->IniciarModulo());
+    timers->tmNotifAutomTimer();
+    ASSERT_EQ(atascado.stoppedReading(1), 1);
+    // By then the run has sent the message and waits for the reply to its end.
+    std::this_thread::sleep_for(300ms);
+    const Clock::time_point quitAt = Clock::now();
+    form.reset();
+    // A generous bound: a run that waited on the server would take the reply's 30 seconds.
+    EXPECT_LT(Clock::now() - quitAt, 5s);
+    EXPECT_TRUE(marca(961, 1).bandera.isEmpty());
+    EXPECT_TRUE(dialogos->shown().isEmpty());
 }
 
 // Both commands are enabled in the module window and recalculate for real, saying so only

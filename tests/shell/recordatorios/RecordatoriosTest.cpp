@@ -404,8 +404,8 @@ TEST_F(RecordatoriosTest, ASilentServerEndsTheRunAndLeavesTheRequisitionsDue)
     const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
     EXPECT_EQ(r.correos, 0);
     EXPECT_TRUE(r.fallaCorreo);
-    EXPECT_EQ(r.error, QStringLiteral("El servidor de correo 127.0.0.1:%1 no respondió en 1 "
-                                      "segundo.")
+    EXPECT_EQ(r.error, QStringLiteral("El servidor de correo 127.0.0.1:%1 no envió su saludo en "
+                                      "1 segundo.")
                            .arg(mudo.port()));
     EXPECT_EQ(mudo.accepted(), 1);
     for (int id : {1301, 1302}) {
@@ -447,7 +447,7 @@ TEST_F(RecordatoriosTest, AClaimThatCannotBeGivenBackIsSaid)
     const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Primero);
     EXPECT_TRUE(r.fallaCorreo);
     const QString razonCorreo =
-        QStringLiteral("El servidor de correo 127.0.0.1:%1 no respondió en 1 segundo.")
+        QStringLiteral("El servidor de correo 127.0.0.1:%1 no envió su saludo en 1 segundo.")
             .arg(mudo.port());
     EXPECT_TRUE(r.error.startsWith(razonCorreo + u'\r')) << r.error.toStdString();
     EXPECT_TRUE(r.error.contains(QStringLiteral("no se devuelve"))) << r.error.toStdString();
