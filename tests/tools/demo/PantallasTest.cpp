@@ -423,11 +423,24 @@ TEST_F(PantallasTest, InitialBalanceMatrix)
     alineados("scrolled to the end");
     ventana.showMaximized();
     alineados("maximised");
-    // A month holds an amount column; its footer and the total hold sums of them, which the
-    // server types with eighteen digits.
-    const QString widest = QStringLiteral("-") + maximoDeColumna({18, 2});
+    // The months are fitted to their figures, not to the largest the column could hold: on
+    // the demo's amounts the year shows on the smallest screen with room to spare.
+    int meses = 0;
     for (int c = 4; c < modelo->columnCount(); ++c)
-        test::esperarTextoCompleto(rejilla, c, widest);
+        meses += rejilla->columnWidth(c);
+    EXPECT_LT(meses, 1366 - rejilla->columnWidth(0));
+    // An amount as wide as its column takes widens its month and the rows' totals, even when
+    // another row's amount cancels it out of the month's footer.
+    ventana.modelo()->setEditable(true);
+    ASSERT_GT(modelo->rowCount(), 1);
+    const int mes = 9;
+    ASSERT_TRUE(ventana.modelo()->setData(modelo->index(0, mes), QStringLiteral("-9999999999999.99")));
+    ASSERT_TRUE(ventana.modelo()->setData(modelo->index(1, mes), QStringLiteral("9999999999999.99")));
+    alineados("after the widest amounts");
+    EXPECT_EQ(modelo->index(0, mes).data().toString(), QStringLiteral("-9,999,999,999,999.99"));
+    for (int f : {0, 1})
+        for (int c : {mes, modelo->columnCount() - 1})
+            test::esperarTextoCompleto(rejilla, c, modelo->index(f, c).data().toString());
     ventana.Button2Click();
 }
 

@@ -224,16 +224,13 @@ TfmMatrizSaldosIni::TfmMatrizSaldosIni(Modulo &modulo, QWidget *parent)
     // imported one may.
     for (int c = kPrimerMes; c < kColumnaTotal; ++c)
         limitarColumnaNumero(dbgMatriz, c, kNumImporte, true);
-    // Every title whole. A month and the total as wide as the widest sum their footers can
-    // show: the server sums two-decimal amounts into eighteen digits, sixteen of them whole.
-    const int importe =
-        ui::anchoCelda(dbgMatriz, ui::anchoNumero(dbgMatriz->fontMetrics(), 16, 2));
-    for (int c = 0; c <= kColumnaTotal; ++c)
+    // Every title whole; the months and the total are fitted to their figures (anchosImportes).
+    for (int c = 0; c < kPrimerMes; ++c)
         dbgMatriz->setColumnWidth(
             c, std::max(ui::anchoEncabezado(dbgMatriz->horizontalHeader(),
                                             QString::fromUtf8(kTitulos[c])),
-                        c < kPrimerMes ? dbgMatriz->fontMetrics().averageCharWidth() * 25
-                                       : importe));
+                        dbgMatriz->fontMetrics().averageCharWidth() * 25));
+    anchosImportes(true);
     layout->addWidget(dbgMatriz, 1);
     pieMatriz = new QTableWidget;
     layout->addWidget(pieMatriz);
@@ -246,6 +243,11 @@ TfmMatrizSaldosIni::TfmMatrizSaldosIni(Modulo &modulo, QWidget *parent)
     connect(dbgMatriz->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int columna) { m_modelo->ordenar(columna); });
     connect(m_modelo, &ModeloMatriz::totalesCambiados, this, [this] { mostrarPie(); });
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] { anchosImportes(true); });
+    connect(m_modelo, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &desde, const QModelIndex &hasta) {
+                anchosImportes(false, desde.row(), hasta.row());
+            });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -260,6 +262,30 @@ void TfmMatrizSaldosIni::mostrarPie()
 {
     for (int c = 0; c <= kColumnaTotal; ++c)
         m_pie->poner(c, m_modelo->pie(c));
+    anchosImportes(false);
+}
+
+void TfmMatrizSaldosIni::anchosImportes(bool deNuevo, int desde, int hasta)
+{
+    // A month and the total as wide as their title and the widest amount or sum they show:
+    // ordinary figures leave the twelve months in view on a small screen, and none is ever cut.
+    // Rows read anew set the widths again; an edit or a new total only widens a column.
+    const QFontMetrics metricas = dbgMatriz->fontMetrics();
+    for (int c = kPrimerMes; c <= kColumnaTotal; ++c) {
+        int texto = metricas.horizontalAdvance(m_modelo->pie(c));
+        if (deNuevo) {
+            desde = 0;
+            hasta = m_modelo->rowCount() - 1;
+        }
+        for (int f = desde; f <= hasta; ++f)
+            texto = std::max(texto, metricas.horizontalAdvance(
+                                        m_modelo->index(f, c).data().toString()));
+        const int ancho = std::max(ui::anchoEncabezado(dbgMatriz->horizontalHeader(),
+                                                       QString::fromUtf8(kTitulos[c])),
+                                   ui::anchoCelda(dbgMatriz, texto));
+        if (deNuevo || ancho > dbgMatriz->columnWidth(c))
+            dbgMatriz->setColumnWidth(c, ancho);
+    }
 }
 
 void TfmMatrizSaldosIni::abrirFilas()

@@ -95,6 +95,9 @@ public:
 private:
     void abrirFilas();
     void mostrarPie();
+    // Fits the months and the total to their titles and figures: every row when `deNuevo`, else
+    // rows `desde` to `hasta` and the footer, only widening.
+    void anchosImportes(bool deNuevo, int desde = 0, int hasta = -1);
     int anio() const { return Ano.toInt(); }
 
     Modulo &m_modulo;
