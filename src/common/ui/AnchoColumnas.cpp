@@ -72,21 +72,6 @@ int anchoContenido(const QFontMetrics &metricas, Contenido contenido, int caract
     return 0;
 }
 
-int anchoNumero(const QFontMetrics &metricas, int enteros, int decimales)
-{
-    QString patron;
-    for (int i = 0; i < std::max(enteros, 1); ++i) {
-        if (i > 0 && i % 3 == 0)
-            patron.prepend(u',');
-        patron.prepend(u'9');
-    }
-    patron.prepend(u'-');
-    if (decimales > 0)
-        patron += u'.' + QString(decimales, u'9');
-    return metricas.horizontalAdvance(
-        conDigito(patron, masAncho(metricas, QStringLiteral("0123456789"))));
-}
-
 int anchoEncabezado(const QHeaderView *encabezado, const QString &titulo)
 {
     QFont negrita = encabezado->font();

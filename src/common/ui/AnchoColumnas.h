@@ -30,11 +30,6 @@ Contenido contenidoDeCampo(const QString &campo);
 // Width in pixels of the widest expected text of that content (no margins).
 int anchoContenido(const QFontMetrics &metricas, Contenido contenido, int caracteres = 0);
 
-// Width in pixels of the widest signed number of `enteros` integer digits, grouped by
-// thousands, and `decimales` decimals ("-9,999.99" for 4 and 2) in the font's widest digit (no
-// margins).
-int anchoNumero(const QFontMetrics &metricas, int enteros, int decimales);
-
 // Width the header section needs to show `titulo` whole ("\n" or "~" break it into lines).
 int anchoEncabezado(const QHeaderView *encabezado, const QString &titulo);
 
