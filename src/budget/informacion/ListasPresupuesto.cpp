@@ -9,8 +9,7 @@
 #include "platform/dialogs/DialogService.h"
 
 #include <functional>
-#include <optional>
-#include <variant>
+#include <utility>
 
 namespace rq::presupuesto {
 
@@ -23,7 +22,6 @@ const QString kIndiqueArticulo = QStringLiteral("Indique el artículo antes de c
 const QString kIndiqueUnidades = QStringLiteral("Indique las unidades antes de continuar.");
 const QString kIndiqueLinea = QStringLiteral("Indique la línea de artículo antes de continuar.");
 const QString kUnidadesNegativas = QStringLiteral("Las unidades no pueden ser negativas.");
-const QString kPorcentajeNegativo = QStringLiteral("El porcentaje de aviso no puede ser negativo.");
 const QString kPresioneModificar = QStringLiteral("Presione \"Modificar\" antes de continuar. ");
 const QString kPreguntaEliminarRegistro =
     QStringLiteral("¿Desea eliminar permanentemente el registro seleccionado?");
@@ -66,46 +64,10 @@ const QString kSqlDeptosDepartamentos =
     QStringLiteral("SELECT DEPARTAMENTO_ID,NOMBRE,USUARIO_CREADOR,FECHA_HORA_CREACION,"
                    "USUARIO_ULT_MODIF,FECHA_HORA_ULT_MODIF, MAIL FROM QZRQ_DEPARTAMENTOS "
                    "ORDER BY NOMBRE");
-const QString kSqlDeptosArticulos =
-    QStringLiteral("SELECT A.*, B.NOMBRE ARTICULO FROM QZRQ_DEPTOS_ARTICULOS A "
-                   "INNER JOIN ARTICULOS B ON (A.ARTICULO_ID = B.ARTICULO_ID) "
-                   "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID  ");
-const QString kSqlDeptosLineas =
-    QStringLiteral("SELECT A.*, B.NOMBRE LINEA FROM QZRQ_DEPTOS_LINEAS A "
-                   "INNER JOIN LINEAS_ARTICULOS B ON (A.LINEA_ARTICULO_ID = B.LINEA_ARTICULO_ID) "
-                   "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID  ");
 const QString kSqlDeptosPickArticulos =
     QStringLiteral("SELECT ARTICULO_ID, NOMBRE FROM ARTICULOS ORDER BY NOMBRE");
 const QString kSqlDeptosPickLineas =
     QStringLiteral("SELECT LINEA_ARTICULO_ID, NOMBRE FROM LINEAS_ARTICULOS ORDER BY NOMBRE");
-const TablaLista kTablaDeptosArticulos{
-    QStringLiteral("DEPTO_ARTICULO_ID"),
-    {QStringLiteral("DEPARTAMENTO_ID"), QStringLiteral("ARTICULO_ID"),
-     QStringLiteral("PCTJE_AVISO")},
-    QStringLiteral("INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, "
-                   "ARTICULO_ID, PCTJE_AVISO) VALUES (:DEPTO_ARTICULO_ID, :DEPARTAMENTO_ID, "
-                   ":ARTICULO_ID, :PCTJE_AVISO)"),
-    QStringLiteral("UPDATE QZRQ_DEPTOS_ARTICULOS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, "
-                   "ARTICULO_ID = :ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO WHERE "
-                   "DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID"),
-    QStringLiteral("DELETE FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = "
-                   ":DEPTO_ARTICULO_ID"),
-    QStringLiteral("SELECT DEPARTAMENTO_ID, ARTICULO_ID, PCTJE_AVISO FROM QZRQ_DEPTOS_ARTICULOS "
-                   "WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID WITH LOCK")};
-const TablaLista kTablaDeptosLineas{
-    QStringLiteral("DEPTO_LINEA_ID"),
-    {QStringLiteral("DEPARTAMENTO_ID"), QStringLiteral("LINEA_ARTICULO_ID"),
-     QStringLiteral("PCTJE_AVISO")},
-    QStringLiteral("INSERT INTO QZRQ_DEPTOS_LINEAS (DEPTO_LINEA_ID, DEPARTAMENTO_ID, "
-                   "LINEA_ARTICULO_ID, PCTJE_AVISO) VALUES (:DEPTO_LINEA_ID, :DEPARTAMENTO_ID, "
-                   ":LINEA_ARTICULO_ID, :PCTJE_AVISO)"),
-    QStringLiteral("UPDATE QZRQ_DEPTOS_LINEAS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, "
-                   "LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO WHERE "
-                   "DEPTO_LINEA_ID = :DEPTO_LINEA_ID"),
-    QStringLiteral("DELETE FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID"),
-    QStringLiteral("SELECT DEPARTAMENTO_ID, LINEA_ARTICULO_ID, PCTJE_AVISO FROM "
-                   "QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID WITH LOCK")};
-
 const LugarError kListasLugarError{
     QStringLiteral("Ocurrió un error al trabajar con la lista."), {}, true};
 
@@ -173,99 +135,7 @@ bool enLista(const std::function<void()> &trabajo)
         kListasLugarError);
 }
 
-Value ceroSiVacio(const Value &v)
-{
-    return v.isNull() ? Value(0) : v;
-}
-
 } // namespace
-
-namespace {
-
-// The written columns of a row: `definicion.releer` run for `id`; nullopt when the row is gone.
-std::optional<Registro> releerFila(Transaction &tr, const TablaLista &definicion, const Value &id)
-{
-    Query q(tr, definicion.releer);
-    q.bind(definicion.campoId, id).execute();
-    if (q.eof())
-        return std::nullopt;
-    Registro fila;
-    for (const QString &campo : definicion.campos)
-        fila.insert(campo, q.field(campo));
-    return fila;
-}
-
-// Two values of one column: numbers by value (a list may read a key through a join as
-// another numeric type), the rest as text.
-bool mismoValor(const Value &a, const Value &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    const auto numero = [](const Value &v) {
-        return std::holds_alternative<qint64>(v.data()) ||
-               std::holds_alternative<Decimal>(v.data());
-    };
-    if (numero(a) && numero(b))
-        return a.asDecimal() == b.asDecimal();
-    return a.asString() == b.asString();
-}
-
-} // namespace
-
-void FilasLeidas::Recordar(const TablaEditable &tabla, const TablaLista &definicion)
-{
-    m_filas.clear();
-    for (int fila = 0; fila < tabla.filas(); ++fila) {
-        Registro leida;
-        for (const QString &campo : definicion.campos)
-            leida.insert(campo, tabla.valor(fila, campo));
-        m_filas.insert(tabla.valor(fila, definicion.campoId).asString(), leida);
-    }
-}
-
-bool FilasLeidas::SigueIgual(Transaction &tr, const TablaLista &definicion, const Value &id)
-{
-    const std::optional<Registro> fresca = releerFila(tr, definicion, id);
-    const auto leida = m_filas.constFind(id.asString());
-    if (!fresca || leida == m_filas.constEnd())
-        return false;
-    for (const QString &campo : definicion.campos) {
-        if (!mismoValor(fresca->value(campo), leida->value(campo)))
-            return false;
-    }
-    return true;
-}
-
-void FilasLeidas::Escrita(Transaction &tr, const TablaLista &definicion, const Value &id)
-{
-    if (const std::optional<Registro> escrita = releerFila(tr, definicion, id))
-        m_filas.insert(id.asString(), *escrita);
-}
-
-bool EscribirFilaLista(Transaction &tr, const TablaLista &definicion, bool nuevo,
-                       const Registro &valores, FilasLeidas &leidas,
-                       const std::function<void()> &despues)
-{
-    const Value id = valores.value(definicion.campoId);
-    // The check, the write and what follows it are one step: a refusal or a failure at any
-    // point leaves nothing of the row in the transaction, so a post tried again after it
-    // cannot store it twice.
-    Savepoint fila(tr, QStringLiteral("FILA_LISTA"));
-    if (!nuevo && !leidas.SigueIgual(tr, definicion, id)) {
-        dialogs().information(kMensajeModificado);
-        return false;
-    }
-    Query q(tr, nuevo ? definicion.insertar : definicion.actualizar);
-    q.bind(definicion.campoId, id);
-    for (const QString &campo : definicion.campos)
-        q.bind(campo, valores.value(campo));
-    q.execute();
-    if (despues)
-        despues();
-    leidas.Escrita(tr, definicion, id);
-    fila.release();
-    return true;
-}
 
 bool EliminarFilaLista(TablaEditable &tabla, Transaction &tr, int fila,
                        const TablaLista &definicion, FilasLeidas &leidas)
@@ -281,13 +151,8 @@ bool EliminarFilaLista(TablaEditable &tabla, Transaction &tr, int fila,
     if (fila >= 0 && fila < tabla.filas()) {
         const Value id = tabla.valor(fila, definicion.campoId);
         try {
-            if (leidas.SigueIgual(tr, definicion, id)) {
-                Query q(tr, definicion.borrar);
-                q.bind(definicion.campoId, id).execute();
+            if (catalogos::BorrarFilaLista(tr, definicion, id, leidas))
                 tr.commit();
-            } else {
-                dialogs().information(kMensajeModificado);
-            }
         } catch (const DbError &e) {
             dialogs().error(kNoEsPosibleEliminar + mensajeServidor(e));
         }
@@ -421,31 +286,19 @@ DeptosArts::DeptosArts(Database &database)
     , m_lineas({columnaLista("LINEA_ARTICULO_ID", "Línea", Columna::Tipo::Busqueda, 40),
                 columnaLista("PCTJE_AVISO", "Pctje Aviso", Columna::Tipo::Entero, 10)})
 {
-    const auto escritor = [this](const TablaLista &definicion, const QString &campoArticulo,
-                                 const QString &mensaje, FilasLeidas &leidas) {
-        return [this, &definicion, campoArticulo, mensaje, &leidas](Registro &r, bool nuevo) {
-            const QString &id = definicion.campoId;
-            if (r.value(id).asInt() <= 0)
-                r.insert(id, NuevoDoctoId(trTrans));
-            r.insert(QStringLiteral("DEPARTAMENTO_ID"), departamentoId());
-            if (r.value(campoArticulo).asInt() <= 0) {
+    const auto escritor = [this](catalogos::DeptosAutorizados &autorizados,
+                                 const QString &mensaje) {
+        return [this, &autorizados, mensaje](Registro &r, bool) {
+            if (r.value(autorizados.campo()).asInt() <= 0) {
                 dialogs().information(mensaje);
                 return false;
             }
-            // An empty percentage is the column's default: no warning.
-            r.insert(QStringLiteral("PCTJE_AVISO"),
-                     ceroSiVacio(r.value(QStringLiteral("PCTJE_AVISO"))));
-            if (r.value(QStringLiteral("PCTJE_AVISO")).asInt() < 0) {
-                dialogs().information(kPorcentajeNegativo);
-                return false;
-            }
-            return EscribirFilaLista(trTrans, definicion, nuevo, r, leidas);
+            return catalogos::DeptosAutorizados::RevisarPorcentaje(r) &&
+                   autorizados.Escribir(trTrans, r, departamentoId());
         };
     };
-    m_articulos.antesDePost = escritor(kTablaDeptosArticulos, QStringLiteral("ARTICULO_ID"),
-                                       kIndiqueArticulo, m_articulosLeidos);
-    m_lineas.antesDePost = escritor(kTablaDeptosLineas, QStringLiteral("LINEA_ARTICULO_ID"),
-                                    kIndiqueLinea, m_lineasLeidas);
+    m_articulos.antesDePost = escritor(m_articulosAutorizados, kIndiqueArticulo);
+    m_lineas.antesDePost = escritor(m_lineasAutorizadas, kIndiqueLinea);
     m_articulos.errorGuardar = kListasLugarError;
     m_lineas.errorGuardar = kListasLugarError;
 }
@@ -486,24 +339,15 @@ void DeptosArts::RefrescarRegistros()
 void DeptosArts::leerDetalle()
 {
     const int id = departamentoId();
-    struct Detalle
-    {
-        TablaEditable *tabla;
-        const QString *sql;
-        const TablaLista *definicion;
-        FilasLeidas *leidas;
-    };
-    for (const Detalle &d :
-         {Detalle{&m_articulos, &kSqlDeptosArticulos, &kTablaDeptosArticulos, &m_articulosLeidos},
-          Detalle{&m_lineas, &kSqlDeptosLineas, &kTablaDeptosLineas, &m_lineasLeidas}}) {
+    const std::pair<TablaEditable *, catalogos::DeptosAutorizados *> grids[] = {
+        {&m_articulos, &m_articulosAutorizados}, {&m_lineas, &m_lineasAutorizadas}};
+    for (const auto &[tabla, autorizados] : grids) {
         if (id <= 0) {
-            d.tabla->vaciar();
+            tabla->vaciar();
+            autorizados->Recordar(*tabla);
         } else {
-            Query q(trTrans, *d.sql);
-            q.bind(QStringLiteral("DEPARTAMENTO_ID"), id).execute();
-            d.tabla->cargar(q);
+            autorizados->LeerConNombres(trTrans, id, *tabla);
         }
-        d.leidas->Recordar(*d.tabla, *d.definicion);
     }
 }
 
@@ -531,9 +375,11 @@ void DeptosArts::Actualizar()
 bool DeptosArts::Eliminar(int pestana, int fila)
 {
     TablaEditable &t = tabla(pestana);
+    catalogos::DeptosAutorizados &autorizados =
+        pestana == 0 ? static_cast<catalogos::DeptosAutorizados &>(m_articulosAutorizados)
+                     : m_lineasAutorizadas;
     const bool borrado =
-        pestana == 0 ? EliminarFilaLista(t, trTrans, fila, kTablaDeptosArticulos, m_articulosLeidos)
-                     : EliminarFilaLista(t, trTrans, fila, kTablaDeptosLineas, m_lineasLeidas);
+        EliminarFilaLista(t, trTrans, fila, autorizados.definicion(), autorizados.leidas());
     if (!borrado)
         return false;
     // The commit stored the other grid's posted rows too; both keep accepting changes.

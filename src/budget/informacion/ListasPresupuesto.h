@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/tablas/FilasLeidas.h"
 #include "common/tablas/TablaEditable.h"
 #include "db/Transaction.h"
+#include "shell/catalogos/DeptosAutorizados.h"
 
 #include <QString>
 
@@ -17,47 +19,21 @@ namespace rq::presupuesto {
 extern const QString kIndiqueArticulo;
 extern const QString kIndiqueUnidades;
 extern const QString kIndiqueLinea;
-// A unit budget or a warning percentage below 0: neither means anything.
+// A unit budget below 0 means nothing.
 extern const QString kUnidadesNegativas;
-extern const QString kPorcentajeNegativo;
 extern const QString kPresioneModificar;
 extern const QString kPreguntaEliminarRegistro;
 extern const QString kNoEsPosibleEliminar;
 
-// One table a list window writes: its key, the columns the window writes besides the key, and
-// its statements (each with the key's and the columns' parameters; `releer` reads the written
-// columns of one row by its key under a no-wait lock).
-struct TablaLista
-{
-    QString campoId;
-    QStringList campos;
-    QString insertar;
-    QString actualizar;
-    QString borrar;
-    QString releer;
-};
+// The re-read rows of a list (common/tablas), and the warning percentage's rule of the
+// department lists.
+using catalogos::EscribirFilaLista;
+using catalogos::FilasLeidas;
+using catalogos::kPorcentajeNegativo;
+using catalogos::TablaLista;
 
 // QZRQ_PRESUPUESTOS_UNIDS as the unit-budget list writes it.
 extern const TablaLista kTablaUnids;
-
-// The rows of a list window as it read them, by key: a change or a delete is made only while
-// the stored row still holds what the window read, so another workstation's committed change
-// is never written over. Rows this window wrote are remembered as it wrote them.
-class FilasLeidas
-{
-public:
-    // Remembers the rows of `tabla` (read just now from the database).
-    void Recordar(const catalogos::TablaEditable &tabla, const TablaLista &definicion);
-    // The row `id` re-read under a no-wait lock: false when it is gone or another workstation
-    // changed one of its columns since it was read. Throws DbError (a lock conflict when another
-    // workstation holds the row).
-    bool SigueIgual(Transaction &tr, const TablaLista &definicion, const Value &id);
-    // The row `id` as this window just wrote it, read back in its transaction.
-    void Escrita(Transaction &tr, const TablaLista &definicion, const Value &id);
-
-private:
-    QHash<QString, catalogos::Registro> m_filas;
-};
 
 // The delete of a row of a list window: refused with kPresioneModificar while the grid allows
 // nothing; otherwise the pending row is posted, the question asked and, on "Sí", the row
@@ -69,15 +45,6 @@ private:
 // grid accepting inserts and changes but no deletes.
 bool EliminarFilaLista(catalogos::TablaEditable &tabla, Transaction &tr, int fila,
                        const TablaLista &definicion, FilasLeidas &leidas);
-
-// Runs an insert (`nuevo`) or an update by key of a posted row, then `despues` (may be empty),
-// all under one savepoint. An update first re-reads the row under a lock: when another
-// workstation removed it or changed it since the window read it, nothing is written and the
-// answer is false after the stale-copy message. A DbError (also one `despues` throws) leaves
-// nothing of the row written.
-bool EscribirFilaLista(Transaction &tr, const TablaLista &definicion, bool nuevo,
-                       const catalogos::Registro &valores, FilasLeidas &leidas,
-                       const std::function<void()> &despues = {});
 
 // "Presupuesto de unidades por artículo": the unit budgets of one year with what the year
 // supplied of each article, in its own transaction from opening to "Guardar" or "Salir".
@@ -155,8 +122,9 @@ private:
     Transaction trTrans;
     catalogos::TablaEditable m_articulos;
     catalogos::TablaEditable m_lineas;
-    FilasLeidas m_articulosLeidos;
-    FilasLeidas m_lineasLeidas;
+    // The grids' tables, with their rows as this window read them.
+    catalogos::DeptosArticulos m_articulosAutorizados;
+    catalogos::DeptosLineas m_lineasAutorizadas;
     QList<catalogos::Opcion> m_departamentos;
     int m_departamento = -1;
 };

@@ -68,9 +68,15 @@ int Modulo::TienePermiso(const QString &clave)
     if (m_usuarioNombre == QStringLiteral("SYSDBA"))
         return 1;
     trTrans2.ensureStarted();
-    Query q(trTrans2, QStringLiteral("SELECT COUNT(USUARIO_ID) AS NREG FROM QZRQ_DERECHOS_USUARIOS "
-                                     "WHERE USUARIO_ID =:USUARIOID AND CLAVE_OBJETO =:CLVOBJ"));
-    q.bind("USUARIOID", m_usuarioId).bind("CLVOBJ", clave).execute();
+    return DerechosUsuario(trTrans2, m_usuarioId, clave);
+}
+
+int Modulo::DerechosUsuario(Transaction &transaction, int usuarioId, const QString &clave)
+{
+    Query q(transaction,
+            QStringLiteral("SELECT COUNT(USUARIO_ID) AS NREG FROM QZRQ_DERECHOS_USUARIOS "
+                           "WHERE USUARIO_ID =:USUARIOID AND CLAVE_OBJETO =:CLVOBJ"));
+    q.bind("USUARIOID", usuarioId).bind("CLVOBJ", clave).execute();
     return q.field("NREG").asInt();
 }
 

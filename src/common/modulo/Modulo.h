@@ -48,6 +48,10 @@ public:
     // Number of grants of the session user for `clave`; below 1 means denied. SYSDBA always
     // gets 1 without a query. Throws DbError.
     int TienePermiso(const QString &clave);
+    // Number of grant rows of the host user `usuarioId` for `clave`, read on `transaction`:
+    // what the permissions window stored, with no administrator rule. TienePermiso counts the
+    // session user's with it; a notice counts a recipient's. Throws DbError.
+    static int DerechosUsuario(Transaction &transaction, int usuarioId, const QString &clave);
     // The stored value of the preference, or "N" when it has no row (an empty value stays
     // empty). Never inserts. Throws DbError.
     QString LeerPreferencia(const QString &nombre);

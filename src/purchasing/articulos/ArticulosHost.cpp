@@ -16,6 +16,12 @@ QString MensajeEstatusArticulo(const QString &estatus)
     return {};
 }
 
+ArticulosHost::ArticulosHost(Transaction &tr)
+    : m_tr(tr)
+{}
+
+ArticulosHost::~ArticulosHost() = default;
+
 ArticuloHost ArticulosHost::PorClave(const QString &clave)
 {
     ArticuloHost articulo;
@@ -65,6 +71,18 @@ ArticulosHost::Importacion ArticulosHost::ImportacionArticulo(int articuloId)
     q.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
     return {q.field(QStringLiteral("ES_IMPORTADO")).asString(),
             q.field(QStringLiteral("ES_SIEMPRE_IMPORTADO")).asString()};
+}
+
+bool ArticulosHost::LlevaImpuestos(int articuloId)
+{
+    if (!m_impuestos)
+        m_impuestos = std::make_unique<Query>(
+            m_tr, QStringLiteral("SELECT COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
+                                 "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
+    m_impuestos->bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
+    const bool lleva = m_impuestos->field(QStringLiteral("NREG")).asInt() > 0;
+    m_impuestos->close();
+    return lleva;
 }
 
 } // namespace rq

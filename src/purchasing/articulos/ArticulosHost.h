@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace rq {
 
+class Query;
 class Transaction;
 
 // A host article as a document line takes it.
@@ -24,15 +27,16 @@ inline const QString kArticuloSuspensionComprasVentas =
 // The message for an article's status; empty when a line may take it.
 QString MensajeEstatusArticulo(const QString &estatus);
 
-// The one home of the lookups of host articles (ARTICULOS, CLAVES_ARTICULOS and the host's
-// GET_CLAVE_ART) that the document lines make when an article is typed. Runs on the caller's
-// transaction; throws DbError.
+// The one home of the lookups of host articles (ARTICULOS, CLAVES_ARTICULOS, their taxes
+// IMPUESTOS_ARTICULOS and the host's GET_CLAVE_ART) that the document lines make when an
+// article is typed. Runs on the caller's transaction; throws DbError.
 class ArticulosHost
 {
 public:
-    explicit ArticulosHost(Transaction &tr)
-        : m_tr(tr)
-    {}
+    explicit ArticulosHost(Transaction &tr);
+    ~ArticulosHost();
+    ArticulosHost(const ArticulosHost &) = delete;
+    ArticulosHost &operator=(const ArticulosHost &) = delete;
 
     // The article that carries the key; `clave` is empty when none does.
     ArticuloHost PorClave(const QString &clave);
@@ -48,9 +52,14 @@ public:
         QString esSiempreImportado;
     };
     Importacion ImportacionArticulo(int articuloId);
+    // Whether the article has tax rows: a requisition line, a request line and a purchase
+    // order need them. The statement is prepared once per object, so a rule that checks many
+    // lines (an import) keeps one.
+    bool LlevaImpuestos(int articuloId);
 
 private:
     Transaction &m_tr;
+    std::unique_ptr<Query> m_impuestos;
 };
 
 } // namespace rq

@@ -12,6 +12,7 @@
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/documentos/ListasDocumento.h"
 #include "purchasing/documentos/PiezasDocumento.h"
+#include "shell/catalogos/DatosParticulares.h"
 #include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
@@ -797,21 +798,9 @@ Resultado Cotizacion::guardar()
         }
     }
 
-    Query requeridos(
-        m_trTrans,
-        QStringLiteral(
-            "SELECT A.DP_COT_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO FROM QZRQ_DP_COT A "
-            "INNER JOIN QZRQ_LIBRES_COT B ON (A.NOMBRE = B.NOMBRE) "
-            "WHERE DOCTO_ID = :DOCTO_ID AND REQUERIDO = 'S' "));
-    requeridos.bind(QStringLiteral("DOCTO_ID"), DoctoRqId).execute();
-    for (; !requeridos.eof(); requeridos.next()) {
-        if (requeridos.field(QStringLiteral("VALOR")).asString().trimmed().isEmpty())
-            return Resultado::Rechazo(QStringLiteral("El dato particular “") +
-                                      requeridos.field(QStringLiteral("CAMPO")).asString() +
-                                      QStringLiteral("” no ha sido indicado.") + u'\r' +
-                                      QStringLiteral("Indíquelo antes de continuar. "));
-    }
-    requeridos.close();
+    if (const auto falta = catalogos::DatosParticulares::RequeridoFaltante(
+            m_trTrans, DoctoRqId, documento::kCotizacion))
+        return Resultado::Rechazo(falta->mensaje);
 
     if (!m_soloLectura)
         PostCabecera();

@@ -459,7 +459,7 @@ Resultado DetalleCotizacion::ValidarRenglon(Registro &r, bool nuevo, QString *pr
         if (VariacionExcede(precio, ultimo, m_documento.pctjeVariacion()) && pregunta)
             *pregunta = PreguntaVariacion(VariacionPrecio(precio, ultimo));
     }
-    if (articuloId > 0 && RenglonesImpuestos(tr(), articuloId) == 0)
+    if (articuloId > 0 && !ArticulosHost(tr()).LlevaImpuestos(articuloId))
         return Resultado::Rechazo(kSinImpuestos);
     (void)nuevo;
     return Resultado::Bien();

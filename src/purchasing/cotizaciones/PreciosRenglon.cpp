@@ -177,14 +177,6 @@ Decimal PrecioUltimaCompra(Transaction &tr, int articuloId, int proveedorId)
     return q.field(QStringLiteral("PRECIO_UVEN")).asDecimal();
 }
 
-int RenglonesImpuestos(Transaction &tr, int articuloId)
-{
-    Query q(tr, QStringLiteral("SELECT COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
-                               "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
-    q.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
-    return q.field(QStringLiteral("NREG")).asInt();
-}
-
 int DecimalesPrecioUnitario(Transaction &tr)
 {
     bool esNumero = false;

@@ -78,7 +78,5 @@ Decimal FactorImpuestos(Transaction &tr, int articuloId, const QString &tipo);
 Decimal FactorImpuestosArticulo(Transaction &tr, int articuloId);
 // The last purchase price of the article from the supplier. Throws DbError.
 Decimal PrecioUltimaCompra(Transaction &tr, int articuloId, int proveedorId);
-// Tax rows of the article (IMPUESTOS_ARTICULOS). Throws DbError.
-int RenglonesImpuestos(Transaction &tr, int articuloId);
 
 } // namespace rq::cotizaciones

@@ -211,11 +211,9 @@ QString Notificacion::DerechoAprobar(const QString &usuario, const QString &tipo
     }
     if (usuarioId == 0)
         return kNo;
-    Query q(m_trTrans,
-            QStringLiteral("SELECT COUNT(USUARIO_ID) AS NREG FROM QZRQ_DERECHOS_USUARIOS WHERE "
-                           "USUARIO_ID =:USUARIOID AND CLAVE_OBJETO =:CLVOBJ"));
-    q.bind(QStringLiteral("USUARIOID"), usuarioId).bind(QStringLiteral("CLVOBJ"), clave).execute();
-    return q.field(QStringLiteral("NREG")).asInt() > 0 ? kSi : kNo;
+    // The recipient's own grant rows decide, without the administrator rule of the session's
+    // permission test: SYSDBA gets the link only with a grant of the level.
+    return Modulo::DerechosUsuario(m_trTrans, usuarioId, clave) > 0 ? kSi : kNo;
 }
 
 QString Notificacion::NombrePdf(const QString &tipoDocto, const QString &folio)

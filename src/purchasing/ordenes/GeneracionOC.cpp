@@ -8,6 +8,7 @@
 #include "common/textos/LimitesCaptura.h"
 #include "common/textos/TextRoutines.h"
 #include "db/Transaction.h"
+#include "purchasing/articulos/ArticulosHost.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/DoctosRqDet.h"
@@ -174,9 +175,9 @@ Resultado GeneracionOC::ValidarFolioOC(const QString &folioTecleado)
         return Resultado::Rechazo(QString());
     }
 
-    CatalogosHost catalogos(m_tr);
+    ArticulosHost articulos(m_tr);
     for (int articuloId : DoctosRqDet(m_tr).ArticulosDelDocumento(m_doctoRqId)) {
-        if (catalogos.ImpuestosDeArticulo(articuloId) == 0)
+        if (!articulos.LlevaImpuestos(articuloId))
             return Resultado::Rechazo(
                 QStringLiteral("Algunos de los artículos solicitados no tienen impuestos "
                                "registrados.\rIndique datos y vuelva a continuar."));

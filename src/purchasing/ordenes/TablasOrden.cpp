@@ -172,14 +172,6 @@ std::pair<Value, Value> CatalogosHost::UnidadCompra(int articuloId)
     return {q.field(0), q.field(1)};
 }
 
-int CatalogosHost::ImpuestosDeArticulo(int articuloId)
-{
-    Query q(m_tr, QStringLiteral("SELECT COUNT(*)NREG FROM IMPUESTOS_ARTICULOS A WHERE "
-                                 "A.ARTICULO_ID = :ARTICULO_ID "));
-    q.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
-    return q.field(0).asInt();
-}
-
 Decimal CatalogosHost::TipoCambio(int monedaId, const QDate &fecha)
 {
     Query q(m_tr, QStringLiteral("SELECT TIPO_CAMBIO FROM GET_TIPO_CAMBIO_S(:MONEDA_ID, :FECHA)"));

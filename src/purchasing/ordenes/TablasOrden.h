@@ -107,8 +107,8 @@ private:
     Transaction &m_tr;
 };
 
-// What the run reads of the host's catalogues: suppliers, articles, their taxes and the
-// exchange rate.
+// What the run reads of the host's catalogues: suppliers, articles and the exchange rate
+// (whether an article carries taxes is ArticulosHost's).
 class CatalogosHost
 {
 public:
@@ -120,7 +120,6 @@ public:
     Value ViaEmbarqueProveedor(int proveedorId);
     // UNIDAD_COMPRA and CONTENIDO_UNIDAD_COMPRA of the article.
     std::pair<Value, Value> UnidadCompra(int articuloId);
-    int ImpuestosDeArticulo(int articuloId);
     // GET_TIPO_CAMBIO_S for the currency and date.
     Decimal TipoCambio(int monedaId, const QDate &fecha);
 

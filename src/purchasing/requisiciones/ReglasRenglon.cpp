@@ -6,7 +6,7 @@
 namespace rq {
 
 ReglasRenglon::ReglasRenglon(Transaction &tr)
-    : m_tr(tr)
+    : m_articulos(tr)
 {}
 
 ReglasRenglon::~ReglasRenglon() = default;
@@ -24,16 +24,8 @@ ResultadoRegla ReglasRenglon::Revisar(int articuloId, const QString &descripcion
     if (articuloId <= 0)
         return ResultadoRegla::Permitido();
     auto conocido = m_conImpuestos.constFind(articuloId);
-    if (conocido == m_conImpuestos.constEnd()) {
-        if (!m_impuestos)
-            m_impuestos = std::make_unique<Query>(
-                m_tr, QStringLiteral("SELECT COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
-                                     "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
-        m_impuestos->bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
-        conocido = m_conImpuestos.insert(articuloId,
-                                         m_impuestos->field(QStringLiteral("NREG")).asInt() > 0);
-        m_impuestos->close();
-    }
+    if (conocido == m_conImpuestos.constEnd())
+        conocido = m_conImpuestos.insert(articuloId, m_articulos.LlevaImpuestos(articuloId));
     if (!conocido.value())
         return ResultadoRegla::Rechazo(kSinImpuestos, QStringLiteral("ARTICULO_ID"));
     if (cantidad.asDecimal() > Decimal(0) && !fechaSolicitada.asDate().isValid())

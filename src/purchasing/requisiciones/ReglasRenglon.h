@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Value.h"
+#include "purchasing/articulos/ArticulosHost.h"
 #include "purchasing/requisiciones/ReglasRequisicion.h"
 
 #include <QHash>
@@ -37,8 +38,7 @@ public:
                            const Value &fechaSolicitada);
 
 private:
-    Transaction &m_tr;
-    std::unique_ptr<Query> m_impuestos;
+    ArticulosHost m_articulos;
     QHash<int, bool> m_conImpuestos;
 };
 

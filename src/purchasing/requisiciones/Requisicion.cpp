@@ -13,6 +13,7 @@
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/requisiciones/LineasRequisicion.h"
 #include "purchasing/requisiciones/ReglasRequisicion.h"
+#include "shell/catalogos/DatosParticulares.h"
 #include "common/modulo/Modulo.h"
 #include "common/preferencias/FoliosModulo.h"
 #include "common/preferencias/PreferenciasModulo.h"
@@ -515,23 +516,11 @@ bool Requisicion::guardar()
     }
 
     // The custom-field values were posted before the save: the check sees what the user typed.
-    Query requeridos(
-        m_trTrans,
-        QStringLiteral("SELECT A.DP_REQ_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO "
-                       "FROM QZRQ_DP_REQ A "
-                       "INNER JOIN QZRQ_LIBRES_REQ B ON (A.NOMBRE = B.NOMBRE) "
-                       "WHERE DOCTO_ID = :DOCTO_ID "
-                       "AND REQUERIDO = 'S' "));
-    requeridos.bind(QStringLiteral("DOCTO_ID"), DoctoRqId).execute();
-    for (; !requeridos.eof(); requeridos.next()) {
-        if (requeridos.field(QStringLiteral("VALOR")).asString().trimmed().isEmpty()) {
-            m_datoParticularFaltante = requeridos.field(QStringLiteral("CAMPO")).asString();
-            dialogs().information(QStringLiteral("El dato particular “") +
-                                  requeridos.field(QStringLiteral("CAMPO")).asString() +
-                                  QStringLiteral("” no ha sido indicado.") + u'\r' +
-                                  QStringLiteral("Indíquelo antes de continuar. "));
-            return false;
-        }
+    if (const auto falta = catalogos::DatosParticulares::RequeridoFaltante(
+            m_trTrans, DoctoRqId, documento::kRequisicion)) {
+        m_datoParticularFaltante = falta->campo;
+        dialogs().information(falta->mensaje);
+        return false;
     }
 
     if ((ModoDocumento == Modo::Nuevo || ModoDocumento == Modo::Modificacion) &&

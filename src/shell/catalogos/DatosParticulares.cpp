@@ -101,17 +101,27 @@ bool DatosParticulares::Guardar()
 
 QString DatosParticulares::RequeridoFaltante()
 {
-    Query q(m_transaction, sentencias(m_tipoDocto).requeridos);
-    q.bind(QStringLiteral("DOCTO_ID"), m_doctoId).execute();
+    const std::optional<DatoRequeridoFaltante> falta =
+        RequeridoFaltante(m_transaction, m_doctoId, m_tipoDocto);
+    return falta ? falta->mensaje : QString();
+}
+
+std::optional<DatoRequeridoFaltante>
+DatosParticulares::RequeridoFaltante(Transaction &transaction, int doctoId,
+                                     const QString &tipoDocto)
+{
+    Query q(transaction, sentencias(tipoDocto).requeridos);
+    q.bind(QStringLiteral("DOCTO_ID"), doctoId).execute();
     for (; !q.eof(); q.next()) {
         if (q.field(QStringLiteral("VALOR")).asString().trimmed().isEmpty()) {
-            return QStringLiteral("El dato particular “") +
-                   q.field(QStringLiteral("CAMPO")).asString() +
-                   QStringLiteral("” no ha sido indicado.") + QStringLiteral("\r") +
-                   QStringLiteral("Indíquelo antes de continuar. ");
+            const QString campo = q.field(QStringLiteral("CAMPO")).asString();
+            return DatoRequeridoFaltante{campo, QStringLiteral("El dato particular “") + campo +
+                                                    QStringLiteral("” no ha sido indicado.") +
+                                                    QStringLiteral("\r") +
+                                                    QStringLiteral("Indíquelo antes de continuar. ")};
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 QStringList DatosParticulares::CamposRequeridos()

@@ -5,11 +5,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace rq {
 class Transaction;
 }
 
 namespace rq::catalogos {
+
+// The first required custom field of a document left blank, with what the user reads.
+struct DatoRequeridoFaltante
+{
+    QString campo;
+    QString mensaje;
+};
 
 // The custom-field values of one document, as the custom-field frame shows them: one row per
 // definition of the document's type (requisitions "R", requests for quotation "C"), whose
@@ -40,6 +49,11 @@ public:
     // The message for the first required field of the document whose value is blank; empty
     // when every required field has a value. Throws DbError.
     QString RequeridoFaltante();
+    // The same check of any document of the type ("R" or "C") on `transaction`, with or
+    // without a frame: the values posted in that transaction are the ones seen. The document
+    // saves call it before they store anything. Throws DbError.
+    static std::optional<DatoRequeridoFaltante>
+    RequeridoFaltante(Transaction &transaction, int doctoId, const QString &tipoDocto);
     // The names of the document's required fields, so a window can mark them. Throws DbError.
     QStringList CamposRequeridos();
 

@@ -8,6 +8,9 @@
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
 #include "common/tablas/Eliminacion.h"
+#include "shell/catalogos/DeptosAutorizados.h"
+
+#include <utility>
 
 namespace rq::catalogos {
 
@@ -44,63 +47,6 @@ const QString Departamentos::kGuardarAnterior =
 const QString Departamentos::kErrorConsulta = QStringLiteral("Error al consultar presupuesto.\r");
 
 namespace {
-
-// The statements of one grid of authorised rows (articles or article lines).
-struct SentenciasDetalle
-{
-    QString idCampo;
-    QString campo; // the article or line chosen
-    QString select;
-    QString insert;
-    QString update;
-    QString remove;
-};
-
-const SentenciasDetalle &sentenciasArticulos()
-{
-    static const SentenciasDetalle s{
-        QStringLiteral("DEPTO_ARTICULO_ID"),
-        QStringLiteral("ARTICULO_ID"),
-        QStringLiteral(
-            "SELECT A.DEPTO_ARTICULO_ID, A.DEPARTAMENTO_ID, A.ARTICULO_ID, A.PCTJE_AVISO "
-            "FROM QZRQ_DEPTOS_ARTICULOS A WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
-            "ORDER BY A.DEPTO_ARTICULO_ID"),
-        QStringLiteral("INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, "
-                       "ARTICULO_ID, PCTJE_AVISO) VALUES (:DEPTO_ARTICULO_ID, :DEPARTAMENTO_ID, "
-                       ":ARTICULO_ID, :PCTJE_AVISO)"),
-        QStringLiteral("UPDATE QZRQ_DEPTOS_ARTICULOS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, "
-                       "ARTICULO_ID = :ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO "
-                       "WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID"),
-        QStringLiteral(
-            "DELETE FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = :DEPTO_ARTICULO_ID"),
-    };
-    return s;
-}
-
-const SentenciasDetalle &sentenciasLineas()
-{
-    static const SentenciasDetalle s{
-        QStringLiteral("DEPTO_LINEA_ID"),
-        QStringLiteral("LINEA_ARTICULO_ID"),
-        QStringLiteral(
-            "SELECT A.DEPTO_LINEA_ID, A.DEPARTAMENTO_ID, A.LINEA_ARTICULO_ID, A.PCTJE_AVISO "
-            "FROM QZRQ_DEPTOS_LINEAS A WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
-            "ORDER BY A.DEPTO_LINEA_ID"),
-        QStringLiteral("INSERT INTO QZRQ_DEPTOS_LINEAS (DEPTO_LINEA_ID, DEPARTAMENTO_ID, "
-                       "LINEA_ARTICULO_ID, PCTJE_AVISO) VALUES (:DEPTO_LINEA_ID, :DEPARTAMENTO_ID, "
-                       ":LINEA_ARTICULO_ID, :PCTJE_AVISO)"),
-        QStringLiteral("UPDATE QZRQ_DEPTOS_LINEAS SET DEPARTAMENTO_ID = :DEPARTAMENTO_ID, "
-                       "LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID, PCTJE_AVISO = :PCTJE_AVISO "
-                       "WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID"),
-        QStringLiteral("DELETE FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = :DEPTO_LINEA_ID"),
-    };
-    return s;
-}
-
-const SentenciasDetalle &sentenciasDe(const TablaEditable &tabla, const TablaEditable &articulos)
-{
-    return &tabla == &articulos ? sentenciasArticulos() : sentenciasLineas();
-}
 
 QList<Columna> columnasDetalle(const QString &campo, const QString &titulo)
 {
@@ -183,6 +129,8 @@ Departamentos::Departamentos(Modulo &modulo)
     , trTrans(modulo.IBDatabase1)
     , m_articulos(columnasDetalle(QStringLiteral("ARTICULO_ID"), QStringLiteral("Nombre Articulo")))
     , m_lineas(columnasDetalle(QStringLiteral("LINEA_ARTICULO_ID"), QStringLiteral("Línea")))
+    , m_articulosAutorizados(std::make_unique<DeptosArticulos>())
+    , m_lineasAutorizadas(std::make_unique<DeptosLineas>())
 {
     const auto nuevaFila = [](const QString &campo) {
         return [campo] { return Registro{{campo, 0}, {QStringLiteral("PCTJE_AVISO"), 0}}; };
@@ -190,25 +138,20 @@ Departamentos::Departamentos(Modulo &modulo)
     m_articulos.valoresIniciales = nuevaFila(QStringLiteral("ARTICULO_ID"));
     m_lineas.valoresIniciales = nuevaFila(QStringLiteral("LINEA_ARTICULO_ID"));
     m_articulos.antesDePost = [this](Registro &r, bool) {
-        return AntesDePostDetalle(m_articulos, r, QStringLiteral("ARTICULO_ID"), kIndiqueArticulo);
+        return AntesDePostDetalle(*m_articulosAutorizados, r, kIndiqueArticulo);
     };
     m_lineas.antesDePost = [this](Registro &r, bool) {
-        return AntesDePostDetalle(m_lineas, r, QStringLiteral("LINEA_ARTICULO_ID"), kIndiqueLinea);
+        return AntesDePostDetalle(*m_lineasAutorizadas, r, kIndiqueLinea);
     };
-    const auto borrar = [this](TablaEditable &tabla) {
-        return [this, &tabla](const Registro &r) {
-            const SentenciasDetalle &s = sentenciasDe(tabla, m_articulos);
-            const int id = r.value(s.idCampo).asInt();
+    const auto borrar = [this](DeptosAutorizados &autorizados) {
+        return [this, &autorizados](const Registro &r) {
+            const Value id = r.value(autorizados.definicion().campoId);
             // A row of a department not stored yet was never written.
-            if (id > 0) {
-                Query q(trTrans, s.remove);
-                q.bind(s.idCampo, id).execute();
-            }
-            return true;
+            return id.asInt() <= 0 || autorizados.Borrar(trTrans, id);
         };
     };
-    m_articulos.alBorrar = borrar(m_articulos);
-    m_lineas.alBorrar = borrar(m_lineas);
+    m_articulos.alBorrar = borrar(*m_articulosAutorizados);
+    m_lineas.alBorrar = borrar(*m_lineasAutorizadas);
 }
 
 Departamentos::~Departamentos() = default;
@@ -273,11 +216,8 @@ bool Departamentos::Abrir()
 
 void Departamentos::CargarDetalles()
 {
-    for (TablaEditable *tabla : {&m_articulos, &m_lineas}) {
-        Query q(trTrans, sentenciasDe(*tabla, m_articulos).select);
-        q.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
-        tabla->cargar(q);
-    }
+    m_articulosAutorizados->Leer(trTrans, datos.DEPARTAMENTO_ID, m_articulos);
+    m_lineasAutorizadas->Leer(trTrans, datos.DEPARTAMENTO_ID, m_lineas);
 }
 
 QString Departamentos::nombreAlmacen() const
@@ -312,44 +252,31 @@ bool Departamentos::Actualizar()
     });
 }
 
-bool Departamentos::AntesDePostDetalle(TablaEditable &tabla, Registro &registro,
-                                       const QString &campo, const QString &mensaje)
+bool Departamentos::AntesDePostDetalle(DeptosAutorizados &autorizados, Registro &registro,
+                                       const QString &mensaje)
 {
-    if (registro.value(campo).asInt() == 0) {
+    if (registro.value(autorizados.campo()).asInt() == 0) {
         dialogs().information(mensaje);
         return false;
     }
+    if (!DeptosAutorizados::RevisarPorcentaje(registro))
+        return false;
     registro.insert(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID);
     // The rows of a department not stored yet are written once it has its id.
-    if (!esNuevo())
-        EscribirDetalle(tabla, registro);
-    return true;
-}
-
-void Departamentos::EscribirDetalle(const TablaEditable &tabla, Registro &registro)
-{
-    const SentenciasDetalle &s = sentenciasDe(tabla, m_articulos);
-    const bool nuevo = registro.value(s.idCampo).asInt() <= 0;
-    if (nuevo)
-        registro.insert(s.idCampo, NuevoDoctoId(trTrans));
-    Query q(trTrans, nuevo ? s.insert : s.update);
-    q.bind(s.idCampo, registro.value(s.idCampo))
-        .bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
-        .bind(s.campo, registro.value(s.campo))
-        .bind(QStringLiteral("PCTJE_AVISO"), registro.value(QStringLiteral("PCTJE_AVISO")).asInt())
-        .execute();
+    return esNuevo() || autorizados.Escribir(trTrans, registro, datos.DEPARTAMENTO_ID);
 }
 
 void Departamentos::GuardarDetallesNuevos()
 {
     // The rows held while the department had no id; reading them back gives them theirs.
     bool escritos = false;
-    for (TablaEditable *tabla : {&m_articulos, &m_lineas}) {
-        const SentenciasDetalle &s = sentenciasDe(*tabla, m_articulos);
+    const std::pair<TablaEditable *, DeptosAutorizados *> grids[] = {
+        {&m_articulos, m_articulosAutorizados.get()}, {&m_lineas, m_lineasAutorizadas.get()}};
+    for (const auto &[tabla, autorizados] : grids) {
         for (int fila = 0; fila < tabla->filas(); ++fila) {
             Registro r = tabla->registro(fila);
-            if (r.value(s.idCampo).asInt() <= 0) {
-                EscribirDetalle(*tabla, r);
+            if (r.value(autorizados->definicion().campoId).asInt() <= 0) {
+                autorizados->Escribir(trTrans, r, datos.DEPARTAMENTO_ID);
                 escritos = true;
             }
         }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace rq {
@@ -16,6 +17,8 @@ class Modulo;
 }
 
 namespace rq::catalogos {
+
+class DeptosAutorizados;
 
 // The department row as the window edits it.
 struct DatosDepartamento
@@ -51,7 +54,9 @@ struct ConsultaPresupuesto
 
 // The department editor without its widgets: general data with the folio series, authorised
 // articles and article lines, budgets per year and the budget consultation. Works in its own
-// transaction on the company database; "Guardar" commits, closing without it rolls back.
+// transaction on the company database; "Guardar" commits, closing without it rolls back. A
+// stored article or line row is changed or deleted only while it still holds what the window
+// read (DeptosAutorizados), so another workstation's saved change is never written over.
 // Messages go through rq::dialogs(); database errors are shown with the server's text and keep
 // the transaction as it is.
 //
@@ -147,9 +152,8 @@ public:
 private:
     bool PostDepartamento();
     bool ActualizarDepartamento();
-    bool AntesDePostDetalle(TablaEditable &tabla, Registro &registro, const QString &campo,
+    bool AntesDePostDetalle(DeptosAutorizados &autorizados, Registro &registro,
                             const QString &mensaje);
-    void EscribirDetalle(const TablaEditable &tabla, Registro &registro);
     void GuardarDetallesNuevos();
     void CargarPresupuesto(int ejercicio);
     void PostPresupuesto();
@@ -166,6 +170,9 @@ private:
     bool m_seriesVisibles = false;
     TablaEditable m_articulos;
     TablaEditable m_lineas;
+    // The statements of the two grids' tables, with the rows as this window read them.
+    std::unique_ptr<DeptosAutorizados> m_articulosAutorizados;
+    std::unique_ptr<DeptosAutorizados> m_lineasAutorizadas;
     QList<Opcion> m_almacenes;
     PresupuestoDepartamento m_presupuesto;
     QDate m_fechaServidor;

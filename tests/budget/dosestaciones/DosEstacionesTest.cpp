@@ -10,11 +10,13 @@
 #include "common/libros/LibroTexto.h"
 #include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
 #include "purchasing/ordenesabiertas/ui/TfmOrdenAbierta.h"
+#include "shell/catalogos/Departamentos.h"
 #include "tests/budget/cuentaslineas/FixturaCuentasLineas.h"
 
 #include <QCheckBox>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -367,5 +369,117 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
         EXPECT_EQ(s.paso, c.paso);
         EXPECT_EQ(s.mensaje.toStdString(), c.mensaje.toStdString());
         EXPECT_EQ(texto(QString::fromUtf8(c.consulta)).toStdString(), c.guardado);
+    }
+}
+
+// The departments window and the officer's list of articles per department write the same
+// rows with one answer: whichever of them stored a change of a row first, the other one's copy
+// read before it is refused with the stale-document message, in a change as in a delete, and
+// the stored row stays as the first one left it.
+TEST_F(DosEstacionesTest, LaVentanaDeDepartamentosYLaListaNoEscribenUnaEncimaDeLaOtra)
+{
+    RQ_OFICIAL();
+    otorgar({QStringLiteral("141"), QStringLiteral("143")});
+    // The departments window of a workstation on Compras, open for changes.
+    const auto ventana = [](Modulo &estacion) {
+        auto d = std::make_unique<catalogos::Departamentos>(estacion);
+        d->setDepartamentoId(kCompras);
+        EXPECT_TRUE(d->Abrir());
+        EXPECT_TRUE(d->Actualizar());
+        return d;
+    };
+    // The list of articles per department of a workstation on Compras, open for changes.
+    const auto lista = [](Modulo &estacion) {
+        auto l = std::make_unique<DeptosArts>(estacion.IBDatabase1);
+        EXPECT_TRUE(l->Abrir());
+        for (int i = 0; i < l->departamentos().size(); ++i)
+            if (l->departamentos().at(i).id == kCompras)
+                EXPECT_TRUE(l->ElegirDepartamento(i));
+        l->Actualizar();
+        return l;
+    };
+    const auto porcentaje = [](catalogos::TablaEditable &t, int valor) {
+        return t.ponerValor(fila(t, "DEPTO_ARTICULO_ID", 8821), QStringLiteral("PCTJE_AVISO"),
+                            valor);
+    };
+    const auto filaPapel = [](catalogos::TablaEditable &t) {
+        return fila(t, "DEPTO_ARTICULO_ID", 8821);
+    };
+
+    struct Caso
+    {
+        const char *nombre;
+        // The contested step, after the other workstation stored its change; true when it
+        // went through and was saved.
+        std::function<bool()> correr;
+        const char *guardado; // PCTJE_AVISO of the row afterwards
+    };
+    const Caso casos[] = {
+        {"la ventana de departamentos cambia un porcentaje que la lista ya cambió",
+         [&] {
+             auto d = ventana(modulo);
+             auto l = lista(otra);
+             EXPECT_TRUE(porcentaje(l->articulos(), 40));
+             EXPECT_TRUE(l->Guardar());
+             l->Cerrar();
+             EXPECT_TRUE(porcentaje(d->articulos(), 50));
+             dialogs->clear();
+             const bool paso = d->articulos().post() && d->Guardar(QString());
+             d->Cerrar();
+             return paso;
+         },
+         "40"},
+        {"la ventana de departamentos borra un artículo que la lista ya cambió",
+         [&] {
+             auto d = ventana(modulo);
+             auto l = lista(otra);
+             EXPECT_TRUE(porcentaje(l->articulos(), 45));
+             EXPECT_TRUE(l->Guardar());
+             l->Cerrar();
+             dialogs->clear();
+             const bool paso =
+                 d->articulos().borrar(filaPapel(d->articulos())) && d->Guardar(QString());
+             d->Cerrar();
+             return paso;
+         },
+         "45"},
+        {"la lista cambia un porcentaje que la ventana de departamentos ya cambió",
+         [&] {
+             auto l = lista(modulo);
+             auto d = ventana(otra);
+             EXPECT_TRUE(porcentaje(d->articulos(), 60));
+             EXPECT_TRUE(d->Guardar(QString()));
+             d->Cerrar();
+             EXPECT_TRUE(porcentaje(l->articulos(), 70));
+             dialogs->clear();
+             const bool paso = l->articulos().post() && l->Guardar();
+             l->Cerrar();
+             return paso;
+         },
+         "60"},
+        {"la lista borra un artículo que la ventana de departamentos ya cambió",
+         [&] {
+             auto l = lista(modulo);
+             auto d = ventana(otra);
+             EXPECT_TRUE(porcentaje(d->articulos(), 65));
+             EXPECT_TRUE(d->Guardar(QString()));
+             d->Cerrar();
+             dialogs->clear();
+             dialogs->answerYes();
+             l->Eliminar(0, filaPapel(l->articulos()));
+             l->Cerrar();
+             return texto(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPTOS_ARTICULOS WHERE "
+                                         "DEPTO_ARTICULO_ID = 8821")) == QStringLiteral("0");
+         },
+         "65"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_FALSE(c.correr());
+        EXPECT_EQ(dialogs->lastText().toStdString(), kMensajeModificado.toStdString());
+        EXPECT_EQ(texto(QStringLiteral("SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_ARTICULOS WHERE "
+                                       "DEPTO_ARTICULO_ID = 8821"))
+                      .toStdString(),
+                  c.guardado);
     }
 }

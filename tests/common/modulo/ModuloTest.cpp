@@ -89,6 +89,12 @@ TEST_F(ModuloTest, SysdbaPassesEveryKeyOthersNeedGrants)
         SCOPED_TRACE(key);
         EXPECT_EQ(modulo.TienePermiso(QString::fromLatin1(key)), 1);
     }
+    // Any user's grants as a notice counts a recipient's: the rows alone, so SYSDBA's id
+    // without rows has none.
+    Transaction tr(modulo.IBDatabase1);
+    EXPECT_EQ(Modulo::DerechosUsuario(tr, 2, QStringLiteral("113")), 1);
+    EXPECT_EQ(Modulo::DerechosUsuario(tr, 1, QStringLiteral("112")), 2);
+    EXPECT_EQ(Modulo::DerechosUsuario(tr, 0, QStringLiteral("0")), 0);
 }
 
 TEST_F(ModuloTest, MissingPreferenceReadsNButEmptyStaysEmpty)

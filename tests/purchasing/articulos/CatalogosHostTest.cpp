@@ -51,6 +51,23 @@ TEST_F(CatalogosHostTest, ArticlesByKeyAndByNameWithTheirUnitAndMainKey)
     }
 }
 
+// The one question every document line asks before it takes an article: does it carry
+// taxes. One object answers it for article after article with the same statement.
+TEST_F(CatalogosHostTest, WhetherAnArticleCarriesTaxes)
+{
+    const int gravado = articulo(QStringLiteral("Cuaderno"));
+    impuesto(gravado);
+    const int exento = articulo(QStringLiteral("Libro"));
+    Transaction tr(modulo.IBDatabase1);
+    ArticulosHost articulos(tr);
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        EXPECT_TRUE(articulos.LlevaImpuestos(gravado));
+        EXPECT_FALSE(articulos.LlevaImpuestos(exento));
+        EXPECT_FALSE(articulos.LlevaImpuestos(0));
+    }
+}
+
 TEST_F(CatalogosHostTest, SupplierByNameWithItsStatusAndMainKey)
 {
     const int tipo = tipoProveedor(QStringLiteral("Proveedores de prueba"));

@@ -302,6 +302,7 @@ TEST_F(RequisicionDocTest, SaveValidationsRefuseWithTheirMessages)
     EXPECT_EQ(dialogos->lastText(),
               QStringLiteral("El dato particular “Proyecto” no ha sido indicado.\r"
                              "Indíquelo antes de continuar. "));
+    EXPECT_EQ(r.DatoParticularFaltante(), QStringLiteral("Proyecto")); // the window's focus
     // The refusal came after the folio was taken: nothing of it stays.
     EXPECT_TRUE(r.Folio().startsWith(u'@'));
     Query consecutivo(

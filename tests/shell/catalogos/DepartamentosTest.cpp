@@ -429,6 +429,44 @@ TEST_F(DepartamentosTest, AuthorisedRowsOfAnExistingDepartmentAreChangedAndDelet
         1);
 }
 
+// A warning percentage below 0 means nothing, here as in the budget officer's list of the same
+// rows: the row is refused and stays pending for correction, whether it is written at once (a
+// stored department) or held until the department is saved (a new one).
+TEST_F(DepartamentosTest, AWarningPercentageBelowZeroIsRefused)
+{
+    otorgar({QStringLiteral("143")});
+    const int id = departamento(QStringLiteral("Compras"));
+    const struct
+    {
+        const char *que;
+        int departamentoId;
+        bool lineas;
+    } casos[] = {{"an article of a stored department", id, false},
+                 {"a line of a new department", 0, true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        dialogs->clear();
+        auto d = abrir(c.departamentoId);
+        if (c.departamentoId > 0)
+            ASSERT_TRUE(d->Actualizar());
+        catalogos::TablaEditable &t = c.lineas ? d->lineas() : d->articulos();
+        const int fila = t.insertar();
+        ASSERT_GE(fila, 0);
+        t.ponerValor(fila,
+                     c.lineas ? QStringLiteral("LINEA_ARTICULO_ID") : QStringLiteral("ARTICULO_ID"),
+                     c.lineas ? 103 : 1004);
+        t.ponerValor(fila, QStringLiteral("PCTJE_AVISO"), -5);
+        EXPECT_FALSE(t.post());
+        EXPECT_EQ(dialogs->texts(),
+                  QStringList{QStringLiteral("El porcentaje de aviso no puede ser negativo.")});
+        EXPECT_EQ(t.pendiente(), fila);
+        d->Cerrar();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT (SELECT COUNT(*) FROM QZRQ_DEPTOS_ARTICULOS) + "
+                                   "(SELECT COUNT(*) FROM QZRQ_DEPTOS_LINEAS) FROM RDB$DATABASE")),
+              0);
+}
+
 TEST_F(DepartamentosTest, DeleteAsksAndIsRefusedWhileRequestersUseTheDepartment)
 {
     const int id = departamento(QStringLiteral("Compras"));
