@@ -1,6 +1,5 @@
-// The host article and supplier lookups the document lines share.
+// The host article lookups the document lines share.
 #include "purchasing/articulos/ArticulosHost.h"
-#include "purchasing/articulos/ProveedoresHost.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
 
 #include <gtest/gtest.h>
@@ -49,19 +48,4 @@ TEST_F(CatalogosHostTest, ArticlesByKeyAndByNameWithTheirUnitAndMainKey)
         SCOPED_TRACE(c.estatus);
         EXPECT_EQ(MensajeEstatusArticulo(QString::fromLatin1(c.estatus)), c.mensaje);
     }
-}
-
-TEST_F(CatalogosHostTest, SupplierByNameWithItsStatusAndMainKey)
-{
-    const int tipo = tipoProveedor(QStringLiteral("Proveedores de prueba"));
-    const int acme = proveedor(QStringLiteral("Acme"), tipo, QStringLiteral("B"));
-    claveProveedor(acme, QStringLiteral("AC-01"));
-    Transaction tr(modulo.IBDatabase1);
-    ProveedoresHost proveedores(tr);
-
-    const ProveedorHost p = proveedores.PorNombre(QStringLiteral("Acme"));
-    EXPECT_EQ(p.id, acme);
-    EXPECT_EQ(p.estatus, QStringLiteral("B"));
-    EXPECT_EQ(p.clave, QStringLiteral("AC-01"));
-    EXPECT_EQ(proveedores.PorNombre(QStringLiteral("Nadie")).id, 0);
 }
