@@ -8,6 +8,7 @@
 #include "budget/periodos/ui/RegistroPeriodos.h"
 #include "budget/polizas/ui/RegistroPolizas.h"
 #include "common/comandos/RegistroComandos.h"
+#include "purchasing/articulos/ui/Instancias.h"
 #include "purchasing/comparativos/ui/RegistroComparativos.h"
 #include "purchasing/cancelacion/ui/RegistroCancelacion.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
@@ -48,7 +49,7 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarRecordatorios(registro, contexto);
     registrarCuentasLineas(registro, contexto);
     registrarPolizas(registro, contexto);
-    registrarGastos(registro, contexto);
+    registrarGastos(registro, contexto, buscarProveedorGasto);
     registrarInformacionPresupuesto(registro, contexto);
 }
 
