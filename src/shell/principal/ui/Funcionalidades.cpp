@@ -4,6 +4,7 @@
 #include "budget/cuentaslineas/ui/RegistroCuentasLineas.h"
 #include "budget/gastos/ui/RegistroGastos.h"
 #include "budget/informacion/ui/RegistroInformacion.h"
+#include "budget/motor/ui/RegistroRecalculo.h"
 #include "budget/movimientos/ui/RegistroMovimientos.h"
 #include "budget/periodos/ui/RegistroPeriodos.h"
 #include "budget/polizas/ui/RegistroPolizas.h"
@@ -16,6 +17,7 @@
 #include "purchasing/inventarios/ui/RegistroInventarios.h"
 #include "purchasing/reportes/ui/RegistroReportes.h"
 #include "purchasing/importaciones/ui/RegistroImportaciones.h"
+#include "purchasing/recordatorios/ui/RegistroRecordatorios.h"
 #include "purchasing/ordenesabiertas/ui/RegistroOrdenesAbiertas.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "purchasing/seguimiento/ui/RegistroSeguimiento.h"
@@ -23,7 +25,6 @@
 #include "shell/dialogos/ui/RegistroDialogos.h"
 #include "shell/permisos/ui/RegistroPermisos.h"
 #include "shell/preferencias/ui/RegistroPreferencias.h"
-#include "shell/recordatorios/ui/RegistroRecordatorios.h"
 
 namespace rq {
 
@@ -46,7 +47,8 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarCatalogosPresupuesto(registro, contexto);
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);
-    registrarRecordatorios(registro, contexto);
+    registrarRecordatorios(contexto);
+    registrarRecalculoPresupuesto(registro, contexto);
     registrarCuentasLineas(registro, contexto);
     registrarPolizas(registro, contexto);
     registrarGastos(registro, contexto, buscarProveedorGasto);
