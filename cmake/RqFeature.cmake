@@ -51,9 +51,74 @@ function(_rq_reached target out)
     set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The subsystems, from the bottom floor up. A library may link libraries of its own floor and of
+# the floors below it, never one above: the windows and rules of a floor are built without
+# knowing what the floors above them do. A library's floor is its subsystem, read from its name
+# (rq_<subsystem>_<feature>, as rq_feature names it, and rq_db); the module window's libraries
+# (rq_shell_principal, rq_shell_principal_ui) are the top floor. Libraries of another name (Qt,
+# the host stand-in, the tools) have no floor and are not checked. Common sits below session:
+# the login reports database failures through common's one error routine, and nothing common
+# knows of the session. Purchasing sits above budget: its windows open the budget information
+# and its documents call the budget engine.
+set(RQ_FLOORS db platform common session shell budget purchasing top)
+
+# The floor of `library` in `out`; empty when it has none.
+function(_rq_floor library out)
+    set(floor "")
+    if(library MATCHES "^rq_shell_principal(_ui)?$")
+        set(floor top)
+    elseif(library MATCHES "^rq_([a-z]+)(_|$)" AND CMAKE_MATCH_1 IN_LIST RQ_FLOORS)
+        set(floor ${CMAKE_MATCH_1})
+    endif()
+    set(${out} "${floor}" PARENT_SCOPE)
+endfunction()
+
+# The floor of a path under src/ ("budget/gastos/Gastos.h") in `out`: its first folder, the
+# module window's folder (shell/principal) being the top; empty outside the floors (app/).
+function(_rq_path_floor path out)
+    set(floor "")
+    if(path MATCHES "^shell/principal/")
+        set(floor top)
+    elseif(path MATCHES "^([a-z]+)/" AND CMAKE_MATCH_1 IN_LIST RQ_FLOORS)
+        set(floor ${CMAKE_MATCH_1})
+    endif()
+    set(${out} "${floor}" PARENT_SCOPE)
+endfunction()
+
+# The floors in the sources under <source_dir>/src: no file includes a header of a floor above
+# its own. Run when the build is configured and by the test "floors_includes" (cmake -P
+# cmake/RqCheckIncludes.cmake), which also sees an include added since the last configuration.
+function(rq_check_includes source_dir)
+    file(GLOB_RECURSE sources RELATIVE ${source_dir}/src ${source_dir}/src/*.h
+        ${source_dir}/src/*.cpp)
+    set(upward "")
+    foreach(source IN LISTS sources)
+        _rq_path_floor(${source} floor)
+        list(FIND RQ_FLOORS "${floor}" level)
+        if(level LESS 0)
+            continue()
+        endif()
+        file(STRINGS ${source_dir}/src/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header
+                "${line}")
+            _rq_path_floor("${header}" header_floor)
+            list(FIND RQ_FLOORS "${header_floor}" header_level)
+            if(header_level GREATER level)
+                list(APPEND upward "src/${source} (${floor}) includes ${header} (${header_floor})")
+            endif()
+        endforeach()
+    endforeach()
+    if(upward)
+        list(JOIN upward "\n  " text)
+        message(FATAL_ERROR "Sources including a floor above their own (floors from the bottom: "
+            "${RQ_FLOORS}):\n  ${text}")
+    endif()
+endfunction()
+
 # The floors, checked when the build is configured: a logic library reaches no window
-# library and no Qt Widgets; no library reaches the module window (<top>), which only the
-# executable and its own tests link.
+# library and no Qt Widgets; no library links a library of a floor above its own; no library
+# reaches the module window (<top>), which only the executable and its own tests link.
 function(rq_check_floors top)
     get_property(logic_libraries GLOBAL PROPERTY RQ_LOGIC_LIBRARIES)
     get_property(ui_libraries GLOBAL PROPERTY RQ_UI_LIBRARIES)
@@ -65,6 +130,26 @@ function(rq_check_floors top)
             endif()
         endforeach()
     endforeach()
+    set(upward "")
+    foreach(library IN LISTS logic_libraries ui_libraries)
+        _rq_floor(${library} floor)
+        list(FIND RQ_FLOORS "${floor}" level)
+        get_target_property(links ${library} LINK_LIBRARIES)
+        get_target_property(interface ${library} INTERFACE_LINK_LIBRARIES)
+        foreach(link IN LISTS links interface)
+            _rq_floor("${link}" link_floor)
+            list(FIND RQ_FLOORS "${link_floor}" link_level)
+            if(level GREATER_EQUAL 0 AND link_level GREATER level)
+                list(APPEND upward "${library} (${floor}) links ${link} (${link_floor})")
+            endif()
+        endforeach()
+    endforeach()
+    if(upward)
+        list(REMOVE_DUPLICATES upward)
+        list(JOIN upward "\n  " text)
+        message(FATAL_ERROR "Libraries linking a floor above their own (floors from the bottom: "
+            "${RQ_FLOORS}):\n  ${text}")
+    endif()
     foreach(library IN LISTS logic_libraries ui_libraries)
         _rq_reached(${library} reached)
         if(top IN_LIST reached)

@@ -8,7 +8,7 @@
 #include "common/textos/TextRoutines.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
-#include "purchasing/articulos/ProveedoresHost.h"
+#include "common/host/ProveedoresHost.h"
 #include "shell/vistas/AjustesLista.h"
 
 namespace rq::presupuesto::gastos {

@@ -6,6 +6,7 @@
 #include "common/textos/LimiteTexto.h"
 #include "common/textos/LimitesCaptura.h"
 
+#include "common/host/ProveedoresHost.h"
 #include "common/host/ServiciosHost.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -496,21 +497,15 @@ Resultado Cotizacion::dbClaveProvExit(const QString &clave, const QString &nombr
             m_cabecera.insert(QStringLiteral("CLAVE_PROV"), Value());
             return GuardarCabecera();
         }
-        Query id(m_trTrans, QStringLiteral("SELECT PROVEEDOR_ID FROM CLAVES_PROVEEDORES "
-                                           "WHERE CLAVE_PROV = :CLAVE_PROV"));
-        id.bind(QStringLiteral("CLAVE_PROV"), clave).execute();
-        const int proveedorId = id.field(0).asInt();
-        id.close();
+        ProveedoresHost proveedores(m_trTrans);
+        const int proveedorId = proveedores.IdPorClave(clave);
         if (proveedorId <= 0)
             return Resultado::Rechazo(QStringLiteral("Para buscar al proveedor por medio de la "
                                                      "clave oprima la tecla F4."),
                                       QStringLiteral("dbClaveProv"));
-        Query datos(m_trTrans, QStringLiteral("SELECT MONEDA_ID, COND_PAGO_ID FROM PROVEEDORES "
-                                              "WHERE PROVEEDOR_ID = :PROVEEDOR_ID"));
-        datos.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
-        const int monedaId = datos.field(0).asInt();
-        const int condPagoId = datos.field(1).asInt();
-        datos.close();
+        const ProveedorHost datos = proveedores.DatosPorId(proveedorId);
+        const int monedaId = datos.monedaId;
+        const int condPagoId = datos.condPagoId;
         m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"), proveedorId);
         m_cabecera.insert(QStringLiteral("CLAVE_PROV"), clave);
         if (monedaId > 0)
@@ -537,24 +532,18 @@ Resultado Cotizacion::dbNombreProvExit(const QString &nombre)
             m_cabecera.insert(QStringLiteral("CLAVE_PROV"), Value());
             return GuardarCabecera();
         }
-        Query q(m_trTrans,
-                QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID FROM PROVEEDORES "
-                               "WHERE NOMBRE = :NOMBRE"));
-        q.bind(QStringLiteral("NOMBRE"), nombre).execute();
-        const int proveedorId = q.field(0).asInt();
-        const int monedaId = q.field(1).asInt();
-        const int condPagoId = q.field(2).asInt();
-        q.close();
+        ProveedoresHost proveedores(m_trTrans);
+        const ProveedorHost datos = proveedores.DatosPorNombre(nombre);
+        const int proveedorId = datos.id;
+        const int monedaId = datos.monedaId;
+        const int condPagoId = datos.condPagoId;
         if (proveedorId <= 0)
             return Resultado::Rechazo(QStringLiteral("Para buscar al proveedor por medio del "
                                                      "nombre oprima la tecla F4."),
                                       QStringLiteral("dbNombreProv"));
-        Query clave(m_trTrans,
-                    QStringLiteral("SELECT CLAVE_PROV FROM GET_CLAVE_PROV(:PROVEEDOR_ID)"));
-        clave.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
         m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"), proveedorId);
-        m_cabecera.insert(QStringLiteral("CLAVE_PROV"), clave.field(0));
-        clave.close();
+        // The key as the host gives it: null for a supplier without one.
+        m_cabecera.insert(QStringLiteral("CLAVE_PROV"), proveedores.ClavePrincipal(proveedorId));
         if (monedaId > 0)
             m_monedaRecordada = monedaId;
         if (proveedorId != m_proveedorRecordado && condPagoId != 0) {

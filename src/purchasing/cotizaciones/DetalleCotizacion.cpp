@@ -8,7 +8,7 @@
 #include <algorithm>
 #include "db/Formats.h"
 #include "purchasing/articulos/ArticulosHost.h"
-#include "purchasing/articulos/ProveedoresHost.h"
+#include "common/host/ProveedoresHost.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"

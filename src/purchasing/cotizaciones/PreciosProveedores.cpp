@@ -9,7 +9,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "purchasing/articulos/ArticulosHost.h"
-#include "purchasing/articulos/ProveedoresHost.h"
+#include "common/host/ProveedoresHost.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 #include "purchasing/cotizaciones/LibroPrecios.h"

@@ -453,26 +453,6 @@ QStringList DoctosRq::Diferencias(const Campos &fresca, const Campos &base,
     return distintas;
 }
 
-std::vector<Row> DoctosRq::LineasDeCuenta(int cuentaId, int centroCostoId, const QDate &inicio,
-                                          const QDate &fin, const QDate &inicioPeriodo)
-{
-    Query q(m_tr,
-            QStringLiteral(
-                "SELECT A.FOLIO, A.FECHA, A.DESCRIPCION, B.CLAVE_ARTICULO, B.FECHA_SOLICITADA, "
-                "B.FECHA_ENTREGA, B.PRECIO_TOTAL_NETO, B.IMPORTE_IMPUESTO+B.PRECIO_TOTAL_NETO "
-                "TOTAL, B.VAL_VS_PPTOS FROM QZRQ_DOCTOS_RQ A INNER JOIN QZRQ_DOCTOS_RQ_DET B ON "
-                "(A.DOCTO_RQ_ID = B.DOCTO_RQ_ID) WHERE CUENTA_ID = :CUENTA_ID AND "
-                "CENTRO_COSTO_ID = :CENTRO_COSTO_ID AND FECHA BETWEEN :FECHA_INI AND :FECHA_FIN "
-                "AND ESTATUS <> 'C' AND TIPO_DOCTO = 'C' AND FECHA >= :FECHA_INI_PERIODO"));
-    q.bind("CUENTA_ID", cuentaId)
-        .bind("CENTRO_COSTO_ID", centroCostoId)
-        .bind("FECHA_INI", inicio)
-        .bind("FECHA_FIN", fin)
-        .bind("FECHA_INI_PERIODO", inicioPeriodo)
-        .execute();
-    return q.fetchAll();
-}
-
 namespace {
 
 // The reminder statements by level; column names never come from a caller.

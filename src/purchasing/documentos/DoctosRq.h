@@ -119,12 +119,6 @@ public:
     // Live host purchase orders linked to the request's folio.
     int OrdenesVivasDeFolio(const QString &folio);
 
-    // The lines of live requests for quotation on a budget account (account and cost centre)
-    // dated in [inicio, fin] and not before `inicioPeriodo`: FOLIO, FECHA, DESCRIPCION,
-    // CLAVE_ARTICULO, FECHA_SOLICITADA, FECHA_ENTREGA, PRECIO_TOTAL_NETO, TOTAL, VAL_VS_PPTOS.
-    std::vector<Row> LineasDeCuenta(int cuentaId, int centroCostoId, const QDate &inicio,
-                                    const QDate &fin, const QDate &inicioPeriodo);
-
     // ---- Reminders of requisitions still lacking an authorisation level ----
     struct Recordatorio
     {

@@ -10,7 +10,7 @@
 #include "db/Transaction.h"
 #include "purchasing/articulos/ArticulosDepartamento.h"
 #include "purchasing/articulos/ArticulosHost.h"
-#include "purchasing/articulos/ProveedoresHost.h"
+#include "common/host/ProveedoresHost.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "purchasing/requisiciones/DetalleRequisicion.h"

@@ -7,7 +7,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/documentos/ListasDocumento.h"
-#include "purchasing/documentos/ValidacionSeries.h"
+#include "common/preferencias/ValidacionSeries.h"
 #include "purchasing/notificaciones/TablasNotificacion.h"
 #include "common/errores/MensajeError.h"
 #include "purchasing/documentos/DoctosRq.h"

@@ -6,7 +6,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/program/ProgramFolder.h"
 #include "common/modulo/Modulo.h"
-#include "purchasing/documentos/ValidacionSeries.h"
+#include "common/preferencias/ValidacionSeries.h"
 #include "shell/vistas/ExportarLibro.h"
 
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 #include "budget/gastos/PolizasGastos.h"
 #include "budget/gastos/ui/TfmRegAutGastos.h"
 #include "db/Transaction.h"
+#include "purchasing/articulos/ui/Instancias.h"
 #include "tests/budget/polizas/FixturaPolizas.h"
 
 #include <QDateEdit>
@@ -352,7 +353,7 @@ TEST_F(PolizasGastosTest, ConImpuestosNoDuplicaImportes)
 TEST_F(PolizasGastosTest, ElBotonDeLaVentana)
 {
     RQ_OFICIAL();
-    TfmRegAutGastos fm(modulo);
+    TfmRegAutGastos fm(modulo, buscarProveedorGasto);
     fm.FormShow();
     fm.dtFechaIni->setDate(QDate(2025, 3, 1));
     fm.dtFechaFin->setDate(QDate(2025, 3, 31));

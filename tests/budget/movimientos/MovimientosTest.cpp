@@ -1,5 +1,6 @@
 #include "budget/motor/MotorPresupuesto.h"
 #include "budget/movimientos/ReglasMovimientos.h"
+#include "budget/movimientos/SolicitudesCuenta.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "tests/budget/FixturaOficial.h"
@@ -418,6 +419,67 @@ TEST_F(MovimientosTest, ConsultaConTotales)
     const ConsultaCuenta soloAumentos =
         MostrarMovimientosCuenta(tr, kA, QDate(2025, 1, 1), QDate(2025, 12, 31), 3119, k2025);
     EXPECT_EQ(soloAumentos.filas.size(), 1u);
+}
+
+// "Solicitudes" of the consultation, read by the officer: the lines of live requests charged
+// to the pair, dated between the dates and not before the period; neither a requisition, a
+// cancelled request, another account or centre, nor a request outside the dates counts.
+TEST_F(MovimientosTest, SolicitudesDeLaCuenta)
+{
+    RQ_OFICIAL();
+    struct Docto
+    {
+        int id;
+        const char *fecha;
+        const char *tipo;
+        const char *estatus;
+    };
+    for (const Docto &docto : {Docto{9501, "2025-03-05", "C", "N"}, Docto{9502, "2025-03-05", "R", "N"},
+                           Docto{9503, "2025-03-05", "C", "C"}, Docto{9504, "2025-05-02", "C", "N"},
+                           Docto{9505, "2024-12-20", "C", "N"}})
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO, "
+                            "ESTATUS, DESCRIPCION) VALUES (:ID, :FOLIO, :FECHA, :TIPO, :ESTATUS, "
+                            "'Papelería')"),
+             {{QStringLiteral("ID"), docto.id},
+              {QStringLiteral("FOLIO"), QStringLiteral("C%1").arg(docto.id, 8, 10, QChar(u'0'))},
+              {QStringLiteral("FECHA"),
+               QDate::fromString(QString::fromLatin1(docto.fecha), Qt::ISODate)},
+              {QStringLiteral("TIPO"), QString::fromLatin1(docto.tipo)},
+              {QStringLiteral("ESTATUS"), QString::fromLatin1(docto.estatus)}});
+    struct Linea
+    {
+        int id;
+        int docto;
+        ParCuenta par;
+    };
+    for (const Linea &l : {Linea{9511, 9501, kA}, Linea{9512, 9501, kB}, Linea{9513, 9501, kC},
+                           Linea{9521, 9502, kA}, Linea{9531, 9503, kA}, Linea{9541, 9504, kA},
+                           Linea{9551, 9505, kA}})
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
+                            "POSICION, ARTICULO_ID, CLAVE_ARTICULO, CANTIDAD, PRECIO_TOTAL_NETO, "
+                            "IMPORTE_IMPUESTO, VAL_VS_PPTOS, CUENTA_ID, CENTRO_COSTO_ID) VALUES "
+                            "(:ID, :DOCTO, 1, 8801, 'PB-1', 10, 300, 48, 'S', :CUENTA, :CENTRO)"),
+             {{QStringLiteral("ID"), l.id},
+              {QStringLiteral("DOCTO"), l.docto},
+              {QStringLiteral("CUENTA"), l.par.cuentaId},
+              {QStringLiteral("CENTRO"), l.par.centroCostoId}});
+
+    Transaction tr(modulo.IBDatabase1);
+    const std::vector<Row> filas = SolicitudesDeCuenta(tr, kA, QDate(2024, 12, 1),
+                                                       QDate(2025, 4, 30), k2025.inicio);
+    ASSERT_EQ(filas.size(), 1u);
+    const Row &f = filas.front();
+    EXPECT_EQ(f["FOLIO"].asString(), QStringLiteral("C00009501"));
+    EXPECT_EQ(f["FECHA"].asDate(), QDate(2025, 3, 5));
+    EXPECT_EQ(f["DESCRIPCION"].asString(), QStringLiteral("Papelería"));
+    EXPECT_EQ(f["CLAVE_ARTICULO"].asString(), QStringLiteral("PB-1"));
+    EXPECT_EQ(f["PRECIO_TOTAL_NETO"].asDecimal(), d("300"));
+    EXPECT_EQ(f["TOTAL"].asDecimal(), d("348"));
+    EXPECT_EQ(f["VAL_VS_PPTOS"].asString(), QStringLiteral("S"));
+    EXPECT_EQ(SolicitudesDeCuenta(tr, kA, QDate(2024, 12, 1), QDate(2025, 12, 31), k2025.inicio)
+                  .size(),
+              2u)
+        << "the request of May, within the dates";
 }
 
 TEST_F(MovimientosTest, TiposSembradosUnaVez)

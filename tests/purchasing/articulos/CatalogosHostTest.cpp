@@ -1,6 +1,5 @@
-// The host article and supplier lookups the document lines share.
+// The host article lookups the document lines share.
 #include "purchasing/articulos/ArticulosHost.h"
-#include "purchasing/articulos/ProveedoresHost.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
 
 #include <gtest/gtest.h>
@@ -66,19 +65,4 @@ TEST_F(CatalogosHostTest, WhetherAnArticleCarriesTaxes)
         EXPECT_FALSE(articulos.LlevaImpuestos(exento));
         EXPECT_FALSE(articulos.LlevaImpuestos(0));
     }
-}
-
-TEST_F(CatalogosHostTest, SupplierByNameWithItsStatusAndMainKey)
-{
-    const int tipo = tipoProveedor(QStringLiteral("Proveedores de prueba"));
-    const int acme = proveedor(QStringLiteral("Acme"), tipo, QStringLiteral("B"));
-    claveProveedor(acme, QStringLiteral("AC-01"));
-    Transaction tr(modulo.IBDatabase1);
-    ProveedoresHost proveedores(tr);
-
-    const ProveedorHost p = proveedores.PorNombre(QStringLiteral("Acme"));
-    EXPECT_EQ(p.id, acme);
-    EXPECT_EQ(p.estatus, QStringLiteral("B"));
-    EXPECT_EQ(p.clave, QStringLiteral("AC-01"));
-    EXPECT_EQ(proveedores.PorNombre(QStringLiteral("Nadie")).id, 0);
 }

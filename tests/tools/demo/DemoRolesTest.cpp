@@ -28,7 +28,7 @@
 #include "purchasing/ordenes/ui/TfmRelCotOCm.h"
 #include "session/login/LoginService.h"
 #include "shell/principal/ReportesModulo.h"
-#include "shell/recordatorios/RecalculoPresupuesto.h"
+#include "budget/motor/RecalculoPresupuesto.h"
 #include "tests/support/RecordingReportOutput.h"
 #include "tests/tools/demo/DemoSesion.h"
 #include "tools/demo/Demo.h"

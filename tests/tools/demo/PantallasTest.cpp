@@ -12,6 +12,7 @@
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
 #include "platform/dialogs/ScriptedDialogService.h"
+#include "purchasing/articulos/ui/Instancias.h"
 #include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
 #include "purchasing/comparativos/ui/TfmRptCompFechas.h"
 #include "purchasing/comparativos/ui/TfmRptCompPrecios.h"
@@ -484,7 +485,7 @@ TEST_F(PantallasTest, BudgetMovementsConsultation)
 // so every column, the last ones included, can be scrolled into view whole.
 TEST_F(PantallasTest, ExpensesNarrowerThanTheirDefault)
 {
-    presupuesto::gastos::TfmRegAutGastos ventana(modulo);
+    presupuesto::gastos::TfmRegAutGastos ventana(modulo, buscarProveedorGasto);
     const int predeterminado = ventana.width();
     ventana.show();
     ventana.btnAbrirClick();

@@ -5,8 +5,6 @@
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
-#include "purchasing/articulos/ui/Instancias.h"
-#include "purchasing/articulos/ui/TfmBusqueda.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -19,6 +17,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
+#include <utility>
 
 namespace rq::presupuesto::gastos {
 
@@ -74,10 +75,14 @@ bool filtroCajaBusqueda(QLineEdit *caja, QEvent *evento, const std::function<voi
     return false;
 }
 
-TfmAgregarGasto::TfmAgregarGasto(Modulo &modulo, QWidget *parent)
+TfmAgregarGasto::TfmAgregarGasto(Modulo &modulo, BuscadorProveedor buscarProveedor,
+                                 QWidget *parent)
     : VentanaModulo(parent)
     , m_captura(modulo)
+    , m_buscarProveedor(std::move(buscarProveedor))
 {
+    if (!m_buscarProveedor)
+        throw std::invalid_argument("the expense dialog needs its supplier search");
     setObjectName(QStringLiteral("fmAgregarGasto"));
     setWindowTitle(QStringLiteral("Agregar gasto"));
     // The boxes take what their columns hold, counted as the database counts characters.
@@ -195,20 +200,14 @@ int TfmAgregarGasto::conceptoActual() const
 
 void TfmAgregarGasto::BuscarProveedor()
 {
-    TfmBuscProvNom &fm = fmBuscProvNom();
-    fm.eClave->setText(dbNombreProv->text());
-    fm.Origen = QStringLiteral("26");
-    fm.DepartamentoId = 0;
-    fm.ArmarBusqueda();
-    fm.exec();
-    const busquedas::Seleccion &seleccion = fm.Seleccion();
-    if (!seleccion.para(QStringLiteral("TfmAgregarGasto"), QStringLiteral("ProveedorId")))
+    const int proveedorId = m_buscarProveedor(dbNombreProv->text());
+    if (proveedorId <= 0)
         return;
-    if (seleccion.valor.asInt() != m_captura.ProveedorId) {
+    if (proveedorId != m_captura.ProveedorId) {
         m_captura.OlvidarCargo();
         MostrarCargo();
     }
-    m_captura.ProveedorId = seleccion.valor.asInt();
+    m_captura.ProveedorId = proveedorId;
     try {
         dbNombreProv->setText(m_captura.NombreProveedor(m_captura.ProveedorId));
     } catch (const DbError &e) {

@@ -20,13 +20,19 @@ void mostrarRespuesta(const Respuesta &r);
 bool filtroCajaBusqueda(QLineEdit *caja, QEvent *evento, const std::function<void()> &buscar,
                         const std::function<bool()> &salir);
 
+// The supplier search of the supplier box (F4 or its button), given by whoever makes the
+// window (the module window gives the purchasing supplier search): shows the search with
+// `texto` typed in and gives the id of the supplier chosen, 0 when none was chosen.
+using BuscadorProveedor = std::function<int(const QString &texto)>;
+
 // "Agregar gasto": finds a host charge by folio, concept and supplier and takes it in as an
 // expense. `GastoAgregado` is the new expense's id after an addition (Aceptado true).
 class TfmAgregarGasto : public VentanaModulo
 {
     Q_OBJECT
 public:
-    explicit TfmAgregarGasto(Modulo &modulo, QWidget *parent = nullptr);
+    // Throws std::invalid_argument without `buscarProveedor`: the box's search must work.
+    TfmAgregarGasto(Modulo &modulo, BuscadorProveedor buscarProveedor, QWidget *parent = nullptr);
 
     CapturaGasto &captura() { return m_captura; }
     int GastoAgregado = 0;
@@ -64,6 +70,7 @@ private:
     int conceptoActual() const;
 
     CapturaGasto m_captura;
+    BuscadorProveedor m_buscarProveedor;
 };
 
 } // namespace rq::presupuesto::gastos

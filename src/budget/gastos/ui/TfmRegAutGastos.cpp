@@ -157,13 +157,14 @@ QDateEdit *fechaGastos(QWidget *parent)
 
 } // namespace
 
-TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, QWidget *parent)
+TfmRegAutGastos::TfmRegAutGastos(Modulo &modulo, BuscadorProveedor buscarProveedor,
+                                 QWidget *parent)
     : VentanaModulo(parent)
     , m_control(modulo, [this](const Respuesta &r) { mostrar(r); })
 {
     setObjectName(QStringLiteral("fmRegAutGastos"));
     setWindowTitle(QStringLiteral("Registro y autorización de gastos"));
-    m_agregar = new TfmAgregarGasto(modulo, this);
+    m_agregar = new TfmAgregarGasto(modulo, std::move(buscarProveedor), this);
     m_buscCuentas = new catalogos::TfmBuscCuentas(this);
     m_buscCuentas->DevolverA = [this](const catalogos::CuentaElegida &c) {
         m_control.CuentaElegida(c.CuentaId, c.CentroCostoId, c.FondoId, c.NombreCentroCostos,

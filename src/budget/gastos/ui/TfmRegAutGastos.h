@@ -1,6 +1,7 @@
 #pragma once
 
 #include "budget/gastos/Gastos.h"
+#include "budget/gastos/ui/TfmAgregarGasto.h"
 #include "common/ui/VentanaModulo.h"
 
 #include <QPersistentModelIndex>
@@ -23,7 +24,6 @@ class TfmBuscCuentas;
 
 namespace rq::presupuesto::gastos {
 
-class TfmAgregarGasto;
 class ColumnasFijas;
 
 // "Registro y autorización de gastos": the expenses of a date range, their budget accounts
@@ -35,7 +35,9 @@ class TfmRegAutGastos : public VentanaModulo
 {
     Q_OBJECT
 public:
-    explicit TfmRegAutGastos(Modulo &modulo, QWidget *parent = nullptr);
+    // `buscarProveedor` is the supplier search of the dialog "Agregar gasto" (see
+    // TfmAgregarGasto).
+    TfmRegAutGastos(Modulo &modulo, BuscadorProveedor buscarProveedor, QWidget *parent = nullptr);
     ~TfmRegAutGastos() override;
 
     ControlGastos &control() { return m_control; }

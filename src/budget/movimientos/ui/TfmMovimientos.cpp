@@ -1,6 +1,7 @@
 #include "budget/movimientos/ui/TfmMovimientos.h"
 
 #include "budget/catalogos/Tablas.h"
+#include "budget/movimientos/SolicitudesCuenta.h"
 #include "budget/movimientos/ui/TfmModifMovtos.h"
 #include "common/modulo/Modulo.h"
 #include "common/permisos/ClavesPermiso.h"
@@ -9,7 +10,6 @@
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
-#include "purchasing/documentos/DoctosRq.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -701,9 +701,8 @@ void TfmMovimientos::MostrarSolicitudes()
     }
     try {
         modeloDe(dbgSolicitudes)
-            ->cargar(DoctosRq(m_tr).LineasDeCuenta(par.cuentaId, par.centroCostoId,
-                                                  dtSolicitudesDel->date(), dtSolicitudesAl->date(),
-                                                  m_modulo.FechaIniPeriodo));
+            ->cargar(SolicitudesDeCuenta(m_tr, par, dtSolicitudesDel->date(),
+                                         dtSolicitudesAl->date(), m_modulo.FechaIniPeriodo));
     } catch (const DbError &e) {
         avisarError(e, ErrorMovimiento());
     }

@@ -6,6 +6,7 @@
 #include "purchasing/articulos/ui/TfmNotasArt.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 namespace rq {
 
@@ -61,6 +62,20 @@ TfmExistenciaArts &fmExistenciaArts()
 TfmNotasArt &fmNotasArt()
 {
     return instancia<TfmNotasArt>();
+}
+
+int buscarProveedorGasto(const QString &texto)
+{
+    TfmBuscProvNom &fm = fmBuscProvNom();
+    fm.eClave->setText(texto);
+    fm.Origen = QStringLiteral("26");
+    fm.DepartamentoId = 0;
+    fm.ArmarBusqueda();
+    fm.exec();
+    const busquedas::Seleccion &seleccion = fm.Seleccion();
+    if (!seleccion.para(QStringLiteral("TfmAgregarGasto"), QStringLiteral("ProveedorId")))
+        return 0;
+    return seleccion.valor.asInt();
 }
 
 } // namespace rq

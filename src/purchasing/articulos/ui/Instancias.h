@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace rq {
 
 class TfmArticulo;
@@ -20,5 +22,10 @@ TfmBuscArtClave &fmBuscArtClave();
 TfmArticulo &fmArticulo();
 TfmExistenciaArts &fmExistenciaArts();
 TfmNotasArt &fmNotasArt();
+
+// The supplier search by name as the expense dialog "Agregar gasto" opens it (caller "26"),
+// given to that dialog by the module window: shown with `texto` typed in; the id of the
+// supplier chosen, 0 when the search closed without a choice.
+int buscarProveedorGasto(const QString &texto);
 
 } // namespace rq

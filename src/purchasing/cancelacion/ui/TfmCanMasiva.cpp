@@ -7,7 +7,7 @@
 #include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
-#include "purchasing/documentos/ValidacionSeries.h"
+#include "common/preferencias/ValidacionSeries.h"
 #include "purchasing/seguimiento/ui/TfmLocalizarFolio.h"
 
 #include <QCheckBox>

@@ -4,10 +4,12 @@
 #include "budget/cuentaslineas/ui/RegistroCuentasLineas.h"
 #include "budget/gastos/ui/RegistroGastos.h"
 #include "budget/informacion/ui/RegistroInformacion.h"
+#include "budget/motor/ui/RegistroRecalculo.h"
 #include "budget/movimientos/ui/RegistroMovimientos.h"
 #include "budget/periodos/ui/RegistroPeriodos.h"
 #include "budget/polizas/ui/RegistroPolizas.h"
 #include "common/comandos/RegistroComandos.h"
+#include "purchasing/articulos/ui/Instancias.h"
 #include "purchasing/comparativos/ui/RegistroComparativos.h"
 #include "purchasing/cancelacion/ui/RegistroCancelacion.h"
 #include "purchasing/cotizaciones/ui/RegistroCotizaciones.h"
@@ -15,6 +17,7 @@
 #include "purchasing/inventarios/ui/RegistroInventarios.h"
 #include "purchasing/reportes/ui/RegistroReportes.h"
 #include "purchasing/importaciones/ui/RegistroImportaciones.h"
+#include "purchasing/recordatorios/ui/RegistroRecordatorios.h"
 #include "purchasing/ordenesabiertas/ui/RegistroOrdenesAbiertas.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "purchasing/seguimiento/ui/RegistroSeguimiento.h"
@@ -22,7 +25,6 @@
 #include "shell/dialogos/ui/RegistroDialogos.h"
 #include "shell/permisos/ui/RegistroPermisos.h"
 #include "shell/preferencias/ui/RegistroPreferencias.h"
-#include "shell/recordatorios/ui/RegistroRecordatorios.h"
 
 namespace rq {
 
@@ -45,10 +47,11 @@ void registrarFuncionalidades(RegistroComandos &registro, ContextoModulo &contex
     registrarCatalogosPresupuesto(registro, contexto);
     registrarMovimientos(registro, contexto);
     registrarPeriodos(registro, contexto);
-    registrarRecordatorios(registro, contexto);
+    registrarRecordatorios(contexto);
+    registrarRecalculoPresupuesto(registro, contexto);
     registrarCuentasLineas(registro, contexto);
     registrarPolizas(registro, contexto);
-    registrarGastos(registro, contexto);
+    registrarGastos(registro, contexto, buscarProveedorGasto);
     registrarInformacionPresupuesto(registro, contexto);
 }
 

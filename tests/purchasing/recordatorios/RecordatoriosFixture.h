@@ -3,45 +3,13 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "tests/platform/mail/SmtpTestServer.h"
+#include "tests/support/CompaniaEnServidor.h"
 #include "tests/support/ModuleFixtures.h"
 #include "tests/support/SqlTestHelpers.h"
 
 #include <QDateTime>
 
 namespace rq {
-
-// A company of the test through the test server: SYSDBA for the test's own statements, a user
-// under the host role for the work under test.
-class CompaniaEnServidor
-{
-public:
-    test::TestServer server = test::testServer();
-
-    Database &administrador(const QString &companyPath)
-    {
-        if (!m_admin.connected()) {
-            ConnectParams p;
-            p.path = server.remotePath(companyPath);
-            p.user = QStringLiteral("SYSDBA");
-            p.password = server.sysdbaPassword;
-            m_admin.attach(p);
-        }
-        return m_admin;
-    }
-
-    ConnectParams usuario(const QString &companyPath, const QString &nombre)
-    {
-        ConnectParams p;
-        p.path = server.remotePath(companyPath);
-        p.user = nombre;
-        p.password = test::ensureServerUser(server, nombre);
-        p.role = QStringLiteral("USUARIO_CORVANTA");
-        return p;
-    }
-
-private:
-    Database m_admin;
-};
 
 // A company whose server clock stands at kAhora (the host stand-in's RELOJ_SERVIDOR), with
 // level-1 reminders on every 3 hours to two recipients through a test listener, and

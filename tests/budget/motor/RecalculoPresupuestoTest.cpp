@@ -1,10 +1,10 @@
-#include "shell/recordatorios/RecalculoPresupuesto.h"
+#include "budget/motor/RecalculoPresupuesto.h"
 
 #include "budget/motor/MotorPresupuesto.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "tests/budget/motor/FixturaPresupuesto.h"
-#include "tests/shell/recordatorios/RecordatoriosFixture.h"
+#include "tests/support/CompaniaEnServidor.h"
 #include "tests/support/ModuleFixtures.h"
 #include "tests/support/SqlTestHelpers.h"
 

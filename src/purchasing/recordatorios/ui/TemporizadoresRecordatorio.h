@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "shell/recordatorios/Recordatorios.h"
+#include "purchasing/recordatorios/Recordatorios.h"
 
 #include <QObject>
 #include <QTimer>

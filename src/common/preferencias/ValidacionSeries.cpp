@@ -1,4 +1,4 @@
-#include "purchasing/documentos/ValidacionSeries.h"
+#include "common/preferencias/ValidacionSeries.h"
 
 #include "common/preferencias/FoliosModulo.h"
 #include "common/preferencias/PreferenciasModulo.h"

@@ -3,11 +3,9 @@
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "shell/preferencias/ui/TfmPreferencias.h"
 #include "shell/principal/ui/TForm1.h"
-#include "shell/recordatorios/RecalculoPresupuesto.h"
-#include "shell/recordatorios/ui/TemporizadoresRecordatorio.h"
-#include "tests/budget/motor/FixturaPresupuesto.h"
+#include "purchasing/recordatorios/ui/TemporizadoresRecordatorio.h"
 #include "tests/platform/mail/SmtpTestServer.h"
-#include "tests/shell/recordatorios/RecordatoriosFixture.h"
+#include "tests/purchasing/recordatorios/RecordatoriosFixture.h"
 
 #include <QAction>
 
@@ -23,8 +21,8 @@ namespace {
 
 constexpr int kHora = 3600 * 1000;
 
-// The module window over the company, as the program makes it: the reminder timers and the
-// recalculation commands registered with it.
+// The module window over the company, as the program makes it: the reminder timers made with
+// it.
 class RecordatoriosModuloTest : public RecordatoriosTest
 {
 protected:
@@ -44,22 +42,6 @@ protected:
     {
         form.reset();
         Modulo::setInstance(nullptr);
-    }
-
-    QString guardada(const char *columna, int cuenta)
-    {
-        return test::firstValue(db(), QStringLiteral("SELECT %1 FROM QZRQ_CUENTAS_CO_AFEC WHERE "
-                                                     "CUENTA_ID = %2")
-                                          .arg(QString::fromLatin1(columna))
-                                          .arg(cuenta))
-            .asString();
-    }
-
-    int pendientes()
-    {
-        return test::firstValue(db(),
-                                QStringLiteral("SELECT COUNT(*) FROM QZRQ_RECEPCIONES_PENDIENTES"))
-            .asInt();
     }
 
     ScopedScriptedDialogs dialogos;
@@ -201,57 +183,4 @@ TEST_F(RecordatoriosModuloTest, QuittingDuringAReminderHeldAfterDataEndsAtOnce)
     EXPECT_LT(Clock::now() - quitAt, 5s);
     EXPECT_TRUE(marca(961, 1).bandera.isEmpty());
     EXPECT_TRUE(dialogos->shown().isEmpty());
-}
-
-// Both commands are enabled in the module window and recalculate for real, saying so only
-// when they did.
-TEST_F(RecordatoriosModuloTest, RecalculationCommandsRunFromTheModuleWindow)
-{
-    test::execScriptCommitted(db(), QString::fromUtf8(kFixturaMarzo));
-    modulo.FechaIniPeriodo = QDate(2025, 3, 1);
-    modulo.FechaFinPeriodo = QDate(2025, 3, 31);
-    QAction *saldos = form->accion(IdComando::RecalculoSaldos);
-    QAction *revisar = form->accion(IdComando::RevisarPendientes);
-    ASSERT_TRUE(saldos && revisar);
-    EXPECT_TRUE(saldos->isEnabled());
-    EXPECT_TRUE(revisar->isEnabled());
-
-    // "No": nothing is recalculated.
-    dialogos->answerNo();
-    saldos->trigger();
-    EXPECT_EQ(dialogos->texts(), QStringList{recalculo::kPreguntaRecalculo});
-    EXPECT_EQ(dialogos->shown().value(0).kind, ScriptedDialogService::Kind::WarningQuestion);
-    EXPECT_EQ(guardada("MODIFICADO", 7202), QStringLiteral("0.00"));
-
-    // Held elsewhere: the account's lock message, no success.
-    {
-        Transaction otra(db());
-        Query(otra, QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET SALDO_FINAL = SALDO_FINAL "
-                                   "WHERE CUENTA_ID = 7202"))
-            .execute();
-        dialogos->clear();
-        revisar->trigger();
-        EXPECT_EQ(dialogos->texts(), QStringList{kMensajeCuentaBloqueada});
-        EXPECT_EQ(dialogos->shown().value(0).kind, ScriptedDialogService::Kind::Error);
-        otra.rollback();
-    }
-    EXPECT_GT(pendientes(), 0);
-
-    dialogos->clear();
-    revisar->trigger();
-    EXPECT_EQ(dialogos->texts(), QStringList{recalculo::kProcesoCorrecto});
-    EXPECT_EQ(pendientes(), 0);
-    EXPECT_EQ(guardada("EJERCIDO", 7202), QStringLiteral("266.00"));
-
-    dialogos->clear();
-    vistas.clear();
-    dialogos->answerYes();
-    saldos->trigger();
-    EXPECT_EQ(dialogos->texts(),
-              (QStringList{recalculo::kPreguntaRecalculo, recalculo::kRecalculoCorrecto}));
-    EXPECT_EQ(dialogos->lastProgressMaximum(), 1);
-    EXPECT_EQ(dialogos->lastProgressValue(), 1);
-    EXPECT_EQ(dialogos->waitDepth(), 0);
-    EXPECT_EQ(guardada("MODIFICADO", 7202), QStringLiteral("1523.00"));
-    EXPECT_EQ(vistas, QList<Vista>{Vista::CuentasContables}); // the list reopened
 }

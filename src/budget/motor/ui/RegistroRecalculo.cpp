@@ -1,12 +1,9 @@
-#include "shell/recordatorios/ui/RegistroRecordatorios.h"
+#include "budget/motor/ui/RegistroRecalculo.h"
 
+#include "budget/motor/RecalculoPresupuesto.h"
 #include "common/comandos/RegistroComandos.h"
 #include "common/modulo/Modulo.h"
 #include "platform/dialogs/DialogService.h"
-#include "shell/recordatorios/RecalculoPresupuesto.h"
-#include "shell/recordatorios/ui/TemporizadoresRecordatorio.h"
-
-#include <QWidget>
 
 #include <memory>
 
@@ -38,11 +35,8 @@ void recalcular(Modulo &modulo, const QString &titulo, const QString &correcto,
 
 } // namespace
 
-void registrarRecordatorios(RegistroComandos &registro, ContextoModulo &contexto)
+void registrarRecalculoPresupuesto(RegistroComandos &registro, ContextoModulo &contexto)
 {
-    // Made with the module window, which deletes them; armed by each start-up.
-    new TemporizadoresRecordatorio(contexto.modulo, contexto.ventana);
-
     registro.registrar({IdComando::RecalculoSaldos, {}, {}, [&contexto] {
                             if (!dialogs().warningQuestion(recalculo::kPreguntaRecalculo))
                                 return;

@@ -1,4 +1,4 @@
-#include "shell/recordatorios/RecalculoPresupuesto.h"
+#include "budget/motor/RecalculoPresupuesto.h"
 
 #include "common/modulo/Modulo.h"
 #include "db/DbError.h"

@@ -1,4 +1,4 @@
-#include "shell/recordatorios/Recordatorios.h"
+#include "purchasing/recordatorios/Recordatorios.h"
 
 #include "common/correo/SendMail.h"
 #include "common/host/ServiciosHost.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Value.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,9 +20,9 @@ struct ProveedorHost
     QString clave;
 };
 
-// The one home of the lookups of host suppliers (PROVEEDORES and the host's GET_CLAVE_PROV)
-// that the document lines make when a supplier is typed. Runs on the caller's transaction;
-// throws DbError.
+// The one home of the lookups of host suppliers (PROVEEDORES, CLAVES_PROVEEDORES and the host's
+// GET_CLAVE_PROV) that the documents and the expenses make when a supplier is typed or chosen.
+// Runs on the caller's transaction; throws DbError.
 class ProveedoresHost
 {
 public:
@@ -30,6 +32,14 @@ public:
 
     // The supplier of that exact name with its currency, payment terms, status and main key.
     ProveedorHost PorNombre(const QString &nombre);
+    // The same without the main key (`clave` left empty), for a document that keeps the key
+    // as the host gives it (ClavePrincipal).
+    ProveedorHost DatosPorNombre(const QString &nombre);
+    // The supplier of that id with its currency, payment terms and status, without the main
+    // key; `id` 0 when it is gone.
+    ProveedorHost DatosPorId(int proveedorId);
+    // The supplier's main key (the host's GET_CLAVE_PROV); null when it has none.
+    Value ClavePrincipal(int proveedorId);
     // The name of a supplier chosen by id (a search's choice); empty when it is gone.
     QString NombrePorId(int proveedorId);
     // The supplier that carries the key; 0 when none does.

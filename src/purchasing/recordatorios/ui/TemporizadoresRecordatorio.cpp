@@ -1,4 +1,4 @@
-#include "shell/recordatorios/ui/TemporizadoresRecordatorio.h"
+#include "purchasing/recordatorios/ui/TemporizadoresRecordatorio.h"
 
 #include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"

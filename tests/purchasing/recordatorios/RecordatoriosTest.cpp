@@ -1,11 +1,11 @@
-#include "shell/recordatorios/Recordatorios.h"
+#include "purchasing/recordatorios/Recordatorios.h"
 
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "tests/platform/mail/SmtpTestServer.h"
 #include "tests/platform/mail/StrictMime.h"
-#include "tests/shell/recordatorios/RecordatoriosFixture.h"
+#include "tests/purchasing/recordatorios/RecordatoriosFixture.h"
 
 #include "platform/mail/Mail.h"
 #include "purchasing/documentos/DoctosRq.h"

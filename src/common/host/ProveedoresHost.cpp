@@ -1,26 +1,52 @@
-#include "purchasing/articulos/ProveedoresHost.h"
+#include "common/host/ProveedoresHost.h"
 
 #include "db/Query.h"
 #include "db/Transaction.h"
 
 namespace rq {
 
-ProveedorHost ProveedoresHost::PorNombre(const QString &nombre)
+namespace {
+
+ProveedorHost datosProveedor(Query &q)
 {
     ProveedorHost datos;
-    {
-        Query q(m_tr, QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID, ESTATUS FROM "
-                                     "PROVEEDORES WHERE NOMBRE = :NOMBRE"));
-        q.bind(QStringLiteral("NOMBRE"), nombre).execute();
-        datos.id = q.field(QStringLiteral("PROVEEDOR_ID")).asInt();
-        datos.monedaId = q.field(QStringLiteral("MONEDA_ID")).asInt();
-        datos.condPagoId = q.field(QStringLiteral("COND_PAGO_ID")).asInt();
-        datos.estatus = q.field(QStringLiteral("ESTATUS")).asString();
-    }
-    Query clave(m_tr, QStringLiteral("SELECT CLAVE_PROV FROM GET_CLAVE_PROV(:PROVEEDOR_ID)"));
-    clave.bind(QStringLiteral("PROVEEDOR_ID"), datos.id).execute();
-    datos.clave = clave.field(QStringLiteral("CLAVE_PROV")).asString();
+    datos.id = q.field(QStringLiteral("PROVEEDOR_ID")).asInt();
+    datos.monedaId = q.field(QStringLiteral("MONEDA_ID")).asInt();
+    datos.condPagoId = q.field(QStringLiteral("COND_PAGO_ID")).asInt();
+    datos.estatus = q.field(QStringLiteral("ESTATUS")).asString();
     return datos;
+}
+
+} // namespace
+
+ProveedorHost ProveedoresHost::PorNombre(const QString &nombre)
+{
+    ProveedorHost datos = DatosPorNombre(nombre);
+    datos.clave = ClavePrincipal(datos.id).asString();
+    return datos;
+}
+
+ProveedorHost ProveedoresHost::DatosPorNombre(const QString &nombre)
+{
+    Query q(m_tr, QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID, ESTATUS FROM "
+                                 "PROVEEDORES WHERE NOMBRE = :NOMBRE"));
+    q.bind(QStringLiteral("NOMBRE"), nombre).execute();
+    return datosProveedor(q);
+}
+
+ProveedorHost ProveedoresHost::DatosPorId(int proveedorId)
+{
+    Query q(m_tr, QStringLiteral("SELECT PROVEEDOR_ID, MONEDA_ID, COND_PAGO_ID, ESTATUS FROM "
+                                 "PROVEEDORES WHERE PROVEEDOR_ID = :PROVEEDOR_ID"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    return datosProveedor(q);
+}
+
+Value ProveedoresHost::ClavePrincipal(int proveedorId)
+{
+    Query q(m_tr, QStringLiteral("SELECT CLAVE_PROV FROM GET_CLAVE_PROV(:PROVEEDOR_ID)"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    return q.field(QStringLiteral("CLAVE_PROV"));
 }
 
 QString ProveedoresHost::NombrePorId(int proveedorId)

@@ -1,0 +1,52 @@
+// The host supplier lookups the documents and the expenses share.
+#include "common/host/ProveedoresHost.h"
+#include "db/Transaction.h"
+#include "tests/purchasing/articulos/BusquedasFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace rq;
+
+class ProveedoresHostTest : public test::BusquedasTest
+{};
+
+TEST_F(ProveedoresHostTest, SupplierByNameWithItsStatusAndMainKey)
+{
+    const int tipo = tipoProveedor(QStringLiteral("Proveedores de prueba"));
+    const int acme = proveedor(QStringLiteral("Acme"), tipo, QStringLiteral("B"));
+    claveProveedor(acme, QStringLiteral("AC-01"));
+    Transaction tr(modulo.IBDatabase1);
+    ProveedoresHost proveedores(tr);
+
+    const ProveedorHost p = proveedores.PorNombre(QStringLiteral("Acme"));
+    EXPECT_EQ(p.id, acme);
+    EXPECT_EQ(p.estatus, QStringLiteral("B"));
+    EXPECT_EQ(p.clave, QStringLiteral("AC-01"));
+    EXPECT_EQ(proveedores.PorNombre(QStringLiteral("Nadie")).id, 0);
+}
+
+// By name or by id without the key, and the main key apart: the first key the supplier was
+// given, null for a supplier without one, so a document stores no empty key.
+TEST_F(ProveedoresHostTest, DataWithoutTheKeyAndTheMainKeyApart)
+{
+    const int tipo = tipoProveedor(QStringLiteral("Proveedores de prueba"));
+    const int acme = proveedor(QStringLiteral("Acme"), tipo);
+    claveProveedor(acme, QStringLiteral("AC-01"));
+    claveProveedor(acme, QStringLiteral("AC-02"));
+    const int sinClave = proveedor(QStringLiteral("Sin clave"), tipo, QStringLiteral("C"));
+    Transaction tr(modulo.IBDatabase1);
+    ProveedoresHost proveedores(tr);
+
+    const ProveedorHost porNombre = proveedores.DatosPorNombre(QStringLiteral("Sin clave"));
+    EXPECT_EQ(porNombre.id, sinClave);
+    EXPECT_EQ(porNombre.estatus, QStringLiteral("C"));
+    EXPECT_TRUE(porNombre.clave.isEmpty());
+    const ProveedorHost porId = proveedores.DatosPorId(acme);
+    EXPECT_EQ(porId.id, acme);
+    EXPECT_EQ(porId.estatus, QStringLiteral("A"));
+    EXPECT_EQ(proveedores.DatosPorId(sinClave + 1000).id, 0);
+    EXPECT_EQ(proveedores.IdPorClave(QStringLiteral("AC-02")), acme);
+
+    EXPECT_EQ(proveedores.ClavePrincipal(acme).asString(), QStringLiteral("AC-01"));
+    EXPECT_TRUE(proveedores.ClavePrincipal(sinClave).isNull());
+}
