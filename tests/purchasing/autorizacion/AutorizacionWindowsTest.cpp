@@ -126,6 +126,15 @@ TEST_F(AutorizacionWindowsTest, PestanaDeControlPresupuestal)
     EXPECT_TRUE(v.dbgControlPresupuestalKeyDown(Qt::Key_F5));
     EXPECT_EQ(diferencia, QStringLiteral("600.00"));
     EXPECT_FALSE(rojo);
+    // The same from the key pressed on the grid.
+    v.pcPrincipal()->setCurrentIndex(3);
+    diferencia.clear();
+    alAbrir([&] {
+        diferencia = v.fmResumenPresupuestos()->etiqueta(QStringLiteral("Diferencia:"))->text();
+        v.fmResumenPresupuestos()->accept();
+    });
+    QTest::keyClick(v.dbgControlPresupuestal(), Qt::Key_F5);
+    EXPECT_EQ(diferencia, QStringLiteral("600.00"));
 
     // "Cambiar Autorización del renglón" of the tab: validated, saved, the tab in front.
     v.pcPrincipal()->setCurrentIndex(0);

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,6 +23,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace rq::test {
 namespace {
@@ -101,6 +104,38 @@ TEST_F(PestanaPreciosTest, LaPestanaEsDeQuienTieneLaLlave235YSigueElEstadoDeLaVe
                                     "Descto\nProv.1", "Precio unit.\nProv.2", "Descto\nProv.2",
                                     "Precio unit.\nProv.3", "Descto\nProv.3",
                                     "Nombre del proveedor", "Ult. Precio\nProveedor"}));
+    w.tbSalirClick();
+}
+
+// The prices grid's keys and pop-up menu are those of the lines grid, on the line of the prices
+// grid's current row, which the lines grid takes as its current line.
+TEST_F(PestanaPreciosTest, LasTeclasYElMenuDeLaRejillaObranSobreLaLineaDeSuRenglon)
+{
+    solicitud(kLineas);
+    TfmCotizaciones &w = abrirVentana(true);
+    catalogos::RejillaEditable *rejilla = w.tsPrecios()->dbgPrecios();
+    ASSERT_EQ(rejilla->model()->rowCount(), 2);
+    std::optional<busquedas::ParametrosPresuUnids> presupuesto;
+    w.abrirResumenPresuUnids = [&](const busquedas::ParametrosPresuUnids &p) { presupuesto = p; };
+    w.dbgArticulos()->irAFila(0);
+    rejilla->irAFila(1);
+    QTest::keyClick(rejilla, Qt::Key_F6);
+    ASSERT_TRUE(presupuesto.has_value());
+    EXPECT_EQ(presupuesto->ArticuloId, kHojas);
+    EXPECT_EQ(w.dbgArticulos()->filaActual(), 1);
+
+    rejilla->irAFila(0);
+    QTest::keyClick(rejilla, Qt::Key_F2);
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Ya no es posible registrar costo última compra en tabla Artículos."));
+    EXPECT_EQ(w.dbgArticulos()->filaActual(), 0);
+
+    rejilla->irAFila(1);
+    Q_EMIT rejilla->customContextMenuRequested(
+        rejilla->visualRect(rejilla->currentIndex()).center());
+    EXPECT_EQ(w.dbgArticulos()->filaActual(), 1);
+    EXPECT_TRUE(w.pmArticulos()->isVisible());
+    w.pmArticulos()->hide();
     w.tbSalirClick();
 }
 

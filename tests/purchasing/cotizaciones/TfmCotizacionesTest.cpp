@@ -408,6 +408,33 @@ TEST_F(TfmCotizacionesTest, BusquedasConF4PonenLaEleccionYCorrenLaReglaDeSalida)
     w.tbSalirClick();
 }
 
+// F4 in the open editor of a search cell searches with what the editor holds.
+TEST_F(TfmCotizacionesTest, F4EnElEditorDeLaCeldaBuscaConLoTecleado)
+{
+    TfmCotizaciones &w = abrir(0);
+    DetalleCotizacion &lineas = w.documento().lineas();
+    const int fila = lineas.insertar();
+    ASSERT_GE(fila, 0);
+    const QModelIndex celda = lineas.index(fila, DetalleCotizacion::colClave);
+    w.dbgArticulos()->setCurrentIndex(celda);
+    w.dbgArticulos()->edit(celda);
+    auto *editor = w.dbgArticulos()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("H-0"));
+    QString buscado;
+    QString origen;
+    alAbrir([&] {
+        TfmBuscArtClave &fm = fmBuscArtClave();
+        buscado = fm.eClave->text();
+        origen = fm.Origen;
+        fm.reject();
+    });
+    QTest::keyClick(editor, Qt::Key_F4);
+    EXPECT_EQ(buscado, QStringLiteral("H-0"));
+    EXPECT_EQ(origen, QStringLiteral("2"));
+    w.tbSalirClick();
+}
+
 TEST_F(TfmCotizacionesTest, TeclasDobleClicYMenuDeLaRejilla)
 {
     preferencia("A4", "S");

@@ -8,6 +8,7 @@
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 #include "purchasing/cotizaciones/PreciosProveedores.h"
 #include "purchasing/cotizaciones/ui/ControlesComunes.h"
+#include "purchasing/cotizaciones/ui/RejillaLineas.h"
 #include "purchasing/cotizaciones/ui/TfmMail.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -61,10 +63,13 @@ const QString kFiltroAbrir = QStringLiteral("Archivos Excel (*.xlsx);;Todos (*.*
 
 } // namespace
 
-PestanaPrecios::PestanaPrecios(Cotizacion &documento, Modulo &modulo, QWidget *parent)
+PestanaPrecios::PestanaPrecios(Cotizacion &documento, Modulo &modulo, RejillaLineas &lineas,
+                               QMenu *menuArticulos, QWidget *parent)
     : QWidget(parent)
     , m_documento(documento)
     , m_modulo(modulo)
+    , m_lineas(lineas)
+    , m_menuArticulos(menuArticulos)
 {
     auto *layout = new QVBoxLayout(this);
     auto *grupo = new QGroupBox(QStringLiteral("Comparativo de precios"));
@@ -154,6 +159,22 @@ PestanaPrecios::PestanaPrecios(Cotizacion &documento, Modulo &modulo, QWidget *p
     layout->addLayout(pie);
 
     m_fmMail = new TfmMail(m_modulo, this);
+
+    m_dbgPrecios->installEventFilter(this);
+    m_dbgPrecios->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_dbgPrecios, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        seguirLinea();
+        m_menuArticulos->popup(m_dbgPrecios->viewport()->mapToGlobal(p));
+    });
+}
+
+void PestanaPrecios::seguirLinea()
+{
+    const int fila = m_dbgPrecios->filaActual();
+    const Value linea = precios().valor(fila, QStringLiteral("DOCTO_RQ_DET_ID"));
+    const int enLineas = m_documento.lineas().buscar(QStringLiteral("DOCTO_RQ_DET_ID"), linea);
+    if (enLineas >= 0 && enLineas != m_lineas.filaActual())
+        m_lineas.irAFila(enLineas);
 }
 
 PreciosProveedores &PestanaPrecios::precios()
@@ -304,8 +325,7 @@ void PestanaPrecios::btnExpProvClick(int n)
 void PestanaPrecios::btnImpClick(int n)
 {
     m_dbgPrecios->terminarEdicion();
-    const QString archivo =
-        dialogs().openFile(QStringLiteral("Importar"), carpeta(), kFiltroAbrir);
+    const QString archivo = dialogs().openFile(QStringLiteral("Importar"), carpeta(), kFiltroAbrir);
     if (archivo.isEmpty())
         return;
     Resultado r;
@@ -356,6 +376,13 @@ void PestanaPrecios::btnMailClick(int n)
 bool PestanaPrecios::eventFilter(QObject *watched, QEvent *event)
 {
     const auto *control = qobject_cast<QWidget *>(watched);
+    // The grid's keys other than F4 are the lines grid's, on the same line.
+    if (watched == m_dbgPrecios && event->type() == QEvent::KeyPress && control->isEnabled() &&
+        static_cast<QKeyEvent *>(event)->key() != Qt::Key_F4) {
+        seguirLinea();
+        if (m_lineas.dbgArticulosKeyDown(static_cast<QKeyEvent *>(event)->key()))
+            return true;
+    }
     if (event->type() == QEvent::KeyPress && control && control->isEnabled() &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4) {
         for (int n = 1; n <= 3; ++n) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace rq {
@@ -20,17 +21,23 @@ namespace rq::cotizaciones {
 
 class Cotizacion;
 class PreciosProveedores;
+class RejillaLineas;
 class TfmMail;
 
 // The tab "Cotización a 3 proveedores" of the request window: the three suppliers with their
 // key and name edits, each one's workbook buttons (export, import, mail), the grid of their
 // prices (a double click on a supplier's price column takes that supplier's prices) and the
 // preview of the price comparison. Handlers call PreciosProveedores and show what it answers.
+// The prices grid shares the keys of the request's lines grid and the articles' pop-up menu:
+// they act on the line of its current row, which becomes the lines grid's current line.
 class PestanaPrecios : public QWidget
 {
     Q_OBJECT
 public:
-    PestanaPrecios(Cotizacion &documento, Modulo &modulo, QWidget *parent = nullptr);
+    // `lineas` is the window's lines grid and `menuArticulos` its pop-up menu "Modificar
+    // artículo" / "Nuevo artículo"; both outlive the tab.
+    PestanaPrecios(Cotizacion &documento, Modulo &modulo, RejillaLineas &lineas,
+                   QMenu *menuArticulos, QWidget *parent = nullptr);
 
     // The folder where "Precios_<FOLIO>.xlsx" is proposed and where the mailed workbook is
     // written: the program's working folder unless set.
@@ -74,9 +81,13 @@ private:
     QString carpeta() const;
     void buscarProveedor(int n, bool porClave);
     void lineasCambiadas();
+    // The line of the grid's current row becomes the current line of the lines grid.
+    void seguirLinea();
 
     Cotizacion &m_documento;
     Modulo &m_modulo;
+    RejillaLineas &m_lineas;
+    QMenu *m_menuArticulos;
     QLineEdit *m_claves[3] = {};
     QLineEdit *m_nombres[3] = {};
     QPushButton *m_exportar[3] = {};

@@ -1,13 +1,11 @@
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
 
 #include "budget/informacion/ui/TfmIPresupuesto.h"
-#include "budget/informacion/ui/TfmResumenPresupuestos.h"
 #include "budget/informacion/ui/TfmResumenPresuUnids.h"
 #include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"
 #include "common/textos/LimitesCaptura.h"
 #include "common/ui/LimiteCaracteres.h"
-#include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
 #include "purchasing/articulos/ui/TfmNotasArt.h"
 #include "purchasing/notificaciones/Notificacion.h"
 #include "purchasing/notificaciones/ui/Instancias.h"
@@ -19,23 +17,17 @@
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
-#include "purchasing/documentos/Documento.h"
 #include "purchasing/articulos/ui/Instancias.h"
 #include "purchasing/articulos/ui/TfmArticulo.h"
-#include "purchasing/articulos/ui/TfmBusqueda.h"
-#include "purchasing/articulos/ui/TfmExistenciaArts.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 #include "purchasing/cotizaciones/PreciosProveedores.h"
 #include "purchasing/cotizaciones/ui/ControlesComunes.h"
 #include "purchasing/cotizaciones/ui/PestanaPrecios.h"
 #include "purchasing/cotizaciones/ui/TfmTotales.h"
-#include "purchasing/ordenes/GeneracionOC.h"
 #include "purchasing/ordenes/ui/TfmImpresionDocCM.h"
-#include "purchasing/ordenes/ui/TfmRelCotOCm.h"
 #include "common/tablas/ui/RejillaEditable.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -43,20 +35,18 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QScrollArea>
-#include <QStyle>
-#include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace rq::cotizaciones {
 
@@ -104,17 +94,15 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     layout->addWidget(m_tabs);
 
     m_tabs->addTab(crearGeneral(), QStringLiteral("General"));
-    crearPaginasPendientes();
+    crearPaginas();
     crearPaginasNotificaciones(modulo);
 
     m_fmTotales = new TfmTotales(this);
     m_fmIPresupuesto = new presupuesto::TfmIPresupuesto(this);
-    m_fmResumenPresupuestos = new presupuesto::TfmResumenPresupuestos(modulo, this);
     abrirResumenPresuUnids = [](const busquedas::ParametrosPresuUnids &p) {
         presupuesto::MostrarResumenPresuUnids(p.ArticuloId, p.Ano, p.DepartamentoId,
                                               p.UnidSurtFuturas);
     };
-    m_fmInfoAutNivelRen = new autorizacion::TfmInfoAutNivelRen(this);
     conectarAutorizacion();
 
     connect(m_dblcRequisitante, QOverload<int>::of(&QComboBox::activated), this,
@@ -166,160 +154,6 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     lineas.Confirmar = [](const QString &pregunta) { return dialogs().question(pregunta); };
     // Fits a 1366x768 screen with its title bar.
     resize(1320, 690);
-}
-
-namespace {
-
-bool conBusqueda(int columna)
-{
-    return columna == DetalleCotizacion::colClave || columna == DetalleCotizacion::colNombre ||
-           columna == DetalleCotizacion::colProveedor;
-}
-
-} // namespace
-
-// Editors of the line grid: the key, name and line-supplier cells carry a search (button or
-// F4), and lines of an open order are drawn in bold.
-class DelegadoLineas : public catalogos::DelegadoTabla
-{
-public:
-    DelegadoLineas(TfmCotizaciones *ventana, DetalleCotizacion &lineas, QObject *parent)
-        : catalogos::DelegadoTabla(parent)
-        , m_ventana(ventana)
-        , m_lineas(lineas)
-    {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override
-    {
-        QWidget *editor = nullptr;
-        const int columna = index.column();
-        if (conBusqueda(columna)) {
-            auto *linea = new QLineEdit(parent);
-            // The article key and name columns of the line (20 and 200 characters).
-            limitarCaracteres(linea, columna == DetalleCotizacion::colClave ? 20 : 200);
-            TfmCotizaciones *ventana = m_ventana;
-            BotonBusqueda(linea, [ventana, columna] { ventana->BuscarEnColumna(columna); });
-            linea->installEventFilter(ventana);
-            linea->setProperty("columnaBusqueda", columna);
-            editor = linea;
-        } else {
-            editor = catalogos::DelegadoTabla::createEditor(parent, option, index);
-        }
-        m_editor = editor;
-        return editor;
-    }
-
-    // The font a cell of the grid is drawn with.
-    QFont fuente(const QModelIndex &index) const
-    {
-        QStyleOptionViewItem opcion;
-        initStyleOption(&opcion, index);
-        return opcion.font;
-    }
-
-    // The open editor, or null when none is open.
-    QLineEdit *editorAbierto() const { return qobject_cast<QLineEdit *>(m_editor.data()); }
-
-    // Closes the open editor without handing its text to the line.
-    void descartar()
-    {
-        if (QWidget *editor = m_editor.data()) {
-            m_editor.clear();
-            Q_EMIT closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-        }
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        catalogos::DelegadoTabla::initStyleOption(option, index);
-        if (m_lineas.Negrita(index.row()))
-            option->font.setBold(true);
-    }
-
-private:
-    TfmCotizaciones *m_ventana;
-    DetalleCotizacion &m_lineas;
-    mutable QPointer<QWidget> m_editor;
-};
-
-namespace {
-
-// The budget grid draws the lines authorised from an open order in bold.
-class DelegadoPresupuesto : public catalogos::DelegadoTabla
-{
-public:
-    DelegadoPresupuesto(ControlPresupuestal &presupuesto, QObject *parent)
-        : catalogos::DelegadoTabla(parent)
-        , m_presupuesto(presupuesto)
-    {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        catalogos::DelegadoTabla::initStyleOption(option, index);
-        if (m_presupuesto.Negrita(index.row()))
-            option->font.setBold(true);
-    }
-
-private:
-    ControlPresupuestal &m_presupuesto;
-};
-
-} // namespace
-
-QWidget *TfmCotizaciones::crearControlPresupuestal()
-{
-    m_tabPresupuesto = new QWidget;
-    auto *b = new QVBoxLayout(m_tabPresupuesto);
-    auto *barra = new QHBoxLayout;
-    barra->addWidget(new QLabel(QStringLiteral("Número de cuenta:")));
-    m_dblcCuentaCo = new QComboBox;
-    m_dblcCuentaCo->setObjectName(QStringLiteral("dblcCuentaCo"));
-    // Typed to find an account; left empty, the line keeps none.
-    m_dblcCuentaCo->setEditable(true);
-    m_dblcCuentaCo->setInsertPolicy(QComboBox::NoInsert);
-    barra->addWidget(m_dblcCuentaCo, 1);
-    m_tna = new QPushButton(QStringLiteral("Cambiar Autorización del renglón"));
-    m_tna->setObjectName(QStringLiteral("tna"));
-    m_toolButton7 = new QPushButton(QStringLiteral("Validar renglones"));
-    m_toolButton7->setObjectName(QStringLiteral("ToolButton7"));
-    m_toolButton7->setToolTip(QStringLiteral("Verificar importe de partidas contra presupuesto"));
-    barra->addWidget(m_tna);
-    barra->addWidget(m_toolButton7);
-    b->addLayout(barra);
-    ControlPresupuestal &presupuesto = m_documento.presupuesto();
-    m_dbgControlPresupuestal = new catalogos::RejillaEditable;
-    m_dbgControlPresupuestal->setObjectName(QStringLiteral("dbgControlPresupuestal"));
-    m_dbgControlPresupuestal->setItemDelegate(
-        new DelegadoPresupuesto(presupuesto, m_dbgControlPresupuestal));
-    m_dbgControlPresupuestal->setTabla(&presupuesto);
-    // As in the lines grid: name and description take the width the other columns leave, and
-    // go on to another line of the row rather than being cut.
-    QHeaderView *titulos = m_dbgControlPresupuestal->horizontalHeader();
-    titulos->setStretchLastSection(false);
-    for (int c : {int(ControlPresupuestal::colNombre), int(ControlPresupuestal::colDescripcion)})
-        titulos->setSectionResizeMode(c, QHeaderView::Stretch);
-    m_dbgControlPresupuestal->setWordWrap(true);
-    m_dbgControlPresupuestal->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_dbgControlPresupuestal->installEventFilter(this);
-    b->addWidget(m_dbgControlPresupuestal, 1);
-    b->addWidget(new QLabel(QStringLiteral(" *  F5 Información de la cuenta contable.")));
-    connect(m_dblcCuentaCo, QOverload<int>::of(&QComboBox::activated), this,
-            &TfmCotizaciones::dblcCuentaCoCloseUp);
-    connect(m_dblcCuentaCo->lineEdit(), &QLineEdit::editingFinished, this,
-            &TfmCotizaciones::dblcCuentaCoExit);
-    menuArticulos(m_dbgControlPresupuestal);
-    connect(m_tna, &QPushButton::clicked, this, &TfmCotizaciones::tnaClick);
-    connect(m_toolButton7, &QPushButton::clicked, this, &TfmCotizaciones::ToolButton7Click);
-    connect(m_dbgControlPresupuestal->selectionModel(), &QItemSelectionModel::currentRowChanged,
-            this, [this](const QModelIndex &actual) {
-                m_documento.presupuesto().AjustarEdicionPresupuesto(actual.row(),
-                                                                    m_dbgArticulos->filaActual());
-                mostrarCuentaActual();
-            });
-    return m_tabPresupuesto;
 }
 
 namespace {
@@ -461,36 +295,11 @@ QWidget *TfmCotizaciones::crearGeneral()
     niveles->addWidget(m_gbNivelesCot, 1);
     g->addLayout(niveles);
 
-    m_dbgArticulos = new catalogos::RejillaEditable;
-    m_dbgArticulos->setObjectName(QStringLiteral("dbgArticulos"));
-    m_delegado = new DelegadoLineas(this, m_documento.lineas(), m_dbgArticulos);
-    m_dbgArticulos->setItemDelegate(m_delegado);
-    m_dbgArticulos->setTabla(&m_documento.lineas());
-    // Names and descriptions take the width the other columns leave, and what does not fit
-    // in it goes on to another line of the row rather than being cut.
-    QHeaderView *titulos = m_dbgArticulos->horizontalHeader();
-    titulos->setStretchLastSection(false);
-    for (int c : {int(DetalleCotizacion::colNombre), int(DetalleCotizacion::colDescripcion)})
-        titulos->setSectionResizeMode(c, QHeaderView::Stretch);
-    m_dbgArticulos->setWordWrap(true);
-    m_dbgArticulos->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_dbgArticulos->installEventFilter(this);
-    connect(m_dbgArticulos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &actual) {
-                m_documento.presupuesto().AjustarEdicionArticulos(actual.row());
-            });
-    // A line is posted when another control of this window takes the focus (or the request
-    // is saved), not when a search or a message does: a new line still empty would be refused.
-    m_dbgArticulos->setPostAlSalir(false);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
-        const auto enRejilla = [this](QWidget *w) {
-            return w && (w == m_dbgArticulos || m_dbgArticulos->isAncestorOf(w));
-        };
-        if (enRejilla(antes) && ahora && !enRejilla(ahora) && ahora->window() == this)
-            m_dbgArticulos->postPendiente();
-    });
-    connect(m_dbgArticulos, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &) { dbgArticulosDblClick(); });
+    m_dbgArticulos =
+        new RejillaLineas(m_documento, [this](const busquedas::ParametrosPresuUnids &p) {
+            if (abrirResumenPresuUnids)
+                abrirResumenPresuUnids(p);
+        });
     m_pmArticulos = new QMenu(this);
     connect(m_pmArticulos->addAction(QStringLiteral("Modificar artículo")), &QAction::triggered,
             this, &TfmCotizaciones::Modificarartculo1Click);
@@ -553,7 +362,8 @@ void TfmCotizaciones::MostrarTotal()
 
 QWidget *TfmCotizaciones::crearPrecios()
 {
-    m_tsPrecios = new PestanaPrecios(m_documento, m_documento.modulo());
+    m_tsPrecios =
+        new PestanaPrecios(m_documento, m_documento.modulo(), *m_dbgArticulos, m_pmArticulos);
     m_tsPrecios->AlCambiarLineas = [this] { Refrescar(); };
     m_tsPrecios->VistaPreliminar = [this] {
         if (!m_runner)
@@ -565,13 +375,6 @@ QWidget *TfmCotizaciones::crearPrecios()
             {QStringLiteral("DOCTORQID"), m_documento.campo(QStringLiteral("DOCTO_RQ_ID"))}};
         m_runner->ImprimirReporte(QStringLiteral("ComparativoPrecios"), QStringLiteral("V"), call);
     };
-    catalogos::RejillaEditable *rejilla = m_tsPrecios->dbgPrecios();
-    rejilla->installEventFilter(this);
-    rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(rejilla, &QWidget::customContextMenuRequested, this, [this, rejilla](const QPoint &p) {
-        seguirLineaDePrecios();
-        m_pmArticulos->popup(rejilla->viewport()->mapToGlobal(p));
-    });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
         if (m_tabs->currentWidget() == m_tsPrecios)
             m_tsPrecios->tsPreciosShow();
@@ -579,81 +382,37 @@ QWidget *TfmCotizaciones::crearPrecios()
     return m_tsPrecios;
 }
 
-void TfmCotizaciones::seguirLineaDePrecios()
+// The tabs of the request's related documents, its suppliers' prices and its budget.
+void TfmCotizaciones::crearPaginas()
 {
-    const int fila = m_tsPrecios->dbgPrecios()->filaActual();
-    const Value linea = m_documento.precios().valor(fila, QStringLiteral("DOCTO_RQ_DET_ID"));
-    const int enLineas = m_documento.lineas().buscar(QStringLiteral("DOCTO_RQ_DET_ID"), linea);
-    if (enLineas >= 0 && enLineas != m_dbgArticulos->filaActual())
-        m_dbgArticulos->irAFila(enLineas);
-}
-
-// Tabs whose features come later: their controls are there, disabled.
-void TfmCotizaciones::crearPaginasPendientes()
-{
-    const auto rejilla = [this](const QStringList &titulos) {
-        auto *tabla = new QTableWidget(0, int(titulos.size()));
-        tabla->setHorizontalHeaderLabels(titulos);
-        return pendiente(tabla);
+    PestanaDocumentos::Ventana ventanaDocumentos;
+    ventanaDocumentos.lineas = m_dbgArticulos;
+    ventanaDocumentos.Refrescar = [this] { Refrescar(); };
+    ventanaDocumentos.Cerrar = [this] { close(); };
+    ventanaDocumentos.NivelMarcado = [this](int nivel) {
+        return (nivel == 1 ? m_cbAutorizacionCot : m_cbAutorizacionCot2)->isChecked();
     };
-    const auto boton = [this](const char *texto) {
-        return pendiente(new QPushButton(QString::fromUtf8(texto)));
+    ventanaDocumentos.AbrirImpresionOC = [this](ordenes::TfmImpresionDocCM &fm) {
+        if (AbrirImpresionOC)
+            AbrirImpresionOC(fm);
+        else
+            fm.exec();
     };
-
-    auto *relacionados = new QWidget;
-    auto *r = new QVBoxLayout(relacionados);
-    r->addWidget(crearRequisicionesLigadas());
-    r->addWidget(new QLabel(QStringLiteral("Órdenes de compra")));
-    auto *orden = new QHBoxLayout;
-    orden->addWidget(new QLabel(QStringLiteral("Fecha del documento:")));
-    m_dbFechaOC = new QDateEdit(QDate::currentDate());
-    m_dbFechaOC->setObjectName(QStringLiteral("dbFechaOC"));
-    m_dbFechaOC->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_dbFechaOC->setCalendarPopup(true);
-    orden->addWidget(m_dbFechaOC);
-    m_lblFolioOcm = new QLabel(QStringLiteral("Folio:"));
-    orden->addWidget(m_lblFolioOcm);
-    m_dbeFolioOcm = new QLineEdit;
-    m_dbeFolioOcm->setObjectName(QStringLiteral("dbeFolioOcm"));
-    m_dbeFolioOcm->setMaxLength(9);
-    orden->addWidget(m_dbeFolioOcm);
-    m_cbOrdenarParcial = new QCheckBox(QStringLiteral("Ordenar en forma parcial"));
-    m_cbOrdenarParcial->setObjectName(QStringLiteral("cbOrdenarParcial"));
-    orden->addWidget(m_cbOrdenarParcial);
-    m_btnGenOCmTotal = new QPushButton(QStringLiteral("Generar orden de compra"));
-    m_btnGenOCmTotal->setObjectName(QStringLiteral("btnGenOCmTotal"));
-    connect(m_btnGenOCmTotal, &QPushButton::clicked, this, &TfmCotizaciones::btnGenOCmTotalClick);
-    orden->addWidget(m_btnGenOCmTotal);
-    orden->addStretch();
-    r->addLayout(orden);
-    r->addWidget(crearOrdenesRelacionadas());
-    auto *inventario = new QHBoxLayout;
-    using Manejador = void (TfmCotizaciones::*)();
-    // The captions repeat the tool bar's own: the hints say these act on the list's row.
-    const std::tuple<const char *, const char *, const char *, Manejador> botonesInventario[] = {
-        {"bnGenerarMovInv", "Generar Movimiento de Inventarios", "",
-         &TfmCotizaciones::bnGenerarMovInvClick},
-        {"Button2", "Imprimir", "Imprimir el documento relacionado seleccionado",
-         &TfmCotizaciones::Button2Click},
-        {"Button3", "Cancelar", "Cancelar en Corvanta el documento relacionado seleccionado",
-         &TfmCotizaciones::Button3Click}};
-    for (const auto &[nombre, texto, ayuda, manejador] : botonesInventario) {
-        auto *b = new QPushButton(QString::fromUtf8(texto));
-        b->setObjectName(QString::fromLatin1(nombre));
-        b->setToolTip(QString::fromUtf8(ayuda));
-        // Enabled once the module window gives the window its inventory documents.
-        b->setEnabled(false);
-        connect(b, &QPushButton::clicked, this, manejador);
-        m_botonesInventario << b;
-        inventario->addWidget(b);
-    }
-    inventario->addStretch();
-    r->addLayout(inventario);
-    m_tabs->addTab(relacionados, QStringLiteral("Documentos relacionados"));
+    m_tsDocumentos = new PestanaDocumentos(m_documento, std::move(ventanaDocumentos));
+    m_tabs->addTab(m_tsDocumentos, QStringLiteral("Documentos relacionados"));
 
     m_tabs->addTab(crearPrecios(), QStringLiteral("Cotización a 3 proveedores"));
 
-    m_tabs->addTab(crearControlPresupuestal(), QStringLiteral("Control Presupuestal"));
+    PestanaPresupuesto::Ventana ventanaPresupuesto;
+    ventanaPresupuesto.lineas = m_dbgArticulos;
+    ventanaPresupuesto.Refrescar = [this] { Refrescar(); };
+    ventanaPresupuesto.GuardarTrasAutorizar = [this](int doctoRqDetId) {
+        guardarTrasAutorizar(doctoRqDetId, true);
+        m_tabs->setCurrentWidget(m_tsPresupuesto);
+    };
+    m_tsPresupuesto = new PestanaPresupuesto(m_documento, std::move(ventanaPresupuesto));
+    menuArticulos(m_tsPresupuesto->dbgControlPresupuestal());
+    m_tabs->addTab(m_tsPresupuesto, QStringLiteral("Control Presupuestal"));
 }
 
 // The tabs of what a request holds besides its lines: the notifications sent about it, its
@@ -706,7 +465,7 @@ void TfmCotizaciones::mostrarNotificacion(const QString &clave)
 TfmCotizaciones::~TfmCotizaciones()
 {
     m_dbgArticulos->setTabla(nullptr);
-    m_dbgControlPresupuestal->setTabla(nullptr);
+    m_tsPresupuesto->dbgControlPresupuestal()->setTabla(nullptr);
     m_documento.setDatosParticulares(nullptr);
     m_documento.setArchivos(nullptr);
 }
@@ -730,9 +489,6 @@ void TfmCotizaciones::conectarAutorizacion()
                                                      : presupuesto::PresupuestoDepto{});
             m_fmIPresupuesto->exec();
         };
-    ControlPresupuestal &presupuesto = m_documento.presupuesto();
-    presupuesto.Avisar = avisar;
-    presupuesto.Confirmar = confirmar;
 }
 
 // ---------------------------------------------------------------- authorisation
@@ -759,7 +515,8 @@ void TfmCotizaciones::guardarTrasAutorizar(int doctoRqDetId, bool rejillaPresupu
     m_documento.CargarCotizacion();
     Refrescar();
     if (rejillaPresupuesto)
-        m_dbgControlPresupuestal->irAFila(m_documento.presupuesto().FilaDeLinea(doctoRqDetId));
+        m_tsPresupuesto->dbgControlPresupuestal()->irAFila(
+            m_documento.presupuesto().FilaDeLinea(doctoRqDetId));
     else
         m_dbgArticulos->irAFila(
             m_documento.lineas().buscar(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId));
@@ -785,7 +542,7 @@ void TfmCotizaciones::Button4Click()
 void TfmCotizaciones::bgDerechoItems0Click()
 {
     m_dbgArticulos->terminarEdicion();
-    m_dbgControlPresupuestal->terminarEdicion();
+    m_tsPresupuesto->dbgControlPresupuestal()->terminarEdicion();
     m_autorizacion.AutorizarOrdenesAbiertas();
     Refrescar();
 }
@@ -798,76 +555,6 @@ void TfmCotizaciones::bgDerechoItems1Click()
     fm.Origen = QStringLiteral("2");
     fm.Lineas = &m_documento.lineas();
     fm.exec();
-}
-
-void TfmCotizaciones::tnaClick()
-{
-    m_dbgControlPresupuestal->terminarEdicion();
-    const ControlPresupuestal::Paso paso =
-        m_documento.presupuesto().tnaClick(m_dbgControlPresupuestal->filaActual());
-    if (paso.guardar) {
-        guardarTrasAutorizar(paso.validacionFallida ? 0 : paso.doctoRqDetId, true);
-        m_tabs->setCurrentWidget(m_tabPresupuesto);
-    } else {
-        Refrescar();
-    }
-}
-
-void TfmCotizaciones::ToolButton7Click()
-{
-    m_dbgControlPresupuestal->terminarEdicion();
-    m_documento.presupuesto().ToolButton7Click();
-    m_dbgControlPresupuestal->irAFila(0);
-}
-
-void TfmCotizaciones::dblcCuentaCoCloseUp(int indice)
-{
-    m_documento.presupuesto().ElegirCuenta(m_dbgControlPresupuestal->filaActual(), indice);
-}
-
-void TfmCotizaciones::dblcCuentaCoExit()
-{
-    if (!m_dblcCuentaCo->currentText().trimmed().isEmpty())
-        return;
-    m_documento.presupuesto().QuitarCuenta(m_dbgControlPresupuestal->filaActual());
-}
-
-void TfmCotizaciones::mostrarCuentaActual()
-{
-    const QSignalBlocker bloqueo(m_dblcCuentaCo);
-    m_dblcCuentaCo->setCurrentIndex(
-        m_documento.presupuesto().IndiceCuenta(m_dbgControlPresupuestal->filaActual()));
-}
-
-bool TfmCotizaciones::dbgControlPresupuestalKeyDown(int key)
-{
-    if (key != Qt::Key_F5)
-        return false;
-    const auto parametros = m_documento.presupuesto().TeclaF5(
-        m_dbgControlPresupuestal->filaActual(),
-        m_documento.campo(QStringLiteral("DEPARTAMENTO")).asString());
-    if (!parametros)
-        return true;
-    presupuesto::TfmResumenPresupuestos &fm = *m_fmResumenPresupuestos;
-    fm.ArticuloId = parametros->ArticuloId;
-    fm.CuentaId = parametros->CuentaId;
-    fm.CentroCostoId = parametros->CentroCostoId;
-    fm.Departamento = parametros->Departamento;
-    fm.Importe = parametros->Importe;
-    fm.Abrir();
-    return true;
-}
-
-void TfmCotizaciones::MostrarColumnasPresupuesto()
-{
-    const bool presupuestos = m_documento.modulo().HabPresupuestos;
-    for (const char *campo : {"CUENTA_PT", "NOMBRE_CENTRO_COSTOS", "NOMBRE_FONDO"}) {
-        const QList<catalogos::Columna> &columnas = m_documento.presupuesto().columnas();
-        for (int c = 0; c < columnas.size(); ++c)
-            if (columnas.at(c).campo == QLatin1String(campo))
-                m_dbgControlPresupuestal->setColumnHidden(c, !presupuestos);
-    }
-    m_toolButton7->setVisible(presupuestos);
 }
 
 QAction *TfmCotizaciones::accion(const QString &nombre, const QString &texto, const QString &ayuda,
@@ -914,14 +601,7 @@ void TfmCotizaciones::FormShow()
 {
     m_documento.FormShow();
     m_autorizacion.FormShow();
-    // The date purchase orders are generated with starts at today at every showing; with
-    // budgets every order is partial.
-    m_dbFechaOC->setDate(QDate::currentDate());
-    m_dbeFolioOcm->clear();
-    m_cbOrdenarParcial->setChecked(m_documento.modulo().HabPresupuestos);
-    m_cbOrdenarParcial->setEnabled(!m_documento.modulo().HabPresupuestos);
-    m_cbCotizarParcial->setChecked(false);
-    MostrarDocumentosRelacionados();
+    m_tsDocumentos->FormShow();
     m_listaNotificaciones->Abrir(m_documento.trTrans(), m_documento.DoctoRqId);
     m_tabs->setCurrentIndex(0);
     Refrescar();
@@ -938,8 +618,6 @@ void TfmCotizaciones::Refrescar()
         m_botones.value(QString::fromLatin1(nombre))->setEnabled(d.habilitado(boton));
     m_dbFolio->setText(d.Folio().trimmed());
     m_dbFolio->setVisible(d.folioVisible());
-    m_dbeFolioOcm->setVisible(d.folioOcmVisible());
-    m_lblFolioOcm->setVisible(d.folioOcmVisible());
     m_dblcdFolio->setVisible(d.serieVisible());
     llenar(m_dblcdFolio, d.Series(), d.serieActual());
     {
@@ -983,18 +661,7 @@ void TfmCotizaciones::Refrescar()
     m_cbAutorizacionCot->setEnabled(m_autorizacion.cajaHabilitada(1));
     m_cbAutorizacionCot2->setEnabled(m_autorizacion.cajaHabilitada(2));
 
-    {
-        const QSignalBlocker bloqueo(m_dblcCuentaCo);
-        m_dblcCuentaCo->clear();
-        for (const Row &c : m_documento.presupuesto().Cuentas())
-            m_dblcCuentaCo->addItem(c[QStringLiteral("CUENTA_PT")].asString() + u' ' +
-                                    c[QStringLiteral("NOMBRE_CUENTA")].asString() +
-                                    QStringLiteral(" / ") +
-                                    c[QStringLiteral("NOMBRE_CENTRO_COSTOS")].asString());
-        m_dblcCuentaCo->setEnabled(m_documento.presupuesto().puedeModificar());
-    }
-    mostrarCuentaActual();
-    MostrarColumnasPresupuesto();
+    m_tsPresupuesto->Refrescar();
     // With a supplier per line the header has none: its rows go with their labels.
     m_formaDerecha->setRowVisible(m_filaProveedor, !p.proveedorPorLinea);
     m_formaDerecha->setRowVisible(m_dblcCondPago, !p.proveedorPorLinea);
@@ -1006,7 +673,7 @@ void TfmCotizaciones::Refrescar()
     m_tabs->setTabVisible(2, d.tabPreciosVisible());
     m_tsPrecios->Refrescar();
     m_tabs->setTabVisible(3, d.tabPresupuestoVisible());
-    llenarRequisiciones();
+    m_tsDocumentos->Refrescar();
 }
 
 void TfmCotizaciones::dblcRequisitanteExit()
@@ -1176,113 +843,6 @@ void TfmCotizaciones::MostrarTotales()
     m_fmTotales->exec();
 }
 
-// ---------------------------------------------------------------- purchase orders
-
-void TfmCotizaciones::btnGenOCmTotalClick()
-{
-    m_dbgArticulos->terminarEdicion();
-    const LugarError lugar{QStringLiteral("No fue posible generar la orden de compra."), {}, true};
-    Cotizacion &d = m_documento;
-    ordenes::GeneracionOC generacion(d.trTrans(), d.modulo(), d.DoctoRqId);
-    const QString estatus = d.Estatus();
-    QString tipoFolio;
-    try {
-        if (!mostrar(generacion.PermitirGenerar(estatus)))
-            return;
-        if (!mostrar(ordenes::GeneracionOC::ValidarFechaOC(m_dbFechaOC->date()))) {
-            m_dbFechaOC->setFocus();
-            return;
-        }
-        const bool nivel1 = d.campo(QStringLiteral("NIVEL_AUT_COT")).asString() == u'S';
-        const bool nivel2 = d.campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == u'S';
-        const Resultado valida =
-            generacion.ValidarGeneracionOC(m_dbeFolioOcm->text(), nivel1, nivel2);
-        if (!mostrar(valida)) {
-            if (valida.foco == QLatin1String("dbeFolioOcm"))
-                m_dbeFolioOcm->setFocus();
-            return;
-        }
-        tipoFolio = generacion.TipoFolioOC();
-    } catch (const DbError &e) {
-        avisarError(e, lugar);
-        return;
-    }
-
-    bool cerrar = true;
-    if (ordenes::GeneracionOC::PreguntarCierre(estatus)) {
-        cerrar = false;
-        if (dialogs().question(ordenes::kPreguntaCierre)) {
-            try {
-                cerrar = mostrar(generacion.PermitirCierre());
-            } catch (const DbError &e) {
-                avisarError(e, lugar);
-            }
-        }
-    }
-
-    ordenes::GeneracionOC::Opciones opciones;
-    opciones.fecha = m_dbFechaOC->date();
-    opciones.folioTecleado = m_dbeFolioOcm->text();
-    opciones.cerrar = cerrar;
-    if (!GuardarCotizacionMostrando(d))
-        return;
-    const auto recargar = [this] {
-        try {
-            m_documento.CargarCotizacion();
-        } catch (const DbError &e) {
-            dialogs().error(mensajeServidor(e));
-        }
-        Refrescar();
-        MostrarDocumentosRelacionados();
-    };
-    recargar();
-
-    try {
-        if (m_cbOrdenarParcial->isChecked()) {
-            ordenes::TfmRelCotOCm parcial(d.trTrans(), d.modulo(), this);
-            if (!parcial.Mostrar(d.DoctoRqId, tipoFolio)) {
-                // The dialog's listing prepared units in the transaction: none of it stays.
-                recargar();
-                return;
-            }
-            opciones.serie = parcial.relacion().Serie();
-        } else {
-            generacion.PrepararTotal();
-        }
-    } catch (const DbError &e) {
-        avisarError(e, lugar);
-        recargar();
-        return;
-    }
-
-    ordenes::ResultadoGeneracion r;
-    {
-        std::unique_ptr<Progress> progreso =
-            dialogs().progress(QStringLiteral("Generando órdenes de compra"), 0);
-        opciones.progreso = [&progreso](int actual, int total) {
-            progreso->setMaximum(total);
-            progreso->setValue(actual);
-            progreso->setText(QStringLiteral("Orden de compra %1 de %2").arg(actual).arg(total));
-        };
-        r = generacion.GenerarOrdenCompra(opciones);
-    }
-    if (r.errorGeneral)
-        avisarError(*r.errorGeneral, LugarError{{}, {}, true});
-    recargar();
-    mostrar(Resultado{false, r.mensaje, r.tipo, {}});
-    if (!r.ok)
-        return;
-    if (!m_fmImpresionDocCM) {
-        m_fmImpresionDocCM = new ordenes::TfmImpresionDocCM(d.modulo(), this);
-        m_fmImpresionDocCM->setReportRunner(m_runner);
-    }
-    m_fmImpresionDocCM->eFolio()->setText(r.ultimoFolio());
-    if (AbrirImpresionOC)
-        AbrirImpresionOC(*m_fmImpresionDocCM);
-    else
-        m_fmImpresionDocCM->exec();
-}
-
 // ---------------------------------------------------------------- searches and grid commands
 
 void TfmCotizaciones::buscarProveedorCabecera(bool porClave)
@@ -1308,104 +868,12 @@ void TfmCotizaciones::dbNombreProvCustomDlg()
     buscarProveedorCabecera(false);
 }
 
-void TfmCotizaciones::BuscarEnColumna(int columna)
-{
-    DetalleCotizacion &lineas = m_documento.lineas();
-    const QModelIndex actual = m_dbgArticulos->currentIndex();
-    if (!lineas.editable() || !actual.isValid() || !conBusqueda(columna))
-        return;
-    const int fila = actual.row();
-    const QLineEdit *editor = m_delegado->editorAbierto();
-    const QString texto = editor && actual.column() == columna
-                              ? editor->text()
-                              : lineas.index(fila, columna).data(Qt::EditRole).toString();
-    // The search is modal: the editor goes first, so that losing the focus does not hand the
-    // text not yet searched to the line.
-    m_delegado->descartar();
-    TfmBusqueda *fm = nullptr;
-    QString campo;
-    if (columna == DetalleCotizacion::colClave) {
-        fm = &fmBuscArtClave();
-        campo = QStringLiteral("dbClaveArt");
-    } else if (columna == DetalleCotizacion::colNombre) {
-        fm = &fmBuscArtNom();
-        campo = QStringLiteral("dbNombreArt");
-    } else {
-        fm = &fmBuscProvNom();
-        campo = QStringLiteral("dbNombreProvDet");
-    }
-    fm->Origen =
-        columna == DetalleCotizacion::colProveedor ? QStringLiteral("24") : QStringLiteral("2");
-    fm->DepartamentoId = 0;
-    fm->eClave->setText(texto);
-    fm->ArmarBusqueda();
-    fm->exec();
-    const busquedas::Seleccion &seleccion = fm->Seleccion();
-    if (!seleccion.para(QStringLiteral("TfmCotizaciones"), campo))
-        return;
-    // As if typed into the cell and left: the cell's exit rule runs.
-    lineas.setData(lineas.index(fila, columna), seleccion.valor.asString(), Qt::EditRole);
-    m_dbgArticulos->setCurrentIndex(lineas.index(fila, columna));
-}
-
-bool TfmCotizaciones::dbgArticulosKeyDown(int key)
-{
-    DetalleCotizacion &lineas = m_documento.lineas();
-    const int fila = m_dbgArticulos->filaActual();
-    switch (key) {
-    case Qt::Key_F9:
-        if (const int articuloId = lineas.TeclaF9(fila); articuloId > 0) {
-            TfmExistenciaArts &fm = fmExistenciaArts();
-            fm.ArticuloId = articuloId;
-            fm.exec();
-        }
-        return true;
-    case Qt::Key_F6:
-        if (const auto parametros = lineas.TeclaF6(fila); parametros && abrirResumenPresuUnids)
-            abrirResumenPresuUnids(*parametros);
-        return true;
-    case Qt::Key_F2:
-        mostrar(lineas.TeclaF2());
-        return true;
-    case Qt::Key_F4:
-        if (!m_dbgArticulos->currentIndex().isValid() ||
-            !conBusqueda(m_dbgArticulos->currentIndex().column()))
-            return false;
-        BuscarEnColumna(m_dbgArticulos->currentIndex().column());
-        return true;
-    default:
-        return false;
-    }
-}
-
-QFont TfmCotizaciones::fuenteRenglon(int fila)
-{
-    return m_delegado->fuente(m_documento.lineas().index(fila, DetalleCotizacion::colClave));
-}
-
-void TfmCotizaciones::dbgArticulosDblClick()
-{
-    bool abrir = false;
-    const int fila = m_dbgArticulos->filaActual();
-    DetalleCotizacion &lineas = m_documento.lineas();
-    mostrar(lineas.dbgArticulosDblClick(fila, &abrir));
-    if (!abrir)
-        return;
-    m_fmInfoAutNivelRen->Mostrar(lineas.valor(fila, QStringLiteral("NIVEL_AUT1")),
-                                 lineas.valor(fila, QStringLiteral("DESCRIP_AUT1")),
-                                 lineas.valor(fila, QStringLiteral("FECHA_AUT1")));
-    m_fmInfoAutNivelRen->exec();
-}
-
 void TfmCotizaciones::Modificarartculo1Click()
 {
     // The article of the current line of the grid whose tab is shown.
-    const int articuloId =
-        m_tabs->currentWidget() == m_tabPresupuesto
-            ? m_documento.presupuesto()
-                  .valor(m_dbgControlPresupuestal->filaActual(), QStringLiteral("ARTICULO_ID"))
-                  .asInt()
-            : m_documento.lineas().ArticuloDeFila(m_dbgArticulos->filaActual());
+    const int articuloId = m_tabs->currentWidget() == m_tsPresupuesto
+                               ? m_tsPresupuesto->ArticuloActual()
+                               : m_documento.lineas().ArticuloDeFila(m_dbgArticulos->filaActual());
     if (!mostrar(m_documento.lineas().ArticuloAModificar(articuloId)))
         return;
     TfmArticulo &fm = fmArticulo();
@@ -1460,15 +928,6 @@ bool TfmCotizaciones::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (watched == m_dbgArticulos && dbgArticulosKeyDown(key))
-            return true;
-        if (watched == m_dbgControlPresupuestal && dbgControlPresupuestalKeyDown(key))
-            return true;
-        if (watched == m_tsPrecios->dbgPrecios() && key != Qt::Key_F4) {
-            seguirLineaDePrecios();
-            if (dbgArticulosKeyDown(key))
-                return true;
-        }
         if (key == Qt::Key_F4) {
             if (watched == m_dbClaveProv) {
                 dbClaveProvCustomDlg();
@@ -1478,20 +937,9 @@ bool TfmCotizaciones::eventFilter(QObject *watched, QEvent *event)
                 dbNombreProvCustomDlg();
                 return true;
             }
-            const QVariant columna = watched->property("columnaBusqueda");
-            if (columna.isValid()) {
-                BuscarEnColumna(columna.toInt());
-                return true;
-            }
         }
     } else if (event->type() == QEvent::FocusIn && watched == m_dbFecha) {
         dbdtpFechaEnter();
-    } else if (event->type() == QEvent::FocusIn && watched == m_dbgArticulos) {
-        // Entering a grid sets what the current line's flags allow in both grids.
-        m_documento.presupuesto().AjustarEdicionArticulos(m_dbgArticulos->filaActual());
-    } else if (event->type() == QEvent::FocusIn && watched == m_dbgControlPresupuestal) {
-        m_documento.presupuesto().AjustarEdicionPresupuesto(m_dbgControlPresupuestal->filaActual(),
-                                                            m_dbgArticulos->filaActual());
     } else if (event->type() == QEvent::FocusIn &&
                (watched == m_dbClaveProv || watched == m_dbNombreProv)) {
         // Entering a supplier edit remembers the supplier it holds.

@@ -3,8 +3,9 @@
 #include "purchasing/autorizacion/AutorizacionCotizacion.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/RequisicionesLigadas.h"
-#include "purchasing/documentos/PiezasDocumento.h"
-
+#include "purchasing/cotizaciones/ui/PestanaDocumentos.h"
+#include "purchasing/cotizaciones/ui/PestanaPresupuesto.h"
+#include "purchasing/cotizaciones/ui/RejillaLineas.h"
 #include "purchasing/documentos/PiezasDocumento.h"
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 
@@ -14,7 +15,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QAbstractItemView;
 class QAction;
@@ -67,13 +67,16 @@ class TfmImpresionDocCM;
 namespace rq::cotizaciones {
 
 class TfmTotales;
-class DelegadoLineas;
 class PestanaPrecios;
 
 // "Solicitud de Cotización": shows and edits one request for quotation (`Cotizacion` holds the
 // document and its rules). Handlers read their widgets, call one rule and show what it answers
-// through the dialog service. Tabs and controls whose features come later (custom fields,
-// attachments, notices, inventory documents) are present and disabled.
+// through the dialog service. The window holds the header, the tool bar, the save, print and
+// close commands and the authorisation; the lines grid (RejillaLineas) and the tabs
+// "Documentos relacionados" (PestanaDocumentos), "Cotización a 3 proveedores"
+// (PestanaPrecios) and "Control Presupuestal" (PestanaPresupuesto) are classes of their own,
+// made with what they need of the request and the window. The window's members named after
+// their handlers and controls lead to them, for the module window and the tests.
 class TfmCotizaciones : public QDialog
 {
     Q_OBJECT
@@ -84,7 +87,11 @@ public:
     ~TfmCotizaciones() override;
 
     Cotizacion &documento() { return m_documento; }
-    void setReportRunner(ReportRunner *runner) { m_runner = runner; }
+    void setReportRunner(ReportRunner *runner)
+    {
+        m_runner = runner;
+        m_tsDocumentos->setReportRunner(runner);
+    }
 
     // Opens `doctoRqId` (0: a new request) modally.
     void Abrir(int doctoRqId);
@@ -115,48 +122,49 @@ public:
     void MostrarNiveles();
     // The request's total under the lines.
     void MostrarTotal();
-    // "Generar orden de compra": checks, closing question, save and reload, the units of the
-    // run (all pending, or chosen in "Orden de compra parcial"), the run with its progress,
-    // its message, and the print window on the last order.
-    void btnGenOCmTotalClick();
-    // Shows the print window after a run; unset, it is shown modally.
+    // Shows the print window after an order run; unset, it is shown modally.
     std::function<void(ordenes::TfmImpresionDocCM &)> AbrirImpresionOC;
 
-    // ---- Tab "Documentos relacionados": inventory documents ----
-    // An inventory movement of the request, and the printing and cancelling of the current
-    // related document (an inventory document or a purchase order).
-    void bnGenerarMovInvClick();
-    void Button2Click(); // "Imprimir documento"
-    void Button3Click(); // "Cancelar documento"
-    // The inventory documents, given by the module window; without them those buttons stay
-    // disabled.
-    void setInventario(DocumentosInventario *inventario);
+    // ---- Tab "Documentos relacionados" (PestanaDocumentos) ----
+    PestanaDocumentos *tsDocumentos() const { return m_tsDocumentos; }
+    void btnGenOCmTotalClick() { m_tsDocumentos->btnGenOCmTotalClick(); }
+    void bnGenerarMovInvClick() { m_tsDocumentos->bnGenerarMovInvClick(); }
+    void Button2Click() { m_tsDocumentos->Button2Click(); }
+    void Button3Click() { m_tsDocumentos->Button3Click(); }
+    void setInventario(DocumentosInventario *inventario)
+    {
+        m_tsDocumentos->setInventario(inventario);
+    }
+    void MostrarDocumentosRelacionados() { m_tsDocumentos->MostrarDocumentosRelacionados(); }
+    void btnAgregarClick() { m_tsDocumentos->btnAgregarClick(); }
+    void btnQuitarClick() { m_tsDocumentos->btnQuitarClick(); }
+    void dbgReqsPendxCotTitleClick(int columna)
+    {
+        m_tsDocumentos->dbgReqsPendxCotTitleClick(columna);
+    }
+    RequisicionesLigadas &requisiciones() { return m_tsDocumentos->requisiciones(); }
+    QTableWidget *dbgReqsCotizadas() const { return m_tsDocumentos->dbgReqsCotizadas(); }
+    QTableWidget *dbgReqsPendxCot() const { return m_tsDocumentos->dbgReqsPendxCot(); }
+    QTableWidget *dbgOrdenesRelCot() const { return m_tsDocumentos->dbgOrdenesRelCot(); }
+    QPushButton *btnAgregar() const { return m_tsDocumentos->btnAgregar(); }
+    QPushButton *btnQuitar() const { return m_tsDocumentos->btnQuitar(); }
+    QCheckBox *cbCotizarParcial() const { return m_tsDocumentos->cbCotizarParcial(); }
+    conversion::TfmCotizacionesAgregaReq &fmCotizacionesAgregaReq()
+    {
+        return m_tsDocumentos->fmCotizacionesAgregaReq();
+    }
+    QDateEdit *dbFechaOC() const { return m_tsDocumentos->dbFechaOC(); }
+    QLineEdit *dbeFolioOcm() const { return m_tsDocumentos->dbeFolioOcm(); }
+    QCheckBox *cbOrdenarParcial() const { return m_tsDocumentos->cbOrdenarParcial(); }
+    QPushButton *btnGenOCmTotal() const { return m_tsDocumentos->btnGenOCmTotal(); }
 
-    // ---- Tab "Documentos relacionados": the requisitions of the request ----
-    // Reads the tab's lists again and shows them.
-    void MostrarDocumentosRelacionados();
-    void btnAgregarClick(); // "Agregar a documento"
-    void btnQuitarClick();  // "Quitar de documento"
-    // A click on a title of the pending list: sorted by it, on its first row.
-    void dbgReqsPendxCotTitleClick(int columna);
-    RequisicionesLigadas &requisiciones() { return m_requisiciones; }
-    QTableWidget *dbgReqsCotizadas() const { return m_dbgReqsCotizadas; }
-    QTableWidget *dbgReqsPendxCot() const { return m_dbgReqsPendxCot; }
-    QTableWidget *dbgOrdenesRelCot() const { return m_dbgOrdenesRelCot; }
-    QPushButton *btnAgregar() const { return m_btnAgregar; }
-    QPushButton *btnQuitar() const { return m_btnQuitar; }
-    QCheckBox *cbCotizarParcial() const { return m_cbCotizarParcial; }
-    conversion::TfmCotizacionesAgregaReq &fmCotizacionesAgregaReq();
-
-    // ---- The line grid ----
-    // F4 or a cell editor's button on the key, name or line-supplier column: the search with
-    // the cell's text; the choice is handed to the line as if typed (its exit rule runs).
-    void BuscarEnColumna(int columna);
-    // F9, F6, F2 and F4 on the grid; true when the key was one of them.
-    bool dbgArticulosKeyDown(int key);
-    void dbgArticulosDblClick();
-    // The font a line is drawn with (bold for a line of an open order).
-    QFont fuenteRenglon(int fila);
+    // ---- The line grid (RejillaLineas) ----
+    RejillaLineas *dbgArticulos() const { return m_dbgArticulos; }
+    bool dbgArticulosKeyDown(int key) { return m_dbgArticulos->dbgArticulosKeyDown(key); }
+    QFont fuenteRenglon(int fila) { return m_dbgArticulos->fuenteRenglon(fila); }
+    void dbgArticulosDblClick() { m_dbgArticulos->dbgArticulosDblClick(); }
+    // The pop-up menu the lines, prices and budget grids share: the article of the current
+    // row of the grid whose tab is shown.
     void Modificarartculo1Click();
     void Nuevoartculo1Click();
     // F6 opens the unit-budget window of the budget subsystem (set when the window is made;
@@ -190,27 +198,33 @@ public:
     }
     QScrollArea *ScrollBox1() const { return m_scrollBox1; }
 
-    // ---- Budget tab ----
-    void tnaClick();
-    void ToolButton7Click();
-    // F5 on the budget grid; true when the key was it.
-    bool dbgControlPresupuestalKeyDown(int key);
-    void dblcCuentaCoCloseUp(int indice);
-    // Leaving the account lookup empty takes the line's account away.
-    void dblcCuentaCoExit();
-    void MostrarColumnasPresupuesto();
     QCheckBox *cbAutorizacionCot() const { return m_cbAutorizacionCot; }
     QCheckBox *cbAutorizacionCot2() const { return m_cbAutorizacionCot2; }
     QPushButton *Button1() const { return m_btnAutRenglon; }
     QPushButton *Button4() const { return m_btnEnviarSolicitud; }
-    catalogos::RejillaEditable *dbgControlPresupuestal() const { return m_dbgControlPresupuestal; }
-    QComboBox *dblcCuentaCo() const { return m_dblcCuentaCo; }
     presupuesto::TfmIPresupuesto *fmIPresupuesto() const { return m_fmIPresupuesto; }
+    autorizacion::TfmInfoAutNivelRen *fmInfoAutNivelRen() const
+    {
+        return m_dbgArticulos->fmInfoAutNivelRen();
+    }
+
+    // ---- Tab "Control Presupuestal" (PestanaPresupuesto) ----
+    PestanaPresupuesto *tsPresupuesto() const { return m_tsPresupuesto; }
+    void tnaClick() { m_tsPresupuesto->tnaClick(); }
+    void ToolButton7Click() { m_tsPresupuesto->ToolButton7Click(); }
+    bool dbgControlPresupuestalKeyDown(int key)
+    {
+        return m_tsPresupuesto->dbgControlPresupuestalKeyDown(key);
+    }
+    catalogos::RejillaEditable *dbgControlPresupuestal() const
+    {
+        return m_tsPresupuesto->dbgControlPresupuestal();
+    }
+    QComboBox *dblcCuentaCo() const { return m_tsPresupuesto->dblcCuentaCo(); }
     presupuesto::TfmResumenPresupuestos *fmResumenPresupuestos() const
     {
-        return m_fmResumenPresupuestos;
+        return m_tsPresupuesto->fmResumenPresupuestos();
     }
-    autorizacion::TfmInfoAutNivelRen *fmInfoAutNivelRen() const { return m_fmInfoAutNivelRen; }
 
     QLineEdit *dbClaveProv() const { return m_dbClaveProv; }
     QLineEdit *dbNombreProv() const { return m_dbNombreProv; }
@@ -228,12 +242,7 @@ public:
     QAction *boton(const QString &nombre) const { return m_botones.value(nombre); }
     QTabWidget *pcPrincipal() const { return m_tabs; }
     QLabel *lblEstado() const { return m_lblEstado; }
-    catalogos::RejillaEditable *dbgArticulos() const { return m_dbgArticulos; }
     TfmTotales *fmTotales() const { return m_fmTotales; }
-    QDateEdit *dbFechaOC() const { return m_dbFechaOC; }
-    QLineEdit *dbeFolioOcm() const { return m_dbeFolioOcm; }
-    QCheckBox *cbOrdenarParcial() const { return m_cbOrdenarParcial; }
-    QPushButton *btnGenOCmTotal() const { return m_btnGenOCmTotal; }
 
     // Called when the window closes (the module window refreshes its list on the id).
     std::function<void(int doctoRqId)> AlCerrar;
@@ -248,7 +257,6 @@ private:
                     void (TfmCotizaciones::*manejador)());
     bool mostrar(const Resultado &r);
     void llenar(QComboBox *combo, const std::vector<Row> &filas, int actual);
-    void guardarYRecargar(const QString &modoImpresion);
     void imprimir(const QString &modo);
     void buscarProveedorCabecera(bool porClave);
     // What the window shows of one authorisation level.
@@ -262,28 +270,14 @@ private:
     void filaNivel(QGridLayout *grid, int fila, QCheckBox *caja, NivelMostrado &nivel);
     // The pop-up menu "Modificar artículo" / "Nuevo artículo" on a grid.
     void menuArticulos(QAbstractItemView *rejilla);
-    // The account lookup on the current budget row's account.
-    void mostrarCuentaActual();
     QWidget *crearGeneral();
-    void crearPaginasPendientes();
+    void crearPaginas();
     void crearPaginasNotificaciones(Modulo &modulo);
     void mostrarNotificacion(const QString &clave);
-    QWidget *crearControlPresupuestal();
     void conectarAutorizacion();
     // After an authorisation step that asks for it: save, reload, back on the line.
     void guardarTrasAutorizar(int doctoRqDetId, bool rejillaPresupuesto);
-    QWidget *crearRequisicionesLigadas();
-    QWidget *crearOrdenesRelacionadas();
     QWidget *crearPrecios();
-    // The line of the prices grid's current row becomes the current line of the lines grid,
-    // whose keys and pop-up menu the prices grid shares.
-    void seguirLineaDePrecios();
-    DocumentoInventario documentoInventario();
-    // DOCUMENTO and FOLIO of the current related document; empty when none.
-    // DOCUMENTO and FOLIO of the related document's row chosen in the list; without one
-    // `aviso` says what to choose.
-    std::optional<std::pair<QString, QString>> documentoRelacionado(const QString &aviso);
-    void llenarRequisiciones();
     template <typename W>
     W *pendiente(W *control)
     {
@@ -297,15 +291,8 @@ private:
     bool m_presionado[2] = {false, false};
     QCheckBox *m_cbAutorizacionCot = nullptr;
     QCheckBox *m_cbAutorizacionCot2 = nullptr;
-    catalogos::RejillaEditable *m_dbgControlPresupuestal = nullptr;
-    QComboBox *m_dblcCuentaCo = nullptr;
-    QPushButton *m_tna = nullptr;
-    QPushButton *m_toolButton7 = nullptr;
-    QWidget *m_tabPresupuesto = nullptr;
+    PestanaPresupuesto *m_tsPresupuesto = nullptr;
     presupuesto::TfmIPresupuesto *m_fmIPresupuesto = nullptr;
-    presupuesto::TfmResumenPresupuestos *m_fmResumenPresupuestos = nullptr;
-    autorizacion::TfmInfoAutNivelRen *m_fmInfoAutNivelRen = nullptr;
-    RequisicionesLigadas m_requisiciones{m_documento};
     ReportRunner *m_runner = nullptr;
     bool m_cerrando = false;
     // While a search window is up, the edit that opened it does not run its exit rule.
@@ -338,30 +325,12 @@ private:
     QPushButton *m_btnAutRenglon = nullptr;
     QPushButton *m_btnEnviarSolicitud = nullptr;
     QPushButton *m_btnOrdenesAbiertas = nullptr;
-    catalogos::RejillaEditable *m_dbgArticulos = nullptr;
-    DelegadoLineas *m_delegado = nullptr;
+    RejillaLineas *m_dbgArticulos = nullptr;
     QMenu *m_pmArticulos = nullptr;
     TfmTotales *m_fmTotales = nullptr;
-    QDateEdit *m_dbFechaOC = nullptr;
-    QLabel *m_lblFolioOcm = nullptr;
-    QLineEdit *m_dbeFolioOcm = nullptr;
-    QCheckBox *m_cbOrdenarParcial = nullptr;
-    QPushButton *m_btnGenOCmTotal = nullptr;
-    ordenes::TfmImpresionDocCM *m_fmImpresionDocCM = nullptr;
+    PestanaDocumentos *m_tsDocumentos = nullptr;
     PestanaPrecios *m_tsPrecios = nullptr;
     QList<QWidget *> m_pendientes;
-    QTableWidget *m_dbgReqsCotizadas = nullptr;
-    QTableWidget *m_dbgReqsPendxCot = nullptr;
-    QTableWidget *m_dbgOrdenesRelCot = nullptr;
-    QLabel *m_pieReqsCotizadas = nullptr;
-    QLabel *m_pieReqsPendxCot = nullptr;
-    QLabel *m_pieOrdenesRelCot = nullptr;
-    QPushButton *m_btnAgregar = nullptr;
-    QPushButton *m_btnQuitar = nullptr;
-    QCheckBox *m_cbCotizarParcial = nullptr;
-    conversion::TfmCotizacionesAgregaReq *m_fmAgregaReq = nullptr;
-    DocumentosInventario *m_inventario = nullptr;
-    QList<QPushButton *> m_botonesInventario;
     notificaciones::ListaNotificaciones *m_listaNotificaciones = nullptr;
     QScrollArea *m_scrollBox1 = nullptr;
     std::unique_ptr<MarcoDatosParticulares> m_datosParticulares;

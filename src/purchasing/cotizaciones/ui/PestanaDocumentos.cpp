@@ -1,28 +1,34 @@
-// The tab "Documentos relacionados" of the request window, as far as its requisitions and the
-// host documents generated from it go.
-
-#include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
+#include "purchasing/cotizaciones/ui/PestanaDocumentos.h"
 
 #include "common/errores/MensajeError.h"
+#include "common/impresion/ReportPrinting.h"
 #include "common/modulo/Modulo.h"
 #include "common/tablas/ui/RejillaEditable.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/conversion/ui/TfmCotizacionesAgregaReq.h"
+#include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/ui/ControlesComunes.h"
+#include "purchasing/ordenes/GeneracionOC.h"
+#include "purchasing/ordenes/ui/TfmImpresionDocCM.h"
+#include "purchasing/ordenes/ui/TfmRelCotOCm.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <tuple>
 
 namespace rq::cotizaciones {
 
@@ -60,10 +66,9 @@ QWidget *grupo(const QString &titulo, QTableWidget *tabla, QLabel *pie)
 
 QTableWidget *listaRequisiciones(QWidget *parent)
 {
-    return listaDocumentos(parent,
-                           {QStringLiteral("Documento"), QStringLiteral("Folio"),
-                            QStringLiteral("Fecha")},
-                           {15, 12, 12});
+    return listaDocumentos(
+        parent, {QStringLiteral("Documento"), QStringLiteral("Folio"), QStringLiteral("Fecha")},
+        {15, 12, 12});
 }
 
 // Fills a list with its rows (the document's id kept on the first column); the current row
@@ -109,7 +114,63 @@ int idActual(QTableWidget *tabla)
 
 } // namespace
 
-QWidget *TfmCotizaciones::crearRequisicionesLigadas()
+PestanaDocumentos::PestanaDocumentos(Cotizacion &documento, Ventana ventana, QWidget *parent)
+    : QWidget(parent)
+    , m_documento(documento)
+    , m_ventana(std::move(ventana))
+    , m_requisiciones(documento)
+{
+    auto *r = new QVBoxLayout(this);
+    r->addWidget(crearRequisicionesLigadas());
+    r->addWidget(new QLabel(QStringLiteral("Órdenes de compra")));
+    auto *orden = new QHBoxLayout;
+    orden->addWidget(new QLabel(QStringLiteral("Fecha del documento:")));
+    m_dbFechaOC = new QDateEdit(QDate::currentDate());
+    m_dbFechaOC->setObjectName(QStringLiteral("dbFechaOC"));
+    m_dbFechaOC->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_dbFechaOC->setCalendarPopup(true);
+    orden->addWidget(m_dbFechaOC);
+    m_lblFolioOcm = new QLabel(QStringLiteral("Folio:"));
+    orden->addWidget(m_lblFolioOcm);
+    m_dbeFolioOcm = new QLineEdit;
+    m_dbeFolioOcm->setObjectName(QStringLiteral("dbeFolioOcm"));
+    m_dbeFolioOcm->setMaxLength(9);
+    orden->addWidget(m_dbeFolioOcm);
+    m_cbOrdenarParcial = new QCheckBox(QStringLiteral("Ordenar en forma parcial"));
+    m_cbOrdenarParcial->setObjectName(QStringLiteral("cbOrdenarParcial"));
+    orden->addWidget(m_cbOrdenarParcial);
+    m_btnGenOCmTotal = new QPushButton(QStringLiteral("Generar orden de compra"));
+    m_btnGenOCmTotal->setObjectName(QStringLiteral("btnGenOCmTotal"));
+    connect(m_btnGenOCmTotal, &QPushButton::clicked, this, &PestanaDocumentos::btnGenOCmTotalClick);
+    orden->addWidget(m_btnGenOCmTotal);
+    orden->addStretch();
+    r->addLayout(orden);
+    r->addWidget(crearOrdenesRelacionadas());
+    auto *inventario = new QHBoxLayout;
+    using Manejador = void (PestanaDocumentos::*)();
+    // The captions repeat the tool bar's own: the hints say these act on the list's row.
+    const std::tuple<const char *, const char *, const char *, Manejador> botonesInventario[] = {
+        {"bnGenerarMovInv", "Generar Movimiento de Inventarios", "",
+         &PestanaDocumentos::bnGenerarMovInvClick},
+        {"Button2", "Imprimir", "Imprimir el documento relacionado seleccionado",
+         &PestanaDocumentos::Button2Click},
+        {"Button3", "Cancelar", "Cancelar en Corvanta el documento relacionado seleccionado",
+         &PestanaDocumentos::Button3Click}};
+    for (const auto &[nombre, texto, ayuda, manejador] : botonesInventario) {
+        auto *b = new QPushButton(QString::fromUtf8(texto));
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setToolTip(QString::fromUtf8(ayuda));
+        // Enabled once the module window gives the window its inventory documents.
+        b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, manejador);
+        m_botonesInventario << b;
+        inventario->addWidget(b);
+    }
+    inventario->addStretch();
+    r->addLayout(inventario);
+}
+
+QWidget *PestanaDocumentos::crearRequisicionesLigadas()
 {
     auto *pagina = new QWidget;
     auto *l = new QVBoxLayout(pagina);
@@ -135,14 +196,14 @@ QWidget *TfmCotizaciones::crearRequisicionesLigadas()
     botones->addWidget(m_cbCotizarParcial);
     botones->addStretch();
     l->addLayout(botones);
-    connect(m_btnAgregar, &QPushButton::clicked, this, &TfmCotizaciones::btnAgregarClick);
-    connect(m_btnQuitar, &QPushButton::clicked, this, &TfmCotizaciones::btnQuitarClick);
+    connect(m_btnAgregar, &QPushButton::clicked, this, &PestanaDocumentos::btnAgregarClick);
+    connect(m_btnQuitar, &QPushButton::clicked, this, &PestanaDocumentos::btnQuitarClick);
     connect(m_dbgReqsPendxCot->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &TfmCotizaciones::dbgReqsPendxCotTitleClick);
+            &PestanaDocumentos::dbgReqsPendxCotTitleClick);
     return pagina;
 }
 
-QWidget *TfmCotizaciones::crearOrdenesRelacionadas()
+QWidget *PestanaDocumentos::crearOrdenesRelacionadas()
 {
     m_dbgOrdenesRelCot = listaDocumentos(nullptr,
                                          {QStringLiteral("Documento"), QStringLiteral("Folio"),
@@ -154,7 +215,7 @@ QWidget *TfmCotizaciones::crearOrdenesRelacionadas()
                  m_dbgOrdenesRelCot, m_pieOrdenesRelCot);
 }
 
-void TfmCotizaciones::llenarRequisiciones()
+void PestanaDocumentos::llenarRequisiciones()
 {
     const QStringList campos{QStringLiteral("DOCUMENTO"), QStringLiteral("FOLIO"),
                              QStringLiteral("FECHA")};
@@ -172,7 +233,26 @@ void TfmCotizaciones::llenarRequisiciones()
     m_cbCotizarParcial->setEnabled(m_documento.cotizarParcialHabilitado());
 }
 
-void TfmCotizaciones::MostrarDocumentosRelacionados()
+void PestanaDocumentos::FormShow()
+{
+    // The date purchase orders are generated with starts at today at every showing; with
+    // budgets every order is partial.
+    m_dbFechaOC->setDate(QDate::currentDate());
+    m_dbeFolioOcm->clear();
+    m_cbOrdenarParcial->setChecked(m_documento.modulo().HabPresupuestos);
+    m_cbOrdenarParcial->setEnabled(!m_documento.modulo().HabPresupuestos);
+    m_cbCotizarParcial->setChecked(false);
+    MostrarDocumentosRelacionados();
+}
+
+void PestanaDocumentos::Refrescar()
+{
+    m_dbeFolioOcm->setVisible(m_documento.folioOcmVisible());
+    m_lblFolioOcm->setVisible(m_documento.folioOcmVisible());
+    llenarRequisiciones();
+}
+
+void PestanaDocumentos::MostrarDocumentosRelacionados()
 {
     try {
         m_requisiciones.MostrarDocumentosRelacionados();
@@ -182,14 +262,14 @@ void TfmCotizaciones::MostrarDocumentosRelacionados()
     llenarRequisiciones();
 }
 
-conversion::TfmCotizacionesAgregaReq &TfmCotizaciones::fmCotizacionesAgregaReq()
+conversion::TfmCotizacionesAgregaReq &PestanaDocumentos::fmCotizacionesAgregaReq()
 {
     if (!m_fmAgregaReq)
         m_fmAgregaReq = new conversion::TfmCotizacionesAgregaReq(this);
     return *m_fmAgregaReq;
 }
 
-void TfmCotizaciones::btnAgregarClick()
+void PestanaDocumentos::btnAgregarClick()
 {
     if (m_documento.soloLectura())
         return;
@@ -197,7 +277,7 @@ void TfmCotizaciones::btnAgregarClick()
     if (requisicion == 0)
         return;
     // A line being typed is posted first: the lines are read again after the copy.
-    if (!m_dbgArticulos->postPendiente())
+    if (!m_ventana.lineas->postPendiente())
         return;
     conversion::TfmCotizacionesAgregaReq &fm = fmCotizacionesAgregaReq();
     fm.DoctoRqId = requisicion;
@@ -206,71 +286,169 @@ void TfmCotizaciones::btnAgregarClick()
                      m_documento.modulo().usuarioNombre());
     fm.exec();
     if (fm.Aceptado) {
-        mostrar(m_requisiciones.RequisicionAgregada());
+        MostrarResultado(m_requisiciones.RequisicionAgregada());
         try {
             const RequisicionesLigadas::Requisitante r =
                 m_requisiciones.VerificarRequisitante(requisicion);
             if (r.diferente && dialogs().question(r.pregunta))
-                mostrar(m_requisiciones.CambiarRequisitante(r));
+                MostrarResultado(m_requisiciones.CambiarRequisitante(r));
         } catch (const DbError &e) {
             avisarError(e);
         }
     }
     m_documento.RequisicionAgregada = true;
     MostrarDocumentosRelacionados();
-    Refrescar();
+    m_ventana.Refrescar();
 }
 
-void TfmCotizaciones::btnQuitarClick()
+void PestanaDocumentos::btnQuitarClick()
 {
     if (m_documento.soloLectura())
         return;
     const int requisicion = idActual(m_dbgReqsCotizadas);
     if (requisicion == 0)
         return;
-    if (!m_dbgArticulos->postPendiente())
+    if (!m_ventana.lineas->postPendiente())
         return;
-    mostrar(m_requisiciones.QuitarRequisicion(requisicion));
+    MostrarResultado(m_requisiciones.QuitarRequisicion(requisicion));
     MostrarDocumentosRelacionados();
-    Refrescar();
+    m_ventana.Refrescar();
+}
+
+void PestanaDocumentos::recargar()
+{
+    try {
+        m_documento.CargarCotizacion();
+    } catch (const DbError &e) {
+        dialogs().error(mensajeServidor(e));
+    }
+    m_ventana.Refrescar();
+    MostrarDocumentosRelacionados();
+}
+
+// ---------------------------------------------------------------- purchase orders
+
+void PestanaDocumentos::btnGenOCmTotalClick()
+{
+    m_ventana.lineas->terminarEdicion();
+    const LugarError lugar{QStringLiteral("No fue posible generar la orden de compra."), {}, true};
+    Cotizacion &d = m_documento;
+    ordenes::GeneracionOC generacion(d.trTrans(), d.modulo(), d.DoctoRqId);
+    const QString estatus = d.Estatus();
+    QString tipoFolio;
+    try {
+        if (!MostrarResultado(generacion.PermitirGenerar(estatus)))
+            return;
+        if (!MostrarResultado(ordenes::GeneracionOC::ValidarFechaOC(m_dbFechaOC->date()))) {
+            m_dbFechaOC->setFocus();
+            return;
+        }
+        const bool nivel1 = d.campo(QStringLiteral("NIVEL_AUT_COT")).asString() == u'S';
+        const bool nivel2 = d.campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == u'S';
+        const Resultado valida =
+            generacion.ValidarGeneracionOC(m_dbeFolioOcm->text(), nivel1, nivel2);
+        if (!MostrarResultado(valida)) {
+            if (valida.foco == QLatin1String("dbeFolioOcm"))
+                m_dbeFolioOcm->setFocus();
+            return;
+        }
+        tipoFolio = generacion.TipoFolioOC();
+    } catch (const DbError &e) {
+        avisarError(e, lugar);
+        return;
+    }
+
+    bool cerrar = true;
+    if (ordenes::GeneracionOC::PreguntarCierre(estatus)) {
+        cerrar = false;
+        if (dialogs().question(ordenes::kPreguntaCierre)) {
+            try {
+                cerrar = MostrarResultado(generacion.PermitirCierre());
+            } catch (const DbError &e) {
+                avisarError(e, lugar);
+            }
+        }
+    }
+
+    ordenes::GeneracionOC::Opciones opciones;
+    opciones.fecha = m_dbFechaOC->date();
+    opciones.folioTecleado = m_dbeFolioOcm->text();
+    opciones.cerrar = cerrar;
+    if (!GuardarCotizacionMostrando(d))
+        return;
+    recargar();
+
+    try {
+        if (m_cbOrdenarParcial->isChecked()) {
+            ordenes::TfmRelCotOCm parcial(d.trTrans(), d.modulo(), this);
+            if (!parcial.Mostrar(d.DoctoRqId, tipoFolio)) {
+                // The dialog's listing prepared units in the transaction: none of it stays.
+                recargar();
+                return;
+            }
+            opciones.serie = parcial.relacion().Serie();
+        } else {
+            generacion.PrepararTotal();
+        }
+    } catch (const DbError &e) {
+        avisarError(e, lugar);
+        recargar();
+        return;
+    }
+
+    ordenes::ResultadoGeneracion r;
+    {
+        std::unique_ptr<Progress> progreso =
+            dialogs().progress(QStringLiteral("Generando órdenes de compra"), 0);
+        opciones.progreso = [&progreso](int actual, int total) {
+            progreso->setMaximum(total);
+            progreso->setValue(actual);
+            progreso->setText(QStringLiteral("Orden de compra %1 de %2").arg(actual).arg(total));
+        };
+        r = generacion.GenerarOrdenCompra(opciones);
+    }
+    if (r.errorGeneral)
+        avisarError(*r.errorGeneral, LugarError{{}, {}, true});
+    recargar();
+    MostrarResultado(Resultado{false, r.mensaje, r.tipo, {}});
+    if (!r.ok)
+        return;
+    if (!m_fmImpresionDocCM) {
+        m_fmImpresionDocCM = new ordenes::TfmImpresionDocCM(d.modulo(), this);
+        m_fmImpresionDocCM->setReportRunner(m_runner);
+    }
+    m_fmImpresionDocCM->eFolio()->setText(r.ultimoFolio());
+    m_ventana.AbrirImpresionOC(*m_fmImpresionDocCM);
 }
 
 // ---------------------------------------------------------------- inventory documents
 
-void TfmCotizaciones::setInventario(DocumentosInventario *inventario)
+void PestanaDocumentos::setInventario(DocumentosInventario *inventario)
 {
     m_inventario = inventario;
     for (QPushButton *b : m_botonesInventario)
         b->setEnabled(inventario != nullptr);
 }
 
-DocumentoInventario TfmCotizaciones::documentoInventario()
+DocumentoInventario PestanaDocumentos::documentoInventario()
 {
     DocumentoInventario d;
     d.trTrans = &m_documento.trTrans();
     d.requisicion = false;
     d.DoctoRqId = m_documento.DoctoRqId;
     d.Estatus = m_documento.Estatus();
-    d.Nivel1 = m_cbAutorizacionCot->isChecked();
-    d.Nivel2 = m_cbAutorizacionCot2->isChecked();
+    d.Nivel1 = m_ventana.NivelMarcado(1);
+    d.Nivel2 = m_ventana.NivelMarcado(2);
     d.Guardar = [this] {
-        m_dbgArticulos->terminarEdicion();
+        m_ventana.lineas->terminarEdicion();
         return GuardarCotizacionMostrando(m_documento);
     };
-    d.Recargar = [this] {
-        try {
-            m_documento.CargarCotizacion();
-        } catch (const DbError &e) {
-            dialogs().error(mensajeServidor(e));
-        }
-        Refrescar();
-        MostrarDocumentosRelacionados();
-    };
+    d.Recargar = [this] { recargar(); };
     return d;
 }
 
 std::optional<std::pair<QString, QString>>
-TfmCotizaciones::documentoRelacionado(const QString &aviso)
+PestanaDocumentos::documentoRelacionado(const QString &aviso)
 {
     const int liga = idActual(m_dbgOrdenesRelCot);
     for (const Row &f : m_requisiciones.OrdenesRelCot())
@@ -281,15 +459,15 @@ TfmCotizaciones::documentoRelacionado(const QString &aviso)
     return std::nullopt;
 }
 
-void TfmCotizaciones::bnGenerarMovInvClick()
+void PestanaDocumentos::bnGenerarMovInvClick()
 {
     if (!m_inventario)
         return;
     if (m_inventario->PrepararMovimientoInventario(documentoInventario()))
-        close();
+        m_ventana.Cerrar();
 }
 
-void TfmCotizaciones::Button2Click()
+void PestanaDocumentos::Button2Click()
 {
     if (!m_inventario)
         return;
@@ -299,7 +477,7 @@ void TfmCotizaciones::Button2Click()
         m_inventario->Imprimir(documentoInventario(), fila->first, fila->second);
 }
 
-void TfmCotizaciones::Button3Click()
+void PestanaDocumentos::Button3Click()
 {
     if (!m_inventario)
         return;
@@ -310,7 +488,7 @@ void TfmCotizaciones::Button3Click()
         m_inventario->Cancelar(documentoInventario(), fila->first, fila->second);
 }
 
-void TfmCotizaciones::dbgReqsPendxCotTitleClick(int columna)
+void PestanaDocumentos::dbgReqsPendxCotTitleClick(int columna)
 {
     QHeaderView *titulos = m_dbgReqsPendxCot->horizontalHeader();
     const Qt::SortOrder orden =
