@@ -265,7 +265,12 @@ QString sinRespuesta(const QString &server, const Sesion &sesion, const Tiempos 
     const bool antesDelMensaje = paso == Paso::Cifrado || paso == Paso::Saludo ||
                                  paso == Paso::Ehlo || paso == Paso::StartTls ||
                                  paso == Paso::Acceso;
-    if (antesDelMensaje && (paso == Paso::Cifrado || t.elapsedMs >= t.connectSeconds * 1000LL))
+    // A connection's bound no longer than a reply's always runs out first (every reply before
+    // the message waits within it); only a shorter reply bound needs the clock, which libcurl
+    // reads at its own moments, so a few hundredths early is still the connection's.
+    const bool conexionAgotada = t.connectSeconds <= t.replySeconds ||
+                                 t.elapsedMs + 100 >= t.connectSeconds * 1000LL;
+    if (antesDelMensaje && (paso == Paso::Cifrado || conexionAgotada))
         return QStringLiteral("El servidor de correo %1 no completó la conexión en %2: %3.")
             .arg(server, segundos(t.connectSeconds), falta);
     return QStringLiteral("El servidor de correo %1 %2 en %3.")
