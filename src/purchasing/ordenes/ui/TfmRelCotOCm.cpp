@@ -135,8 +135,8 @@ void TfmRelCotOCm::celdaCambiada(int fila, int columna)
         return;
     // Taken as typed, or refused with its reason: never read as another quantity.
     const QString tecleado = m_dbgArticulos->item(fila, columna)->text();
-    const NumeroCapturado unidades =
-        leerNumeroCapturado(tecleado, kNumUnidades, false, QStringLiteral("Las unidades a ordenar"));
+    const NumeroCapturado unidades = leerNumeroCapturado(tecleado, kNumUnidades, false,
+                                                         QStringLiteral("Las unidades a ordenar"));
     Resultado r = Resultado::Rechazo(unidades.mensaje);
     if (unidades.valido && !unidades.vacio)
         r = m_relacion.PonerAOrdenar(fila, unidades.valor);
