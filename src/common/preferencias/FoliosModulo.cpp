@@ -132,6 +132,27 @@ std::optional<QString> FoliosModulo::UltimoFolioEmitido(const QString &serie,
     return folio.asString().trimmed();
 }
 
+QString MensajeConsecutivoEmitido(const QString &serie, const QString &ultimoFolio,
+                                  qint64 ultimoNumero)
+{
+    return QStringLiteral("El siguiente folio de la serie ") + serie +
+           QStringLiteral(" no puede ser menor o igual al último folio emitido, ") + ultimoFolio +
+           QStringLiteral(". Indique un consecutivo mayor a ") + QString::number(ultimoNumero) +
+           u'.';
+}
+
+std::optional<QString> RechazoConsecutivoEmitido(FoliosModulo &folios, const QString &serie,
+                                                 const QString &tipoDocto, qint64 consecutivo)
+{
+    const std::optional<QString> ultimo = folios.UltimoFolioEmitido(serie, tipoDocto);
+    if (!ultimo)
+        return std::nullopt;
+    const qint64 numero = ultimo->mid(serie.trimmed().size()).toLongLong();
+    if (consecutivo > numero)
+        return std::nullopt;
+    return MensajeConsecutivoEmitido(serie.trimmed(), *ultimo, numero);
+}
+
 int FoliosModulo::Insertar(const QString &serie, int consecutivo, const QString &tipoDocto)
 {
     // The trigger gives the id of a row inserted with -1.

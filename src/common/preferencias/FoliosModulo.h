@@ -70,4 +70,15 @@ private:
     Transaction &m_tr;
 };
 
+// A consecutive at or below the highest folio the series already issued: the next document
+// would take that folio again.
+QString MensajeConsecutivoEmitido(const QString &serie, const QString &ultimoFolio,
+                                  qint64 ultimoNumero);
+// The refusal of `consecutivo` as the next number of the series of the document type, whoever
+// keeps that series (the preferences' series rows, a department's own series):
+// MensajeConsecutivoEmitido when it is at or below the highest folio the series issued
+// (UltimoFolioEmitido), nullopt when it is above or the series issued none. Throws DbError.
+std::optional<QString> RechazoConsecutivoEmitido(FoliosModulo &folios, const QString &serie,
+                                                 const QString &tipoDocto, qint64 consecutivo);
+
 } // namespace rq

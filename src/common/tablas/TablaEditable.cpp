@@ -336,7 +336,7 @@ bool TablaEditable::setData(const QModelIndex &index, const QVariant &value, int
         const NumeroCapturado numero = leerNumeroCapturado(
             value.toString(), columna.numero.value_or(kNumEntero), false, campo);
         if (!numero.valido) {
-            dialogs().information(numero.mensaje);
+            dialogs().information(numero.mensaje + u'\r' + nombreDeFila(index.row()));
             return false;
         }
         if (value.isNull() || numero.vacio)
@@ -353,6 +353,19 @@ bool TablaEditable::setData(const QModelIndex &index, const QVariant &value, int
     }
     }
     return false;
+}
+
+QString TablaEditable::nombreDeFila(int fila) const
+{
+    for (const Columna &columna : m_columnas) {
+        if (columna.tipo != Columna::Tipo::Busqueda)
+            continue;
+        const QString nombre = nombreDe(columna.opciones, valor(fila, columna.campo).asInt());
+        if (!nombre.isEmpty())
+            return QString(columna.titulo).replace(u'\n', u' ') + QStringLiteral(": ") + nombre;
+        break;
+    }
+    return QStringLiteral("Renglón: ") + QString::number(fila + 1);
 }
 
 Qt::ItemFlags TablaEditable::flags(const QModelIndex &index) const

@@ -200,6 +200,21 @@ void reabrirCelda(QAbstractItemView *vista, const QPersistentModelIndex &celda,
         linea->selectAll();
 }
 
+// Marks the cell of `vista` as refused and opens its edit again with `texto` once the closing
+// under way (if any) is over.
+void rechazarCelda(QAbstractItemView *vista, const QModelIndex &celda, const QString &texto)
+{
+    vista->setProperty(kCeldaRechazada, true);
+    // The view closes the edit after this when the focus or the current cell moved; the cell
+    // is opened again once that is over.
+    QPointer<QAbstractItemView> v(vista);
+    const QPersistentModelIndex persistente(celda);
+    QTimer::singleShot(0, vista, [v, persistente, texto] {
+        if (v)
+            reabrirCelda(v, persistente, texto);
+    });
+}
+
 } // namespace
 
 void limitarCampoNumero(QLineEdit *edit, const QString &campo, CapacidadNumero capacidad,
@@ -234,16 +249,23 @@ bool entregarNumero(QLineEdit *editor, QAbstractItemModel *modelo, const QModelI
     // Nobody types into a grid that is not on screen: nothing to give back.
     if (!vista || !vista->isVisible())
         return false;
-    vista->setProperty(kCeldaRechazada, true);
-    // The view closes the edit after this when the focus or the current cell moved; the cell
-    // is opened again once that is over.
-    QPointer<QAbstractItemView> v(vista);
-    const QPersistentModelIndex persistente(celda);
-    QTimer::singleShot(0, vista, [v, persistente, texto] {
-        if (v)
-            reabrirCelda(v, persistente, texto);
-    });
+    rechazarCelda(vista, celda, texto);
     return false;
+}
+
+bool conservarTecleado(QAbstractItemView *vista, const QModelIndex &celda, const QString &texto)
+{
+    // Only an edit holds what a user typed; a value put into the cell otherwise is the
+    // handler's alone.
+    auto *editor = vista && vista->isVisible() && celda.isValid()
+                       ? qobject_cast<QLineEdit *>(vista->indexWidget(celda))
+                       : nullptr;
+    if (!editor)
+        return false;
+    // The handler gave the cell its value back, and the view gave it to the open edit too.
+    editor->setText(texto);
+    rechazarCelda(vista, celda, texto);
+    return true;
 }
 
 bool celdaRechazada(const QAbstractItemView *vista)

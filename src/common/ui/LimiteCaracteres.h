@@ -100,6 +100,12 @@ void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNume
 // not taken, refused naming `campo` without reaching the model (for models that take any text).
 bool entregarNumero(QLineEdit *editor, QAbstractItemModel *modelo, const QModelIndex &celda,
                     const QString &campo = {});
+// For a model that takes any text (a QTableWidget) whose window refuses the value in its
+// handler of the change and gives the cell its old value back: when the change came from the
+// cell's open edit, that edit keeps `texto` as typed (or opens again with it), with the focus,
+// as when a model refuses it (entregarNumero), and entregarEdicion answers false. A value put
+// into the cell without its edit is the handler's alone: false, nothing kept.
+bool conservarTecleado(QAbstractItemView *vista, const QModelIndex &celda, const QString &texto);
 // Whether a cell of `vista` refused what was typed and its edit is to open again.
 bool celdaRechazada(const QAbstractItemView *vista);
 // Hands what the open edit of the current cell of `vista` holds to its cell and closes the

@@ -7,10 +7,13 @@
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
+#include "common/preferencias/FoliosModulo.h"
 #include "common/tablas/Eliminacion.h"
 #include "shell/catalogos/DeptosAutorizados.h"
 
 #include <utility>
+
+#include <functional>
 
 namespace rq::catalogos {
 
@@ -114,6 +117,35 @@ bool mismoValor(const Value &a, const Value &b)
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
     return a.asString() == b.asString();
+}
+
+// The refusal of a series of the department whose next consecutive would give a folio the
+// series already issued, among the series whose series or consecutive `cambio` says are being
+// written; nullopt when none.
+std::optional<QString> consecutivoEmitido(Transaction &tr, const DatosDepartamento &d,
+                                          const std::function<bool(const QString &)> &cambio)
+{
+    const struct
+    {
+        QString serie;
+        std::optional<int> consecutivo;
+        const char *columnaSerie;
+        const char *columnaConsecutivo;
+        QString tipoDocto;
+    } series[] = {
+        {d.SERIE_REQ, d.CONSEC_REQ, "SERIE_REQ", "CONSEC_REQ", QStringLiteral("R")},
+        {d.SERIE_COT, d.CONSEC_COT, "SERIE_COT", "CONSEC_COT", QStringLiteral("C")},
+    };
+    FoliosModulo folios(tr);
+    for (const auto &s : series) {
+        if (s.serie.trimmed().isEmpty() || !s.consecutivo ||
+            !(cambio(QString::fromLatin1(s.columnaSerie)) ||
+              cambio(QString::fromLatin1(s.columnaConsecutivo))))
+            continue;
+        if (auto rechazo = RechazoConsecutivoEmitido(folios, s.serie, s.tipoDocto, *s.consecutivo))
+            return rechazo;
+    }
+    return std::nullopt;
 }
 
 void bindImportes(Query &q, const std::array<Decimal, 12> &importes)
@@ -335,6 +367,13 @@ bool Departamentos::PostDepartamento()
         }
     }
     if (esNuevo()) {
+        if (m_seriesVisibles) {
+            if (auto rechazo =
+                    consecutivoEmitido(trTrans, datos, [](const QString &) { return true; })) {
+                dialogs().information(*rechazo);
+                return false;
+            }
+        }
         Query q(
             trTrans,
             QStringLiteral(
@@ -372,6 +411,7 @@ bool Departamentos::ActualizarDepartamento()
     const auto antes = columnasDepartamento(m_cargado);
     const auto nuevos = columnasDepartamento(datos);
     QStringList asignaciones;
+    QStringList cambiadas;
     for (int i = 0; i < nuevos.size(); ++i) {
         if (mismoValor(nuevos[i].second, antes[i].second))
             continue;
@@ -379,7 +419,17 @@ bool Departamentos::ActualizarDepartamento()
             dialogs().information(kMensajeModificado);
             return false;
         }
+        cambiadas << nuevos[i].first;
         asignaciones << nuevos[i].first + QStringLiteral(" = :") + nuevos[i].first;
+    }
+    // A series or consecutive typed here is checked against the folios its series issued,
+    // while the row's lock keeps the department's documents from taking another one.
+    const auto cambiada = [&](const QString &columna) { return cambiadas.contains(columna); };
+    if (m_seriesVisibles) {
+        if (auto rechazo = consecutivoEmitido(trTrans, datos, cambiada)) {
+            dialogs().information(*rechazo);
+            return false;
+        }
     }
     if (!asignaciones.isEmpty()) {
         Query q(trTrans, QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET ") +

@@ -11,25 +11,11 @@ namespace {
 // The refusal of a row whose consecutive would give a folio its series already issued.
 std::optional<QString> ConsecutivoEmitido(FoliosModulo &folios, const DatosSerie &fila)
 {
-    const std::optional<QString> ultimo = folios.UltimoFolioEmitido(fila.serie, fila.tipoDocto);
-    if (!ultimo)
-        return std::nullopt;
-    const qint64 numero = ultimo->mid(fila.serie.trimmed().size()).toLongLong();
-    if (fila.consecutivo.value_or(1) > numero)
-        return std::nullopt;
-    return MensajeConsecutivoEmitido(fila.serie.trimmed(), *ultimo, numero);
+    return RechazoConsecutivoEmitido(folios, fila.serie, fila.tipoDocto,
+                                     fila.consecutivo.value_or(1));
 }
 
 } // namespace
-
-QString MensajeConsecutivoEmitido(const QString &serie, const QString &ultimoFolio,
-                                  qint64 ultimoNumero)
-{
-    return QStringLiteral("El siguiente folio de la serie ") + serie +
-           QStringLiteral(" no puede ser menor o igual al último folio emitido, ") + ultimoFolio +
-           QStringLiteral(". Indique un consecutivo mayor a ") + QString::number(ultimoNumero) +
-           u'.';
-}
 
 std::vector<SerieFolio> LeerSeriesDocumentos(Transaction &transaction)
 {

@@ -22,11 +22,6 @@ inline const QString kFolioLargo = QStringLiteral(
 inline const QString kSerieModificada = QStringLiteral(
     "La serie fue modificada o eliminada por otro usuario; cierre la ventana y vuelva a abrirla.");
 
-// A consecutive at or below the highest folio the series already issued: the next document
-// would take that folio again.
-QString MensajeConsecutivoEmitido(const QString &serie, const QString &ultimoFolio,
-                                  qint64 ultimoNumero);
-
 // What a series row holds: type, series and the next number to use.
 struct DatosSerie
 {
@@ -62,7 +57,7 @@ std::optional<QString> ValidarSerie(SerieFolio &fila);
 // it deleted) refuses the post with kSerieModificada. What is written must leave the series
 // above the folios it already issued: the consecutive is the next number to give, so one at
 // or below the highest number of the documents of that series and type is refused
-// (MensajeConsecutivoEmitido). The row takes back what was written.
+// (RechazoConsecutivoEmitido). The row takes back what was written.
 // Returns the refusal message, nullopt when posted. Throws DbError (a series repeated for the
 // same type, or a row another workstation holds).
 std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila);

@@ -255,7 +255,9 @@ TEST_F(CapturaPresupuestoTest, UnNumeroConComaSoloSiSeparaMiles)
              confirmarCelda(unidades.dbgRegistros, e);
          },
          [&] { return t.valor(fila, QStringLiteral("UNIDADES")).asString(); }, "1,5", "1200",
-         mensajeNumeroNoValido(QStringLiteral("Unidades"))},
+         // A row with no article yet is named by its number.
+         mensajeNumeroNoValido(QStringLiteral("Unidades")) + QStringLiteral("\rRenglón: ") +
+             QString::number(fila + 1)},
         {"unit budget, emptied",
          [&](const QString &s) {
              QLineEdit *e = editorDeCelda(unidades.dbgRegistros, fila, 2);
@@ -290,8 +292,9 @@ TEST_F(CapturaPresupuestoTest, UnNumeroConComaSoloSiSeparaMiles)
 // A keystroke never turns what the officer types into another number: every number edit and
 // grid cell of the budget windows keeps the text as typed; leaving it with a text its column
 // does not take ("12.5" in whole units, "1.2.3", "1,5", a third decimal, a sign where amounts
-// are positive) shows the field's refusal and gives the focus back to it, the text still as
-// typed, and the window's save refuses it again and stores nothing. A text the column takes
+// are positive) shows the field's refusal, naming the row of a grid as the grid shows it, and
+// gives the focus back to it, the text still as typed, and the window's save refuses it again
+// and stores nothing. A text the column takes
 // is stored as the very number typed. Typed with real keystrokes into the shown windows, as
 // the budget officer.
 TEST_F(CapturaPresupuestoTest, UnaTeclaNuncaCambiaElNumero)
@@ -487,6 +490,10 @@ TEST_F(CapturaPresupuestoTest, UnaTeclaNuncaCambiaElNumero)
     const QString desde = QStringLiteral("El importe \"De:\" de la autorización de Cot 2");
     const QString febrero = QStringLiteral("El importe de febrero");
     const QString cuenta = QStringLiteral("\rCuenta: 5100-03"); // fund "Fondo estatal" first
+    // The rows of the lists, named as their grids show them.
+    const QString articulo = QStringLiteral("\rNombre del artículo: Papel bond");
+    const QString articuloDepto = QStringLiteral("\rNombre Articulo: Papel bond");
+    const QString lineaDepto = QStringLiteral("\rLínea: Papelería de prueba");
     const struct
     {
         const char *que;
@@ -522,19 +529,19 @@ TEST_F(CapturaPresupuestoTest, UnaTeclaNuncaCambiaElNumero)
         {"user range, grouped", hastaA1, "2,500.50", {}, "2500.50"},
         {"user range level 2, a letter", deA2, "12a", mensajeNumeroNoValido(desde), "0.00"},
         {"unit budget, 12.5", unidadesArticulo, "12.5",
-         mensajeDecimalesDeMas(QStringLiteral("Unidades"), kNumEntero), "10"},
+         mensajeDecimalesDeMas(QStringLiteral("Unidades"), kNumEntero) + articulo, "10"},
         {"unit budget, 1.2.3", unidadesArticulo, "1.2.3",
-         mensajeNumeroNoValido(QStringLiteral("Unidades")), "10"},
+         mensajeNumeroNoValido(QStringLiteral("Unidades")) + articulo, "10"},
         {"unit budget, a sign", unidadesArticulo, "-60",
-         mensajeNumeroNegativo(QStringLiteral("Unidades")), "10"},
+         mensajeNumeroNegativo(QStringLiteral("Unidades")) + articulo, "10"},
         {"unit budget, beyond INTEGER", unidadesArticulo, "1234567890",
-         mensajeExcedeColumna(QStringLiteral("unidades"), kNumEntero), "10"},
+         mensajeExcedeColumna(QStringLiteral("unidades"), kNumEntero) + articulo, "10"},
         {"unit budget, taken", unidadesArticulo, "60", {}, "60"},
         {"article warning, 12.5", avisoArticulo, "12.5",
-         mensajeDecimalesDeMas(QStringLiteral("Pctje Aviso"), kNumEntero), "80"},
+         mensajeDecimalesDeMas(QStringLiteral("Pctje Aviso"), kNumEntero) + articuloDepto, "80"},
         {"article warning, taken", avisoArticulo, "12", {}, "12"},
         {"line warning, 1.2.3", avisoLinea, "1.2.3",
-         mensajeNumeroNoValido(QStringLiteral("Pctje Aviso")), "70"},
+         mensajeNumeroNoValido(QStringLiteral("Pctje Aviso")) + lineaDepto, "70"},
         {"line warning, taken", avisoLinea, "45", {}, "45"},
         {"accumulation year, 20.25", anioAcumulados, "20.25", periodos::kAnioIncorrecto, "0"},
         {"accumulation year, taken", anioAcumulados, "2025", {}, "4"},

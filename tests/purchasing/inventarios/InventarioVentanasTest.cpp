@@ -7,6 +7,7 @@
 #include "purchasing/inventarios/ui/TfmLotesComp.h"
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
+#include "common/textos/LimitesCaptura.h"
 #include "tests/purchasing/inventarios/InventarioFixture.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -161,6 +163,93 @@ TEST_F(InventarioVentanasTest, AnExitWithLotsFromTheRequisitionWindowIsPrintedAn
                       kReq),
               Decimal(0));
     EXPECT_EQ(existencia(kReactivo, kGeneral), Decimal(9));
+    w.close();
+}
+
+// A quantity to supply typed and refused (above what the line has pending, or no number) stays
+// in the cell's edit as typed, with the focus, while the line keeps its quantity; "Guardar"
+// refuses it again while it stands. Mended, the exit is written with it.
+TEST_F(InventarioVentanasTest, ARefusedQuantityStaysAsTypedAndTheSaveRefusesIt)
+{
+    TfmRequisiciones &w = requisiciones->ventana();
+    w.documento().DoctoRqId = kReq;
+    w.show();
+    QStringList impresos;
+    std::function<void(TfmDoctoInventariosReq &)> teclearYGuardar;
+    alAbrir<TfmDoctoInventariosReq>([&](TfmDoctoInventariosReq &d) {
+        teclearYGuardar(d);
+        // Whatever failed above, the dialog is left.
+        if (d.isVisible())
+            d.tbCancelarClick();
+    });
+    teclearYGuardar = [&](TfmDoctoInventariosReq &d) {
+        QTableWidget *g = d.wwDBGrid1();
+        const int hojas = filaDe(g, QStringLiteral("Hojas carta cot"));
+        ASSERT_GE(hojas, 0);
+        const QModelIndex celda = g->model()->index(hojas, TfmDoctoInventarios::colASurtir);
+        const auto edicion = [&] { return qobject_cast<QLineEdit *>(g->indexWidget(celda)); };
+        const auto teclear = [&](const QString &texto) {
+            // An edit closed before is deleted first: the one found is the cell's.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            g->setCurrentIndex(celda);
+            g->edit(celda);
+            QLineEdit *e = edicion();
+            if (e) {
+                e->selectAll();
+                QTest::keyClicks(e, texto);
+            }
+            return e;
+        };
+        const QString antes = g->item(hojas, TfmDoctoInventarios::colASurtir)->text();
+        g->item(hojas, TfmDoctoInventarios::colOrdenar)->setCheckState(Qt::Checked);
+        const auto dichos = [&](qsizetype desde) { return dialogos->texts().mid(desde); };
+        const struct
+        {
+            const char *que;
+            QString tecleado;
+            QString rechazo;
+        } casos[] = {
+            {"above the units pending", QStringLiteral("11"),
+             QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por "
+                            "cotizar.")},
+            {"no number", QStringLiteral("1.2.3"),
+             mensajeNumeroNoValido(QStringLiteral("La cantidad a surtir"))},
+        };
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.que);
+            qsizetype desde = dialogos->texts().size();
+            QLineEdit *e = teclear(c.tecleado);
+            ASSERT_NE(e, nullptr);
+            QTest::keyClick(e, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(dichos(desde), QStringList{c.rechazo}) << "leaving";
+            ASSERT_NE(edicion(), nullptr) << "the edit opens again";
+            EXPECT_EQ(edicion()->text(), c.tecleado);
+            EXPECT_TRUE(edicion()->hasFocus());
+            EXPECT_EQ(g->item(hojas, TfmDoctoInventarios::colASurtir)->text(), antes)
+                << "the line keeps its quantity";
+            desde = dialogos->texts().size();
+            d.tbGuardarClick();
+            QApplication::processEvents();
+            EXPECT_EQ(dichos(desde), QStringList{c.rechazo}) << "saving";
+            EXPECT_TRUE(d.isVisible());
+            ASSERT_NE(edicion(), nullptr);
+            EXPECT_EQ(edicion()->text(), c.tecleado);
+            QTest::keyClick(edicion(), Qt::Key_Escape);
+        }
+        ASSERT_NE(teclear(QStringLiteral("3")), nullptr);
+        alAbrir<TfmImpresionDocIN>([&](TfmImpresionDocIN &p) {
+            impresos << p.eFolio()->text();
+            p.close();
+        });
+        d.tbGuardarClick();
+    };
+    w.bnGenerarMovInvClick();
+    EXPECT_EQ(impresos, QStringList{QStringLiteral("000000007")})
+        << dialogos->texts().join(u'|').toStdString();
+    EXPECT_EQ(decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                      lineaReq[0]),
+              Decimal(3));
     w.close();
 }
 

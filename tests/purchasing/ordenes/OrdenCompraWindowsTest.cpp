@@ -3,6 +3,7 @@
 #include "purchasing/ordenes/ui/TfmRelCotOCm.h"
 
 #include "common/impresion/ReportPrinting.h"
+#include "common/textos/LimitesCaptura.h"
 #include "tests/purchasing/ordenes/OrdenCompraFixture.h"
 #include "tests/support/RecordingReportOutput.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -165,6 +167,84 @@ TEST_F(OrdenCompraVentanaTest, OrdenParcialDesdeLaVentana)
     EXPECT_EQ(decimal(QStringLiteral("SELECT SUM(UNIDADES) FROM DOCTOS_CM_DET")), Decimal(2));
     EXPECT_EQ(leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = 7001").asString(),
               QStringLiteral("A"));
+}
+
+// Units typed into the partial order and refused (above the units to order, or no number)
+// stay in the cell's edit as typed, with the focus, while the line keeps the units it had; the
+// save refuses them again while they stand. Mended, the order is written with them.
+TEST_F(OrdenCompraVentanaTest, OrdenParcialConservaLasUnidadesRechazadasComoSeTeclearon)
+{
+    permiso(QStringLiteral("123"));
+    TfmCotizaciones &w = abrir(kCot);
+    w.cbOrdenarParcial()->setChecked(true);
+    dialogos->answerYes(); // closing the request
+    bool guardada = false;
+    std::function<void(TfmRelCotOCm &)> escribir;
+    alAbrir<TfmRelCotOCm>([&](TfmRelCotOCm &d) {
+        escribir(d);
+        guardada = !d.isVisible();
+        // Whatever failed above, the dialog is left.
+        if (d.isVisible())
+            d.btnSalirClick();
+    });
+    escribir = [&](TfmRelCotOCm &d) {
+        QTableWidget *g = d.dbgArticulos();
+        const QModelIndex celda = g->model()->index(0, TfmRelCotOCm::colAOrdenar);
+        const auto edicion = [&] { return qobject_cast<QLineEdit *>(g->indexWidget(celda)); };
+        const auto teclear = [&](const QString &texto) {
+            // An edit closed before is deleted first: the one found is the cell's.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            g->setCurrentIndex(celda);
+            g->edit(celda);
+            QLineEdit *e = edicion();
+            if (e) {
+                e->selectAll();
+                QTest::keyClicks(e, texto);
+            }
+            return e;
+        };
+        const struct
+        {
+            const char *que;
+            QString tecleado;
+            QString rechazo;
+        } casos[] = {
+            {"above the units to order", QStringLiteral("99"),
+             QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por "
+                            "cotizar.")},
+            {"no number", QStringLiteral("1.2.3"),
+             mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar"))},
+        };
+        // What the dialog said since `desde` messages were shown.
+        const auto dichos = [&](qsizetype desde) { return dialogos->texts().mid(desde); };
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.que);
+            qsizetype desde = dialogos->texts().size();
+            QLineEdit *e = teclear(c.tecleado);
+            ASSERT_NE(e, nullptr);
+            QTest::keyClick(e, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(dichos(desde), QStringList{c.rechazo}) << "leaving";
+            ASSERT_NE(edicion(), nullptr) << "the edit opens again";
+            EXPECT_EQ(edicion()->text(), c.tecleado);
+            EXPECT_TRUE(edicion()->hasFocus());
+            EXPECT_EQ(g->item(0, TfmRelCotOCm::colAOrdenar)->text(), QStringLiteral("10.00000"))
+                << "the line keeps its units";
+            desde = dialogos->texts().size();
+            d.btnGuardarClick();
+            QApplication::processEvents();
+            EXPECT_EQ(dichos(desde), QStringList{c.rechazo}) << "saving";
+            EXPECT_TRUE(d.isVisible());
+            ASSERT_NE(edicion(), nullptr);
+            EXPECT_EQ(edicion()->text(), c.tecleado);
+            QTest::keyClick(edicion(), Qt::Key_Escape);
+        }
+        ASSERT_NE(teclear(QStringLiteral("2")), nullptr);
+        d.btnGuardarClick();
+    };
+    w.btnGenOCmTotalClick();
+    EXPECT_TRUE(guardada) << dialogos->texts().join(u'|').toStdString();
+    EXPECT_EQ(decimal(QStringLiteral("SELECT SUM(UNIDADES) FROM DOCTOS_CM_DET")), Decimal(2));
 }
 
 TEST_F(OrdenCompraVentanaTest, ImpresionDelDocumentoDeCompraPorFolio)

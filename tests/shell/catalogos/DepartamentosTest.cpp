@@ -607,3 +607,109 @@ TEST_F(DepartamentosTest, AnOpenEditorNeverSendsTheConsecutivesBack)
     ASSERT_TRUE(nueva->Guardar(QString())) << dialogs->lastText().toStdString();
     EXPECT_EQ(consecutivo("CONSEC_REQ"), 20);
 }
+
+// With series per department, the next consecutive of a department's series may not fall at or
+// below the folios that series already issued (whoever issued them): the next requisition or
+// request would take a folio again. The budget officer, who edits departments, saves through
+// the server as the program connects; each refusal names the series' last folio and leaves the
+// department as it was stored; a consecutive above it, or a series nothing issued, is stored.
+TEST_F(DepartamentosTest, AConsecutiveAtOrBelowTheFoliosItsSeriesIssuedIsRefused)
+{
+    const test::TestServer server = test::testServer();
+    RQ_REQUIRE_SERVER(server);
+    setPreferencia(QStringLiteral("ActivSerieDepto"), QStringLiteral("S"));
+    const int id =
+        departamento(QStringLiteral("Compras"), QStringLiteral("RCO"), QStringLiteral("CCO"));
+    exec(QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = 14, CONSEC_COT = 5 "
+                        "WHERE DEPARTAMENTO_ID = :D"),
+         {{QStringLiteral("D"), id}});
+    const struct
+    {
+        int id;
+        const char *folio;
+        const char *tipo;
+    } emitidos[] = {
+        {901, "RCO000013", "R"}, {902, "RCO000009", "R"}, {903, "CCO000004", "C"},
+        // A series of the preferences, and a request folio of the requisition series.
+        {904, "XRQ000100", "R"}, {905, "RMA000007", "R"}, {906, "RCO000050", "C"},
+    };
+    for (const auto &e : emitidos)
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO, "
+                            "ESTATUS) VALUES (:ID, :FOLIO, CURRENT_DATE, :TIPO, 'N')"),
+             {{QStringLiteral("ID"), e.id},
+              {QStringLiteral("FOLIO"), QString::fromLatin1(e.folio)},
+              {QStringLiteral("TIPO"), QString::fromLatin1(e.tipo)}});
+    for (const char *clave : {"141", "142", "143", "144"})
+        exec(QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) "
+                            "VALUES (4, :C)"),
+             {{QStringLiteral("C"), QString::fromLatin1(clave)}});
+
+    modulo.IBDatabase1.detach();
+    ConnectParams oficial;
+    oficial.path = server.remotePath(companyPath());
+    oficial.user = QStringLiteral("PRESUPUESTO");
+    oficial.password = test::ensureServerUser(server, oficial.user);
+    oficial.role = QStringLiteral("USUARIO_CORVANTA");
+    modulo.IBDatabase1.attach(oficial);
+    modulo.setUsuario(4, QStringLiteral("PRESUPUESTO"));
+
+    const auto rechazo = [](const char *serie, const char *folio, int numero) {
+        return QStringLiteral("El siguiente folio de la serie %1 no puede ser menor o igual al "
+                              "último folio emitido, %2. Indique un consecutivo mayor a %3.")
+            .arg(QString::fromLatin1(serie), QString::fromLatin1(folio))
+            .arg(numero);
+    };
+    const auto guardado = [&](int departamentoId) {
+        return scalar(QStringLiteral("SELECT SERIE_REQ || '/' || CONSEC_REQ || '/' || SERIE_COT || "
+                                     "'/' || CONSEC_COT FROM QZRQ_DEPARTAMENTOS "
+                                     "WHERE DEPARTAMENTO_ID = :D"),
+                      {{QStringLiteral("D"), departamentoId}})
+            .asString();
+    };
+    using Datos = catalogos::DatosDepartamento;
+    const struct
+    {
+        const char *que;
+        std::function<void(Datos &)> cambiar;
+        QString mensaje; // empty: stored
+        QString queda;
+    } casos[] = {
+        {"below the last requisition", [](Datos &d) { d.CONSEC_REQ = 2; },
+         rechazo("RCO", "RCO000013", 13), "RCO/14/CCO/5"},
+        {"the last requisition's own number", [](Datos &d) { d.CONSEC_REQ = 13; },
+         rechazo("RCO", "RCO000013", 13), "RCO/14/CCO/5"},
+        {"below the last request", [](Datos &d) { d.CONSEC_COT = 4; },
+         rechazo("CCO", "CCO000004", 4), "RCO/14/CCO/5"},
+        {"a series whose folios another series row issued",
+         [](Datos &d) { d.SERIE_REQ = QStringLiteral("XRQ"); }, rechazo("XRQ", "XRQ000100", 100),
+         "RCO/14/CCO/5"},
+        {"above the last requisition", [](Datos &d) { d.CONSEC_REQ = 20; }, {},
+         "RCO/20/CCO/5"},
+        {"a series that issued nothing", [](Datos &d) { d.SERIE_COT = QStringLiteral("CNV"); },
+         {}, "RCO/20/CNV/5"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        dialogs->clear();
+        auto d = abrir(id);
+        ASSERT_TRUE(d->Actualizar()) << dialogs->texts().join(u'|').toStdString();
+        c.cambiar(d->datos);
+        EXPECT_EQ(d->Guardar(QString()), c.mensaje.isEmpty());
+        EXPECT_EQ(dialogs->texts().join(u'|'), c.mensaje);
+        d->Cerrar();
+        EXPECT_EQ(guardado(id), c.queda);
+    }
+
+    // A new department is checked as it is first stored.
+    dialogs->clear();
+    auto nuevo = abrir(0);
+    nuevo->datos.NOMBRE = QStringLiteral("Mantenimiento");
+    nuevo->datos.SERIE_REQ = QStringLiteral("RMA");
+    nuevo->datos.SERIE_COT = QStringLiteral("CMA");
+    nuevo->datos.CONSEC_REQ = 3;
+    nuevo->datos.CONSEC_COT = 1;
+    EXPECT_FALSE(nuevo->Guardar(QString()));
+    EXPECT_EQ(dialogs->texts(), QStringList{rechazo("RMA", "RMA000007", 7)});
+    nuevo->Cerrar();
+    EXPECT_EQ(departamentos(), 1);
+}

@@ -1,3 +1,4 @@
+#include "common/textos/LimitesCaptura.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "common/modulo/Modulo.h"
 #include "shell/preferencias/PreferenciasCorreo.h"
@@ -195,6 +196,72 @@ TEST_F(TfmPreferenciasTest, RefusedSavesKeepTheWindowOpenAndWriteNothing)
         if (c.foco(*form) == form->cbR1) {
             EXPECT_TRUE(form->cbR1->isChecked()) << "the article column is ticked again";
         }
+    }
+}
+
+// The digit edits keep what is typed: a text that is no whole number, a sign or a decimal is
+// refused by "Guardar" with the field's message, the focus on the edit and the text as typed,
+// and no preference is written.
+TEST_F(TfmPreferenciasTest, ASaveRefusesADigitEditThatIsNoWholeNumber)
+{
+    struct Caso
+    {
+        const char *nombre;
+        std::function<QLineEdit *(TfmPreferencias &)> edit; // made editable as the user does
+        QString tecleado;
+        QString mensaje;
+    };
+    const QString renglones = QStringLiteral("El número de renglones de la requisición");
+    const QString minutos = QStringLiteral("Los minutos del cierre automático");
+    const QString nivel1 = QStringLiteral("Las horas de la notificación del nivel 1");
+    const QString nivel2 = QStringLiteral("Las horas de la notificación del nivel 2");
+    const auto recordatorio = [](int n) {
+        return [n](TfmPreferencias &f) {
+            f.recordatorios[size_t(n)].activo->click();
+            return f.recordatorios[size_t(n)].horas;
+        };
+    };
+    const Caso casos[] = {
+        {"lines, a letter", [](TfmPreferencias &f) { return f.EditRen1; }, "a",
+         mensajeNumeroNoValido(renglones)},
+        {"lines, a lone sign", [](TfmPreferencias &f) { return f.EditRen1; }, "-",
+         mensajeNumeroNoValido(renglones)},
+        {"minutes, a decimal",
+         [](TfmPreferencias &f) {
+             f.cbCierreAut->click();
+             return f.EditMinCierre;
+         },
+         "12.5", mensajeDecimalesDeMas(minutos, CapacidadNumero{9, 0})},
+        {"minutes, 1.2.3",
+         [](TfmPreferencias &f) {
+             f.cbCierreAut->click();
+             return f.EditMinCierre;
+         },
+         "1.2.3", mensajeNumeroNoValido(minutos)},
+        {"level 1 hours, a letter", recordatorio(0), "12a", mensajeNumeroNoValido(nivel1)},
+        {"level 1 hours, a sign", recordatorio(0), "-3", mensajeNumeroNegativo(nivel1)},
+        {"level 2 hours, a decimal comma", recordatorio(1), "1,5", mensajeNumeroNoValido(nivel2)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        form = std::make_unique<TfmPreferencias>(modulo);
+        form->claveCifrado = [this] { return clave; };
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        dialogos->clear();
+        QLineEdit *edit = c.edit(*form);
+        ASSERT_TRUE(edit->isEnabled());
+        edit->clear();
+        QTest::keyClicks(edit, c.tecleado);
+        ASSERT_EQ(edit->text(), c.tecleado) << "kept as typed";
+        form->tbGuardarClick();
+        EXPECT_EQ(dialogos->texts(), QStringList{c.mensaje});
+        EXPECT_TRUE(abierta());
+        EXPECT_EQ(edit->text(), c.tecleado);
+        EXPECT_EQ(form->focusWidget(), edit);
+        EXPECT_EQ(filas(), 0) << "no preference is written";
+        form->tbCancelarClick();
     }
 }
 

@@ -357,7 +357,8 @@ void TfmDoctoInventarios::celdaCambiada(int fila, int columna)
     }
     if (columna != colASurtir)
         return;
-    const Resultado r = m_dialogo.PonerCantidadTecleada(fila, m_grid->item(fila, columna)->text());
+    const QString tecleado = m_grid->item(fila, columna)->text();
+    const Resultado r = m_dialogo.PonerCantidadTecleada(fila, tecleado);
     if (!r.ok && !r.mensaje.isEmpty())
         dialogs().information(r.mensaje);
     const DoctoInventarios::Renglon &renglon = m_dialogo.Renglones()[size_t(fila)];
@@ -366,6 +367,10 @@ void TfmDoctoInventarios::celdaCambiada(int fila, int columna)
     m_grid->item(fila, colOrdenar)->setCheckState(renglon.seleccionado ? Qt::Checked
                                                                        : Qt::Unchecked);
     m_llenando = false;
+    // The line keeps its quantity; what was typed and refused stays in the cell's edit to be
+    // mended, never lost.
+    if (!r.ok && !r.mensaje.isEmpty())
+        conservarTecleado(m_grid, m_grid->model()->index(fila, colASurtir), tecleado);
     if (r.ok)
         avisarPresupuestoUnidades(fila);
     if (r.ok && renglon.lotes())
@@ -429,6 +434,10 @@ void TfmDoctoInventarios::abrirLotes(int fila)
 
 void TfmDoctoInventarios::tbGuardarClick()
 {
+    // The quantity being typed is part of what is saved; a refused text still in its cell
+    // stops the save.
+    if (!entregarEdicion(m_grid))
+        return;
     std::optional<Faltantes> deLaCorrida;
     try {
         for (;;) {

@@ -134,9 +134,9 @@ void TfmRelCotOCm::celdaCambiada(int fila, int columna)
     if (columna != colAOrdenar)
         return;
     // Taken as typed, or refused with its reason: never read as another quantity.
-    const NumeroCapturado unidades =
-        leerNumeroCapturado(m_dbgArticulos->item(fila, columna)->text(), kNumUnidades, false,
-                            QStringLiteral("Las unidades a ordenar"));
+    const QString tecleado = m_dbgArticulos->item(fila, columna)->text();
+    const NumeroCapturado unidades = leerNumeroCapturado(tecleado, kNumUnidades, false,
+                                                         QStringLiteral("Las unidades a ordenar"));
     Resultado r = Resultado::Rechazo(unidades.mensaje);
     if (unidades.valido && !unidades.vacio)
         r = m_relacion.PonerAOrdenar(fila, unidades.valor);
@@ -149,10 +149,18 @@ void TfmRelCotOCm::celdaCambiada(int fila, int columna)
     m_dbgArticulos->item(fila, colOrdenar)
         ->setCheckState(renglon.seleccionado ? Qt::Checked : Qt::Unchecked);
     m_llenando = false;
+    // What was typed and refused stays in the cell's edit to be mended, never lost.
+    if (!r.ok && !r.mensaje.isEmpty())
+        conservarTecleado(m_dbgArticulos, m_dbgArticulos->model()->index(fila, colAOrdenar),
+                          tecleado);
 }
 
 void TfmRelCotOCm::btnGuardarClick()
 {
+    // The units being typed are part of what is saved; a refused text still in its cell stops
+    // the save.
+    if (!entregarEdicion(m_dbgArticulos))
+        return;
     try {
         const Resultado r = m_relacion.Guardar();
         if (!r.ok) {
