@@ -1,5 +1,6 @@
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/Documento.h"
+#include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "purchasing/requisiciones/Requisicion.h"
 #include "tests/purchasing/requisiciones/RequisicionFixture.h"
 #include "tests/support/CambioInterpuesto.h"
@@ -229,6 +230,26 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
         r.FormCloseQuery();
         return s;
     };
+    // The requisition's line in the grid of an edit, changed or deleted and posted.
+    const QString linea = leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                               "DOCTO_RQ_ID = :ID",
+                               id)
+                              .asString();
+    const auto enRejilla = [&](const std::function<bool(DetalleRequisicion &)> &paso) {
+        return [&, paso](const std::function<void()> &interponer) {
+            Transaction tr(modulo.IBDatabase1);
+            DetalleRequisicion d(modulo);
+            d.setDepartamentoId(kCompras);
+            d.setFechaDocumento(QDate::currentDate());
+            d.setEditable(true);
+            d.Abrir(tr, id);
+            interponer();
+            dialogos->clear();
+            const Salida s{paso(d), dialogos->lastText()};
+            d.cancelar();
+            return s;
+        };
+    };
     struct Caso
     {
         const char *nombre;
@@ -301,6 +322,19 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
          "SELECT SERIE || CONSECUTIVO || '/' || (SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ) FROM "
          "QZRQ_FOLIOS WHERE SERIE = 'GEN'",
          "GEN7/1"},
+        {"a line edited", Fila{"QZRQ_DOCTOS_RQ_DET", {{"DOCTO_RQ_DET_ID", linea}}},
+         "NOTAS = 'Otra'", enRejilla([](DetalleRequisicion &d) {
+             d.ponerValor(0, QStringLiteral("CANTIDAD"), Decimal(3));
+             return d.post();
+         }),
+         "SELECT CAST(CANTIDAD AS INTEGER) || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET WHERE "
+         "DOCTO_RQ_DET_ID = " + linea,
+         "1"},
+        {"a line deleted", Fila{"QZRQ_DOCTOS_RQ_DET", {{"DOCTO_RQ_DET_ID", linea}}},
+         "NOTAS = 'Otra'", enRejilla([](DetalleRequisicion &d) { return d.borrar(0); }),
+         "SELECT CAST(CANTIDAD AS INTEGER) || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET WHERE "
+         "DOCTO_RQ_DET_ID = " + linea,
+         "1"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
