@@ -86,6 +86,9 @@ Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unid
     if (!cabeEnColumna(leidas, kNumUnidades))
         return Resultado::Rechazo(
             mensajeExcedeColumna(campo.left(1).toLower() + campo.mid(1), kNumUnidades));
+    // Units taken away would count as supplied back without any document.
+    if (leidas.isNegative())
+        return Resultado::Rechazo(campo + QStringLiteral(" no puede ser menor a cero."));
     *unidades = leidas;
     return Resultado::Bien();
 }
