@@ -150,12 +150,20 @@ TEST_F(MatrizSaldosTest, ImportarDeXlsYXlsx)
         test::crearLibro(archivo,
                          {encabezado(), fila("5100-01", "ADM", "FG", {}, meses),
                           fila("5100-03", "EST", "FE", QStringLiteral("10.005")),
-                          fila("5100-01", "OBR", "FG", 0)});
+                          fila("5100-01", "OBR", "FG", 0),
+                          // The largest amount the column holds, and its negative.
+                          fila("5100-02", "ADM", "FG", QStringLiteral("9999999999999.99"),
+                               {QStringLiteral("9999999999999.99"),
+                                QStringLiteral("-9999999999999.99"), 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                0})});
         Transaction tr(modulo.IBDatabase1);
         const ResultadoImportacion r = importar(tr, archivo);
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         tr.commit();
-        EXPECT_EQ(filas(), 3);
+        EXPECT_EQ(filas(), 4);
+        EXPECT_EQ(filas(QStringLiteral("CUENTA_ID = 7203 AND ENERO = 9999999999999.99 AND "
+                                       "FEBRERO = -9999999999999.99")),
+                  1);
         EXPECT_EQ(filas(QStringLiteral("PERIODO_ID = 1 AND ENERO = 100.25 AND JUNIO = 601.50 "
                                        "AND DICIEMBRE = 1203")),
                   1);
@@ -222,6 +230,14 @@ TEST_F(MatrizSaldosTest, UnRenglonMaloNoDejaNada)
         {"seventeen digits as text", fila("5100-01", "ADM", "FG", QStringLiteral("12345678901234567")),
          "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
         {"sixteen nines", fila("5100-01", "ADM", "FG", QStringLiteral("#9999999999999999")),
+         "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
+        {"a cent beyond the largest", fila("5100-01", "ADM", "FG", QStringLiteral("10000000000000")),
+         "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
+        {"rounding to a cent beyond the largest",
+         fila("5100-01", "ADM", "FG", QStringLiteral("9999999999999.995")),
+         "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
+        {"a cent below the negative largest",
+         fila("5100-01", "ADM", "FG", QStringLiteral("-10000000000000")),
          "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
         {"a formula without its value",
          fila("5100-01", "ADM", "FG", 1, {1, "=1+1", 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
