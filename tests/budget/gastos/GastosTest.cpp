@@ -494,3 +494,26 @@ TEST_F(GastosTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
         EXPECT_EQ(scalar(c.consulta).asString().toStdString(), c.guardado.toStdString());
     }
 }
+
+// An expense is authorised against a balance equal to its total, and refused when the balance
+// lacks one cent of it.
+TEST_F(GastosTest, UnSaldoIgualAlGastoPasaYUnCentavoMenosNo)
+{
+    RQ_OFICIAL();
+    otorgar({"502"});
+    presupuestar("115.99");
+    const int g1 = agregar("g1", 8701, "Imprenta Gastos Norte"); // 116.00
+    ControlGastos control(modulo, anotar());
+    asignarA(control, g1);
+    int fila = abrir(control, g1);
+    const Respuesta r = control.Autorizar(fila);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, kSaldoInsuficiente + QStringLiteral("5100-01\rImp. partida:  116.00\r"
+                                                             "Imp. saldo:    115.99"));
+    EXPECT_EQ(autorizado(g1), QStringLiteral("N"));
+    presupuestar("0.01");
+    fila = abrir(control, g1);
+    EXPECT_TRUE(control.Autorizar(fila).ok);
+    EXPECT_EQ(autorizado(g1), QStringLiteral("S"));
+    EXPECT_EQ(figura(7202, 9001, QStringLiteral("SALDO_FINAL")), Decimal(0));
+}
