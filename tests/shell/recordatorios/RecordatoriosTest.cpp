@@ -70,6 +70,7 @@ TEST_F(RecordatoriosTest, FirstReminderWithinTheWindowAfterTheHours)
     const Caso casos[] = {
         {"R00000001", 170, false}, {"R00000002", 180, true},  {"R00000003", 190, true},
         {"R00000004", 209, true},  {"R00000005", 210, false}, {"R00000006", 220, false},
+        {"R00000007", 179, false}, // a minute before it falls due
     };
     int id = 100;
     for (const Caso &c : casos)
@@ -340,7 +341,8 @@ TEST_F(RecordatoriosTest, RepeatIntervalFromTheHours)
         int ms;
     };
     const Caso casos[] = {
-        {"3", 1, 3 * kHora},        {"3", 2, 3 * kHora},   {nullptr, 1, 2 * kHora},
+        {"1", 1, kHora},            {"3", 1, 3 * kHora},   {"3", 2, 3 * kHora},
+        {nullptr, 1, 2 * kHora},
         {"", 1, 2 * kHora},         {"tres", 2, 2 * kHora}, {"0", 1, kHora},
         {"-4", 1, kHora},           {"596", 1, 596 * kHora},
         {"597", 1, std::numeric_limits<int>::max()},
@@ -466,10 +468,13 @@ TEST_F(RecordatoriosTest, AfterALongPauseTheLateRepeatsGoInOneMail)
         const char *folio;
         int minutos; // since its last reminder
     };
+    // Late: more than 29 minutes past falling due (H = 3 hours after the last reminder).
     const Caso casos[] = {{1401, "R00000141", 2 * 24 * 60},
                           {1402, "R00000142", 3 * 24 * 60},
                           {1403, "R00000143", 4 * 60},
-                          {1404, "R00000144", 3 * 60 + 5}};
+                          {1405, "R00000145", 3 * 60 + 30},
+                          {1404, "R00000144", 3 * 60 + 5},
+                          {1406, "R00000146", 3 * 60 + 29}};
     for (const Caso &c : casos) {
         requisicion(c.id, QString::fromLatin1(c.folio), kAhora.addDays(-5));
         test::execCommitted(db(),
@@ -479,15 +484,16 @@ TEST_F(RecordatoriosTest, AfterALongPauseTheLateRepeatsGoInOneMail)
                              {QStringLiteral("ID"), c.id}});
     }
     const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Repetido);
-    EXPECT_EQ(r.correos, 2) << r.error.toStdString();
-    EXPECT_EQ(r.marcados, 4);
-    const auto correos = recibidos(servidor, 2);
-    ASSERT_EQ(correos.size(), 2u);
+    EXPECT_EQ(r.correos, 3) << r.error.toStdString();
+    EXPECT_EQ(r.marcados, 6);
+    const auto correos = recibidos(servidor, 3);
+    ASSERT_EQ(correos.size(), 3u);
     EXPECT_EQ(correos[0].asunto, AsuntoConsolidado(1));
     EXPECT_EQ(correos[0].cuerpo,
               QStringLiteral("Las requisiciones son: R00000141\r\nR00000142\r\nR00000143\r\n"
-                             "Horas transcurridas: 3\r\nFavor de autorizar."));
+                             "R00000145\r\nHoras transcurridas: 3\r\nFavor de autorizar."));
     EXPECT_EQ(correos[1].asunto, AsuntoRecordatorio(QStringLiteral("R00000144"), 1));
+    EXPECT_EQ(correos[2].asunto, AsuntoRecordatorio(QStringLiteral("R00000146"), 1));
     for (const Caso &c : casos)
         EXPECT_EQ(marca(c.id, 1).momento, kAhora) << c.folio;
 
