@@ -51,6 +51,21 @@ TEST_F(CotizacionTest, ReglasDelGuardado)
     EXPECT_TRUE(
         r.mensaje.startsWith(QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del "
                                             "período de captura.\rPeríodo: ")));
+
+    // The request is dated today: a period that starts the day after or ended the day before
+    // refuses it; one that starts and ends today takes it.
+    const QDate hoy = c.campo(QStringLiteral("FECHA")).asDate();
+    for (const auto &[inicio, fin] : {std::pair{hoy.addDays(1), hoy.addDays(10)},
+                                      std::pair{hoy.addDays(-10), hoy.addDays(-1)}}) {
+        SCOPED_TRACE(inicio.toString(Qt::ISODate).toStdString());
+        modulo.FechaIniCaptura = inicio;
+        modulo.FechaFinCaptura = fin;
+        EXPECT_FALSE(c.GuardarCotizacion().ok);
+    }
+    modulo.FechaIniCaptura = hoy;
+    modulo.FechaFinCaptura = hoy;
+    r = c.GuardarCotizacion();
+    EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
 }
 
 TEST_F(CotizacionTest, FolioDeLaSerieDelDepartamento)
