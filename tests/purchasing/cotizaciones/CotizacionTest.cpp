@@ -848,12 +848,18 @@ TEST_F(CotizacionTest, SoloElControlDeUnidadesLimitaLasUnidadesDeUnRenglonCopiad
         const char *nombre;
         const char *oc3; // nullptr: no row
         bool limitado;
+        // Quoted of the requisition line's 5 units, and the line's new quantity (from 2).
+        const char *cotizadas = "5";
+        const char *tecleado = "3";
     };
     const Caso casos[] = {
         {"unit control on", "S", true},
         {"unit control off", "N", false},
         {"empty value", "", false},
         {"no row", nullptr, false},
+        // One unit free: it is taken whole, and not a fraction beyond it.
+        {"unit control on, the one free unit", "S", false, "4", "3"},
+        {"unit control on, a fraction beyond the free unit", "S", true, "4", "3.00001"},
     };
     int liga = 900;
     for (const Caso &caso : casos) {
@@ -863,9 +869,10 @@ TEST_F(CotizacionTest, SoloElControlDeUnidadesLimitaLasUnidadesDeUnRenglonCopiad
         else
             exec("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'OC3'");
         const int req = requisicionGuardada(QStringLiteral("REQ%1").arg(++liga));
-        exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = 5 "
+        exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = %2 "
                             "WHERE DOCTO_RQ_ID = %1")
-                 .arg(req));
+                 .arg(req)
+                 .arg(QString::fromLatin1(caso.cotizadas)));
         const int lineaReq =
             leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", req)
                 .asInt();
@@ -891,26 +898,27 @@ TEST_F(CotizacionTest, SoloElControlDeUnidadesLimitaLasUnidadesDeUnRenglonCopiad
         QStringList avisos;
         lineas.Avisar = [&avisos](const Resultado &r) { avisos << r.mensaje; };
         ASSERT_TRUE(lineas.setData(
-            lineas.index(0, cotizaciones::DetalleCotizacion::colCantidad), QStringLiteral("3"),
-            Qt::EditRole));
+            lineas.index(0, cotizaciones::DetalleCotizacion::colCantidad),
+            QString::fromLatin1(caso.tecleado), Qt::EditRole));
         EXPECT_EQ(lineas.post(), !caso.limitado);
+        const Decimal libres = Decimal(5) - Decimal::parse(QString::fromLatin1(caso.cotizadas));
         EXPECT_EQ(avisos, caso.limitado ? QStringList{cotizaciones::MensajeUnidadesExcedidas(
-                                              1, Decimal(2), Decimal(0))}
+                                              1, Decimal(2) + libres, libres)}
                                         : QStringList{});
         if (caso.limitado)
             lineas.cancelar(); // as the grid drops a refused edit
         ASSERT_TRUE(c.GuardarCotizacion().ok);
+        const Decimal tecleado = Decimal::parse(QString::fromLatin1(caso.tecleado));
+        const Decimal cotizadas = Decimal::parse(QString::fromLatin1(caso.cotizadas));
         EXPECT_EQ(leer("SELECT CANTIDAD FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
                        lineaCot)
-                      .asDecimal()
-                      .toString(0),
-                  QString::fromLatin1(caso.limitado ? "2" : "3"));
+                      .asDecimal(),
+                  caso.limitado ? Decimal(2) : tecleado);
         EXPECT_EQ(leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET "
                        "WHERE DOCTO_RQ_DET_ID = :ID",
                        lineaReq)
-                      .asDecimal()
-                      .toString(0),
-                  QString::fromLatin1(caso.limitado ? "5" : "6"));
+                      .asDecimal(),
+                  caso.limitado ? cotizadas : cotizadas + tecleado - Decimal(2));
         c.Salir();
     }
 }
