@@ -37,7 +37,8 @@ public:
     };
     // Set off by the write's own update or delete of the row.
     CambioInterpuesto(Database &admin, const Fila &fila, const QString &cambio)
-        : CambioInterpuesto(admin, fila, cambio, fila.tabla, QStringLiteral("BEFORE UPDATE OR DELETE"))
+        : CambioInterpuesto(admin, fila, cambio, fila.tabla,
+                            QStringLiteral("BEFORE UPDATE OR DELETE"))
     {}
     // Set off by the first `evento` ("AFTER INSERT") on `tablaDisparo` the write makes (that
     // meets `condicion`, over NEW or OLD, when given).
@@ -67,8 +68,7 @@ public:
                                      "'PRUEBA_CAMBIO_INTERPUESTO')) THEN EXECUTE STATEMENT "
                                      "'CREATE TABLE PRUEBA_CAMBIO_INTERPUESTO (RESULTADO "
                                      "VARCHAR(12), CODIGO INTEGER)'; END"));
-        execCommitted(m_admin, QStringLiteral(
-                                   "GRANT ALL ON PRUEBA_CAMBIO_INTERPUESTO TO PUBLIC"));
+        execCommitted(m_admin, QStringLiteral("GRANT ALL ON PRUEBA_CAMBIO_INTERPUESTO TO PUBLIC"));
         execCommitted(m_admin, QStringLiteral("DELETE FROM PRUEBA_CAMBIO_INTERPUESTO"));
         // The session flag keeps the change's own update from setting the trigger off again;
         // the row of PRUEBA_CAMBIO_INTERPUESTO, from setting it off a second time.

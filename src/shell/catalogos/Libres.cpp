@@ -153,10 +153,10 @@ bool Libres::SigueIgual(int item, const Value &id)
     Query q(trTrans1, sentencias(item).releer);
     q.bind(sentencias(item).idCampo, id).execute();
     const bool igual =
-        !q.eof() && QPair<QString, QString>{q.field(QStringLiteral("NOMBRE")).asString(),
-                                            requeridoComoSeEscribe(
-                                                q.field(QStringLiteral("REQUERIDO")))} ==
-                        m_leidos[item == Requisiciones ? 1 : 0].value(id.asInt());
+        !q.eof() &&
+        QPair<QString, QString>{q.field(QStringLiteral("NOMBRE")).asString(),
+                                requeridoComoSeEscribe(q.field(QStringLiteral("REQUERIDO")))} ==
+            m_leidos[item == Requisiciones ? 1 : 0].value(id.asInt());
     if (!igual)
         dialogs().information(kMensajeModificado);
     return igual;

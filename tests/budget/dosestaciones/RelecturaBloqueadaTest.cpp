@@ -82,8 +82,13 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
     const auto movimiento = [&] {
         Transaction tr(modulo.IBDatabase1);
         int id = 0;
-        EXPECT_TRUE(mov::GuardarMovimiento(tr, {inicial, QDate(2025, 3, 2), {7202, 9001}, {},
-                                                Decimal(500), QStringLiteral("Nota")},
+        EXPECT_TRUE(mov::GuardarMovimiento(tr,
+                                           {inicial,
+                                            QDate(2025, 3, 2),
+                                            {7202, 9001},
+                                            {},
+                                            Decimal(500),
+                                            QStringLiteral("Nota")},
                                            k2025, &id)
                         .ok);
         tr.commit();
@@ -114,24 +119,23 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
     using Fila = test::CambioInterpuesto::Fila;
 
     const Interpuesto casos[] = {
-        {"un tipo de cuenta guardado",
-         Fila{"QZRQ_TIPOS_CUENTAS", {{"TIPO_CUENTA_ID", "9801"}}},
+        {"un tipo de cuenta guardado", Fila{"QZRQ_TIPOS_CUENTAS", {{"TIPO_CUENTA_ID", "9801"}}},
          "CLAVE_TIPO_CUENTA = 'OT'",
          [&](const auto &interponer) {
              return regla(interponer, [](Transaction &t) {
                  return pc::GuardarTipoCuenta(t, {9801, "Capital 2", "CA"},
-                                          pc::TipoCuenta{9801, "Capital", "CA"});
+                                              pc::TipoCuenta{9801, "Capital", "CA"});
              });
          },
          kMensajeBloqueo,
          "SELECT NOMBRE || '/' || CLAVE_TIPO_CUENTA FROM QZRQ_TIPOS_CUENTAS WHERE "
          "TIPO_CUENTA_ID = 9801",
          "Capital/CA"},
-        {"un tipo de cuenta eliminado",
-         Fila{"QZRQ_TIPOS_CUENTAS", {{"TIPO_CUENTA_ID", "9801"}}},
+        {"un tipo de cuenta eliminado", Fila{"QZRQ_TIPOS_CUENTAS", {{"TIPO_CUENTA_ID", "9801"}}},
          "CLAVE_TIPO_CUENTA = 'OT'",
          [&](const auto &interponer) {
-             return regla(interponer, [](Transaction &t) { return pc::EliminarTipoCuenta(t, 9801); });
+             return regla(interponer,
+                          [](Transaction &t) { return pc::EliminarTipoCuenta(t, 9801); });
          },
          kMensajeBloqueo,
          "SELECT NOMBRE || '/' || CLAVE_TIPO_CUENTA FROM QZRQ_TIPOS_CUENTAS WHERE "
@@ -141,32 +145,32 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          [&](const auto &interponer) {
              return regla(interponer, [](Transaction &t) {
                  return pc::GuardarFondo(t, {9010, "Fondo estatal 2", "FE"},
-                                     pc::Fondo{9010, "Fondo estatal", "FE"});
+                                         pc::Fondo{9010, "Fondo estatal", "FE"});
              });
          },
-         kMensajeBloqueo, "SELECT NOMBRE || '/' || CLAVE_FONDO FROM QZRQ_FONDOS WHERE FONDO_ID = 9010",
+         kMensajeBloqueo,
+         "SELECT NOMBRE || '/' || CLAVE_FONDO FROM QZRQ_FONDOS WHERE FONDO_ID = 9010",
          "Fondo estatal/FE"},
         {"un fondo eliminado", Fila{"QZRQ_FONDOS", {{"FONDO_ID", "9020"}}}, "CLAVE_FONDO = 'OT'",
          [&](const auto &interponer) {
              return regla(interponer, [](Transaction &t) { return pc::EliminarFondo(t, 9020); });
          },
-         kMensajeBloqueo, "SELECT NOMBRE || '/' || CLAVE_FONDO FROM QZRQ_FONDOS WHERE FONDO_ID = 9020",
+         kMensajeBloqueo,
+         "SELECT NOMBRE || '/' || CLAVE_FONDO FROM QZRQ_FONDOS WHERE FONDO_ID = 9020",
          "Fondo libre/FL"},
-        {"un centro de costos guardado",
-         Fila{"QZRQ_CENTROS_COSTOS", {{"CENTRO_COSTO_ID", "9002"}}},
+        {"un centro de costos guardado", Fila{"QZRQ_CENTROS_COSTOS", {{"CENTRO_COSTO_ID", "9002"}}},
          "CLAVE_CENTRO = 'OT'",
          [&](const auto &interponer) {
              return regla(interponer, [](Transaction &t) {
                  return pc::GuardarCentroCosto(t, {9002, 9000, "Obras 2", "OBR", 0},
-                                           pc::CentroCosto{9002, 9000, "Obras", "OBR", 0});
+                                               pc::CentroCosto{9002, 9000, "Obras", "OBR", 0});
              });
          },
          kMensajeBloqueo,
          "SELECT NOMBRE || '/' || CLAVE_CENTRO FROM QZRQ_CENTROS_COSTOS WHERE CENTRO_COSTO_ID = 9002",
          "Obras/OBR"},
         {"un centro de costos eliminado",
-         Fila{"QZRQ_CENTROS_COSTOS", {{"CENTRO_COSTO_ID", "9004"}}},
-         "CLAVE_CENTRO = 'OT'",
+         Fila{"QZRQ_CENTROS_COSTOS", {{"CENTRO_COSTO_ID", "9004"}}}, "CLAVE_CENTRO = 'OT'",
          [&](const auto &interponer) {
              return regla(interponer,
                           [](Transaction &t) { return pc::EliminarCentroCosto(t, 9004); });
@@ -217,8 +221,13 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          [&](const auto &interponer) {
              interponer();
              return reglaMovimiento([&](Transaction &t) {
-                 return mov::GuardarMovimiento(t, {inicial, QDate(2025, 3, 2), {7202, 9002}, {},
-                                                   Decimal(300), QStringLiteral("Nota")},
+                 return mov::GuardarMovimiento(t,
+                                               {inicial,
+                                                QDate(2025, 3, 2),
+                                                {7202, 9002},
+                                                {},
+                                                Decimal(300),
+                                                QStringLiteral("Nota")},
                                                k2025);
              });
          },
@@ -227,8 +236,7 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          "|| COALESCE(TIPO_CUENTA_ID, 0) FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = 7202 AND "
          "CENTRO_COSTO_ID = 9002",
          "0/0", "QZRQ_MOVIMIENTOS"},
-        {"un movimiento modificado",
-         Fila{"QZRQ_MOVIMIENTOS", {{"DESCRIPCION", "'Modificable'"}}},
+        {"un movimiento modificado", Fila{"QZRQ_MOVIMIENTOS", {{"DESCRIPCION", "'Modificable'"}}},
          "DESCRIPCION = 'Otra'",
          [&](const auto &interponer) {
              const int id = movimiento();
@@ -267,7 +275,8 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          "= 'Cancelable' OR DESCRIPCION = 'Otra'",
          "N:Cancelable"},
         {"un mes de la matriz de saldos iniciales",
-         Fila{"QZRQ_PERIODOS", {{"ANO", "2029"}, {"CUENTA_ID", "7202"}, {"CENTRO_COSTO_ID", "9001"}}},
+         Fila{"QZRQ_PERIODOS",
+              {{"ANO", "2029"}, {"CUENTA_ID", "7202"}, {"CENTRO_COSTO_ID", "9001"}}},
          "FEBRERO = 7",
          [&](const auto &interponer) {
              {
@@ -329,8 +338,7 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          kMensajeBloqueo, "SELECT CUENTA_ID FROM QZRQ_CUENTAS_LINEAS WHERE CUENTA_LINEA_ID = 9721",
          "7203"},
         {"un presupuesto de unidades cambiado",
-         Fila{"QZRQ_PRESUPUESTOS_UNIDS", {{"PRESUPUESTO_UNID_ID", "8811"}}},
-         "UNIDADES = 70",
+         Fila{"QZRQ_PRESUPUESTOS_UNIDS", {{"PRESUPUESTO_UNID_ID", "8811"}}}, "UNIDADES = 70",
          [&](const auto &interponer) {
              pres::ArtsUnidsPresu ventana(modulo.IBDatabase1);
              EXPECT_TRUE(ventana.Abrir(2025));
@@ -348,8 +356,7 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          "PRESUPUESTO_UNID_ID = 8811",
          "60"},
         {"un presupuesto de unidades eliminado",
-         Fila{"QZRQ_PRESUPUESTOS_UNIDS", {{"PRESUPUESTO_UNID_ID", "8811"}}},
-         "UNIDADES = 70",
+         Fila{"QZRQ_PRESUPUESTOS_UNIDS", {{"PRESUPUESTO_UNID_ID", "8811"}}}, "UNIDADES = 70",
          [&](const auto &interponer) {
              pres::ArtsUnidsPresu ventana(modulo.IBDatabase1);
              EXPECT_TRUE(ventana.Abrir(2025));
@@ -366,8 +373,7 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          "PRESUPUESTO_UNID_ID = 8811",
          "60"},
         {"un artículo de departamento cambiado",
-         Fila{"QZRQ_DEPTOS_ARTICULOS", {{"DEPTO_ARTICULO_ID", "8821"}}},
-         "PCTJE_AVISO = 20",
+         Fila{"QZRQ_DEPTOS_ARTICULOS", {{"DEPTO_ARTICULO_ID", "8821"}}}, "PCTJE_AVISO = 20",
          [&](const auto &interponer) {
              pres::DeptosArts ventana(modulo.IBDatabase1);
              EXPECT_TRUE(ventana.Abrir());
@@ -386,8 +392,7 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          kMensajeBloqueo,
          "SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = 8821", "10"},
         {"una línea de departamento cambiada",
-         Fila{"QZRQ_DEPTOS_LINEAS", {{"DEPTO_LINEA_ID", "8822"}}},
-         "PCTJE_AVISO = 20",
+         Fila{"QZRQ_DEPTOS_LINEAS", {{"DEPTO_LINEA_ID", "8822"}}}, "PCTJE_AVISO = 20",
          [&](const auto &interponer) {
              pres::DeptosArts ventana(modulo.IBDatabase1);
              EXPECT_TRUE(ventana.Abrir());
@@ -403,8 +408,8 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
              ventana.Cerrar();
              return s;
          },
-         kMensajeBloqueo,
-         "SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = 8822", "10"},
+         kMensajeBloqueo, "SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = 8822",
+         "10"},
         {"los importes de autorización de un usuario",
          Fila{"QZRQ_IMPORTES_USUARIOS_A1", {{"IMPORTE_USUARIO_A1_ID", "8841"}}},
          "IMPORTE_FINAL = 999",
@@ -414,8 +419,8 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
              tr.rollback();
              interponer();
              try {
-                 const QString m = pres::GuardarRangosUsuario(tr, 4, leidos, {Decimal(0), Decimal(150)},
-                                                        {Decimal(151), Decimal(250)});
+                 const QString m = pres::GuardarRangosUsuario(
+                     tr, 4, leidos, {Decimal(0), Decimal(150)}, {Decimal(151), Decimal(250)});
                  return Salida{m.isEmpty(), m};
              } catch (const DbError &e) {
                  return Salida{false, mensajeError(e)};
@@ -446,8 +451,8 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          "SELECT (SELECT COUNT(*) FROM QZRQ_PERIODOS_PRES) || '/' || (SELECT VALOR FROM "
          "QZRQ_PREFER_MOD WHERE NOMBRE = 'FECHA_INI_PERIODO') FROM RDB$DATABASE",
          "0/01/01/2025", "QZRQ_PERIODOS_PRES"},
-        {"una orden abierta cambiada", Fila{"QZRQ_ORDENES_ABIERTAS", {{"ORDEN_ABIERTA_ID", "8831"}}},
-         "FOLIO = 'OA9'",
+        {"una orden abierta cambiada",
+         Fila{"QZRQ_ORDENES_ABIERTAS", {{"ORDEN_ABIERTA_ID", "8831"}}}, "FOLIO = 'OA9'",
          [&](const auto &interponer) {
              CatalogoOrdenesAbiertas ventana(modulo);
              EXPECT_TRUE(ventana.CargarOrdenesAbiertas());
@@ -471,16 +476,16 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
              EXPECT_TRUE(ventana.Modificar());
              interponer();
              dialogs->clear();
-             const Salida s = ultimo(ventana.Eliminar(fila(ventana.tabla(), "ORDEN_ABIERTA_ID", 8831),
-                                                      [](const QString &) { return true; }));
+             const Salida s =
+                 ultimo(ventana.Eliminar(fila(ventana.tabla(), "ORDEN_ABIERTA_ID", 8831),
+                                         [](const QString &) { return true; }));
              ventana.Cerrar();
              return s;
          },
          kMensajeBloqueo, "SELECT FOLIO FROM QZRQ_ORDENES_ABIERTAS WHERE ORDEN_ABIERTA_ID = 8831",
          "OA1"},
         {"el switch de autorización por presupuesto",
-         Fila{"QZRQ_ORDENES_ABIERTAS", {{"ORDEN_ABIERTA_ID", "1"}}},
-         "AUT_NIVEL_DET = 'N'",
+         Fila{"QZRQ_ORDENES_ABIERTAS", {{"ORDEN_ABIERTA_ID", "1"}}}, "AUT_NIVEL_DET = 'N'",
          [&](const auto &interponer) {
              // The detail switch on, by the officer: the company's general row of open orders.
              {
@@ -502,8 +507,7 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          "ORDEN_ABIERTA_ID = 1",
          "SN"},
         {"los switches copiados a las órdenes al cerrar",
-         Fila{"QZRQ_ORDENES_ABIERTAS", {{"ORDEN_ABIERTA_ID", "1"}}},
-         "AUT_NIVEL_DET_PRES = 'S'",
+         Fila{"QZRQ_ORDENES_ABIERTAS", {{"ORDEN_ABIERTA_ID", "1"}}}, "AUT_NIVEL_DET_PRES = 'S'",
          [&](const auto &interponer) {
              CatalogoOrdenesAbiertas ventana(modulo);
              EXPECT_TRUE(ventana.CargarOrdenesAbiertas());
@@ -522,8 +526,8 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
         const Salida s = c.escribir([&] {
             if (c.tablaDisparo)
                 cambio.emplace(admin, c.fila, QString::fromUtf8(c.cambio),
-                               QString::fromLatin1(c.tablaDisparo),
-                               QString::fromLatin1(c.evento), QString::fromLatin1(c.condicion));
+                               QString::fromLatin1(c.tablaDisparo), QString::fromLatin1(c.evento),
+                               QString::fromLatin1(c.condicion));
             else
                 cambio.emplace(admin, c.fila, QString::fromUtf8(c.cambio));
         });

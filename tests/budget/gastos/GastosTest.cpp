@@ -426,7 +426,8 @@ TEST_F(GastosTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          },
          kMensajeBloqueo,
          "SELECT CUENTA_ID || AUTORIZADO FROM QZRQ_CARGOS_ADICIONALES WHERE CARGO_ADICIONAL_ID "
-         "= " + g2,
+         "= " +
+             g2,
          "7202N"},
         {"eliminar", Fila{"QZRQ_CARGOS_ADICIONALES", {{"CARGO_ADICIONAL_ID", g2}}},
          "AUTORIZADO = 'S'",
@@ -440,7 +441,8 @@ TEST_F(GastosTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          },
          kMensajeBloqueo,
          "SELECT COUNT(*) || MAX(AUTORIZADO) FROM QZRQ_CARGOS_ADICIONALES WHERE "
-         "CARGO_ADICIONAL_ID = " + g2,
+         "CARGO_ADICIONAL_ID = " +
+             g2,
          "1N"},
         {"agregar un cargo", Fila{"DOCTOS_CP", {{"DOCTO_CP_ID", "8803"}}}, "CANCELADO = 'S'",
          [&](const auto &interponer) {

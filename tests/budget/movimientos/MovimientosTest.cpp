@@ -366,7 +366,9 @@ TEST_F(MovimientosTest, ModificarValidaPeriodoImporteYSaldo)
         {"a day before the period", QDate(2024, 12, 31), "50", {kModificarFueraDePeriodo}},
         {"zero", QDate(2025, 3, 2), "0", {kImporteTraspasoCero}},
         {"a cent below zero", QDate(2025, 3, 2), "-0.01", {kImporteTraspasoCero}},
-        {"more than the 400 left plus the 100 it took", QDate(2025, 3, 2), "500.01",
+        {"more than the 400 left plus the 100 it took",
+         QDate(2025, 3, 2),
+         "500.01",
          {kSaldoInsuficiente}},
     };
     for (const Caso &c : casos) {

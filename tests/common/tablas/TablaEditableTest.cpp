@@ -123,7 +123,8 @@ TEST(TablaEditableEnteros, DeCeroHastaElMaximoDeSuColumna)
         {0, "-1", QStringLiteral("Unidades anuales") + negativo},
         {0, "999999999", {}},
         {0, "999,999,999", {}},
-        {0, "1000000000", QStringLiteral("El máximo permitido para unidades anuales es 999,999,999.")},
+        {0, "1000000000",
+         QStringLiteral("El máximo permitido para unidades anuales es 999,999,999.")},
         {1, "0", {}},
         {1, "-1", QStringLiteral("Aviso") + negativo},
         {1, "999", {}},
@@ -134,7 +135,8 @@ TEST(TablaEditableEnteros, DeCeroHastaElMaximoDeSuColumna)
         const QString campo = tabla.columnas().at(c.columna).campo;
         const Value antes = tabla.valor(0, campo);
         dialogos->clear();
-        const bool tomado = tabla.setData(tabla.index(0, c.columna), QString::fromLatin1(c.tecleado));
+        const bool tomado =
+            tabla.setData(tabla.index(0, c.columna), QString::fromLatin1(c.tecleado));
         EXPECT_EQ(tomado, c.rechazo.isEmpty());
         EXPECT_EQ(dialogos->lastText(), c.rechazo);
         if (c.rechazo.isEmpty())

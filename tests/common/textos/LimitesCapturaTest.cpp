@@ -14,8 +14,8 @@ TEST(LimitesCapturaTest, FechasDel1900Al2099)
         bool capturable;
     };
     const Caso casos[] = {
-        {QDate(1899, 12, 31), false}, {QDate(1900, 1, 1), true},   {QDate(1900, 1, 2), true},
-        {QDate(2099, 12, 30), true},  {QDate(2099, 12, 31), true}, {QDate(2100, 1, 1), false},
+        {QDate(1899, 12, 31), false}, {QDate(1900, 1, 1), true},    {QDate(1900, 1, 2), true},
+        {QDate(2099, 12, 30), true},  {QDate(2099, 12, 31), true},  {QDate(2100, 1, 1), false},
         {QDate(1, 1, 1), false},      {QDate(9999, 12, 31), false}, {QDate(), false},
     };
     for (const Caso &c : casos) {
@@ -79,14 +79,14 @@ TEST(LimitesCapturaTest, CadaColumnaHastaSuMaximo)
         CapacidadNumero capacidad;
         const char *texto;
     };
-    for (const Maximo &m : {Maximo{kNumImporte, "9,999,999,999,999.99"},
-                            Maximo{kNumUnidades, "9,999,999,999,999.99999"},
-                            Maximo{kNumImporteUnitario, "999,999,999,999.999999"},
-                            Maximo{kNumPorcentaje, "999.999999"},
-                            Maximo{kNumEntero, "999,999,999"}}) {
+    for (const Maximo &m :
+         {Maximo{kNumImporte, "9,999,999,999,999.99"},
+          Maximo{kNumUnidades, "9,999,999,999,999.99999"},
+          Maximo{kNumImporteUnitario, "999,999,999,999.999999"},
+          Maximo{kNumPorcentaje, "999.999999"}, Maximo{kNumEntero, "999,999,999"}}) {
         SCOPED_TRACE(m.texto);
         EXPECT_EQ(maximoDeColumna(m.capacidad), QString::fromLatin1(m.texto));
-        EXPECT_TRUE(cabeEnColumna(Decimal::parse(QString::fromLatin1(m.texto).remove(u',')),
-                                  m.capacidad));
+        EXPECT_TRUE(
+            cabeEnColumna(Decimal::parse(QString::fromLatin1(m.texto).remove(u',')), m.capacidad));
     }
 }

@@ -69,13 +69,25 @@ TEST_F(RelecturaAutorizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
     // workstation cannot change the held line), so the line's buttons read any conflict after
     // taking it as the account's.
     const Caso casos[] = {
-        {"el nivel 1 del encabezado", {QStringLiteral("400")}, "QZRQ_DOCTOS_RQ",
-         "DESCRIPCION = 'B'", [](Cotizacion &, AutorizacionCotizacion &a) { clic(a, 1); },
-         kMensajeBloqueo, consulta, "NNN0"},
-        {"el renglón autorizado", {QStringLiteral("400")}, kLinea, "NOTAS = 'B'",
-         [](Cotizacion &, AutorizacionCotizacion &a) { a.Button1Click(0); }, kMensajeCuentaBloqueada,
-         consulta, "NNN0"},
-        {"el renglón autorizado desde una orden abierta", {QStringLiteral("300")}, kLinea,
+        {"el nivel 1 del encabezado",
+         {QStringLiteral("400")},
+         "QZRQ_DOCTOS_RQ",
+         "DESCRIPCION = 'B'",
+         [](Cotizacion &, AutorizacionCotizacion &a) { clic(a, 1); },
+         kMensajeBloqueo,
+         consulta,
+         "NNN0"},
+        {"el renglón autorizado",
+         {QStringLiteral("400")},
+         kLinea,
+         "NOTAS = 'B'",
+         [](Cotizacion &, AutorizacionCotizacion &a) { a.Button1Click(0); },
+         kMensajeCuentaBloqueada,
+         consulta,
+         "NNN0"},
+        {"el renglón autorizado desde una orden abierta",
+         {QStringLiteral("300")},
+         kLinea,
          "NOTAS = 'B'",
          [this](Cotizacion &doc, AutorizacionCotizacion &a) {
              // Lines keep their own suppliers: the header's save leaves them alone.
@@ -87,21 +99,27 @@ TEST_F(RelecturaAutorizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          },
          QStringLiteral("Se detuvo la verificación de las partidas.\rMensaje: ") +
              kMensajeCuentaBloqueada,
-         consulta, "NNN0"},
+         consulta,
+         "NNN0"},
         {"el presupuesto del renglón validado",
-         {QStringLiteral("400"), QStringLiteral("S"), QStringLiteral("N"), true}, kLinea,
-         "NOTAS = 'B'", [](Cotizacion &doc, AutorizacionCotizacion &) {
-             doc.presupuesto().tnaClick(0);
-         },
-         kMensajeCuentaBloqueada, consulta, "NSN7292"},
+         {QStringLiteral("400"), QStringLiteral("S"), QStringLiteral("N"), true},
+         kLinea,
+         "NOTAS = 'B'",
+         [](Cotizacion &doc, AutorizacionCotizacion &) { doc.presupuesto().tnaClick(0); },
+         kMensajeCuentaBloqueada,
+         consulta,
+         "NSN7292"},
         {"la cuenta del presupuesto validado",
-         {QStringLiteral("400"), QStringLiteral("S"), QStringLiteral("N"), true}, kCuentaCentro,
-         "CTA_PAGADO = 'B'", [](Cotizacion &doc, AutorizacionCotizacion &) {
-             doc.presupuesto().tnaClick(0);
-         },
-         kMensajeCuentaBloqueada, consulta, "NSN7292"},
+         {QStringLiteral("400"), QStringLiteral("S"), QStringLiteral("N"), true},
+         kCuentaCentro,
+         "CTA_PAGADO = 'B'",
+         [](Cotizacion &doc, AutorizacionCotizacion &) { doc.presupuesto().tnaClick(0); },
+         kMensajeCuentaBloqueada,
+         consulta,
+         "NSN7292"},
         {"la cuenta quitada en la rejilla del presupuesto",
-         {QStringLiteral("100"), QStringLiteral("S"), QStringLiteral("N"), true}, kLinea,
+         {QStringLiteral("100"), QStringLiteral("S"), QStringLiteral("N"), true},
+         kLinea,
          "NOTAS = 'B'",
          [this](Cotizacion &doc, AutorizacionCotizacion &) {
              EXPECT_TRUE(doc.Actualizar().ok);
@@ -112,14 +130,16 @@ TEST_F(RelecturaAutorizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
                  mensajes << dialogos->lastText();
              p.cancelar();
          },
-         kMensajeBloqueo, consulta, "NSN7292"},
+         kMensajeBloqueo,
+         consulta,
+         "NSN7292"},
     };
     int n = 0;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         exec("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'C' WHERE FOLIO STARTING WITH 'INT'");
-        const int id = solicitud(QStringLiteral("INT%1").arg(++n, 6, 10, QLatin1Char('0')),
-                                 {c.linea});
+        const int id =
+            solicitud(QStringLiteral("INT%1").arg(++n, 6, 10, QLatin1Char('0')), {c.linea});
         const QString linea = leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE "
                                    "DOCTO_RQ_ID = :ID",
                                    id)
@@ -140,7 +160,8 @@ TEST_F(RelecturaAutorizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
         doc.FormClose();
         EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();
         EXPECT_FALSE(cambio->seQuedo());
-        EXPECT_EQ(mensajes.value(mensajes.size() - 1), c.mensaje) << mensajes.join(u'|').toStdString();
+        EXPECT_EQ(mensajes.value(mensajes.size() - 1), c.mensaje)
+            << mensajes.join(u'|').toStdString();
         cambio.reset();
         EXPECT_EQ(firstValue(admin, c.consulta.arg(id)).asString(), c.guardado);
     }

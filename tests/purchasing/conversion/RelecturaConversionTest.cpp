@@ -37,7 +37,8 @@ TEST_F(ConversionTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
         try {
             return paso();
         } catch (const DbError &e) {
-            return conversion::Resultado::Rechazo(mensajeError(e, {conversion::kErrorPartidas, {}, true}));
+            return conversion::Resultado::Rechazo(
+                mensajeError(e, {conversion::kErrorPartidas, {}, true}));
         }
     };
     const Caso casos[] = {
@@ -82,9 +83,9 @@ TEST_F(ConversionTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
         const QString linea = QString::number(lineas[0]);
         std::optional<CambioInterpuesto> cambio;
         const conversion::Resultado r = c.paso([&] {
-            cambio.emplace(admin,
-                           CambioInterpuesto::Fila{"QZRQ_DOCTOS_RQ_DET", {{"DOCTO_RQ_DET_ID", linea}}},
-                           QStringLiteral("NOTAS = 'otra'"));
+            cambio.emplace(
+                admin, CambioInterpuesto::Fila{"QZRQ_DOCTOS_RQ_DET", {{"DOCTO_RQ_DET_ID", linea}}},
+                QStringLiteral("NOTAS = 'otra'"));
         });
         ASSERT_TRUE(cambio.has_value());
         EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();

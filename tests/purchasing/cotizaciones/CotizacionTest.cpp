@@ -897,9 +897,8 @@ TEST_F(CotizacionTest, SoloElControlDeUnidadesLimitaLasUnidadesDeUnRenglonCopiad
         cotizaciones::DetalleCotizacion &lineas = c.lineas();
         QStringList avisos;
         lineas.Avisar = [&avisos](const Resultado &r) { avisos << r.mensaje; };
-        ASSERT_TRUE(lineas.setData(
-            lineas.index(0, cotizaciones::DetalleCotizacion::colCantidad),
-            QString::fromLatin1(caso.tecleado), Qt::EditRole));
+        ASSERT_TRUE(lineas.setData(lineas.index(0, cotizaciones::DetalleCotizacion::colCantidad),
+                                   QString::fromLatin1(caso.tecleado), Qt::EditRole));
         EXPECT_EQ(lineas.post(), !caso.limitado);
         const Decimal libres = Decimal(5) - Decimal::parse(QString::fromLatin1(caso.cotizadas));
         EXPECT_EQ(avisos, caso.limitado ? QStringList{cotizaciones::MensajeUnidadesExcedidas(
@@ -910,10 +909,10 @@ TEST_F(CotizacionTest, SoloElControlDeUnidadesLimitaLasUnidadesDeUnRenglonCopiad
         ASSERT_TRUE(c.GuardarCotizacion().ok);
         const Decimal tecleado = Decimal::parse(QString::fromLatin1(caso.tecleado));
         const Decimal cotizadas = Decimal::parse(QString::fromLatin1(caso.cotizadas));
-        EXPECT_EQ(leer("SELECT CANTIDAD FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
-                       lineaCot)
-                      .asDecimal(),
-                  caso.limitado ? Decimal(2) : tecleado);
+        EXPECT_EQ(
+            leer("SELECT CANTIDAD FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", lineaCot)
+                .asDecimal(),
+            caso.limitado ? Decimal(2) : tecleado);
         EXPECT_EQ(leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET "
                        "WHERE DOCTO_RQ_DET_ID = :ID",
                        lineaReq)

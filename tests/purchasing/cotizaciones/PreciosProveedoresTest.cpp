@@ -251,10 +251,12 @@ TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
         {QString(32767, u'x'), QJsonValue(),
          "Renglón 10: el precio “" + QString(kLargoCita, u'x') + QChar(0x2026) +
              "” no es un número."},
-        {QJsonValue(), QJsonValue(),
+        {QJsonValue(),
+         QJsonValue(),
          "Renglón 10: La columna A (Clave Artículo) tiene más de 20 caracteres.",
          {{"A10", QString(21, u'K')}}},
-        {QJsonValue(), QJsonValue(),
+        {QJsonValue(),
+         QJsonValue(),
          "Renglón 10: La columna C (Descripción) tiene más de 200 caracteres.",
          {{"C10", QString(32767, u'd')}}},
     };
@@ -277,11 +279,9 @@ TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
     }
     // Both ends of the price and the discount are taken.
     const QString devuelto = archivo(QStringLiteral("devuelto.xlsx"));
-    devolverLibro(ruta, devuelto,
-                  {{"F9", QStringLiteral("999999999999.999999")},
-                   {"G9", 100},
-                   {"F10", 0},
-                   {"G10", 0}});
+    devolverLibro(
+        ruta, devuelto,
+        {{"F9", QStringLiteral("999999999999.999999")}, {"G9", 100}, {"F10", 0}, {"G10", 0}});
     const Resultado extremos = p.ImportarPrecios(2, devuelto);
     EXPECT_TRUE(extremos.ok) << extremos.mensaje.toStdString();
     EXPECT_EQ(columna(c, 1, "PRECIO_UNITARIO_P2").asDecimal(),
@@ -598,7 +598,8 @@ TEST_F(PreciosTest, LasCifrasTecleadasEnLaRejilla)
     } casos[] = {
         {PreciosProveedores::colPrecio2, "abc",
          "Indique un número: dígitos y, si los lleva, el punto decimal."},
-        {PreciosProveedores::colPrecio2, "-5", "El precio del proveedor 2 no puede ser menor a cero."},
+        {PreciosProveedores::colPrecio2, "-5",
+         "El precio del proveedor 2 no puede ser menor a cero."},
         {PreciosProveedores::colDescuento3, "101", "El descuento no puede ser mayor a 100 %."},
         {PreciosProveedores::colDescuento3, "100.000001",
          "El descuento no puede ser mayor a 100 %."},
@@ -612,7 +613,8 @@ TEST_F(PreciosTest, LasCifrasTecleadasEnLaRejilla)
         {PreciosProveedores::colDescuento1, "0", nullptr},
         {PreciosProveedores::colPrecio2, "999999999999.999999", nullptr},
         {PreciosProveedores::colPrecio1, "0", nullptr},
-        {PreciosProveedores::colDescuento1, "-1", "El descuento del proveedor 1 no puede ser menor a cero."},
+        {PreciosProveedores::colDescuento1, "-1",
+         "El descuento del proveedor 1 no puede ser menor a cero."},
         {PreciosProveedores::colPrecio3, "1,234.5", nullptr},
         {PreciosProveedores::colClave, "OTRA", ""},
     };

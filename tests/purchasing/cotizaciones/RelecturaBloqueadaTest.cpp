@@ -204,8 +204,7 @@ TEST_F(RelecturaCotizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          "DOCTO_RQ_DET_ID = %1",
          "2"},
         {"las unidades de un renglón que sale de una requisición", "QZRQ_DOCTOS_RQ_DET",
-         "DOCTO_RQ_DET_ID", "CANTIDAD_COT_DEV = 4",
-         ligada([&](Cotizacion &c) {
+         "DOCTO_RQ_DET_ID", "CANTIDAD_COT_DEV = 4", ligada([&](Cotizacion &c) {
              EXPECT_TRUE(c.Actualizar().ok);
              return enRejilla(c, [&] {
                  c.lineas().ponerValor(0, QStringLiteral("CANTIDAD"), Decimal(3));

@@ -42,7 +42,8 @@ TEST_F(PreciosTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
         {"un precio tecleado",
          [&](Cotizacion &c, const auto &interponer) {
              PreciosProveedores &p = c.precios();
-             EXPECT_TRUE(p.setData(p.index(0, PreciosProveedores::colPrecio1), QStringLiteral("99")));
+             EXPECT_TRUE(
+                 p.setData(p.index(0, PreciosProveedores::colPrecio1), QStringLiteral("99")));
              interponer();
              dialogos->clear();
              const bool guardado = p.post();
@@ -58,9 +59,9 @@ TEST_F(PreciosTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
          [&](Cotizacion &c, const auto &interponer) {
              PreciosProveedores &p = c.precios();
              const QString enviado = archivo(QStringLiteral("enviado.xlsx"));
-             EXPECT_TRUE(p.ExportarPrecios(QStringLiteral("P-01"), QStringLiteral("Papelería"),
-                                           enviado)
-                             .ok);
+             EXPECT_TRUE(
+                 p.ExportarPrecios(QStringLiteral("P-01"), QStringLiteral("Papelería"), enviado)
+                     .ok);
              const QString devuelto = archivo(QStringLiteral("devuelto.xlsx"));
              devolverLibro(enviado, devuelto, {{"F9", 11}, {"F10", 22}});
              interponer();
@@ -73,11 +74,11 @@ TEST_F(PreciosTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
         abrir(c);
         std::optional<CambioInterpuesto> cambio;
         const Resultado r = caso.escribir(c, [&] {
-            cambio.emplace(admin,
-                           CambioInterpuesto::Fila{"QZRQ_DOCTOS_RQ_DET",
-                                                   {{"DOCTO_RQ_DET_ID",
-                                                     QString::number(kSolicitud + 1)}}},
-                           QStringLiteral("NOTAS = 'otra'"));
+            cambio.emplace(
+                admin,
+                CambioInterpuesto::Fila{"QZRQ_DOCTOS_RQ_DET",
+                                        {{"DOCTO_RQ_DET_ID", QString::number(kSolicitud + 1)}}},
+                QStringLiteral("NOTAS = 'otra'"));
         });
         c.Salir();
         ASSERT_TRUE(cambio.has_value());

@@ -592,8 +592,8 @@ TEST_F(TfmCotizacionesTest, LaFechaDeEntregaNoPasaDel2099)
     TfmCotizaciones &w = abrir(0);
     EXPECT_EQ(w.dbFechaEntrega()->maximumDate(), QDate(2099, 12, 31));
     const QDate antes = w.documento().campo(QStringLiteral("FECHA_ENTREGA")).asDate();
-    for (const QDate &fecha : {QDate(2100, 1, 1), QDate(9999, 12, 31), QDate(20000, 1, 1),
-                               QDate(1899, 12, 31)}) {
+    for (const QDate &fecha :
+         {QDate(2100, 1, 1), QDate(9999, 12, 31), QDate(20000, 1, 1), QDate(1899, 12, 31)}) {
         SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
         const cotizaciones::Resultado r = w.documento().setFechaEntrega(fecha);
         EXPECT_FALSE(r.ok);

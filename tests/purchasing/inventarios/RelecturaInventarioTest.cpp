@@ -40,19 +40,20 @@ TEST_F(InventarioTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
     using Fila = CambioInterpuesto::Fila;
     const auto salida = [&](const std::function<void()> &interponer) {
         interponer();
-        const Movimiento m = mover(Origen::Requisicion, kReq, [&](inventarios::DoctoInventarios &d) {
-            elegir(d, lineaReq[0], "4");
-        });
-        Paso p{m.generacion.ok, m.generacion.errorGeneral && m.generacion.errorGeneral->isLockConflict(),
+        const Movimiento m =
+            mover(Origen::Requisicion, kReq,
+                  [&](inventarios::DoctoInventarios &d) { elegir(d, lineaReq[0], "4"); });
+        Paso p{m.generacion.ok,
+               m.generacion.errorGeneral && m.generacion.errorGeneral->isLockConflict(),
                mensajes(m.generacion)};
         return p;
     };
     // An exit of 4 sheets, committed; then its cancellation, `antes` first.
     const auto cancelacion = [&](const std::function<void()> &antes) {
         return [&, antes](const std::function<void()> &interponer) {
-            const Movimiento m = mover(Origen::Requisicion, kReq, [&](inventarios::DoctoInventarios &d) {
-                elegir(d, lineaReq[0], "4");
-            });
+            const Movimiento m =
+                mover(Origen::Requisicion, kReq,
+                      [&](inventarios::DoctoInventarios &d) { elegir(d, lineaReq[0], "4"); });
             EXPECT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
             if (antes)
                 antes();
@@ -84,10 +85,12 @@ TEST_F(InventarioTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
         QString consulta; // afterwards: as before the step
         QString guardado;
     };
-    const QString surtidas = QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM DOCTOS_IN WHERE CANCELADO = 'N') || '/' || "
-        "CAST(CANTIDAD_SURT AS INTEGER) || '/' || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET "
-        "WHERE DOCTO_RQ_DET_ID = ") + linea;
+    const QString surtidas =
+        QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM DOCTOS_IN WHERE CANCELADO = 'N') || '/' || "
+            "CAST(CANTIDAD_SURT AS INTEGER) || '/' || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET "
+            "WHERE DOCTO_RQ_DET_ID = ") +
+        linea;
     const Caso casos[] = {
         {"la requisición, al escribir la salida",
          Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", QString::number(kReq)}}}, "ESTATUS = 'C'",
@@ -110,7 +113,8 @@ TEST_F(InventarioTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          cancelacion({}), surtidas, "1/4/"},
         {"la línea surtida, al cancelar una salida de antes del registro de lo surtido",
          Fila{"QZRQ_DOCTOS_RQ_DET", {{"DOCTO_RQ_DET_ID", linea}}}, "NOTAS = 'otra'", "",
-         cancelacion([&] { execCommitted(admin, QStringLiteral("DELETE FROM QZRQ_SURTIDO_INVENTARIO")); }),
+         cancelacion(
+             [&] { execCommitted(admin, QStringLiteral("DELETE FROM QZRQ_SURTIDO_INVENTARIO")); }),
          surtidas, "2/8/"},
     };
     for (const Caso &c : casos) {

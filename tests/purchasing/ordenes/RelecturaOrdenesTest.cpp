@@ -100,15 +100,17 @@ TEST_F(OrdenCompraTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
         EXPECT_TRUE(r.errorGeneral.has_value() && r.errorGeneral->isLockConflict())
             << r.mensaje.toStdString();
         cambio.reset();
-        EXPECT_EQ(firstValue(admin, QStringLiteral(
-                                        "SELECT (SELECT COUNT(*) FROM DOCTOS_CM) || '/' || "
-                                        "(SELECT CAST(SUM(CANTIDAD_COT_DEV) AS INTEGER) FROM QZRQ_DOCTOS_RQ_DET "
-                                        "WHERE DOCTO_RQ_ID = 7001) || '/' || ESTATUS || '/' || "
-                                        "(SELECT CONSECUTIVO FROM FOLIOS_COMPRAS WHERE "
-                                        "FOLIO_COMPRAS_ID = 801) FROM QZRQ_DOCTOS_RQ WHERE "
-                                        "DOCTO_RQ_ID = 7001"))
-                      .asString(),
-                  QStringLiteral("0/0/N/5"));
+        EXPECT_EQ(
+            firstValue(admin,
+                       QStringLiteral(
+                           "SELECT (SELECT COUNT(*) FROM DOCTOS_CM) || '/' || "
+                           "(SELECT CAST(SUM(CANTIDAD_COT_DEV) AS INTEGER) FROM QZRQ_DOCTOS_RQ_DET "
+                           "WHERE DOCTO_RQ_ID = 7001) || '/' || ESTATUS || '/' || "
+                           "(SELECT CONSECUTIVO FROM FOLIOS_COMPRAS WHERE "
+                           "FOLIO_COMPRAS_ID = 801) FROM QZRQ_DOCTOS_RQ WHERE "
+                           "DOCTO_RQ_ID = 7001"))
+                .asString(),
+            QStringLiteral("0/0/N/5"));
         preferencia("TIPO_FOLIO", "A");
     }
 }

@@ -260,8 +260,7 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
         QString guardado;
     };
     const Caso casos[] = {
-        {"saving an edit", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}},
-         "DESCRIPCION = 'Otra'",
+        {"saving an edit", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}}, "DESCRIPCION = 'Otra'",
          [&](const auto &interponer) {
              Requisicion r(modulo);
              abrir(r, id);
@@ -274,8 +273,7 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
              return s;
          },
          "SELECT COALESCE(DESCRIPCION, '-') FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = " + docto, "-"},
-        {"authorising level 1", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}},
-         "ESTATUS = 'C'",
+        {"authorising level 1", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}}, "ESTATUS = 'C'",
          [&](const auto &interponer) {
              Requisicion r(modulo);
              abrir(r, id);
@@ -328,12 +326,14 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
              return d.post();
          }),
          "SELECT CAST(CANTIDAD AS INTEGER) || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET WHERE "
-         "DOCTO_RQ_DET_ID = " + linea,
+         "DOCTO_RQ_DET_ID = " +
+             linea,
          "1"},
         {"a line deleted", Fila{"QZRQ_DOCTOS_RQ_DET", {{"DOCTO_RQ_DET_ID", linea}}},
          "NOTAS = 'Otra'", enRejilla([](DetalleRequisicion &d) { return d.borrar(0); }),
          "SELECT CAST(CANTIDAD AS INTEGER) || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET WHERE "
-         "DOCTO_RQ_DET_ID = " + linea,
+         "DOCTO_RQ_DET_ID = " +
+             linea,
          "1"},
     };
     for (const Caso &c : casos) {

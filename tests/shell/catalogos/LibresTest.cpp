@@ -170,7 +170,8 @@ TEST_F(LibresTest, AChangeCommittedElsewhereIsNotWrittenOver)
     ASSERT_TRUE(libres.IniciarVentana());
     {
         test::CambioInterpuesto cambio(
-            companyDatabase(), test::CambioInterpuesto::Fila{"QZRQ_LIBRES_COT", {{"LIBRE_COT_ID", "1"}}},
+            companyDatabase(),
+            test::CambioInterpuesto::Fila{"QZRQ_LIBRES_COT", {{"LIBRE_COT_ID", "1"}}},
             QStringLiteral("REQUERIDO = 'S'"));
         dialogs->clear();
         libres.dsLibresCot().ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Contrato"));
@@ -180,7 +181,8 @@ TEST_F(LibresTest, AChangeCommittedElsewhereIsNotWrittenOver)
         EXPECT_FALSE(cambio.seQuedo());
     }
     libres.dsLibresCot().cancelar();
-    ASSERT_TRUE(libres.dsLibresCot().ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Contrato")));
+    ASSERT_TRUE(
+        libres.dsLibresCot().ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Contrato")));
     EXPECT_TRUE(libres.GuardarDatos()) << dialogs->lastText().toStdString();
     EXPECT_EQ(nombres(QStringLiteral("QZRQ_LIBRES_COT")), QStringLiteral("ContratoN"));
 }

@@ -18,8 +18,8 @@ namespace {
 // message; the row keeps its name and consecutive.
 TEST_F(CatalogosTest, UnFolioTomadoEntreLaRelecturaYLaEscrituraDelDepartamentoNoSePisa)
 {
-    const int id = departamento(QStringLiteral("Compras"), QStringLiteral("REQ"),
-                                QStringLiteral("COT"));
+    const int id =
+        departamento(QStringLiteral("Compras"), QStringLiteral("REQ"), QStringLiteral("COT"));
     otorgar({QStringLiteral("143")});
     Database &admin = companyDatabase();
     modulo.IBDatabase1.detach();
@@ -31,7 +31,8 @@ TEST_F(CatalogosTest, UnFolioTomadoEntreLaRelecturaYLaEscrituraDelDepartamentoNo
     ASSERT_TRUE(d.Actualizar());
     d.datos.NOMBRE = QStringLiteral("Compras nacionales");
     CambioInterpuesto cambio(
-        admin, CambioInterpuesto::Fila{"QZRQ_DEPARTAMENTOS", {{"DEPARTAMENTO_ID", QString::number(id)}}},
+        admin,
+        CambioInterpuesto::Fila{"QZRQ_DEPARTAMENTOS", {{"DEPARTAMENTO_ID", QString::number(id)}}},
         QStringLiteral("CONSEC_REQ = 2"));
     dialogs->clear();
     EXPECT_FALSE(d.Guardar(QString()));

@@ -229,7 +229,8 @@ TEST_F(RequisitantesTest, AChangeCommittedElsewhereIsNotWrittenOver)
     {
         test::CambioInterpuesto cambio(
             companyDatabase(),
-            test::CambioInterpuesto::Fila{"QZRQ_REQUISITANTES", {{"REQUISITANTE_ID", QString::number(laura)}}},
+            test::CambioInterpuesto::Fila{"QZRQ_REQUISITANTES",
+                                          {{"REQUISITANTE_ID", QString::number(laura)}}},
             QStringLiteral("MAIL = 'otra@empresa.mx'"));
         dialogs->clear();
         EXPECT_FALSE(r->Guardar());

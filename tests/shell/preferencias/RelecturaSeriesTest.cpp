@@ -21,8 +21,7 @@ TEST_F(PreferenciasDatabaseTest, UnFolioTomadoEntreLaRelecturaYLaEscrituraDeLaSe
     Transaction tr(db());
     SerieFolio fila = LeerSeriesDocumentos(tr).front();
     fila.serie = QStringLiteral("RX");
-    CambioInterpuesto cambio(db(),
-                             CambioInterpuesto::Fila{"QZRQ_FOLIOS", {{"SERIE", "'RQ'"}}},
+    CambioInterpuesto cambio(db(), CambioInterpuesto::Fila{"QZRQ_FOLIOS", {{"SERIE", "'RQ'"}}},
                              QStringLiteral("CONSECUTIVO = 8"));
     try {
         PublicarSerie(tr, fila);

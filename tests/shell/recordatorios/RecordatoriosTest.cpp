@@ -341,10 +341,15 @@ TEST_F(RecordatoriosTest, RepeatIntervalFromTheHours)
         int ms;
     };
     const Caso casos[] = {
-        {"1", 1, kHora},            {"3", 1, 3 * kHora},   {"3", 2, 3 * kHora},
+        {"1", 1, kHora},
+        {"3", 1, 3 * kHora},
+        {"3", 2, 3 * kHora},
         {nullptr, 1, 2 * kHora},
-        {"", 1, 2 * kHora},         {"tres", 2, 2 * kHora}, {"0", 1, kHora},
-        {"-4", 1, kHora},           {"596", 1, 596 * kHora},
+        {"", 1, 2 * kHora},
+        {"tres", 2, 2 * kHora},
+        {"0", 1, kHora},
+        {"-4", 1, kHora},
+        {"596", 1, 596 * kHora},
         {"597", 1, std::numeric_limits<int>::max()},
         {"100000000000", 1, 2 * kHora},
     };
@@ -469,12 +474,9 @@ TEST_F(RecordatoriosTest, AfterALongPauseTheLateRepeatsGoInOneMail)
         int minutos; // since its last reminder
     };
     // Late: more than 29 minutes past falling due (H = 3 hours after the last reminder).
-    const Caso casos[] = {{1401, "R00000141", 2 * 24 * 60},
-                          {1402, "R00000142", 3 * 24 * 60},
-                          {1403, "R00000143", 4 * 60},
-                          {1405, "R00000145", 3 * 60 + 30},
-                          {1404, "R00000144", 3 * 60 + 5},
-                          {1406, "R00000146", 3 * 60 + 29}};
+    const Caso casos[] = {{1401, "R00000141", 2 * 24 * 60}, {1402, "R00000142", 3 * 24 * 60},
+                          {1403, "R00000143", 4 * 60},      {1405, "R00000145", 3 * 60 + 30},
+                          {1404, "R00000144", 3 * 60 + 5},  {1406, "R00000146", 3 * 60 + 29}};
     for (const Caso &c : casos) {
         requisicion(c.id, QString::fromLatin1(c.folio), kAhora.addDays(-5));
         test::execCommitted(db(),
