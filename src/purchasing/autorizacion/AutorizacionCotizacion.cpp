@@ -562,7 +562,12 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
             "Para utilizar estar opción, es necesario que el documento esté en edición.")));
         return 0;
     }
-    if (!d.GuardarCabecera().ok || !d.lineas().post() || !d.presupuesto().post())
+    // The grids say why a post of theirs is refused; the header's save answers with it.
+    if (const Resultado cabecera = d.GuardarCabecera(); !cabecera.ok) {
+        avisar(cabecera);
+        return 0;
+    }
+    if (!d.lineas().post() || !d.presupuesto().post())
         return 0;
     if (d.lineas().Renglones() == 0) {
         avisar(Resultado::Rechazo(QStringLiteral("Debe indicar los artículos.")));

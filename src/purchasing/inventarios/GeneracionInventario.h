@@ -142,8 +142,8 @@ struct SurtidoRenglon
 
 // Units typed in the inventory and lot dialogs, read as every figure of the system is read
 // (formats::parseNumber: "." for decimals, a comma only between groups of three digits, so
-// "1,5" is refused and never read as 15) and within what a quantity column holds. `campo`
-// names the field with its article ("La cantidad a surtir"), for the refusals of
+// "1,5" is refused and never read as 15), within what a quantity column holds and not below
+// 0. `campo` names the field with its article ("La cantidad a surtir"), for the refusals of
 // mensajeNumeroNoValido and mensajeExcedeColumna. An empty text is not a number either.
 Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unidades);
 

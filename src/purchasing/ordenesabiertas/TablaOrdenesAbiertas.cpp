@@ -93,7 +93,9 @@ void TablaOrdenesAbiertas::PonerAutorizacion(Autorizacion cual, bool marcar,
 
 void TablaOrdenesAbiertas::CopiarAutorizaciones()
 {
-    const std::optional<Row> general = General();
+    // Held until the copy commits: another workstation's switch committed after this read
+    // would otherwise be undone on every order by the switches read here.
+    const std::optional<Row> general = General(true);
     const auto encendida = [&](const char *bandera) {
         return general && (*general)[QString::fromLatin1(bandera)].asString() == QLatin1String("S");
     };

@@ -48,7 +48,7 @@ public:
     void PonerAutorizacion(Autorizacion cual, bool marcar, const QString &usuario,
                            const QDateTime &momento);
     // Every open order takes the general row's switches with their authorisers and times (all
-    // off when the row is missing).
+    // off when the row is missing). The general row is held (no wait) while they are copied.
     void CopiarAutorizaciones();
 
     // One open order under a no-wait lock; nullopt when it is gone.

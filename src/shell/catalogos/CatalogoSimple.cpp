@@ -4,6 +4,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
+#include "common/errores/MensajeError.h"
 #include "common/tablas/Eliminacion.h"
 #include "db/DbError.h"
 
@@ -36,6 +37,8 @@ const DefinicionCatalogo &prioridades()
         QStringLiteral("DELETE FROM QZRQ_PRIORIDADES WHERE PRIORIDAD_ID = :PRIORIDAD_ID"),
         QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ\n"
                        "WHERE PRIORIDAD_ID =:PRIORIDAD_ID"),
+        QStringLiteral("SELECT NOMBRE FROM QZRQ_PRIORIDADES WHERE PRIORIDAD_ID = :PRIORIDAD_ID "
+                       "WITH LOCK"),
     };
     return d;
 }
@@ -57,6 +60,8 @@ const DefinicionCatalogo &clasificaciones()
         QStringLiteral("DELETE FROM QZRQ_CLASIF1_ENC WHERE CLASIF1_ENC_ID = :CLASIF1_ENC_ID"),
         QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ\n"
                        "WHERE CLASIF1_ENC_ID =:CLASIF1_ENC_ID"),
+        QStringLiteral("SELECT NOMBRE, ACTIVO FROM QZRQ_CLASIF1_ENC WHERE CLASIF1_ENC_ID = "
+                       ":CLASIF1_ENC_ID WITH LOCK"),
     };
     return d;
 }
@@ -79,6 +84,8 @@ const DefinicionCatalogo &clasificacionesDetalle()
         // Line classifications are counted on the document lines.
         QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ_DET\n"
                        "WHERE CLASIF1_DET_ID =:CLASIF1_DET_ID"),
+        QStringLiteral("SELECT NOMBRE, ACTIVO FROM QZRQ_CLASIF1_DET WHERE CLASIF1_DET_ID = "
+                       ":CLASIF1_DET_ID WITH LOCK"),
     };
     return d;
 }
@@ -138,7 +145,40 @@ int CatalogoSimple::RefrescarCatalogo(int idActual)
     Query q(trTrans, m_definicion.select);
     q.execute();
     m_tabla.cargar(q);
+    m_leidas.clear();
+    for (int f = 0; f < m_tabla.filas(); ++f)
+        m_leidas.insert(m_tabla.valor(f, m_definicion.campoId).asInt(),
+                        Columnas(m_tabla.registro(f)));
     return idActual > 0 ? m_tabla.buscar(m_definicion.campoId, idActual) : -1;
+}
+
+Registro CatalogoSimple::Columnas(const Registro &registro) const
+{
+    Registro r;
+    r.insert(QStringLiteral("NOMBRE"), registro.value(QStringLiteral("NOMBRE")).asString());
+    if (m_definicion.conActivo)
+        r.insert(QStringLiteral("ACTIVO"), registro.value(QStringLiteral("ACTIVO")).asString());
+    return r;
+}
+
+bool CatalogoSimple::SigueIgual(const Value &id)
+{
+    // Held until the catalogue is saved or left: another workstation's change of the row
+    // fails at once, and one it committed since this window read the row refuses this one
+    // rather than being written over with the window's copy.
+    Query q(trTrans, m_definicion.releer);
+    q.bind(m_definicion.campoId, id).execute();
+    bool igual = !q.eof();
+    if (igual) {
+        Registro fresca;
+        fresca.insert(QStringLiteral("NOMBRE"), q.field(QStringLiteral("NOMBRE")));
+        if (m_definicion.conActivo)
+            fresca.insert(QStringLiteral("ACTIVO"), q.field(QStringLiteral("ACTIVO")));
+        igual = Columnas(fresca) == m_leidas.value(id.asInt());
+    }
+    if (!igual)
+        dialogs().information(kMensajeModificado);
+    return igual;
 }
 
 bool CatalogoSimple::Actualizar()
@@ -161,6 +201,8 @@ bool CatalogoSimple::AntesDePost(Registro &registro, bool nuevo)
     }
     if (registro.value(m_definicion.campoId).asInt() <= 0)
         registro.insert(m_definicion.campoId, NuevoDoctoId(trTrans));
+    else if (!nuevo && !SigueIgual(registro.value(m_definicion.campoId)))
+        return false;
     Query q(trTrans, nuevo ? m_definicion.insert : m_definicion.update);
     q.bind(m_definicion.campoId, registro.value(m_definicion.campoId))
         .bind(QStringLiteral("NOMBRE"), registro.value(QStringLiteral("NOMBRE")));
@@ -170,6 +212,13 @@ bool CatalogoSimple::AntesDePost(Registro &registro, bool nuevo)
         q.bind(QStringLiteral("ACTIVO"), activo ? QStringLiteral("S") : QStringLiteral("N"));
     }
     q.execute();
+    Registro escrito = registro;
+    if (m_definicion.conActivo)
+        escrito.insert(QStringLiteral("ACTIVO"),
+                       registro.value(QStringLiteral("ACTIVO")).asString() != QStringLiteral("N")
+                           ? QStringLiteral("S")
+                           : QStringLiteral("N"));
+    m_leidas.insert(registro.value(m_definicion.campoId).asInt(), Columnas(escrito));
     return true;
 }
 
@@ -188,6 +237,8 @@ bool CatalogoSimple::Eliminar(int fila, int *filaActual)
         const bool eliminado = EliminarRegistro(
             kPreguntaEliminar, trTrans,
             [&] {
+                if (!SigueIgual(id))
+                    return false;
                 Query usos(trTrans, m_definicion.usos);
                 usos.bind(m_definicion.campoId, id).execute();
                 if (usos.field(QStringLiteral("NOREGS")).asInt() > 0) {

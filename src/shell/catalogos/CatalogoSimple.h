@@ -24,6 +24,8 @@ struct DefinicionCatalogo
     QString update;
     QString remove;
     QString usos; // counts the documents that use a row (NOREGS), parameter named as campoId
+    // The row's columns re-read under a no-wait lock before it is written or deleted.
+    QString releer;
 };
 
 // Priorities, document classifications and line classifications.
@@ -68,11 +70,17 @@ public:
 
 private:
     bool AntesDePost(Registro &registro, bool nuevo);
+    // The row `id` held (no wait) and still as this window read it; false, after
+    // kMensajeModificado, when another workstation changed or removed it since. Throws DbError.
+    bool SigueIgual(const Value &id);
+    // The columns of `registro` this window relies on, as read or as it wrote them last.
+    Registro Columnas(const Registro &registro) const;
 
     Modulo &m_modulo;
     const DefinicionCatalogo &m_definicion;
     Transaction trTrans;
     TablaEditable m_tabla;
+    QHash<int, Registro> m_leidas;
 };
 
 } // namespace rq::catalogos

@@ -1,6 +1,7 @@
 #include "shell/catalogos/Libres.h"
 
 #include "db/Query.h"
+#include "common/errores/MensajeError.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
@@ -23,6 +24,7 @@ struct SentenciasLibres
     QString insert;
     QString update;
     QString remove;
+    QString releer; // the row held before it is written or deleted
 };
 
 const SentenciasLibres &sentencias(int item)
@@ -38,6 +40,8 @@ const SentenciasLibres &sentencias(int item)
         QStringLiteral("UPDATE QZRQ_LIBRES_COT SET NOMBRE = :NOMBRE, REQUERIDO = :REQUERIDO "
                        "WHERE LIBRE_COT_ID = :LIBRE_COT_ID"),
         QStringLiteral("DELETE FROM QZRQ_LIBRES_COT WHERE LIBRE_COT_ID = :LIBRE_COT_ID"),
+        QStringLiteral("SELECT NOMBRE, REQUERIDO FROM QZRQ_LIBRES_COT WHERE LIBRE_COT_ID = "
+                       ":LIBRE_COT_ID WITH LOCK"),
     };
     static const SentenciasLibres rq{
         QStringLiteral("LIBRE_REQ_ID"),
@@ -50,8 +54,16 @@ const SentenciasLibres &sentencias(int item)
         QStringLiteral("UPDATE QZRQ_LIBRES_REQ SET NOMBRE = :NOMBRE, REQUERIDO = :REQUERIDO "
                        "WHERE LIBRE_REQ_ID = :LIBRE_REQ_ID"),
         QStringLiteral("DELETE FROM QZRQ_LIBRES_REQ WHERE LIBRE_REQ_ID = :LIBRE_REQ_ID"),
+        QStringLiteral("SELECT NOMBRE, REQUERIDO FROM QZRQ_LIBRES_REQ WHERE LIBRE_REQ_ID = "
+                       ":LIBRE_REQ_ID WITH LOCK"),
     };
     return item == Libres::Requisiciones ? rq : cot;
+}
+
+// "Requerido" as a field is written: "S", or "N" for anything else.
+QString requeridoComoSeEscribe(const Value &v)
+{
+    return v.asString() == QStringLiteral("S") ? QStringLiteral("S") : QStringLiteral("N");
 }
 
 QList<Columna> columnasLibres()
@@ -86,6 +98,8 @@ Libres::Libres(Modulo &modulo)
         };
         t.alBorrar = [this, item](const Registro &r) {
             const SentenciasLibres &s = sentencias(item);
+            if (!SigueIgual(item, r.value(s.idCampo)))
+                return false;
             Query q(trTrans1, s.remove);
             q.bind(s.idCampo, r.value(s.idCampo)).execute();
             return true;
@@ -118,9 +132,34 @@ bool Libres::IniciarVentana()
 
 void Libres::Reabrir(int item)
 {
-    Query q(trTrans1, sentencias(item).select);
+    const SentenciasLibres &s = sentencias(item);
+    Query q(trTrans1, s.select);
     q.execute();
-    tabla(item).cargar(q);
+    TablaEditable &t = tabla(item);
+    t.cargar(q);
+    QHash<int, QPair<QString, QString>> &leidos = m_leidos[item == Requisiciones ? 1 : 0];
+    leidos.clear();
+    for (int f = 0; f < t.filas(); ++f)
+        leidos.insert(t.valor(f, s.idCampo).asInt(),
+                      {t.valor(f, QStringLiteral("NOMBRE")).asString(),
+                       requeridoComoSeEscribe(t.valor(f, QStringLiteral("REQUERIDO")))});
+}
+
+bool Libres::SigueIgual(int item, const Value &id)
+{
+    // Held until the window saves or leaves: another workstation's change of the field fails
+    // at once, and one it committed since this window read the field refuses this one rather
+    // than being written over with the window's copy.
+    Query q(trTrans1, sentencias(item).releer);
+    q.bind(sentencias(item).idCampo, id).execute();
+    const bool igual =
+        !q.eof() &&
+        QPair<QString, QString>{q.field(QStringLiteral("NOMBRE")).asString(),
+                                requeridoComoSeEscribe(q.field(QStringLiteral("REQUERIDO")))} ==
+            m_leidos[item == Requisiciones ? 1 : 0].value(id.asInt());
+    if (!igual)
+        dialogs().information(kMensajeModificado);
+    return igual;
 }
 
 bool Libres::MostrarTipoDocto(int item)
@@ -147,6 +186,8 @@ bool Libres::AntesDePost(int item, Registro &registro, bool nuevo)
     }
     if (registro.value(s.idCampo).asInt() <= 0)
         registro.insert(s.idCampo, NuevoDoctoId(trTrans1));
+    else if (!nuevo && !SigueIgual(item, registro.value(s.idCampo)))
+        return false;
     Query duplicados(trTrans1, s.duplicados);
     duplicados.bind(s.idCampo, registro.value(s.idCampo))
         .bind(QStringLiteral("NOMBRE"), nombre.toUpper())
@@ -165,6 +206,9 @@ bool Libres::AntesDePost(int item, Registro &registro, bool nuevo)
         .bind(QStringLiteral("NOMBRE"), nombre)
         .bind(QStringLiteral("REQUERIDO"), requerido ? QStringLiteral("S") : QStringLiteral("N"))
         .execute();
+    m_leidos[item == Requisiciones ? 1 : 0].insert(
+        registro.value(s.idCampo).asInt(),
+        {nombre, requerido ? QStringLiteral("S") : QStringLiteral("N")});
     return true;
 }
 

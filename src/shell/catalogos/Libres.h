@@ -70,11 +70,17 @@ public:
 private:
     bool AntesDePost(int item, Registro &registro, bool nuevo);
     void Reabrir(int item);
+    // The field `id` of `item` held (no wait) and still as this window read it (or wrote it
+    // last); false, after kMensajeModificado, when another workstation changed or removed it
+    // since. Throws DbError.
+    bool SigueIgual(int item, const Value &id);
 
     Transaction trTrans1;
     TablaEditable m_cot;
     TablaEditable m_rq;
     int m_item = Cotizaciones;
+    // Name and "Requerido" of every field as read, by kind of document and id.
+    QHash<int, QPair<QString, QString>> m_leidos[2];
 };
 
 } // namespace rq::catalogos

@@ -1,6 +1,7 @@
 #include "shell/catalogos/Requisitantes.h"
 
 #include "db/Query.h"
+#include "common/errores/MensajeError.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
@@ -63,10 +64,29 @@ bool Requisitantes::Abrir()
             datos.DEPARTAMENTO_ID = q.field(QStringLiteral("DEPARTAMENTO_ID")).asInt();
         }
         m_editando = esNuevo();
+        m_cargado = datos;
         UsuarioRequisitante = datos.USUARIO;
         return true;
     });
 }
+
+namespace {
+
+// The editable columns of a requester with the values they are written with.
+QList<QPair<QString, Value>> columnasRequisitante(const DatosRequisitante &d)
+{
+    return {{QStringLiteral("NOMBRE"), d.NOMBRE},
+            {QStringLiteral("USUARIO"), d.USUARIO},
+            {QStringLiteral("MAIL"), textoONulo(d.MAIL)},
+            {QStringLiteral("DEPARTAMENTO_ID"), idONulo(d.DEPARTAMENTO_ID)}};
+}
+
+bool valorIgualRequisitante(const Value &a, const Value &b)
+{
+    return a.isNull() == b.isNull() && (a.isNull() || a.asString() == b.asString());
+}
+
+} // namespace
 
 bool Requisitantes::Actualizar()
 {
@@ -91,20 +111,72 @@ bool Requisitantes::Post()
         "INSERT INTO QZRQ_REQUISITANTES (REQUISITANTE_ID, NOMBRE, USUARIO, MAIL, DEPARTAMENTO_ID) "
         "VALUES (:REQUISITANTE_ID, :NOMBRE, :USUARIO, :MAIL, :DEPARTAMENTO_ID) "
         "RETURNING REQUISITANTE_ID");
-    const QString update = QStringLiteral(
-        "UPDATE QZRQ_REQUISITANTES SET NOMBRE = :NOMBRE, USUARIO = :USUARIO, MAIL = :MAIL, "
-        "DEPARTAMENTO_ID = :DEPARTAMENTO_ID WHERE REQUISITANTE_ID = :REQUISITANTE_ID");
     const bool nuevo = esNuevo();
-    Query q(trTrans, nuevo ? insert : update);
+    if (!nuevo)
+        return ActualizarRequisitante();
+    Query q(trTrans, insert);
     // A new row goes in with -1 and the table's trigger numbers it.
-    q.bind(QStringLiteral("REQUISITANTE_ID"), nuevo ? -1 : datos.REQUISITANTE_ID)
-        .bind(QStringLiteral("NOMBRE"), datos.NOMBRE)
-        .bind(QStringLiteral("USUARIO"), datos.USUARIO)
-        .bind(QStringLiteral("MAIL"), textoONulo(datos.MAIL))
-        .bind(QStringLiteral("DEPARTAMENTO_ID"), idONulo(datos.DEPARTAMENTO_ID))
-        .execute();
-    if (nuevo)
-        datos.REQUISITANTE_ID = q.field(QStringLiteral("REQUISITANTE_ID")).asInt();
+    q.bind(QStringLiteral("REQUISITANTE_ID"), -1);
+    for (const auto &[columna, valor] : columnasRequisitante(datos))
+        q.bind(columna, valor);
+    q.execute();
+    datos.REQUISITANTE_ID = q.field(QStringLiteral("REQUISITANTE_ID")).asInt();
+    m_cargado = datos;
+    return true;
+}
+
+bool Requisitantes::SigueIgual()
+{
+    Query fresca(trTrans, QStringLiteral("SELECT NOMBRE, USUARIO, MAIL, DEPARTAMENTO_ID FROM "
+                                         "QZRQ_REQUISITANTES WHERE REQUISITANTE_ID = "
+                                         ":REQUISITANTE_ID WITH LOCK"));
+    fresca.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
+    bool igual = !fresca.eof();
+    for (const auto &[columna, valor] : columnasRequisitante(m_cargado))
+        igual = igual && valorIgualRequisitante(fresca.field(columna), valor);
+    if (!igual)
+        dialogs().information(kMensajeModificado);
+    return igual;
+}
+
+bool Requisitantes::ActualizarRequisitante()
+{
+    // Another workstation may have changed the requester since this editor read it. The row is
+    // read again under a no-wait lock; only the columns this editor changed are written, and a
+    // column changed here and elsewhere, or a row removed, refuses the save.
+    Query fresca(trTrans, QStringLiteral("SELECT NOMBRE, USUARIO, MAIL, DEPARTAMENTO_ID FROM "
+                                         "QZRQ_REQUISITANTES WHERE REQUISITANTE_ID = "
+                                         ":REQUISITANTE_ID WITH LOCK"));
+    fresca.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
+    if (fresca.eof()) {
+        dialogs().information(kMensajeModificado);
+        return false;
+    }
+    const auto antes = columnasRequisitante(m_cargado);
+    const auto nuevos = columnasRequisitante(datos);
+    QList<QPair<QString, Value>> cambios;
+    for (int i = 0; i < nuevos.size(); ++i) {
+        if (valorIgualRequisitante(nuevos[i].second, antes[i].second))
+            continue;
+        if (!valorIgualRequisitante(fresca.field(nuevos[i].first), antes[i].second)) {
+            dialogs().information(kMensajeModificado);
+            return false;
+        }
+        cambios << nuevos[i];
+    }
+    fresca.close();
+    if (!cambios.isEmpty()) {
+        QStringList asignaciones;
+        for (const auto &c : cambios)
+            asignaciones << c.first + QStringLiteral(" = :") + c.first;
+        Query q(trTrans, QStringLiteral("UPDATE QZRQ_REQUISITANTES SET ") +
+                             asignaciones.join(QStringLiteral(", ")) +
+                             QStringLiteral(" WHERE REQUISITANTE_ID = :REQUISITANTE_ID"));
+        for (const auto &[columna, valor] : cambios)
+            q.bind(columna, valor);
+        q.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
+    }
+    m_cargado = datos;
     return true;
 }
 
@@ -143,6 +215,9 @@ bool Requisitantes::Eliminar()
         return EliminarRegistro(
             kPreguntaEliminar, trTrans,
             [&] {
+                // The requester as this editor read it must still be there, unchanged.
+                if (!esNuevo() && !SigueIgual())
+                    return false;
                 Query cuenta(
                     trTrans,
                     QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ\n"

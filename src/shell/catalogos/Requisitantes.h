@@ -73,12 +73,20 @@ public:
     void Cerrar();
 
 private:
+    // The save of a stored requester: see the comment in its body.
+    bool ActualizarRequisitante();
+    // The row held (no wait) and still as this editor read it; false, after
+    // kMensajeModificado, when another workstation changed or removed it. Throws DbError.
+    bool SigueIgual();
     bool Post();
 
     Modulo &m_modulo;
     Transaction trTrans;
     FuenteUsuarios m_usuariosHost;
     int m_parametroId = 0;
+    // The stored requester as this editor read it (or wrote it last): what a save compares
+    // the row with before writing the columns the user changed.
+    DatosRequisitante m_cargado;
     bool m_editando = false;
     bool m_eliminarHabilitado = true;
     QList<Opcion> m_usuarios;

@@ -11,7 +11,7 @@
 #include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
 #include "purchasing/ordenesabiertas/ui/TfmOrdenAbierta.h"
 #include "shell/catalogos/Departamentos.h"
-#include "tests/budget/cuentaslineas/FixturaCuentasLineas.h"
+#include "tests/budget/dosestaciones/FixturaDosEstaciones.h"
 
 #include <QCheckBox>
 
@@ -27,53 +27,8 @@ using ordenesabiertas::CatalogoOrdenesAbiertas;
 
 namespace {
 
-class DosEstacionesTest : public test::CuentasLineasTest
-{
-protected:
-    void SetUp() override
-    {
-        test::CuentasLineasTest::SetUp();
-        if (!listo)
-            return;
-        for (const char *sql : {
-                 "INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_COMPRA, ESTATUS) VALUES "
-                 "(8801, 'Papel bond DE', 'Caja', 'A')",
-                 "INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, ESTATUS) VALUES "
-                 "(8901, 'Papelera DE', 'A')",
-                 "INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, "
-                 "UNIDADES, ANO) VALUES (8811, 8801, 60, 2025)",
-                 "INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, "
-                 "ARTICULO_ID, PCTJE_AVISO) VALUES (8821, 9702, 8801, 10)",
-                 "INSERT INTO QZRQ_ORDENES_ABIERTAS (ORDEN_ABIERTA_ID, FOLIO, PROVEEDOR_ID, "
-                 "ARTICULO_ID) VALUES (8831, 'OA1', 8901, 8801)",
-             })
-            exec(QString::fromUtf8(sql));
-        otra.IBDatabase1.attach(oficial());
-        otra.setUsuario(4, QStringLiteral("PRESUPUESTO"));
-        otra.FechaIniPeriodo = modulo.FechaIniPeriodo;
-        otra.FechaFinPeriodo = modulo.FechaFinPeriodo;
-    }
-
-    // One committed value as text, read as SYSDBA.
-    QString texto(const QString &sql) { return scalar(sql).asString(); }
-
-    // The row of a table of a list or rules window whose `campo` holds `valor`.
-    static int fila(const catalogos::TablaEditable &t, const char *campo, int valor)
-    {
-        return t.buscar(QString::fromLatin1(campo), valor);
-    }
-
-    // The second workstation of the officer.
-    Modulo otra;
-};
-
-// What the contested step of a case did: whether it went through, and the last text the user
-// read.
-struct Salida
-{
-    bool paso = false;
-    QString mensaje;
-};
+using DosEstacionesTest = test::DosEstacionesFixture;
+using test::Salida;
 
 } // namespace
 

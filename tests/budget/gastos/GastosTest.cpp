@@ -3,6 +3,7 @@
 #include "budget/motor/MotorPresupuesto.h"
 #include "db/DbError.h"
 #include "tests/budget/gastos/FixturaGastos.h"
+#include "tests/support/CambioInterpuesto.h"
 
 #include <gtest/gtest.h>
 
@@ -353,3 +354,168 @@ TEST_F(GastosTest, AbrirDentroDelPeriodo)
 }
 
 } // namespace
+
+// Every expense write that re-reads its row under a lock, with another workstation committing
+// a change of that row between the re-read and the write (see CambioInterpuesto): the change
+// meets the lock, the write is refused, and the row keeps what it held.
+TEST_F(GastosTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
+{
+    RQ_OFICIAL();
+    otorgar({"502", "503", "504"});
+    presupuestar("1000");
+    using Fila = test::CambioInterpuesto::Fila;
+    const QString g1 = QString::number(agregar("g1", 8701, "Imprenta Gastos Norte"));
+    const QString g2 = QString::number(agregar("g2", 8701, "Imprenta Gastos Norte"));
+    {
+        ControlGastos control(modulo, anotar());
+        asignarA(control, g1.toInt());
+        asignarA(control, g2.toInt());
+    }
+    // A charge still to be taken in: its id 8803 (G00000001 under "Honorarios").
+    struct Caso
+    {
+        const char *nombre;
+        Fila fila;
+        QString cambio;
+        // The write, calling `interponer` right before it; the message its user read.
+        std::function<Respuesta(const std::function<void()> &interponer)> escribir;
+        QString mensaje;
+        QString consulta; // the row afterwards: as it was
+        QString guardado;
+        QString tablaDisparo = {};
+        QString evento = {};
+    };
+    const auto fila = [&](ControlGastos &control, const QString &id) {
+        return abrir(control, id.toInt());
+    };
+    const Caso casos[] = {
+        {"autorizar", Fila{"QZRQ_CARGOS_ADICIONALES", {{"CARGO_ADICIONAL_ID", g1}}},
+         "FONDO_ID = 9010",
+         [&](const auto &interponer) {
+             ControlGastos control(modulo, anotar());
+             int f = fila(control, g1);
+             interponer();
+             return control.Autorizar(f);
+         },
+         kMensajeCuentaBloqueada,
+         "SELECT AUTORIZADO || FONDO_ID FROM QZRQ_CARGOS_ADICIONALES WHERE CARGO_ADICIONAL_ID = " +
+             g1,
+         "N9000"},
+        {"autorizar, cuya cuenta cambia al guardar sus cifras",
+         Fila{"QZRQ_CUENTAS_CO_AFEC", {{"CUENTA_ID", "7202"}, {"CENTRO_COSTO_ID", "9001"}}},
+         "CTA_PAGADO = 'OTRA'",
+         [&](const auto &interponer) {
+             ControlGastos control(modulo, anotar());
+             int f = fila(control, g1);
+             interponer();
+             return control.Autorizar(f);
+         },
+         kMensajeCuentaBloqueada,
+         "SELECT AUTORIZADO FROM QZRQ_CARGOS_ADICIONALES WHERE CARGO_ADICIONAL_ID = " + g1, "N"},
+        {"cambiar la cuenta", Fila{"QZRQ_CARGOS_ADICIONALES", {{"CARGO_ADICIONAL_ID", g2}}},
+         "AUTORIZADO = 'S'",
+         [&](const auto &interponer) {
+             ControlGastos control(modulo, anotar());
+             const int f = fila(control, g2);
+             EXPECT_TRUE(control.ElegirCentro(f, indiceCuenta(control, 7203, 9001)));
+             interponer();
+             dialogs->clear();
+             const bool paso = control.TerminarEdicion();
+             control.Cerrar();
+             return paso ? Respuesta{} : Respuesta::Rechazo(dialogs->lastText());
+         },
+         kMensajeBloqueo,
+         "SELECT CUENTA_ID || AUTORIZADO FROM QZRQ_CARGOS_ADICIONALES WHERE CARGO_ADICIONAL_ID "
+         "= " +
+             g2,
+         "7202N"},
+        {"eliminar", Fila{"QZRQ_CARGOS_ADICIONALES", {{"CARGO_ADICIONAL_ID", g2}}},
+         "AUTORIZADO = 'S'",
+         [&](const auto &interponer) {
+             ControlGastos control(modulo, anotar());
+             int f = fila(control, g2);
+             interponer();
+             const Respuesta r = control.Eliminar(f);
+             control.Cerrar();
+             return r;
+         },
+         kMensajeBloqueo,
+         "SELECT COUNT(*) || MAX(AUTORIZADO) FROM QZRQ_CARGOS_ADICIONALES WHERE "
+         "CARGO_ADICIONAL_ID = " +
+             g2,
+         "1N"},
+        {"agregar un cargo", Fila{"DOCTOS_CP", {{"DOCTO_CP_ID", "8803"}}}, "CANCELADO = 'S'",
+         [&](const auto &interponer) {
+             CapturaGasto captura(modulo);
+             captura.LimpiarCaptura();
+             QString folio = QStringLiteral("g1");
+             Respuesta r = captura.Buscar(folio, 8702, QStringLiteral("Imprenta Gastos Norte"));
+             EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
+             interponer();
+             int id = 0;
+             try {
+                 return captura.InsertarGasto(8702, id);
+             } catch (const DbError &e) {
+                 return Respuesta::Rechazo(mensajeError(e));
+             }
+         },
+         QStringLiteral("Ocurrió un error al insertar el gasto.\rError: ") + kMensajeBloqueo,
+         "SELECT (SELECT COUNT(*) FROM QZRQ_CARGOS_ADICIONALES WHERE CONCEPTO_CP_ID = 8702) || "
+         "CANCELADO FROM DOCTOS_CP WHERE DOCTO_CP_ID = 8803",
+         "0N", "QZRQ_CARGOS_ADICIONALES", "AFTER INSERT"},
+        {"desautorizar", Fila{"QZRQ_CARGOS_ADICIONALES", {{"CARGO_ADICIONAL_ID", g1}}},
+         "FONDO_ID = 9010",
+         [&](const auto &interponer) {
+             ControlGastos control(modulo, anotar());
+             int f = fila(control, g1);
+             EXPECT_TRUE(control.Autorizar(f).ok);
+             f = fila(control, g1);
+             interponer();
+             return control.Desautorizar(f);
+         },
+         kMensajeCuentaBloqueada,
+         "SELECT AUTORIZADO || FONDO_ID FROM QZRQ_CARGOS_ADICIONALES WHERE CARGO_ADICIONAL_ID = " +
+             g1,
+         "S9000"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::optional<test::CambioInterpuesto> cambio;
+        const Respuesta r = c.escribir([&] {
+            if (c.tablaDisparo.isEmpty())
+                cambio.emplace(admin, c.fila, c.cambio);
+            else
+                cambio.emplace(admin, c.fila, c.cambio, c.tablaDisparo, c.evento);
+        });
+        ASSERT_TRUE(cambio.has_value());
+        EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();
+        EXPECT_FALSE(cambio->seQuedo());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje.toStdString(), c.mensaje.toStdString());
+        cambio.reset();
+        EXPECT_EQ(scalar(c.consulta).asString().toStdString(), c.guardado.toStdString());
+    }
+}
+
+// An expense is authorised against a balance equal to its total, and refused when the balance
+// lacks one cent of it.
+TEST_F(GastosTest, UnSaldoIgualAlGastoPasaYUnCentavoMenosNo)
+{
+    RQ_OFICIAL();
+    otorgar({"502"});
+    presupuestar("115.99");
+    const int g1 = agregar("g1", 8701, "Imprenta Gastos Norte"); // 116.00
+    ControlGastos control(modulo, anotar());
+    asignarA(control, g1);
+    int fila = abrir(control, g1);
+    const Respuesta r = control.Autorizar(fila);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, kSaldoInsuficiente + QStringLiteral("5100-01\rImp. partida:  116.00\r"
+                                                             "Imp. saldo:    115.99"));
+    EXPECT_EQ(autorizado(g1), QStringLiteral("N"));
+    presupuestar("0.01");
+    fila = abrir(control, g1);
+    EXPECT_TRUE(control.Autorizar(fila).ok);
+    EXPECT_EQ(autorizado(g1), QStringLiteral("S"));
+    EXPECT_EQ(figura(7202, 9001, QStringLiteral("SALDO_FINAL")), Decimal(0));
+}

@@ -315,6 +315,8 @@ TEST(RangosValidosTest, ElFinalNoPuedeSerMenorAlInicial)
         {r("1000", "500"), r("0", "0"), false},
         {r("0", "0"), r("1000", "500"), false},
         {r("0.01", "0"), r("0", "0"), false},
+        {r("0", "0"), r("500.01", "500"), false},
+        {r("0", "0"), r("500", "500"), true},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(testing::Message() << c.a1.inicial.toString().toStdString() << "-"

@@ -147,15 +147,22 @@ TEST_F(MatrizSaldosTest, ImportarDeXlsYXlsx)
         QJsonArray meses;
         for (int m = 1; m <= kMeses; ++m)
             meses.append(m * 100.25);
-        test::crearLibro(archivo,
-                         {encabezado(), fila("5100-01", "ADM", "FG", {}, meses),
-                          fila("5100-03", "EST", "FE", QStringLiteral("10.005")),
-                          fila("5100-01", "OBR", "FG", 0)});
+        test::crearLibro(
+            archivo, {encabezado(), fila("5100-01", "ADM", "FG", {}, meses),
+                      fila("5100-03", "EST", "FE", QStringLiteral("10.005")),
+                      fila("5100-01", "OBR", "FG", 0),
+                      // The largest amount the column holds, and its negative.
+                      fila("5100-02", "ADM", "FG", QStringLiteral("9999999999999.99"),
+                           {QStringLiteral("9999999999999.99"), QStringLiteral("-9999999999999.99"),
+                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0})});
         Transaction tr(modulo.IBDatabase1);
         const ResultadoImportacion r = importar(tr, archivo);
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         tr.commit();
-        EXPECT_EQ(filas(), 3);
+        EXPECT_EQ(filas(), 4);
+        EXPECT_EQ(filas(QStringLiteral("CUENTA_ID = 7203 AND ENERO = 9999999999999.99 AND "
+                                       "FEBRERO = -9999999999999.99")),
+                  1);
         EXPECT_EQ(filas(QStringLiteral("PERIODO_ID = 1 AND ENERO = 100.25 AND JUNIO = 601.50 "
                                        "AND DICIEMBRE = 1203")),
                   1);
@@ -208,7 +215,8 @@ TEST_F(MatrizSaldosTest, UnRenglonMaloNoDejaNada)
          "No se encuentra registrado el centro de costos: EST"},
         {"no budget account for the pair", fila("5100-03", "ADM", "FG", 1),
          "No se encuentra registrada la cuenta: 5100-03"},
-        {"thousands separator", fila("5100-01", "ADM", "FG", 1, {1, 2, 3, "1,250.00", 5, 6, 7, 8, 9, 10, 11, 12}),
+        {"thousands separator",
+         fila("5100-01", "ADM", "FG", 1, {1, 2, 3, "1,250.00", 5, 6, 7, 8, 9, 10, 11, 12}),
          "El importe de abril no es correcto.\rCuenta: 5100-01"},
         {"an empty month", fila("5100-01", "ADM", "FG", 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, {}}),
          "El importe de diciembre no es correcto.\rCuenta: 5100-01"},
@@ -219,9 +227,19 @@ TEST_F(MatrizSaldosTest, UnRenglonMaloNoDejaNada)
         // NUMERIC(15,2) sits in 64 bits: the server would take these and then fail every sum.
         {"eighteen digits", fila("5100-01", "ADM", "FG", QStringLiteral("#123456789012345678")),
          "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
-        {"seventeen digits as text", fila("5100-01", "ADM", "FG", QStringLiteral("12345678901234567")),
+        {"seventeen digits as text",
+         fila("5100-01", "ADM", "FG", QStringLiteral("12345678901234567")),
          "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
         {"sixteen nines", fila("5100-01", "ADM", "FG", QStringLiteral("#9999999999999999")),
+         "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
+        {"a cent beyond the largest",
+         fila("5100-01", "ADM", "FG", QStringLiteral("10000000000000")),
+         "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
+        {"rounding to a cent beyond the largest",
+         fila("5100-01", "ADM", "FG", QStringLiteral("9999999999999.995")),
+         "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
+        {"a cent below the negative largest",
+         fila("5100-01", "ADM", "FG", QStringLiteral("-10000000000000")),
          "El importe de enero excede el máximo permitido, 9,999,999,999,999.99.\rCuenta: 5100-01"},
         {"a formula without its value",
          fila("5100-01", "ADM", "FG", 1, {1, "=1+1", 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),

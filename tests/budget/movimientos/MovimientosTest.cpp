@@ -138,11 +138,34 @@ TEST_F(MovimientosTest, PermisosYFechaAntesDePreguntar)
     EXPECT_TRUE(ValidarCaptura(modulo, au, k2025).ok);
     EXPECT_EQ(ValidarCaptura(modulo, captura("PI", kA, "10"), k2025).mensajes,
               QStringList{kSinPermisoInicial});
-    const Resultado fuera =
-        ValidarCaptura(modulo, captura("AU", kA, "10", {}, QDate(2026, 1, 1)), k2025);
-    EXPECT_EQ(fuera.mensajes, QStringList{kFechaFueraDePeriodo});
-    EXPECT_EQ(fuera.foco, QStringLiteral("FECHA"));
-    EXPECT_TRUE(ValidarCaptura(modulo, captura("AU", kA, "10", {}, QDate(2025, 12, 31)), k2025).ok);
+    // Both ends of the period and of the description, and just beyond each.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Caso
+    {
+        QDate fecha;
+        QString descripcion;
+        QString mensaje; // empty: passes
+        const char *foco;
+    };
+    const Caso casos[] = {
+        {QDate(2024, 12, 31), QStringLiteral("Nota"), kFechaFueraDePeriodo, "FECHA"},
+        {QDate(2025, 1, 1), QStringLiteral("Nota"), {}, ""},
+        {QDate(2025, 12, 31), QStringLiteral("Nota"), {}, ""},
+        {QDate(2026, 1, 1), QStringLiteral("Nota"), kFechaFueraDePeriodo, "FECHA"},
+        {QDate(2025, 3, 2), QString(kLargoDescripcionMovimiento - 1, u'x') + emoji, {}, ""},
+        {QDate(2025, 3, 2), QString(kLargoDescripcionMovimiento, u'x') + emoji, kDescripcionLarga,
+         "DESCRIPCION"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.fecha.toString(Qt::ISODate).toStdString() + " " +
+                     std::to_string(c.descripcion.size()));
+        CapturaMovimiento m = captura("AU", kA, "10", {}, c.fecha);
+        m.descripcion = c.descripcion;
+        const Resultado r = ValidarCaptura(modulo, m, k2025);
+        EXPECT_EQ(r.ok, c.mensaje.isEmpty());
+        EXPECT_EQ(r.mensajes.value(0), c.mensaje);
+        EXPECT_EQ(r.foco, QString::fromLatin1(c.foco));
+    }
 }
 
 // The cost-centre and fund rules of a transfer by the two preferences.
@@ -341,8 +364,12 @@ TEST_F(MovimientosTest, ModificarValidaPeriodoImporteYSaldo)
     };
     const Caso casos[] = {
         {"a day after the period", QDate(2026, 1, 1), "50", {kModificarFueraDePeriodo}},
+        {"a day before the period", QDate(2024, 12, 31), "50", {kModificarFueraDePeriodo}},
         {"zero", QDate(2025, 3, 2), "0", {kImporteTraspasoCero}},
-        {"more than the 400 left plus the 100 it took", QDate(2025, 3, 2), "500.01",
+        {"a cent below zero", QDate(2025, 3, 2), "-0.01", {kImporteTraspasoCero}},
+        {"more than the 400 left plus the 100 it took",
+         QDate(2025, 3, 2),
+         "500.01",
          {kSaldoInsuficiente}},
     };
     for (const Caso &c : casos) {

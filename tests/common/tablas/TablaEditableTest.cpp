@@ -96,3 +96,53 @@ TEST_F(TablaEditableTest, MovingToAnotherRowPostsAndARefusalKeepsThePendingRow)
 }
 
 } // namespace
+
+// A whole-number column takes 0 up to the largest its column holds (nine digits by default, or
+// the capacity it names): the number just beyond either end is refused with its message, and
+// the cell keeps what it had.
+TEST(TablaEditableEnteros, DeCeroHastaElMaximoDeSuColumna)
+{
+    ScopedScriptedDialogs dialogos;
+    Columna porDefecto{QStringLiteral("UNIDADES"), QStringLiteral("Unidades\nanuales"),
+                       Columna::Tipo::Entero};
+    Columna aviso{QStringLiteral("PCTJE"), QStringLiteral("Aviso"), Columna::Tipo::Entero};
+    aviso.numero = CapacidadNumero{3, 0};
+    TablaEditable tabla(QList<Columna>{porDefecto, aviso});
+    tabla.antesDePost = [](Registro &, bool) { return true; };
+    tabla.permitir(true, true, true);
+    ASSERT_EQ(tabla.insertar(), 0);
+    struct Caso
+    {
+        int columna;
+        const char *tecleado;
+        QString rechazo; // empty: taken
+    };
+    const QString negativo = QStringLiteral(" no admite números negativos.");
+    const Caso casos[] = {
+        {0, "0", {}},
+        {0, "-1", QStringLiteral("Unidades anuales") + negativo},
+        {0, "999999999", {}},
+        {0, "999,999,999", {}},
+        {0, "1000000000",
+         QStringLiteral("El máximo permitido para unidades anuales es 999,999,999.")},
+        {1, "0", {}},
+        {1, "-1", QStringLiteral("Aviso") + negativo},
+        {1, "999", {}},
+        {1, "1000", QStringLiteral("El máximo permitido para aviso es 999.")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.tecleado) + " in column " + std::to_string(c.columna));
+        const QString campo = tabla.columnas().at(c.columna).campo;
+        const Value antes = tabla.valor(0, campo);
+        dialogos->clear();
+        const bool tomado =
+            tabla.setData(tabla.index(0, c.columna), QString::fromLatin1(c.tecleado));
+        EXPECT_EQ(tomado, c.rechazo.isEmpty());
+        EXPECT_EQ(dialogos->lastText(), c.rechazo);
+        if (c.rechazo.isEmpty())
+            EXPECT_EQ(tabla.valor(0, campo).asInt(),
+                      QString::fromLatin1(c.tecleado).remove(u',').toInt());
+        else
+            EXPECT_EQ(tabla.valor(0, campo), antes);
+    }
+}

@@ -51,6 +51,21 @@ TEST_F(CotizacionTest, ReglasDelGuardado)
     EXPECT_TRUE(
         r.mensaje.startsWith(QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del "
                                             "período de captura.\rPeríodo: ")));
+
+    // The request is dated today: a period that starts the day after or ended the day before
+    // refuses it; one that starts and ends today takes it.
+    const QDate hoy = c.campo(QStringLiteral("FECHA")).asDate();
+    for (const auto &[inicio, fin] : {std::pair{hoy.addDays(1), hoy.addDays(10)},
+                                      std::pair{hoy.addDays(-10), hoy.addDays(-1)}}) {
+        SCOPED_TRACE(inicio.toString(Qt::ISODate).toStdString());
+        modulo.FechaIniCaptura = inicio;
+        modulo.FechaFinCaptura = fin;
+        EXPECT_FALSE(c.GuardarCotizacion().ok);
+    }
+    modulo.FechaIniCaptura = hoy;
+    modulo.FechaFinCaptura = hoy;
+    r = c.GuardarCotizacion();
+    EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
 }
 
 TEST_F(CotizacionTest, FolioDeLaSerieDelDepartamento)
@@ -648,6 +663,44 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
          DetalleCotizacion::kImporteExcedido,
          "CANTIDAD",
          {}},
+        {"a unit beyond the largest quantity",
+         DetalleCotizacion::colCantidad,
+         "10000000000000",
+         "El máximo permitido para la cantidad es 9,999,999,999,999.99999.",
+         "CANTIDAD",
+         {}},
+        {"the least quantity",
+         DetalleCotizacion::colCantidad,
+         "0.00001",
+         {},
+         "CANTIDAD",
+         Decimal::parse("0.00001")},
+        {"a unit beyond the largest price",
+         DetalleCotizacion::colPrecio,
+         "1000000000000",
+         "El máximo permitido para el precio unitario es 999,999,999,999.999999.",
+         "PRECIO_UNITARIO",
+         {}},
+        {"the least price below 0",
+         DetalleCotizacion::colPrecio,
+         "-0.000001",
+         "El precio unitario no puede ser menor a cero.",
+         "PRECIO_UNITARIO",
+         {}},
+        {"price 0", DetalleCotizacion::colPrecio, "0", {}, "PRECIO_UNITARIO", Decimal(0)},
+        {"the least discount over 100 %",
+         DetalleCotizacion::colDescuento,
+         "100.000001",
+         DetalleCotizacion::kDescuentoMayorACien,
+         "PCTJE_DSCTO",
+         {}},
+        {"the least discount below 0",
+         DetalleCotizacion::colDescuento,
+         "-0.000001",
+         "El descuento no puede ser menor a cero.",
+         "PCTJE_DSCTO",
+         {}},
+        {"discount 0", DetalleCotizacion::colDescuento, "0", {}, "PCTJE_DSCTO", Decimal(0)},
         {"discount over 100 %",
          DetalleCotizacion::colDescuento,
          "100.5",
@@ -695,6 +748,24 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
          "31/12/1899",
          "La fecha requerida" + fecha,
          "FECHA_SOLICITADA",
+         {}},
+        {"date required on the first day",
+         DetalleCotizacion::colFechaRequerida,
+         "01/01/1900",
+         {},
+         "FECHA_SOLICITADA",
+         QDate(1900, 1, 1)},
+        {"delivery on the last day",
+         DetalleCotizacion::colFechaEntrega,
+         "31/12/2099",
+         {},
+         "FECHA_ENTREGA",
+         QDate(2099, 12, 31)},
+        {"delivery the day after the last",
+         DetalleCotizacion::colFechaEntrega,
+         "01/01/2100",
+         "La fecha de entrega" + fecha,
+         "FECHA_ENTREGA",
          {}},
         {"a delivery date",
          DetalleCotizacion::colFechaEntrega,
@@ -777,12 +848,18 @@ TEST_F(CotizacionTest, SoloElControlDeUnidadesLimitaLasUnidadesDeUnRenglonCopiad
         const char *nombre;
         const char *oc3; // nullptr: no row
         bool limitado;
+        // Quoted of the requisition line's 5 units, and the line's new quantity (from 2).
+        const char *cotizadas = "5";
+        const char *tecleado = "3";
     };
     const Caso casos[] = {
         {"unit control on", "S", true},
         {"unit control off", "N", false},
         {"empty value", "", false},
         {"no row", nullptr, false},
+        // One unit free: it is taken whole, and not a fraction beyond it.
+        {"unit control on, the one free unit", "S", false, "4", "3"},
+        {"unit control on, a fraction beyond the free unit", "S", true, "4", "3.00001"},
     };
     int liga = 900;
     for (const Caso &caso : casos) {
@@ -792,9 +869,10 @@ TEST_F(CotizacionTest, SoloElControlDeUnidadesLimitaLasUnidadesDeUnRenglonCopiad
         else
             exec("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'OC3'");
         const int req = requisicionGuardada(QStringLiteral("REQ%1").arg(++liga));
-        exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = 5 "
+        exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = %2 "
                             "WHERE DOCTO_RQ_ID = %1")
-                 .arg(req));
+                 .arg(req)
+                 .arg(QString::fromLatin1(caso.cotizadas)));
         const int lineaReq =
             leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", req)
                 .asInt();
@@ -819,27 +897,27 @@ TEST_F(CotizacionTest, SoloElControlDeUnidadesLimitaLasUnidadesDeUnRenglonCopiad
         cotizaciones::DetalleCotizacion &lineas = c.lineas();
         QStringList avisos;
         lineas.Avisar = [&avisos](const Resultado &r) { avisos << r.mensaje; };
-        ASSERT_TRUE(lineas.setData(
-            lineas.index(0, cotizaciones::DetalleCotizacion::colCantidad), QStringLiteral("3"),
-            Qt::EditRole));
+        ASSERT_TRUE(lineas.setData(lineas.index(0, cotizaciones::DetalleCotizacion::colCantidad),
+                                   QString::fromLatin1(caso.tecleado), Qt::EditRole));
         EXPECT_EQ(lineas.post(), !caso.limitado);
+        const Decimal libres = Decimal(5) - Decimal::parse(QString::fromLatin1(caso.cotizadas));
         EXPECT_EQ(avisos, caso.limitado ? QStringList{cotizaciones::MensajeUnidadesExcedidas(
-                                              1, Decimal(2), Decimal(0))}
+                                              1, Decimal(2) + libres, libres)}
                                         : QStringList{});
         if (caso.limitado)
             lineas.cancelar(); // as the grid drops a refused edit
         ASSERT_TRUE(c.GuardarCotizacion().ok);
-        EXPECT_EQ(leer("SELECT CANTIDAD FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
-                       lineaCot)
-                      .asDecimal()
-                      .toString(0),
-                  QString::fromLatin1(caso.limitado ? "2" : "3"));
+        const Decimal tecleado = Decimal::parse(QString::fromLatin1(caso.tecleado));
+        const Decimal cotizadas = Decimal::parse(QString::fromLatin1(caso.cotizadas));
+        EXPECT_EQ(
+            leer("SELECT CANTIDAD FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", lineaCot)
+                .asDecimal(),
+            caso.limitado ? Decimal(2) : tecleado);
         EXPECT_EQ(leer("SELECT CANTIDAD_COT_DEV FROM QZRQ_DOCTOS_RQ_DET "
                        "WHERE DOCTO_RQ_DET_ID = :ID",
                        lineaReq)
-                      .asDecimal()
-                      .toString(0),
-                  QString::fromLatin1(caso.limitado ? "5" : "6"));
+                      .asDecimal(),
+                  caso.limitado ? cotizadas : cotizadas + tecleado - Decimal(2));
         c.Salir();
     }
 }

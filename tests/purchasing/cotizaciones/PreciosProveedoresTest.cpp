@@ -232,6 +232,15 @@ TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
         {QJsonValue(), -3, "Renglón 10: el descuento no puede ser menor a cero."},
         {-1, QJsonValue(), "Renglón 10: el precio no puede ser menor a cero."},
         {QJsonValue(), 150, "Renglón 10: el descuento no puede ser mayor a 100 %."},
+        // Just beyond each end of the price and the discount.
+        {QStringLiteral("-0.000001"), QJsonValue(),
+         "Renglón 10: el precio no puede ser menor a cero."},
+        {QStringLiteral("1000000000000"), QJsonValue(),
+         "Renglón 10: El máximo permitido para el precio es 999,999,999,999.999999."},
+        {QJsonValue(), QStringLiteral("-0.000001"),
+         "Renglón 10: el descuento no puede ser menor a cero."},
+        {QJsonValue(), QStringLiteral("100.000001"),
+         "Renglón 10: el descuento no puede ser mayor a 100 %."},
         {QStringLiteral("10000000000000"), QJsonValue(),
          "Renglón 10: El máximo permitido para el precio es 999,999,999,999.999999."},
         {123456789012345678.0, QJsonValue(),
@@ -242,10 +251,12 @@ TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
         {QString(32767, u'x'), QJsonValue(),
          "Renglón 10: el precio “" + QString(kLargoCita, u'x') + QChar(0x2026) +
              "” no es un número."},
-        {QJsonValue(), QJsonValue(),
+        {QJsonValue(),
+         QJsonValue(),
          "Renglón 10: La columna A (Clave Artículo) tiene más de 20 caracteres.",
          {{"A10", QString(21, u'K')}}},
-        {QJsonValue(), QJsonValue(),
+        {QJsonValue(),
+         QJsonValue(),
          "Renglón 10: La columna C (Descripción) tiene más de 200 caracteres.",
          {{"C10", QString(32767, u'd')}}},
     };
@@ -266,8 +277,19 @@ TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
         EXPECT_EQ(cifra(c, 1, "PRECIO_UNITARIO_P2"), QStringLiteral("90.00"));
         EXPECT_EQ(cifra(c, 2, "PCTJE_DSCTO2"), QStringLiteral("10.00"));
     }
-    // Every bad row is listed, in order.
+    // Both ends of the price and the discount are taken.
     const QString devuelto = archivo(QStringLiteral("devuelto.xlsx"));
+    devolverLibro(
+        ruta, devuelto,
+        {{"F9", QStringLiteral("999999999999.999999")}, {"G9", 100}, {"F10", 0}, {"G10", 0}});
+    const Resultado extremos = p.ImportarPrecios(2, devuelto);
+    EXPECT_TRUE(extremos.ok) << extremos.mensaje.toStdString();
+    EXPECT_EQ(columna(c, 1, "PRECIO_UNITARIO_P2").asDecimal(),
+              Decimal::parse("999999999999.999999"));
+    EXPECT_EQ(cifra(c, 1, "PCTJE_DSCTO2"), QStringLiteral("100.00"));
+    EXPECT_EQ(cifra(c, 2, "PRECIO_UNITARIO_P2"), QStringLiteral("0.00"));
+    EXPECT_EQ(cifra(c, 2, "PCTJE_DSCTO2"), QStringLiteral("0.00"));
+    // Every bad row is listed, in order.
     devolverLibro(ruta, devuelto, {{"F9", "x"}, {"G11", "-1"}});
     EXPECT_EQ(p.ImportarPrecios(2, devuelto).mensaje,
               PreciosProveedores::kRenglonesConError +
@@ -576,9 +598,23 @@ TEST_F(PreciosTest, LasCifrasTecleadasEnLaRejilla)
     } casos[] = {
         {PreciosProveedores::colPrecio2, "abc",
          "Indique un número: dígitos y, si los lleva, el punto decimal."},
-        {PreciosProveedores::colPrecio2, "-5", "El precio del proveedor 2 no puede ser menor a cero."},
+        {PreciosProveedores::colPrecio2, "-5",
+         "El precio del proveedor 2 no puede ser menor a cero."},
         {PreciosProveedores::colDescuento3, "101", "El descuento no puede ser mayor a 100 %."},
-        {PreciosProveedores::colDescuento1, "-1", "El descuento del proveedor 1 no puede ser menor a cero."},
+        {PreciosProveedores::colDescuento3, "100.000001",
+         "El descuento no puede ser mayor a 100 %."},
+        {PreciosProveedores::colPrecio2, "-0.000001",
+         "El precio del proveedor 2 no puede ser menor a cero."},
+        {PreciosProveedores::colPrecio2, "1000000000000",
+         "El máximo permitido para el precio del proveedor 2 es 999,999,999,999.999999."},
+        {PreciosProveedores::colDescuento1, "-0.000001",
+         "El descuento del proveedor 1 no puede ser menor a cero."},
+        {PreciosProveedores::colDescuento3, "100", nullptr},
+        {PreciosProveedores::colDescuento1, "0", nullptr},
+        {PreciosProveedores::colPrecio2, "999999999999.999999", nullptr},
+        {PreciosProveedores::colPrecio1, "0", nullptr},
+        {PreciosProveedores::colDescuento1, "-1",
+         "El descuento del proveedor 1 no puede ser menor a cero."},
         {PreciosProveedores::colPrecio3, "1,234.5", nullptr},
         {PreciosProveedores::colClave, "OTRA", ""},
     };

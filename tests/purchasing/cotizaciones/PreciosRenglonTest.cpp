@@ -50,6 +50,11 @@ TEST(PreciosRenglon, LaVariacionSoloPreguntaEstrictamenteSobreElLimite)
         {"90", "100", "10", false, "-10"},
         {"150", "0", "10", false, "0"}, // no last purchase
         {"100.5", "100", "0", true, "0.5"},
+        // Just beyond the limit by the price's last decimal; a limit of 0 or below allows none.
+        {"110.000001", "100", "10", true, "10.000001"},
+        {"100", "100", "0", false, "0"},
+        {"100.000001", "100", "-5", true, "0.000001"},
+        {"100", "100", "-5", false, "0"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.precio);
@@ -61,6 +66,34 @@ TEST(PreciosRenglon, LaVariacionSoloPreguntaEstrictamenteSobreElLimite)
         PreguntaVariacion(d("10.01")),
         QStringLiteral("El precio de compra cambia en un 10.01% con respecto de la última compra "
                        "del proveedor.\r¿Está correcto el precio de compra indicado?"));
+}
+
+// A line's amounts fit up to the largest its amount column holds, rounded as it is stored; a
+// gross amount one cent beyond, or one that only rounds up to it, leaves them at 0 and refused.
+TEST(PreciosRenglon, LosImportesCabenHastaElMaximoDeSuColumna)
+{
+    struct Caso
+    {
+        const char *cantidad, *precio, *descuento;
+        bool caben;
+        const char *neto;
+    } casos[] = {
+        {"1", "9999999999999.99", "0", true, "9999999999999.99"},
+        {"1", "10000000000000", "0", false, "0.00"},
+        {"1", "9999999999999.994", "0", true, "9999999999999.99"},
+        {"1", "9999999999999.995", "0", false, "0.00"},
+        {"3", "3333333333333.33", "0", true, "9999999999999.99"},
+        {"3", "3333333333333.334", "0", false, "0.00"},
+        // The discount does not bring back a gross amount the column cannot hold.
+        {"2", "9999999999999.99", "50", false, "0.00"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.cantidad) + " x " + c.precio);
+        const ImportesRenglon r = CalcularImportes(d(c.cantidad), d(c.precio), d(c.descuento),
+                                                   {true, true}, d("1.16"), d("1.106667"));
+        EXPECT_EQ(r.caben, c.caben);
+        EXPECT_EQ(r.neto.toString(), QString::fromLatin1(c.neto));
+    }
 }
 
 TEST(PreciosRenglon, FuenteDelCosto)

@@ -657,13 +657,16 @@ TEST_F(TfmCotizacionesTest, LaFechaDeEntregaNoPasaDel2099)
     TfmCotizaciones &w = abrir(0);
     EXPECT_EQ(w.dbFechaEntrega()->maximumDate(), QDate(2099, 12, 31));
     const QDate antes = w.documento().campo(QStringLiteral("FECHA_ENTREGA")).asDate();
-    for (const QDate &fecha : {QDate(2100, 1, 1), QDate(9999, 12, 31), QDate(20000, 1, 1)}) {
+    for (const QDate &fecha :
+         {QDate(2100, 1, 1), QDate(9999, 12, 31), QDate(20000, 1, 1), QDate(1899, 12, 31)}) {
         SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
         const cotizaciones::Resultado r = w.documento().setFechaEntrega(fecha);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensaje, mensaje);
         EXPECT_EQ(w.documento().campo(QStringLiteral("FECHA_ENTREGA")).asDate(), antes);
     }
+    // Both ends are taken (the picker shows its first day, 01/01/1900, as no date).
+    EXPECT_TRUE(w.documento().setFechaEntrega(QDate(1900, 1, 1)).ok);
     EXPECT_TRUE(w.documento().setFechaEntrega(QDate(2099, 12, 31)).ok);
     w.tbSalirClick();
 

@@ -781,6 +781,20 @@ TEST_F(InventarioTest, TypedUnitsAreReadOneWayOrRefused)
          QStringLiteral(
              "El máximo permitido para la cantidad del lote es 9,999,999,999,999.99999.")},
         {"", nullptr, {}, nullptr, QStringLiteral("Las unidades están incorrectas.")},
+        // Both ends of what the line has pending, and what lies just beyond each.
+        {"10", "10", {}, "10", {}},
+        {"10.00001", nullptr, masQuePendientes, "10.00001", {}},
+        {"0", "0", {}, nullptr, QStringLiteral("Las unidades están incorrectas.")},
+        {"-0.00001", nullptr, QStringLiteral("La cantidad a surtir no admite números negativos."),
+         nullptr, QStringLiteral("La cantidad del lote no admite números negativos.")},
+        // The largest quantity the column holds, and a unit beyond it.
+        {"9999999999999.99999", nullptr, masQuePendientes, "9999999999999.99999", {}},
+        {"10000000000000", nullptr,
+         QStringLiteral(
+             "El máximo permitido para la cantidad a surtir es 9,999,999,999,999.99999."),
+         nullptr,
+         QStringLiteral(
+             "El máximo permitido para la cantidad del lote es 9,999,999,999,999.99999.")},
     };
     Transaction tr(modulo.IBDatabase1);
     DoctoInventarios d(tr, modulo, Origen::Requisicion);

@@ -671,7 +671,8 @@ TEST_F(OrdenCompraTest, ValoresTecleadosEnLaGeneracion)
     const QString ordenadas =
         QStringLiteral("SELECT SUM(CANTIDAD_COT_DEV) FROM QZRQ_DOCTOS_RQ_DET");
     const Decimal ordenadasAntes = decimal(ordenadas);
-    for (const QDate &fecha : {QDate(1, 1, 1), QDate(9999, 12, 31), QDate(1899, 12, 31)}) {
+    for (const QDate &fecha :
+         {QDate(1, 1, 1), QDate(9999, 12, 31), QDate(1899, 12, 31), QDate(2100, 1, 1)}) {
         SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(ordenes::GeneracionOC::ValidarFechaOC(fecha).mensaje, fechaNoValida);
         ordenes::GeneracionOC::Opciones opciones;
@@ -682,6 +683,7 @@ TEST_F(OrdenCompraTest, ValoresTecleadosEnLaGeneracion)
         EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCTOS_CM"), 0);
         EXPECT_EQ(decimal(ordenadas), ordenadasAntes);
     }
+    EXPECT_TRUE(ordenes::GeneracionOC::ValidarFechaOC(QDate(1900, 1, 1)).ok);
     EXPECT_TRUE(ordenes::GeneracionOC::ValidarFechaOC(QDate(2099, 12, 31)).ok);
 
     Transaction tr(modulo.IBDatabase1);
@@ -694,6 +696,17 @@ TEST_F(OrdenCompraTest, ValoresTecleadosEnLaGeneracion)
               QStringLiteral("El máximo permitido para las unidades a ordenar es "
                              "9,999,999,999,999.99999."));
     EXPECT_TRUE(parcial.PonerAOrdenar(0, Decimal::parse("9999999999999.99999")).ok);
+    EXPECT_FALSE(parcial.PonerAOrdenar(0, Decimal::parse("10000000000000")).ok);
+    EXPECT_FALSE(parcial.PonerAOrdenar(0, Decimal::parse("-0.00001")).ok);
+    EXPECT_TRUE(parcial.PonerAOrdenar(0, Decimal(0)).ok);
+    // With unit control, up to the 10 units the line has to order, not a fraction beyond.
+    parcial.ControlarUnidadesOC = true;
+    ASSERT_EQ(parcial.Renglones()[0].porOrdenar, Decimal(10));
+    EXPECT_TRUE(parcial.PonerAOrdenar(0, Decimal(10)).ok);
+    EXPECT_EQ(parcial.PonerAOrdenar(0, Decimal::parse("10.00001")).mensaje,
+              QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por "
+                             "cotizar."));
+    EXPECT_EQ(parcial.Renglones()[0].aOrdenar, Decimal(10));
 
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     EXPECT_EQ(ordenes::DescripcionOrden(QString(176, u'x') + emoji + QStringLiteral("yy"),

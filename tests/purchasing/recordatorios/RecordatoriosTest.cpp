@@ -70,6 +70,7 @@ TEST_F(RecordatoriosTest, FirstReminderWithinTheWindowAfterTheHours)
     const Caso casos[] = {
         {"R00000001", 170, false}, {"R00000002", 180, true},  {"R00000003", 190, true},
         {"R00000004", 209, true},  {"R00000005", 210, false}, {"R00000006", 220, false},
+        {"R00000007", 179, false}, // a minute before it falls due
     };
     int id = 100;
     for (const Caso &c : casos)
@@ -340,9 +341,15 @@ TEST_F(RecordatoriosTest, RepeatIntervalFromTheHours)
         int ms;
     };
     const Caso casos[] = {
-        {"3", 1, 3 * kHora},        {"3", 2, 3 * kHora},   {nullptr, 1, 2 * kHora},
-        {"", 1, 2 * kHora},         {"tres", 2, 2 * kHora}, {"0", 1, kHora},
-        {"-4", 1, kHora},           {"596", 1, 596 * kHora},
+        {"1", 1, kHora},
+        {"3", 1, 3 * kHora},
+        {"3", 2, 3 * kHora},
+        {nullptr, 1, 2 * kHora},
+        {"", 1, 2 * kHora},
+        {"tres", 2, 2 * kHora},
+        {"0", 1, kHora},
+        {"-4", 1, kHora},
+        {"596", 1, 596 * kHora},
         {"597", 1, std::numeric_limits<int>::max()},
         {"100000000000", 1, 2 * kHora},
     };
@@ -466,10 +473,10 @@ TEST_F(RecordatoriosTest, AfterALongPauseTheLateRepeatsGoInOneMail)
         const char *folio;
         int minutos; // since its last reminder
     };
-    const Caso casos[] = {{1401, "R00000141", 2 * 24 * 60},
-                          {1402, "R00000142", 3 * 24 * 60},
-                          {1403, "R00000143", 4 * 60},
-                          {1404, "R00000144", 3 * 60 + 5}};
+    // Late: more than 29 minutes past falling due (H = 3 hours after the last reminder).
+    const Caso casos[] = {{1401, "R00000141", 2 * 24 * 60}, {1402, "R00000142", 3 * 24 * 60},
+                          {1403, "R00000143", 4 * 60},      {1405, "R00000145", 3 * 60 + 30},
+                          {1404, "R00000144", 3 * 60 + 5},  {1406, "R00000146", 3 * 60 + 29}};
     for (const Caso &c : casos) {
         requisicion(c.id, QString::fromLatin1(c.folio), kAhora.addDays(-5));
         test::execCommitted(db(),
@@ -479,15 +486,16 @@ TEST_F(RecordatoriosTest, AfterALongPauseTheLateRepeatsGoInOneMail)
                              {QStringLiteral("ID"), c.id}});
     }
     const ResultadoRecordatorios r = EnviarRecordatorios(db(), 1, Modo::Repetido);
-    EXPECT_EQ(r.correos, 2) << r.error.toStdString();
-    EXPECT_EQ(r.marcados, 4);
-    const auto correos = recibidos(servidor, 2);
-    ASSERT_EQ(correos.size(), 2u);
+    EXPECT_EQ(r.correos, 3) << r.error.toStdString();
+    EXPECT_EQ(r.marcados, 6);
+    const auto correos = recibidos(servidor, 3);
+    ASSERT_EQ(correos.size(), 3u);
     EXPECT_EQ(correos[0].asunto, AsuntoConsolidado(1));
     EXPECT_EQ(correos[0].cuerpo,
               QStringLiteral("Las requisiciones son: R00000141\r\nR00000142\r\nR00000143\r\n"
-                             "Horas transcurridas: 3\r\nFavor de autorizar."));
+                             "R00000145\r\nHoras transcurridas: 3\r\nFavor de autorizar."));
     EXPECT_EQ(correos[1].asunto, AsuntoRecordatorio(QStringLiteral("R00000144"), 1));
+    EXPECT_EQ(correos[2].asunto, AsuntoRecordatorio(QStringLiteral("R00000146"), 1));
     for (const Caso &c : casos)
         EXPECT_EQ(marca(c.id, 1).momento, kAhora) << c.folio;
 
@@ -628,4 +636,105 @@ TEST_F(RecordatoriosServidorTest, TwoWorkstationsRemindingAtOnceMailOnce)
     EXPECT_EQ(correo.accepted(0, 0), 1);
     EXPECT_EQ(recibidos(correo, 1).size(), 1u);
     EXPECT_EQ(marca(1201, 1).momento, kAhora);
+}
+
+// Another workstation acts on a requisition after a run has read what is due and before it
+// claims that requisition. The run's claim of the first requisition (its stamp) sets off a
+// trigger that commits the other workstation's change to the second one in a transaction of
+// its own, so the claim of the second one comes after that commit, as an authoriser's save or
+// another workstation's reminder landing in that instant would. The changed requisition gets
+// no mail; the ones beside it still do.
+TEST_F(RecordatoriosServidorTest, AChangeCommittedBetweenTheReadAndTheClaimGetsNoMail)
+{
+    RQ_REQUIRE_SERVER(servidor.server);
+    struct Caso
+    {
+        const char *que;
+        Modo modo;
+        const char *consolidar; // ActNotifAutN1C
+        const char *cambio;     // what the other workstation commits on the second requisition
+    };
+    const QString recordadaAhora = QStringLiteral(
+        "NOTIFICACION_A1 = 'S', FECHA_HORA_NOTIFICACION_A1 = (SELECT FIRST 1 AHORA FROM "
+        "RELOJ_SERVIDOR)");
+    const Caso casos[] = {
+        {"authorised", Modo::Primero, "N", "NIVEL_AUT1 = 'S'"},
+        {"cancelled", Modo::Primero, "N", "ESTATUS = 'C'"},
+        {"closed", Modo::Primero, "N", "ESTATUS = 'A'"},
+        {"reminded elsewhere", Modo::Primero, "N", nullptr},
+        {"authorised, repeat", Modo::Repetido, "N", "NIVEL_AUT1 = 'S'"},
+        {"reminded elsewhere, repeat", Modo::Repetido, "N", nullptr},
+        {"authorised, consolidated", Modo::Primero, "S", "NIVEL_AUT1 = 'S'"},
+        {"reminded elsewhere, consolidated", Modo::Primero, "S", nullptr},
+    };
+    int id = 1700;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        SmtpTestServer correo;
+        configurar(correo);
+        preferencia(QStringLiteral("ActNotifAutN1C"), QString::fromLatin1(c.consolidar));
+        const bool repetido = c.modo == Modo::Repetido;
+        const QDateTime anterior = kAhora.addSecs(-3 * 3600 - 60); // a repeat's last reminder
+        int ids[3];
+        QString folios[3];
+        for (int i = 0; i < 3; ++i) {
+            ids[i] = ++id;
+            folios[i] = QStringLiteral("R%1").arg(id, 8, 10, QLatin1Char('0'));
+            requisicion(ids[i], folios[i], kAhora.addSecs(-190 * 60));
+            if (repetido)
+                exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NOTIFICACION_A1 = 'S', "
+                                    "FECHA_HORA_NOTIFICACION_A1 = :T WHERE DOCTO_RQ_ID = :ID"),
+                     {{QStringLiteral("T"), anterior}, {QStringLiteral("ID"), ids[i]}});
+        }
+        // Fires once: on the stamp that claims the first requisition (the stamp the mail's
+        // close writes is the same instant under the fixed clock).
+        exec(QStringLiteral("CREATE OR ALTER TRIGGER PRUEBA_ENTRE_LECTURA_Y_RECLAMO FOR "
+                            "QZRQ_DOCTOS_RQ AFTER UPDATE AS BEGIN IF (NEW.DOCTO_RQ_ID = %1 AND "
+                            "OLD.FECHA_HORA_NOTIFICACION_A1 IS DISTINCT FROM "
+                            "NEW.FECHA_HORA_NOTIFICACION_A1) THEN IN AUTONOMOUS TRANSACTION DO "
+                            "UPDATE QZRQ_DOCTOS_RQ SET %2 WHERE DOCTO_RQ_ID = %3; END")
+                 .arg(ids[0])
+                 .arg(c.cambio ? QString::fromLatin1(c.cambio) : recordadaAhora)
+                 .arg(ids[1]));
+
+        ResultadoRecordatorios r;
+        {
+            Database estacion; // attached after the trigger, as a workstation starting now
+            estacion.attach(servidor.usuario(companyPath(), QStringLiteral("COMPRADOR")));
+            r = EnviarRecordatorios(estacion, 1, c.modo);
+        }
+        exec(QStringLiteral("DROP TRIGGER PRUEBA_ENTRE_LECTURA_Y_RECLAMO"));
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.marcados, 2);
+        const bool consolidado = c.consolidar != std::string("N");
+        const auto correos = recibidos(correo, consolidado ? 1 : 2);
+        if (consolidado) {
+            ASSERT_EQ(correos.size(), 1u);
+            EXPECT_EQ(correos[0].cuerpo,
+                      CuerpoConsolidado({folios[0], folios[2]}, QStringLiteral("3"),
+                                        QStringLiteral("Favor de autorizar."))
+                          .replace(u'\r', QStringLiteral("\r\n")));
+        } else {
+            EXPECT_EQ(asuntos(correos), (QStringList{AsuntoRecordatorio(folios[0], 1),
+                                                     AsuntoRecordatorio(folios[2], 1)}));
+        }
+        EXPECT_EQ(marca(ids[0], 1).momento, kAhora);
+        EXPECT_EQ(marca(ids[2], 1).momento, kAhora);
+        // The second one holds what the other workstation wrote, and nothing of this run.
+        const Marca segunda = marca(ids[1], 1);
+        if (c.cambio) {
+            EXPECT_EQ(segunda.bandera, repetido ? QStringLiteral("S") : QString());
+            EXPECT_EQ(segunda.momento, repetido ? anterior : QDateTime());
+            EXPECT_EQ(test::firstValue(db(),
+                                       QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE "
+                                                      "DOCTO_RQ_ID = :ID AND %1")
+                                           .arg(QString::fromLatin1(c.cambio)),
+                                       {{QStringLiteral("ID"), ids[1]}})
+                          .asInt(),
+                      1);
+        } else {
+            EXPECT_EQ(segunda.bandera, QStringLiteral("S"));
+            EXPECT_EQ(segunda.momento, kAhora);
+        }
+    }
 }

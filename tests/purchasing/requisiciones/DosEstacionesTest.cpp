@@ -1,7 +1,10 @@
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/Documento.h"
+#include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "purchasing/requisiciones/Requisicion.h"
 #include "tests/purchasing/requisiciones/RequisicionFixture.h"
+#include "tests/support/CambioInterpuesto.h"
+#include "tests/support/UsuarioRol.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,160 @@ TEST_F(DosEstacionesTest, ARowHeldByAnotherWorkstationGivesTheLockMessage)
     EXPECT_EQ(dialogos->lastText(), kMensajeBloqueo);
     otra.rollback();
     EXPECT_TRUE(columna("DESCRIPCION", id).isEmpty());
+}
+
+// Every write of the requisition window that re-reads a row under a lock before it writes it,
+// by the role that does it, with another workstation committing a change of that row between
+// the re-read and the write (see CambioInterpuesto): the change meets the lock and fails, the
+// write is refused with the lock message, and the row keeps what it held.
+TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWrittenOver)
+{
+    permisos({QStringLiteral("111"), QStringLiteral("117"), QStringLiteral("112"),
+              QStringLiteral("113"), QStringLiteral("115")});
+    const int id = requisicionGuardada(QStringLiteral("REQ000110"));
+    const QString docto = QString::number(id);
+    Database &admin = companyDatabase();
+    // The work as SOLICITANTE under the host role (the module's keys granted above).
+    modulo.IBDatabase1.detach();
+    modulo.IBDatabase1.attach(
+        test::comoUsuarioDelRol(admin, adminParams(companyPath()), QStringLiteral("SOLICITANTE")));
+    using Fila = test::CambioInterpuesto::Fila;
+    // A new requisition of SOLICITANTE with one line, saved: its folio comes from the
+    // department's series or from a series of the module.
+    struct Salida
+    {
+        bool escrita;
+        QString mensaje;
+    };
+    const auto nueva = [&](const std::function<void()> &interponer) {
+        Requisicion r(modulo);
+        r.FormShow();
+        linea(r.trTrans(), r.DoctoRqId, QStringLiteral("Tóner"));
+        interponer();
+        dialogos->clear();
+        const Salida s{r.GuardarRequisicion(), dialogos->lastText()};
+        dialogos->answerYes(); // leaving the unsaved document
+        r.FormCloseQuery();
+        return s;
+    };
+    // The requisition's line in the grid of an edit, changed or deleted and posted.
+    const QString linea = leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                               "DOCTO_RQ_ID = :ID",
+                               id)
+                              .asString();
+    const auto enRejilla = [&](const std::function<bool(DetalleRequisicion &)> &paso) {
+        return [&, paso](const std::function<void()> &interponer) {
+            Transaction tr(modulo.IBDatabase1);
+            DetalleRequisicion d(modulo);
+            d.setDepartamentoId(kCompras);
+            d.setFechaDocumento(QDate::currentDate());
+            d.setEditable(true);
+            d.Abrir(tr, id);
+            interponer();
+            dialogos->clear();
+            const Salida s{paso(d), dialogos->lastText()};
+            d.cancelar();
+            return s;
+        };
+    };
+    struct Caso
+    {
+        const char *nombre;
+        Fila fila;
+        QString cambio;
+        std::function<Salida(const std::function<void()> &interponer)> escribir;
+        QString consulta; // the row afterwards: as it was
+        QString guardado;
+    };
+    const Caso casos[] = {
+        {"saving an edit", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}}, "DESCRIPCION = 'Otra'",
+         [&](const auto &interponer) {
+             Requisicion r(modulo);
+             abrir(r, id);
+             EXPECT_TRUE(r.Actualizar());
+             r.setDescripcion(QStringLiteral("Editada"));
+             interponer();
+             dialogos->clear();
+             const Salida s{r.GuardarRequisicion(), dialogos->lastText()};
+             r.FormCloseQuery();
+             return s;
+         },
+         "SELECT COALESCE(DESCRIPCION, '-') FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = " + docto, "-"},
+        {"authorising level 1", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}}, "ESTATUS = 'C'",
+         [&](const auto &interponer) {
+             Requisicion r(modulo);
+             abrir(r, id);
+             interponer();
+             dialogos->clear();
+             r.ClicNivel(1);
+             return Salida{columna("NIVEL_AUT1", id) == QLatin1String("S"), dialogos->lastText()};
+         },
+         "SELECT NIVEL_AUT1 || ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = " + docto, "NN"},
+        {"closing", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}}, "NIVEL_AUT1 = 'S'",
+         [&](const auto &interponer) {
+             Requisicion r(modulo);
+             abrir(r, id);
+             interponer();
+             dialogos->clear();
+             dialogos->answerYes();
+             r.CerrarRequisicion();
+             return Salida{columna("ESTATUS", id) != QLatin1String("N"), dialogos->lastText()};
+         },
+         "SELECT NIVEL_AUT1 || ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = " + docto, "NN"},
+        {"cancelling", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}}, "NIVEL_AUT1 = 'S'",
+         [&](const auto &interponer) {
+             Requisicion r(modulo);
+             abrir(r, id);
+             interponer();
+             dialogos->clear();
+             dialogos->answerYes();
+             r.CancelarRequisicion();
+             return Salida{columna("ESTATUS", id) != QLatin1String("N"), dialogos->lastText()};
+         },
+         "SELECT NIVEL_AUT1 || ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = " + docto, "NN"},
+        {"a folio of the department's series",
+         Fila{"QZRQ_DEPARTAMENTOS", {{"DEPARTAMENTO_ID", QString::number(kCompras)}}},
+         "SERIE_REQ = 'OTR'", nueva,
+         "SELECT SERIE_REQ || CONSEC_REQ || '/' || (SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ) FROM "
+         "QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10",
+         "REQ15/1"},
+        {"a folio of a series of the module",
+         Fila{"QZRQ_FOLIOS", {{"SERIE", "'GEN'"}, {"TIPO_DOCTO", "'R'"}}}, "CONSECUTIVO = 99",
+         [&](const auto &interponer) {
+             preferencia("ActivSerieDepto", "N");
+             return nueva(interponer);
+         },
+         "SELECT SERIE || CONSECUTIVO || '/' || (SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ) FROM "
+         "QZRQ_FOLIOS WHERE SERIE = 'GEN'",
+         "GEN7/1"},
+        {"a line edited", Fila{"QZRQ_DOCTOS_RQ_DET", {{"DOCTO_RQ_DET_ID", linea}}},
+         "NOTAS = 'Otra'", enRejilla([](DetalleRequisicion &d) {
+             d.ponerValor(0, QStringLiteral("CANTIDAD"), Decimal(3));
+             return d.post();
+         }),
+         "SELECT CAST(CANTIDAD AS INTEGER) || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET WHERE "
+         "DOCTO_RQ_DET_ID = " +
+             linea,
+         "1"},
+        {"a line deleted", Fila{"QZRQ_DOCTOS_RQ_DET", {{"DOCTO_RQ_DET_ID", linea}}},
+         "NOTAS = 'Otra'", enRejilla([](DetalleRequisicion &d) { return d.borrar(0); }),
+         "SELECT CAST(CANTIDAD AS INTEGER) || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET WHERE "
+         "DOCTO_RQ_DET_ID = " +
+             linea,
+         "1"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::optional<test::CambioInterpuesto> cambio;
+        const Salida s = c.escribir([&] { cambio.emplace(admin, c.fila, c.cambio); });
+        ASSERT_TRUE(cambio.has_value());
+        EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();
+        EXPECT_FALSE(cambio->seQuedo());
+        EXPECT_FALSE(s.escrita);
+        EXPECT_EQ(s.mensaje, kMensajeBloqueo);
+        cambio.reset();
+        EXPECT_EQ(test::firstValue(admin, c.consulta).asString(), c.guardado);
+    }
 }
 
 } // namespace

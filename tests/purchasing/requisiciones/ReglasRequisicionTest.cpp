@@ -101,4 +101,21 @@ TEST(ReglasRequisicionTest, SavingNeedsLinesAndADateOfTheCapturePeriod)
               QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del período de "
                              "captura.\rPeríodo: 01/03/2024 al 31/03/2024."));
     EXPECT_TRUE(r.PuedeGuardar(2, QDate(2024, 3, 31)).ok);
+
+    // Both ends of the capture period (01/03/2024 to 31/03/2024) and the day beyond each, for
+    // a save and for opening a stored requisition to change it (key 117).
+    const ReglasRequisicion conClave = reglas({QStringLiteral("117")});
+    struct Caso
+    {
+        QDate fecha;
+        bool dentro;
+    };
+    for (const Caso &c : {Caso{QDate(2024, 2, 29), false}, Caso{QDate(2024, 3, 1), true},
+                          Caso{QDate(2024, 3, 31), true}, Caso{QDate(2024, 4, 1), false}}) {
+        SCOPED_TRACE(c.fecha.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(r.PuedeGuardar(2, c.fecha).ok, c.dentro);
+        EstadoRequisicion e = estado(false, false);
+        e.fecha = c.fecha;
+        EXPECT_EQ(conClave.PuedeModificar(e).ok, c.dentro);
+    }
 }

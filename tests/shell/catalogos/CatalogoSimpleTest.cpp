@@ -2,6 +2,7 @@
 #include "tests/shell/catalogos/CatalogosFixture.h"
 #include "common/errores/MensajeError.h"
 #include "db/Database.h"
+#include "tests/support/CambioInterpuesto.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,89 @@ TEST_P(CatalogoSimpleTest, LockConflictShowsTheLockMessage)
     EXPECT_EQ(dialogs->texts(), QStringList{kMensajeBloqueo});
     EXPECT_EQ(c.tabla().pendiente(), 0);
     tr.rollback();
+}
+
+// The grid wrote its whole copy of a row over what another workstation committed since the
+// catalogue was read. A post and a deletion now re-read the row under a lock and refuse a row
+// changed or removed meanwhile; a change committed between that re-read and the write meets
+// the lock.
+TEST_P(CatalogoSimpleTest, AChangeCommittedElsewhereIsNotWrittenOver)
+{
+    otorgar({QString::fromLatin1(GetParam().modificar), QString::fromLatin1(GetParam().eliminar)});
+    const int id = fila(QStringLiteral("A"));
+    const QString campos =
+        definicion().conActivo ? QStringLiteral("NOMBRE || ACTIVO") : QStringLiteral("NOMBRE");
+    const auto guardado = [&] {
+        return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                          .arg(campos, tabla(), definicion().campoId)
+                          .arg(id))
+            .asString();
+    };
+    const auto otraEstacion = [&](const QString &cambio) {
+        exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
+                 .arg(tabla(), cambio, definicion().campoId)
+                 .arg(id));
+    };
+    const QString otroNombre = QStringLiteral("NOMBRE = 'B'");
+    const QString inactivo = QStringLiteral("ACTIVO = 'N'");
+    struct Caso
+    {
+        const char *que;
+        QString cambio; // committed by the other workstation after the catalogue was read
+        bool borrar;    // the catalogue deletes the row instead of renaming it
+    };
+    std::vector<Caso> casos{{"renamed, then renamed here", otroNombre, false},
+                            {"renamed, then deleted here", otroNombre, true}};
+    if (definicion().conActivo)
+        casos.push_back({"deactivated, then renamed here", inactivo, false});
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        exec(QStringLiteral("UPDATE %1 SET NOMBRE = 'A' WHERE %2 = %3")
+                 .arg(tabla(), definicion().campoId)
+                 .arg(id));
+        if (definicion().conActivo)
+            otraEstacion(QStringLiteral("ACTIVO = 'S'"));
+        CatalogoSimple cat(modulo, definicion());
+        ASSERT_TRUE(cat.Abrir());
+        ASSERT_TRUE(cat.Actualizar());
+        otraEstacion(c.cambio);
+        const QString antes = guardado();
+        dialogs->clear();
+        if (c.borrar) {
+            dialogs->answerYes();
+            EXPECT_FALSE(cat.Eliminar(0));
+        } else {
+            cat.tabla().ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("C"));
+            EXPECT_FALSE(cat.Guardar());
+        }
+        EXPECT_EQ(dialogs->lastText(), kMensajeModificado);
+        cat.Cerrar();
+        EXPECT_EQ(guardado(), antes);
+    }
+
+    // Read again, the rename goes through; a change committed between its locked re-read
+    // and its write meets the lock.
+    CatalogoSimple cat(modulo, definicion());
+    ASSERT_TRUE(cat.Abrir());
+    ASSERT_TRUE(cat.Actualizar());
+    const QString antes = guardado();
+    {
+        test::CambioInterpuesto cambio(
+            companyDatabase(),
+            test::CambioInterpuesto::Fila{tabla(), {{definicion().campoId, QString::number(id)}}},
+            QStringLiteral("NOMBRE = 'Z'"));
+        dialogs->clear();
+        cat.tabla().ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("C"));
+        EXPECT_FALSE(cat.Guardar());
+        EXPECT_EQ(dialogs->lastText(), kMensajeBloqueo);
+        EXPECT_TRUE(cambio.encontroElBloqueo()) << cambio.resultado().toStdString();
+        EXPECT_FALSE(cambio.seQuedo());
+        cat.tabla().cancelar();
+    }
+    EXPECT_EQ(guardado(), antes);
+    cat.tabla().ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("D"));
+    EXPECT_TRUE(cat.Guardar()) << dialogs->lastText().toStdString();
+    EXPECT_TRUE(guardado().startsWith(u'D'));
 }
 
 // A name is cut to what the column holds in characters, never between the halves of a

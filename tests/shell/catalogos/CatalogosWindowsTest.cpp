@@ -412,3 +412,43 @@ TEST(LimiteCaracteresTest, EditsCountCharactersNotUnits)
         EXPECT_EQ(edit.text(), c.esperado);
     }
 }
+
+// A number edit takes what its column holds, digit by digit: the largest value with its
+// decimals, a sign only where negatives are allowed, the grouping commas it is shown with; one
+// more whole digit or one more decimal is refused as it is typed.
+TEST(LimiteCaracteresTest, NumberEditsStopAtTheirColumnsDigits)
+{
+    struct Caso
+    {
+        rq::CapacidadNumero capacidad;
+        bool negativos;
+        const char *texto;
+        bool aceptado;
+    };
+    const Caso casos[] = {
+        {rq::kNumImporte, false, "9999999999999.99", true},
+        {rq::kNumImporte, false, "99999999999999", false},
+        {rq::kNumImporte, false, "9999999999999.999", false},
+        {rq::kNumImporte, false, "9,999,999,999,999.99", true},
+        {rq::kNumImporte, false, "0", true},
+        {rq::kNumImporte, false, "", true},
+        {rq::kNumImporte, false, "-1", false},
+        {rq::kNumImporte, true, "-9999999999999.99", true},
+        {rq::kNumImporte, true, "-99999999999999", false},
+        {rq::kNumPorcentaje, false, "999.999999", true},
+        {rq::kNumPorcentaje, false, "1000", false},
+        {rq::kNumPorcentaje, false, "0.0000001", false},
+        {rq::kNumEntero, false, "999999999", true},
+        {rq::kNumEntero, false, "1000000000", false},
+        {rq::kNumEntero, false, "1.5", false},
+        {rq::kNumUnidades, false, "9999999999999.99999", true},
+        {rq::kNumUnidades, false, "9999999999999.999999", false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.texto) + (c.negativos ? " with sign" : ""));
+        rq::ValidadorNumero validador(c.capacidad, c.negativos);
+        QString texto = QString::fromLatin1(c.texto);
+        int pos = int(texto.size());
+        EXPECT_EQ(validador.validate(texto, pos) == QValidator::Acceptable, c.aceptado);
+    }
+}

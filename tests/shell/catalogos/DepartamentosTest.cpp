@@ -335,6 +335,10 @@ TEST_F(DepartamentosTest, YearEditValidatesAndKeepsTypedAmounts)
     auto d = abrir(id);
     EXPECT_EQ(d->ValidarEjercicio(QStringLiteral("1850")), QStringLiteral("1900"));
     EXPECT_EQ(d->presupuesto().EJERCICIO, 2023); // read-only: not changed
+    // The first year is 1900: the year before it becomes 1900, 1900 and the year after stay.
+    EXPECT_EQ(d->ValidarEjercicio(QStringLiteral("1899")), QStringLiteral("1900"));
+    EXPECT_EQ(d->ValidarEjercicio(QStringLiteral("1900")), QStringLiteral("1900"));
+    EXPECT_EQ(d->ValidarEjercicio(QStringLiteral("1901")), QStringLiteral("1901"));
     ASSERT_TRUE(d->Actualizar());
     d->ponerImporteMes(3, Decimal(300));
     EXPECT_EQ(d->ValidarEjercicio(QString()), QString::number(anioServidor()));

@@ -1,5 +1,7 @@
 #include "shell/catalogos/Libres.h"
+#include "common/errores/MensajeError.h"
 #include "tests/shell/catalogos/CatalogosFixture.h"
+#include "tests/support/CambioInterpuesto.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,45 @@ TEST_F(LibresTest, SwitchingTypesPostsFirstAndDeletesAreSaved)
     EXPECT_EQ(nombres(QStringLiteral("QZRQ_LIBRES_COT")),
               QStringLiteral("GarantíaS,Número de contratoS"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QZRQ_LIBRES_REQ")), 0);
+}
+
+// The grid wrote its copy of a field over what another workstation committed since the window
+// read it. A post and a deletion now re-read the field under a lock and refuse one changed or
+// removed meanwhile; a change committed between that re-read and the write meets the lock.
+TEST_F(LibresTest, AChangeCommittedElsewhereIsNotWrittenOver)
+{
+    exec(QStringLiteral("UPDATE QZRQ_LIBRES_COT SET REQUERIDO = 'N' WHERE LIBRE_COT_ID = 1"));
+    catalogos::TablaEditable &t = libres.dsLibresCot();
+    t.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Contrato"));
+    dialogs->clear();
+    EXPECT_FALSE(t.post());
+    EXPECT_EQ(dialogs->lastText(), kMensajeModificado);
+    t.cancelar();
+    dialogs->clear();
+    EXPECT_FALSE(t.borrar(0));
+    EXPECT_EQ(dialogs->lastText(), kMensajeModificado);
+    libres.Cerrar();
+    EXPECT_EQ(nombres(QStringLiteral("QZRQ_LIBRES_COT")), QStringLiteral("Número de contratoN"));
+
+    // Read again: a change committed between the post's re-read and its write meets the lock.
+    ASSERT_TRUE(libres.IniciarVentana());
+    {
+        test::CambioInterpuesto cambio(
+            companyDatabase(),
+            test::CambioInterpuesto::Fila{"QZRQ_LIBRES_COT", {{"LIBRE_COT_ID", "1"}}},
+            QStringLiteral("REQUERIDO = 'S'"));
+        dialogs->clear();
+        libres.dsLibresCot().ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Contrato"));
+        EXPECT_FALSE(libres.dsLibresCot().post());
+        EXPECT_EQ(dialogs->lastText(), kMensajeBloqueo);
+        EXPECT_TRUE(cambio.encontroElBloqueo()) << cambio.resultado().toStdString();
+        EXPECT_FALSE(cambio.seQuedo());
+    }
+    libres.dsLibresCot().cancelar();
+    ASSERT_TRUE(
+        libres.dsLibresCot().ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Contrato")));
+    EXPECT_TRUE(libres.GuardarDatos()) << dialogs->lastText().toStdString();
+    EXPECT_EQ(nombres(QStringLiteral("QZRQ_LIBRES_COT")), QStringLiteral("ContratoN"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "shell/catalogos/Requisitantes.h"
+#include "common/errores/MensajeError.h"
 #include "tests/shell/catalogos/CatalogosFixture.h"
+#include "tests/support/CambioInterpuesto.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,88 @@ TEST_F(RequisitantesTest, DeleteRefusedWhileDocumentsReferToTheRequester)
     EXPECT_TRUE(r->Eliminar());
     EXPECT_EQ(requisitantes(), 1);
     EXPECT_TRUE(dialogs->allAnswersUsed());
+}
+
+// The editor wrote its whole copy of the requester over what another workstation committed
+// since it was opened. A save now re-reads the row under a lock and writes only the columns
+// changed here; a column changed here and there, or a row removed, refuses it, as a change of
+// the row refuses a deletion; a change committed between the re-read and the write meets the
+// lock.
+TEST_F(RequisitantesTest, AChangeCommittedElsewhereIsNotWrittenOver)
+{
+    otorgar({QStringLiteral("133"), QStringLiteral("134")});
+    const int laura = requisitante(QStringLiteral("Laura"), QStringLiteral("COMPRADOR"), compras);
+    const auto guardado = [&] {
+        return scalar(QStringLiteral("SELECT NOMBRE || '/' || COALESCE(MAIL, '-') || '/' || "
+                                     "DEPARTAMENTO_ID FROM QZRQ_REQUISITANTES WHERE "
+                                     "REQUISITANTE_ID = %1")
+                          .arg(laura))
+            .asString();
+    };
+    const auto otraEstacion = [&](const QString &cambio) {
+        exec(QStringLiteral("UPDATE QZRQ_REQUISITANTES SET %1 WHERE REQUISITANTE_ID = %2")
+                 .arg(cambio)
+                 .arg(laura));
+    };
+    struct Caso
+    {
+        const char *que;
+        QString cambio; // committed elsewhere after the editor was opened
+        bool refusado;
+        const char *queda; // the row afterwards
+    };
+    const Caso casos[] = {
+        // The mail changed elsewhere, the name here: both stay.
+        {"another column changed elsewhere", "MAIL = 'laura@empresa.mx'", false,
+         "Laura Compras/laura@empresa.mx/%1"},
+        {"the same column changed elsewhere", "NOMBRE = 'Laura G.'", true, "Laura G./-/%1"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        exec(QStringLiteral("UPDATE QZRQ_REQUISITANTES SET NOMBRE = 'Laura', MAIL = NULL WHERE "
+                            "REQUISITANTE_ID = %1")
+                 .arg(laura));
+        auto r = abrir(laura);
+        ASSERT_TRUE(r->Actualizar());
+        otraEstacion(c.cambio);
+        r->datos.NOMBRE = QStringLiteral("Laura Compras");
+        dialogs->clear();
+        EXPECT_EQ(r->Guardar(), !c.refusado);
+        EXPECT_EQ(dialogs->lastText(), c.refusado ? kMensajeModificado : QString());
+        r->Cerrar();
+        EXPECT_EQ(guardado(), QString::fromLatin1(c.queda).arg(compras));
+    }
+
+    // A requester renamed elsewhere is not deleted on what the editor showed.
+    auto r = abrir(laura);
+    otraEstacion(QStringLiteral("NOMBRE = 'Laura H.'"));
+    dialogs->clear();
+    dialogs->answerYes();
+    EXPECT_FALSE(r->Eliminar());
+    EXPECT_EQ(dialogs->lastText(), kMensajeModificado);
+    r->Cerrar();
+    EXPECT_EQ(requisitantes(), 1);
+
+    // Opened again: a change committed between the save's re-read and its write meets the
+    // lock, and neither is written over the other.
+    r = abrir(laura);
+    ASSERT_TRUE(r->Actualizar());
+    r->datos.DEPARTAMENTO_ID = sistemas;
+    const QString antes = guardado();
+    {
+        test::CambioInterpuesto cambio(
+            companyDatabase(),
+            test::CambioInterpuesto::Fila{"QZRQ_REQUISITANTES",
+                                          {{"REQUISITANTE_ID", QString::number(laura)}}},
+            QStringLiteral("MAIL = 'otra@empresa.mx'"));
+        dialogs->clear();
+        EXPECT_FALSE(r->Guardar());
+        EXPECT_EQ(dialogs->lastText(), kMensajeBloqueo);
+        EXPECT_TRUE(cambio.encontroElBloqueo()) << cambio.resultado().toStdString();
+        EXPECT_FALSE(cambio.seQuedo());
+    }
+    r->Cerrar();
+    EXPECT_EQ(guardado(), antes);
 }
 
 } // namespace

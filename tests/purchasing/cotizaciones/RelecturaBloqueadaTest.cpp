@@ -1,0 +1,243 @@
+// Writes of the request for quotation that re-read a row under a lock before they write it,
+// with another workstation committing a change of that row in between (see CambioInterpuesto).
+#include "tests/purchasing/cotizaciones/CotizacionFixture.h"
+#include "tests/support/CambioInterpuesto.h"
+#include "tests/support/UsuarioRol.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace rq::test {
+namespace {
+
+using cotizaciones::Cotizacion;
+using cotizaciones::Resultado;
+
+// Requests of SOLICITANTE, who holds the keys to make, change, close and cancel them here,
+// attached under the host role.
+class RelecturaCotizacionTest : public CotizacionTest
+{
+protected:
+    void SetUp() override
+    {
+        CotizacionTest::SetUp();
+        permisos({"121", "122", "123", "124", "126"});
+        modulo.IBDatabase1.detach();
+        modulo.IBDatabase1.attach(comoUsuarioDelRol(companyDatabase(), adminParams(companyPath()),
+                                                    QStringLiteral("SOLICITANTE")));
+    }
+
+    // A request of one line, saved.
+    static int solicitudGuardada(Cotizacion &c)
+    {
+        c.FormShow();
+        EXPECT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), 0, Decimal(2)));
+        const Resultado r = c.GuardarCotizacion();
+        EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
+        return c.DoctoRqId;
+    }
+
+    int m_requisiciones = 0;
+};
+
+// Every write of the request window that re-reads a row under a lock before writing it: the
+// change another workstation commits in between meets the lock and fails, the write is
+// refused with the lock message, and the row keeps what it held.
+TEST_F(RelecturaCotizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
+{
+    Database &admin = companyDatabase();
+    using Fila = CambioInterpuesto::Fila;
+    const auto existente = [&](const std::function<Resultado(Cotizacion &)> &accion) {
+        return [&, accion](const std::function<void(const QString &)> &interponer) {
+            int id = 0;
+            {
+                Cotizacion c(modulo);
+                id = solicitudGuardada(c);
+                c.Salir();
+            }
+            Cotizacion c(modulo);
+            c.DoctoRqId = id;
+            c.FormShow();
+            interponer(QString::number(id));
+            const Resultado r = accion(c);
+            c.Salir();
+            return r;
+        };
+    };
+    struct Caso
+    {
+        const char *nombre;
+        QString tabla;
+        QString columnaId; // empty: the request's own row
+        QString cambio;
+        std::function<Resultado(const std::function<void(const QString &id)> &)> escribir;
+        QString consulta; // %1 the row's id; the row afterwards, as it was
+        QString guardado;
+    };
+    // A request whose line came from a requisition line of 5 units, all of them quoted: the
+    // requisition line's id is given to `interponer`.
+    const auto ligada = [&](const std::function<Resultado(Cotizacion &)> &accion) {
+        return [&, accion](const std::function<void(const QString &)> &interponer) {
+            const int req = requisicionGuardada(QStringLiteral("REQ%1").arg(++m_requisiciones));
+            exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = "
+                                "5 WHERE DOCTO_RQ_ID = %1")
+                     .arg(req));
+            const int lineaReq = leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                                      "DOCTO_RQ_ID = :ID",
+                                      req)
+                                     .asInt();
+            int id = 0;
+            {
+                Cotizacion c(modulo);
+                id = solicitudGuardada(c);
+                c.Salir();
+            }
+            const int lineaCot = leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                                      "DOCTO_RQ_ID = :ID",
+                                      id)
+                                     .asInt();
+            execCommitted(companyDatabase(),
+                          QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, "
+                                         "DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) VALUES (%1, %2, %3)")
+                              .arg(900 + m_requisiciones)
+                              .arg(req)
+                              .arg(id));
+            execCommitted(companyDatabase(),
+                          QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, "
+                                         "DOCTO_RQ_DET_FTE_ID, DOCTO_RQ_DET_DEST_ID) VALUES (%1, "
+                                         "%2, %3)")
+                              .arg(900 + m_requisiciones)
+                              .arg(lineaReq)
+                              .arg(lineaCot));
+            Cotizacion c(modulo);
+            c.DoctoRqId = id;
+            c.FormShow();
+            interponer(QString::number(lineaReq));
+            const Resultado r = accion(c);
+            c.Salir();
+            return r;
+        };
+    };
+    // The first line of a request in edit: its id is given to `interponer`.
+    const auto renglon = [&](const std::function<Resultado(Cotizacion &)> &accion) {
+        return [&, accion](const std::function<void(const QString &)> &interponer) {
+            int id = 0;
+            {
+                Cotizacion c(modulo);
+                id = solicitudGuardada(c);
+                c.Salir();
+            }
+            Cotizacion c(modulo);
+            c.DoctoRqId = id;
+            c.FormShow();
+            EXPECT_TRUE(c.Actualizar().ok);
+            interponer(leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = "
+                            ":ID",
+                            id)
+                           .asString());
+            const Resultado r = accion(c);
+            c.Salir();
+            return r;
+        };
+    };
+    // A line's post or deletion as the grid does it, with what its user read.
+    const auto enRejilla = [&](Cotizacion &c, const std::function<bool()> &paso) {
+        QString aviso;
+        c.lineas().Avisar = [&aviso](const Resultado &r) { aviso = r.mensaje; };
+        dialogos->clear();
+        const bool hecho = paso();
+        c.lineas().cancelar();
+        return Resultado{hecho, aviso.isEmpty() ? dialogos->lastText() : aviso};
+    };
+    const Caso casos[] = {
+        {"guardar un cambio", "QZRQ_DOCTOS_RQ", "DOCTO_RQ_ID", "DESCRIPCION = 'Otra'",
+         existente([](Cotizacion &c) {
+             EXPECT_TRUE(c.Actualizar().ok);
+             c.setDescripcion(QStringLiteral("Editada"));
+             return c.GuardarCotizacion();
+         }),
+         "SELECT COALESCE(DESCRIPCION, '') || ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = %1",
+         "N"},
+        {"cerrar", "QZRQ_DOCTOS_RQ", "DOCTO_RQ_ID", "DESCRIPCION = 'Otra'",
+         existente([](Cotizacion &c) { return c.CerrarCotizacion(); }),
+         "SELECT COALESCE(DESCRIPCION, '') || ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = %1",
+         "N"},
+        {"cancelar", "QZRQ_DOCTOS_RQ", "DOCTO_RQ_ID", "DESCRIPCION = 'Otra'",
+         existente([](Cotizacion &c) { return c.CancelarCotizacion(); }),
+         "SELECT COALESCE(DESCRIPCION, '') || ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = %1",
+         "N"},
+        {"el folio de la serie del departamento", "QZRQ_DEPARTAMENTOS", "DEPARTAMENTO_ID",
+         "SERIE_COT = 'OTR'",
+         [&](const auto &interponer) {
+             Cotizacion c(modulo);
+             c.FormShow();
+             EXPECT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), 0, Decimal(2)));
+             interponer(QString::number(kCompras));
+             const Resultado r = c.GuardarCotizacion();
+             c.Salir();
+             return r;
+         },
+         "SELECT SERIE_COT || CONSEC_COT || '/' || (SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ WHERE "
+         "TIPO_DOCTO = 'C' AND FOLIO NOT STARTING WITH 'T') FROM QZRQ_DEPARTAMENTOS WHERE "
+         "DEPARTAMENTO_ID = %1",
+         "COT4/3"}, // three requests above took COT000001 to COT000003
+        {"un renglón cambiado", "QZRQ_DOCTOS_RQ_DET", "DOCTO_RQ_DET_ID", "NOTAS = 'otra'",
+         renglon([&](Cotizacion &c) {
+             return enRejilla(c, [&] {
+                 c.lineas().ponerValor(0, QStringLiteral("CANTIDAD"), Decimal(3));
+                 return c.lineas().post();
+             });
+         }),
+         "SELECT CAST(CANTIDAD AS INTEGER) || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET WHERE "
+         "DOCTO_RQ_DET_ID = %1",
+         "2"},
+        {"un renglón borrado", "QZRQ_DOCTOS_RQ_DET", "DOCTO_RQ_DET_ID", "NOTAS = 'otra'",
+         renglon([&](Cotizacion &c) {
+             return enRejilla(c, [&] {
+                 dialogos->answerYes();
+                 return c.lineas().borrar(0);
+             });
+         }),
+         "SELECT CAST(CANTIDAD AS INTEGER) || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET WHERE "
+         "DOCTO_RQ_DET_ID = %1",
+         "2"},
+        {"las unidades de un renglón que sale de una requisición", "QZRQ_DOCTOS_RQ_DET",
+         "DOCTO_RQ_DET_ID", "CANTIDAD_COT_DEV = 4", ligada([&](Cotizacion &c) {
+             EXPECT_TRUE(c.Actualizar().ok);
+             return enRejilla(c, [&] {
+                 c.lineas().ponerValor(0, QStringLiteral("CANTIDAD"), Decimal(3));
+                 return c.lineas().post();
+             });
+         }),
+         "SELECT CAST(CANTIDAD_COT_DEV AS INTEGER) FROM QZRQ_DOCTOS_RQ_DET WHERE "
+         "DOCTO_RQ_DET_ID = %1",
+         "5"},
+        {"las unidades devueltas a la requisición al cancelar", "QZRQ_DOCTOS_RQ_DET",
+         "DOCTO_RQ_DET_ID", "CANTIDAD_COT_DEV = 4",
+         ligada([](Cotizacion &c) { return c.CancelarCotizacion(); }),
+         "SELECT CAST(CANTIDAD_COT_DEV AS INTEGER) FROM QZRQ_DOCTOS_RQ_DET WHERE "
+         "DOCTO_RQ_DET_ID = %1",
+         "5"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::optional<CambioInterpuesto> cambio;
+        QString id;
+        const Resultado r = c.escribir([&](const QString &clave) {
+            id = clave;
+            cambio.emplace(admin, Fila{c.tabla, {{c.columnaId, clave}}}, c.cambio);
+        });
+        ASSERT_TRUE(cambio.has_value());
+        EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();
+        EXPECT_FALSE(cambio->seQuedo());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, kMensajeBloqueo);
+        cambio.reset();
+        EXPECT_EQ(firstValue(admin, c.consulta.arg(id)).asString(), c.guardado);
+    }
+}
+
+} // namespace
+} // namespace rq::test

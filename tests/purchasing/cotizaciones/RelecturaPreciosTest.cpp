@@ -1,0 +1,101 @@
+// Writes of the three suppliers' prices that re-read a request line under a lock before they
+// write it, with another workstation committing a change of that line in between (see
+// CambioInterpuesto).
+#include "tests/purchasing/cotizaciones/LibroPython.h"
+#include "tests/purchasing/cotizaciones/PreciosFixture.h"
+#include "tests/support/CambioInterpuesto.h"
+#include "tests/support/UsuarioRol.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace rq::test {
+namespace {
+
+using cotizaciones::Cotizacion;
+using cotizaciones::PreciosProveedores;
+using cotizaciones::Resultado;
+
+// Every write of the tab "Cotización a 3 proveedores", by the buyer under the host role: a
+// typed price, a supplier's price chosen and a returned workbook. The change another
+// workstation commits to the line in between meets the lock and fails; the write is refused
+// with the lock message and the line keeps its prices.
+TEST_F(PreciosTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
+{
+    Database &admin = companyDatabase();
+    modulo.IBDatabase1.detach();
+    modulo.IBDatabase1.attach(
+        comoUsuarioDelRol(admin, adminParams(companyPath()), QStringLiteral("COMPRADOR")));
+    const std::vector<Linea> lineas{
+        {951, "HOJ-01", "Hojas carta", "3", {"100", "90", "80"}, {"0", "10", "5"}},
+        {952, "SIN-01", "Sin impuestos", "1", {"500", "450", "0"}, {"0", "0", "0"}},
+    };
+    solicitud(lineas);
+    struct Caso
+    {
+        const char *nombre;
+        std::function<Resultado(Cotizacion &c, const std::function<void()> &interponer)> escribir;
+    };
+    const Caso casos[] = {
+        {"un precio tecleado",
+         [&](Cotizacion &c, const auto &interponer) {
+             PreciosProveedores &p = c.precios();
+             EXPECT_TRUE(
+                 p.setData(p.index(0, PreciosProveedores::colPrecio1), QStringLiteral("99")));
+             interponer();
+             dialogos->clear();
+             const bool guardado = p.post();
+             p.cancelar();
+             return Resultado{guardado, dialogos->lastText()};
+         }},
+        {"el precio de un proveedor elegido",
+         [&](Cotizacion &c, const auto &interponer) {
+             interponer();
+             return c.precios().ElegirPrecioProveedor(2, 0);
+         }},
+        {"el libro devuelto por el proveedor",
+         [&](Cotizacion &c, const auto &interponer) {
+             PreciosProveedores &p = c.precios();
+             const QString enviado = archivo(QStringLiteral("enviado.xlsx"));
+             EXPECT_TRUE(
+                 p.ExportarPrecios(QStringLiteral("P-01"), QStringLiteral("Papelería"), enviado)
+                     .ok);
+             const QString devuelto = archivo(QStringLiteral("devuelto.xlsx"));
+             devolverLibro(enviado, devuelto, {{"F9", 11}, {"F10", 22}});
+             interponer();
+             return p.ImportarPrecios(1, devuelto);
+         }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Cotizacion c(modulo);
+        abrir(c);
+        std::optional<CambioInterpuesto> cambio;
+        const Resultado r = caso.escribir(c, [&] {
+            cambio.emplace(
+                admin,
+                CambioInterpuesto::Fila{"QZRQ_DOCTOS_RQ_DET",
+                                        {{"DOCTO_RQ_DET_ID", QString::number(kSolicitud + 1)}}},
+                QStringLiteral("NOTAS = 'otra'"));
+        });
+        c.Salir();
+        ASSERT_TRUE(cambio.has_value());
+        EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();
+        EXPECT_FALSE(cambio->seQuedo());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, kMensajeBloqueo);
+        cambio.reset();
+        EXPECT_EQ(firstValue(admin, QStringLiteral("SELECT CAST(PRECIO_UNITARIO_P1 AS INTEGER) || "
+                                                   "'/' || CAST(PRECIO_UNITARIO AS INTEGER) || "
+                                                   "'/' || PROVEEDOR_ID FROM QZRQ_DOCTOS_RQ_DET "
+                                                   "WHERE DOCTO_RQ_DET_ID = %1")
+                                        .arg(kSolicitud + 1))
+                      .asString(),
+                  QStringLiteral("100/0/911"));
+    }
+}
+
+} // namespace
+} // namespace rq::test
