@@ -138,7 +138,9 @@ TEST(TablaEditableEnteros, DeCeroHastaElMaximoDeSuColumna)
         const bool tomado =
             tabla.setData(tabla.index(0, c.columna), QString::fromLatin1(c.tecleado));
         EXPECT_EQ(tomado, c.rechazo.isEmpty());
-        EXPECT_EQ(dialogos->lastText(), c.rechazo);
+        // A refusal names the row after the field.
+        EXPECT_EQ(dialogos->lastText(),
+                  c.rechazo.isEmpty() ? c.rechazo : c.rechazo + QStringLiteral("\rRenglón: 1"));
         if (c.rechazo.isEmpty())
             EXPECT_EQ(tabla.valor(0, campo).asInt(),
                       QString::fromLatin1(c.tecleado).remove(u',').toInt());

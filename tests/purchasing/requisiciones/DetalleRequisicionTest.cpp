@@ -188,7 +188,7 @@ TEST_F(DetalleRequisicionTest, ValoresTecleados)
         {"the least quantity below 0",
          DetalleRequisicion::colCantidad,
          "-0.00001",
-         QStringLiteral("La cantidad no puede ser menor a cero."),
+         QStringLiteral("La cantidad no admite números negativos."),
          "CANTIDAD",
          {}},
         {"the day before the first date",

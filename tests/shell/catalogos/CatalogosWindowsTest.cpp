@@ -1,7 +1,6 @@
 #include "common/tablas/ui/RejillaEditable.h"
 #include "common/ui/LimiteCaracteres.h"
 #include "common/textos/LimitesCaptura.h"
-#include <QLineEdit>
 #include "shell/catalogos/ui/TfmCatalogoSimple.h"
 #include "shell/catalogos/ui/TfmDepartamentos.h"
 #include "shell/catalogos/ui/TfmLibres.h"
@@ -413,10 +412,11 @@ TEST(LimiteCaracteresTest, EditsCountCharactersNotUnits)
     }
 }
 
-// A number edit takes what its column holds, digit by digit: the largest value with its
-// decimals, a sign only where negatives are allowed, the grouping commas it is shown with; one
-// more whole digit or one more decimal is refused as it is typed.
-TEST(LimiteCaracteresTest, NumberEditsStopAtTheirColumnsDigits)
+// A number edit takes what its column holds: the largest value with its decimals, a sign only
+// where negatives are allowed, the grouping commas it is shown with; one more whole digit or
+// one more decimal is kept as typed (the edit stops only one character past the longest text
+// the column takes) and refused when the edit is left or read.
+TEST(LimiteCaracteresTest, NumberEditsTakeWhatTheirColumnsHoldAndNoMore)
 {
     struct Caso
     {
@@ -446,9 +446,16 @@ TEST(LimiteCaracteresTest, NumberEditsStopAtTheirColumnsDigits)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.texto) + (c.negativos ? " with sign" : ""));
+        const QString texto = QString::fromLatin1(c.texto);
+        // Typing keeps every one of these: none is more than a character past the longest.
         rq::ValidadorNumero validador(c.capacidad, c.negativos);
-        QString texto = QString::fromLatin1(c.texto);
-        int pos = int(texto.size());
-        EXPECT_EQ(validador.validate(texto, pos) == QValidator::Acceptable, c.aceptado);
+        QString tecleado = texto;
+        int pos = int(tecleado.size());
+        EXPECT_EQ(validador.validate(tecleado, pos), QValidator::Acceptable);
+        EXPECT_EQ(tecleado, texto);
+        EXPECT_EQ(rq::leerNumeroCapturado(texto, c.capacidad, c.negativos,
+                                          QStringLiteral("El importe"))
+                      .valido,
+                  c.aceptado);
     }
 }
