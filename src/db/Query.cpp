@@ -250,6 +250,7 @@ void Query::setSql(const QString &sql)
     m_fieldIndex.reset();
     m_current.clear();
     m_eof = true;
+    m_rowsAffected = 0;
 }
 
 Query &Query::bind(const QString &name, const Value &value)
@@ -591,8 +592,7 @@ Query &Query::execute()
             impl.statement->execute(
                 st, transaction, inMeta, inBuffer.empty() ? nullptr : inBuffer.data(),
                 outCount ? impl.outMeta : nullptr, outCount ? impl.outBuffer.data() : nullptr);
-            const ISC_UINT64 affected = impl.statement->getAffectedRecords(st);
-            m_rowsAffected = static_cast<qint64>(affected);
+            m_rowsAffected.reset();
         }
     });
     if (isSelect) {
@@ -603,6 +603,17 @@ Query &Query::execute()
         fetch();
     }
     return *this;
+}
+
+qint64 Query::rowsAffected() const
+{
+    if (!m_rowsAffected) {
+        m_transaction.database().checkThread();
+        m_rowsAffected = fb::call([&](ThrowStatusWrapper *st) {
+            return static_cast<qint64>(m_impl->statement->getAffectedRecords(st));
+        });
+    }
+    return *m_rowsAffected;
 }
 
 void Query::fetch()

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace rq {
@@ -95,8 +96,10 @@ public:
 
     // Reads every remaining row.
     std::vector<Row> fetchAll();
-    // Rows inserted, updated or deleted by the last execute().
-    qint64 rowsAffected() const { return m_rowsAffected; }
+    // Rows inserted, updated or deleted by the last execute(); 0 before one and for a SELECT.
+    // Asked of the server only here: through a server the count is a round trip of its own,
+    // which most statements never need (an import's thousands of inserts).
+    qint64 rowsAffected() const;
 
     Transaction &transaction() const { return m_transaction; }
 
@@ -113,7 +116,8 @@ private:
     std::shared_ptr<QHash<QString, int>> m_fieldIndex;
     std::vector<Value> m_current;
     bool m_eof = true;
-    qint64 m_rowsAffected = 0;
+    // Unknown until rowsAffected() asks after a statement other than a SELECT.
+    mutable std::optional<qint64> m_rowsAffected = 0;
 };
 
 } // namespace rq

@@ -49,6 +49,34 @@ TEST(NamedParameters, ParsedOutsideLiteralsAndComments)
               QStringList{QStringLiteral("Y")});
 }
 
+// The count is asked of the server only when read; it is still the count of the statement's
+// own last run, whatever ran in between.
+TEST_F(QueryTest, RowsAffectedIsTheLastRunsCount)
+{
+    Transaction tr(db);
+    Query ins(tr, QStringLiteral("INSERT INTO T (ID, NOMBRE) VALUES (:ID, 'x')"));
+    EXPECT_EQ(ins.rowsAffected(), 0);
+    for (int id = 1; id <= 4; ++id)
+        ins.bind("ID", id).execute();
+    Query upd(tr, QStringLiteral("UPDATE T SET NOMBRE = 'y' WHERE ID <= :HASTA"));
+    upd.bind("HASTA", 3).execute();
+    Query del(tr, QStringLiteral("DELETE FROM T WHERE ID = :ID"));
+    del.bind("ID", 99).execute();
+    Query sel(tr, QStringLiteral("SELECT ID FROM T"));
+    sel.execute();
+    EXPECT_EQ(upd.rowsAffected(), 3);
+    EXPECT_EQ(del.rowsAffected(), 0);
+    EXPECT_EQ(ins.rowsAffected(), 1);
+    EXPECT_EQ(sel.rowsAffected(), 0);
+    upd.bind("HASTA", 2).execute();
+    EXPECT_EQ(upd.rowsAffected(), 2);
+    upd.setSql(QStringLiteral("UPDATE T SET NOMBRE = 'z'"));
+    EXPECT_EQ(upd.rowsAffected(), 0);
+    upd.execute();
+    tr.commit();
+    EXPECT_EQ(upd.rowsAffected(), 4);
+}
+
 TEST_F(QueryTest, SameNameTwiceTakesOneValue)
 {
     Transaction tr(db);
