@@ -16,7 +16,9 @@ class Transaction;
 
 // SQL text with ":NAME" parameters turned into positional ones. Names are case-insensitive;
 // a name used twice takes the same value at both places. Text inside string literals, quoted
-// identifiers and comments is left alone.
+// identifiers and comments is left alone. In an EXECUTE BLOCK only its input parameter list
+// takes values ("EXECUTE BLOCK (N INTEGER = :N) AS ..."): a ":NAME" of its body is one of the
+// block's own variables and stays as written.
 struct ParsedSql
 {
     QString positional;
