@@ -300,6 +300,7 @@ void Query::setSql(const QString &sql)
     m_impl.reset();
     m_sql = sql;
     m_parsed = parseNamedParameters(sql);
+    m_names = QSet<QString>(m_parsed.names.cbegin(), m_parsed.names.cend());
     m_bindings.clear();
     m_fieldIndex.reset();
     m_current.clear();
@@ -310,7 +311,7 @@ void Query::setSql(const QString &sql)
 Query &Query::bind(const QString &name, const Value &value)
 {
     const QString key = name.toUpper();
-    if (!m_parsed.names.contains(key))
+    if (!m_names.contains(key))
         throw DbError(QStringLiteral("Unknown parameter :%1 in statement: %2").arg(key, m_sql));
     m_bindings.insert(key, value);
     return *this;

@@ -3,6 +3,7 @@
 #include "db/Value.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -113,6 +114,8 @@ private:
     Transaction &m_transaction;
     QString m_sql;
     ParsedSql m_parsed;
+    // The names of m_parsed, looked up on every bind: a block of many lines binds hundreds.
+    QSet<QString> m_names;
     QHash<QString, Value> m_bindings;
     std::unique_ptr<Impl> m_impl;
     std::shared_ptr<QHash<QString, int>> m_fieldIndex;

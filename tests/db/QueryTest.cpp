@@ -55,16 +55,17 @@ TEST(NamedParameters, ExecuteBlockTakesValuesInItsHeaderOnly)
         "  -- lines\n execute  /* x */ block (N INTEGER = :N, T VARCHAR(5) = :T_1, "
         "F NUMERIC(9,2) = :f)\nAS DECLARE I INTEGER = 0; BEGIN WHILE (:I < :N) DO I = I + 1; "
         "INSERT INTO T (ID, NOMBRE) VALUES (:I, :T); END"));
-    EXPECT_EQ(p.names, (QStringList{QStringLiteral("N"), QStringLiteral("T_1"),
-                                    QStringLiteral("F")}));
+    EXPECT_EQ(p.names,
+              (QStringList{QStringLiteral("N"), QStringLiteral("T_1"), QStringLiteral("F")}));
     EXPECT_TRUE(p.positional.endsWith(QStringLiteral(
         "F NUMERIC(9,2) = ?)\nAS DECLARE I INTEGER = 0; BEGIN WHILE (:I < :N) DO I = I + 1; "
         "INSERT INTO T (ID, NOMBRE) VALUES (:I, :T); END")))
         << p.positional.toStdString();
     // Without an input list the block takes no values at all.
-    EXPECT_TRUE(parseNamedParameters(QStringLiteral(
-                    "EXECUTE BLOCK RETURNS (X INTEGER) AS BEGIN X = :X; SUSPEND; END"))
-                    .names.isEmpty());
+    EXPECT_TRUE(
+        parseNamedParameters(
+            QStringLiteral("EXECUTE BLOCK RETURNS (X INTEGER) AS BEGIN X = :X; SUSPEND; END"))
+            .names.isEmpty());
     // A statement that merely mentions a block is read as any other.
     EXPECT_EQ(parseNamedParameters(QStringLiteral("SELECT :BLOCK FROM EXECUTE_BLOCK")).names,
               QStringList{QStringLiteral("BLOCK")});
@@ -73,12 +74,12 @@ TEST(NamedParameters, ExecuteBlockTakesValuesInItsHeaderOnly)
 TEST_F(QueryTest, ExecuteBlockRunsWithBoundValues)
 {
     Transaction tr(db);
-    Query bloque(tr, QStringLiteral(
-                         "EXECUTE BLOCK (DESDE INTEGER = :DESDE, CUANTOS INTEGER = :CUANTOS, "
-                         "NOMBRE VARCHAR(50) = :NOMBRE) AS DECLARE I INTEGER = 0; BEGIN "
-                         "WHILE (I < :CUANTOS) DO BEGIN "
-                         "INSERT INTO T (ID, NOMBRE) VALUES (:DESDE + :I, :NOMBRE); I = I + 1; "
-                         "END END"));
+    Query bloque(
+        tr, QStringLiteral("EXECUTE BLOCK (DESDE INTEGER = :DESDE, CUANTOS INTEGER = :CUANTOS, "
+                           "NOMBRE VARCHAR(50) = :NOMBRE) AS DECLARE I INTEGER = 0; BEGIN "
+                           "WHILE (I < :CUANTOS) DO BEGIN "
+                           "INSERT INTO T (ID, NOMBRE) VALUES (:DESDE + :I, :NOMBRE); I = I + 1; "
+                           "END END"));
     bloque.bind("DESDE", 10).bind("CUANTOS", 3).bind("NOMBRE", QStringLiteral("bloque")).execute();
     bloque.bind("DESDE", 20).bind("CUANTOS", 1).execute();
     Query q(tr, QStringLiteral("SELECT ID, NOMBRE FROM T ORDER BY ID"));
