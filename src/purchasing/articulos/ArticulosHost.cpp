@@ -2,8 +2,15 @@
 
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "purchasing/articulos/ConsultaPorLote.h"
 
 namespace rq {
+
+ArticulosHost::ArticulosHost(Transaction &tr)
+    : m_tr(tr)
+{}
+
+ArticulosHost::~ArticulosHost() = default;
 
 QString MensajeEstatusArticulo(const QString &estatus)
 {
@@ -65,6 +72,46 @@ ArticulosHost::Importacion ArticulosHost::ImportacionArticulo(int articuloId)
     q.bind(QStringLiteral("ARTICULO_ID"), articuloId).execute();
     return {q.field(QStringLiteral("ES_IMPORTADO")).asString(),
             q.field(QStringLiteral("ES_SIEMPRE_IMPORTADO")).asString()};
+}
+
+QHash<QString, ArticuloBuscado> ArticulosHost::PorClaves(const QStringList &claves)
+{
+    // The key's row and its article's, as PorClave and Estatus read them one at a time (an
+    // article gone leaves its key's id with no status).
+    const QHash<QString, Row> filas = lotes::buscar(
+        m_tr, m_porClaves,
+        QStringLiteral("SELECT %1 AS N, C.ARTICULO_ID, A.ESTATUS, A.LINEA_ARTICULO_ID "
+                       "FROM CLAVES_ARTICULOS C LEFT JOIN ARTICULOS A ON (A.ARTICULO_ID = "
+                       "C.ARTICULO_ID) WHERE C.CLAVE_ARTICULO = :CLAVE_%1"),
+        QStringLiteral("CLAVE"), claves);
+    QHash<QString, ArticuloBuscado> encontrados;
+    for (auto it = filas.cbegin(); it != filas.cend(); ++it) {
+        const int id = it.value().at(1).asInt();
+        if (id > 0)
+            encontrados.insert(
+                it.key(), {id, it.key(), it.value().at(2).asString(), it.value().at(3).asInt()});
+    }
+    return encontrados;
+}
+
+QHash<QString, ArticuloBuscado> ArticulosHost::PorNombres(const QStringList &nombres)
+{
+    // The first article of the name, as PorNombre takes it, with the first key GET_CLAVE_ART
+    // gives it.
+    const QHash<QString, Row> filas = lotes::buscar(
+        m_tr, m_porNombres,
+        QStringLiteral("SELECT %1 AS N, A.ARTICULO_ID, A.ESTATUS, A.LINEA_ARTICULO_ID, "
+                       "(SELECT FIRST 1 G.CLAVE_ARTICULO FROM GET_CLAVE_ART(A.ARTICULO_ID) G) "
+                       "FROM ARTICULOS A WHERE A.NOMBRE = :NOMBRE_%1"),
+        QStringLiteral("NOMBRE"), nombres);
+    QHash<QString, ArticuloBuscado> encontrados;
+    for (auto it = filas.cbegin(); it != filas.cend(); ++it) {
+        const int id = it.value().at(1).asInt();
+        if (id > 0)
+            encontrados.insert(it.key(), {id, it.value().at(4).asString(),
+                                          it.value().at(2).asString(), it.value().at(3).asInt()});
+    }
+    return encontrados;
 }
 
 } // namespace rq

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 namespace rq {
 
+class Query;
 class Transaction;
 
 // A host article as a document line takes it.
@@ -12,6 +17,16 @@ struct ArticuloHost
     int id = 0; // 0 when there is no such article
     QString clave;
     QString unidad; // sale unit
+};
+
+// An article found by a lookup of many (a workbook's rows): what PorClave or PorNombre gives
+// of it, with its status and its article line (0 for none).
+struct ArticuloBuscado
+{
+    int id = 0;
+    QString clave; // the key asked for; for a name, the article's main key
+    QString estatus;
+    int lineaId = 0;
 };
 
 // What a document line says of an article its status keeps out: withdrawn ("B"), purchases
@@ -30,9 +45,8 @@ QString MensajeEstatusArticulo(const QString &estatus);
 class ArticulosHost
 {
 public:
-    explicit ArticulosHost(Transaction &tr)
-        : m_tr(tr)
-    {}
+    explicit ArticulosHost(Transaction &tr);
+    ~ArticulosHost();
 
     // The article that carries the key; `clave` is empty when none does.
     ArticuloHost PorClave(const QString &clave);
@@ -49,8 +63,17 @@ public:
     };
     Importacion ImportacionArticulo(int articuloId);
 
+    // Many keys or names at once (a workbook's), each looked up as PorClave or PorNombre looks
+    // up one, many to a statement: what each found, by the text asked; a text that found
+    // nothing is absent. A text longer than its column (20 characters for a key, 200 for a
+    // name) must not be asked: the server refuses to compare it.
+    QHash<QString, ArticuloBuscado> PorClaves(const QStringList &claves);
+    QHash<QString, ArticuloBuscado> PorNombres(const QStringList &nombres);
+
 private:
     Transaction &m_tr;
+    std::unique_ptr<Query> m_porClaves;
+    std::unique_ptr<Query> m_porNombres;
 };
 
 } // namespace rq
