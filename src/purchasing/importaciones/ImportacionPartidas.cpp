@@ -142,6 +142,7 @@ public:
     {
         QStringList clavesProveedor;
         QStringList claves;
+        QSet<QString> clavesPedidas;
         QList<Nombrados> pendientes;
         QSet<QString> pedidos;
         for (const libros::FilaLibro &fila : filas) {
@@ -161,8 +162,10 @@ public:
             pedidos.insert(llave);
             pendientes << n;
             if (!n.clave.isEmpty() && !libros::ExcedeCaracteres(n.clave, kLargoClave) &&
-                !m_porClave.contains(n.clave) && !claves.contains(n.clave))
+                !m_porClave.contains(n.clave) && !clavesPedidas.contains(n.clave)) {
+                clavesPedidas.insert(n.clave);
                 claves << n.clave;
+            }
         }
         const QHash<QString, ProveedorHost> proveedores = m_proveedores.PorClaves(clavesProveedor);
         for (const QString &clave : clavesProveedor)
@@ -174,6 +177,7 @@ public:
             m_porClave.insert(clave, porClave.value(clave));
         // By name only what its key did not find, as the single lookups went.
         QStringList nombres;
+        QSet<QString> nombresPedidos;
         const auto porClaveDe = [&](const Nombrados &n) {
             return n.clave.isEmpty() || libros::ExcedeCaracteres(n.clave, kLargoClave)
                        ? ArticuloBuscado()
@@ -182,8 +186,10 @@ public:
         for (const Nombrados &n : pendientes)
             if (porClaveDe(n).id <= 0 && !n.nombre.isEmpty() &&
                 !libros::ExcedeCaracteres(n.nombre, kLargoNombre) &&
-                !m_porNombre.contains(n.nombre) && !nombres.contains(n.nombre))
+                !m_porNombre.contains(n.nombre) && !nombresPedidos.contains(n.nombre)) {
+                nombresPedidos.insert(n.nombre);
                 nombres << n.nombre;
+            }
         const QHash<QString, ArticuloBuscado> porNombre = m_articulos.PorNombres(nombres);
         for (const QString &nombre : nombres)
             m_porNombre.insert(nombre, porNombre.value(nombre));

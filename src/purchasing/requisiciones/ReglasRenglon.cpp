@@ -45,7 +45,9 @@ ResultadoRegla ReglasRenglon::Revisar(int articuloId, const QString &descripcion
 
 void ReglasRenglon::ConocerImpuestos(const QList<int> &articulos)
 {
-    constexpr int kPorConsulta = 50;
+    // An import asks for a lot of rows' articles at once (200 at most); an IN list takes
+    // up to 1,500 values.
+    constexpr int kPorConsulta = 200;
     QList<int> pendientes;
     QSet<int> vistos;
     for (const int id : articulos)
