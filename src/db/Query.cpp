@@ -63,11 +63,65 @@ int skipQuotedOrComment(const QString &sql, int at)
     return at;
 }
 
+namespace {
+
+// Where the ":NAME" parameters of `sql` may stand: the whole text, except in an EXECUTE BLOCK,
+// whose values come only through its input parameter list, the parenthesised list right after
+// "EXECUTE BLOCK"; a ":NAME" in the block's body is one of its own variables and stays.
+int parametersEnd(const QString &sql)
+{
+    const int n = sql.size();
+    const auto skipBlank = [&](int at) {
+        for (;;) {
+            while (at < n && sql[at].isSpace())
+                ++at;
+            if (at < n && (sql[at] == u'-' || sql[at] == u'/')) {
+                const int skipped = skipQuotedOrComment(sql, at);
+                if (skipped != at) {
+                    at = skipped;
+                    continue;
+                }
+            }
+            return at;
+        }
+    };
+    const auto keyword = [&](int at, QLatin1StringView word) {
+        return QStringView(sql).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+               (at + word.size() >= n || !isIdentifierChar(sql[at + word.size()]));
+    };
+    int at = skipBlank(0);
+    if (!keyword(at, QLatin1StringView("EXECUTE")))
+        return n;
+    at = skipBlank(at + 7);
+    if (!keyword(at, QLatin1StringView("BLOCK")))
+        return n;
+    at = skipBlank(at + 5);
+    if (at >= n || sql[at] != u'(')
+        return at; // no input parameters
+    int depth = 0;
+    while (at < n) {
+        const int skipped = skipQuotedOrComment(sql, at);
+        if (skipped != at) {
+            at = skipped;
+            continue;
+        }
+        if (sql[at] == u'(')
+            ++depth;
+        else if (sql[at] == u')' && --depth == 0)
+            return at + 1;
+        ++at;
+    }
+    return n;
+}
+
+} // namespace
+
 ParsedSql parseNamedParameters(const QString &sql)
 {
     ParsedSql out;
     out.positional.reserve(sql.size());
     const int n = sql.size();
+    const int end = parametersEnd(sql);
     for (int i = 0; i < n;) {
         const int skipped = skipQuotedOrComment(sql, i);
         if (skipped != i) {
@@ -76,7 +130,7 @@ ParsedSql parseNamedParameters(const QString &sql)
             continue;
         }
         const QChar c = sql[i];
-        if (c == u':' && i + 1 < n && isIdentifierStart(sql[i + 1]) &&
+        if (c == u':' && i < end && i + 1 < n && isIdentifierStart(sql[i + 1]) &&
             (i == 0 || !isIdentifierChar(sql[i - 1]))) {
             int j = i + 1;
             while (j < n && isIdentifierChar(sql[j]))
@@ -246,16 +300,18 @@ void Query::setSql(const QString &sql)
     m_impl.reset();
     m_sql = sql;
     m_parsed = parseNamedParameters(sql);
+    m_names = QSet<QString>(m_parsed.names.cbegin(), m_parsed.names.cend());
     m_bindings.clear();
     m_fieldIndex.reset();
     m_current.clear();
     m_eof = true;
+    m_rowsAffected = 0;
 }
 
 Query &Query::bind(const QString &name, const Value &value)
 {
     const QString key = name.toUpper();
-    if (!m_parsed.names.contains(key))
+    if (!m_names.contains(key))
         throw DbError(QStringLiteral("Unknown parameter :%1 in statement: %2").arg(key, m_sql));
     m_bindings.insert(key, value);
     return *this;
@@ -591,8 +647,7 @@ Query &Query::execute()
             impl.statement->execute(
                 st, transaction, inMeta, inBuffer.empty() ? nullptr : inBuffer.data(),
                 outCount ? impl.outMeta : nullptr, outCount ? impl.outBuffer.data() : nullptr);
-            const ISC_UINT64 affected = impl.statement->getAffectedRecords(st);
-            m_rowsAffected = static_cast<qint64>(affected);
+            m_rowsAffected.reset();
         }
     });
     if (isSelect) {
@@ -603,6 +658,17 @@ Query &Query::execute()
         fetch();
     }
     return *this;
+}
+
+qint64 Query::rowsAffected() const
+{
+    if (!m_rowsAffected) {
+        m_transaction.database().checkThread();
+        m_rowsAffected = fb::call([&](ThrowStatusWrapper *st) {
+            return static_cast<qint64>(m_impl->statement->getAffectedRecords(st));
+        });
+    }
+    return *m_rowsAffected;
 }
 
 void Query::fetch()

@@ -3,10 +3,12 @@
 #include "db/Value.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace rq {
@@ -15,7 +17,9 @@ class Transaction;
 
 // SQL text with ":NAME" parameters turned into positional ones. Names are case-insensitive;
 // a name used twice takes the same value at both places. Text inside string literals, quoted
-// identifiers and comments is left alone.
+// identifiers and comments is left alone. In an EXECUTE BLOCK only its input parameter list
+// takes values ("EXECUTE BLOCK (N INTEGER = :N) AS ..."): a ":NAME" of its body is one of the
+// block's own variables and stays as written.
 struct ParsedSql
 {
     QString positional;
@@ -95,8 +99,10 @@ public:
 
     // Reads every remaining row.
     std::vector<Row> fetchAll();
-    // Rows inserted, updated or deleted by the last execute().
-    qint64 rowsAffected() const { return m_rowsAffected; }
+    // Rows inserted, updated or deleted by the last execute(); 0 before one and for a SELECT.
+    // Asked of the server only here: through a server the count is a round trip of its own,
+    // which most statements never need (an import's thousands of inserts).
+    qint64 rowsAffected() const;
 
     Transaction &transaction() const { return m_transaction; }
 
@@ -108,12 +114,15 @@ private:
     Transaction &m_transaction;
     QString m_sql;
     ParsedSql m_parsed;
+    // The names of m_parsed, looked up on every bind: a block of many lines binds hundreds.
+    QSet<QString> m_names;
     QHash<QString, Value> m_bindings;
     std::unique_ptr<Impl> m_impl;
     std::shared_ptr<QHash<QString, int>> m_fieldIndex;
     std::vector<Value> m_current;
     bool m_eof = true;
-    qint64 m_rowsAffected = 0;
+    // Unknown until rowsAffected() asks after a statement other than a SELECT.
+    mutable std::optional<qint64> m_rowsAffected = 0;
 };
 
 } // namespace rq

@@ -49,6 +49,77 @@ TEST(NamedParameters, ParsedOutsideLiteralsAndComments)
               QStringList{QStringLiteral("Y")});
 }
 
+TEST(NamedParameters, ExecuteBlockTakesValuesInItsHeaderOnly)
+{
+    const ParsedSql p = parseNamedParameters(QStringLiteral(
+        "  -- lines\n execute  /* x */ block (N INTEGER = :N, T VARCHAR(5) = :T_1, "
+        "F NUMERIC(9,2) = :f)\nAS DECLARE I INTEGER = 0; BEGIN WHILE (:I < :N) DO I = I + 1; "
+        "INSERT INTO T (ID, NOMBRE) VALUES (:I, :T); END"));
+    EXPECT_EQ(p.names,
+              (QStringList{QStringLiteral("N"), QStringLiteral("T_1"), QStringLiteral("F")}));
+    EXPECT_TRUE(p.positional.endsWith(QStringLiteral(
+        "F NUMERIC(9,2) = ?)\nAS DECLARE I INTEGER = 0; BEGIN WHILE (:I < :N) DO I = I + 1; "
+        "INSERT INTO T (ID, NOMBRE) VALUES (:I, :T); END")))
+        << p.positional.toStdString();
+    // Without an input list the block takes no values at all.
+    EXPECT_TRUE(
+        parseNamedParameters(
+            QStringLiteral("EXECUTE BLOCK RETURNS (X INTEGER) AS BEGIN X = :X; SUSPEND; END"))
+            .names.isEmpty());
+    // A statement that merely mentions a block is read as any other.
+    EXPECT_EQ(parseNamedParameters(QStringLiteral("SELECT :BLOCK FROM EXECUTE_BLOCK")).names,
+              QStringList{QStringLiteral("BLOCK")});
+}
+
+TEST_F(QueryTest, ExecuteBlockRunsWithBoundValues)
+{
+    Transaction tr(db);
+    Query bloque(
+        tr, QStringLiteral("EXECUTE BLOCK (DESDE INTEGER = :DESDE, CUANTOS INTEGER = :CUANTOS, "
+                           "NOMBRE VARCHAR(50) = :NOMBRE) AS DECLARE I INTEGER = 0; BEGIN "
+                           "WHILE (I < :CUANTOS) DO BEGIN "
+                           "INSERT INTO T (ID, NOMBRE) VALUES (:DESDE + :I, :NOMBRE); I = I + 1; "
+                           "END END"));
+    bloque.bind("DESDE", 10).bind("CUANTOS", 3).bind("NOMBRE", QStringLiteral("bloque")).execute();
+    bloque.bind("DESDE", 20).bind("CUANTOS", 1).execute();
+    Query q(tr, QStringLiteral("SELECT ID, NOMBRE FROM T ORDER BY ID"));
+    q.execute();
+    const auto rows = q.fetchAll();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]["ID"].asInt(), 10);
+    EXPECT_EQ(rows[2]["ID"].asInt(), 12);
+    EXPECT_EQ(rows[3]["ID"].asInt(), 20);
+    EXPECT_EQ(rows[3]["NOMBRE"].asString(), QStringLiteral("bloque"));
+}
+
+// The count is asked of the server only when read; it is still the count of the statement's
+// own last run, whatever ran in between.
+TEST_F(QueryTest, RowsAffectedIsTheLastRunsCount)
+{
+    Transaction tr(db);
+    Query ins(tr, QStringLiteral("INSERT INTO T (ID, NOMBRE) VALUES (:ID, 'x')"));
+    EXPECT_EQ(ins.rowsAffected(), 0);
+    for (int id = 1; id <= 4; ++id)
+        ins.bind("ID", id).execute();
+    Query upd(tr, QStringLiteral("UPDATE T SET NOMBRE = 'y' WHERE ID <= :HASTA"));
+    upd.bind("HASTA", 3).execute();
+    Query del(tr, QStringLiteral("DELETE FROM T WHERE ID = :ID"));
+    del.bind("ID", 99).execute();
+    Query sel(tr, QStringLiteral("SELECT ID FROM T"));
+    sel.execute();
+    EXPECT_EQ(upd.rowsAffected(), 3);
+    EXPECT_EQ(del.rowsAffected(), 0);
+    EXPECT_EQ(ins.rowsAffected(), 1);
+    EXPECT_EQ(sel.rowsAffected(), 0);
+    upd.bind("HASTA", 2).execute();
+    EXPECT_EQ(upd.rowsAffected(), 2);
+    upd.setSql(QStringLiteral("UPDATE T SET NOMBRE = 'z'"));
+    EXPECT_EQ(upd.rowsAffected(), 0);
+    upd.execute();
+    tr.commit();
+    EXPECT_EQ(upd.rowsAffected(), 4);
+}
+
 TEST_F(QueryTest, SameNameTwiceTakesOneValue)
 {
     Transaction tr(db);

@@ -1,5 +1,6 @@
 #include "common/host/ProveedoresHost.h"
 
+#include "common/host/ConsultaPorLote.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -18,6 +19,12 @@ ProveedorHost datosProveedor(Query &q)
 }
 
 } // namespace
+
+ProveedoresHost::ProveedoresHost(Transaction &tr)
+    : m_tr(tr)
+{}
+
+ProveedoresHost::~ProveedoresHost() = default;
 
 ProveedorHost ProveedoresHost::PorNombre(const QString &nombre)
 {
@@ -89,6 +96,26 @@ QString ProveedoresHost::CorreoPorNombre(const QString &nombre)
     Query q(m_tr, QStringLiteral("SELECT P.EMAIL FROM PROVEEDORES P WHERE P.NOMBRE = :NOMBRE"));
     q.bind(QStringLiteral("NOMBRE"), nombre).execute();
     return q.field(QStringLiteral("EMAIL")).asString();
+}
+
+QHash<QString, ProveedorHost> ProveedoresHost::PorClaves(const QStringList &claves)
+{
+    // The key's row read first, as IdPorClave reads it, and its supplier's status by id.
+    const QHash<QString, Row> filas = lotes::buscar(
+        m_tr, m_porClaves,
+        QStringLiteral("SELECT %1 AS N, C.PROVEEDOR_ID, P.ESTATUS FROM CLAVES_PROVEEDORES C "
+                       "LEFT JOIN PROVEEDORES P ON (P.PROVEEDOR_ID = C.PROVEEDOR_ID) "
+                       "WHERE C.CLAVE_PROV = :CLAVE_%1"),
+        QStringLiteral("CLAVE"), claves);
+    QHash<QString, ProveedorHost> encontrados;
+    for (auto it = filas.cbegin(); it != filas.cend(); ++it) {
+        ProveedorHost p;
+        p.id = it.value().at(1).asInt();
+        p.estatus = it.value().at(2).asString();
+        if (p.id > 0)
+            encontrados.insert(it.key(), p);
+    }
+    return encontrados;
 }
 
 } // namespace rq

@@ -2,12 +2,16 @@
 
 #include "db/Value.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace rq {
 
+class Query;
 class Transaction;
 
 // A host supplier as a document line takes it.
@@ -26,9 +30,8 @@ struct ProveedorHost
 class ProveedoresHost
 {
 public:
-    explicit ProveedoresHost(Transaction &tr)
-        : m_tr(tr)
-    {}
+    explicit ProveedoresHost(Transaction &tr);
+    ~ProveedoresHost();
 
     // The supplier of that exact name with its currency, payment terms, status and main key.
     ProveedorHost PorNombre(const QString &nombre);
@@ -58,8 +61,15 @@ public:
     // The mail address of the supplier of that exact name; empty when there is none.
     QString CorreoPorNombre(const QString &nombre);
 
+    // Many keys at once (a workbook's), each looked up as IdPorClave looks up one, many to a
+    // statement, with the supplier's status as Estatus reads it: by the key asked, the
+    // supplier found (ProveedorHost's id and estatus only); a key that found none is absent. A
+    // key longer than its column (20 characters) must not be asked.
+    QHash<QString, ProveedorHost> PorClaves(const QStringList &claves);
+
 private:
     Transaction &m_tr;
+    std::unique_ptr<Query> m_porClaves;
 };
 
 } // namespace rq

@@ -64,4 +64,34 @@ bool ArticuloPermitido(Transaction &transaction, int articuloId, int departament
     return listas.lineas && enListaLineas(transaction, articuloId, departamentoId);
 }
 
+PermisosDepartamento::PermisosDepartamento(Transaction &transaction, int departamentoId)
+    : m_listas(LeerListasDepartamento(transaction, departamentoId))
+{
+    // The ids each list holds: an article is in a list exactly when a row of the department
+    // names its id (or its line's), which the single checks count.
+    const auto ids = [&](const QString &sql, QSet<int> &destino) {
+        Query q(transaction, sql);
+        for (q.bind(QStringLiteral("DEPTO_ID"), departamentoId).execute(); !q.eof(); q.next())
+            if (!q.field(0).isNull())
+                destino.insert(q.field(0).asInt());
+    };
+    if (m_listas.articulos)
+        ids(QStringLiteral("SELECT ARTICULO_ID FROM QZRQ_DEPTOS_ARTICULOS "
+                           "WHERE DEPARTAMENTO_ID = :DEPTO_ID"),
+            m_articulos);
+    if (m_listas.lineas)
+        ids(QStringLiteral("SELECT LINEA_ARTICULO_ID FROM QZRQ_DEPTOS_LINEAS "
+                           "WHERE DEPARTAMENTO_ID = :DEPTO_ID"),
+            m_lineas);
+}
+
+bool PermisosDepartamento::Permitido(int articuloId, int lineaArticuloId) const
+{
+    if (!m_listas.restringe())
+        return true;
+    if (m_listas.articulos && m_articulos.contains(articuloId))
+        return true;
+    return m_listas.lineas && lineaArticuloId > 0 && m_lineas.contains(lineaArticuloId);
+}
+
 } // namespace rq::busquedas

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 namespace rq {
 class Transaction;
 }
@@ -24,5 +26,20 @@ ListasDepartamento LeerListasDepartamento(Transaction &transaction, int departam
 // Whether the department may use the article (always for a department id of 0 or less).
 // Throws DbError.
 bool ArticuloPermitido(Transaction &transaction, int articuloId, int departamentoId);
+
+// ArticuloPermitido for many articles of one department (a workbook's): the department's lists
+// read once when made, each article then answered without a statement from its id and its
+// article line (LINEA_ARTICULO_ID, 0 for none). Throws DbError.
+class PermisosDepartamento
+{
+public:
+    PermisosDepartamento(Transaction &transaction, int departamentoId);
+    bool Permitido(int articuloId, int lineaArticuloId) const;
+
+private:
+    ListasDepartamento m_listas;
+    QSet<int> m_articulos;
+    QSet<int> m_lineas;
+};
 
 } // namespace rq::busquedas

@@ -1,5 +1,6 @@
 #include "purchasing/articulos/ArticulosHost.h"
 
+#include "common/host/ConsultaPorLote.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -83,6 +84,80 @@ bool ArticulosHost::LlevaImpuestos(int articuloId)
     const bool lleva = m_impuestos->field(QStringLiteral("NREG")).asInt() > 0;
     m_impuestos->close();
     return lleva;
+}
+
+QHash<int, bool> ArticulosHost::LlevanImpuestos(const QList<int> &articulos)
+{
+    // An import asks for a lot of rows' articles at once (200 at most); an IN list takes up to
+    // 1,500 values.
+    constexpr int kPorConsulta = 200;
+    QHash<int, bool> llevan;
+    QList<int> pendientes;
+    for (const int id : articulos)
+        if (!llevan.contains(id)) {
+            llevan.insert(id, false);
+            pendientes << id;
+        }
+    if (!m_impuestosVarios && !pendientes.isEmpty()) {
+        QStringList parametros;
+        for (int n = 1; n <= kPorConsulta; ++n)
+            parametros << QStringLiteral(":ARTICULO_%1").arg(n);
+        // The same count as LlevaImpuestos's, grouped: an article without a row has none.
+        m_impuestosVarios = std::make_unique<Query>(
+            m_tr, QStringLiteral("SELECT A.ARTICULO_ID, COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
+                                 "WHERE A.ARTICULO_ID IN (") +
+                      parametros.join(u',') + QStringLiteral(") GROUP BY A.ARTICULO_ID"));
+    }
+    for (qsizetype desde = 0; desde < pendientes.size(); desde += kPorConsulta) {
+        const QList<int> lote = pendientes.mid(desde, kPorConsulta);
+        Query &q = *m_impuestosVarios;
+        q.clearBindings();
+        for (qsizetype i = 0; i < lote.size(); ++i)
+            q.bind(QStringLiteral("ARTICULO_%1").arg(i + 1), lote.at(i));
+        for (q.execute(); !q.eof(); q.next())
+            llevan.insert(q.field(0).asInt(), q.field(1).asInt() > 0);
+    }
+    return llevan;
+}
+
+QHash<QString, ArticuloBuscado> ArticulosHost::PorClaves(const QStringList &claves)
+{
+    // The key's row and its article's, as PorClave and Estatus read them one at a time (an
+    // article gone leaves its key's id with no status).
+    const QHash<QString, Row> filas = lotes::buscar(
+        m_tr, m_porClaves,
+        QStringLiteral("SELECT %1 AS N, C.ARTICULO_ID, A.ESTATUS, A.LINEA_ARTICULO_ID "
+                       "FROM CLAVES_ARTICULOS C LEFT JOIN ARTICULOS A ON (A.ARTICULO_ID = "
+                       "C.ARTICULO_ID) WHERE C.CLAVE_ARTICULO = :CLAVE_%1"),
+        QStringLiteral("CLAVE"), claves);
+    QHash<QString, ArticuloBuscado> encontrados;
+    for (auto it = filas.cbegin(); it != filas.cend(); ++it) {
+        const int id = it.value().at(1).asInt();
+        if (id > 0)
+            encontrados.insert(
+                it.key(), {id, it.key(), it.value().at(2).asString(), it.value().at(3).asInt()});
+    }
+    return encontrados;
+}
+
+QHash<QString, ArticuloBuscado> ArticulosHost::PorNombres(const QStringList &nombres)
+{
+    // The first article of the name, as PorNombre takes it, with the first key GET_CLAVE_ART
+    // gives it.
+    const QHash<QString, Row> filas = lotes::buscar(
+        m_tr, m_porNombres,
+        QStringLiteral("SELECT %1 AS N, A.ARTICULO_ID, A.ESTATUS, A.LINEA_ARTICULO_ID, "
+                       "(SELECT FIRST 1 G.CLAVE_ARTICULO FROM GET_CLAVE_ART(A.ARTICULO_ID) G) "
+                       "FROM ARTICULOS A WHERE A.NOMBRE = :NOMBRE_%1"),
+        QStringLiteral("NOMBRE"), nombres);
+    QHash<QString, ArticuloBuscado> encontrados;
+    for (auto it = filas.cbegin(); it != filas.cend(); ++it) {
+        const int id = it.value().at(1).asInt();
+        if (id > 0)
+            encontrados.insert(it.key(), {id, it.value().at(4).asString(),
+                                          it.value().at(2).asString(), it.value().at(3).asInt()});
+    }
+    return encontrados;
 }
 
 } // namespace rq

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -15,6 +18,16 @@ struct ArticuloHost
     int id = 0; // 0 when there is no such article
     QString clave;
     QString unidad; // sale unit
+};
+
+// An article found by a lookup of many (a workbook's rows): what PorClave or PorNombre gives
+// of it, with its status and its article line (0 for none).
+struct ArticuloBuscado
+{
+    int id = 0;
+    QString clave; // the key asked for; for a name, the article's main key
+    QString estatus;
+    int lineaId = 0;
 };
 
 // What a document line says of an article its status keeps out: withdrawn ("B"), purchases
@@ -56,10 +69,23 @@ public:
     // order need them. The statement is prepared once per object, so a rule that checks many
     // lines (an import) keeps one.
     bool LlevaImpuestos(int articuloId);
+    // The same for many articles (a workbook's), many to a statement: by article, whether it
+    // has tax rows (an article without any is there too, false).
+    QHash<int, bool> LlevanImpuestos(const QList<int> &articulos);
+
+    // Many keys or names at once (a workbook's), each looked up as PorClave or PorNombre looks
+    // up one, many to a statement: what each found, by the text asked; a text that found
+    // nothing is absent. A text longer than its column (20 characters for a key, 200 for a
+    // name) must not be asked: the server refuses to compare it.
+    QHash<QString, ArticuloBuscado> PorClaves(const QStringList &claves);
+    QHash<QString, ArticuloBuscado> PorNombres(const QStringList &nombres);
 
 private:
     Transaction &m_tr;
     std::unique_ptr<Query> m_impuestos;
+    std::unique_ptr<Query> m_impuestosVarios;
+    std::unique_ptr<Query> m_porClaves;
+    std::unique_ptr<Query> m_porNombres;
 };
 
 } // namespace rq

@@ -84,6 +84,107 @@ void DoctosRqDet::InsertarLineaRequisicion(const Campos &linea)
     q.execute();
 }
 
+namespace {
+
+// The columns each line of a block brings of its own; those of ColumnasComunesBloque are bound
+// once for the block.
+const QStringList kColumnasPorLinea{
+    QStringLiteral("PROVEEDOR_ID"),         QStringLiteral("FECHA_SOLICITADA"),
+    QStringLiteral("ARTICULO_ID"),          QStringLiteral("CLAVE_ARTICULO"),
+    QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("CANTIDAD"),
+    QStringLiteral("CLASIF1_DET_ID"),       QStringLiteral("POSICION")};
+
+QString parametroDeLinea(const QString &columna, int linea)
+{
+    return columna + u'_' + QString::number(linea);
+}
+
+// One statement for up to kLineasPorBloque lines; LINEAS says how many of them the run takes.
+// Every value reaches the block as one of its input parameters, typed as its column is, so a
+// value converts (or fails) exactly as it would in the plain insert.
+QString sqlBloque()
+{
+    const QStringList &comunes = DoctosRqDet::ColumnasComunesBloque();
+    const auto declarar = [](const QString &nombre, const QString &columna) {
+        return nombre + QStringLiteral(" TYPE OF COLUMN QZRQ_DOCTOS_RQ_DET.") + columna +
+               QStringLiteral(" = :") + nombre;
+    };
+    QStringList entrada{QStringLiteral("LINEAS INTEGER = :LINEAS")};
+    for (const QString &c : comunes)
+        entrada << declarar(c, c);
+    QStringList columnas{QStringLiteral("DOCTO_RQ_DET_ID")};
+    columnas << comunes << kColumnasPorLinea;
+    QString cuerpo;
+    for (int n = 1; n <= DoctosRqDet::kLineasPorBloque; ++n) {
+        QStringList valores{QStringLiteral(":ID")};
+        for (const QString &c : comunes)
+            valores << u':' + c;
+        for (const QString &c : kColumnasPorLinea) {
+            entrada << declarar(parametroDeLinea(c, n), c);
+            valores << u':' + parametroDeLinea(c, n);
+        }
+        if (n > 1)
+            cuerpo += QStringLiteral("IF (LINEAS < %1) THEN EXIT;\n").arg(n);
+        cuerpo += QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID RETURNING_VALUES :ID;\n"
+                                 "INSERT INTO QZRQ_DOCTOS_RQ_DET (") +
+                  columnas.join(u',') + QStringLiteral(") VALUES (") + valores.join(u',') +
+                  QStringLiteral(");\n");
+    }
+    return QStringLiteral("EXECUTE BLOCK (") + entrada.join(QStringLiteral(",\n")) +
+           QStringLiteral(")\nAS\nDECLARE ID INTEGER;\nBEGIN\n") + cuerpo + QStringLiteral("END");
+}
+
+} // namespace
+
+const QStringList &DoctosRqDet::ColumnasComunesBloque()
+{
+    static const QStringList columnas = [] {
+        QStringList c;
+        // The plain insert's columns (each parameter named as its column), so a column it
+        // leaves to the table's default is left to it here too.
+        for (const QString &columna : parseNamedParameters(kInsertLineaRequisicion).names)
+            if (!kColumnasPorLinea.contains(columna) &&
+                columna != QLatin1String("DOCTO_RQ_DET_ID") && columna != QLatin1String("NOTAS"))
+                c << columna;
+        return c;
+    }();
+    return columnas;
+}
+
+void DoctosRqDet::AgregarLineaRequisicion(const Campos &linea)
+{
+    if (!m_bloque.empty()) {
+        const Campos &primera = m_bloque.front();
+        for (const QString &c : ColumnasComunesBloque())
+            if (!(primera.value(c) == linea.value(c))) {
+                InsertarLineasPendientes();
+                break;
+            }
+    }
+    m_bloque.push_back(linea);
+    if (static_cast<int>(m_bloque.size()) == kLineasPorBloque)
+        InsertarLineasPendientes();
+}
+
+void DoctosRqDet::InsertarLineasPendientes()
+{
+    if (m_bloque.empty())
+        return;
+    if (!m_insertarBloque)
+        m_insertarBloque = std::make_unique<Query>(m_tr, sqlBloque());
+    Query &q = *m_insertarBloque;
+    q.clearBindings();
+    q.bind(QStringLiteral("LINEAS"), static_cast<int>(m_bloque.size()));
+    const Campos &primera = m_bloque.front();
+    for (const QString &c : ColumnasComunesBloque())
+        q.bind(c, primera.value(c));
+    for (int n = 0; n < static_cast<int>(m_bloque.size()); ++n)
+        for (const QString &c : kColumnasPorLinea)
+            q.bind(parametroDeLinea(c, n + 1), m_bloque[static_cast<size_t>(n)].value(c));
+    m_bloque.clear();
+    q.execute();
+}
+
 int DoctosRqDet::SiguientePosicion(int doctoRqId)
 {
     Query q(m_tr, QStringLiteral("SELECT COALESCE(MAX(POSICION), 0) + 1 FROM QZRQ_DOCTOS_RQ_DET "

@@ -48,6 +48,18 @@ public:
     // after the document's last, reading every line of the document; work that adds many lines
     // numbers them itself from SiguientePosicion.
     void InsertarLineaRequisicion(const Campos &linea);
+    // New requisition lines by the thousand (a workbook's), held and inserted
+    // kLineasPorBloque at a time, each block one statement: through a server one round trip for
+    // the block, where a line alone takes two (its id, its insert). Each line gets its id from
+    // GEN_DOCTO_ID, in the order given, and is written as InsertarLineaRequisicion writes it,
+    // except NOTAS (left null). A line bringing other values than the block's in the columns
+    // every line of a block shares (ColumnasComunesBloque: the document, the user, the zeros)
+    // starts a new block. Throws DbError; lines still held when the gateway goes are lost, so
+    // InsertarLineasPendientes() ends the work.
+    void AgregarLineaRequisicion(const Campos &linea);
+    void InsertarLineasPendientes();
+    static constexpr int kLineasPorBloque = 32;
+    static const QStringList &ColumnasComunesBloque();
     // The position after the document's last line (1 for none).
     int SiguientePosicion(int doctoRqId);
     // True when the requisition line was put into a request for quotation.
@@ -249,6 +261,8 @@ private:
     Transaction &m_tr;
     std::unique_ptr<Query> m_lineas;
     std::unique_ptr<Query> m_insertarLinea;
+    std::unique_ptr<Query> m_insertarBloque;
+    std::vector<Campos> m_bloque;
 };
 
 } // namespace rq

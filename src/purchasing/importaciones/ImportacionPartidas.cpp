@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -99,6 +100,145 @@ Campos lineaNueva(const DestinoPartidas &destino, const QDateTime &ahora)
     return c;
 }
 
+// What a row names: its article's key (A) and name (B), its supplier's key (D), as the checks
+// read them.
+struct Nombrados
+{
+    QString clave;
+    QString nombre;
+    QString claveProveedor;
+};
+
+Nombrados nombrados(const libros::FilaLibro &fila)
+{
+    return {fila.celda(0).trimmed(), fila.celda(1), fila.celda(3).trimmed()};
+}
+
+bool conFormulaSinValor(const libros::FilaLibro &fila)
+{
+    for (int c = 0; c < kColumnasPartida; ++c)
+        if (fila.formulaSinValor(c))
+            return true;
+    return false;
+}
+
+// The articles and suppliers the rows name, each looked up once per import and many at a
+// time: before a lot of rows is checked, every key and name of the lot not seen yet is asked in
+// a few statements (through a server a few round trips for the lot, where one at a time took
+// several for each). The server still compares each text with its column, one branch per text,
+// so what a text finds is what the single lookups found.
+class CatalogoLibro
+{
+public:
+    CatalogoLibro(Transaction &tr, ReglasRenglon &reglas, int departamentoId)
+        : m_articulos(tr)
+        , m_proveedores(tr)
+        , m_reglas(reglas)
+        , m_permisos(tr, departamentoId)
+    {}
+
+    // Looks up what the rows name that was not looked up yet.
+    void Buscar(const std::vector<libros::FilaLibro> &filas)
+    {
+        QStringList clavesProveedor;
+        QStringList claves;
+        QSet<QString> clavesPedidas;
+        QList<Nombrados> pendientes;
+        QSet<QString> pedidos;
+        for (const libros::FilaLibro &fila : filas) {
+            if (conFormulaSinValor(fila)) // checked no further
+                continue;
+            const Nombrados n = nombrados(fila);
+            // A key or name longer than its column names nothing (and the server would refuse
+            // to compare it).
+            if (!n.claveProveedor.isEmpty() && !m_proveedoresPorClave.contains(n.claveProveedor)) {
+                m_proveedoresPorClave.insert(n.claveProveedor, {});
+                if (!libros::ExcedeCaracteres(n.claveProveedor, kLargoClave))
+                    clavesProveedor << n.claveProveedor;
+            }
+            const QString llave = n.clave + QChar(0) + n.nombre;
+            if (m_vistos.contains(llave) || pedidos.contains(llave))
+                continue;
+            pedidos.insert(llave);
+            pendientes << n;
+            if (!n.clave.isEmpty() && !libros::ExcedeCaracteres(n.clave, kLargoClave) &&
+                !m_porClave.contains(n.clave) && !clavesPedidas.contains(n.clave)) {
+                clavesPedidas.insert(n.clave);
+                claves << n.clave;
+            }
+        }
+        const QHash<QString, ProveedorHost> proveedores = m_proveedores.PorClaves(clavesProveedor);
+        for (const QString &clave : clavesProveedor)
+            if (const auto it = proveedores.constFind(clave); it != proveedores.constEnd())
+                m_proveedoresPorClave.insert(clave, {it->id, it->estatus});
+
+        const QHash<QString, ArticuloBuscado> porClave = m_articulos.PorClaves(claves);
+        for (const QString &clave : claves)
+            m_porClave.insert(clave, porClave.value(clave));
+        // By name only what its key did not find, as the single lookups went.
+        QStringList nombres;
+        QSet<QString> nombresPedidos;
+        const auto porClaveDe = [&](const Nombrados &n) {
+            return n.clave.isEmpty() || libros::ExcedeCaracteres(n.clave, kLargoClave)
+                       ? ArticuloBuscado()
+                       : m_porClave.value(n.clave);
+        };
+        for (const Nombrados &n : pendientes)
+            if (porClaveDe(n).id <= 0 && !n.nombre.isEmpty() &&
+                !libros::ExcedeCaracteres(n.nombre, kLargoNombre) &&
+                !m_porNombre.contains(n.nombre) && !nombresPedidos.contains(n.nombre)) {
+                nombresPedidos.insert(n.nombre);
+                nombres << n.nombre;
+            }
+        const QHash<QString, ArticuloBuscado> porNombre = m_articulos.PorNombres(nombres);
+        for (const QString &nombre : nombres)
+            m_porNombre.insert(nombre, porNombre.value(nombre));
+
+        QList<int> encontrados;
+        for (const Nombrados &n : pendientes) {
+            ArticuloBuscado a = porClaveDe(n);
+            if (a.id <= 0 && !n.nombre.isEmpty() &&
+                !libros::ExcedeCaracteres(n.nombre, kLargoNombre))
+                a = m_porNombre.value(n.nombre);
+            ArticuloLibro libro;
+            if (a.id > 0) {
+                libro.id = a.id;
+                libro.clave = a.clave;
+                libro.estatus = a.estatus;
+                // An article the department may not ask for is refused, as in the line grid.
+                libro.permitido = m_permisos.Permitido(a.id, a.lineaId);
+                encontrados << a.id;
+            }
+            m_vistos.insert(n.clave + QChar(0) + n.nombre, libro);
+        }
+        // Whether they have taxes, which the line rules check of every good row.
+        m_reglas.ConocerImpuestos(encontrados);
+    }
+
+    // What Buscar found for the article a row names by key and name.
+    ArticuloLibro Articulo(const Nombrados &n) const
+    {
+        return m_vistos.value(n.clave + QChar(0) + n.nombre);
+    }
+    ProveedorLibro Proveedor(const QString &clave) const
+    {
+        return m_proveedoresPorClave.value(clave);
+    }
+
+private:
+    ArticulosHost m_articulos;
+    ProveedoresHost m_proveedores;
+    ReglasRenglon &m_reglas;
+    busquedas::PermisosDepartamento m_permisos;
+    QHash<QString, ProveedorLibro> m_proveedoresPorClave;
+    QHash<QString, ArticuloBuscado> m_porClave;  // id 0: none
+    QHash<QString, ArticuloBuscado> m_porNombre; // id 0: none
+    QHash<QString, ArticuloLibro> m_vistos;      // by key, "\0" and name
+};
+
+// Rows read ahead and checked together, so that what they name is looked up together.
+constexpr int kRenglonesPorLote = 200;
+
 } // namespace
 
 QString TextoLayout()
@@ -128,140 +268,117 @@ ResultadoImportacion ImportacionPartidas::Importar(libros::FuenteFilas &filas)
 {
     ResultadoImportacion resultado;
     Savepoint sp(m_tr, QStringLiteral("IMPORTAR"));
-    ArticulosHost articulos(m_tr);
-    ProveedoresHost proveedores(m_tr);
     DoctosRqDet lineas(m_tr);
     ReglasRenglon reglas(m_tr);
-    GeneradorDoctoId ids(m_tr);
+    CatalogoLibro catalogo(m_tr, reglas, m_destino.departamentoId);
     const Campos base = lineaNueva(m_destino, FechaHoraServidor(m_tr));
     int posicion = lineas.SiguientePosicion(m_destino.doctoRqId);
-    QHash<QString, ProveedorLibro> proveedoresPorClave;
-    QHash<QString, ArticuloLibro> articulosVistos;
 
-    const auto articuloDe = [&](const QString &clave, const QString &nombre) {
-        const QString llave = clave + QChar(0) + nombre;
-        if (const auto it = articulosVistos.constFind(llave); it != articulosVistos.constEnd())
-            return it.value();
-        ArticuloHost encontrado;
-        // A key or name longer than its column names no article (and the server would refuse
-        // to compare it).
-        if (!clave.isEmpty() && !libros::ExcedeCaracteres(clave, kLargoClave))
-            encontrado = articulos.PorClave(clave);
-        if (encontrado.id <= 0 && !nombre.isEmpty() &&
-            !libros::ExcedeCaracteres(nombre, kLargoNombre))
-            encontrado = articulos.PorNombre(nombre);
-        ArticuloLibro a;
-        if (encontrado.id > 0) {
-            a.id = encontrado.id;
-            a.clave = encontrado.clave;
-            a.estatus = articulos.Estatus(encontrado.id);
-            // An article the department may not ask for is refused, as in the line grid.
-            a.permitido =
-                busquedas::ArticuloPermitido(m_tr, encontrado.id, m_destino.departamentoId);
-        }
-        articulosVistos.insert(llave, a);
-        return a;
-    };
-
-    libros::FilaLibro fila;
-    libros::RenglonesImportacion renglones(filas, nullptr, true);
-    while (renglones.siguiente(fila)) {
-        const int n = fila.numero;
-        const QString renglon = renglonPartida(n);
+    // The problems of one row; a row without any is held to be inserted.
+    const auto revisar = [&](const libros::FilaLibro &fila) {
+        const QString renglon = renglonPartida(fila.numero);
         QStringList problemas;
         for (int c = 0; c < kColumnasPartida; ++c) {
             if (fila.formulaSinValor(c))
                 problemas << renglon + libros::MensajeFormulaSinValor(c, kEtiquetas[c]);
         }
-        if (!problemas.isEmpty()) {
-            ++resultado.omitidas;
-            resultado.log << problemas;
-            continue;
-        }
-        const QString clave = fila.celda(0).trimmed();
-        const QString nombre = fila.celda(1);
+        if (!problemas.isEmpty())
+            return problemas;
+        const Nombrados nombrados_ = nombrados(fila);
+        const QString &clave = nombrados_.clave;
+        const QString &claveProveedor = nombrados_.claveProveedor;
         const QString unidades = fila.celda(2).trimmed();
-        const QString claveProveedor = fila.celda(3).trimmed();
         const QString fechaTexto = fila.celda(4).trimmed();
         const QString descripcion = fila.celda(5);
         // The article as the row names it: its key, or its name when it gives none.
-        const QString nombrado = citarEnMensaje(clave.isEmpty() ? nombre : clave);
+        const QString nombrado = citarEnMensaje(clave.isEmpty() ? nombrados_.nombre : clave);
 
         int proveedorId = 0;
         if (!claveProveedor.isEmpty()) {
-            auto it = proveedoresPorClave.constFind(claveProveedor);
-            if (it == proveedoresPorClave.constEnd()) {
-                ProveedorLibro p;
-                if (!libros::ExcedeCaracteres(claveProveedor, kLargoClave)) {
-                    p.id = proveedores.IdPorClave(claveProveedor);
-                    if (p.id > 0)
-                        p.estatus = proveedores.Estatus(p.id);
-                }
-                it = proveedoresPorClave.insert(claveProveedor, p);
-            }
-            proveedorId = it->id;
+            const ProveedorLibro proveedor = catalogo.Proveedor(claveProveedor);
+            proveedorId = proveedor.id;
             if (proveedorId <= 0)
                 problemas << renglon + QStringLiteral("El proveedor \"") +
                                  citarEnMensaje(claveProveedor) +
                                  QStringLiteral("\" no existe en Corvanta. ");
-            else if (it->estatus == QLatin1String("B")) // as the line grid refuses it
+            else if (proveedor.estatus == QLatin1String("B")) // as the line grid refuses it
                 problemas << renglon + busquedas::DetalleRequisicion::kProveedorBaja;
         }
-        const ArticuloLibro articulo = articuloDe(clave, nombre);
+        const ArticuloLibro articulo = catalogo.Articulo(nombrados_);
         if (articulo.id <= 0) {
             problemas << renglon + QStringLiteral("El artículo \"") + nombrado +
                              QStringLiteral("\" no existe en Corvanta");
-        } else if (!articulo.permitido) {
+            return problemas;
+        }
+        if (!articulo.permitido) {
             problemas << renglon + QStringLiteral("El artículo \"") + nombrado +
                              QStringLiteral("\" no está autorizado para el departamento de la "
                                             "requisición.");
-        } else {
-            if (articulo.estatus != QLatin1String("A") && articulo.estatus != QLatin1String("V"))
-                problemas << renglon + QStringLiteral("El estatus del artículo \"") + nombrado +
-                                 QStringLiteral("\" no es valido.");
-            std::optional<QDate> fecha;
-            Value valorFecha;
-            if (!fechaTexto.isEmpty()) {
-                fecha = fechaDeCelda(fechaTexto);
-                if (!fecha->isValid() ||
-                    !ReglasRequisicion::CifrasRenglon(Decimal(0), *fecha))
-                    problemas << renglon + QStringLiteral("La fecha solicitada no es válida.");
-            }
-            Decimal cantidad;
-            // A negative count or one the column cannot hold is as wrong as a text.
-            if (!formats::parseNumber(unidades, &cantidad) ||
-                !ReglasRequisicion::CifrasRenglon(cantidad, std::nullopt))
-                problemas << renglon + QStringLiteral("Las unidades no son correctas.");
-            if (libros::ExcedeCaracteres(descripcion, kLargoDescripcion))
-                problemas << renglon +
-                                 libros::MensajeTextoLargo(5, kEtiquetas[5], kLargoDescripcion);
-            if (fecha && fecha->isValid())
-                valorFecha = *fecha;
+            return problemas;
+        }
+        if (articulo.estatus != QLatin1String("A") && articulo.estatus != QLatin1String("V"))
+            problemas << renglon + QStringLiteral("El estatus del artículo \"") + nombrado +
+                             QStringLiteral("\" no es valido.");
+        std::optional<QDate> fecha;
+        Value valorFecha;
+        if (!fechaTexto.isEmpty()) {
+            fecha = fechaDeCelda(fechaTexto);
+            if (!fecha->isValid() || !ReglasRequisicion::CifrasRenglon(Decimal(0), *fecha))
+                problemas << renglon + QStringLiteral("La fecha solicitada no es válida.");
+        }
+        Decimal cantidad;
+        // A negative count or one the column cannot hold is as wrong as a text.
+        if (!formats::parseNumber(unidades, &cantidad) ||
+            !ReglasRequisicion::CifrasRenglon(cantidad, std::nullopt))
+            problemas << renglon + QStringLiteral("Las unidades no son correctas.");
+        if (libros::ExcedeCaracteres(descripcion, kLargoDescripcion))
+            problemas << renglon + libros::MensajeTextoLargo(5, kEtiquetas[5], kLargoDescripcion);
+        if (fecha && fecha->isValid())
+            valorFecha = *fecha;
+        if (problemas.isEmpty()) {
+            if (const ResultadoRegla regla =
+                    reglas.Revisar(articulo.id, descripcion, cantidad.rounded(5), valorFecha);
+                !regla)
+                problemas << renglon + primeraLinea(regla.mensaje);
+        }
+        if (problemas.isEmpty()) {
+            Campos linea = base;
+            linea.insert(QStringLiteral("PROVEEDOR_ID"), catalogos::idONulo(proveedorId));
+            linea.insert(QStringLiteral("FECHA_SOLICITADA"), valorFecha);
+            linea.insert(QStringLiteral("ARTICULO_ID"), articulo.id);
+            linea.insert(QStringLiteral("CLAVE_ARTICULO"), catalogos::textoONulo(articulo.clave));
+            linea.insert(QStringLiteral("DESCRIPCION_ARTICULO"),
+                         catalogos::textoONulo(descripcion));
+            linea.insert(QStringLiteral("CANTIDAD"), cantidad.rounded(5));
+            linea.insert(QStringLiteral("POSICION"), posicion++);
+            // Held and inserted with the next lines in one statement: nobody reads the lines
+            // before the import ends, and a failure leaves none of them anyway.
+            lineas.AgregarLineaRequisicion(linea);
+        }
+        return problemas;
+    };
+
+    libros::RenglonesImportacion renglones(filas, nullptr, true);
+    std::vector<libros::FilaLibro> lote;
+    libros::FilaLibro fila;
+    for (;;) {
+        lote.clear();
+        while (static_cast<int>(lote.size()) < kRenglonesPorLote && renglones.siguiente(fila))
+            lote.push_back(fila);
+        if (lote.empty())
+            break;
+        catalogo.Buscar(lote);
+        for (const libros::FilaLibro &renglon : lote) {
+            const QStringList problemas = revisar(renglon);
             if (problemas.isEmpty()) {
-                if (const ResultadoRegla regla =
-                        reglas.Revisar(articulo.id, descripcion, cantidad.rounded(5), valorFecha);
-                    !regla)
-                    problemas << renglon + primeraLinea(regla.mensaje);
-            }
-            if (problemas.isEmpty()) {
-                Campos linea = base;
-                linea.insert(QStringLiteral("DOCTO_RQ_DET_ID"), ids.Nuevo());
-                linea.insert(QStringLiteral("PROVEEDOR_ID"), catalogos::idONulo(proveedorId));
-                linea.insert(QStringLiteral("FECHA_SOLICITADA"), valorFecha);
-                linea.insert(QStringLiteral("ARTICULO_ID"), articulo.id);
-                linea.insert(QStringLiteral("CLAVE_ARTICULO"), catalogos::textoONulo(articulo.clave));
-                linea.insert(QStringLiteral("DESCRIPCION_ARTICULO"),
-                             catalogos::textoONulo(descripcion));
-                linea.insert(QStringLiteral("CANTIDAD"), cantidad.rounded(5));
-                linea.insert(QStringLiteral("POSICION"), posicion++);
-                lineas.InsertarLineaRequisicion(linea);
                 ++resultado.insertadas;
-                continue;
+            } else {
+                ++resultado.omitidas;
+                resultado.log << problemas;
             }
         }
-        ++resultado.omitidas;
-        resultado.log << problemas;
     }
+    lineas.InsertarLineasPendientes();
     sp.release();
     return resultado;
 }

@@ -1,7 +1,6 @@
 #include "purchasing/requisiciones/ReglasRenglon.h"
 
 #include "db/Decimal.h"
-#include "db/Query.h"
 
 namespace rq {
 
@@ -31,6 +30,19 @@ ResultadoRegla ReglasRenglon::Revisar(int articuloId, const QString &descripcion
     if (cantidad.asDecimal() > Decimal(0) && !fechaSolicitada.asDate().isValid())
         return ResultadoRegla::Rechazo(kFechaIncorrecta, QStringLiteral("FECHA_SOLICITADA"));
     return ResultadoRegla::Permitido();
+}
+
+void ReglasRenglon::ConocerImpuestos(const QList<int> &articulos)
+{
+    QList<int> pendientes;
+    for (const int id : articulos)
+        if (id > 0 && !m_conImpuestos.contains(id))
+            pendientes << id;
+    if (pendientes.isEmpty())
+        return;
+    const QHash<int, bool> llevan = m_articulos.LlevanImpuestos(pendientes);
+    for (auto it = llevan.cbegin(); it != llevan.cend(); ++it)
+        m_conImpuestos.insert(it.key(), it.value());
 }
 
 } // namespace rq

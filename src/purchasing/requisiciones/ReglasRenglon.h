@@ -5,6 +5,7 @@
 #include "purchasing/requisiciones/ReglasRequisicion.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -36,6 +37,10 @@ public:
     // The first refusal, or allowed. Throws DbError.
     ResultadoRegla Revisar(int articuloId, const QString &descripcion, const Value &cantidad,
                            const Value &fechaSolicitada);
+    // Whether each of `articulos` has taxes, read for those not known yet many to a statement,
+    // before work that checks many articles (an import): Revisar then asks nothing of them.
+    // Throws DbError.
+    void ConocerImpuestos(const QList<int> &articulos);
 
 private:
     ArticulosHost m_articulos;

@@ -1,16 +1,23 @@
-// Times the import of workbooks of 10,000 and 100,000 requisition lines (read, every row
+// Times the import of workbooks of 10,000, 30,000 and 100,000 requisition lines (read, every row
 // checked and looked up, inserted, committed), each next to the same inserts run alone by the
-// client, each with its id from GEN_DOCTO_ID and its position, in one transaction, and their
-// ratio.
+// bare Firebird client (two statements prepared once, a fixed message, each line with its id
+// from GEN_DOCTO_ID and its position, in one transaction: two round trips a line through a
+// server), their ratio, and the growth of both (the exponent of a power law fitted over the
+// three sizes). Elapsed and processor time of this process, each the best of three runs:
+// through a server the processor time is the client's share alone. Each import is checked to have stored, line by line, what
+// the reference stored.
 //
-//   rq-importacion-bench [folder]
+//   rq-importacion-bench [folder] [server [password]]
 //
-// A fresh company is made in the folder (default: the temp folder's "rq-importacion-bench"):
-// 200 articles with their keys and taxes, 20 suppliers with keys, and two requisitions.
+// Runs on the embedded engine and, when a server is given ("localhost/3057", or
+// RQ_TEST_FB_SERVER and RQ_TEST_FB_PASSWORD as the tests take them), through that server as
+// SYSDBA; the server must reach the folder's files by the same path. A fresh company is made in
+// the folder (default: the temp folder's "rq-importacion-bench"), and every size of every
+// connection starts from a copy of it. Targets: 2 s for each 10,000 rows (20 s for 100,000);
+// the exit status says whether every size met them.
 
 #include "common/libros/LibroTexto.h"
 #include "db/Database.h"
-#include "db/Decimal.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
@@ -20,16 +27,26 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTextStream>
+
+#include <firebird/Interface.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
 QTextStream salidaBench(stdout);
-constexpr int kRenglonesBench = 10000;
-constexpr int kArticulosBench = 200;
-constexpr int kProveedoresBench = 20;
+constexpr int kTamanos[] = {10000, 30000, 100000};
+constexpr int kArticulosBench = 100000;
+constexpr int kProveedoresBench = 500;
+constexpr int kRequisicionImportacion = 760001;
+constexpr int kRequisicionReferencia = 760002;
 
-// Catalogue rows and two requisitions, made by the server in one block.
+// 100,000 articles with their keys and taxes, 500 suppliers with keys and two requisitions,
+// made by the server in one block.
 const char *const kDatosBench = R"SQL(
 EXECUTE BLOCK AS
 DECLARE I INTEGER = 0;
@@ -38,23 +55,23 @@ BEGIN
   INSERT INTO ROLES_CLAVES_ARTICULOS (ROL_CLAVE_ART_ID, NOMBRE, ES_PPAL)
   VALUES (700001, 'Principal bench', 'S');
   INSERT INTO TIPOS_PROV (TIPO_PROV_ID, NOMBRE) VALUES (700002, 'Bench');
-  WHILE (I < 200) DO
+  WHILE (I < 100000) DO
   BEGIN
     INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, ESTATUS, UNIDAD_VENTA, UNIDAD_COMPRA)
-    VALUES (710000 + :I, 'Artículo bench ' || :I, 'A', 'PZA', 'PZA');
+    VALUES (1000000 + :I, 'Artículo bench ' || :I, 'A', 'PZA', 'PZA');
     INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, ARTICULO_ID, ROL_CLAVE_ART_ID)
-    VALUES (720000 + :I, 'ART-' || :I, 710000 + :I, 700001);
+    VALUES (2000000 + :I, 'ART-' || :I, 1000000 + :I, 700001);
     INSERT INTO IMPUESTOS_ARTICULOS (IMPUESTO_ART_ID, ARTICULO_ID, IMPUESTO_ID)
-    VALUES (730000 + :I, 710000 + :I, 700000);
+    VALUES (3000000 + :I, 1000000 + :I, 700000);
     I = I + 1;
   END
   I = 0;
-  WHILE (I < 20) DO
+  WHILE (I < 500) DO
   BEGIN
     INSERT INTO PROVEEDORES (PROVEEDOR_ID, NOMBRE, TIPO_PROV_ID, ESTATUS)
-    VALUES (740000 + :I, 'Proveedor bench ' || :I, 700002, 'A');
+    VALUES (4000000 + :I, 'Proveedor bench ' || :I, 700002, 'A');
     INSERT INTO CLAVES_PROVEEDORES (CLAVE_PROV_ID, CLAVE_PROV, PROVEEDOR_ID)
-    VALUES (750000 + :I, 'PRV-' || :I, 740000 + :I);
+    VALUES (5000000 + :I, 'PRV-' || :I, 4000000 + :I);
     I = I + 1;
   END
   INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO, ESTATUS)
@@ -64,19 +81,228 @@ BEGIN
 END
 )SQL";
 
+// Row i names article i by its key, every tenth row by its name alone, and supplier i of 500:
+// every row names an article of its own, the worst case for the lookups, which then grow with
+// the rows as everything else does.
+int articuloDelRenglon(int i)
+{
+    return i % kArticulosBench;
+}
+
 QList<QStringList> libroBench(int renglones)
 {
     QList<QStringList> filas{{QStringLiteral("Clave artículo"), QStringLiteral("Nombre artículo"),
                               QStringLiteral("Unidades"), QStringLiteral("Clave proveedor"),
                               QStringLiteral("Fecha requerida"), QStringLiteral("Descripción")}};
-    for (int i = 0; i < renglones; ++i)
-        filas << QStringList{QStringLiteral("ART-%1").arg(i % kArticulosBench),
-                             QString(),
+    for (int i = 0; i < renglones; ++i) {
+        const int articulo = articuloDelRenglon(i);
+        const bool porNombre = i % 10 == 9;
+        filas << QStringList{porNombre ? QString() : QStringLiteral("ART-%1").arg(articulo),
+                             porNombre ? QStringLiteral("Artículo bench %1").arg(articulo)
+                                       : QString(),
                              QStringLiteral("%1.5").arg(i % 50 + 1),
                              QStringLiteral("PRV-%1").arg(i % kProveedoresBench),
                              QStringLiteral("15/06/2030"),
                              QStringLiteral("Renglón %1 del libro").arg(i + 2)};
+    }
     return filas;
+}
+
+// Where the company is reached: in-process, or through a server.
+struct Conexion
+{
+    QString nombre;
+    QString servidor; // empty: the embedded engine
+    QString clave;
+
+    rq::ConnectParams parametros(const QString &archivo) const
+    {
+        if (servidor.isEmpty())
+            return rq::hostdb::embeddedAdmin(archivo);
+        rq::ConnectParams p;
+        p.path = servidor + u':' + archivo;
+        p.user = QStringLiteral("SYSDBA");
+        p.password = clave;
+        return p;
+    }
+};
+
+// Elapsed and processor time of this process (the embedded engine runs in it; through a
+// server it is the client's share alone), in ms.
+struct Tiempo
+{
+    qint64 transcurrido = 0;
+    qint64 proceso = 0;
+};
+
+qint64 procesoMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+class Cronometro
+{
+public:
+    Cronometro() { m_reloj.start(); }
+    Tiempo tiempo() const { return {m_reloj.elapsed(), procesoMs() - m_proceso}; }
+
+private:
+    QElapsedTimer m_reloj;
+    qint64 m_proceso = procesoMs();
+};
+
+// The reference: the same lines inserted into the other requisition by the bare client, with
+// nothing read, checked or looked up: the id from GEN_DOCTO_ID, then the insert, both prepared
+// once, their messages laid out once.
+Tiempo insercionesSolas(rq::Database &db, const QList<QStringList> &filas)
+{
+    using namespace Firebird;
+    IMaster *master = fb_get_master_interface();
+    ThrowStatusWrapper status(master->getStatus());
+    const Cronometro reloj;
+    rq::Transaction tr(db);
+    tr.start();
+    IAttachment *att = db.handle();
+    ITransaction *tra = tr.handle();
+    try {
+        IStatement *generador = att->prepare(&status, tra, 0, "EXECUTE PROCEDURE GEN_DOCTO_ID", 3,
+                                             IStatement::PREPARE_PREFETCH_METADATA);
+        IStatement *insertar = att->prepare(
+            &status, tra, 0,
+            "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, PROVEEDOR_ID, "
+            "FECHA_SOLICITADA, ARTICULO_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, "
+            "CANTIDAD_COT_DEV, CANTIDAD_A_COT, PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, "
+            "IMPORTE_IMPUESTO, NIVEL_AUT1, NIVEL_AUT2, NIVEL_AUT3, USUARIO_CREADOR, "
+            "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, POSICION) "
+            "VALUES (?, 760002, ?, '2030-06-15', ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 'N', 'N', 'N', "
+            "CURRENT_USER, CURRENT_TIMESTAMP, CURRENT_USER, CURRENT_TIMESTAMP, ?)",
+            3, IStatement::PREPARE_PREFETCH_METADATA);
+        // The messages as the statements describe them: the id is an INTEGER, the parameters
+        // the columns' own types (INTEGER, VARCHAR in UTF8, NUMERIC(18,5)), never null.
+        IMessageMetadata *salida = generador->getOutputMetadata(&status);
+        IMessageMetadata *entrada = insertar->getInputMetadata(&status);
+        std::vector<unsigned char> idBuffer(salida->getMessageLength(&status));
+        std::vector<unsigned char> lineaBuffer(entrada->getMessageLength(&status));
+        const unsigned idOffset = salida->getOffset(&status, 0);
+        std::vector<unsigned> offsets;
+        for (unsigned c = 0; c < entrada->getCount(&status); ++c) {
+            offsets.push_back(entrada->getOffset(&status, c));
+            std::memset(&lineaBuffer[entrada->getNullOffset(&status, c)], 0, sizeof(short));
+        }
+        const unsigned tipos[] = {SQL_LONG,    SQL_LONG,  SQL_LONG, SQL_VARYING,
+                                  SQL_VARYING, SQL_INT64, SQL_LONG};
+        for (unsigned c = 0; c < std::size(tipos); ++c)
+            if ((entrada->getType(&status, c) & ~1u) != tipos[c])
+                throw std::runtime_error("unexpected parameter type in the reference insert");
+        if (entrada->getScale(&status, 5) != -5)
+            throw std::runtime_error("CANTIDAD is expected with five decimals");
+        const auto entero = [&](unsigned c, ISC_LONG valor) {
+            std::memcpy(&lineaBuffer[offsets[c]], &valor, sizeof valor);
+        };
+        const auto texto = [&](unsigned c, const QString &valor) {
+            const QByteArray bytes = valor.toUtf8();
+            const auto largo = static_cast<ISC_USHORT>(bytes.size());
+            std::memcpy(&lineaBuffer[offsets[c]], &largo, sizeof largo);
+            std::memcpy(&lineaBuffer[offsets[c] + sizeof largo], bytes.constData(), largo);
+        };
+        for (int i = 1; i < filas.size(); ++i) {
+            const QStringList &f = filas.at(i);
+            generador->execute(&status, tra, nullptr, nullptr, salida, idBuffer.data());
+            ISC_LONG id;
+            std::memcpy(&id, &idBuffer[idOffset], sizeof id);
+            entero(0, id);
+            entero(1, 4000000 + (i - 1) % kProveedoresBench);
+            entero(2, 1000000 + articuloDelRenglon(i - 1));
+            // The key a line stores: the one given, or the article's own for a name.
+            texto(3, QStringLiteral("ART-%1").arg(articuloDelRenglon(i - 1)));
+            texto(4, f.at(5));
+            const auto cantidad = static_cast<ISC_INT64>(std::llround(f.at(2).toDouble() * 1e5));
+            std::memcpy(&lineaBuffer[offsets[5]], &cantidad, sizeof cantidad);
+            entero(6, i);
+            insertar->execute(&status, tra, entrada, lineaBuffer.data(), nullptr, nullptr);
+        }
+        salida->release();
+        entrada->release();
+        generador->free(&status);
+        insertar->free(&status);
+    } catch (const FbException &e) {
+        char texto[512];
+        master->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
+        status.dispose();
+        throw std::runtime_error(texto);
+    }
+    status.dispose();
+    tr.commit();
+    return reloj.tiempo();
+}
+
+// The lines of a requisition, by position, with what an import writes of its rows.
+std::vector<rq::Row> lineasDe(rq::Database &db, int doctoRqId)
+{
+    rq::Transaction tr(db, rq::Transaction::Mode::SnapshotReadOnly);
+    rq::Query q(tr, QStringLiteral("SELECT POSICION, ARTICULO_ID, CLAVE_ARTICULO, PROVEEDOR_ID, "
+                                   "FECHA_SOLICITADA, CANTIDAD, DESCRIPCION_ARTICULO "
+                                   "FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :D "
+                                   "ORDER BY POSICION"));
+    q.bind(QStringLiteral("D"), doctoRqId).execute();
+    return q.fetchAll();
+}
+
+// Whether the import stored, line by line, what the reference stored.
+bool mismasLineas(rq::Database &db)
+{
+    const std::vector<rq::Row> importadas = lineasDe(db, kRequisicionImportacion);
+    const std::vector<rq::Row> referencia = lineasDe(db, kRequisicionReferencia);
+    if (importadas.size() != referencia.size())
+        return false;
+    for (size_t i = 0; i < importadas.size(); ++i)
+        for (int c = 0; c < importadas[i].size(); ++c)
+            if (!(importadas[i].at(c) == referencia[i].at(c)))
+                return false;
+    return true;
+}
+
+struct Medida
+{
+    int renglones = 0;
+    Tiempo importacion;
+    Tiempo referencia;
+
+    // Keeps the shortest of each time.
+    void mejor(const Tiempo &i, const Tiempo &r, bool primera)
+    {
+        const auto menor = [&](qint64 &a, qint64 b) { a = primera ? b : std::min(a, b); };
+        menor(importacion.transcurrido, i.transcurrido);
+        menor(importacion.proceso, i.proceso);
+        menor(referencia.transcurrido, r.transcurrido);
+        menor(referencia.proceso, r.proceso);
+    }
+};
+
+// The exponent b of t = a n^b fitted by least squares on the logarithms.
+double exponente(const std::vector<Medida> &medidas, Tiempo Medida::*cual, qint64 Tiempo::*tiempo)
+{
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const double k = static_cast<double>(medidas.size());
+    for (const Medida &m : medidas) {
+        const double x = std::log(static_cast<double>(m.renglones));
+        const double y = std::log(static_cast<double>(qMax<qint64>((m.*cual).*tiempo, 1)));
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    return (k * sxy - sx * sy) / (k * sxx - sx * sx);
+}
+
+QString cargaMaquina()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
 }
 
 } // namespace
@@ -84,86 +310,99 @@ QList<QStringList> libroBench(int renglones)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString carpeta = app.arguments().value(
-        1, QDir::temp().filePath(QStringLiteral("rq-importacion-bench")));
+    const QStringList args = app.arguments();
+    const QString carpeta =
+        args.value(1, QDir::temp().filePath(QStringLiteral("rq-importacion-bench")));
+    std::vector<Conexion> conexiones{{QStringLiteral("motor embebido"), {}, {}}};
+    const QString servidor = args.value(2, qEnvironmentVariable("RQ_TEST_FB_SERVER"));
+    if (!servidor.isEmpty())
+        conexiones.push_back({QStringLiteral("servidor ") + servidor, servidor,
+                              args.value(3, qEnvironmentVariable("RQ_TEST_FB_PASSWORD"))});
     try {
-        const QString empresa = rq::bench::empresaLibroBench(carpeta, kDatosBench);
-        rq::Database db;
-        db.attach(rq::hostdb::embeddedAdmin(empresa));
+        const QString plantilla = rq::bench::empresaLibroBench(
+            QDir(carpeta).filePath(QStringLiteral("empresa")), kDatosBench);
         bool bien = true;
-        int posicion = 0; // of the reference's lines, run after run
-        for (const int renglones : {kRenglonesBench, 10 * kRenglonesBench}) {
+        salidaBench << "carga de la máquina al empezar: " << cargaMaquina() << "\n";
+        std::map<int, QString> libros;
+        for (const int renglones : kTamanos) {
             const QString archivo =
                 QDir(carpeta).filePath(QStringLiteral("Partidas_%1.xlsx").arg(renglones));
-            const QList<QStringList> filas = libroBench(renglones);
-            rq::libros::EscribirHojaTexto(archivo, filas);
-
-            // The reference: the same lines inserted by the client alone into the other
-            // requisition, nothing read, checked or looked up.
+            rq::libros::EscribirHojaTexto(archivo, libroBench(renglones));
             QElapsedTimer reloj;
             reloj.start();
-            {
-                rq::Transaction tr(db);
-                rq::Query id(tr, QStringLiteral("EXECUTE PROCEDURE GEN_DOCTO_ID"));
-                rq::Query insertar(
-                    tr, QStringLiteral(
-                            "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
-                            "PROVEEDOR_ID, FECHA_SOLICITADA, ARTICULO_ID, CLAVE_ARTICULO, "
-                            "DESCRIPCION_ARTICULO, CANTIDAD, CANTIDAD_COT_DEV, CANTIDAD_A_COT, "
-                            "PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, "
-                            "NIVEL_AUT1, NIVEL_AUT2, NIVEL_AUT3, USUARIO_CREADOR, "
-                            "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, "
-                            "POSICION) VALUES (:ID, 760002, :PROVEEDOR, '2030-06-15', :ARTICULO, "
-                            ":CLAVE, :DESCRIPCION, :CANTIDAD, 0, 0, 0, 0, 0, 0, 'N', 'N', 'N', "
-                            "CURRENT_USER, CURRENT_TIMESTAMP, CURRENT_USER, CURRENT_TIMESTAMP, "
-                            ":POSICION)"));
-                for (int i = 0; i < renglones; ++i) {
-                    const QStringList &f = filas.at(i + 1);
-                    insertar.bind(QStringLiteral("ID"), id.execute().field(0).asInt())
-                        .bind(QStringLiteral("PROVEEDOR"), 740000 + i % kProveedoresBench)
-                        .bind(QStringLiteral("ARTICULO"), 710000 + i % kArticulosBench)
-                        .bind(QStringLiteral("CLAVE"), f.at(0))
-                        .bind(QStringLiteral("DESCRIPCION"), f.at(5))
-                        .bind(QStringLiteral("CANTIDAD"), rq::Decimal::parse(f.at(2)))
-                        .bind(QStringLiteral("POSICION"), ++posicion)
-                        .execute();
-                }
-                tr.commit();
-            }
-            const qint64 solos = reloj.elapsed();
-
-            reloj.restart();
             const int leidas = rq::bench::filasDelLibro(archivo);
-            const qint64 lectura = reloj.elapsed();
-
-            reloj.restart();
-            rq::importaciones::ResultadoImportacion r;
-            {
-                rq::Transaction tr(db);
-                r = rq::importaciones::ImportacionPartidas(
-                        tr, {760001, 0, QStringLiteral("SYSDBA")})
-                        .ImportarArchivo(archivo);
-                tr.commit();
-            }
-            const qint64 importacion = reloj.elapsed();
-            if (r.insertadas != renglones)
-                throw std::runtime_error("rows skipped: " + r.log.join(u'\n').toStdString());
-            const qint64 limite = renglones <= kRenglonesBench ? 2000 : 20000;
-            bien = bien && importacion < limite;
-
-            salidaBench << "importación de " << r.insertadas
-                        << " partidas (libro leído, revisiones, búsquedas, inserciones, "
-                           "commit): "
-                        << importacion << " ms (debe ser < " << limite << ")\n";
-            salidaBench << "  (de ellos, la lectura del libro de " << leidas
-                        << " renglones: " << lectura << " ms)\n";
-            salidaBench << "las mismas inserciones solas desde el cliente: " << solos << " ms\n";
-            salidaBench << "proporción: "
-                        << QString::number(double(importacion) / double(qMax<qint64>(solos, 1)),
-                                           'f', 2)
-                        << "\n";
-            salidaBench.flush();
+            salidaBench << "lectura del libro de " << leidas
+                        << " renglones (sin base de datos): " << reloj.elapsed() << " ms\n";
+            libros[renglones] = archivo;
         }
+        for (const Conexion &conexion : conexiones) {
+            salidaBench << "\n" << conexion.nombre << ":\n";
+            std::vector<Medida> medidas;
+            for (const int renglones : kTamanos) {
+                const QString empresa = QDir(carpeta).filePath(
+                    QStringLiteral("Empresa_%1_%2.fdb")
+                        .arg(conexion.servidor.isEmpty() ? QStringLiteral("embebido")
+                                                         : QStringLiteral("servidor"))
+                        .arg(renglones));
+                Medida m;
+                m.renglones = renglones;
+                // The best of three runs, each from its own copy of the fresh company: the
+                // machine may be busy with other work.
+                for (int vez = 0; vez < 3; ++vez) {
+                    QFile::remove(empresa);
+                    if (!QFile::copy(plantilla, empresa))
+                        throw std::runtime_error("cannot copy the company");
+                    rq::Database db;
+                    db.attach(conexion.parametros(empresa));
+                    const Tiempo referencia = insercionesSolas(db, libroBench(renglones));
+
+                    const Cronometro reloj;
+                    rq::importaciones::ResultadoImportacion r;
+                    {
+                        rq::Transaction tr(db);
+                        r = rq::importaciones::ImportacionPartidas(
+                                tr, {kRequisicionImportacion, 0, QStringLiteral("SYSDBA")})
+                                .ImportarArchivo(libros[renglones]);
+                        tr.commit();
+                    }
+                    const Tiempo importacion = reloj.tiempo();
+                    if (r.insertadas != renglones)
+                        throw std::runtime_error("rows skipped: " +
+                                                 r.log.join(u'\n').toStdString());
+                    if (!mismasLineas(db))
+                        throw std::runtime_error("the import stored other lines than the "
+                                                 "reference");
+                    m.mejor(importacion, referencia, vez == 0);
+                }
+                QFile::remove(empresa);
+                // 2 s per 10,000 rows: 20 s for 100,000.
+                const qint64 limite = renglones / 5;
+                bien = bien && m.importacion.transcurrido < limite;
+                salidaBench << "  " << renglones
+                            << " partidas, lo mejor de tres: importación (libro leído, "
+                            << "revisiones, búsquedas, inserciones, commit) "
+                            << m.importacion.transcurrido << " ms (debe ser < " << limite
+                            << "; proceso " << m.importacion.proceso
+                            << " ms); las mismas inserciones solas desde el cliente "
+                            << m.referencia.transcurrido << " ms (proceso " << m.referencia.proceso
+                            << " ms); proporción "
+                            << QString::number(
+                                   double(m.importacion.transcurrido) /
+                                       double(qMax<qint64>(m.referencia.transcurrido, 1)),
+                                   'f', 2)
+                            << "\n";
+                salidaBench.flush();
+                medidas.push_back(m);
+            }
+            const auto crecimiento = [&](Tiempo Medida::*cual) {
+                return QStringLiteral("n^%1 (proceso n^%2)")
+                    .arg(exponente(medidas, cual, &Tiempo::transcurrido), 0, 'f', 2)
+                    .arg(exponente(medidas, cual, &Tiempo::proceso), 0, 'f', 2);
+            };
+            salidaBench << "  crecimiento: importación " << crecimiento(&Medida::importacion)
+                        << ", inserciones solas " << crecimiento(&Medida::referencia) << "\n";
+        }
+        salidaBench << "carga de la máquina al terminar: " << cargaMaquina() << "\n";
         return bien ? 0 : 1;
     } catch (const std::exception &e) {
         salidaBench << "error: " << e.what() << "\n";
