@@ -133,7 +133,11 @@ Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unid
     const NumeroCapturado leidas = leerNumeroCapturado(texto, kNumUnidades, false, campo);
     if (!leidas.valido)
         return Resultado::Rechazo(leidas.mensaje);
-    *unidades = leidas.vacio ? Decimal(0) : leidas.valor;
+    // An emptied cell says no quantity: it is refused as any other text that is no number,
+    // never taken as 0 nor as the quantity it had.
+    if (leidas.vacio)
+        return Resultado::Rechazo(mensajeNumeroNoValido(campo));
+    *unidades = leidas.valor;
     return Resultado::Bien();
 }
 
