@@ -98,6 +98,80 @@ QString ProveedoresHost::CorreoPorNombre(const QString &nombre)
     return q.field(QStringLiteral("EMAIL")).asString();
 }
 
+bool ProveedoresHost::Existe(int proveedorId)
+{
+    Query q(m_tr, QStringLiteral(
+                      "SELECT PROVEEDOR_ID FROM PROVEEDORES WHERE PROVEEDOR_ID = :PROVEEDOR_ID "));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    return !q.eof();
+}
+
+Value ProveedoresHost::CondPago(int proveedorId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.COND_PAGO_ID FROM PROVEEDORES A WHERE "
+                                 "A.PROVEEDOR_ID = :PROVEEDOR_ID"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    return q.eof() ? Value() : q.field(0);
+}
+
+Value ProveedoresHost::ViaEmbarque(int proveedorId)
+{
+    Query q(m_tr, QStringLiteral("SELECT VIA_EMBARQUE_ID, MONEDA_ID FROM PROVEEDORES WHERE "
+                                 "PROVEEDOR_ID = :PROVEEDOR_ID"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    if (q.eof() || q.field(0).asInt() <= 0)
+        return {};
+    return q.field(0);
+}
+
+ProveedoresHost::Impuestos ProveedoresHost::ImpuestosDe(int proveedorId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.CARGA_IMPUESTOS, A.RETENER_IMPUESTOS FROM PROVEEDORES A "
+                                 "WHERE A.PROVEEDOR_ID = :PROVEEDOR_ID"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    return {q.field(QStringLiteral("CARGA_IMPUESTOS")),
+            q.field(QStringLiteral("RETENER_IMPUESTOS"))};
+}
+
+std::optional<ProveedoresHost::MonedaDelDia> ProveedoresHost::MonedaConTipoCambio(int proveedorId)
+{
+    Query q(m_tr,
+            QStringLiteral("SELECT P.MONEDA_ID, M.NOMBRE, T.TIPO_CAMBIO FROM PROVEEDORES P "
+                           "LEFT JOIN MONEDAS M ON (M.MONEDA_ID = P.MONEDA_ID) "
+                           "LEFT JOIN GET_TIPO_CAMBIO(P.MONEDA_ID, CURRENT_DATE) T ON (1 = 1) "
+                           "WHERE P.PROVEEDOR_ID = :PROVEEDOR_ID"));
+    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return MonedaDelDia{q.field(0), q.field(1), q.field(2)};
+}
+
+std::vector<ProveedoresHost::ProveedorListado> ProveedoresHost::ListaConClaves()
+{
+    Query q(m_tr, QStringLiteral("SELECT A.PROVEEDOR_ID,A.NOMBRE,B.CLAVE_PROV, TC.NOMBRE TIPO_PROV "
+                                 "FROM PROVEEDORES A "
+                                 "LEFT JOIN GET_CLAVE_PROV(A.PROVEEDOR_ID) B "
+                                 "ON(A.PROVEEDOR_ID = B.PROVEEDOR_ID) "
+                                 "LEFT JOIN TIPOS_PROV TC ON (A.TIPO_PROV_ID = TC.TIPO_PROV_ID) "
+                                 "ORDER BY A.NOMBRE"));
+    q.execute();
+    std::vector<ProveedorListado> proveedores;
+    for (; !q.eof(); q.next())
+        proveedores.push_back({q.field(0).asInt(), q.field(1).asString(), q.field(2).asString(),
+                               q.field(3).asString()});
+    return proveedores;
+}
+
+std::vector<std::pair<int, QString>> ProveedoresHost::Nombres()
+{
+    Query q(m_tr, QStringLiteral("SELECT PROVEEDOR_ID, NOMBRE FROM PROVEEDORES ORDER BY NOMBRE"));
+    q.execute();
+    std::vector<std::pair<int, QString>> nombres;
+    for (; !q.eof(); q.next())
+        nombres.emplace_back(q.field(0).asInt(), q.field(1).asString());
+    return nombres;
+}
+
 QHash<QString, ProveedorHost> ProveedoresHost::PorClaves(const QStringList &claves)
 {
     // The key's row read first, as IdPorClave reads it, and its supplier's status by id.

@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace rq {
 
@@ -60,6 +62,40 @@ public:
     std::optional<MonedaProveedor> Moneda(int proveedorId);
     // The mail address of the supplier of that exact name; empty when there is none.
     QString CorreoPorNombre(const QString &nombre);
+    // Whether a supplier of that id exists.
+    bool Existe(int proveedorId);
+    // The supplier's payment terms (COND_PAGO_ID); null when it has none or is gone.
+    Value CondPago(int proveedorId);
+    // The supplier's shipping route (VIA_EMBARQUE_ID) when above 0; else null.
+    Value ViaEmbarque(int proveedorId);
+    // Whether the supplier charges taxes and has them withheld: CARGA_IMPUESTOS and
+    // RETENER_IMPUESTOS as stored, null when it is gone.
+    struct Impuestos
+    {
+        Value carga;
+        Value retener;
+    };
+    Impuestos ImpuestosDe(int proveedorId);
+    // The supplier's currency as priced today: its id, its name and today's rate (the host's
+    // GET_TIPO_CAMBIO), each null when missing; nullopt when the supplier is gone.
+    struct MonedaDelDia
+    {
+        Value monedaId;
+        Value nombre;
+        Value tipoCambio;
+    };
+    std::optional<MonedaDelDia> MonedaConTipoCambio(int proveedorId);
+    // Every supplier by name, with its main key and its type's name (empty when missing).
+    struct ProveedorListado
+    {
+        int proveedorId = 0;
+        QString nombre;
+        QString clave;
+        QString tipo;
+    };
+    std::vector<ProveedorListado> ListaConClaves();
+    // Every supplier's id and name, by name: a lookup column's choices.
+    std::vector<std::pair<int, QString>> Nombres();
 
     // Many keys at once (a workbook's), each looked up as IdPorClave looks up one, many to a
     // statement, with the supplier's status as Estatus reads it: by the key asked, the

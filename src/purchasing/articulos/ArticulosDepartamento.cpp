@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "shell/catalogos/DeptosAutorizados.h"
 
 namespace rq::busquedas {
 
@@ -11,14 +12,8 @@ ListasDepartamento LeerListasDepartamento(Transaction &transaction, int departam
     if (departamentoId <= 0)
         return listas;
     // A list exists when its first row names an id above 0.
-    Query articulos(transaction, QStringLiteral("SELECT ARTICULO_ID FROM QZRQ_DEPTOS_ARTICULOS "
-                                                "WHERE DEPARTAMENTO_ID = :DEPTO_ID"));
-    articulos.bind(QStringLiteral("DEPTO_ID"), departamentoId).execute();
-    listas.articulos = articulos.field(QStringLiteral("ARTICULO_ID")).asInt() > 0;
-    Query lineas(transaction, QStringLiteral("SELECT LINEA_ARTICULO_ID FROM QZRQ_DEPTOS_LINEAS "
-                                             "WHERE DEPARTAMENTO_ID = :DEPTO_ID"));
-    lineas.bind(QStringLiteral("DEPTO_ID"), departamentoId).execute();
-    listas.lineas = lineas.field(QStringLiteral("LINEA_ARTICULO_ID")).asInt() > 0;
+    listas.articulos = catalogos::DeptosArticulos().PrimerId(transaction, departamentoId) > 0;
+    listas.lineas = catalogos::DeptosLineas().PrimerId(transaction, departamentoId) > 0;
     return listas;
 }
 
@@ -26,13 +21,7 @@ namespace {
 
 bool enListaArticulos(Transaction &transaction, int articuloId, int departamentoId)
 {
-    Query q(transaction,
-            QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DEPTOS_ARTICULOS "
-                           "WHERE DEPARTAMENTO_ID = :DEPTO_ID AND ARTICULO_ID = :ARTICULO_ID"));
-    q.bind(QStringLiteral("DEPTO_ID"), departamentoId)
-        .bind(QStringLiteral("ARTICULO_ID"), articuloId)
-        .execute();
-    return q.field(QStringLiteral("NREG")).asInt() > 0;
+    return catalogos::DeptosArticulos().Contiene(transaction, departamentoId, articuloId);
 }
 
 bool enListaLineas(Transaction &transaction, int articuloId, int departamentoId)
@@ -43,13 +32,7 @@ bool enListaLineas(Transaction &transaction, int articuloId, int departamentoId)
     const int lineaId = linea.field(QStringLiteral("LINEA_ARTICULO_ID")).asInt();
     if (lineaId <= 0)
         return false;
-    Query q(transaction, QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DEPTOS_LINEAS "
-                                        "WHERE DEPARTAMENTO_ID = :DEPTO_ID "
-                                        "AND LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID"));
-    q.bind(QStringLiteral("DEPTO_ID"), departamentoId)
-        .bind(QStringLiteral("LINEA_ARTICULO_ID"), lineaId)
-        .execute();
-    return q.field(QStringLiteral("NREG")).asInt() > 0;
+    return catalogos::DeptosLineas().Contiene(transaction, departamentoId, lineaId);
 }
 
 } // namespace
@@ -69,20 +52,10 @@ PermisosDepartamento::PermisosDepartamento(Transaction &transaction, int departa
 {
     // The ids each list holds: an article is in a list exactly when a row of the department
     // names its id (or its line's), which the single checks count.
-    const auto ids = [&](const QString &sql, QSet<int> &destino) {
-        Query q(transaction, sql);
-        for (q.bind(QStringLiteral("DEPTO_ID"), departamentoId).execute(); !q.eof(); q.next())
-            if (!q.field(0).isNull())
-                destino.insert(q.field(0).asInt());
-    };
     if (m_listas.articulos)
-        ids(QStringLiteral("SELECT ARTICULO_ID FROM QZRQ_DEPTOS_ARTICULOS "
-                           "WHERE DEPARTAMENTO_ID = :DEPTO_ID"),
-            m_articulos);
+        m_articulos = catalogos::DeptosArticulos().Ids(transaction, departamentoId);
     if (m_listas.lineas)
-        ids(QStringLiteral("SELECT LINEA_ARTICULO_ID FROM QZRQ_DEPTOS_LINEAS "
-                           "WHERE DEPARTAMENTO_ID = :DEPTO_ID"),
-            m_lineas);
+        m_lineas = catalogos::DeptosLineas().Ids(transaction, departamentoId);
 }
 
 bool PermisosDepartamento::Permitido(int articuloId, int lineaArticuloId) const

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "common/textos/LimiteTexto.h"
+#include "shell/catalogos/DeptosAutorizados.h"
 
 namespace rq::busquedas {
 
@@ -112,10 +113,11 @@ const Forma &formaDe(TipoBusqueda tipo)
 // The restriction of an article search to what the department may use.
 QStringList restriccionDepartamento(const ListasDepartamento &listas)
 {
-    static const QString articulos = QStringLiteral(
-        "(A.ARTICULO_ID IN (SELECT ARTICULO_ID FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPARTAMENTO_ID = :DEPTO_ID))");
-    static const QString lineas = QStringLiteral(
-        "(L.LINEA_ARTICULO_ID IN (SELECT LINEA_ARTICULO_ID FROM QZRQ_DEPTOS_LINEAS WHERE DEPARTAMENTO_ID = :DEPTO_ID))");
+    static const QString articulos = QStringLiteral("(A.ARTICULO_ID IN (") +
+                                     catalogos::DeptosArticulos().SentenciaIds() +
+                                     QStringLiteral("))");
+    static const QString lineas = QStringLiteral("(L.LINEA_ARTICULO_ID IN (") +
+                                  catalogos::DeptosLineas().SentenciaIds() + QStringLiteral("))");
     if (listas.articulos && listas.lineas)
         return {QStringLiteral("AND (") + articulos + QStringLiteral(" "),
                 QStringLiteral("OR ") + lineas + QStringLiteral(") ")};

@@ -56,18 +56,7 @@ std::vector<Renglon> PartidasConversion::Listar(Listado listado, int doctoRqId,
 
 std::vector<PartidasConversion::Proveedor> PartidasConversion::Proveedores()
 {
-    Query q(m_tr, QStringLiteral("SELECT A.PROVEEDOR_ID,A.NOMBRE,B.CLAVE_PROV, TC.NOMBRE TIPO_PROV "
-                                 "FROM PROVEEDORES A "
-                                 "LEFT JOIN GET_CLAVE_PROV(A.PROVEEDOR_ID) B "
-                                 "ON(A.PROVEEDOR_ID = B.PROVEEDOR_ID) "
-                                 "LEFT JOIN TIPOS_PROV TC ON (A.TIPO_PROV_ID = TC.TIPO_PROV_ID) "
-                                 "ORDER BY A.NOMBRE"));
-    q.execute();
-    std::vector<Proveedor> proveedores;
-    for (; !q.eof(); q.next())
-        proveedores.push_back({q.field(0).asInt(), q.field(1).asString(), q.field(2).asString(),
-                               q.field(3).asString()});
-    return proveedores;
+    return ProveedoresHost(m_tr).ListaConClaves();
 }
 
 PartidasConversion::Moneda PartidasConversion::MonedaParaCopia(int doctoRqId, int proveedorId,
@@ -76,17 +65,14 @@ PartidasConversion::Moneda PartidasConversion::MonedaParaCopia(int doctoRqId, in
     Moneda moneda;
     if (DoctosRqDet(m_tr).PorCotizarSinPrecio(doctoRqId, soloSeleccionados) == 0)
         return moneda;
-    Query q(m_tr,
-            QStringLiteral("SELECT P.MONEDA_ID, M.NOMBRE, T.TIPO_CAMBIO FROM PROVEEDORES P "
-                           "LEFT JOIN MONEDAS M ON (M.MONEDA_ID = P.MONEDA_ID) "
-                           "LEFT JOIN GET_TIPO_CAMBIO(P.MONEDA_ID, CURRENT_DATE) T ON (1 = 1) "
-                           "WHERE P.PROVEEDOR_ID = :PROVEEDOR_ID"));
-    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
-    if (q.eof() || q.field(0).isNull())
+    const std::optional<ProveedoresHost::MonedaDelDia> delProveedor =
+        ProveedoresHost(m_tr).MonedaConTipoCambio(proveedorId);
+    if (!delProveedor || delProveedor->monedaId.isNull())
         return moneda; // no supplier or no currency: local currency
     moneda.necesaria = true;
-    moneda.nombre = q.field(1).isNull() ? q.field(0).asString() : q.field(1).asString();
-    moneda.tipoCambio = q.field(2);
+    moneda.nombre = delProveedor->nombre.isNull() ? delProveedor->monedaId.asString()
+                                                  : delProveedor->nombre.asString();
+    moneda.tipoCambio = delProveedor->tipoCambio;
     return moneda;
 }
 

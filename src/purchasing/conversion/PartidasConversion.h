@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/host/ProveedoresHost.h"
 #include "db/Decimal.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -56,13 +57,7 @@ public:
     std::vector<Renglon> Listar(Listado listado, int doctoRqId, const QString &proceso);
 
     // The supplier list of the conversion dialogs: every supplier, whatever its status, by name.
-    struct Proveedor
-    {
-        int proveedorId = 0;
-        QString nombre;
-        QString clave;
-        QString tipo;
-    };
+    using Proveedor = ProveedoresHost::ProveedorListado;
     std::vector<Proveedor> Proveedores();
 
     // The supplier's currency when some line to copy has no price of its own and must be

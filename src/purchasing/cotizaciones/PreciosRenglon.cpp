@@ -1,5 +1,6 @@
 #include "purchasing/cotizaciones/PreciosRenglon.h"
 
+#include "common/host/ProveedoresHost.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimitesCaptura.h"
 
@@ -136,13 +137,10 @@ Decimal PrecioCompra(Transaction &tr, FuenteCosto fuente, int articuloId, int pr
 
 ImpuestosDeProveedor ImpuestosProveedor(Transaction &tr, int proveedorId)
 {
-    Query q(tr, QStringLiteral("SELECT A.CARGA_IMPUESTOS, A.RETENER_IMPUESTOS FROM PROVEEDORES A "
-                               "WHERE A.PROVEEDOR_ID = :PROVEEDOR_ID"));
-    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
+    const ProveedoresHost::Impuestos impuestos = ProveedoresHost(tr).ImpuestosDe(proveedorId);
     ImpuestosDeProveedor r;
-    r.cargaImpuestos = q.field(QStringLiteral("CARGA_IMPUESTOS")).asString() == QLatin1String("S");
-    r.retenerImpuestos =
-        q.field(QStringLiteral("RETENER_IMPUESTOS")).asString() == QLatin1String("S");
+    r.cargaImpuestos = impuestos.carga.asString() == QLatin1String("S");
+    r.retenerImpuestos = impuestos.retener.asString() == QLatin1String("S");
     return r;
 }
 

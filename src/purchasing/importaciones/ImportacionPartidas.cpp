@@ -438,9 +438,7 @@ ResultadoRegla CopiaRequisicion::Revisar(const std::vector<Row> &lineas)
             return ResultadoRegla::Rechazo(QStringLiteral("El artículo del renglón ") + n +
                                            QStringLiteral(" no está autorizado para el "
                                                           "departamento de la requisición."));
-        if (proveedorId != 0 &&
-            !existe("SELECT PROVEEDOR_ID FROM PROVEEDORES WHERE PROVEEDOR_ID = :PROVEEDOR_ID ",
-                    QStringLiteral("PROVEEDOR_ID"), proveedorId))
+        if (proveedorId != 0 && !proveedores.Existe(proveedorId))
             return ResultadoRegla::Rechazo(QStringLiteral("El proveedor del renglón ") + n +
                                            QStringLiteral(" no existe."));
         // A supplier given low is refused, as the line grid refuses it.

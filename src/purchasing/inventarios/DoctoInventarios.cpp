@@ -159,8 +159,6 @@ Resultado DoctoInventarios::PonerCantidad(int fila, const Decimal &unidades)
 
 Resultado DoctoInventarios::PonerCantidadTecleada(int fila, const QString &texto)
 {
-    if (texto.trimmed().isEmpty())
-        return Resultado::Rechazo(QString());
     Decimal unidades;
     if (const Resultado r = LeerUnidades(texto, QStringLiteral("La cantidad a surtir"), &unidades);
         !r.ok)

@@ -95,19 +95,32 @@ Decimal SurtidoRenglon::SurtidasCon(const Decimal &almacen) const
     return surtidas - enRenglon(emitidas, contenido) + enRenglon(emitidas + almacen, contenido);
 }
 
+bool SurtidoRenglon::TodoLoPendiente(const Decimal &tecleadas, bool unidadCompra) const
+{
+    // Pieces typed are pieces: they never stand for a figure of boxes.
+    if (!unidadCompra && contenido > Decimal(0))
+        return false;
+    const Decimal pendientes = PendientesRenglon();
+    // A pending rest shown as 0.00 is not all that is pending when 0 is typed: 0 is nothing.
+    if (!(pendientes > Decimal(0)) || !(tecleadas > Decimal(0)))
+        return false;
+    return tecleadas == pendientes || tecleadas == pendientes.rounded(kDecimalesRenglon);
+}
+
 Decimal SurtidoRenglon::Emitir(const Decimal &tecleadas, bool unidadCompra) const
 {
-    const Decimal almacen = ConvertirUnidades(tecleadas, contenido, unidadCompra).almacen;
-    if (unidadCompra && contenido > Decimal(0) && tecleadas == PendientesRenglon()) {
+    if (TodoLoPendiente(tecleadas, unidadCompra)) {
         const Decimal pendientes = PendientesAlmacen();
         if (pendientes > Decimal(0))
             return pendientes;
     }
-    return almacen;
+    return ConvertirUnidades(tecleadas, contenido, unidadCompra).almacen;
 }
 
 bool SurtidoRenglon::Excede(const Decimal &tecleadas, bool unidadCompra) const
 {
+    if (TodoLoPendiente(tecleadas, unidadCompra))
+        return false;
     if (unidadCompra || !(contenido > Decimal(0)))
         return tecleadas > PendientesRenglon();
     return tecleadas > PendientesAlmacen();
@@ -120,7 +133,11 @@ Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unid
     const NumeroCapturado leidas = leerNumeroCapturado(texto, kNumUnidades, false, campo);
     if (!leidas.valido)
         return Resultado::Rechazo(leidas.mensaje);
-    *unidades = leidas.vacio ? Decimal(0) : leidas.valor;
+    // An emptied cell says no quantity: it is refused as any other text that is no number,
+    // never taken as 0 nor as the quantity it had.
+    if (leidas.vacio)
+        return Resultado::Rechazo(mensajeNumeroNoValido(campo));
+    *unidades = leidas.valor;
     return Resultado::Bien();
 }
 

@@ -109,6 +109,10 @@ struct UnidadesSurtido
 UnidadesSurtido ConvertirUnidades(const Decimal &tecleadas, const Decimal &contenido,
                                   bool unidadCompra);
 
+// The decimals the inventory dialog shows a line's supplied and pending units with
+// ("Unidades~surtidas", "Unidades~por surtir"), rounded half away from zero.
+inline constexpr int kDecimalesRenglon = 2;
+
 // A line's supply, kept exact across documents. What each document issued it is kept in the
 // unit it left the warehouse in (QZRQ_SURTIDO_INVENTARIO), and the line's supplied units
 // (CANTIDAD_SURT, its own unit) are derived from that sum, converted once: four pieces at a
@@ -130,13 +134,19 @@ struct SurtidoRenglon
     // The line's supplied units once `almacen` more warehouse units left for it (given back:
     // negative).
     Decimal SurtidasCon(const Decimal &almacen) const;
-    // What the warehouse issues for `tecleadas` (ConvertirUnidades), except that typing the
-    // pending figure shown in the line's unit issues exactly what is pending: that figure is
-    // rounded to five decimals, and its rounding is never issued (4.66667 boxes of 12 pending
-    // issue 56 pieces, not 56.00004).
+    // Whether `tecleadas` mean all that is pending: typed in the line's unit ("Unidad de
+    // compra", or an article whose two units are one), they are the pending units as kept or as
+    // the dialog shows them (kDecimalesRenglon). A user types back the figure read: 4.66667
+    // boxes pending show 4.67, and 4.67 means those 4.66667.
+    bool TodoLoPendiente(const Decimal &tecleadas, bool unidadCompra) const;
+    // What the warehouse issues for `tecleadas` (ConvertirUnidades), except that units meaning
+    // all that is pending (TodoLoPendiente) issue exactly what is pending: the figures of the
+    // line's unit are rounded, and their rounding is never issued (4.66667 or 4.67 boxes of 12
+    // pending issue 56 pieces, not 56.00004 or 56.04).
     Decimal Emitir(const Decimal &tecleadas, bool unidadCompra) const;
     // Whether `tecleadas` go beyond what is pending: compared in the unit they were typed in,
-    // so pieces against the pieces pending and never against a rounded box figure.
+    // so pieces against the pieces pending and never against a rounded box figure; the pending
+    // figure as shown is all that is pending, not beyond it.
     bool Excede(const Decimal &tecleadas, bool unidadCompra) const;
 };
 

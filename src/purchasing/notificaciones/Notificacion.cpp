@@ -11,6 +11,7 @@
 #include "platform/mail/Mail.h"
 #include "platform/report/ReportRenderer.h"
 #include "purchasing/notificaciones/TablasNotificacion.h"
+#include "shell/catalogos/DatosParticulares.h"
 #include "shell/preferencias/PreferenciasCorreo.h"
 
 #include <QDir>
@@ -108,13 +109,9 @@ void Notificacion::PrepararNotificacion()
 
     MensajeRequisicion.clear();
     if (TipoDocumento == QStringLiteral("Requisición")) {
-        Query campos(m_trTrans, QStringLiteral("SELECT A.NOMBRE, A.VALOR FROM QZRQ_DP_REQ A "
-                                               "WHERE A.DOCTO_ID = :DOCTO_ID"));
-        campos.bind(QStringLiteral("DOCTO_ID"), DoctoId).execute();
-        std::vector<std::pair<QString, QString>> valores;
-        for (; !campos.eof(); campos.next())
-            valores.emplace_back(campos.field(0).asString(), campos.field(1).asString());
-        MensajeRequisicion = ReemplazarCampos(preferencia(QStringLiteral("MensajeNReq")), valores);
+        MensajeRequisicion = ReemplazarCampos(
+            preferencia(QStringLiteral("MensajeNReq")),
+            catalogos::DatosParticulares::Valores(m_trTrans, DoctoId, QStringLiteral("R")));
     }
 
     m_documento = LeerDatosDocumento(m_trTrans, DoctoId);

@@ -1,6 +1,7 @@
 #include "purchasing/ordenes/GeneracionOC.h"
 
 #include "budget/motor/MotorPresupuesto.h"
+#include "common/host/ProveedoresHost.h"
 #include "common/host/ServiciosHost.h"
 #include "common/modulo/Modulo.h"
 #include "common/preferencias/PreferenciasModulo.h"
@@ -14,6 +15,7 @@
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "purchasing/documentos/EErrorQZ.h"
 #include "purchasing/ordenes/TablasOrden.h"
+#include "shell/catalogos/DatosParticulares.h"
 
 #include <QDateTime>
 
@@ -392,6 +394,7 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
     if (monedaId == 0)
         throw EErrorQZ(QStringLiteral("Seleccione la moneda del documento."));
     CatalogosHost catalogos(m_tr);
+    ProveedoresHost datosProveedor(m_tr);
     Decimal tipoCambio =
         campo("TIPO_CAMBIO").isNull() ? Decimal(0) : campo("TIPO_CAMBIO").asDecimal();
     if (tipoCambio.isZero())
@@ -423,7 +426,7 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
 
         Value condPago = campo("COND_PAGO_ID");
         if (provDetalle)
-            condPago = catalogos.CondPagoProveedor(proveedorId);
+            condPago = datosProveedor.CondPago(proveedorId);
         const std::optional<int> sucursal = Sucursales(m_tr).Matriz();
         if (!sucursal)
             throw EErrorQZ(QStringLiteral(
@@ -452,7 +455,7 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
         valores.insert(QStringLiteral("IMPORTE_NETO"), Decimal(0));
         valores.insert(QStringLiteral("COND_PAGO_ID"), condPago);
         valores.insert(QStringLiteral("VIA_EMBARQUE_ID"),
-                       catalogos.ViaEmbarqueProveedor(proveedorId));
+                       datosProveedor.ViaEmbarque(proveedorId));
         try {
             ordenes.InsertarOrden(valores);
         } catch (const DbError &e) {
@@ -521,7 +524,8 @@ void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
         // it never stops the order.
         libres.Insertar(doctoCmId);
         const QStringList columnas = libres.Columnas();
-        for (const auto &[nombre, valor] : ValoresParticularesCot(m_tr, m_doctoRqId)) {
+        for (const auto &[nombre, valor] :
+             rq::catalogos::DatosParticulares::Valores(m_tr, m_doctoRqId, QStringLiteral("C"))) {
             const std::optional<Row> atributo = libres.Atributo(nombre);
             if (!atributo)
                 continue;

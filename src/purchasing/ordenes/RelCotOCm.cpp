@@ -86,6 +86,19 @@ Resultado RelCotOCm::PonerAOrdenar(int fila, const Decimal &unidades)
     return Resultado::Bien();
 }
 
+Resultado RelCotOCm::PonerAOrdenarTecleado(int fila, const QString &texto)
+{
+    // Taken as typed, or refused with its reason: never read as another quantity. An emptied
+    // cell says no units at all, and is refused as any other text that is no number.
+    const QString campo = QStringLiteral("Las unidades a ordenar");
+    const NumeroCapturado unidades = leerNumeroCapturado(texto, kNumUnidades, false, campo);
+    if (!unidades.valido)
+        return Resultado::Rechazo(unidades.mensaje);
+    if (unidades.vacio)
+        return Resultado::Rechazo(mensajeNumeroNoValido(campo));
+    return PonerAOrdenar(fila, unidades.valor);
+}
+
 void RelCotOCm::PonerSeleccion(int fila, bool seleccionado)
 {
     if (fila >= 0 && fila < int(m_renglones.size()))

@@ -144,24 +144,6 @@ std::optional<int> Sucursales::Matriz()
 
 // ---------------------------------------------------------------- host catalogues
 
-Value CatalogosHost::CondPagoProveedor(int proveedorId)
-{
-    Query q(m_tr, QStringLiteral("SELECT A.COND_PAGO_ID FROM PROVEEDORES A WHERE "
-                                 "A.PROVEEDOR_ID = :PROVEEDOR_ID"));
-    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
-    return q.eof() ? Value() : q.field(0);
-}
-
-Value CatalogosHost::ViaEmbarqueProveedor(int proveedorId)
-{
-    Query q(m_tr, QStringLiteral("SELECT VIA_EMBARQUE_ID, MONEDA_ID FROM PROVEEDORES WHERE "
-                                 "PROVEEDOR_ID = :PROVEEDOR_ID"));
-    q.bind(QStringLiteral("PROVEEDOR_ID"), proveedorId).execute();
-    if (q.eof() || q.field(0).asInt() <= 0)
-        return {};
-    return q.field(0);
-}
-
 std::pair<Value, Value> CatalogosHost::UnidadCompra(int articuloId)
 {
     Query q(m_tr, QStringLiteral("SELECT UNIDAD_COMPRA, CONTENIDO_UNIDAD_COMPRA FROM ARTICULOS "
@@ -307,17 +289,6 @@ void DoctosCotLigasDet::LigarRenglon(const QString &folioOcm, const QString &fol
         .bind(QStringLiteral("POSICION_OCM_DEST"), posicionOcm)
         .bind(QStringLiteral("FOLIO_COT"), folioCot)
         .execute();
-}
-
-std::vector<std::pair<QString, QString>> ValoresParticularesCot(Transaction &tr, int doctoRqId)
-{
-    Query q(tr, QStringLiteral(
-                    "SELECT C.NOMBRE, C.VALOR FROM QZRQ_DP_COT C WHERE C.DOCTO_ID = :DOCTO_ID"));
-    q.bind(QStringLiteral("DOCTO_ID"), doctoRqId).execute();
-    std::vector<std::pair<QString, QString>> valores;
-    for (; !q.eof(); q.next())
-        valores.emplace_back(q.field(0).asString(), q.field(1).asString());
-    return valores;
 }
 
 } // namespace rq::ordenes

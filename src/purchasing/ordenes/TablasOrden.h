@@ -107,17 +107,14 @@ private:
     Transaction &m_tr;
 };
 
-// What the run reads of the host's catalogues: suppliers, articles and the exchange rate
-// (whether an article carries taxes is ArticulosHost's).
+// What the run reads of the host's catalogues: articles and the exchange rate (whether an
+// article carries taxes is ArticulosHost's, what it reads of a supplier ProveedoresHost's).
 class CatalogosHost
 {
 public:
     explicit CatalogosHost(Transaction &tr)
         : m_tr(tr)
     {}
-    Value CondPagoProveedor(int proveedorId);
-    // VIA_EMBARQUE_ID of the supplier when above 0, else null.
-    Value ViaEmbarqueProveedor(int proveedorId);
     // UNIDAD_COMPRA and CONTENIDO_UNIDAD_COMPRA of the article.
     std::pair<Value, Value> UnidadCompra(int articuloId);
     // GET_TIPO_CAMBIO_S for the currency and date.
@@ -186,8 +183,5 @@ public:
 private:
     Transaction &m_tr;
 };
-
-// The custom-field values of a request (QZRQ_DP_COT), read for copying into the order.
-std::vector<std::pair<QString, QString>> ValoresParticularesCot(Transaction &tr, int doctoRqId);
 
 } // namespace rq::ordenes

@@ -1,5 +1,6 @@
 #include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
 
+#include "common/host/ProveedoresHost.h"
 #include "common/host/ServiciosHost.h"
 #include "common/modulo/Modulo.h"
 #include "common/permisos/ClavesPermiso.h"
@@ -129,9 +130,10 @@ bool CatalogoOrdenesAbiertas::CargarFilas()
         if (trTrans.active())
             trTrans.rollback();
         trTrans.start();
-        m_tabla.setOpciones(kProveedorId,
-                            opcionesDe(trTrans, QStringLiteral("SELECT PROVEEDOR_ID, NOMBRE FROM "
-                                                               "PROVEEDORES ORDER BY NOMBRE")));
+        QList<catalogos::Opcion> proveedores;
+        for (const auto &[id, nombre] : ProveedoresHost(trTrans).Nombres())
+            proveedores.append({id, nombre});
+        m_tabla.setOpciones(kProveedorId, proveedores);
         m_tabla.setOpciones(kArticuloId,
                             opcionesDe(trTrans, QStringLiteral("SELECT ARTICULO_ID, NOMBRE FROM "
                                                                "ARTICULOS ORDER BY NOMBRE")));

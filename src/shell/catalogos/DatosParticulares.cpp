@@ -134,4 +134,20 @@ QStringList DatosParticulares::CamposRequeridos()
     return campos;
 }
 
+std::vector<std::pair<QString, QString>>
+DatosParticulares::Valores(Transaction &transaction, int doctoId, const QString &tipoDocto)
+{
+    Query q(transaction,
+            tipoDocto == QStringLiteral("C")
+                ? QStringLiteral(
+                      "SELECT C.NOMBRE, C.VALOR FROM QZRQ_DP_COT C WHERE C.DOCTO_ID = :DOCTO_ID")
+                : QStringLiteral("SELECT A.NOMBRE, A.VALOR FROM QZRQ_DP_REQ A "
+                                 "WHERE A.DOCTO_ID = :DOCTO_ID"));
+    q.bind(QStringLiteral("DOCTO_ID"), doctoId).execute();
+    std::vector<std::pair<QString, QString>> valores;
+    for (; !q.eof(); q.next())
+        valores.emplace_back(q.field(0).asString(), q.field(1).asString());
+    return valores;
+}
+
 } // namespace rq::catalogos

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace rq {
 class Transaction;
@@ -56,6 +58,12 @@ public:
     RequeridoFaltante(Transaction &transaction, int doctoId, const QString &tipoDocto);
     // The names of the document's required fields, so a window can mark them. Throws DbError.
     QStringList CamposRequeridos();
+
+    // The custom-field values of any document of the type ("R" or "C") on `transaction`, each
+    // as its name and value, without a frame: what a requisition's notification puts into its
+    // text and what a request's orders copy. Throws DbError.
+    static std::vector<std::pair<QString, QString>>
+    Valores(Transaction &transaction, int doctoId, const QString &tipoDocto);
 
 private:
     Transaction &m_transaction;

@@ -12,11 +12,13 @@ namespace rq::catalogos {
 const QString kPorcentajeNegativo = QStringLiteral("El porcentaje de aviso no puede ser negativo.");
 
 DeptosAutorizados::DeptosAutorizados(QString campo, TablaLista definicion, QString leer,
-                                     QString leerConNombres)
+                                     QString leerConNombres, QString ids, QString contar)
     : m_campo(std::move(campo))
     , m_definicion(std::move(definicion))
     , m_leer(std::move(leer))
     , m_leerConNombres(std::move(leerConNombres))
+    , m_ids(std::move(ids))
+    , m_contar(std::move(contar))
 {}
 
 void DeptosAutorizados::Leer(Transaction &tr, int departamentoId, TablaEditable &tabla)
@@ -62,6 +64,30 @@ bool DeptosAutorizados::Borrar(Transaction &tr, const Value &id)
     return BorrarFilaLista(tr, m_definicion, id, m_leidas);
 }
 
+int DeptosAutorizados::PrimerId(Transaction &tr, int departamentoId) const
+{
+    Query q(tr, m_ids);
+    q.bind(QStringLiteral("DEPTO_ID"), departamentoId).execute();
+    return q.field(m_campo).asInt();
+}
+
+QSet<int> DeptosAutorizados::Ids(Transaction &tr, int departamentoId) const
+{
+    QSet<int> ids;
+    Query q(tr, m_ids);
+    for (q.bind(QStringLiteral("DEPTO_ID"), departamentoId).execute(); !q.eof(); q.next())
+        if (!q.field(0).isNull())
+            ids.insert(q.field(0).asInt());
+    return ids;
+}
+
+bool DeptosAutorizados::Contiene(Transaction &tr, int departamentoId, int id) const
+{
+    Query q(tr, m_contar);
+    q.bind(QStringLiteral("DEPTO_ID"), departamentoId).bind(m_campo, id).execute();
+    return q.field(QStringLiteral("NREG")).asInt() > 0;
+}
+
 DeptosArticulos::DeptosArticulos()
     : DeptosAutorizados(
           QStringLiteral("ARTICULO_ID"),
@@ -86,7 +112,11 @@ DeptosArticulos::DeptosArticulos()
               "ORDER BY A.DEPTO_ARTICULO_ID"),
           QStringLiteral("SELECT A.*, B.NOMBRE ARTICULO FROM QZRQ_DEPTOS_ARTICULOS A "
                          "INNER JOIN ARTICULOS B ON (A.ARTICULO_ID = B.ARTICULO_ID) "
-                         "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID  "))
+                         "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID  "),
+          QStringLiteral("SELECT ARTICULO_ID FROM QZRQ_DEPTOS_ARTICULOS "
+                         "WHERE DEPARTAMENTO_ID = :DEPTO_ID"),
+          QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DEPTOS_ARTICULOS "
+                         "WHERE DEPARTAMENTO_ID = :DEPTO_ID AND ARTICULO_ID = :ARTICULO_ID"))
 {}
 
 DeptosLineas::DeptosLineas()
@@ -111,7 +141,12 @@ DeptosLineas::DeptosLineas()
                          ":DEPARTAMENTO_ID ORDER BY A.DEPTO_LINEA_ID"),
           QStringLiteral("SELECT A.*, B.NOMBRE LINEA FROM QZRQ_DEPTOS_LINEAS A "
                          "INNER JOIN LINEAS_ARTICULOS B ON (A.LINEA_ARTICULO_ID = "
-                         "B.LINEA_ARTICULO_ID) WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID  "))
+                         "B.LINEA_ARTICULO_ID) WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID  "),
+          QStringLiteral("SELECT LINEA_ARTICULO_ID FROM QZRQ_DEPTOS_LINEAS "
+                         "WHERE DEPARTAMENTO_ID = :DEPTO_ID"),
+          QStringLiteral("SELECT COUNT(*) NREG FROM QZRQ_DEPTOS_LINEAS "
+                         "WHERE DEPARTAMENTO_ID = :DEPTO_ID "
+                         "AND LINEA_ARTICULO_ID = :LINEA_ARTICULO_ID"))
 {}
 
 } // namespace rq::catalogos

@@ -3,6 +3,7 @@
 #include "common/tablas/FilasLeidas.h"
 #include "common/tablas/TablaEditable.h"
 
+#include <QSet>
 #include <QString>
 
 namespace rq {
@@ -50,14 +51,28 @@ public:
     // kMensajeModificado, when not). Throws DbError.
     bool Borrar(Transaction &tr, const Value &id);
 
+    // The department's list as the requisitions and the article searches read it, by the
+    // department bound as :DEPTO_ID: the ids its rows name. A search takes the statement as
+    // its subquery; the reads below run it.
+    const QString &SentenciaIds() const { return m_ids; }
+    // The id the first row of the department's list names; 0 when it has none. Throws DbError.
+    int PrimerId(Transaction &tr, int departamentoId) const;
+    // Every id the department's list names. Throws DbError.
+    QSet<int> Ids(Transaction &tr, int departamentoId) const;
+    // Whether a row of the department names `id`. Throws DbError.
+    bool Contiene(Transaction &tr, int departamentoId, int id) const;
+
 protected:
-    DeptosAutorizados(QString campo, TablaLista definicion, QString leer, QString leerConNombres);
+    DeptosAutorizados(QString campo, TablaLista definicion, QString leer, QString leerConNombres,
+                      QString ids, QString contar);
 
 private:
     QString m_campo;
     TablaLista m_definicion;
     QString m_leer;
     QString m_leerConNombres;
+    QString m_ids;
+    QString m_contar;
     FilasLeidas m_leidas;
 };
 

@@ -647,6 +647,41 @@ TEST_F(InventarioServidorTest, PiecesIssuedToABoxLineAddUpToWholeBoxes)
              const QString folio = l.emitirBien("4.66667", true);
              EXPECT_EQ(l.salida(folio), Decimal(56));
          }},
+        // The dialog shows 4.67 boxes pending: typed back, they are the 56 pieces pending,
+        // and a hundredth more is refused.
+        {"one exit of 4 pieces, then the boxes as the dialog shows them",
+         [](LineaDeCajas &l) {
+             l.emitirBien("4");
+             {
+                 Transaction tr(*l.a);
+                 const auto d = l.abrir(tr);
+                 const int f = InventarioServidorTest::fila(*d, l.det);
+                 ASSERT_GE(f, 0);
+                 EXPECT_EQ(d->PonerCantidad(f, cifra("4.68")).mensaje,
+                           QStringLiteral("Las unidades a ordenar no pueden ser mayor a las "
+                                          "unidades por cotizar."));
+                 tr.rollback();
+             }
+             const QString folio = l.emitirBien("4.67", true);
+             EXPECT_EQ(l.salida(folio), Decimal(56));
+         }},
+        // Below the figure shown the boxes are converted as typed: 55.92 pieces leave, and the
+        // 0.08 left show as 0.01 boxes, which then complete the line.
+        {"one exit of 4 pieces, 4.66 boxes, then the hundredth the dialog shows",
+         [](LineaDeCajas &l) {
+             l.emitirBien("4");
+             EXPECT_EQ(l.salida(l.emitirBien("4.66", true)), cifra("55.92"));
+             EXPECT_EQ(l.surtidas(), cifra("4.99333"));
+             {
+                 Transaction tr(*l.a);
+                 const auto d = l.abrir(tr);
+                 const int f = InventarioServidorTest::fila(*d, l.det);
+                 ASSERT_GE(f, 0);
+                 EXPECT_EQ(d->Renglones()[size_t(f)].porSurtir, cifra("0.00667"));
+                 tr.rollback();
+             }
+             EXPECT_EQ(l.salida(l.emitirBien("0.01", true)), cifra("0.08"));
+         }},
     };
     int docto = 8200;
     for (const Caso &caso : casos) {

@@ -741,6 +741,63 @@ TEST_F(InventarioTest, LotRulesOfTheLotDialog)
     }
 }
 
+// The pending units shown by the dialog, typed back in the line's unit, are all that is
+// pending: exactly the pieces pending leave, and the line is complete. Anything above the figure
+// shown is refused, and a figure below it is converted as typed.
+TEST(SurtidoRenglonTest, ThePendingFigureAsShownIsAllThatIsPending)
+{
+    const auto cifra = [](const char *t) { return Decimal::parse(QString::fromLatin1(t)); };
+    // 5 boxes of 12 with 4 pieces issued: 4.66667 boxes (shown 4.67), 56 pieces pending.
+    const inventarios::SurtidoRenglon cajas{Decimal(5), cifra("0.33333"), Decimal(4), Decimal(12)};
+    // 0.33667 boxes supplied before pieces were kept: 4.66333 (shown 4.66), 55.95996 pieces.
+    const inventarios::SurtidoRenglon abajo{Decimal(5), cifra("0.33667"), Decimal(0), Decimal(12)};
+    // 59.92 pieces issued: 0.00667 boxes (shown 0.01), 0.08 pieces.
+    const inventarios::SurtidoRenglon resto{Decimal(5), cifra("4.99333"), cifra("59.92"),
+                                            Decimal(12)};
+    // 59.96 pieces issued: 0.00333 boxes, shown 0.00.
+    const inventarios::SurtidoRenglon casiNada{Decimal(5), cifra("4.99667"), cifra("59.96"),
+                                               Decimal(12)};
+    // An article of one unit: 4.66667 pending, shown 4.67.
+    const inventarios::SurtidoRenglon sinContenido{cifra("4.66667"), Decimal(0), Decimal(0),
+                                                   Decimal(0)};
+    const struct
+    {
+        const char *que;
+        const inventarios::SurtidoRenglon &renglon;
+        const char *tecleadas;
+        bool unidadCompra;
+        bool excede;
+        const char *emitidas; // what leaves the warehouse
+        const char *surtidas; // the line's supplied units after it
+    } casos[] = {
+        {"boxes as kept", cajas, "4.66667", true, false, "56", "5"},
+        {"boxes as shown", cajas, "4.67", true, false, "56", "5"},
+        {"a hundredth above the figure shown", cajas, "4.68", true, true, nullptr, nullptr},
+        {"a hundredth below it", cajas, "4.66", true, false, "55.92", "4.99333"},
+        {"pieces pending", cajas, "56", false, false, "56", "5"},
+        {"pieces typed as the boxes shown", cajas, "4.67", false, false, "4.67", "0.72250"},
+        {"a piece's fraction above the pieces pending", cajas, "56.00001", false, true, nullptr,
+         nullptr},
+        {"boxes shown rounded down", abajo, "4.66", true, false, "55.95996", "5"},
+        {"the last hundredth shown", resto, "0.01", true, false, "0.08", "5"},
+        {"two hundredths when one is shown", resto, "0.02", true, true, nullptr, nullptr},
+        {"nothing typed where 0.00 is shown", casiNada, "0", true, false, "0", "4.99667"},
+        {"one unit as shown", sinContenido, "4.67", false, false, "4.66667", "4.66667"},
+        {"one unit above the figure shown", sinContenido, "4.68", true, true, nullptr, nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        const Decimal tecleadas = cifra(c.tecleadas);
+        EXPECT_EQ(c.renglon.Excede(tecleadas, c.unidadCompra), c.excede);
+        if (c.excede)
+            continue;
+        const Decimal emitidas = c.renglon.Emitir(tecleadas, c.unidadCompra);
+        EXPECT_EQ(emitidas, cifra(c.emitidas)) << emitidas.toString().toStdString();
+        EXPECT_EQ(c.renglon.SurtidasCon(emitidas), cifra(c.surtidas))
+            << c.renglon.SurtidasCon(emitidas).toString().toStdString();
+    }
+}
+
 // Units typed in the inventory dialog's grid and in the lot dialog are read as every figure of
 // the system: "." for decimals and a comma only between groups of three digits. Anything else
 // is refused with the field's message, never read as another number ("1,5" is not 15).
@@ -780,7 +837,8 @@ TEST_F(InventarioTest, TypedUnitsAreReadOneWayOrRefused)
          nullptr,
          QStringLiteral(
              "El máximo permitido para la cantidad del lote es 9,999,999,999,999.99999.")},
-        {"", nullptr, {}, nullptr, QStringLiteral("Las unidades están incorrectas.")},
+        // An emptied quantity is no number; an emptied lot is 0 units, which a lot refuses.
+        {"", nullptr, cantidadNoValida, nullptr, QStringLiteral("Las unidades están incorrectas.")},
         // Both ends of what the line has pending, and what lies just beyond each.
         {"10", "10", {}, "10", {}},
         {"10.00001", nullptr, masQuePendientes, "10.00001", {}},

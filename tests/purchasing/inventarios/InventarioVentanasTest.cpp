@@ -166,9 +166,9 @@ TEST_F(InventarioVentanasTest, AnExitWithLotsFromTheRequisitionWindowIsPrintedAn
     w.close();
 }
 
-// A quantity to supply typed and refused (above what the line has pending, or no number) stays
-// in the cell's edit as typed, with the focus, while the line keeps its quantity; "Guardar"
-// refuses it again while it stands. Mended, the exit is written with it.
+// A quantity to supply typed and refused (above what the line has pending, no number, or the
+// cell emptied) stays in the cell's edit as typed, with the focus, while the line keeps its
+// quantity; "Guardar" refuses it again while it stands. Mended, the exit is written with it.
 TEST_F(InventarioVentanasTest, ARefusedQuantityStaysAsTypedAndTheSaveRefusesIt)
 {
     TfmRequisiciones &w = requisiciones->ventana();
@@ -196,7 +196,10 @@ TEST_F(InventarioVentanasTest, ARefusedQuantityStaysAsTypedAndTheSaveRefusesIt)
             QLineEdit *e = edicion();
             if (e) {
                 e->selectAll();
-                QTest::keyClicks(e, texto);
+                if (texto.isEmpty())
+                    QTest::keyClick(e, Qt::Key_Delete);
+                else
+                    QTest::keyClicks(e, texto);
             }
             return e;
         };
@@ -214,6 +217,7 @@ TEST_F(InventarioVentanasTest, ARefusedQuantityStaysAsTypedAndTheSaveRefusesIt)
                             "cotizar.")},
             {"no number", QStringLiteral("1.2.3"),
              mensajeNumeroNoValido(QStringLiteral("La cantidad a surtir"))},
+            {"emptied", QString(), mensajeNumeroNoValido(QStringLiteral("La cantidad a surtir"))},
         };
         for (const auto &c : casos) {
             SCOPED_TRACE(c.que);

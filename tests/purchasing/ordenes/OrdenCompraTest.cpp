@@ -739,6 +739,17 @@ TEST_F(OrdenCompraTest, OrdenParcialConUnidadesAcotadas)
               QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por "
                              "cotizar."));
     EXPECT_EQ(parcial.Renglones()[0].aOrdenar, Decimal(10));
+    // As typed in the grid: what is no number, an emptied cell included, is refused naming the
+    // field, and the row keeps its units.
+    const QString noValida = mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar"));
+    for (const char *texto : {"", "  ", "1.2.3", "1,5"}) {
+        SCOPED_TRACE(texto);
+        const cotizaciones::Resultado r = parcial.PonerAOrdenarTecleado(0, QString::fromLatin1(texto));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, noValida);
+        EXPECT_EQ(parcial.Renglones()[0].aOrdenar, Decimal(10));
+        EXPECT_FALSE(parcial.Renglones()[0].seleccionado);
+    }
     EXPECT_TRUE(parcial.PonerAOrdenar(0, Decimal(4)).ok);
     EXPECT_TRUE(parcial.Renglones()[0].seleccionado);
     parcial.PonerSeleccion(3, true); // all 4 of the third supplier

@@ -169,9 +169,9 @@ TEST_F(OrdenCompraVentanaTest, OrdenParcialDesdeLaVentana)
               QStringLiteral("A"));
 }
 
-// Units typed into the partial order and refused (above the units to order, or no number)
-// stay in the cell's edit as typed, with the focus, while the line keeps the units it had; the
-// save refuses them again while they stand. Mended, the order is written with them.
+// Units typed into the partial order and refused (above the units to order, no number, or the
+// cell emptied) stay in the cell's edit as typed, with the focus, while the line keeps the units
+// it had; the save refuses them again while they stand. Mended, the order is written with them.
 TEST_F(OrdenCompraVentanaTest, OrdenParcialConservaLasUnidadesRechazadasComoSeTeclearon)
 {
     permiso(QStringLiteral("123"));
@@ -199,7 +199,10 @@ TEST_F(OrdenCompraVentanaTest, OrdenParcialConservaLasUnidadesRechazadasComoSeTe
             QLineEdit *e = edicion();
             if (e) {
                 e->selectAll();
-                QTest::keyClicks(e, texto);
+                if (texto.isEmpty())
+                    QTest::keyClick(e, Qt::Key_Delete);
+                else
+                    QTest::keyClicks(e, texto);
             }
             return e;
         };
@@ -214,6 +217,7 @@ TEST_F(OrdenCompraVentanaTest, OrdenParcialConservaLasUnidadesRechazadasComoSeTe
                             "cotizar.")},
             {"no number", QStringLiteral("1.2.3"),
              mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar"))},
+            {"emptied", QString(), mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar"))},
         };
         // What the dialog said since `desde` messages were shown.
         const auto dichos = [&](qsizetype desde) { return dialogos->texts().mid(desde); };

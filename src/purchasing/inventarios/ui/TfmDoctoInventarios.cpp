@@ -306,8 +306,10 @@ void TfmDoctoInventarios::llenarRenglones()
         m_grid->setItem(f, colClave, soloLectura(r.clave));
         m_grid->setItem(f, colNombre, soloLectura(r.nombre));
         m_grid->setItem(f, colUnidad, soloLectura(r.unidad));
-        m_grid->setItem(f, colSurtidas, soloLectura(formats::groupedNumber(r.surtidas, 2)));
-        m_grid->setItem(f, colPorSurtir, soloLectura(formats::groupedNumber(r.porSurtir, 2)));
+        m_grid->setItem(f, colSurtidas,
+                        soloLectura(formats::groupedNumber(r.surtidas, kDecimalesRenglon)));
+        m_grid->setItem(f, colPorSurtir,
+                        soloLectura(formats::groupedNumber(r.porSurtir, kDecimalesRenglon)));
         m_grid->setItem(f, colASurtir, new QTableWidgetItem(r.aSurtir.normalized().toString()));
         auto *marca = new QTableWidgetItem;
         marca->setFlags((marca->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);

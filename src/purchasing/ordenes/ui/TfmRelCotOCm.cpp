@@ -133,13 +133,8 @@ void TfmRelCotOCm::celdaCambiada(int fila, int columna)
     }
     if (columna != colAOrdenar)
         return;
-    // Taken as typed, or refused with its reason: never read as another quantity.
     const QString tecleado = m_dbgArticulos->item(fila, columna)->text();
-    const NumeroCapturado unidades = leerNumeroCapturado(tecleado, kNumUnidades, false,
-                                                         QStringLiteral("Las unidades a ordenar"));
-    Resultado r = Resultado::Rechazo(unidades.mensaje);
-    if (unidades.valido && !unidades.vacio)
-        r = m_relacion.PonerAOrdenar(fila, unidades.valor);
+    const Resultado r = m_relacion.PonerAOrdenarTecleado(fila, tecleado);
     if (!r.ok && !r.mensaje.isEmpty())
         dialogs().information(r.mensaje);
     // The row shows what it holds: the typed value, or the old one when refused.
