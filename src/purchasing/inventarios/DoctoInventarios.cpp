@@ -197,6 +197,10 @@ Decimal DoctoInventarios::UnidadesAlmacen(int fila) const
 
 Decimal DoctoInventarios::almacenDe(const Renglon &renglon, const Decimal &tecleadas) const
 {
+    // As the run will issue it: without supply control no line keeps what is pending, and the
+    // run converts the typed units as they are.
+    if (ControlarUnidades != kSi)
+        return ConvertirUnidades(tecleadas, renglon.contenido, UnidadCompra).almacen;
     return renglon.surtido().Emitir(tecleadas, UnidadCompra);
 }
 

@@ -213,6 +213,10 @@ TEST_F(InventarioTest, UnitsAreControlledBySupplyAndOfferedAgainWithout)
     ASSERT_TRUE(d.FormShow(false).ok);
     EXPECT_EQ(d.Renglones()[size_t(fila(d, lineaReq[0]))].porSurtir, Decimal(10));
     EXPECT_TRUE(d.PonerCantidad(fila(d, lineaReq[0]), Decimal(15)).ok);
+    // Nor does a figure that rounds to the pending one shown stand for all of it: the dialog
+    // checks the stock for what the run will issue, the units as typed.
+    ASSERT_TRUE(d.PonerCantidad(fila(d, lineaReq[0]), Decimal::parse("9.999")).ok);
+    EXPECT_EQ(d.UnidadesAlmacen(fila(d, lineaReq[0])), Decimal::parse("9.999"));
     tr.rollback();
 }
 
