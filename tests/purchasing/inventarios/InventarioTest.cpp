@@ -213,10 +213,15 @@ TEST_F(InventarioTest, UnitsAreControlledBySupplyAndOfferedAgainWithout)
     ASSERT_TRUE(d.FormShow(false).ok);
     EXPECT_EQ(d.Renglones()[size_t(fila(d, lineaReq[0]))].porSurtir, Decimal(10));
     EXPECT_TRUE(d.PonerCantidad(fila(d, lineaReq[0]), Decimal(15)).ok);
-    // Nor does a figure that rounds to the pending one shown stand for all of it: the dialog
-    // checks the stock for what the run will issue, the units as typed.
-    ASSERT_TRUE(d.PonerCantidad(fila(d, lineaReq[0]), Decimal::parse("9.999")).ok);
-    EXPECT_EQ(d.UnidadesAlmacen(fila(d, lineaReq[0])), Decimal::parse("9.999"));
+    tr.rollback();
+    // Nor does the pending figure as the grid shows it (4.67 for 4.66667) stand for all of it:
+    // the dialog checks the stock for what the run will issue, the units as typed.
+    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 4.66667 WHERE DOCTO_RQ_DET_ID = :ID",
+         {{QStringLiteral("ID"), lineaReq[0]}});
+    ASSERT_TRUE(d.FormShow(false).ok);
+    ASSERT_EQ(d.Renglones()[size_t(fila(d, lineaReq[0]))].porSurtir, Decimal::parse("4.66667"));
+    ASSERT_TRUE(d.PonerCantidad(fila(d, lineaReq[0]), Decimal::parse("4.67")).ok);
+    EXPECT_EQ(d.UnidadesAlmacen(fila(d, lineaReq[0])), Decimal::parse("4.67"));
     tr.rollback();
 }
 
