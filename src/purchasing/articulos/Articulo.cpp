@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/host/ServiciosHost.h"
+#include "common/tablas/FilasLeidas.h"
 
 namespace rq::busquedas {
 
@@ -89,6 +90,46 @@ const QString kOrdenNumerico =
     QStringLiteral("\nORDER BY CHAR_LENGTH(TRIM(LEADING '0' FROM CLAVE_ARTICULO)) DESC, "
                    "TRIM(LEADING '0' FROM CLAVE_ARTICULO) DESC");
 
+// The article as stored now, held without waiting until the window saves or leaves.
+const QString kReleerArticulo =
+    QStringLiteral("SELECT * FROM ARTICULOS WHERE ARTICULO_ID = :ARTICULO_ID WITH LOCK");
+
+// The key and tax rows, written one at a time as the grids post them.
+const catalogos::TablaLista &tablaClaves()
+{
+    static const catalogos::TablaLista t{
+        QStringLiteral("CLAVE_ARTICULO_ID"),
+        {QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("ARTICULO_ID"),
+         QStringLiteral("ROL_CLAVE_ART_ID")},
+        QStringLiteral("INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, "
+                       "ARTICULO_ID, ROL_CLAVE_ART_ID) VALUES (:CLAVE_ARTICULO_ID, "
+                       ":CLAVE_ARTICULO, :ARTICULO_ID, :ROL_CLAVE_ART_ID)"),
+        QStringLiteral("UPDATE CLAVES_ARTICULOS SET CLAVE_ARTICULO = :CLAVE_ARTICULO, "
+                       "ARTICULO_ID = :ARTICULO_ID, ROL_CLAVE_ART_ID = :ROL_CLAVE_ART_ID "
+                       "WHERE CLAVE_ARTICULO_ID = :CLAVE_ARTICULO_ID"),
+        QStringLiteral("DELETE FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO_ID = :CLAVE_ARTICULO_ID"),
+        QStringLiteral("SELECT CLAVE_ARTICULO, ARTICULO_ID, ROL_CLAVE_ART_ID FROM "
+                       "CLAVES_ARTICULOS WHERE CLAVE_ARTICULO_ID = :CLAVE_ARTICULO_ID WITH LOCK"),
+    };
+    return t;
+}
+
+const catalogos::TablaLista &tablaImpuestos()
+{
+    static const catalogos::TablaLista t{
+        QStringLiteral("IMPUESTO_ART_ID"),
+        {QStringLiteral("ARTICULO_ID"), QStringLiteral("IMPUESTO_ID")},
+        QStringLiteral("INSERT INTO IMPUESTOS_ARTICULOS (IMPUESTO_ART_ID, ARTICULO_ID, "
+                       "IMPUESTO_ID) VALUES (:IMPUESTO_ART_ID, :ARTICULO_ID, :IMPUESTO_ID)"),
+        QStringLiteral("UPDATE IMPUESTOS_ARTICULOS SET ARTICULO_ID = :ARTICULO_ID, "
+                       "IMPUESTO_ID = :IMPUESTO_ID WHERE IMPUESTO_ART_ID = :IMPUESTO_ART_ID"),
+        QStringLiteral("DELETE FROM IMPUESTOS_ARTICULOS WHERE IMPUESTO_ART_ID = :IMPUESTO_ART_ID"),
+        QStringLiteral("SELECT ARTICULO_ID, IMPUESTO_ID FROM IMPUESTOS_ARTICULOS WHERE "
+                       "IMPUESTO_ART_ID = :IMPUESTO_ART_ID WITH LOCK"),
+    };
+    return t;
+}
+
 void bindRegistro(Query &q, const Registro &registro)
 {
     for (const QString &nombre : q.parameterNames())
@@ -117,24 +158,18 @@ Articulo::Articulo(Database &database)
                     .opciones = {}}})
 {
     m_claves.antesDePost = [this](Registro &r, bool nuevo) { return AntesDePostClave(r, nuevo); };
+    // A key or a tax another workstation changed or removed since the grid read it is not
+    // deleted on what the grid shows.
     m_claves.alBorrar = [this](const Registro &r) {
-        Query q(trTrans,
-                QStringLiteral(
-                    "DELETE FROM CLAVES_ARTICULOS WHERE CLAVE_ARTICULO_ID = :CLAVE_ARTICULO_ID"));
-        bindRegistro(q, r);
-        q.execute();
-        return true;
+        return catalogos::BorrarFilaLista(trTrans, tablaClaves(), r.value(tablaClaves().campoId),
+                                          m_clavesLeidas);
     };
     m_impuestos.antesDePost = [this](Registro &r, bool nuevo) {
         return AntesDePostImpuesto(r, nuevo);
     };
     m_impuestos.alBorrar = [this](const Registro &r) {
-        Query q(trTrans,
-                QStringLiteral(
-                    "DELETE FROM IMPUESTOS_ARTICULOS WHERE IMPUESTO_ART_ID = :IMPUESTO_ART_ID"));
-        bindRegistro(q, r);
-        q.execute();
-        return true;
+        return catalogos::BorrarFilaLista(trTrans, tablaImpuestos(),
+                                          r.value(tablaImpuestos().campoId), m_impuestosLeidos);
     };
 }
 
@@ -179,12 +214,14 @@ bool Articulo::CargarArticulo()
                 "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
         claves.bind(QStringLiteral("ARTICULO_ID"), ArticuloId).execute();
         m_claves.cargar(claves);
+        m_clavesLeidas.Recordar(m_claves, tablaClaves());
         Query imptos(trTrans,
                      QStringLiteral("SELECT A.*, B.NOMBRE\nFROM IMPUESTOS_ARTICULOS A\n"
                                     "INNER JOIN IMPUESTOS B ON (A.IMPUESTO_ID = B.IMPUESTO_ID)\n"
                                     "WHERE A.ARTICULO_ID = :ARTICULO_ID"));
         imptos.bind(QStringLiteral("ARTICULO_ID"), ArticuloId).execute();
         m_impuestos.cargar(imptos);
+        m_impuestosLeidos.Recordar(m_impuestos, tablaImpuestos());
         m_claves.permitir(true, true, true);
         m_impuestos.permitir(true, true, true);
         return true;
@@ -200,11 +237,31 @@ void Articulo::LeerArticulo()
                 "WHERE ARTICULO_ID = :ARTICULO_ID"));
     q.bind(QStringLiteral("ARTICULO_ID"), ArticuloId).execute();
     m_registro.clear();
+    m_leido.clear();
     if (q.eof())
         return;
     const QStringList nombres = q.fieldNames();
     for (int i = 0; i < nombres.size(); ++i)
         m_registro.insert(nombres.at(i).toUpper(), q.field(i));
+    m_leido = m_registro;
+}
+
+bool Articulo::ArticuloVigente()
+{
+    // Held from here until the window saves or leaves: another workstation's change of the
+    // article fails at once. The whole row is written back, so one it committed since this
+    // window read the article refuses the post rather than being written over; the host
+    // stamps every change, so any column changed elsewhere shows.
+    Query q(trTrans, kReleerArticulo);
+    q.bind(QStringLiteral("ARTICULO_ID"), campo(QStringLiteral("ARTICULO_ID"))).execute();
+    if (q.eof())
+        return false;
+    const QStringList nombres = q.fieldNames();
+    for (int i = 0; i < nombres.size(); ++i) {
+        if (!(q.field(i) == m_leido.value(nombres.at(i).toUpper())))
+            return false;
+    }
+    return true;
 }
 
 void Articulo::ponerCampo(const QString &nombre, const Value &valor)
@@ -251,6 +308,10 @@ bool Articulo::SalirNombre(const QString &texto)
 
 bool Articulo::PostArticulo()
 {
+    if (m_tieneFila && !ArticuloVigente()) {
+        dialogs().information(kMensajeModificado);
+        return false;
+    }
     Query repetido(trTrans, QStringLiteral("SELECT ARTICULO_ID FROM ARTICULOS WHERE ARTICULO_ID <> "
                                            ":ARTICULO_ID AND NOMBRE = :NOMBRE"));
     repetido.bind(QStringLiteral("ARTICULO_ID"), campo(QStringLiteral("ARTICULO_ID")))
@@ -306,17 +367,7 @@ bool Articulo::AntesDePostClave(Registro &registro, bool nuevo)
         dialogs().information(kClaveAsignada);
         return false;
     }
-    Query escribir(
-        trTrans,
-        nuevo ? QStringLiteral("INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO_ID, CLAVE_ARTICULO, "
-                               "ARTICULO_ID, ROL_CLAVE_ART_ID) VALUES (:CLAVE_ARTICULO_ID, "
-                               ":CLAVE_ARTICULO, :ARTICULO_ID, :ROL_CLAVE_ART_ID)")
-              : QStringLiteral("UPDATE CLAVES_ARTICULOS SET CLAVE_ARTICULO = :CLAVE_ARTICULO, "
-                               "ARTICULO_ID = :ARTICULO_ID, ROL_CLAVE_ART_ID = :ROL_CLAVE_ART_ID "
-                               "WHERE CLAVE_ARTICULO_ID = :CLAVE_ARTICULO_ID"));
-    bindRegistro(escribir, registro);
-    escribir.execute();
-    return true;
+    return catalogos::EscribirFilaLista(trTrans, tablaClaves(), nuevo, registro, m_clavesLeidas);
 }
 
 bool Articulo::AntesDePostImpuesto(Registro &registro, bool nuevo)
@@ -327,16 +378,8 @@ bool Articulo::AntesDePostImpuesto(Registro &registro, bool nuevo)
         dialogs().information(kIndiqueImpuesto);
         return false;
     }
-    Query escribir(
-        trTrans,
-        nuevo ? QStringLiteral("INSERT INTO IMPUESTOS_ARTICULOS (IMPUESTO_ART_ID, ARTICULO_ID, "
-                               "IMPUESTO_ID) VALUES (:IMPUESTO_ART_ID, :ARTICULO_ID, :IMPUESTO_ID)")
-              : QStringLiteral(
-                    "UPDATE IMPUESTOS_ARTICULOS SET ARTICULO_ID = :ARTICULO_ID, "
-                    "IMPUESTO_ID = :IMPUESTO_ID WHERE IMPUESTO_ART_ID = :IMPUESTO_ART_ID"));
-    bindRegistro(escribir, registro);
-    escribir.execute();
-    return true;
+    return catalogos::EscribirFilaLista(trTrans, tablaImpuestos(), nuevo, registro,
+                                        m_impuestosLeidos);
 }
 
 bool Articulo::GuardarArticulo(const QString &nombre)
@@ -374,6 +417,7 @@ void Articulo::CancelarArticulo()
     m_claves.vaciar();
     m_impuestos.vaciar();
     m_registro.clear();
+    m_leido.clear();
     m_tieneFila = false;
     m_existente = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Transaction.h"
+#include "common/tablas/FilasLeidas.h"
 #include "common/tablas/TablaEditable.h"
 
 #include <QList>
@@ -15,8 +16,11 @@ namespace rq::busquedas {
 // The article window without its widgets: one host article (ARTICULOS) with its keys
 // (CLAVES_ARTICULOS) and taxes (IMPUESTOS_ARTICULOS), edited in the window's own transaction
 // from CargarArticulo to GuardarArticulo (commit) or CancelarArticulo (rollback). Every row is
-// written to the server when it is posted, inside that transaction. Messages go through
-// rq::dialogs(); a database error is shown with the server's text and refuses the step.
+// written to the server when it is posted, inside that transaction, after it is read again
+// under a no-wait lock: a row another workstation changed or removed since the window read it
+// refuses the post (or the deletion) with kMensajeModificado, one it holds with the lock
+// message. Messages go through rq::dialogs(); a database error is shown with the server's text
+// and refuses the step.
 //
 //   Articulo a(Form1().IBDatabase1);
 //   a.ArticuloId = id;          // 0 for a new article
@@ -82,6 +86,8 @@ public:
 private:
     bool PostArticulo();
     void LeerArticulo();
+    // The article row held (no wait) and still as this window last read it. Throws DbError.
+    bool ArticuloVigente();
     // What a key row and a tax row receive before their own rules: a new id, the article.
     bool PrepararDetalle(catalogos::Registro &registro, bool nuevo, const QString &campoId);
     bool AntesDePostClave(catalogos::Registro &registro, bool nuevo);
@@ -91,14 +97,17 @@ private:
     Database &m_database;
     Transaction trTrans;
     catalogos::Registro m_registro;
-    bool m_tieneFila = false; // the row exists in the transaction
-    bool m_existente = false; // opened on a stored article
-    int m_lineaActual = 0;    // current row of the line list
+    catalogos::Registro m_leido; // the row as last read from the server
+    bool m_tieneFila = false;    // the row exists in the transaction
+    bool m_existente = false;    // opened on a stored article
+    int m_lineaActual = 0;       // current row of the line list
     QList<catalogos::Opcion> m_lineas;
     QList<catalogos::Opcion> m_roles;
     QList<catalogos::Opcion> m_listaImpuestos;
     catalogos::TablaEditable m_claves;
     catalogos::TablaEditable m_impuestos;
+    catalogos::FilasLeidas m_clavesLeidas;
+    catalogos::FilasLeidas m_impuestosLeidos;
 };
 
 } // namespace rq::busquedas

@@ -24,6 +24,16 @@ const QString kFecha = QStringLiteral("FECHA");
 const QString kRuta = QStringLiteral("RUTA_ARCHIVO");
 // QZRQ_DOCTOS_RQ_ARCHIVOS.RUTA_ARCHIVO: a longer path would be cut and name another file.
 constexpr int kLargoRuta = 500;
+// The columns a post writes over a stored row.
+const QStringList kColumnasEscritas{kNombre, kFecha, kRuta};
+
+// A value as stored and as read again: both null, or the same text.
+bool mismoValor(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.asString() == b.asString();
+}
 
 QList<catalogos::Columna> columnasArchivos()
 {
@@ -85,18 +95,52 @@ ArchivosCotizacion::ArchivosCotizacion(Transaction &tr)
         if (r.value(kFecha).isNull())
             r.insert(kFecha, QDate::currentDate());
         ArchivosDocto tabla(m_tr);
-        if (nuevo)
-            tabla.Insertar(r.value(QStringLiteral("ARCHIVO_ID")), r.value(kNombre), r.value(kFecha),
+        const Value id = r.value(QStringLiteral("ARCHIVO_ID"));
+        if (nuevo) {
+            tabla.Insertar(id, r.value(kNombre), r.value(kFecha),
                            r.value(QStringLiteral("DOCTO_RQ_ID")), r.value(kRuta));
-        else
-            tabla.Actualizar(r.value(QStringLiteral("ARCHIVO_ID")), r.value(kNombre),
-                             r.value(kFecha), r.value(kRuta));
+        } else {
+            if (!SigueIgual(id))
+                return false;
+            tabla.Actualizar(id, r.value(kNombre), r.value(kFecha), r.value(kRuta));
+        }
+        RecordarEscrita(id);
         return true;
     };
     alBorrar = [this](const catalogos::Registro &r) {
-        ArchivosDocto(m_tr).Borrar(r.value(QStringLiteral("ARCHIVO_ID")));
+        const Value id = r.value(QStringLiteral("ARCHIVO_ID"));
+        if (!SigueIgual(id))
+            return false;
+        ArchivosDocto(m_tr).Borrar(id);
+        m_leidas.remove(id.asString());
         return true;
     };
+}
+
+bool ArchivosCotizacion::SigueIgual(const Value &archivoId)
+{
+    // Held from here until the request is saved or left: another workstation's change of the
+    // row fails at once, and one it committed since this window read the row refuses this
+    // write rather than being written over with the window's copy.
+    const std::optional<Row> fresca = ArchivosDocto(m_tr).LeerConBloqueo(archivoId);
+    const auto leida = m_leidas.constFind(archivoId.asString());
+    bool igual = fresca && leida != m_leidas.constEnd();
+    for (const QString &columna : kColumnasEscritas)
+        igual = igual && mismoValor((*fresca)[columna], leida->value(columna));
+    if (!igual)
+        dialogs().information(kMensajeModificado);
+    return igual;
+}
+
+void ArchivosCotizacion::RecordarEscrita(const Value &archivoId)
+{
+    const std::optional<Row> escrita = ArchivosDocto(m_tr).LeerConBloqueo(archivoId);
+    if (!escrita)
+        return;
+    catalogos::Registro columnas;
+    for (const QString &columna : kColumnasEscritas)
+        columnas.insert(columna, (*escrita)[columna]);
+    m_leidas.insert(archivoId.asString(), columnas);
 }
 
 void ArchivosCotizacion::Abrir(int doctoRqId, bool editable)
@@ -106,6 +150,13 @@ void ArchivosCotizacion::Abrir(int doctoRqId, bool editable)
     m_doctoRqId = doctoRqId;
     Query q(m_tr);
     cargar(*ArchivosDocto(m_tr).Abrir(q, doctoRqId));
+    m_leidas.clear();
+    for (int fila = 0; fila < filas(); ++fila) {
+        catalogos::Registro columnas;
+        for (const QString &columna : kColumnasEscritas)
+            columnas.insert(columna, valor(fila, columna));
+        m_leidas.insert(valor(fila, QStringLiteral("ARCHIVO_ID")).asString(), columnas);
+    }
     permitir(editable, editable, editable);
 }
 
@@ -113,6 +164,7 @@ void ArchivosCotizacion::Cerrar()
 {
     cancelar();
     vaciar();
+    m_leidas.clear();
     permitir(false, false, false);
     try {
         // The window's transaction is rolled back next: only what is committed keeps a file.

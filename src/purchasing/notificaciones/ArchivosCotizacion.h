@@ -3,6 +3,7 @@
 #include "common/tablas/TablaEditable.h"
 #include "purchasing/documentos/PiezasDocumento.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,10 @@ namespace rq::notificaciones {
 // its mode bits): the desktop is never asked to run one, and shows a document with the
 // program it gives its kind. A file copied for a request that is then left unsaved is removed
 // again when the rows are read again or closed.
+//
+// A stored row is changed or deleted only after it is read again under a no-wait lock and
+// found as this window read it (or last wrote it): a row another workstation changed or
+// removed meanwhile is refused with kMensajeModificado, one it holds with the lock message.
 class ArchivosCotizacion : public catalogos::TablaEditable, public ArchivosLigados
 {
 public:
@@ -74,10 +79,18 @@ private:
     // may still hold rows it posted.
     void QuitarCopiasSinLiga(Transaction &lectura);
     void avisarNoRevisadas(const DbError &e);
+    // The row `archivoId` held (no wait) and still as this window read or last wrote it;
+    // false, after kMensajeModificado, when it is gone or another workstation changed it.
+    // Throws DbError.
+    bool SigueIgual(const Value &archivoId);
+    // Remembers the row `archivoId` as it is stored in the window's transaction now.
+    void RecordarEscrita(const Value &archivoId);
 
     Transaction &m_tr;
     int m_doctoRqId = 0;
     QStringList m_copiados; // copied by this window and not found unnamed yet
+    // NOMBRE, FECHA and RUTA_ARCHIVO of every stored row as read or last written, by id.
+    QHash<QString, catalogos::Registro> m_leidas;
 };
 
 } // namespace rq::notificaciones

@@ -232,6 +232,17 @@ void ArchivosDocto::Borrar(const Value &archivoId)
         .execute();
 }
 
+std::optional<Row> ArchivosDocto::LeerConBloqueo(const Value &archivoId)
+{
+    Query q(m_tr, QStringLiteral("SELECT NOMBRE, FECHA, DOCTO_RQ_ID, RUTA_ARCHIVO "
+                                 "FROM QZRQ_DOCTOS_RQ_ARCHIVOS WHERE ARCHIVO_ID = :ARCHIVO_ID "
+                                 "WITH LOCK"));
+    q.bind(QStringLiteral("ARCHIVO_ID"), archivoId).execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.row();
+}
+
 bool ArchivosDocto::RutaLigada(const QString &ruta)
 {
     Query q(m_tr, QStringLiteral("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_ARCHIVOS "

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace rq {
@@ -108,6 +109,10 @@ public:
     void Actualizar(const Value &archivoId, const Value &nombre, const Value &fecha,
                     const Value &ruta);
     void Borrar(const Value &archivoId);
+    // NOMBRE, FECHA, DOCTO_RQ_ID, RUTA_ARCHIVO of one row, held without waiting until the
+    // transaction ends; nullopt when the row is gone. Throws DbError (a lock conflict when
+    // another transaction holds the row).
+    std::optional<Row> LeerConBloqueo(const Value &archivoId);
     // Whether a row names the file `ruta`.
     bool RutaLigada(const QString &ruta);
 

@@ -1,7 +1,9 @@
 #include "shell/catalogos/DatosParticulares.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "platform/dialogs/DialogService.h"
 
 namespace rq::catalogos {
 namespace {
@@ -13,6 +15,8 @@ struct SentenciasDP
     QString select;
     QString update;
     QString requeridos;
+    // What an update writes, held (no wait) until the document is saved or left.
+    TablaLista valores;
 };
 
 const SentenciasDP &sentencias(const QString &tipoDocto)
@@ -27,6 +31,13 @@ const SentenciasDP &sentencias(const QString &tipoDocto)
                        "INNER JOIN QZRQ_LIBRES_REQ B ON (A.NOMBRE = B.NOMBRE) \n"
                        "WHERE DOCTO_ID = :DOCTO_ID \n"
                        "AND REQUERIDO = 'S' "),
+        {QStringLiteral("DP_REQ_ID"),
+         {QStringLiteral("NOMBRE"), QStringLiteral("VALOR")},
+         {},
+         {},
+         {},
+         QStringLiteral("SELECT NOMBRE, VALOR FROM QZRQ_DP_REQ WHERE DP_REQ_ID = :DP_REQ_ID "
+                        "WITH LOCK")},
     };
     static const SentenciasDP cot{
         QStringLiteral("DP_COT_ID"),
@@ -36,6 +47,13 @@ const SentenciasDP &sentencias(const QString &tipoDocto)
         QStringLiteral("SELECT A.DP_COT_ID, A.DOCTO_ID, A.NOMBRE AS CAMPO, A.VALOR , B.REQUERIDO "
                        "FROM QZRQ_DP_COT A INNER JOIN QZRQ_LIBRES_COT B ON (A.NOMBRE = B.NOMBRE) "
                        "WHERE DOCTO_ID = :DOCTO_ID AND REQUERIDO = 'S' "),
+        {QStringLiteral("DP_COT_ID"),
+         {QStringLiteral("NOMBRE"), QStringLiteral("VALOR")},
+         {},
+         {},
+         {},
+         QStringLiteral("SELECT NOMBRE, VALOR FROM QZRQ_DP_COT WHERE DP_COT_ID = :DP_COT_ID "
+                        "WITH LOCK")},
     };
     return tipoDocto == QStringLiteral("C") ? cot : req;
 }
@@ -63,11 +81,20 @@ DatosParticulares::DatosParticulares(Transaction &transaction)
 {
     m_dsDP.antesDePost = [this](Registro &r, bool) {
         const SentenciasDP &s = sentencias(m_tipoDocto);
+        const Value id = r.value(s.idCampo);
+        // The document's own lock does not cover its values: the value is held from here until
+        // the document is saved or left, and one another workstation committed since the frame
+        // read it refuses the post rather than being written over with the frame's copy.
+        if (!m_leidas.SigueIgual(m_transaction, s.valores, id)) {
+            dialogs().information(kMensajeModificado);
+            return false;
+        }
         Query q(m_transaction, s.update);
         q.bind(QStringLiteral("NOMBRE"), r.value(QStringLiteral("NOMBRE")))
             .bind(QStringLiteral("VALOR"), r.value(QStringLiteral("VALOR")))
-            .bind(QStringLiteral("OLD_") + s.idCampo, r.value(s.idCampo))
+            .bind(QStringLiteral("OLD_") + s.idCampo, id)
             .execute();
+        m_leidas.Escrita(m_transaction, s.valores, id);
         return true;
     };
 }
@@ -85,6 +112,7 @@ void DatosParticulares::Cargar(int doctoId, const QString &tipoDocto)
     Query q(m_transaction, sentencias(tipoDocto).select);
     q.bind(QStringLiteral("DOCTO_ID"), doctoId).execute();
     m_dsDP.cargar(q);
+    m_leidas.Recordar(m_dsDP, sentencias(tipoDocto).valores);
 }
 
 void DatosParticulares::setSoloLectura(bool soloLectura)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/tablas/FilasLeidas.h"
 #include "common/tablas/TablaEditable.h"
 
 #include <QString>
@@ -25,7 +26,9 @@ struct DatoRequeridoFaltante
 // The custom-field values of one document, as the custom-field frame shows them: one row per
 // definition of the document's type (requisitions "R", requests for quotation "C"), whose
 // value may be changed but not added or removed. Works on its host's transaction: the host
-// posts and commits with its document.
+// posts and commits with its document. A value is posted only while its row, read again under
+// a no-wait lock, still holds what the frame read (or last wrote): one another workstation
+// changed meanwhile is refused with kMensajeModificado, one it holds with the lock message.
 //
 //   DatosParticulares dp(trTrans);
 //   dp.Cargar(doctoRqId, "R");           // creates missing value rows (QZRQ_CARGA_DP)
@@ -68,6 +71,7 @@ public:
 private:
     Transaction &m_transaction;
     TablaEditable m_dsDP;
+    FilasLeidas m_leidas; // the value rows as read or last written
     int m_doctoId = 0;
     QString m_tipoDocto;
 };

@@ -98,10 +98,18 @@ std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila)
     return std::nullopt;
 }
 
-void EliminarSerie(Transaction &transaction, int folioId)
+std::optional<QString> EliminarSerie(Transaction &transaction, const SerieFolio &fila)
 {
     transaction.ensureStarted();
-    FoliosModulo(transaction).Eliminar(folioId);
+    FoliosModulo folios(transaction);
+    const std::optional<Row> fresca = folios.LeerConBloqueo(fila.folioId);
+    const DatosSerie leida =
+        fila.leida.value_or(DatosSerie{fila.tipoDocto, fila.serie, fila.consecutivo});
+    if (!fresca || (*fresca)[QStringLiteral("TIPO_DOCTO")].asString() != leida.tipoDocto ||
+        (*fresca)[QStringLiteral("SERIE")].asString() != leida.serie)
+        return kSerieModificada;
+    folios.Eliminar(fila.folioId);
+    return std::nullopt;
 }
 
 QString LeerSerieOrdenCompra(Transaction &transaction)

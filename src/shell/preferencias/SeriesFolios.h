@@ -61,7 +61,13 @@ std::optional<QString> ValidarSerie(SerieFolio &fila);
 // Returns the refusal message, nullopt when posted. Throws DbError (a series repeated for the
 // same type, or a row another workstation holds).
 std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila);
-void EliminarSerie(Transaction &transaction, int folioId);
+// Deletes the stored row `fila.folioId` after reading it again under a lock. A row another
+// workstation deleted, or whose type or series it changed since the grid read it (`leida`),
+// is not deleted: kSerieModificada. The consecutive is not compared, as a post keeps it: the
+// documents saved meanwhile move it on, and the series is still the one the user chose.
+// Returns the refusal message, nullopt when deleted. Throws DbError (a row another
+// workstation holds).
+std::optional<QString> EliminarSerie(Transaction &transaction, const SerieFolio &fila);
 
 // The purchase-order series: the SERIE of the "O" row ("" when there is none), the row written
 // (inserted when missing), and the host's purchase-order series to choose from.

@@ -1,10 +1,14 @@
 #include "purchasing/articulos/Articulo.h"
 #include "purchasing/articulos/Busquedas.h"
 #include "purchasing/articulos/Existencia.h"
+#include "common/errores/MensajeError.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
+#include "tests/support/CambioInterpuesto.h"
+#include "tests/support/UsuarioRol.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace rq;
@@ -207,6 +211,153 @@ TEST_F(ArticuloTest, ArticuloExistente)
     EXPECT_EQ(leer("CUENTA_COMPRAS").asString(), QStringLiteral("5101-01"));
     EXPECT_EQ(leer("NOTAS_COMPRAS").asString(), QStringLiteral("frágil"));
     EXPECT_EQ(leer("DIAS_GARANTIA").asInt(), 30);
+}
+
+// Two buyers edit one article, each at a workstation of their own. The window wrote its whole
+// copy of the article, and of a key or tax row it posted or deleted, over what the other had
+// committed since the window read it. Each write now re-reads its row under a no-wait lock:
+// a row changed or removed meanwhile is refused with the stale-copy message and nothing is
+// written; a change committed between that re-read and the write meets the lock.
+TEST_F(ArticuloTest, UnCambioDeOtraEstacionNoSePisa)
+{
+    const ConnectParams comprador = test::comoUsuarioDelRol(
+        companyDatabase(), adminParams(companyPath()), QStringLiteral("COMPRADOR"));
+    Database estacion;
+    estacion.attach(comprador);
+    Database otraEstacion;
+    otraEstacion.attach(comprador);
+    const int otroImpuesto = nuevoId();
+    exec(QStringLiteral("INSERT INTO IMPUESTOS (IMPUESTO_ID, NOMBRE, PCTJE_IMPUESTO) "
+                        "VALUES (:ID, 'Otro de prueba', 8)"),
+         {{QStringLiteral("ID"), otroImpuesto}});
+    // The article, its keys and its taxes as stored.
+    const auto guardado = [&](int id) {
+        return scalar(QStringLiteral(
+                          "SELECT A.NOMBRE || '/' || COALESCE(A.UNIDAD_VENTA, '') || '/' || "
+                          "COALESCE(CAST(A.NOTAS_COMPRAS AS VARCHAR(100)), '') || '/' || "
+                          "COALESCE((SELECT LIST(C.CLAVE_ARTICULO) FROM CLAVES_ARTICULOS C "
+                          "WHERE C.ARTICULO_ID = A.ARTICULO_ID), '') || '/' || "
+                          "COALESCE((SELECT LIST(I.IMPUESTO_ID) FROM IMPUESTOS_ARTICULOS I "
+                          "WHERE I.ARTICULO_ID = A.ARTICULO_ID), '') "
+                          "FROM ARTICULOS A WHERE A.ARTICULO_ID = :I"),
+                      {{QStringLiteral("I"), id}})
+            .asString();
+    };
+    struct Caso
+    {
+        const char *que;
+        const char *otra;                     // committed at the other workstation; %1 the article
+        std::function<bool(Articulo &)> aqui; // this window's edit before its save
+    };
+    const auto renombrar = [](Articulo &a) {
+        a.SalirUnidadMedida(QStringLiteral("CAJA"));
+        return true;
+    };
+    const Caso casos[] = {
+        {"renamed there, unit changed here",
+         "UPDATE ARTICULOS SET NOMBRE = 'Taladro de banco' WHERE ARTICULO_ID = %1", renombrar},
+        {"notes changed there, unit changed here",
+         "UPDATE ARTICULOS SET NOTAS_COMPRAS = 'con broquero' WHERE ARTICULO_ID = %1", renombrar},
+        {"deleted there, unit changed here", "DELETE FROM ARTICULOS WHERE ARTICULO_ID = %1",
+         renombrar},
+        {"key changed there and here",
+         "UPDATE CLAVES_ARTICULOS SET CLAVE_ARTICULO = 'OTRA-' || ARTICULO_ID WHERE ARTICULO_ID = %1",
+         [](Articulo &a) {
+             return a.claves().ponerValor(0, QStringLiteral("CLAVE_ARTICULO"),
+                                          QStringLiteral("TAL-AQUI"));
+         }},
+        {"key changed there, deleted here",
+         "UPDATE CLAVES_ARTICULOS SET CLAVE_ARTICULO = 'OTRA-' || ARTICULO_ID WHERE ARTICULO_ID = %1",
+         [](Articulo &a) { return a.claves().borrar(0); }},
+        {"tax changed there and here",
+         "UPDATE IMPUESTOS_ARTICULOS SET IMPUESTO_ID = (SELECT MIN(IMPUESTO_ID) FROM IMPUESTOS "
+         "WHERE NOMBRE = 'Otro de prueba') WHERE ARTICULO_ID = %1",
+         [&](Articulo &a) {
+             return a.impuestos().ponerValor(0, QStringLiteral("IMPUESTO_ID"), iva) &&
+                    a.impuestos().insertar() >= 0 &&
+                    a.impuestos().ponerValor(1, QStringLiteral("IMPUESTO_ID"), otroImpuesto);
+         }},
+        {"tax removed there, deleted here",
+         "DELETE FROM IMPUESTOS_ARTICULOS WHERE ARTICULO_ID = %1",
+         [](Articulo &a) { return a.impuestos().borrar(0); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        const int id = articulo(QStringLiteral("Taladro %1").arg(nuevoId()));
+        clave(id, QStringLiteral("TAL-%1").arg(id));
+        impuesto(id);
+        Articulo a(estacion);
+        a.ArticuloId = id;
+        ASSERT_TRUE(a.CargarArticulo());
+        const QString nombre = a.campo(QStringLiteral("NOMBRE")).asString();
+        test::execCommitted(otraEstacion, QString::fromLatin1(c.otra).arg(id));
+        const QString antes = guardado(id);
+        dialogs->clear();
+        const bool editado = c.aqui(a);
+        EXPECT_FALSE(editado && a.GuardarArticulo(nombre));
+        EXPECT_EQ(dialogs->lastText(), kMensajeModificado);
+        a.CancelarArticulo();
+        EXPECT_EQ(guardado(id), antes);
+    }
+
+    // Read again, the article and its key are written; a change committed between the locked
+    // re-read and the write meets the lock, and neither is written over the other.
+    const int id = articulo(QStringLiteral("Taladro de mano"));
+    clave(id, QStringLiteral("TDM-1"));
+    impuesto(id);
+    const QString claveId =
+        scalar(QStringLiteral("SELECT CLAVE_ARTICULO_ID FROM CLAVES_ARTICULOS WHERE "
+                              "ARTICULO_ID = :I"),
+               {{QStringLiteral("I"), id}})
+            .asString();
+    struct Interpuesto
+    {
+        const char *que;
+        test::CambioInterpuesto::Fila fila;
+        const char *cambio;
+        std::function<bool(Articulo &)> aqui;
+    };
+    const Interpuesto interpuestos[] = {
+        {"the article",
+         {"ARTICULOS", {{"ARTICULO_ID", QString::number(id)}}},
+         "NOMBRE = 'Taladro ajeno'",
+         renombrar},
+        {"a key",
+         {"CLAVES_ARTICULOS", {{"CLAVE_ARTICULO_ID", claveId}}},
+         "CLAVE_ARTICULO = 'TDM-AJENA'",
+         [](Articulo &a) {
+             return a.claves().ponerValor(0, QStringLiteral("CLAVE_ARTICULO"),
+                                          QStringLiteral("TDM-2"));
+         }},
+    };
+    for (const Interpuesto &c : interpuestos) {
+        SCOPED_TRACE(c.que);
+        Articulo a(estacion);
+        a.ArticuloId = id;
+        ASSERT_TRUE(a.CargarArticulo());
+        const QString antes = guardado(id);
+        {
+            test::CambioInterpuesto cambio(companyDatabase(), c.fila,
+                                           QString::fromLatin1(c.cambio));
+            dialogs->clear();
+            EXPECT_FALSE(c.aqui(a) && a.GuardarArticulo(QStringLiteral("Taladro de mano")));
+            EXPECT_EQ(dialogs->lastText(), kMensajeBloqueo);
+            EXPECT_TRUE(cambio.encontroElBloqueo()) << cambio.resultado().toStdString();
+            EXPECT_FALSE(cambio.seQuedo());
+            a.CancelarArticulo();
+        }
+        EXPECT_EQ(guardado(id), antes);
+    }
+    Articulo a(estacion);
+    a.ArticuloId = id;
+    ASSERT_TRUE(a.CargarArticulo());
+    a.SalirUnidadMedida(QStringLiteral("CAJA"));
+    ASSERT_TRUE(
+        a.claves().ponerValor(0, QStringLiteral("CLAVE_ARTICULO"), QStringLiteral("TDM-2")));
+    EXPECT_TRUE(a.GuardarArticulo(QStringLiteral("Taladro de mano")))
+        << dialogs->lastText().toStdString();
+    a.CancelarArticulo();
+    EXPECT_EQ(guardado(id), QStringLiteral("Taladro de mano/CAJA//TDM-2/%1").arg(iva));
 }
 
 // Closing without saving rolls back the article written on leaving its name.

@@ -1,6 +1,7 @@
 // Writes of the request for quotation that re-read a row under a lock before they write it,
 // with another workstation committing a change of that row in between (see CambioInterpuesto).
 #include "tests/purchasing/cotizaciones/CotizacionFixture.h"
+#include "tests/purchasing/documentos/ValoresParticulares.h"
 #include "tests/support/CambioInterpuesto.h"
 #include "tests/support/UsuarioRol.h"
 
@@ -237,6 +238,82 @@ TEST_F(RelecturaCotizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
         cambio.reset();
         EXPECT_EQ(firstValue(admin, c.consulta.arg(id)).asString(), c.guardado);
     }
+}
+
+// Two buyers change a custom-field value of one request, each at a workstation of their own,
+// both attached as COMPRADOR. The values are editable only while the request is held for its
+// edit, and are read once it is held, so the second cannot start its edit while the first
+// edits (the lock message). The request's lock does not cover the value rows themselves: a
+// value changed there by another workstation meanwhile was written over with the frame's copy;
+// it is now refused with the stale-copy message.
+TEST_F(RelecturaCotizacionTest, UnDatoParticularGuardadoEnOtraEstacionNoSePisa)
+{
+    for (const char *clave : {"121", "122", "126"})
+        permiso(QString::fromLatin1(clave), 1);
+    exec("UPDATE QZRQ_DEPARTAMENTOS SET SERIE_COT = 'CSI', CONSEC_COT = 1 WHERE "
+         "DEPARTAMENTO_ID = 11");
+    exec("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (903, 'Proyecto', "
+         "'N')");
+    const ConnectParams comprador = comoUsuarioDelRol(companyDatabase(), adminParams(companyPath()),
+                                                      QStringLiteral("COMPRADOR"));
+    Modulo segundo;
+    for (Modulo *m : {&modulo, &segundo}) {
+        if (m->IBDatabase1.connected())
+            m->IBDatabase1.detach();
+        m->IBDatabase1.attach(comprador);
+        m->setUsuario(1, QStringLiteral("COMPRADOR"));
+        m->FechaIniCaptura = QDate::currentDate().addDays(-30);
+        m->FechaFinCaptura = QDate::currentDate().addDays(30);
+    }
+    const auto valor = [&](int id) {
+        return leer("SELECT LIST(VALOR) FROM QZRQ_DP_COT WHERE DOCTO_ID = :ID", id).asString();
+    };
+    int id = 0;
+    {
+        Cotizacion c(modulo);
+        ValoresParticulares valores(c.trTrans(), QStringLiteral("C"));
+        c.setDatosParticulares(&valores);
+        id = solicitudGuardada(c);
+        c.Salir();
+    }
+    Cotizacion a(modulo);
+    Cotizacion b(segundo);
+    ValoresParticulares valoresA(a.trTrans(), QStringLiteral("C"));
+    ValoresParticulares valoresB(b.trTrans(), QStringLiteral("C"));
+    a.setDatosParticulares(&valoresA);
+    b.setDatosParticulares(&valoresB);
+    for (Cotizacion *c : {&a, &b}) {
+        c->DoctoRqId = id;
+        c->FormShow();
+    }
+    ASSERT_TRUE(a.Actualizar().ok);
+    Resultado r = b.Actualizar();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, kMensajeBloqueo);
+
+    Database otraEstacion;
+    otraEstacion.attach(comprador);
+    execCommitted(
+        otraEstacion,
+        QStringLiteral("UPDATE QZRQ_DP_COT SET VALOR = 'De otra' WHERE DOCTO_ID = %1").arg(id));
+    ASSERT_TRUE(valoresA.poner(QStringLiteral("Proyecto"), QStringLiteral("De la primera")));
+    dialogos->clear();
+    r = a.GuardarCotizacion();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(dialogos->lastText(), kMensajeModificado);
+    a.Salir();
+    EXPECT_EQ(valor(id), QStringLiteral("De otra"));
+
+    // Read again, the value shown is the stored one, and it is changed.
+    b.CargarCotizacion();
+    ASSERT_TRUE(b.Actualizar().ok);
+    EXPECT_EQ(valoresB.valores().dsDP().valor(0, QStringLiteral("VALOR")).asString(),
+              QStringLiteral("De otra"));
+    ASSERT_TRUE(valoresB.poner(QStringLiteral("Proyecto"), QStringLiteral("De la segunda")));
+    r = b.GuardarCotizacion();
+    EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(valor(id), QStringLiteral("De la segunda"));
+    b.Salir();
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 // The files linked to a request for quotation: the attachments folder, the copy into it, the
 // rows stored with the request, and what may be opened.
+#include "common/errores/MensajeError.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/notificaciones/ArchivosCotizacion.h"
 #include "tests/purchasing/notificaciones/NotificacionFixture.h"
+#include "tests/support/CambioInterpuesto.h"
+#include "tests/support/UsuarioRol.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace rq;
 using namespace rq::notificaciones;
@@ -241,6 +246,117 @@ TEST_F(ArchivosCotizacionTest, TheFilesAreStoredWithTheRequestsSave)
     c.Salir();
     EXPECT_EQ(archivos.filas(), 0);
     EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_ARCHIVOS").asInt(), 1);
+}
+
+// Two buyers change the files linked to one request, each at a workstation of their own. A row
+// the grid posted or deleted was written over what the other had committed since the grid read
+// it (a row deleted there was even "saved" here). Each write now re-reads its row under a
+// no-wait lock and refuses a row changed or removed meanwhile with the stale-copy message; a
+// change committed between that re-read and the write meets the lock. Rows this window wrote
+// are its own to change again.
+TEST_F(ArchivosCotizacionTest, UnArchivoCambiadoEnOtraEstacionNoSePisa)
+{
+    const ConnectParams comprador = test::comoUsuarioDelRol(
+        companyDatabase(), adminParams(companyPath()), QStringLiteral("COMPRADOR"));
+    Database estacion;
+    estacion.attach(comprador);
+    Database otraEstacion;
+    otraEstacion.attach(comprador);
+    constexpr int kSolicitud = 700;
+    const QString ruta = repositorio + QStringLiteral("/plano.dwg");
+    const auto guardado = [&] {
+        return leer("SELECT COALESCE(MAX(NOMBRE || '|' || RUTA_ARCHIVO), '') FROM "
+                    "QZRQ_DOCTOS_RQ_ARCHIVOS WHERE DOCTO_RQ_ID = :ID",
+                    kSolicitud)
+            .asString();
+    };
+    const auto renombrar = [](ArchivosCotizacion &a) {
+        return a.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Plano de aquí")) &&
+               a.post();
+    };
+    const auto borrar = [](ArchivosCotizacion &a) { return a.borrar(0); };
+    struct Caso
+    {
+        const char *que;
+        const char *otra; // committed at the other workstation after the grid read the row
+        std::function<bool(ArchivosCotizacion &)> aqui;
+    };
+    const Caso casos[] = {
+        {"renamed there and here",
+         "UPDATE QZRQ_DOCTOS_RQ_ARCHIVOS SET NOMBRE = 'Plano de allá' WHERE ARCHIVO_ID = 801",
+         renombrar},
+        {"another file chosen there, renamed here",
+         "UPDATE QZRQ_DOCTOS_RQ_ARCHIVOS SET RUTA_ARCHIVO = RUTA_ARCHIVO || '.v2' "
+         "WHERE ARCHIVO_ID = 801",
+         renombrar},
+        {"renamed there, deleted here",
+         "UPDATE QZRQ_DOCTOS_RQ_ARCHIVOS SET NOMBRE = 'Plano de allá' WHERE ARCHIVO_ID = 801",
+         borrar},
+        {"deleted there, renamed here",
+         "DELETE FROM QZRQ_DOCTOS_RQ_ARCHIVOS WHERE ARCHIVO_ID = 801", renombrar},
+    };
+    const auto reponer = [&] {
+        exec("DELETE FROM QZRQ_DOCTOS_RQ_ARCHIVOS");
+        exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_ARCHIVOS (ARCHIVO_ID, NOMBRE, FECHA, "
+                            "DOCTO_RQ_ID, RUTA_ARCHIVO) VALUES (801, 'Plano', CURRENT_DATE, %1, "
+                            "'%2')")
+                 .arg(kSolicitud)
+                 .arg(ruta));
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        reponer();
+        Transaction tr(estacion);
+        ArchivosCotizacion a(tr);
+        a.Abrir(kSolicitud, true);
+        ASSERT_EQ(a.filas(), 1);
+        test::execCommitted(otraEstacion, QString::fromLatin1(c.otra));
+        const QString antes = guardado();
+        dialogos->clear();
+        EXPECT_FALSE(c.aqui(a));
+        EXPECT_EQ(dialogos->lastText(), kMensajeModificado);
+        a.cancelar();
+        tr.commit(); // the request saved: what this window wrote is stored
+        EXPECT_EQ(guardado(), antes);
+    }
+
+    const struct
+    {
+        const char *que;
+        std::function<bool(ArchivosCotizacion &)> aqui;
+    } interpuestos[] = {{"renamed here", renombrar}, {"deleted here", borrar}};
+    for (const auto &c : interpuestos) {
+        SCOPED_TRACE(c.que);
+        reponer();
+        Transaction tr(estacion);
+        ArchivosCotizacion a(tr);
+        a.Abrir(kSolicitud, true);
+        {
+            test::CambioInterpuesto cambio(
+                companyDatabase(),
+                test::CambioInterpuesto::Fila{"QZRQ_DOCTOS_RQ_ARCHIVOS", {{"ARCHIVO_ID", "801"}}},
+                QStringLiteral("NOMBRE = 'Plano ajeno'"));
+            dialogos->clear();
+            EXPECT_FALSE(c.aqui(a));
+            EXPECT_EQ(dialogos->lastText(), kMensajeBloqueo);
+            EXPECT_TRUE(cambio.encontroElBloqueo()) << cambio.resultado().toStdString();
+            EXPECT_FALSE(cambio.seQuedo());
+        }
+        a.cancelar();
+        tr.commit();
+        EXPECT_EQ(guardado(), QStringLiteral("Plano|") + ruta);
+    }
+
+    // Read as it is, the row is renamed, and renamed again over this window's own write.
+    reponer();
+    Transaction tr(estacion);
+    ArchivosCotizacion a(tr);
+    a.Abrir(kSolicitud, true);
+    ASSERT_TRUE(renombrar(a)) << dialogos->lastText().toStdString();
+    ASSERT_TRUE(a.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Plano final")));
+    EXPECT_TRUE(a.post()) << dialogos->lastText().toStdString();
+    tr.commit();
+    EXPECT_EQ(guardado(), QStringLiteral("Plano final|") + ruta);
 }
 
 TEST_F(ArchivosCotizacionTest, OnlyAFileInsideTheFolderThatIsNoProgramIsOpened)

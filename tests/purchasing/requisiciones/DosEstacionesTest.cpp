@@ -2,6 +2,7 @@
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "purchasing/requisiciones/Requisicion.h"
+#include "tests/purchasing/documentos/ValoresParticulares.h"
 #include "tests/purchasing/requisiciones/RequisicionFixture.h"
 #include "tests/support/CambioInterpuesto.h"
 #include "tests/support/UsuarioRol.h"
@@ -71,6 +72,111 @@ TEST_F(DosEstacionesTest, AnEditSavedFromAStaleWindowIsRefusedAndTheFirstEditSta
     b.setDescripcion(QStringLiteral("Segunda estación"));
     EXPECT_TRUE(b.GuardarRequisicion()) << dialogos->lastText().toStdString();
     EXPECT_EQ(columna("DESCRIPCION", id), QStringLiteral("Segunda estación"));
+}
+
+// Two requesters change one custom-field value of a requisition, each at a workstation of their
+// own, both attached as SOLICITANTE. The values are posted before the save re-reads the
+// requisition under its lock. When the other's save stamped the requisition, that re-read
+// refuses the stale copy; but a stamp read back the same (the same user within the same
+// second: it is compared to the second) let the value posted first be written over. Each value
+// is now re-read under a lock when it is posted: one changed since the frame read it is refused
+// with the stale-copy message, one the other has posted and not saved meets its lock, and a
+// change committed between that re-read and the write meets the lock too.
+TEST_F(DosEstacionesTest, ACustomValueSavedAtOneWorkstationIsNotWrittenOverFromAnother)
+{
+    permiso(QStringLiteral("117"));
+    exec("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (901, 'Proyecto', "
+         "'N')");
+    exec("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (902, 'Contrato', "
+         "'N')");
+    const int id = requisicionGuardada(QStringLiteral("REQ000104"));
+    exec(QStringLiteral("EXECUTE PROCEDURE QZRQ_CARGA_DP (%1, 'R')").arg(id));
+    exec(QStringLiteral("UPDATE QZRQ_DP_REQ SET VALOR = 'Inicial' WHERE DOCTO_ID = %1").arg(id));
+    const auto valor = [&](const char *campo) {
+        return leer(QStringLiteral("SELECT LIST(VALOR) FROM QZRQ_DP_REQ WHERE DOCTO_ID = :ID "
+                                   "AND NOMBRE = '%1'")
+                        .arg(QLatin1String(campo)),
+                    id)
+            .asString();
+    };
+    Database &admin = companyDatabase();
+    const ConnectParams solicitante =
+        test::comoUsuarioDelRol(admin, adminParams(companyPath()), QStringLiteral("SOLICITANTE"));
+    for (Modulo *m : {&modulo, &segundo}) {
+        m->IBDatabase1.detach();
+        m->IBDatabase1.attach(solicitante);
+    }
+    Requisicion a(modulo);
+    Requisicion b(segundo);
+    test::ValoresParticulares valoresA(a.trTrans(), QStringLiteral("R"));
+    test::ValoresParticulares valoresB(b.trTrans(), QStringLiteral("R"));
+    a.setDatosParticulares(&valoresA);
+    b.setDatosParticulares(&valoresB);
+    abrir(a, id);
+    abrir(b, id);
+    ASSERT_TRUE(a.Actualizar());
+    ASSERT_TRUE(b.Actualizar());
+    ASSERT_TRUE(valoresA.poner(QStringLiteral("Proyecto"), QStringLiteral("De la primera")));
+    ASSERT_TRUE(valoresB.poner(QStringLiteral("Proyecto"), QStringLiteral("De la segunda")));
+    ASSERT_TRUE(a.GuardarRequisicion()) << dialogos->lastText().toStdString();
+    dialogos->clear();
+    EXPECT_FALSE(b.GuardarRequisicion());
+    EXPECT_EQ(dialogos->lastText(), kMensajeModificado);
+    b.FormCloseQuery();
+    EXPECT_EQ(valor("Proyecto"), QStringLiteral("De la primera"));
+
+    // The other's value saved with the requisition's stamp read back as before.
+    b.CargarRequisicion();
+    ASSERT_TRUE(b.Actualizar());
+    Database otraEstacion;
+    otraEstacion.attach(solicitante);
+    test::execCommitted(otraEstacion,
+                        QStringLiteral("UPDATE QZRQ_DP_REQ SET VALOR = 'De otra' WHERE "
+                                       "DOCTO_ID = %1 AND NOMBRE = 'Proyecto'")
+                            .arg(id));
+    ASSERT_TRUE(valoresB.poner(QStringLiteral("Proyecto"), QStringLiteral("De la segunda")));
+    dialogos->clear();
+    EXPECT_FALSE(b.GuardarRequisicion());
+    EXPECT_EQ(dialogos->lastText(), kMensajeModificado);
+    b.FormCloseQuery();
+    EXPECT_EQ(valor("Proyecto"), QStringLiteral("De otra"));
+
+    // A value the first has posted and not saved yet.
+    a.CargarRequisicion();
+    b.CargarRequisicion();
+    ASSERT_TRUE(a.Actualizar());
+    ASSERT_TRUE(b.Actualizar());
+    ASSERT_TRUE(valoresA.poner(QStringLiteral("Contrato"), QStringLiteral("C-1")));
+    ASSERT_TRUE(valoresA.PublicarPendiente());
+    ASSERT_TRUE(valoresB.poner(QStringLiteral("Contrato"), QStringLiteral("C-2")));
+    dialogos->clear();
+    EXPECT_FALSE(b.GuardarRequisicion());
+    EXPECT_EQ(dialogos->lastText(), kMensajeBloqueo);
+    b.FormCloseQuery();
+    ASSERT_TRUE(a.GuardarRequisicion()) << dialogos->lastText().toStdString();
+    EXPECT_EQ(valor("Contrato"), QStringLiteral("C-1"));
+
+    // A change committed between the value's locked re-read and its write.
+    b.CargarRequisicion();
+    ASSERT_TRUE(b.Actualizar());
+    ASSERT_TRUE(valoresB.poner(QStringLiteral("Contrato"), QStringLiteral("C-2")));
+    {
+        const QString valorId =
+            leer("SELECT DP_REQ_ID FROM QZRQ_DP_REQ WHERE DOCTO_ID = :ID AND NOMBRE = 'Contrato'",
+                 id)
+                .asString();
+        test::CambioInterpuesto cambio(
+            admin, test::CambioInterpuesto::Fila{"QZRQ_DP_REQ", {{"DP_REQ_ID", valorId}}},
+            QStringLiteral("VALOR = 'C-3'"));
+        dialogos->clear();
+        EXPECT_FALSE(b.GuardarRequisicion());
+        EXPECT_EQ(dialogos->lastText(), kMensajeBloqueo);
+        EXPECT_TRUE(cambio.encontroElBloqueo()) << cambio.resultado().toStdString();
+        EXPECT_FALSE(cambio.seQuedo());
+        b.FormCloseQuery();
+    }
+    EXPECT_EQ(valor("Contrato"), QStringLiteral("C-1"));
+    EXPECT_EQ(valor("Proyecto"), QStringLiteral("De otra"));
 }
 
 TEST_F(DosEstacionesTest, AStaleWindowCannotChangeACancelledOrClosedRequisition)

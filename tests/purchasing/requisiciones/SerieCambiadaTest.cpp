@@ -55,7 +55,7 @@ protected:
             if (fila.tipoDocto != QLatin1String("R") || fila.serie.trimmed() != de)
                 continue;
             if (a.isEmpty()) {
-                preferencias::EliminarSerie(tr, fila.folioId);
+                ASSERT_EQ(preferencias::EliminarSerie(tr, fila), std::nullopt);
             } else {
                 fila.serie = a;
                 ASSERT_EQ(preferencias::PublicarSerie(tr, fila), std::nullopt);

@@ -355,7 +355,7 @@ TEST_F(PreferenciasTest, SeriesChecksTheirMessagesAndPosting)
     EXPECT_EQ(filas[1].tipoDocto, "R");
     EXPECT_EQ(filas[1].serie, "RQ");
     EXPECT_EQ(filas[1].consecutivo, 40);
-    EliminarSerie(tr, cotizacion.folioId);
+    EXPECT_EQ(EliminarSerie(tr, cotizacion), std::nullopt);
     EXPECT_EQ(LeerSeriesDocumentos(tr).size(), 1u);
 
     EXPECT_EQ(LeerSeriesCompras(tr), (QStringList{"OC", "OCA"}));

@@ -490,6 +490,28 @@ TEST_F(TfmPreferenciasTest, RenamingASeriesKeepsTheConsecutiveAnotherWorkstation
         contar("SELECT CONSECUTIVO FROM QZRQ_FOLIOS WHERE SERIE = 'REX' AND TIPO_DOCTO = 'R'"), 11);
 }
 
+// A series renamed at another workstation while the grid is open is not deleted on the name the
+// grid shows: the window says so and keeps the row; the save then stores the other's name.
+TEST_F(TfmPreferenciasTest, ASeriesRenamedElsewhereIsNotDeleted)
+{
+    exec(
+        "INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) VALUES (-1, 'REQ', 10, 'R')");
+    form->show();
+    QTableWidget *g = form->dbgSeries;
+    ASSERT_EQ(g->rowCount(), 1);
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    test::execCommitted(otraEstacion, "UPDATE QZRQ_FOLIOS SET SERIE = 'REZ' WHERE SERIE = 'REQ'");
+    g->setCurrentCell(0, 1);
+    form->eliminarSerie();
+    EXPECT_EQ(dialogos->lastText(), kSerieModificada);
+    EXPECT_EQ(g->rowCount(), 1);
+    form->tbGuardarClick();
+    EXPECT_FALSE(abierta());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE SERIE = 'REZ' AND CONSECUTIVO = 10"),
+              1);
+}
+
 // Typed back below the folios the series issued, the consecutive would give every later
 // document a folio already registered: the row is refused, naming the last folio, and the
 // save with it; the next number is accepted.

@@ -940,12 +940,24 @@ void TfmPreferencias::eliminarSerie()
     const int fila = dbgSeries->currentRow();
     if (fila < 0)
         return;
-    const int folioId = dbgSeries->item(fila, kColTipo)->data(kFolioId).toInt();
+    QTableWidgetItem *tipo = dbgSeries->item(fila, kColTipo);
+    SerieFolio s;
+    s.folioId = tipo->data(kFolioId).toInt();
+    s.tipoDocto = tipo->data(kTipo).toString();
+    s.serie = dbgSeries->item(fila, kColSerie)->text();
+    // What the grid read decides, whatever is typed in the row and not posted.
+    if (const auto leida = m_seriesLeidas.find(s.folioId); leida != m_seriesLeidas.end())
+        s.leida = leida->second;
+    std::optional<QString> rechazo;
     try {
-        if (folioId != -1)
-            EliminarSerie(trTrans, folioId);
+        if (s.folioId != -1)
+            rechazo = EliminarSerie(trTrans, s);
     } catch (const DbError &e) {
         avisarError(e, {QStringLiteral("No fue posible eliminar la serie de documentos.")});
+        return;
+    }
+    if (rechazo) {
+        dialogs().warning(*rechazo);
         return;
     }
     if (m_filaPendiente == fila)
