@@ -354,6 +354,12 @@ bool DoctosRq::Iguales(const Value &a, const Value &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
+    // A stamp is compared to the fraction of a second the server keeps: two saves of one user
+    // within one second still differ, which their texts (to the second) would not tell.
+    const auto *x = std::get_if<QDateTime>(&a.data());
+    const auto *y = std::get_if<QDateTime>(&b.data());
+    if (x && y)
+        return *x == *y;
     return a.asString() == b.asString();
 }
 

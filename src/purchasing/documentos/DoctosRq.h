@@ -107,7 +107,8 @@ public:
                                    const QStringList &columnas);
     static QStringList Diferencias(const Campos &fresca, const Campos &base,
                                    const QStringList &columnas);
-    // Two values as the database stores them: both null, or the same text.
+    // Two values as the database stores them: both null, the same instant for two stamps, or
+    // the same text.
     static bool Iguales(const Value &a, const Value &b);
 
     // ---- Authorisation levels of a request for quotation ----

@@ -1,6 +1,9 @@
 #include "purchasing/documentos/Documento.h"
 
 #include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "purchasing/documentos/DoctosRq.h"
 #include "tests/purchasing/requisiciones/RequisicionFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,24 @@ TEST(Documento, StatusLabelsAndTemporaryFolios)
 }
 
 using FoliosTest = RequisicionTest;
+
+// A window's copy of a document is stale when another workstation saved it since, even within
+// the same second: the stamps it relies on are compared to the fraction the server keeps.
+TEST_F(FoliosTest, StampsOfOneSecondApartByAFractionDiffer)
+{
+    Transaction tr(modulo.IBDatabase1, Transaction::Mode::ReadCommittedReadOnly);
+    Query q(tr, QStringLiteral("SELECT CAST('2026-01-01 10:00:00.1000' AS TIMESTAMP), "
+                               "CAST('2026-01-01 10:00:00.9000' AS TIMESTAMP), "
+                               "CAST('2026-01-01 10:00:00.1000' AS TIMESTAMP) FROM RDB$DATABASE"));
+    q.execute();
+    EXPECT_FALSE(DoctosRq::Iguales(q.field(0), q.field(1)));
+    EXPECT_TRUE(DoctosRq::Iguales(q.field(0), q.field(2)));
+    // A stamp this program wrote compares with the one the server gives back.
+    EXPECT_TRUE(DoctosRq::Iguales(
+        q.field(0), Value(QDateTime(QDate(2026, 1, 1), QTime(10, 0, 0, 100)))));
+    EXPECT_FALSE(DoctosRq::Iguales(q.field(0), Value()));
+    EXPECT_TRUE(DoctosRq::Iguales(Value(), Value()));
+}
 
 TEST_F(FoliosTest, CandidatesComeFromTheSeriesOfEachDocumentType)
 {
