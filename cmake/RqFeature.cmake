@@ -54,32 +54,29 @@ endfunction()
 # The subsystems, from the bottom floor up. A library may link libraries of its own floor and of
 # the floors below it, never one above: the windows and rules of a floor are built without
 # knowing what the floors above them do. A library's floor is its subsystem, read from its name
-# (rq_<subsystem>_<feature>, as rq_feature names it, and rq_db); the module window's libraries
-# (rq_shell_principal, rq_shell_principal_ui) are the top floor. Libraries of another name (Qt,
-# the host stand-in, the tools) have no floor and are not checked. Common sits below session:
-# the login reports database failures through common's one error routine, and nothing common
-# knows of the session. Purchasing sits above budget: its windows open the budget information
-# and its documents call the budget engine.
-set(RQ_FLOORS db platform common session shell budget purchasing top)
+# (rq_<subsystem>_<feature>, as rq_feature names it, and rq_db); a source's is its first folder
+# under src/. The top floor, app/, holds the module window (app/principal), which registers
+# every feature's commands, and the executable. Libraries of another name (Qt, the host
+# stand-in, the tools) have no floor and are not checked. Common sits below session: the login
+# reports database failures through common's one error routine, and nothing common knows of the
+# session. Purchasing sits above budget: its windows open the budget information and its
+# documents call the budget engine.
+set(RQ_FLOORS db platform common session shell budget purchasing app)
 
 # The floor of `library` in `out`; empty when it has none.
 function(_rq_floor library out)
     set(floor "")
-    if(library MATCHES "^rq_shell_principal(_ui)?$")
-        set(floor top)
-    elseif(library MATCHES "^rq_([a-z]+)(_|$)" AND CMAKE_MATCH_1 IN_LIST RQ_FLOORS)
+    if(library MATCHES "^rq_([a-z]+)(_|$)" AND CMAKE_MATCH_1 IN_LIST RQ_FLOORS)
         set(floor ${CMAKE_MATCH_1})
     endif()
     set(${out} "${floor}" PARENT_SCOPE)
 endfunction()
 
-# The floor of a path under src/ ("budget/gastos/Gastos.h") in `out`: its first folder, the
-# module window's folder (shell/principal) being the top; empty outside the floors (app/).
+# The floor of a path under src/ ("budget/gastos/Gastos.h") in `out`: its first folder; empty
+# outside the floors.
 function(_rq_path_floor path out)
     set(floor "")
-    if(path MATCHES "^shell/principal/")
-        set(floor top)
-    elseif(path MATCHES "^([a-z]+)/" AND CMAKE_MATCH_1 IN_LIST RQ_FLOORS)
+    if(path MATCHES "^([a-z]+)/" AND CMAKE_MATCH_1 IN_LIST RQ_FLOORS)
         set(floor ${CMAKE_MATCH_1})
     endif()
     set(${out} "${floor}" PARENT_SCOPE)

@@ -5,9 +5,9 @@
 #include "session/login/LoginService.h"
 #include "session/login/ui/TfmConfigConexion.h"
 #include "common/modulo/Modulo.h"
-#include "shell/principal/ReportesModulo.h"
-#include "shell/principal/ui/Arranque.h"
-#include "shell/principal/ui/TForm1.h"
+#include "app/principal/ReportesModulo.h"
+#include "app/principal/ui/Arranque.h"
+#include "app/principal/ui/TForm1.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -4,7 +4,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "platform/dialogs/ScriptedDialogService.h"
-#include "shell/principal/ui/TForm1.h"
+#include "app/principal/ui/TForm1.h"
 #include "tests/budget/motor/FixturaPresupuesto.h"
 #include "tests/support/ModuleFixtures.h"
 #include "tests/support/SqlTestHelpers.h"

@@ -2,7 +2,7 @@
 #include "platform/mail/Mail.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "shell/preferencias/ui/TfmPreferencias.h"
-#include "shell/principal/ui/TForm1.h"
+#include "app/principal/ui/TForm1.h"
 #include "purchasing/recordatorios/ui/TemporizadoresRecordatorio.h"
 #include "tests/platform/mail/SmtpTestServer.h"
 #include "tests/purchasing/recordatorios/RecordatoriosFixture.h"

@@ -27,7 +27,7 @@
 #include "purchasing/ordenes/ui/TfmImpresionDocCM.h"
 #include "purchasing/ordenes/ui/TfmRelCotOCm.h"
 #include "session/login/LoginService.h"
-#include "shell/principal/ReportesModulo.h"
+#include "app/principal/ReportesModulo.h"
 #include "budget/motor/RecalculoPresupuesto.h"
 #include "tests/support/RecordingReportOutput.h"
 #include "tests/tools/demo/DemoSesion.h"

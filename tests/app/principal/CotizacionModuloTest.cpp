@@ -1,6 +1,6 @@
 // The request-for-quotation window as the module window opens it from its central list.
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
-#include "shell/principal/ui/TForm1.h"
+#include "app/principal/ui/TForm1.h"
 #include "shell/vistas/ControlLista.h"
 #include "shell/vistas/ui/ListaRegistros.h"
 #include "tests/purchasing/cotizaciones/CotizacionFixture.h"

@@ -1,4 +1,4 @@
-#include "shell/principal/ui/Funcionalidades.h"
+#include "app/principal/ui/Funcionalidades.h"
 
 #include "budget/catalogos/ui/RegistroCatalogosPresupuesto.h"
 #include "budget/cuentaslineas/ui/RegistroCuentasLineas.h"

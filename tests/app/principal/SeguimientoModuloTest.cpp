@@ -5,7 +5,7 @@
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 #include "purchasing/seguimiento/ui/TfmConsultarDoctos.h"
 #include "purchasing/seguimiento/ui/TfmLocalizarFolio.h"
-#include "shell/principal/ui/TForm1.h"
+#include "app/principal/ui/TForm1.h"
 #include "shell/vistas/ControlLista.h"
 #include "shell/vistas/ui/ListaRegistros.h"
 #include "tests/purchasing/cotizaciones/CotizacionFixture.h"

@@ -5,8 +5,8 @@
 #include "session/settings/StoredConnection.h"
 #include "session/login/ui/TfmConfigConexion.h"
 #include "session/login/ui/TfmEmpresas.h"
-#include "shell/principal/ReportesModulo.h"
-#include "shell/principal/ui/Arranque.h"
+#include "app/principal/ReportesModulo.h"
+#include "app/principal/ui/Arranque.h"
 #include "shell/vistas/ControlLista.h"
 #include "shell/vistas/ui/ListaRegistros.h"
 #include "tests/support/RecordingReportOutput.h"
@@ -14,7 +14,7 @@
 #include "session/login/Sesion.h"
 #include "common/modulo/Modulo.h"
 #include "purchasing/ordenesabiertas/ui/TfmOrdenAbierta.h"
-#include "shell/principal/ui/TForm1.h"
+#include "app/principal/ui/TForm1.h"
 #include "tests/support/ModuleFixtures.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
-#include "shell/principal/ui/Arranque.h"
+#include "app/principal/ui/Arranque.h"
 
 #include "common/comandos/RegistroComandos.h"
 #include "platform/dialogs/DialogService.h"
 #include "session/login/LoginService.h"
 #include "session/login/ui/TfmConfigConexion.h"
 #include "common/modulo/Modulo.h"
-#include "shell/principal/ui/TForm1.h"
+#include "app/principal/ui/TForm1.h"
 
 namespace rq {
 

@@ -1,4 +1,4 @@
-#include "shell/principal/ReportesModulo.h"
+#include "app/principal/ReportesModulo.h"
 
 #include "session/settings/SettingsStore.h"
 #include "common/modulo/Modulo.h"

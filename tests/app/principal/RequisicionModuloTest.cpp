@@ -7,7 +7,7 @@
 #include "purchasing/requisiciones/ui/RegistroRequisiciones.h"
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 #include "shell/catalogos/ui/TfrDinamico.h"
-#include "shell/principal/ui/TForm1.h"
+#include "app/principal/ui/TForm1.h"
 #include "tests/purchasing/requisiciones/RequisicionFixture.h"
 
 #include <QAbstractItemModel>

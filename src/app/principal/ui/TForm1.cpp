@@ -1,5 +1,5 @@
-#include "shell/principal/ui/TForm1.h"
-#include "shell/principal/ui/Funcionalidades.h"
+#include "app/principal/ui/TForm1.h"
+#include "app/principal/ui/Funcionalidades.h"
 #include "common/textos/LimiteTexto.h"
 
 #include "budget/motor/MotorPresupuesto.h"
@@ -23,7 +23,7 @@
 #include "shell/vistas/ControlLista.h"
 #include "shell/vistas/ui/ListaRegistros.h"
 #include "shell/dialogos/ui/TfmCambioPerCap.h"
-#include "shell/principal/ReportesModulo.h"
+#include "app/principal/ReportesModulo.h"
 #include "shell/schema/ModuleSchema.h"
 
 #include <QAction>
