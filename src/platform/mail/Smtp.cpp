@@ -379,6 +379,12 @@ bool Mailer::sendEmail(const Message &message)
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A name server that does not answer holds the lookup's thread; left to itself, libcurl
+    // would wait for that thread when the conversation is stopped or its bound runs out, so
+    // a stop would take as long as the lookup. The thread is left to end on its own.
+    curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
+#endif
     // The connection's bound covers all libcurl does before the message can go: the TCP
     // connection, TLS, the greeting, EHLO, STARTTLS and the login. Each reply has its own
     // bound as well, the greeting's included; the message's bytes are bounded by
