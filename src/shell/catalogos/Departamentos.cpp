@@ -10,6 +10,7 @@
 #include "common/preferencias/FoliosModulo.h"
 #include "common/tablas/Eliminacion.h"
 #include "shell/catalogos/DeptosAutorizados.h"
+#include "shell/catalogos/DeptosPresupuestos.h"
 
 #include <utility>
 
@@ -64,14 +65,6 @@ QList<Columna> columnasDetalle(const QString &campo, const QString &titulo)
     aviso.tipo = Columna::Tipo::Entero;
     aviso.ancho = 10;
     return {nombre, aviso};
-}
-
-const QString kCamposPresupuesto = QStringLiteral(
-    "PPTO01, PPTO02, PPTO03, PPTO04, PPTO05, PPTO06, PPTO07, PPTO08, PPTO09, PPTO10, PPTO11, PPTO12");
-
-QString campoMes(int mes)
-{
-    return QStringLiteral("PPTO%1").arg(mes, 2, 10, QLatin1Char('0'));
 }
 
 DatosDepartamento leerDatos(const Query &depto)
@@ -148,12 +141,6 @@ std::optional<QString> consecutivoEmitido(Transaction &tr, const DatosDepartamen
     return std::nullopt;
 }
 
-void bindImportes(Query &q, const std::array<Decimal, 12> &importes)
-{
-    for (int mes = 1; mes <= 12; ++mes)
-        q.bind(campoMes(mes), importes[static_cast<size_t>(mes - 1)]);
-}
-
 } // namespace
 
 Departamentos::Departamentos(Modulo &modulo)
@@ -228,12 +215,7 @@ bool Departamentos::Abrir()
 
         int ejercicio = 0;
         if (!esNuevo()) {
-            Query ultimo(trTrans, QStringLiteral("SELECT A.EJERCICIO\n"
-                                                 "FROM QZRQ_DEPTOS_PRESUPUESTOS A\n"
-                                                 "WHERE A.DEPARTAMENTO_ID=:DEPARTAMENTO_ID\n"
-                                                 "ORDER BY A.EJERCICIO DESC"));
-            ultimo.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
-            ejercicio = ultimo.field(QStringLiteral("EJERCICIO")).asInt();
+            ejercicio = DeptosPresupuestos::UltimoEjercicio(trTrans, datos.DEPARTAMENTO_ID);
         } else {
             // What a new department's budget tab receives is stored for the server's year
             // when the department is saved.
@@ -392,6 +374,31 @@ bool Departamentos::PostDepartamento()
     return ActualizarDepartamento();
 }
 
+std::optional<DatosDepartamento> Departamentos::LeerBloqueado()
+{
+    Query fresca(trTrans, QStringLiteral("SELECT * FROM QZRQ_DEPARTAMENTOS "
+                                         "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID WITH LOCK"));
+    fresca.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
+    if (fresca.eof())
+        return std::nullopt;
+    return leerDatos(fresca);
+}
+
+bool Departamentos::SigueIgual()
+{
+    const std::optional<DatosDepartamento> fresca = LeerBloqueado();
+    bool igual = fresca.has_value();
+    if (igual) {
+        const auto ahora = columnasDepartamento(*fresca);
+        const auto antes = columnasDepartamento(m_cargado);
+        for (int i = 0; i < ahora.size(); ++i)
+            igual = igual && mismoValor(ahora[i].second, antes[i].second);
+    }
+    if (!igual)
+        dialogs().information(kMensajeModificado);
+    return igual;
+}
+
 bool Departamentos::ActualizarDepartamento()
 {
     // Requisitions and requests take folios from this row while the editor is open, and
@@ -399,15 +406,12 @@ bool Departamentos::ActualizarDepartamento()
     // the columns this window changed are written (the consecutives above all: a copy loaded
     // minutes ago would send the numbering back), and a column changed here and elsewhere
     // refuses the save.
-    Query fresca(trTrans, QStringLiteral("SELECT * FROM QZRQ_DEPARTAMENTOS "
-                                         "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID WITH LOCK"));
-    fresca.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
-    if (fresca.eof()) {
+    const std::optional<DatosDepartamento> fresca = LeerBloqueado();
+    if (!fresca) {
         dialogs().information(kMensajeModificado);
         return false;
     }
-    const auto ahora = columnasDepartamento(leerDatos(fresca));
-    fresca.close();
+    const auto ahora = columnasDepartamento(*fresca);
     const auto antes = columnasDepartamento(m_cargado);
     const auto nuevos = columnasDepartamento(datos);
     QStringList asignaciones;
@@ -449,41 +453,75 @@ bool Departamentos::Guardar(const QString &almacen)
         // A change being typed into a grid is part of what is saved.
         if (!m_articulos.post() || !m_lineas.post())
             return false;
-        if (m_editando && !almacen.isEmpty()) {
-            Query q(trTrans, QStringLiteral("SELECT A.ALMACEN_ID \n"
-                                            "FROM ALMACENES A \n"
-                                            "WHERE A.NOMBRE = :NOMBRE "));
-            q.bind(QStringLiteral("NOMBRE"), almacen).execute();
-            datos.ALMACEN_ID = q.field(QStringLiteral("ALMACEN_ID")).asInt();
-        }
-        const bool existia = !esNuevo();
-        if (m_editando && !PostDepartamento())
-            return false;
-        NombreDepartamento = datos.NOMBRE;
-        if (m_modulo.LeerPreferencia(QStringLiteral("HAB_PRESUPUESTOS")) == QStringLiteral("N") &&
-            m_modulo.LeerPreferencia(QStringLiteral("ActPreDep")) == QStringLiteral("S") &&
-            existia) {
-            // As the edits show them ("#,##0"): whole numbers.
-            bool todosCero = true;
-            for (const Decimal &importe : m_presupuesto.PPTO)
-                todosCero = todosCero && importe.toInt64() == 0;
-            if (todosCero) {
-                dialogs().information(
-                    QStringLiteral("Los importes del presupuesto del departamento ") +
-                    datos.NOMBRE + QStringLiteral(" no han sido indicados.") +
-                    QStringLiteral("\r") + QStringLiteral("Indíquelo antes de continuar."));
+        // The department, its budget row and its new grid rows are one write: a refusal or a
+        // failure halfway takes back what this save wrote before it, and the window keeps the
+        // copies it read, so that the next "Guardar" compares with them again rather than with
+        // its own half-written row.
+        const int idAntes = datos.DEPARTAMENTO_ID;
+        const QString nombreAntes = NombreDepartamento;
+        const DatosDepartamento cargadoAntes = m_cargado;
+        const PresupuestoDepartamento presupuestoAntes = m_presupuesto;
+        const PresupuestoDepartamento leidoAntes = m_presupuestoLeido;
+        const auto deshacer = [&] {
+            datos.DEPARTAMENTO_ID = idAntes;
+            NombreDepartamento = nombreAntes;
+            m_cargado = cargadoAntes;
+            m_presupuesto = presupuestoAntes;
+            m_presupuestoLeido = leidoAntes;
+        };
+        Savepoint savepoint(trTrans, QStringLiteral("GUARDAR_DEPARTAMENTO"));
+        try {
+            if (!EscribirGuardado(almacen)) {
+                savepoint.rollback();
+                deshacer();
                 return false;
             }
+            savepoint.release();
+        } catch (const DbError &) {
+            // The savepoint takes the writes back as it goes.
+            deshacer();
+            throw;
         }
-        if (!existia && m_presupuesto.EJERCICIO <= 0)
-            m_presupuesto.EJERCICIO = m_fechaServidor.year();
-        PostPresupuesto();
-        GuardarDetallesNuevos();
         EjercicioNuevo = QStringLiteral("N");
         trTrans.commit();
         m_cargado = datos;
         return true;
     });
+}
+
+bool Departamentos::EscribirGuardado(const QString &almacen)
+{
+    if (m_editando && !almacen.isEmpty()) {
+        Query q(trTrans, QStringLiteral("SELECT A.ALMACEN_ID \n"
+                                        "FROM ALMACENES A \n"
+                                        "WHERE A.NOMBRE = :NOMBRE "));
+        q.bind(QStringLiteral("NOMBRE"), almacen).execute();
+        datos.ALMACEN_ID = q.field(QStringLiteral("ALMACEN_ID")).asInt();
+    }
+    const bool existia = !esNuevo();
+    if (m_editando && !PostDepartamento())
+        return false;
+    NombreDepartamento = datos.NOMBRE;
+    if (m_modulo.LeerPreferencia(QStringLiteral("HAB_PRESUPUESTOS")) == QStringLiteral("N") &&
+        m_modulo.LeerPreferencia(QStringLiteral("ActPreDep")) == QStringLiteral("S") && existia) {
+        // Taken as whole numbers: an amount under half a unit counts as none.
+        bool todosCero = true;
+        for (const Decimal &importe : m_presupuesto.PPTO)
+            todosCero = todosCero && importe.toInt64() == 0;
+        if (todosCero) {
+            dialogs().information(QStringLiteral("Los importes del presupuesto del departamento ") +
+                                  datos.NOMBRE + QStringLiteral(" no han sido indicados.") +
+                                  QStringLiteral("\r") +
+                                  QStringLiteral("Indíquelo antes de continuar."));
+            return false;
+        }
+    }
+    if (!existia && m_presupuesto.EJERCICIO <= 0)
+        m_presupuesto.EJERCICIO = m_fechaServidor.year();
+    if (!PostPresupuesto())
+        return false;
+    GuardarDetallesNuevos();
+    return true;
 }
 
 bool Departamentos::Eliminar()
@@ -496,6 +534,10 @@ bool Departamentos::Eliminar()
         return EliminarRegistro(
             kPreguntaEliminar, trTrans,
             [&] {
+                // The department as this window read it must still be there, unchanged:
+                // another workstation's change is not deleted unseen.
+                if (!esNuevo() && !SigueIgual())
+                    return false;
                 Query cuenta(trTrans,
                              QStringLiteral(
                                  "SELECT COUNT(REQUISITANTE_ID) AS NOREGS FROM QZRQ_REQUISITANTES\n"
@@ -531,97 +573,49 @@ void Departamentos::CargarPresupuesto(int ejercicio)
 {
     m_presupuesto = {};
     m_presupuesto.EJERCICIO = ejercicio;
-    if (esNuevo())
-        return;
-    Query q(trTrans, QStringLiteral("SELECT A.DEPTO_PRESUPUESTO_ID, A.EJERCICIO, ") +
-                         kCamposPresupuesto +
-                         QStringLiteral(" FROM QZRQ_DEPTOS_PRESUPUESTOS A "
-                                        "WHERE A.DEPARTAMENTO_ID = :DEPARTAMENTO_ID "
-                                        "AND A.EJERCICIO = :EJERCICIO"));
-    q.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
-        .bind(QStringLiteral("EJERCICIO"), ejercicio)
-        .execute();
-    if (q.eof())
-        return;
-    m_presupuesto.DEPTO_PRESUPUESTO_ID = q.field(QStringLiteral("DEPTO_PRESUPUESTO_ID")).asInt();
-    for (int mes = 1; mes <= 12; ++mes)
-        m_presupuesto.PPTO[static_cast<size_t>(mes - 1)] = q.field(campoMes(mes)).asDecimal();
+    if (!esNuevo())
+        m_presupuesto = DeptosPresupuestos::Leer(trTrans, datos.DEPARTAMENTO_ID, ejercicio);
+    m_presupuestoLeido = m_presupuesto;
 }
 
-void Departamentos::InsertarPresupuesto(int ejercicio, const std::array<Decimal, 12> &importes)
-{
-    const QDateTime ahora = FechaHoraServidor(trTrans);
-    const QString usuario = m_modulo.usuarioNombre();
-    Query q(
-        trTrans,
-        QStringLiteral(
-            "INSERT INTO QZRQ_DEPTOS_PRESUPUESTOS (DEPTO_PRESUPUESTO_ID, EJERCICIO, DEPARTAMENTO_ID, "
-            "PPTO01, PPTO02, PPTO03, PPTO04, PPTO05, PPTO06, PPTO07, PPTO08, PPTO09, PPTO10, PPTO11, "
-            "PPTO12, USUARIO_CREADOR, FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF) "
-            "VALUES (:DEPTO_PRESUPUESTO_ID, :EJERCICIO, :DEPARTAMENTO_ID, :PPTO01, :PPTO02, :PPTO03, "
-            ":PPTO04, :PPTO05, :PPTO06, :PPTO07, :PPTO08, :PPTO09, :PPTO10, :PPTO11, :PPTO12, "
-            ":USUARIO_CREADOR, :FECHA_HORA_CREACION, :USUARIO_ULT_MODIF, :FECHA_HORA_ULT_MODIF)"));
-    q.bind(QStringLiteral("DEPTO_PRESUPUESTO_ID"), NuevoCatalogoId(trTrans))
-        .bind(QStringLiteral("EJERCICIO"), ejercicio)
-        .bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
-        .bind(QStringLiteral("USUARIO_CREADOR"), usuario)
-        .bind(QStringLiteral("FECHA_HORA_CREACION"), ahora)
-        .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
-        .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora);
-    bindImportes(q, importes);
-    q.execute();
-}
-
-void Departamentos::PostPresupuesto()
+bool Departamentos::PostPresupuesto()
 {
     if (!m_presupuesto.modificado || esNuevo())
-        return;
+        return true;
     if (m_presupuesto.DEPTO_PRESUPUESTO_ID <= 0) {
-        InsertarPresupuesto(m_presupuesto.EJERCICIO, m_presupuesto.PPTO);
-    } else {
-        const QDateTime ahora = FechaHoraServidor(trTrans);
-        Query q(
-            trTrans,
-            QStringLiteral(
-                "UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET EJERCICIO = :EJERCICIO, PPTO01 = :PPTO01, "
-                "PPTO02 = :PPTO02, PPTO03 = :PPTO03, PPTO04 = :PPTO04, PPTO05 = :PPTO05, "
-                "PPTO06 = :PPTO06, PPTO07 = :PPTO07, PPTO08 = :PPTO08, PPTO09 = :PPTO09, "
-                "PPTO10 = :PPTO10, PPTO11 = :PPTO11, PPTO12 = :PPTO12, "
-                "USUARIO_ULT_MODIF = :USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF = :FECHA_HORA_ULT_MODIF "
-                "WHERE DEPTO_PRESUPUESTO_ID = :DEPTO_PRESUPUESTO_ID"));
-        q.bind(QStringLiteral("EJERCICIO"), m_presupuesto.EJERCICIO)
-            .bind(QStringLiteral("USUARIO_ULT_MODIF"), m_modulo.usuarioNombre())
-            .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), ahora)
-            .bind(QStringLiteral("DEPTO_PRESUPUESTO_ID"), m_presupuesto.DEPTO_PRESUPUESTO_ID);
-        bindImportes(q, m_presupuesto.PPTO);
-        q.execute();
+        m_presupuesto.DEPTO_PRESUPUESTO_ID =
+            DeptosPresupuestos::Insertar(trTrans, datos.DEPARTAMENTO_ID, m_presupuesto.EJERCICIO,
+                                         m_presupuesto.PPTO, m_modulo.usuarioNombre());
+    } else if (!DeptosPresupuestos::Escribir(trTrans, m_presupuestoLeido, m_presupuesto,
+                                             m_modulo.usuarioNombre())) {
+        dialogs().information(kMensajeModificado);
+        return false;
     }
     m_presupuesto.modificado = false;
+    m_presupuestoLeido = m_presupuesto;
+    return true;
 }
 
-void Departamentos::CambiarEjercicio(int ejercicio)
+bool Departamentos::CambiarEjercicio(int ejercicio)
 {
-    mostrandoErrores([&] {
+    return mostrandoErrores([&] {
         if (esNuevo()) {
             // Kept with the amounts typed, and stored with the department.
             m_presupuesto.EJERCICIO = ejercicio;
             return true;
         }
-        // Amounts typed for the year shown are not lost by showing another.
-        PostPresupuesto();
-        Query q(trTrans, QStringLiteral("SELECT A.DEPTO_PRESUPUESTO_ID\n"
-                                        "FROM QZRQ_DEPTOS_PRESUPUESTOS A\n"
-                                        "WHERE A.EJERCICIO=:EJERCICIO\n"
-                                        "AND A.DEPARTAMENTO_ID=:DEPARTAMENTO_ID"));
-        q.bind(QStringLiteral("EJERCICIO"), ejercicio)
-            .bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID)
-            .execute();
-        if (q.eof()) {
-            InsertarPresupuesto(ejercicio, {});
+        // Amounts typed for the year shown are not lost by showing another; refused, the
+        // year shown stays.
+        if (!PostPresupuesto())
+            return false;
+        if (DeptosPresupuestos::IdDelEjercicio(trTrans, datos.DEPARTAMENTO_ID, ejercicio) == 0) {
+            DeptosPresupuestos::Insertar(trTrans, datos.DEPARTAMENTO_ID, ejercicio, {},
+                                         m_modulo.usuarioNombre());
         } else {
             CargarPresupuesto(ejercicio);
             m_presupuesto.modificado = true;
-            PostPresupuesto();
+            if (!PostPresupuesto())
+                return false;
         }
         CargarPresupuesto(ejercicio);
         return true;
@@ -633,8 +627,8 @@ void Departamentos::EjercicioSiguiente()
     if (!presupuestoEditable())
         return;
     if (EjercicioNuevo == QStringLiteral("N")) {
-        CambiarEjercicio(m_presupuesto.EJERCICIO + 1);
-        EjercicioNuevo = QStringLiteral("S");
+        if (CambiarEjercicio(m_presupuesto.EJERCICIO + 1))
+            EjercicioNuevo = QStringLiteral("S");
     } else {
         dialogs().information(kGuardarSiguiente);
     }
@@ -645,8 +639,8 @@ void Departamentos::EjercicioAnterior()
     if (!presupuestoEditable())
         return;
     if (EjercicioNuevo == QStringLiteral("N")) {
-        CambiarEjercicio(m_presupuesto.EJERCICIO - 1);
-        EjercicioNuevo = QStringLiteral("S");
+        if (CambiarEjercicio(m_presupuesto.EJERCICIO - 1))
+            EjercicioNuevo = QStringLiteral("S");
     } else {
         dialogs().information(kGuardarAnterior);
     }
@@ -660,8 +654,8 @@ QString Departamentos::ValidarEjercicio(const QString &texto)
         ejercicio = m_fechaServidor.year();
     if (ejercicio < 1900)
         ejercicio = 1900;
-    if (presupuestoEditable())
-        CambiarEjercicio(ejercicio);
+    if (presupuestoEditable() && !CambiarEjercicio(ejercicio))
+        return QString::number(m_presupuesto.EJERCICIO);
     return QString::number(ejercicio);
 }
 

@@ -3,6 +3,7 @@
 #include "db/Decimal.h"
 #include "db/Transaction.h"
 #include "common/tablas/TablaEditable.h"
+#include "shell/catalogos/DeptosPresupuestos.h"
 
 #include <QDate>
 #include <QString>
@@ -35,15 +36,6 @@ struct DatosDepartamento
     int ALMACEN_ID = 0;
 };
 
-// The budget row of one year that the "Presupuestos" tab shows.
-struct PresupuestoDepartamento
-{
-    int DEPTO_PRESUPUESTO_ID = 0; // 0 until the row is stored
-    int EJERCICIO = 0;
-    std::array<Decimal, 12> PPTO{}; // January to December
-    bool modificado = false;
-};
-
 // What "Mostrar" of the budget consultation shows, formatted "#,##0.00".
 struct ConsultaPresupuesto
 {
@@ -54,9 +46,10 @@ struct ConsultaPresupuesto
 
 // The department editor without its widgets: general data with the folio series, authorised
 // articles and article lines, budgets per year and the budget consultation. Works in its own
-// transaction on the company database; "Guardar" commits, closing without it rolls back. A
-// stored article or line row is changed or deleted only while it still holds what the window
-// read (DeptosAutorizados), so another workstation's saved change is never written over.
+// transaction on the company database; "Guardar" commits, closing without it rolls back. The
+// department, its budget months (DeptosPresupuestos) and its article and line rows
+// (DeptosAutorizados) are changed or deleted only while what the window changed still holds
+// what it read, so another workstation's saved change is never written over.
 // Messages go through rq::dialogs(); database errors are shown with the server's text and keep
 // the transaction as it is.
 //
@@ -125,16 +118,23 @@ public:
     // department without budgets gets one for the server's year.
     bool Actualizar();
     // Stores the department (`almacen` is the warehouse name shown), its budget row and the
-    // rows of its grids, and commits. False when a rule or the server refused (after the
-    // message); the window then stays open.
+    // rows of its grids, and commits. The department row and the budget row are each read
+    // again under a no-wait lock and only what the window changed is written; a column or
+    // month another workstation changed too, or a row it removed, refuses the save
+    // (kMensajeModificado). False when a rule or the server refused (after the message):
+    // nothing of this save is written and the window stays open.
     bool Guardar(const QString &almacen);
-    // Permission 144, question, and the delete with its commit. True when the window closes.
+    // Permission 144, question, and the delete with its commit; a department another
+    // workstation changed or removed since this window read it is refused (kMensajeModificado).
+    // True when the window closes.
     bool Eliminar();
     // Rolls back whatever was not saved.
     void Cerrar();
 
-    // Shows (creating it when missing) the budget row of `ejercicio`.
-    void CambiarEjercicio(int ejercicio);
+    // Shows (creating it when missing) the budget row of `ejercicio`, after posting the amounts
+    // typed for the year shown. False when that post was refused (after its message) or the
+    // server failed: the year shown stays.
+    bool CambiarEjercicio(int ejercicio);
     void EjercicioSiguiente();
     void EjercicioAnterior();
     // Leaving the year edit: returns the text the edit shows afterwards.
@@ -150,14 +150,22 @@ public:
     static QStringList meses();
 
 private:
+    bool EscribirGuardado(const QString &almacen);
     bool PostDepartamento();
     bool ActualizarDepartamento();
+    // The stored department read again under a no-wait lock; nullopt when it is gone. Throws
+    // DbError (the lock message when another transaction holds it).
+    std::optional<DatosDepartamento> LeerBloqueado();
+    // The row held and still as this window read it; false, after kMensajeModificado, when
+    // another workstation changed or removed it.
+    bool SigueIgual();
     bool AntesDePostDetalle(DeptosAutorizados &autorizados, Registro &registro,
                             const QString &mensaje);
     void GuardarDetallesNuevos();
     void CargarPresupuesto(int ejercicio);
-    void PostPresupuesto();
-    void InsertarPresupuesto(int ejercicio, const std::array<Decimal, 12> &importes);
+    // False, after kMensajeModificado, when a month changed here was changed elsewhere too or
+    // the row is gone (DeptosPresupuestos::Escribir).
+    bool PostPresupuesto();
     void CargarDetalles();
 
     Modulo &m_modulo;
@@ -175,6 +183,8 @@ private:
     std::unique_ptr<DeptosAutorizados> m_lineasAutorizadas;
     QList<Opcion> m_almacenes;
     PresupuestoDepartamento m_presupuesto;
+    // The budget row as read (or last written): what a post compares the fresh row with.
+    PresupuestoDepartamento m_presupuestoLeido;
     QDate m_fechaServidor;
 };
 

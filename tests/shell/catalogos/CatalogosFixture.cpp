@@ -1,5 +1,7 @@
 #include "tests/shell/catalogos/CatalogosFixture.h"
 
+#include "tests/support/UsuarioRol.h"
+
 namespace rq::test {
 
 namespace {
@@ -44,13 +46,30 @@ Value CatalogosTest::scalar(const QString &sql, const Parametros &params)
     return q.field(0);
 }
 
-void CatalogosTest::otorgar(const QStringList &claves)
+void CatalogosTest::otorgar(const QStringList &claves, int usuarioId)
 {
     for (const QString &clave : claves) {
         exec(QStringLiteral(
-                 "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, :C)"),
-             {{QStringLiteral("C"), clave}});
+                 "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (:U, :C)"),
+             {{QStringLiteral("U"), usuarioId}, {QStringLiteral("C"), clave}});
     }
+}
+
+ConnectParams CatalogosTest::comoOficialDePresupuesto(Modulo &m,
+                                                      std::optional<ConnectParams> params)
+{
+    if (!params) {
+        otorgar({QStringLiteral("141"), QStringLiteral("142"), QStringLiteral("143"),
+                 QStringLiteral("144")},
+                4);
+        params = comoUsuarioDelRol(companyDatabase(), adminParams(companyPath()),
+                                   QStringLiteral("PRESUPUESTO"));
+    }
+    if (m.IBDatabase1.connected())
+        m.IBDatabase1.detach();
+    m.IBDatabase1.attach(*params);
+    m.setUsuario(4, QStringLiteral("PRESUPUESTO"));
+    return *params;
 }
 
 void CatalogosTest::setPreferencia(const QString &nombre, const QString &valor)

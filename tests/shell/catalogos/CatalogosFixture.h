@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace rq::test {
 
 using Parametros = QList<QPair<QString, Value>>;
@@ -33,7 +35,14 @@ protected:
         return scalar(sql, params).asInt();
     }
 
-    void otorgar(const QStringList &claves);
+    // Grants the permission keys to the module user `usuarioId` (the fixture's own, 1, when
+    // not given).
+    void otorgar(const QStringList &claves, int usuarioId = 1);
+    // Attaches `m` (detaching it first) as the budget officer PRESUPUESTO, user 4, the role
+    // that edits departments: as the program attaches it, under the host role, holding the
+    // department keys 141 to 144 the demo grants it. `params` are those of an earlier call
+    // (another workstation of the same user), or empty for the first.
+    ConnectParams comoOficialDePresupuesto(Modulo &m, std::optional<ConnectParams> params = {});
     void setPreferencia(const QString &nombre, const QString &valor);
     // A stored department; returns its id.
     int departamento(const QString &nombre, const QString &serieReq = {},

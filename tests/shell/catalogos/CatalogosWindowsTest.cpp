@@ -130,6 +130,78 @@ TEST_F(CatalogosWindowsTest, DepartamentoRefusesABudgetThatIsNoNumber)
               Decimal(1500));
 }
 
+// A month's budget edit takes cents and its column keeps them; leaving it showed the amount
+// rounded to whole units ("1,501" for 1500.75 kept), and an edit of that text started from the
+// rounded amount. Whole amounts show as whole, as the tab shows budgets; an amount with cents
+// shows them. A third decimal is refused by the save, its text kept in sight when another month
+// is left. Typed as the budget officer, who edits departments.
+TEST_F(CatalogosWindowsTest, DepartamentoShowsTheBudgetItKeeps)
+{
+    const int id = departamento(QStringLiteral("Compras"));
+    exec(QStringLiteral("INSERT INTO QZRQ_DEPTOS_PRESUPUESTOS (DEPTO_PRESUPUESTO_ID, EJERCICIO, "
+                        "DEPARTAMENTO_ID, PPTO01, PPTO05) VALUES (GEN_ID(ID_CATALOGOS, 1), 2025, "
+                        ":D, 1000, 250.5)"),
+         {{QStringLiteral("D"), id}});
+    comoOficialDePresupuesto(modulo);
+    TfmDepartamentos fm;
+    fm.AbrirDepartamento(id);
+    fm.show(); // opens the department
+    fm.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fm));
+    fm.PageControl1->setCurrentIndex(3);
+    fm.tbActualizarClick();
+    const auto mes = [&](int numero) { return fm.EditPpto[static_cast<size_t>(numero - 1)]; };
+    EXPECT_EQ(mes(1)->text(), QStringLiteral("1,000"));
+    EXPECT_EQ(mes(5)->text(), QStringLiteral("250.50"));
+
+    const struct
+    {
+        const char *que;
+        int mes;
+        bool alFinal;        // the keys go after the text shown; else they replace it
+        QList<int> teclas;   // keys pressed before the text
+        const char *texto;   // typed
+        const char *muestra; // shown once the edit is left
+    } pasos[] = {
+        {"an amount with cents", 3, false, {}, "1500.75", "1,500.75"},
+        {"the shown amount edited", 3, true, {Qt::Key_Backspace}, "", "1,500.70"},
+        {"the shown amount edited again", 3, true, {}, "1", "1,500.701"},
+        {"a whole amount", 4, false, {}, "2000", "2,000"},
+    };
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(p.que);
+        QLineEdit *edit = mes(p.mes);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClick(edit, p.alFinal ? Qt::Key_End : Qt::Key_A,
+                        p.alFinal ? Qt::NoModifier : Qt::ControlModifier);
+        for (const int tecla : p.teclas)
+            QTest::keyClick(edit, static_cast<Qt::Key>(tecla));
+        QTest::keyClicks(edit, QString::fromLatin1(p.texto));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_FALSE(edit->hasFocus());
+        EXPECT_EQ(edit->text(), QString::fromLatin1(p.muestra));
+    }
+    // Three decimals are more than the column keeps: the save names the month.
+    dialogs->clear();
+    fm.tbGuardarClick();
+    EXPECT_EQ(dialogs->texts(), QStringList{mensajeDecimalesDeMas(
+                                    QStringLiteral("El presupuesto de marzo"), kNumImporte)});
+    QLineEdit *marzo = mes(3);
+    ASSERT_TRUE(marzo->hasFocus());
+    QTest::keyClick(marzo, Qt::Key_End);
+    QTest::keyClick(marzo, Qt::Key_Backspace);
+    QTest::keyClick(marzo, Qt::Key_Tab);
+    EXPECT_EQ(marzo->text(), QStringLiteral("1,500.70"));
+    dialogs->clear();
+    fm.tbGuardarClick();
+    EXPECT_EQ(fm.result(), QDialog::Accepted) << dialogs->texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT PPTO01 || '/' || PPTO03 || '/' || PPTO04 || '/' || "
+                                    "PPTO05 FROM QZRQ_DEPTOS_PRESUPUESTOS"))
+                  .asString(),
+              QStringLiteral("1000.00/1500.70/2000.00/250.50"));
+}
+
 // An existing department opens read-only; "Actualizar" opens its fields and budget; the
 // consultation tab says it cannot run without the budget engine; "Salir" discards.
 TEST_F(CatalogosWindowsTest, DepartamentoExistente)

@@ -53,6 +53,16 @@ QLineEdit *soloLectura(QLineEdit *edit)
     return edit;
 }
 
+// A month's budget as its edit shows it: grouped whole amounts ("#,##0"), the usual budget;
+// an amount with cents (the column keeps two decimals, and the edit takes them) with its two
+// decimals, so that what the edit shows is the amount stored, and an edit of the shown text
+// starts from that amount rather than from a rounded one.
+QString textoImporteMes(const Decimal &importe)
+{
+    const bool entero = importe == importe.rounded(0);
+    return formats::groupedNumber(importe, entero ? 0 : 2);
+}
+
 const QStringList &etiquetasMeses()
 {
     static const QStringList etiquetas{
@@ -170,16 +180,20 @@ QWidget *TfmDepartamentos::crearPresupuestos()
         const int columna = (mes / 6) * 2;
         meses->addWidget(new QLabel(etiquetasMeses().at(mes), pagina), fila, columna);
         meses->addWidget(edit, fila, columna + 1);
-        connect(edit, &QLineEdit::textEdited, this, [this, mes](const QString &texto) {
-            Decimal importe;
-            if (texto.trimmed().isEmpty() || formats::parseNumber(texto, &importe))
-                m_logica.ponerImporteMes(mes + 1, importe);
+        // Only an amount the column takes as typed reaches the budget (a third decimal is not
+        // rounded away behind the text).
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, mes] {
+            const NumeroCapturado numero = numeroDeCampo({edit, QString()});
+            if (numero.valido)
+                m_logica.ponerImporteMes(mes + 1, numero.vacio ? Decimal() : numero.valor);
         });
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
-            // A text that is no number stays in sight, to be refused by the next step that
-            // takes the budget, never replaced by the last number typed.
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, mes] {
+            // A text the column does not take stays in sight, to be refused by the next step
+            // that takes the budget, never replaced by the last number typed; leaving one month
+            // shows that month alone as kept, and leaves another month's text as it is.
             if (!primerNumeroNoValido({{edit, QString()}}))
-                MostrarPresupuesto();
+                edit->setText(
+                    textoImporteMes(m_logica.presupuesto().PPTO[static_cast<size_t>(mes)]));
         });
     }
     auto *layout = new QVBoxLayout(pagina);
@@ -268,7 +282,7 @@ void TfmDepartamentos::MostrarPresupuesto()
     for (int mes = 0; mes < 12; ++mes) {
         QLineEdit *edit = EditPpto[static_cast<size_t>(mes)];
         if (!edit->hasFocus())
-            edit->setText(formats::groupedNumber(p.PPTO[static_cast<size_t>(mes)], 0));
+            edit->setText(textoImporteMes(p.PPTO[static_cast<size_t>(mes)]));
     }
 }
 
