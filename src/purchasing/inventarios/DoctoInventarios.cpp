@@ -26,17 +26,6 @@ QString texto(const std::vector<Row> &filas, int indice, const char *columna)
     return filas[size_t(indice)][QString::fromLatin1(columna)].asString().trimmed();
 }
 
-// The units of `disponibles` sale units in units of `factor`, never more than they cover.
-Decimal cabenEn(const Decimal &disponibles, const Decimal &factor)
-{
-    if (factor == Decimal(1))
-        return disponibles;
-    Decimal unidades = disponibles.divided(factor, 5);
-    if (unidades * factor > disponibles)
-        unidades -= Decimal::parse(QStringLiteral("0.00001"));
-    return unidades;
-}
-
 } // namespace
 
 DoctoInventarios::DoctoInventarios(Transaction &tr, Modulo &modulo, Origen origen)
@@ -152,6 +141,8 @@ Resultado DoctoInventarios::PonerCantidad(int fila, const Decimal &unidades)
     if (excedePendientes(r, unidades))
         return Resultado::Rechazo(kMasQuePendientes);
     r.aSurtir = unidades;
+    // Typed units are taken as typed.
+    r.almacenExacto.reset();
     if (m_origen == Origen::Cotizacion)
         r.seleccionado = true;
     return Resultado::Bien();
@@ -191,8 +182,22 @@ Decimal DoctoInventarios::Factor(const Renglon &renglon) const
 
 Decimal DoctoInventarios::UnidadesAlmacen(int fila) const
 {
-    const Renglon &r = m_renglones.at(size_t(fila));
-    return almacenDe(r, r.aSurtir);
+    return almacenDe(m_renglones.at(size_t(fila)));
+}
+
+std::optional<Decimal> DoctoInventarios::exactas(const Renglon &renglon) const
+{
+    if (renglon.almacenExacto &&
+        CifraDeAlmacen(*renglon.almacenExacto, renglon.contenido, UnidadCompra) == renglon.aSurtir)
+        return renglon.almacenExacto;
+    return std::nullopt;
+}
+
+Decimal DoctoInventarios::almacenDe(const Renglon &renglon) const
+{
+    if (const std::optional<Decimal> e = exactas(renglon))
+        return *e;
+    return almacenDe(renglon, renglon.aSurtir);
 }
 
 Decimal DoctoInventarios::almacenDe(const Renglon &renglon, const Decimal &tecleadas) const
@@ -334,7 +339,11 @@ Resultado DoctoInventarios::validarUnidades()
         if (!r.seleccionado)
             continue;
         const QString articulo = QStringLiteral("El artículo ") + r.nombre;
-        if (excedePendientes(r, r.aSurtir))
+        // Exact units are compared as such: their figure's rounding is not what leaves.
+        const std::optional<Decimal> e = exactas(r);
+        const bool excede = e ? ControlarUnidades == kSi && *e > r.surtido().PendientesAlmacen()
+                              : excedePendientes(r, r.aSurtir);
+        if (excede)
             return Resultado::Rechazo(kMasQuePendientes + u'\r' + articulo + u'.',
                                       QStringLiteral("wwDBGrid1"));
         if (!r.lotes())
@@ -397,28 +406,33 @@ DoctoInventarios::Aplicada DoctoInventarios::AplicarOpcionSurtido(int opcion)
         if (!restantes.count(r.articuloId))
             restantes[r.articuloId] = existencias.Disponible(r.articuloId, almacenId);
         const Decimal disponibles = restantes[r.articuloId];
-        const Decimal factor = Factor(r);
-        // The pending units in the unit chosen: pieces exactly, or the boxes shown.
+        // The pending units in the unit chosen: pieces exactly, or the boxes shown, which
+        // issue exactly the pieces pending.
         const Decimal pendientes = UnidadCompra && r.contenido > Decimal(0)
                                        ? r.porSurtir
                                        : r.surtido().PendientesAlmacen();
-        // Never more than the warehouse holds: the pending units only as far as they fit.
-        const Decimal caben = disponibles > Decimal(0) ? cabenEn(disponibles, factor) : Decimal(0);
+        const bool cabenPendientes = !(almacenDe(r, pendientes) > disponibles);
         if (opcion == 1) {
             if (!(disponibles > Decimal(0))) {
                 r.seleccionado = false;
                 ++a.desmarcados;
-            } else if (UnidadesAlmacen(f) > disponibles) {
-                r.aSurtir = caben;
+            } else if (!(UnidadesAlmacen(f) > disponibles) && cabenPendientes) {
+                r.aSurtir = pendientes;
+                r.almacenExacto.reset();
             } else {
-                r.aSurtir = pendientes > caben ? caben : pendientes;
+                // Never more than the warehouse holds, and exactly what it holds: in boxes the
+                // pieces in stock are often no figure of five decimals (4 of 12 show 0.33333),
+                // so the line keeps the pieces beside the boxes shown, and they are what leaves.
+                r.almacenExacto = disponibles;
+                r.aSurtir = CifraDeAlmacen(disponibles, r.contenido, UnidadCompra);
             }
         } else {
             if (UnidadesAlmacen(f) > disponibles) {
                 r.seleccionado = false;
                 ++a.desmarcados;
-            } else if (!(almacenDe(r, pendientes) > disponibles)) {
+            } else if (cabenPendientes) {
                 r.aSurtir = pendientes;
+                r.almacenExacto.reset();
             }
         }
         if (r.seleccionado)
@@ -443,7 +457,7 @@ QString DoctoInventarios::ArticulosSinLotes()
         for (const Row &lote : lotes.DelRenglon(r.doctoRqDetId))
             if (!lote[QStringLiteral("CLAVE")].isNull())
                 enLotes += lote[QStringLiteral("UNIDADES")].asDecimal();
-        if (almacenDe(r, r.aSurtir) > enLotes)
+        if (almacenDe(r) > enLotes)
             lista << QStringLiteral("El artículo ") + r.nombre +
                          QStringLiteral(" no tiene sus lotes registrados.");
     }
@@ -476,6 +490,9 @@ Eleccion DoctoInventarios::eleccion() const
     e.almacenDestino = textoDestino();
     e.descripcion = Descripcion;
     e.unidadCompra = UnidadCompra;
+    for (const Renglon &r : m_renglones)
+        if (const std::optional<Decimal> exactas = this->exactas(r); r.seleccionado && exactas)
+            e.almacenExacto[r.doctoRqDetId] = *exactas;
     if (m_origen == Origen::Requisicion && centroCostoHabilitado())
         e.centroCostoId = m_centro >= 0 ? m_centros[size_t(m_centro)]
                                                    [QStringLiteral("CENTRO_COSTO_ID")]

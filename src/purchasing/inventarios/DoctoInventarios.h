@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace rq {
@@ -43,6 +44,11 @@ public:
         // The warehouse units the line's documents issued it, as kept; 0 when supply is not
         // controlled (every opening starts it from nothing supplied).
         Decimal emitidas;
+        // The warehouse units the shortage choice gave the line, exactly, where `aSurtir` is
+        // only their figure in the purchase unit (4 pieces in stock shown as 0.33333 box of 12):
+        // they are what leaves. A quantity typed replaces them; they count only while the
+        // figure and the unit are still the ones they were given with.
+        std::optional<Decimal> almacenExacto;
         bool seleccionado = false;
         bool lotes() const { return seguimiento == QLatin1String("L"); }
         // Its supply as the run reckons it: what is pending, exactly, in either unit.
@@ -159,6 +165,9 @@ private:
     std::vector<Pedido> pedidos() const;
     // What the warehouse issues for `tecleadas` of the line in the unit chosen now.
     Decimal almacenDe(const Renglon &renglon, const Decimal &tecleadas) const;
+    // What it issues for the line's own figure: its exact units when it still stands for them.
+    Decimal almacenDe(const Renglon &renglon) const;
+    std::optional<Decimal> exactas(const Renglon &renglon) const;
     bool excedePendientes(const Renglon &renglon, const Decimal &tecleadas) const;
     Faltantes revisarExistencias();
     void registrarRenglones();

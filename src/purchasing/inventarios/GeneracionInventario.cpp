@@ -71,6 +71,13 @@ UnidadesSurtido ConvertirUnidades(const Decimal &tecleadas, const Decimal &conte
     return {tecleadas, tecleadas.divided(contenido, 5)};
 }
 
+Decimal CifraDeAlmacen(const Decimal &almacen, const Decimal &contenido, bool unidadCompra)
+{
+    if (!unidadCompra || !(contenido > Decimal(0)))
+        return almacen;
+    return almacen.divided(contenido, 5);
+}
+
 namespace {
 
 // The line's own units that `almacen` warehouse units make, as the line keeps them.
@@ -417,6 +424,12 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
         const int detId = l[QStringLiteral("DOCTO_RQ_DET_ID")].asInt();
         const Decimal contenido = articulos.ContenidoUnidadCompra(articuloId);
         Renglon r{detId, articuloId, l[QStringLiteral("NOMBRE_ARTICULO")].asString(), {}, {}, {}};
+        // A figure the dialog gave as the rounding of exact warehouse units issues those units.
+        std::optional<Decimal> exactas;
+        if (const auto e = eleccion.almacenExacto.find(detId);
+            e != eleccion.almacenExacto.end() &&
+            CifraDeAlmacen(e->second, contenido, eleccion.unidadCompra) == aSurtir)
+            exactas = e->second;
         if (controlado) {
             // What leaves the warehouse is kept exactly, and the line's supplied units are
             // derived from everything its documents issued, so its thirds of a box add up to
@@ -424,12 +437,12 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
             const SurtidoRenglon s{l[QStringLiteral("CANTIDAD")].asDecimal(),
                                    l[QStringLiteral("CANTIDAD_SURT")].asDecimal(),
                                    surtido.AlmacenDelRenglon(detId), contenido};
-            r.unidades = s.Emitir(aSurtir, eleccion.unidadCompra);
+            r.unidades = exactas ? *exactas : s.Emitir(aSurtir, eleccion.unidadCompra);
             r.nuevasSurtidas = s.SurtidasCon(r.unidades);
             r.surtidas = *r.nuevasSurtidas - s.surtidas;
         } else {
             const UnidadesSurtido u = ConvertirUnidades(aSurtir, contenido, eleccion.unidadCompra);
-            r.unidades = u.almacen;
+            r.unidades = exactas ? *exactas : u.almacen;
             r.surtidas = u.renglon;
         }
         if (r.unidades > Decimal(0))

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,12 @@ struct Eleccion
     QString descripcion;    // "Descripción:"
     bool unidadCompra = true;
     int centroCostoId = 0; // requisition side: the chosen cost centre; 0 none
+    // By line (DOCTO_RQ_DET_ID): the warehouse units its figure stands for where the figure,
+    // in the purchase unit, is only their rounding. Supplying what is available gives a line
+    // of boxes of 12 the 4 pieces in stock, which the line keeps as 0.33333 box; those 4
+    // pieces leave, never the 3.99996 the figure converts to. They count only while the line
+    // still holds that figure (CifraDeAlmacen).
+    std::map<int, Decimal> almacenExacto;
 };
 
 // A line a movement asks the warehouse for: its article and the units the warehouse issues.
@@ -108,6 +115,11 @@ struct UnidadesSurtido
 };
 UnidadesSurtido ConvertirUnidades(const Decimal &tecleadas, const Decimal &contenido,
                                   bool unidadCompra);
+// The figure, in the unit chosen, of `almacen` warehouse units: in the purchase unit rounded to
+// the five decimals the line keeps (4 pieces of a box of 12 make 0.33333 box). Such a figure is
+// no exact measure of those units (ConvertirUnidades makes 3.99996 pieces of it), so whoever
+// gives a line this figure keeps the units beside it (Eleccion::almacenExacto).
+Decimal CifraDeAlmacen(const Decimal &almacen, const Decimal &contenido, bool unidadCompra);
 
 // The decimals the inventory dialog shows a line's supplied and pending units with
 // ("Unidades~surtidas", "Unidades~por surtir"), rounded half away from zero.

@@ -62,6 +62,14 @@ protected:
 
     struct LineaDeCajas;
 
+    // The clips in General, none committed.
+    void ponerPiezas(const char *piezas)
+    {
+        exec("UPDATE EXISTENCIAS_ALMACEN SET EXISTENCIA = :E, COMPROMETIDA = 0 WHERE "
+             "ARTICULO_ID = 954 AND ALMACEN_ID = 951",
+             {{QStringLiteral("E"), Decimal::parse(QString::fromLatin1(piezas))}});
+    }
+
 private:
     QString m_clave;
 };
@@ -524,7 +532,8 @@ TEST_F(InventarioServidorTest, UnitBookkeepingOfIssuesAndCancellations)
 }
 
 // A line of 5 boxes of "Caja de clips" (12 pieces a box) on a document of its own, with 300
-// pieces in stock, issued and cancelled by the buyer on two workstations.
+// pieces in stock (or the boxes and pieces given), issued and cancelled by the buyer on two
+// workstations.
 struct InventarioServidorTest::LineaDeCajas
 {
     InventarioServidorTest &t;
@@ -534,25 +543,29 @@ struct InventarioServidorTest::LineaDeCajas
     std::unique_ptr<Database> a;
     std::unique_ptr<Database> b;
 
-    static LineaDeCajas crear(InventarioServidorTest &t, Origen origen, int docto)
+    static LineaDeCajas crear(InventarioServidorTest &t, Origen origen, int docto,
+                              const char *cajas = "5", const char *piezas = "300")
     {
-        t.exec("UPDATE EXISTENCIAS_ALMACEN SET EXISTENCIA = 300, COMPROMETIDA = 0 WHERE "
-               "ARTICULO_ID = 954 AND ALMACEN_ID = 951");
+        t.ponerPiezas(piezas);
         t.documento(docto, QStringLiteral("DOC%1").arg(docto),
                     origen == Origen::Requisicion ? QStringLiteral("R") : QStringLiteral("C"));
-        const int det = t.linea(docto, 1, InventarioServidorTest::kClips, "5");
+        const int det = t.linea(docto, 1, InventarioServidorTest::kClips, cajas);
         return {t, origen, docto, det, t.estacion(), t.estacion()};
     }
 
-    // One exit of `unidades` typed in the sale unit (pieces) or the purchase unit (boxes).
-    InventarioServidorTest::Movimiento emitir(Database &db, const char *unidades,
-                                              bool unidadCompra)
+    // One exit of `unidades` typed in the sale unit (pieces) or the purchase unit (boxes),
+    // `opcion` the answer to a shortage.
+    InventarioServidorTest::Movimiento emitir(Database &db, const char *unidades, bool unidadCompra,
+                                              const QString &opcion = {})
     {
         Transaction tr(db);
-        return t.mover(tr, origen, docto, [&](DoctoInventarios &d) {
-            d.UnidadCompra = unidadCompra;
-            InventarioServidorTest::elegir(d, det, unidades);
-        });
+        return t.mover(
+            tr, origen, docto,
+            [&](DoctoInventarios &d) {
+                d.UnidadCompra = unidadCompra;
+                InventarioServidorTest::elegir(d, det, unidades);
+            },
+            false, opcion);
     }
     QString emitirBien(const char *unidades, bool unidadCompra = false)
     {
@@ -582,6 +595,20 @@ struct InventarioServidorTest::LineaDeCajas
                          det);
     }
     Decimal piezas() { return t.existencia(InventarioServidorTest::kClips, kGeneral); }
+    // The pieces kept as issued to the line by its documents.
+    Decimal piezasEmitidas()
+    {
+        return t.decimal("SELECT SUM(UNIDADES_ALMACEN) FROM QZRQ_SURTIDO_INVENTARIO WHERE "
+                         "DOCTO_RQ_DET_ID = :ID",
+                         det);
+    }
+    // The figure the dialog recorded on the line for the run.
+    Decimal aSurtir()
+    {
+        return t.decimal("SELECT CANTIDAD_A_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = "
+                         ":ID",
+                         det);
+    }
     // The pieces the exit of that folio issued.
     Decimal salida(const QString &folio)
     {
@@ -782,6 +809,69 @@ TEST_F(InventarioServidorTest, ExitsRecordedBeforeThePiecesWereKeptGiveBackTheir
     l.cancelar(folios[2]);
     EXPECT_EQ(l.surtidas(), cifra("0.33333"));
     EXPECT_EQ(l.piezas(), Decimal(296));
+}
+
+// A box of 12 pending and fewer pieces in stock: "Surtir lo disponible" with "Unidad de compra"
+// issues exactly the pieces in stock, never the five-decimal figure of boxes converted back
+// (4 pieces are 0.33333 box, which would issue 3.99996 and leave a fraction of a piece). The
+// line shows and records that figure, counts the pieces exactly, and the pieces issued later
+// complete it with exactly 12. With 12 or more in stock the box leaves whole.
+TEST_F(InventarioServidorTest, SupplyingWhatIsAvailableInBoxesIssuesExactlyThePiecesInStock)
+{
+    RQ_REQUIRE_SERVER(server);
+    struct Caso
+    {
+        const char *existencia; // pieces in stock
+        const char *emitidas;   // pieces that leave
+        const char *cajas;      // what the line records and counts as supplied
+    };
+    const Caso casos[] = {
+        {"4", "4", "0.33333"},
+        {"8", "8", "0.66667"},
+        {"12", "12", "1"},
+        {"13", "12", "1"},
+    };
+    int docto = 8600;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.existencia) + " pieces in stock");
+        LineaDeCajas l =
+            LineaDeCajas::crear(*this, Origen::Requisicion, ++docto, "1", c.existencia);
+        const Movimiento m = l.emitir(*l.a, "1", true, QStringLiteral("1"));
+        ASSERT_TRUE(m.guardar.ok) << m.guardar.mensaje.toStdString();
+        ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+        const Decimal emitidas = cifra(c.emitidas);
+        EXPECT_EQ(l.salida(m.generacion.FolioInventario), emitidas);
+        EXPECT_EQ(l.piezas(), cifra(c.existencia) - emitidas);
+        EXPECT_EQ(l.piezasEmitidas(), emitidas);
+        EXPECT_EQ(l.aSurtir(), cifra(c.cajas));
+        EXPECT_EQ(l.surtidas(), cifra(c.cajas));
+        if (emitidas == Decimal(12))
+            continue;
+
+        // More pieces arrive: the rest shown in boxes, taken as the shortage choice or typed,
+        // is exactly the pieces still pending.
+        ponerPiezas("100");
+        const Decimal resto = Decimal(12) - emitidas;
+        {
+            Transaction tr(*l.a);
+            const auto d = l.abrir(tr);
+            const int f = fila(*d, l.det);
+            ASSERT_GE(f, 0);
+            EXPECT_EQ(d->Renglones()[size_t(f)].porSurtir, Decimal(1) - cifra(c.cajas));
+            elegir(*d, l.det, "0.1");
+            d->AplicarOpcionSurtido(2);
+            EXPECT_EQ(d->UnidadesAlmacen(f), resto);
+            tr.rollback();
+        }
+        const QString folio =
+            l.emitirBien(qPrintable((Decimal(1) - cifra(c.cajas)).toString()), true);
+        EXPECT_EQ(l.salida(folio), resto);
+        EXPECT_EQ(l.piezasEmitidas(), Decimal(12));
+        EXPECT_EQ(l.surtidas(), Decimal(1));
+        EXPECT_EQ(l.piezas(), Decimal(100) - resto);
+        Transaction tr(*l.a);
+        EXPECT_EQ(fila(*l.abrir(tr), l.det), -1);
+    }
 }
 
 } // namespace

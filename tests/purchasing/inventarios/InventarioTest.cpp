@@ -523,16 +523,19 @@ TEST_F(InventarioTest, TheShortageChoiceNeverSuppliesMoreThanTheStock)
         const char *opcion;
         bool seleccionado;     // afterwards
         const char *aSurtir;   // afterwards
+        const char *piezas;    // what the warehouse issues for it
         const char *mensaje;   // of "Guardar"
     };
     const Caso casos[] = {
-        {"option 1, no stock: unticked", "0", false, "10", "1", false, "10",
+        {"option 1, no stock: unticked", "0", false, "10", "1", false, "10", "10",
          "Error 2 artículos sin suficiente existencia."},
-        {"option 1, 4 for 10 pieces: 4", "4", false, "10", "1", true, "4", ""},
-        {"option 1, 30 pieces for 3 boxes of 12: 2.5", "30", true, "3", "1", true, "2.5", ""},
-        {"option 2, short: unticked, and nothing left", "30", true, "3", "2", false, "3",
+        {"option 1, 4 for 10 pieces: 4", "4", false, "10", "1", true, "4", "4", ""},
+        {"option 1, 30 pieces for 3 boxes of 12: 2.5", "30", true, "3", "1", true, "2.5", "30", ""},
+        {"option 1, 4 pieces for 3 boxes of 12: 0.33333 box, the 4 pieces", "4", true, "3", "1",
+         true, "0.33333", "4", ""},
+        {"option 2, short: unticked, and nothing left", "30", true, "3", "2", false, "3", "36",
          "Error 2 artículos sin suficiente existencia."},
-        {"no choice", "4", false, "10", "", true, "10",
+        {"no choice", "4", false, "10", "", true, "10", "10",
          "Error 1, artículos sin suficiente existencia."},
     };
     for (const Caso &c : casos) {
@@ -557,6 +560,8 @@ TEST_F(InventarioTest, TheShortageChoiceNeverSuppliesMoreThanTheStock)
         const DoctoInventarios::Renglon &r = d.Renglones()[size_t(fila(d, lineaReq[1]))];
         EXPECT_EQ(r.seleccionado, c.seleccionado);
         EXPECT_EQ(r.aSurtir, Decimal::parse(QString::fromLatin1(c.aSurtir)));
+        EXPECT_EQ(d.UnidadesAlmacen(fila(d, lineaReq[1])),
+                  Decimal::parse(QString::fromLatin1(c.piezas)));
         tr.rollback();
     }
 }
