@@ -911,11 +911,24 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
     }
     if (!m_conversion)
         return false;
+    // What this window showed may be stale: the conversion asks the header as stored, locked
+    // in the new request's transaction, before it writes anything. The rules first (their own
+    // message), then whether another workstation changed what this window relied on.
+    const QMap<QString, Value> base = m_base;
+    const VerificacionRequisicion verificar = [this, base](const Row &fresca) -> QString {
+        const ResultadoRegla r = reglas().PuedeCotizarse(EstadoRequisicion::De(fresca));
+        if (!r)
+            return r.mensaje;
+        if (fresca[QStringLiteral("ESTATUS")].asString() != documento::kNormal ||
+            !DoctosRq::Diferencias(fresca, base, DoctosRq::kColumnasVigiladas).isEmpty())
+            return kMensajeModificado;
+        return {};
+    };
     int proveedorId = 0;
     if (!m_conversion->MostrarDialogo(
             conControl,
             conControl ? QString() : (parcial ? QStringLiteral("P") : QStringLiteral("T")),
-            campo(QStringLiteral("DOCTO_RQ_ID")).asInt(), &proveedorId))
+            campo(QStringLiteral("DOCTO_RQ_ID")).asInt(), verificar, &proveedorId))
         return false;
     try {
         if (!ConfirmarRequisicion()) {

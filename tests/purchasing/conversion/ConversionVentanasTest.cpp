@@ -351,6 +351,115 @@ TEST_F(ConversionVentanasTest, ARequestLeftUnsavedPutsTheRequisitionBack)
     EXPECT_EQ(contarCotizaciones(), 0);
 }
 
+// Another workstation changes the requisition after its window read it: "Elaborar solicitud de
+// cotización" reads the header again under a no-wait lock in the new request's transaction and
+// refuses before any dialog shows or anything is written: the levels taken away (the levels'
+// own message), the requisition cancelled or closed (a stale copy), or another workstation
+// holding it (the lock message). Afterwards the header is free again.
+TEST_F(ConversionVentanasTest, TheRequisitionAsStoredDecidesWhetherItIsConverted)
+{
+    prepararRequisicion("N");
+    const QString sinAutorizar = QStringLiteral(
+        "El documento de requisición necesita estar autorizado para crear una cotización a partir "
+        "de una requisición.");
+    Database otra;
+    otra.attach(adminParams(companyPath()));
+    const struct
+    {
+        const char *nombre;
+        const char *niveles; // A1 and A2 in use, and both levels set as the window reads them
+        const char *cambio;  // what the other workstation writes into the header
+        bool comprometido;   // committed, or held uncommitted
+        QString mensaje;
+    } casos[] = {
+        {"level 2 taken away", "S", "NIVEL_AUT2 = 'N'", true, sinAutorizar},
+        {"cancelled", "N", "ESTATUS = 'C'", true, kMensajeModificado},
+        {"closed", "N", "ESTATUS = 'A'", true, kMensajeModificado},
+        {"held by another workstation", "N", "DESCRIPCION = 'Otra'", false, kMensajeBloqueo},
+    };
+    const Cantidades nada{{"0", "0"}, {"0", "0"}, {"0", "0"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        preferencia("A1", c.niveles);
+        preferencia("A2", c.niveles);
+        exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'N', NIVEL_AUT1 = '%1', "
+                            "NIVEL_AUT2 = '%1', DESCRIPCION = NULL WHERE DOCTO_RQ_ID = %2")
+                 .arg(QLatin1String(c.niveles))
+                 .arg(req));
+        TfmRequisiciones w(modulo);
+        TfmCotizaciones cot(modulo);
+        ConversionVentanas conv(modulo, w.documento(),
+                                [&cot]() -> TfmCotizaciones & { return cot; });
+        w.documento().setConversion(&conv);
+        w.documento().DoctoRqId = req;
+        w.show();
+        ASSERT_TRUE(w.btnConvertACot()->isEnabled());
+
+        Transaction tr(otra);
+        Query(tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET %1 WHERE DOCTO_RQ_ID = :ID")
+                      .arg(QLatin1String(c.cambio)))
+            .bind("ID", req)
+            .execute();
+        if (c.comprometido)
+            tr.commit();
+
+        // A window the click opens (the conversion dialog) is named and closed.
+        QStringList ventanas;
+        QTimer reloj;
+        reloj.setInterval(5);
+        QObject::connect(&reloj, &QTimer::timeout, [&ventanas] {
+            if (QWidget *v = QApplication::activeModalWidget()) {
+                ventanas << v->windowTitle();
+                v->close();
+            }
+        });
+        reloj.start();
+        dialogos->clear();
+        dialogos->answerNo(); // not closing the requisition
+        w.btnConvertACotClick();
+        reloj.stop();
+        if (!c.comprometido)
+            tr.rollback();
+
+        EXPECT_TRUE(ventanas.isEmpty()) << ventanas.join(u'|').toStdString();
+        EXPECT_EQ(dialogos->lastText(), c.mensaje);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(contarCotizaciones(), 0);
+        EXPECT_EQ(cantidadesRequisicion(), nada);
+        // Nothing of the conversion holds the header any longer.
+        exec(
+            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET DESCRIPCION = 'Libre' WHERE DOCTO_RQ_ID = %1")
+                .arg(req));
+        w.close();
+    }
+
+    // Unchanged, it is converted; the request's transaction frees the header when the request
+    // is saved, and the requisition is closed as asked.
+    permiso(QStringLiteral("112"));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'N', NIVEL_AUT1 = 'N', "
+                        "NIVEL_AUT2 = 'N' WHERE DOCTO_RQ_ID = %1")
+             .arg(req));
+    TfmRequisiciones w(modulo);
+    TfmCotizaciones cot(modulo);
+    ConversionVentanas conv(modulo, w.documento(), [&cot]() -> TfmCotizaciones & { return cot; });
+    w.documento().setConversion(&conv);
+    w.documento().DoctoRqId = req;
+    w.show();
+    dialogos->clear();
+    dialogos->answerYes(); // closing the requisition
+    cuandoAbra(&conv.fmRelReqCot(), [&] {
+        conv.fmRelReqCot().Localizar(ListaProveedores::colNombre, QStringLiteral("Papelería"));
+        conv.fmRelReqCot().tbGuardarClick();
+    });
+    cuandoAbra(&cot, [&] { cot.tbGuardarClick(); });
+    w.btnConvertACotClick();
+    EXPECT_EQ(w.documento().CotizacionGuardada, QStringLiteral("S"))
+        << dialogos->texts().join(u'|').toStdString();
+    EXPECT_EQ(contarCotizaciones(), 1);
+    EXPECT_EQ(leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", req).asString(),
+              QStringLiteral("A"));
+}
+
 // A second open requisition of 3 exempt articles at 20, requested by COMPRADOR's requester.
 class TabRequisicionesTest : public ConversionVentanasTest
 {

@@ -52,7 +52,7 @@ public:
     bool guardarCotizacion = false;
     QStringList llamadas;
     bool MostrarDialogo(bool conControl, const QString &modo, int doctoRqId,
-                        int *proveedorId) override
+                        const VerificacionRequisicion &, int *proveedorId) override
     {
         llamadas << QStringLiteral("dialogo %1 %2").arg(conControl ? "control" : "simple", modo);
         *proveedorId = 401;
