@@ -1,4 +1,5 @@
 #include "common/errores/MensajeError.h"
+#include "common/textos/LimitesCaptura.h"
 #include "purchasing/articulos/ui/Instancias.h"
 #include "purchasing/articulos/ui/TfmBusqueda.h"
 #include "purchasing/conversion/ui/DialogoConversion.h"
@@ -30,6 +31,7 @@ namespace rq::test {
 namespace {
 
 using conversion::ListaProveedores;
+using conversion::RejillaRenglones;
 using conversion::TfmCotizacionesAgregaReq;
 using conversion::TfmRelReqCot;
 using conversion::TfmReqCot;
@@ -249,6 +251,85 @@ TEST_F(ConversionVentanasTest, UnitControlledDialogBoundsTheUnits)
         leer("SELECT SELECCIONADO FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID", lineas[1])
             .asString(),
         QStringLiteral("N"));
+}
+
+// "Unidades a cotizar" typed key by key reads as every number typed in the module reads: a
+// number grouped by thousands is taken as such (and chooses the row); a text that is no number,
+// or the cell emptied, is refused with its reason naming the row and stays in the cell's edit
+// as typed, the row keeping its units, and the save refuses it again while it stands.
+TEST_F(ConversionVentanasTest, TypedUnitsAreReadAsEveryCaptureReadsThem)
+{
+    Transaction tr(modulo.IBDatabase1);
+    ConversionRequisicion c(tr, QStringLiteral("SOLICITANTE"));
+    TfmRelReqCot fm;
+    fm.setConversion(&c);
+    fm.DoctoRqId = req;
+    fm.Modo = QStringLiteral("P");
+    fm.show();
+    ASSERT_EQ(fm.lista().filas(), 3);
+    RejillaRenglones *g = fm.dbgArticulos;
+    const QModelIndex celda =
+        fm.lista().index(0, fm.lista().columna(conversion::ListaRenglones::Campo::ACotizar));
+    const auto edicion = [&] { return qobject_cast<QLineEdit *>(g->indexWidget(celda)); };
+    const auto teclear = [&](const QString &texto) {
+        // An edit closed before is deleted first: the one found is the cell's.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        g->setCurrentIndex(celda);
+        g->edit(celda);
+        QLineEdit *e = edicion();
+        if (e) {
+            e->selectAll();
+            if (texto.isEmpty())
+                QTest::keyClick(e, Qt::Key_Delete);
+            else
+                QTest::keyClicks(e, texto);
+        }
+        return e;
+    };
+    const QString campo = QStringLiteral("Las unidades a cotizar");
+    const QString renglon = QStringLiteral("\rRenglón: 1");
+    const struct
+    {
+        const char *que;
+        QString tecleado;
+        QString rechazo;
+    } casos[] = {
+        {"no number", QStringLiteral("1.2.3"), mensajeNumeroNoValido(campo) + renglon},
+        {"emptied", QString(), mensajeNumeroNoValido(campo) + renglon},
+    };
+    const auto dichos = [&](qsizetype desde) { return dialogos->texts().mid(desde); };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.que);
+        qsizetype desde = dialogos->texts().size();
+        QLineEdit *e = teclear(caso.tecleado);
+        ASSERT_NE(e, nullptr);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(dichos(desde), QStringList{caso.rechazo}) << "leaving";
+        ASSERT_NE(edicion(), nullptr) << "the edit opens again";
+        EXPECT_EQ(edicion()->text(), caso.tecleado);
+        EXPECT_TRUE(edicion()->hasFocus());
+        EXPECT_EQ(fm.lista().renglones()[0].cantidadACot, Decimal(10)) << "the row keeps its units";
+        desde = dialogos->texts().size();
+        fm.tbGuardarClick();
+        QApplication::processEvents();
+        EXPECT_EQ(dichos(desde), QStringList{caso.rechazo}) << "saving";
+        EXPECT_FALSE(fm.Aceptado);
+        ASSERT_NE(edicion(), nullptr);
+        EXPECT_EQ(edicion()->text(), caso.tecleado);
+        QTest::keyClick(edicion(), Qt::Key_Escape);
+    }
+
+    const qsizetype desde = dialogos->texts().size();
+    QLineEdit *e = teclear(QStringLiteral("1,250"));
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(dichos(desde), QStringList{});
+    EXPECT_EQ(fm.lista().renglones()[0].cantidadACot, Decimal(1250));
+    fm.lista().irA(1);
+    EXPECT_TRUE(fm.lista().renglones()[0].elegido());
+    fm.close();
 }
 
 TEST_F(ConversionVentanasTest, TheRequisitionWindowConvertsAndTheRequestIsSaved)
