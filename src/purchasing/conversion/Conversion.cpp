@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "common/errores/MensajeError.h"
+#include "purchasing/documentos/DoctosRq.h"
 
 #include <algorithm>
 #include <map>
@@ -73,6 +74,19 @@ Resultado VerificarTipoCambio(PartidasConversion &partidas, int doctoRqId, int p
 }
 
 // ---------------------------------------------------------------- from a requisition
+
+Resultado ConversionRequisicion::BloquearRequisicion(int doctoRqId,
+                                                     const VerificacionRequisicion &verificar)
+{
+    m_tr.ensureStarted();
+    const std::optional<Row> cabecera = DoctosRq(m_tr).LeerConBloqueo(doctoRqId);
+    if (!cabecera)
+        return Resultado::Rechazo(kMensajeModificado, Resultado::Tipo::Informacion);
+    const QString rechazo = verificar ? verificar(*cabecera) : QString();
+    if (!rechazo.isEmpty())
+        return Resultado::Rechazo(rechazo, Resultado::Tipo::Informacion);
+    return Resultado::Bien();
+}
 
 std::vector<Renglon> ConversionRequisicion::Abrir(Via via, int doctoRqId, const QString &modo)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "purchasing/conversion/PartidasConversion.h"
+#include "purchasing/documentos/PiezasDocumento.h"
 
 #include <QString>
 
@@ -65,6 +66,12 @@ public:
         , m_usuario(usuario)
     {}
 
+    // The requisition's header as stored, read under a no-wait lock that holds it until this
+    // transaction ends (no other workstation cancels, closes or takes a level from it while the
+    // request is made from it), with `verificar`'s answer on it: refused with that answer.
+    // Writes nothing; call it before Abrir. Throws DbError (the lock conflict when another
+    // workstation holds the header).
+    Resultado BloquearRequisicion(int doctoRqId, const VerificacionRequisicion &verificar);
     // Remembers the lines and lists them (the listing updates every line; a line another
     // workstation is converting gives the lock conflict). `modo` "P"/"T" for the simple way.
     // Throws DbError.

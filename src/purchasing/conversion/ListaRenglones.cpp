@@ -1,5 +1,7 @@
 #include "purchasing/conversion/ListaRenglones.h"
 
+#include "common/textos/LimitesCaptura.h"
+
 #include <algorithm>
 
 namespace rq::conversion {
@@ -114,6 +116,25 @@ bool ListaRenglones::ponerUnidades(int fila, const Decimal &unidades)
         m_marca = kSi;
     cambiada(fila);
     return true;
+}
+
+Resultado ListaRenglones::ponerUnidadesTecleadas(int fila, const QString &texto)
+{
+    if (!m_editable || !valida(fila))
+        return Resultado::Rechazo(QString(), Resultado::Tipo::Informacion, fila);
+    const QString campo = QStringLiteral("Las unidades a cotizar");
+    const NumeroCapturado unidades = leerNumeroCapturado(texto, kNumUnidades, false, campo);
+    QString rechazo;
+    if (!unidades.valido)
+        rechazo = unidades.mensaje;
+    else if (unidades.vacio)
+        rechazo = mensajeNumeroNoValido(campo);
+    if (!rechazo.isEmpty())
+        return Resultado::Rechazo(rechazo + QStringLiteral("\rRenglón: ") +
+                                      QString::number(fila + 1),
+                                  Resultado::Tipo::Informacion, fila);
+    ponerUnidades(fila, unidades.valor);
+    return Resultado::Bien();
 }
 
 bool ListaRenglones::ponerNotas(int fila, const QString &notas)
@@ -234,12 +255,8 @@ bool ListaRenglones::setData(const QModelIndex &index, const QVariant &value, in
         return marcar(index.row(), value.toInt() == Qt::Checked);
     if (role != Qt::EditRole)
         return false;
-    if (campo == Campo::ACotizar) {
-        Decimal unidades;
-        if (!Decimal::tryParse(value.toString().trimmed(), &unidades))
-            return false;
-        return ponerUnidades(index.row(), unidades);
-    }
+    if (campo == Campo::ACotizar)
+        return ponerUnidadesTecleadas(index.row(), value.toString()).ok;
     if (campo == Campo::Notas)
         return ponerNotas(index.row(), value.toString());
     return false;

@@ -56,6 +56,11 @@ public:
     bool marcar(int fila, bool cotizar);
     void entrarUnidades(int fila);
     bool ponerUnidades(int fila, const Decimal &unidades);
+    // The units as typed in the grid, read as every capture reads a number
+    // (leerNumeroCapturado: "1,250" is 1250): taken as the very number they read, or refused
+    // with the reason naming the field and the row. An emptied cell gives no units at all and
+    // is refused as any other text that is no number.
+    Resultado ponerUnidadesTecleadas(int fila, const QString &texto);
     bool ponerNotas(int fila, const QString &notas);
     // Leaving the units editor of the unit-controlled dialog: units above those to quote, with
     // OC3 "S", drop the row's unposted changes and come back as the refusal to show.

@@ -6,6 +6,7 @@
 
 namespace rq {
 
+class Row;
 class Transaction;
 
 // The line grid of a document window, as the document's load and save see it. The window
@@ -78,6 +79,10 @@ struct SolicitudNotificacion
     QString HoraCreacion;
 };
 
+// What the requisition window asks of the requisition's header as stored, before a conversion
+// writes anything: empty when it may go on, otherwise the refusal to show.
+using VerificacionRequisicion = std::function<QString(const Row &cabecera)>;
+
 // Turning a requisition into a request for quotation: the conversion dialogs and the request
 // window, which live elsewhere.
 class ConversionCotizacion
@@ -88,10 +93,12 @@ public:
     // The dialog that chooses lines and units (`conControl`: the unit-controlled one, which has
     // no mode; the simple one gets `modo` "P" partial or "T" total). The chosen units are
     // written in the new request's transaction, never in the requisition window's, so they are
-    // committed only with the request. True when accepted; `proveedorId` is the supplier
-    // chosen there.
+    // committed only with the request. Before the dialog shows, the requisition's header is
+    // read again under a no-wait lock in that transaction, held until it ends, and `verificar`
+    // is asked of it: its refusal (or the lock message) is shown and nothing is written. True
+    // when accepted; `proveedorId` is the supplier chosen there.
     virtual bool MostrarDialogo(bool conControl, const QString &modo, int doctoRqId,
-                                int *proveedorId) = 0;
+                                const VerificacionRequisicion &verificar, int *proveedorId) = 0;
     // Copies the requisition into a new request and shows the request window. True when the
     // user saved the new request there (and with it the units it took).
     virtual bool CrearCotizacion(bool conControl, int doctoRqId, int proveedorId) = 0;

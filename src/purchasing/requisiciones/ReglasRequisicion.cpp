@@ -94,7 +94,15 @@ ResultadoRegla ReglasRequisicion::PuedeCambiarNivel(int nivel,
     if (NivelBloqueado(nivel, estado))
         return ResultadoRegla::Rechazo(
             QStringLiteral("No es posible desautorizar una requisición."));
+    if (FaltaNivelAnterior(nivel, estado))
+        return ResultadoRegla::Rechazo(QString());
     return ResultadoRegla::Permitido();
+}
+
+bool ReglasRequisicion::FaltaNivelAnterior(int nivel, const EstadoRequisicion &estado) const
+{
+    // Level 2 already set is being taken away, which needs no level 1.
+    return nivel == 2 && m_c.usaNivel1 && !estado.nivel1 && !estado.nivel2;
 }
 
 bool ReglasRequisicion::TieneDerechoNivel(int nivel) const

@@ -13,7 +13,9 @@
 namespace rq {
 
 // The answer of a rule: allowed, or refused with the message to show and the control to focus
-// (empty when none). Rules never ask the user; the window side shows what they return.
+// (empty when none). Rules never ask the user; the window side shows what they return. A
+// refusal without a message is one the window never offers (its control is disabled then):
+// nothing is shown.
 struct ResultadoRegla
 {
     bool ok = true;
@@ -73,8 +75,11 @@ public:
     ResultadoRegla DerechosDeModificacion(const EstadoRequisicion &estado) const;
     // A level box that may not change: level 1 while level 2 stands, level 2 when not in use.
     bool NivelBloqueado(int nivel, const EstadoRequisicion &estado) const;
+    // Setting level 2 while level 1, in use, is not set. The window keeps level 2's box disabled
+    // then, so whoever asks is refused without a word.
+    bool FaltaNivelAnterior(int nivel, const EstadoRequisicion &estado) const;
     // Setting or taking away a level on a stored requisition (not its key, which may be
-    // replaced by a mail request).
+    // replaced by a mail request). Level 2 out of order is refused without a message.
     ResultadoRegla PuedeCambiarNivel(int nivel, const EstadoRequisicion &estado) const;
     // Key 115 (level 1) or 116 (level 2).
     bool TieneDerechoNivel(int nivel) const;

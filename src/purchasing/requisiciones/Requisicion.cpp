@@ -390,19 +390,25 @@ Requisicion::VerificarFila(const std::function<ResultadoRegla(const EstadoRequis
     const std::optional<Row> fresca = DoctosRq(m_trTrans).LeerConBloqueo(DoctoRqId);
     if (!fresca)
         return ResultadoRegla::Rechazo(kMensajeModificado);
+    const bool cambiada =
+        !DoctosRq::Diferencias(*fresca, m_base, DoctosRq::kColumnasVigiladas).isEmpty();
     if (regla) {
         const ResultadoRegla r = regla(EstadoRequisicion::De(*fresca));
+        // A refusal without a word is one the window never offers: met on the fresh row, it
+        // means another workstation changed the row, and that is what the user is told.
+        if (!r && r.mensaje.isEmpty() && cambiada)
+            return ResultadoRegla::Rechazo(kMensajeModificado);
         if (!r)
             return r;
     }
-    if (!DoctosRq::Diferencias(*fresca, m_base, DoctosRq::kColumnasVigiladas).isEmpty())
+    if (cambiada)
         return ResultadoRegla::Rechazo(kMensajeModificado);
     return ResultadoRegla::Permitido();
 }
 
 bool Requisicion::Mostrar(const ResultadoRegla &resultado)
 {
-    if (!resultado)
+    if (!resultado && !resultado.mensaje.isEmpty())
         dialogs().information(resultado.mensaje);
     return resultado.ok;
 }
@@ -679,6 +685,9 @@ bool Requisicion::PresionarNivel(int nivel)
         dialogs().information(QStringLiteral("No es posible desautorizar una requisición."));
         return false;
     }
+    // Level 2's box is disabled while level 1 is not set: a press on it is none.
+    if (r.FaltaNivelAnterior(nivel, estado()))
+        return false;
     if (r.TieneDerechoNivel(nivel)) {
         TieneDerechoNivel = true;
         return true;
@@ -739,14 +748,19 @@ void Requisicion::SoltarNivel(int nivel)
     }
     if (!ExigirGuardado())
         return;
+    // Before any write or request by mail: level 2 out of order is no click at all, whoever
+    // calls (the window's box is disabled).
+    if (reglas().FaltaNivelAnterior(nivel, estado()))
+        return;
 
     const QString clave = nivel == 1 ? QStringLiteral("nR1") : QStringLiteral("nR2");
-    // The level rules and the key are asked again of the row as it is now.
+    // The level rules and the key are asked again of the row as it is now. Only a user with
+    // the key writes a level, whatever the press found.
     const bool conDerecho = TieneDerechoNivel;
-    const auto regla = [this, nivel, conDerecho](const EstadoRequisicion &e) {
+    const auto regla = [this, nivel](const EstadoRequisicion &e) {
         const ReglasRequisicion r = reglas();
         ResultadoRegla resultado = r.PuedeCambiarNivel(nivel, e);
-        if (resultado && conDerecho && !r.TieneDerechoNivel(nivel))
+        if (resultado && !r.TieneDerechoNivel(nivel))
             resultado = ResultadoRegla::Rechazo(
                 nivel == 1 ? QStringLiteral("Necesita tener permisos para autorizar esta "
                                             "requisición a nivel 1.")
@@ -897,11 +911,24 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
     }
     if (!m_conversion)
         return false;
+    // What this window showed may be stale: the conversion asks the header as stored, locked
+    // in the new request's transaction, before it writes anything. The rules first (their own
+    // message), then whether another workstation changed what this window relied on.
+    const QMap<QString, Value> base = m_base;
+    const VerificacionRequisicion verificar = [this, base](const Row &fresca) -> QString {
+        const ResultadoRegla r = reglas().PuedeCotizarse(EstadoRequisicion::De(fresca));
+        if (!r)
+            return r.mensaje;
+        if (fresca[QStringLiteral("ESTATUS")].asString() != documento::kNormal ||
+            !DoctosRq::Diferencias(fresca, base, DoctosRq::kColumnasVigiladas).isEmpty())
+            return kMensajeModificado;
+        return {};
+    };
     int proveedorId = 0;
     if (!m_conversion->MostrarDialogo(
             conControl,
             conControl ? QString() : (parcial ? QStringLiteral("P") : QStringLiteral("T")),
-            campo(QStringLiteral("DOCTO_RQ_ID")).asInt(), &proveedorId))
+            campo(QStringLiteral("DOCTO_RQ_ID")).asInt(), verificar, &proveedorId))
         return false;
     try {
         if (!ConfirmarRequisicion()) {

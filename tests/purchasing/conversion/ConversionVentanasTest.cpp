@@ -1,4 +1,5 @@
 #include "common/errores/MensajeError.h"
+#include "common/textos/LimitesCaptura.h"
 #include "purchasing/articulos/ui/Instancias.h"
 #include "purchasing/articulos/ui/TfmBusqueda.h"
 #include "purchasing/conversion/ui/DialogoConversion.h"
@@ -30,6 +31,7 @@ namespace rq::test {
 namespace {
 
 using conversion::ListaProveedores;
+using conversion::RejillaRenglones;
 using conversion::TfmCotizacionesAgregaReq;
 using conversion::TfmRelReqCot;
 using conversion::TfmReqCot;
@@ -251,6 +253,85 @@ TEST_F(ConversionVentanasTest, UnitControlledDialogBoundsTheUnits)
         QStringLiteral("N"));
 }
 
+// "Unidades a cotizar" typed key by key reads as every number typed in the module reads: a
+// number grouped by thousands is taken as such (and chooses the row); a text that is no number,
+// or the cell emptied, is refused with its reason naming the row and stays in the cell's edit
+// as typed, the row keeping its units, and the save refuses it again while it stands.
+TEST_F(ConversionVentanasTest, TypedUnitsAreReadAsEveryCaptureReadsThem)
+{
+    Transaction tr(modulo.IBDatabase1);
+    ConversionRequisicion c(tr, QStringLiteral("SOLICITANTE"));
+    TfmRelReqCot fm;
+    fm.setConversion(&c);
+    fm.DoctoRqId = req;
+    fm.Modo = QStringLiteral("P");
+    fm.show();
+    ASSERT_EQ(fm.lista().filas(), 3);
+    RejillaRenglones *g = fm.dbgArticulos;
+    const QModelIndex celda =
+        fm.lista().index(0, fm.lista().columna(conversion::ListaRenglones::Campo::ACotizar));
+    const auto edicion = [&] { return qobject_cast<QLineEdit *>(g->indexWidget(celda)); };
+    const auto teclear = [&](const QString &texto) {
+        // An edit closed before is deleted first: the one found is the cell's.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        g->setCurrentIndex(celda);
+        g->edit(celda);
+        QLineEdit *e = edicion();
+        if (e) {
+            e->selectAll();
+            if (texto.isEmpty())
+                QTest::keyClick(e, Qt::Key_Delete);
+            else
+                QTest::keyClicks(e, texto);
+        }
+        return e;
+    };
+    const QString campo = QStringLiteral("Las unidades a cotizar");
+    const QString renglon = QStringLiteral("\rRenglón: 1");
+    const struct
+    {
+        const char *que;
+        QString tecleado;
+        QString rechazo;
+    } casos[] = {
+        {"no number", QStringLiteral("1.2.3"), mensajeNumeroNoValido(campo) + renglon},
+        {"emptied", QString(), mensajeNumeroNoValido(campo) + renglon},
+    };
+    const auto dichos = [&](qsizetype desde) { return dialogos->texts().mid(desde); };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.que);
+        qsizetype desde = dialogos->texts().size();
+        QLineEdit *e = teclear(caso.tecleado);
+        ASSERT_NE(e, nullptr);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(dichos(desde), QStringList{caso.rechazo}) << "leaving";
+        ASSERT_NE(edicion(), nullptr) << "the edit opens again";
+        EXPECT_EQ(edicion()->text(), caso.tecleado);
+        EXPECT_TRUE(edicion()->hasFocus());
+        EXPECT_EQ(fm.lista().renglones()[0].cantidadACot, Decimal(10)) << "the row keeps its units";
+        desde = dialogos->texts().size();
+        fm.tbGuardarClick();
+        QApplication::processEvents();
+        EXPECT_EQ(dichos(desde), QStringList{caso.rechazo}) << "saving";
+        EXPECT_FALSE(fm.Aceptado);
+        ASSERT_NE(edicion(), nullptr);
+        EXPECT_EQ(edicion()->text(), caso.tecleado);
+        QTest::keyClick(edicion(), Qt::Key_Escape);
+    }
+
+    const qsizetype desde = dialogos->texts().size();
+    QLineEdit *e = teclear(QStringLiteral("1,250"));
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(dichos(desde), QStringList{});
+    EXPECT_EQ(fm.lista().renglones()[0].cantidadACot, Decimal(1250));
+    fm.lista().irA(1);
+    EXPECT_TRUE(fm.lista().renglones()[0].elegido());
+    fm.close();
+}
+
 TEST_F(ConversionVentanasTest, TheRequisitionWindowConvertsAndTheRequestIsSaved)
 {
     prepararRequisicion("N");
@@ -349,6 +430,115 @@ TEST_F(ConversionVentanasTest, ARequestLeftUnsavedPutsTheRequisitionBack)
     w.btnConvertACotClick();
     EXPECT_EQ(cantidadesRequisicion(), (Cantidades{{"2", "0"}, {"2", "0"}, {"2", "0"}}));
     EXPECT_EQ(contarCotizaciones(), 0);
+}
+
+// Another workstation changes the requisition after its window read it: "Elaborar solicitud de
+// cotización" reads the header again under a no-wait lock in the new request's transaction and
+// refuses before any dialog shows or anything is written: the levels taken away (the levels'
+// own message), the requisition cancelled or closed (a stale copy), or another workstation
+// holding it (the lock message). Afterwards the header is free again.
+TEST_F(ConversionVentanasTest, TheRequisitionAsStoredDecidesWhetherItIsConverted)
+{
+    prepararRequisicion("N");
+    const QString sinAutorizar = QStringLiteral(
+        "El documento de requisición necesita estar autorizado para crear una cotización a partir "
+        "de una requisición.");
+    Database otra;
+    otra.attach(adminParams(companyPath()));
+    const struct
+    {
+        const char *nombre;
+        const char *niveles; // A1 and A2 in use, and both levels set as the window reads them
+        const char *cambio;  // what the other workstation writes into the header
+        bool comprometido;   // committed, or held uncommitted
+        QString mensaje;
+    } casos[] = {
+        {"level 2 taken away", "S", "NIVEL_AUT2 = 'N'", true, sinAutorizar},
+        {"cancelled", "N", "ESTATUS = 'C'", true, kMensajeModificado},
+        {"closed", "N", "ESTATUS = 'A'", true, kMensajeModificado},
+        {"held by another workstation", "N", "DESCRIPCION = 'Otra'", false, kMensajeBloqueo},
+    };
+    const Cantidades nada{{"0", "0"}, {"0", "0"}, {"0", "0"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        preferencia("A1", c.niveles);
+        preferencia("A2", c.niveles);
+        exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'N', NIVEL_AUT1 = '%1', "
+                            "NIVEL_AUT2 = '%1', DESCRIPCION = NULL WHERE DOCTO_RQ_ID = %2")
+                 .arg(QLatin1String(c.niveles))
+                 .arg(req));
+        TfmRequisiciones w(modulo);
+        TfmCotizaciones cot(modulo);
+        ConversionVentanas conv(modulo, w.documento(),
+                                [&cot]() -> TfmCotizaciones & { return cot; });
+        w.documento().setConversion(&conv);
+        w.documento().DoctoRqId = req;
+        w.show();
+        ASSERT_TRUE(w.btnConvertACot()->isEnabled());
+
+        Transaction tr(otra);
+        Query(tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET %1 WHERE DOCTO_RQ_ID = :ID")
+                      .arg(QLatin1String(c.cambio)))
+            .bind("ID", req)
+            .execute();
+        if (c.comprometido)
+            tr.commit();
+
+        // A window the click opens (the conversion dialog) is named and closed.
+        QStringList ventanas;
+        QTimer reloj;
+        reloj.setInterval(5);
+        QObject::connect(&reloj, &QTimer::timeout, [&ventanas] {
+            if (QWidget *v = QApplication::activeModalWidget()) {
+                ventanas << v->windowTitle();
+                v->close();
+            }
+        });
+        reloj.start();
+        dialogos->clear();
+        dialogos->answerNo(); // not closing the requisition
+        w.btnConvertACotClick();
+        reloj.stop();
+        if (!c.comprometido)
+            tr.rollback();
+
+        EXPECT_TRUE(ventanas.isEmpty()) << ventanas.join(u'|').toStdString();
+        EXPECT_EQ(dialogos->lastText(), c.mensaje);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(contarCotizaciones(), 0);
+        EXPECT_EQ(cantidadesRequisicion(), nada);
+        // Nothing of the conversion holds the header any longer.
+        exec(
+            QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET DESCRIPCION = 'Libre' WHERE DOCTO_RQ_ID = %1")
+                .arg(req));
+        w.close();
+    }
+
+    // Unchanged, it is converted; the request's transaction frees the header when the request
+    // is saved, and the requisition is closed as asked.
+    permiso(QStringLiteral("112"));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET ESTATUS = 'N', NIVEL_AUT1 = 'N', "
+                        "NIVEL_AUT2 = 'N' WHERE DOCTO_RQ_ID = %1")
+             .arg(req));
+    TfmRequisiciones w(modulo);
+    TfmCotizaciones cot(modulo);
+    ConversionVentanas conv(modulo, w.documento(), [&cot]() -> TfmCotizaciones & { return cot; });
+    w.documento().setConversion(&conv);
+    w.documento().DoctoRqId = req;
+    w.show();
+    dialogos->clear();
+    dialogos->answerYes(); // closing the requisition
+    cuandoAbra(&conv.fmRelReqCot(), [&] {
+        conv.fmRelReqCot().Localizar(ListaProveedores::colNombre, QStringLiteral("Papelería"));
+        conv.fmRelReqCot().tbGuardarClick();
+    });
+    cuandoAbra(&cot, [&] { cot.tbGuardarClick(); });
+    w.btnConvertACotClick();
+    EXPECT_EQ(w.documento().CotizacionGuardada, QStringLiteral("S"))
+        << dialogos->texts().join(u'|').toStdString();
+    EXPECT_EQ(contarCotizaciones(), 1);
+    EXPECT_EQ(leer("SELECT ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", req).asString(),
+              QStringLiteral("A"));
 }
 
 // A second open requisition of 3 exempt articles at 20, requested by COMPRADOR's requester.

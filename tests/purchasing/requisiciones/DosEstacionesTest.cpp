@@ -457,3 +457,63 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
 }
 
 } // namespace
+
+// The authoriser (USUARIO_ID 3), as itself under the host role with the keys of both levels
+// (115, 116) as the demo grants them: level 2 is never set before level 1, whether the press
+// and the release reach the requisition or the release alone does, and nothing is said (the
+// window keeps that box disabled); nor when another workstation took level 1 away after the
+// window read it, which is told as a stale copy. Level 2 over level 1, or alone when level 1
+// is not in use, is set.
+TEST_F(DosEstacionesTest, TheAuthoriserSetsLevel2OnlyOverLevel1)
+{
+    permiso(QStringLiteral("115"), 3);
+    permiso(QStringLiteral("116"), 3);
+    const int id = requisicionGuardada(QStringLiteral("REQ000120"));
+    Database &admin = companyDatabase();
+    modulo.IBDatabase1.detach();
+    modulo.IBDatabase1.attach(
+        test::comoUsuarioDelRol(admin, adminParams(companyPath()), QStringLiteral("AUTORIZADOR")));
+    modulo.setUsuario(3, QStringLiteral("AUTORIZADOR"));
+    const QString cabecera = QStringLiteral(
+        "UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT1 = '%1', NIVEL_AUT2 = '%2' WHERE DOCTO_RQ_ID = %3");
+    const struct
+    {
+        const char *nombre;
+        const char *a1;
+        const char *cargados;     // NIVEL_AUT1 and NIVEL_AUT2 as the window loads them
+        const char *otraEstacion; // NIVEL_AUT1 stored elsewhere after the load, or none
+        bool presion;             // the press, then the release; or the release alone
+        const char *despues;
+        QStringList mensajes;
+    } casos[] = {
+        {"level 2 before level 1", "S", "NN", nullptr, true, "NN", {}},
+        {"level 2 before level 1, the release alone", "S", "NN", nullptr, false, "NN", {}},
+        {"level 1 taken away elsewhere", "S", "SN", "N", true, "NN", {kMensajeModificado}},
+        {"level 2 over level 1", "S", "SN", nullptr, true, "SS", {}},
+        {"level 2 alone, level 1 not in use", "N", "NN", nullptr, true, "NS", {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString cargados = QString::fromLatin1(c.cargados);
+        test::execCommitted(
+            admin, QStringLiteral("UPDATE QZRQ_PREFER_MOD SET VALOR = '%1' WHERE NOMBRE = 'A1'")
+                       .arg(QLatin1String(c.a1)));
+        test::execCommitted(admin, cabecera.arg(cargados.at(0)).arg(cargados.at(1)).arg(id));
+        Requisicion r(modulo);
+        abrir(r, id);
+        if (c.otraEstacion)
+            test::execCommitted(
+                admin, cabecera.arg(QLatin1String(c.otraEstacion)).arg(cargados.at(1)).arg(id));
+        dialogos->clear();
+        if (!c.presion || r.PresionarNivel(2))
+            r.SoltarNivel(2);
+        EXPECT_EQ(dialogos->texts(), c.mensajes);
+        EXPECT_EQ(r.Nivel(2), c.despues[1] == 'S');
+        r.FormClose();
+        EXPECT_EQ(test::firstValue(admin, QStringLiteral("SELECT NIVEL_AUT1 || NIVEL_AUT2 FROM "
+                                                         "QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = %1")
+                                              .arg(id))
+                      .asString(),
+                  QString::fromLatin1(c.despues));
+    }
+}

@@ -73,20 +73,27 @@ TEST(ReglasRequisicionTest, LevelChangesFollowStatusAndOrder)
         const char *nombre;
         int nivel;
         EstadoRequisicion estado;
-        bool a2;
-        QString mensaje;
+        bool a1, a2;
+        bool permitido;
+        QString mensaje; // empty on a refusal: refused without a word (the box is disabled)
     } casos[] = {
-        {"level 1 on an open requisition", 1, estado(false, false), true, {}},
-        {"level 1 under level 2", 1, estado(true, true), true, bloqueado},
-        {"level 2 over level 1", 2, estado(true, false), true, {}},
-        {"level 2 not in use", 2, estado(true, false), false, bloqueado},
-        {"closed", 1, estado(false, false, QStringLiteral("A")), true, cerrado},
-        {"cancelled", 2, estado(true, false, QStringLiteral("C")), true, cerrado},
+        {"level 1 on an open requisition", 1, estado(false, false), true, true, true, {}},
+        {"level 1 under level 2", 1, estado(true, true), true, true, false, bloqueado},
+        {"level 2 over level 1", 2, estado(true, false), true, true, true, {}},
+        {"level 2 not in use", 2, estado(true, false), true, false, false, bloqueado},
+        {"closed", 1, estado(false, false, QStringLiteral("A")), true, true, false, cerrado},
+        {"cancelled", 2, estado(true, false, QStringLiteral("C")), true, true, false, cerrado},
+        {"level 2 before level 1", 2, estado(false, false), true, true, false, {}},
+        {"level 2 taken away without level 1", 2, estado(false, true), true, true, true, {}},
+        {"level 2 alone, level 1 not in use", 2, estado(false, false), false, true, true, {}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        const ResultadoRegla r = reglas({}, true, c.a2).PuedeCambiarNivel(c.nivel, c.estado);
-        EXPECT_EQ(r.mensaje, c.mensaje);
+        const ReglasRequisicion r = reglas({}, c.a1, c.a2);
+        const ResultadoRegla resultado = r.PuedeCambiarNivel(c.nivel, c.estado);
+        EXPECT_EQ(resultado.ok, c.permitido);
+        EXPECT_EQ(resultado.mensaje, c.mensaje);
+        EXPECT_EQ(r.FaltaNivelAnterior(c.nivel, c.estado), !c.permitido && c.mensaje.isEmpty());
     }
 }
 

@@ -52,7 +52,7 @@ public:
     bool guardarCotizacion = false;
     QStringList llamadas;
     bool MostrarDialogo(bool conControl, const QString &modo, int doctoRqId,
-                        int *proveedorId) override
+                        const VerificacionRequisicion &, int *proveedorId) override
     {
         llamadas << QStringLiteral("dialogo %1 %2").arg(conControl ? "control" : "simple", modo);
         *proveedorId = 401;
@@ -569,6 +569,14 @@ TEST_F(RequisicionDocTest, AuthorisationLevelsFollowTheirKeysAndOrder)
     EXPECT_EQ(dialogos->lastText(),
               QStringLiteral("Necesita tener permisos para autorizar esta requisición a nivel 1."));
     EXPECT_FALSE(r.Nivel(1));
+    // The release alone, as any caller but the window may send it: still no level without the
+    // key.
+    dialogos->clear();
+    r.SoltarNivel(1);
+    EXPECT_EQ(dialogos->lastText(),
+              QStringLiteral("Necesita tener permisos para autorizar esta requisición a nivel 1."));
+    EXPECT_EQ(leer("SELECT NIVEL_AUT1 FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", id).asString(),
+              QStringLiteral("N"));
 
     permisos({QStringLiteral("115"), QStringLiteral("116")});
     r.ClicNivel(1);
@@ -622,11 +630,22 @@ TEST_F(RequisicionDocTest, MailAuthorisationRequestsOrDefersTheNotification)
     preferencia("nR3", "S");
     preferencia("nR1", "S");
     preferencia("enR1", "jefe@ejemplo.mx");
+    preferencia("nR2", "S");
+    preferencia("enR2", "director@ejemplo.mx");
     QList<SolicitudNotificacion> abiertas;
     Requisicion r(modulo);
     r.AbrirNotificacion = [&](const SolicitudNotificacion &s) { abiertas << s; };
     const int id = guardada(r);
     EXPECT_EQ(r.AutorizacionPorCorreo, QStringLiteral("S"));
+
+    // Level 2 before level 1 asks nothing by mail either, by the press and release or by the
+    // release alone: its box is disabled.
+    dialogos->clear();
+    r.ClicNivel(2);
+    r.SoltarNivel(2);
+    EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->texts().join(u'|').toStdString();
+    EXPECT_TRUE(abiertas.isEmpty());
+    EXPECT_FALSE(r.Nivel(2));
 
     // Without the key nothing is written and the authorisation is requested by mail.
     dialogos->clear();

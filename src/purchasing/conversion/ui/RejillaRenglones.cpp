@@ -1,6 +1,7 @@
 #include "purchasing/conversion/ui/RejillaRenglones.h"
 
 #include "common/ui/LimiteCaracteres.h"
+#include "platform/dialogs/DialogService.h"
 #include "purchasing/conversion/ListaRenglones.h"
 
 #include <QApplication>
@@ -67,10 +68,16 @@ void DelegadoRenglones::setModelData(QWidget *editor, QAbstractItemModel *model,
     ListaRenglones *lista = m_rejilla->lista();
     auto *linea = qobject_cast<QLineEdit *>(editor);
     if (lista && linea && index.column() == lista->columna(ListaRenglones::Campo::ACotizar)) {
-        // Taken as typed, or refused with its reason and kept in the cell: never read as
-        // another quantity, nor dropped without a word.
-        if (!entregarNumero(linea, model, index, QStringLiteral("Las unidades a cotizar")))
+        // Taken as typed, or refused with its reason (naming the row) and kept in the cell as
+        // typed: never read as another quantity, nor dropped without a word.
+        const QString texto = linea->text();
+        const Resultado r = lista->ponerUnidadesTecleadas(index.row(), texto);
+        if (!r.ok) {
+            if (!r.mensaje.isEmpty())
+                dialogs().information(r.mensaje);
+            conservarTecleado(m_rejilla, index, texto);
             return;
+        }
     } else {
         QStyledItemDelegate::setModelData(editor, model, index);
     }

@@ -44,7 +44,7 @@ conversion::TfmReqCot &ConversionVentanas::fmReqCot()
 }
 
 bool ConversionVentanas::MostrarDialogo(bool conControl, const QString &modo, int doctoRqId,
-                                        int *proveedorId)
+                                        const VerificacionRequisicion &verificar, int *proveedorId)
 {
     // The request window's transaction, fresh: the conversion and the request it creates live
     // in it, and only its save commits what the dialog takes from the requisition.
@@ -59,6 +59,20 @@ bool ConversionVentanas::MostrarDialogo(bool conControl, const QString &modo, in
     }
     m_conversion =
         std::make_unique<conversion::ConversionRequisicion>(tr, m_modulo.usuarioNombre());
+    // What the requisition window showed may be stale: the header as stored decides, and it
+    // stays held by this transaction while the request is made from it.
+    try {
+        const conversion::Resultado r = m_conversion->BloquearRequisicion(doctoRqId, verificar);
+        if (!r.ok) {
+            Descartar();
+            dialogs().information(r.mensaje);
+            return false;
+        }
+    } catch (const DbError &e) {
+        Descartar();
+        avisarError(e, LugarError{conversion::kErrorPartidas, {}, true});
+        return false;
+    }
     conversion::DialogoConversion *fm = nullptr;
     if (conControl) {
         fm = &fmReqCot();

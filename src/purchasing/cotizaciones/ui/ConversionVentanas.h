@@ -36,7 +36,7 @@ public:
     ~ConversionVentanas() override;
 
     bool MostrarDialogo(bool conControl, const QString &modo, int doctoRqId,
-                        int *proveedorId) override;
+                        const VerificacionRequisicion &verificar, int *proveedorId) override;
     bool CrearCotizacion(bool conControl, int doctoRqId, int proveedorId) override;
     void Descartar() override;
 
