@@ -379,6 +379,7 @@ FormularioPreferencias CargarPreferencias(Transaction &transaction, const QStrin
         valores, LeerTiposPolizas(transaction),
         [&](int id) { return NombreConcepto(transaction, id); }, claveCifrado);
     f.serieOrdenCompra = LeerSerieOrdenCompra(transaction);
+    leidas.serieOrdenCompra = f.serieOrdenCompra;
     f.leidas = std::move(leidas);
     return f;
 }
@@ -541,7 +542,14 @@ ResultadoGuardar GuardarPreferencias(Transaction &transaction, const FormularioP
     escribir(QStringLiteral("COSTO_COMPRA"), f.costoCompra);
     if (f.tipoFolio == TipoFolio::Automatico) {
         escribir(QStringLiteral("TIPO_FOLIO"), QStringLiteral("A"));
-        GuardarSerieOrdenCompra(transaction, f.serieOrdenCompra.trimmed());
+        // The series as the window read it is left alone: another administrator may have
+        // chosen another one meanwhile.
+        const QString serie = f.serieOrdenCompra.trimmed();
+        if (serie != f.leidas.serieOrdenCompra.trimmed() &&
+            !GuardarSerieOrdenCompra(transaction, serie, f.leidas.serieOrdenCompra)) {
+            guardar.rollback();
+            return {false, kMensajeModificado, Foco::Ninguno};
+        }
     }
 
     if (f.movimiento == MovimientoInventario::Traspaso) {

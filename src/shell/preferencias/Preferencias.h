@@ -52,6 +52,8 @@ struct PreferenciasLeidas
     // VALOR by key, a null VALOR as a null Value; a key without a row (a budget-only key while
     // budgets are off) is absent.
     QHash<QString, Value> valores;
+    // SERIE of the purchase-order row of QZRQ_FOLIOS ("" when there is none).
+    QString serieOrdenCompra;
 };
 
 // The opening: every key, in order, read or created with its default (the budget-only keys
@@ -242,8 +244,9 @@ struct ResultadoGuardar
 // `formulario.leidas` holds: another administrator may have saved meanwhile, and a key this
 // window did not change keeps what that save stored. Those keys are read again under a no-wait
 // lock first; when one of them no longer holds what the window read, another workstation changed
-// it too and nothing is written (kMensajeModificado). The purchase-order series is written with
-// them, and the save commits. A key without a row is created rather than left unwritten,
+// it too and nothing is written (kMensajeModificado). The purchase-order series is treated the
+// same way (written with the automatic folio only when changed, its row read again under a
+// lock), and the save commits. A key without a row is created rather than left unwritten,
 // except the budget-only keys while budgets are off (never shown, so never overwritten). A
 // database error (a lock conflict when another workstation holds a key) rolls this save back to
 // where it started and is thrown (DbError); the window's earlier work stays pending.

@@ -764,3 +764,52 @@ TEST_F(PreferenciasTest, UnaPreferenciaCambiadaEntreLaRelecturaYLaEscrituraNoSeP
     EXPECT_FALSE(cambio.seQuedo());
     EXPECT_EQ(valor("MAIL_SERVIDOR"), "");
 }
+
+// The purchase-order series of the automatic folio is one more setting two administrators may
+// save: a window that left it as it read it keeps the series the other chose; one that changed
+// it too is refused, writing nothing.
+TEST_F(PreferenciasTest, LaSerieDeOrdenesDeCompraDeOtraEstacionNoSePisa)
+{
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    struct Caso
+    {
+        const char *que;
+        QString aqui; // the series chosen here ("OCA" is the one read)
+        std::optional<QString> mensaje;
+        QString oc1, serie;
+    };
+    const Caso casos[] = {
+        {"left as read here", "OCA", std::nullopt, "N", "OC"},
+        {"changed here too", "OCX", kMensajeModificado, "S", "OC"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        ASSERT_TRUE(abrirYGuardar([](FormularioPreferencias &f) {
+                        f.tipoFolio = TipoFolio::Automatico;
+                        f.serieOrdenCompra = "OCA";
+                        f.oc1 = true;
+                    }).ok);
+        Transaction aqui(db());
+        FormularioPreferencias deAqui = abrir(aqui);
+        {
+            Transaction alla(otraEstacion);
+            FormularioPreferencias deAlla = abrir(alla);
+            deAlla.serieOrdenCompra = "OC";
+            ASSERT_TRUE(GuardarPreferencias(alla, deAlla, kClavePrueba).ok);
+        }
+        deAqui.oc1 = false;
+        deAqui.serieOrdenCompra = c.aqui;
+        const ResultadoGuardar r = GuardarPreferencias(aqui, deAqui, kClavePrueba);
+        EXPECT_EQ(r.ok, !c.mensaje);
+        if (c.mensaje) {
+            EXPECT_EQ(r.mensaje, *c.mensaje);
+            aqui.rollback();
+        }
+        EXPECT_EQ(valor("OC1"), c.oc1);
+        EXPECT_EQ(
+            test::firstValue(db(), "SELECT TRIM(SERIE) FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'O'")
+                .asString(),
+            c.serie);
+    }
+}
