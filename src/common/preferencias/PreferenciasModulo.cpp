@@ -5,7 +5,7 @@
 
 namespace rq {
 
-std::optional<QString> PreferenciasModulo::Leer(const QString &nombre)
+std::optional<Value> PreferenciasModulo::LeerValor(const QString &nombre)
 {
     m_tr.ensureStarted();
     Query q(m_tr, QStringLiteral("SELECT ELEMENTO_ID,NOMBRE,VALOR FROM QZRQ_PREFER_MOD "
@@ -13,10 +13,10 @@ std::optional<QString> PreferenciasModulo::Leer(const QString &nombre)
     q.bind(QStringLiteral("NOMBRE"), nombre).execute();
     if (q.eof())
         return std::nullopt;
-    return q.field(QStringLiteral("VALOR")).asString();
+    return q.field(QStringLiteral("VALOR"));
 }
 
-std::optional<QString> PreferenciasModulo::LeerConBloqueo(const QString &nombre)
+std::optional<Value> PreferenciasModulo::LeerValorConBloqueo(const QString &nombre)
 {
     m_tr.ensureStarted();
     Query q(m_tr, QStringLiteral("SELECT ELEMENTO_ID,NOMBRE,VALOR FROM QZRQ_PREFER_MOD "
@@ -24,7 +24,21 @@ std::optional<QString> PreferenciasModulo::LeerConBloqueo(const QString &nombre)
     q.bind(QStringLiteral("NOMBRE"), nombre).execute();
     if (q.eof())
         return std::nullopt;
-    return q.field(QStringLiteral("VALOR")).asString();
+    return q.field(QStringLiteral("VALOR"));
+}
+
+std::optional<QString> PreferenciasModulo::Leer(const QString &nombre)
+{
+    if (const auto valor = LeerValor(nombre))
+        return valor->asString();
+    return std::nullopt;
+}
+
+std::optional<QString> PreferenciasModulo::LeerConBloqueo(const QString &nombre)
+{
+    if (const auto valor = LeerValorConBloqueo(nombre))
+        return valor->asString();
+    return std::nullopt;
 }
 
 QString PreferenciasModulo::LeerONo(const QString &nombre)
@@ -37,15 +51,6 @@ QString PreferenciasModulo::LeerOCrear(const QString &nombre, const QString &def
     if (const auto valor = Leer(nombre))
         return *valor;
     Escribir(nombre, defecto);
-    return defecto;
-}
-
-QString PreferenciasModulo::LeerOCrearConId(const QString &nombre, const QString &defecto,
-                                            int elementoId)
-{
-    if (const auto valor = Leer(nombre))
-        return *valor;
-    Crear(nombre, defecto, elementoId);
     return defecto;
 }
 

@@ -30,12 +30,14 @@ public:
     // on the key makes a second workstation doing the same fail at once. nullopt when the key
     // has no row (nothing is then locked).
     std::optional<QString> LeerConBloqueo(const QString &nombre);
+    // VALOR as stored, a null VALOR as a null Value; nullopt when the key has no row.
+    std::optional<Value> LeerValor(const QString &nombre);
+    // Same, with the row locked as LeerConBloqueo locks it.
+    std::optional<Value> LeerValorConBloqueo(const QString &nombre);
     // The module's reader: "N" when the key has no row.
     QString LeerONo(const QString &nombre);
     // The key's value, after creating its row with `defecto` when it has none.
     QString LeerOCrear(const QString &nombre, const QString &defecto);
-    // Same, with the row's id taken from the host's catalogue generator instead of the trigger.
-    QString LeerOCrearConId(const QString &nombre, const QString &defecto, int elementoId);
     // UPDATE of the key's row, and its INSERT (the table's trigger gives the id) when it has
     // none.
     void Escribir(const QString &nombre, const Value &valor);

@@ -1,5 +1,6 @@
 #include "shell/permisos/DerechosUsuarios.h"
 
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -77,8 +78,8 @@ std::vector<NodoPermiso> CargarArbolPermisos(Transaction &transaction, int usuar
     return nodos;
 }
 
-void GuardarDerecho(Transaction &transaction, int usuarioId, const QString &nombrePadre,
-                    const QString &nombreHijo, bool quitar)
+QString ClavePermiso(Transaction &transaction, const QString &nombrePadre,
+                     const QString &nombreHijo)
 {
     Query clave(
         transaction,
@@ -94,7 +95,25 @@ void GuardarDerecho(Transaction &transaction, int usuarioId, const QString &nomb
         throw DbError(QStringLiteral("No existe el permiso \"%1\" en el grupo \"%2\".")
                           .arg(nombreHijo, nombrePadre));
     }
-    const QString clvObj = recortado(clave, QStringLiteral("CLAVE_OBJETO"));
+    return recortado(clave, QStringLiteral("CLAVE_OBJETO"));
+}
+
+QSet<QString> LeerDerechosConBloqueo(Transaction &transaction, int usuarioId)
+{
+    Query q(transaction, QStringLiteral("SELECT CLAVE_OBJETO FROM QZRQ_DERECHOS_USUARIOS "
+                                        "WHERE USUARIO_ID = :USUARIOID WITH LOCK"));
+    q.bind(QStringLiteral("USUARIOID"), usuarioId).execute();
+    // Every row is fetched: a row is locked only once it is fetched.
+    QSet<QString> claves;
+    for (; !q.eof(); q.next())
+        claves.insert(recortado(q, QStringLiteral("CLAVE_OBJETO")));
+    return claves;
+}
+
+void GuardarDerecho(Transaction &transaction, int usuarioId, const QString &nombrePadre,
+                    const QString &nombreHijo, bool quitar)
+{
+    const QString clvObj = ClavePermiso(transaction, nombrePadre, nombreHijo);
     const int cuenta = ContarDerechos(transaction, usuarioId, clvObj);
     if (!quitar && cuenta == 0) {
         Query insert(transaction, kInsertarDerecho);
@@ -117,13 +136,33 @@ ResultadoGuardado GuardarArbolPermisos(Transaction &transaction, int usuarioId,
 {
     try {
         transaction.ensureStarted();
-        for (const DerechoMarcado &d : derechos)
-            GuardarDerecho(transaction, usuarioId, d.grupo, d.permiso, !d.marcado);
+        std::vector<const DerechoMarcado *> cambiados;
+        for (const DerechoMarcado &d : derechos) {
+            if (d.marcado != d.concedido)
+                cambiados.push_back(&d);
+        }
+        if (!cambiados.empty()) {
+            // The grants as stored now, held until the commit: what is checked here is what
+            // the writes below change.
+            const QSet<QString> vigentes = LeerDerechosConBloqueo(transaction, usuarioId);
+            for (const DerechoMarcado *d : cambiados) {
+                const QString clave = ClavePermiso(transaction, d->grupo, d->permiso);
+                if (vigentes.contains(clave) != d->concedido) {
+                    transaction.rollback();
+                    return {false, kMensajeModificado};
+                }
+            }
+            for (const DerechoMarcado *d : cambiados)
+                GuardarDerecho(transaction, usuarioId, d->grupo, d->permiso, !d->marcado);
+        }
         if (transaction.active())
             transaction.commit();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         if (transaction.active())
             transaction.rollback();
+        const auto *error = dynamic_cast<const DbError *>(&e);
+        if (error && error->isLockConflict())
+            return {false, kMensajeBloqueo};
         return {false, QStringLiteral("Ocurrió un error al guardar los permisos del usuario <<") +
                            usuarioNombre +
                            QStringLiteral(">> cierre la aplicación e intentelo nuevamente.")};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -45,13 +46,24 @@ std::vector<NodoPermiso> CargarArbolPermisos(Transaction &transaction, int usuar
 int ContarDerechos(Transaction &transaction, int usuarioId, const QString &clave);
 
 // One permission node of the tree as the save walks it: the captions of its group and of the
-// node, and whether it is checked.
+// node, whether it is checked, and whether the user held the grant when the tree was read.
 struct DerechoMarcado
 {
     QString grupo;
     QString permiso;
     bool marcado = false;
+    bool concedido = false;
 };
+
+// The key of the permission node with those two captions (a caption alone is not unique:
+// "Abrir/visualizar" is under several groups). Throws DbError, also when no key has them.
+QString ClavePermiso(Transaction &transaction, const QString &nombrePadre,
+                     const QString &nombreHijo);
+
+// The user's granted keys, every grant row of the user read again and locked without waiting
+// until the transaction ends. Throws DbError (a lock conflict when another workstation holds
+// one of the rows).
+QSet<QString> LeerDerechosConBloqueo(Transaction &transaction, int usuarioId);
 
 // Finds the key by the two captions (a caption alone is not unique: "Abrir/visualizar" is under
 // several groups) and makes the user's grant rows agree: inserts one when checked and there is
@@ -65,8 +77,13 @@ struct ResultadoGuardado
     QString mensaje;
 };
 
-// The save of the permissions window for the user shown: every node, then commit. On any
-// error rolls back. The message is the one the window shows (information when ok, error
+// The save of the permissions window for the user shown. Only the nodes whose check the window
+// changed since it read the tree are written: another administrator may have saved this user's
+// grants meanwhile, and a node left as it was read keeps what that save stored. Before writing,
+// the user's grant rows are read again under a no-wait lock; when a changed key no longer holds
+// what the tree read, another workstation changed it too and nothing is written
+// (kMensajeModificado). Then commit. On any error rolls back; a row another workstation holds
+// reads as kMensajeBloqueo. The message is the one the window shows (information when ok, error
 // otherwise).
 ResultadoGuardado GuardarArbolPermisos(Transaction &transaction, int usuarioId,
                                        const QString &usuarioNombre,

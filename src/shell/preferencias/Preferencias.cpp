@@ -2,11 +2,15 @@
 
 #include "common/preferencias/PreferenciasModulo.h"
 
+#include "common/errores/MensajeError.h"
 #include "common/host/ServiciosHost.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "shell/preferencias/PreferenciasCorreo.h"
 #include "shell/preferencias/SeriesFolios.h"
+
+#include <tuple>
 
 namespace rq::preferencias {
 namespace {
@@ -189,30 +193,28 @@ QString LeerOCrearPreferencia(Transaction &transaction, const QString &nombre,
     return PreferenciasModulo(transaction).LeerOCrear(nombre, defecto);
 }
 
-namespace {
-
-// The opening's own lookup: the new row takes its id from the host's catalogue generator.
-QString leerOCrearConId(Transaction &transaction, const QString &nombre, const QString &defecto)
-{
-    PreferenciasModulo preferencias(transaction);
-    if (const auto valor = preferencias.Leer(nombre))
-        return *valor;
-    return preferencias.LeerOCrearConId(nombre, defecto, NuevoCatalogoId(transaction));
-}
-
-} // namespace
-
-QHash<QString, QString> AsegurarPreferencias(Transaction &transaction)
+QHash<QString, QString> AsegurarPreferencias(Transaction &transaction, PreferenciasLeidas *leidas)
 {
     transaction.ensureStarted();
+    PreferenciasModulo preferencias(transaction);
     QHash<QString, QString> valores;
     bool conPresupuestos = false;
     for (const ClavePreferencia &c : clavesPreferencias()) {
         if (c.soloConPresupuestos && !conPresupuestos)
             continue;
-        const QString valor = c.leerOCrear ? LeerOCrearPreferencia(transaction, c.nombre, c.defecto)
-                                           : leerOCrearConId(transaction, c.nombre, c.defecto);
+        std::optional<Value> leido = preferencias.LeerValor(c.nombre);
+        if (!leido) {
+            // The budget tab's keys take their id from the table's trigger, as
+            // LeerOCrearPreferencia creates them; the others from the host's catalogue
+            // generator.
+            preferencias.Crear(c.nombre, c.defecto,
+                               c.leerOCrear ? -1 : NuevoCatalogoId(transaction));
+            leido = Value(c.defecto);
+        }
+        const QString valor = leido->asString();
         valores.insert(c.nombre, valor);
+        if (leidas)
+            leidas->valores.insert(c.nombre, *leido);
         if (c.nombre == QStringLiteral("HAB_PRESUPUESTOS"))
             conPresupuestos = valor == S;
     }
@@ -371,40 +373,84 @@ FormularioPreferencias formularioDesdeValores(const QHash<QString, QString> &val
 
 FormularioPreferencias CargarPreferencias(Transaction &transaction, const QString &claveCifrado)
 {
-    const QHash<QString, QString> valores = AsegurarPreferencias(transaction);
+    PreferenciasLeidas leidas;
+    const QHash<QString, QString> valores = AsegurarPreferencias(transaction, &leidas);
     FormularioPreferencias f = formularioDesdeValores(
         valores, LeerTiposPolizas(transaction),
         [&](int id) { return NombreConcepto(transaction, id); }, claveCifrado);
     f.serieOrdenCompra = LeerSerieOrdenCompra(transaction);
+    leidas.serieOrdenCompra = f.serieOrdenCompra;
+    f.leidas = std::move(leidas);
     return f;
 }
 
-std::optional<QString> ValidarHoras(QString &horas)
+std::optional<QString> numeroEntero(const QString &texto, const QString &campo, QString *mensaje)
 {
-    if (horas.trimmed().isEmpty())
-        horas = QStringLiteral("0");
-    if (horas.toInt() <= 1)
-        return QStringLiteral("Debe indicar un número mayor a 1");
+    const NumeroCapturado leido = leerNumeroCapturado(texto, kNumEntero, false, campo);
+    if (!leido.valido) {
+        if (mensaje)
+            *mensaje = leido.mensaje;
+        return std::nullopt;
+    }
+    // Stored as its digits alone: the module window and the reminders read it as a whole
+    // number, and "1,440" would read as none at all.
+    return leido.vacio ? QString() : QString::number(leido.valor.toInt64());
+}
+
+std::optional<QString> ValidarHoras(const QString &horas, const QString &campo)
+{
+    const NumeroCapturado leido = leerNumeroCapturado(horas, kNumEntero, false, campo);
+    if (!leido.valido)
+        return leido.mensaje;
+    // An empty edit counts as no hours at all.
+    if (leido.vacio || leido.valor <= Decimal(1))
+        return kHorasMinimas;
     return std::nullopt;
 }
 
 namespace {
 
-// Writes one key: UPDATE, and an INSERT when the key has no row.
+// The keys a save writes, in its order, each with the value the form gives it; written at the
+// end, only those the form changed.
 class Escritor
 {
 public:
-    explicit Escritor(Transaction &transaction)
-        : m_preferencias(transaction)
-    {}
-
     void operator()(const QString &nombre, const Value &valor)
     {
-        m_preferencias.Escribir(nombre, valor);
+        m_claves.push_back({nombre, valor});
+    }
+
+    // Writes (UPDATE, and an INSERT when the key has no row) each key whose value differs from
+    // what the window read, after reading all of them again under a lock. False, with nothing
+    // written, when one of them no longer holds what the window read.
+    bool escribir(Transaction &transaction, const PreferenciasLeidas &leidas)
+    {
+        auto leida = [&](const QString &nombre) -> std::optional<Value> {
+            const auto it = leidas.valores.constFind(nombre);
+            return it == leidas.valores.constEnd() ? std::nullopt : std::optional<Value>(*it);
+        };
+        std::vector<const Clave *> cambiadas;
+        for (const Clave &c : m_claves) {
+            if (leida(c.nombre) != std::optional<Value>(c.valor))
+                cambiadas.push_back(&c);
+        }
+        PreferenciasModulo preferencias(transaction);
+        for (const Clave *c : cambiadas) {
+            if (preferencias.LeerValorConBloqueo(c->nombre) != leida(c->nombre))
+                return false;
+        }
+        for (const Clave *c : cambiadas)
+            preferencias.Escribir(c->nombre, c->valor);
+        return true;
     }
 
 private:
-    PreferenciasModulo m_preferencias;
+    struct Clave
+    {
+        QString nombre;
+        Value valor;
+    };
+    std::vector<Clave> m_claves;
 };
 
 // What MAIL_CONTRASENIA is to become: nullopt to keep what is stored, or the refusal.
@@ -450,10 +496,24 @@ ResultadoGuardar GuardarPreferencias(Transaction &transaction, const FormularioP
         return {false, *contrasenia.rechazo, Foco::Contrasenia};
     if (f.mensajeNReq.size() > 100)
         return {false, kMensajeNotificacionLargo, Foco::MensajeNReq};
+    // The minutes and hours are written only while their check box is ticked.
+    QString mensaje;
+    const std::optional<QString> minutos =
+        f.cierreAut ? numeroEntero(f.minCierre, kCampoMinutosCierre, &mensaje) : QString();
+    if (!minutos)
+        return {false, mensaje, Foco::MinCierre};
+    const std::optional<QString> horas1 =
+        f.nivel1.activo ? numeroEntero(f.nivel1.horas, kCampoHorasNivel1, &mensaje) : QString();
+    if (!horas1)
+        return {false, mensaje, Foco::HorasNivel1};
+    const std::optional<QString> horas2 =
+        f.nivel2.activo ? numeroEntero(f.nivel2.horas, kCampoHorasNivel2, &mensaje) : QString();
+    if (!horas2)
+        return {false, mensaje, Foco::HorasNivel2};
 
     transaction.ensureStarted();
     Savepoint guardar(transaction, QStringLiteral("GUARDAR"));
-    Escritor escribir(transaction);
+    Escritor escribir;
     const Value nulo;
 
     escribir(QStringLiteral("OC1"), sn(f.oc1));
@@ -482,7 +542,14 @@ ResultadoGuardar GuardarPreferencias(Transaction &transaction, const FormularioP
     escribir(QStringLiteral("COSTO_COMPRA"), f.costoCompra);
     if (f.tipoFolio == TipoFolio::Automatico) {
         escribir(QStringLiteral("TIPO_FOLIO"), QStringLiteral("A"));
-        GuardarSerieOrdenCompra(transaction, f.serieOrdenCompra.trimmed());
+        // The series as the window read it is left alone: another administrator may have
+        // chosen another one meanwhile.
+        const QString serie = f.serieOrdenCompra.trimmed();
+        if (serie != f.leidas.serieOrdenCompra.trimmed() &&
+            !GuardarSerieOrdenCompra(transaction, serie, f.leidas.serieOrdenCompra)) {
+            guardar.rollback();
+            return {false, kMensajeModificado, Foco::Ninguno};
+        }
     }
 
     if (f.movimiento == MovimientoInventario::Traspaso) {
@@ -495,15 +562,15 @@ ResultadoGuardar GuardarPreferencias(Transaction &transaction, const FormularioP
 
     escribir(QStringLiteral("CIERRE_AUT"), sn(f.cierreAut));
     if (f.cierreAut)
-        escribir(QStringLiteral("MIN_CIERRRE"), f.minCierre);
+        escribir(QStringLiteral("MIN_CIERRRE"), *minutos);
     escribir(QStringLiteral("DESC_SC"), f.descSc);
     escribir(QStringLiteral("DESC_RQ"), f.descRq);
 
-    const std::pair<const Recordatorio *, QString> niveles[] = {{&f.nivel1, QStringLiteral("1")},
-                                                                {&f.nivel2, QStringLiteral("2")}};
-    for (const auto &[r, n] : niveles) {
+    const std::tuple<const Recordatorio *, QString, QString> niveles[] = {
+        {&f.nivel1, QStringLiteral("1"), *horas1}, {&f.nivel2, QStringLiteral("2"), *horas2}};
+    for (const auto &[r, n, h] : niveles) {
         escribir(QStringLiteral("ActNotifAutN") + n, sn(r->activo));
-        escribir(QStringLiteral("HrN") + n, r->activo ? Value(r->horas) : nulo);
+        escribir(QStringLiteral("HrN") + n, r->activo ? Value(h) : nulo);
         escribir(QStringLiteral("MailsN") + n, r->activo ? Value(r->correos) : nulo);
         escribir(QStringLiteral("MsjN") + n, r->activo ? Value(r->mensaje) : nulo);
         escribir(QStringLiteral("ActNotifAutN") + n + QStringLiteral("C"),
@@ -562,6 +629,10 @@ ResultadoGuardar GuardarPreferencias(Transaction &transaction, const FormularioP
     }
 
     escribir(QStringLiteral("MensajeNReq"), f.mensajeNReq);
+    if (!escribir.escribir(transaction, f.leidas)) {
+        guardar.rollback();
+        return {false, kMensajeModificado, Foco::Ninguno};
+    }
     guardar.release();
     transaction.commit();
     return {true, {}, Foco::Ninguno};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Value.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -42,10 +44,23 @@ const std::vector<ClavePreferencia> &clavesPreferencias();
 QString LeerOCrearPreferencia(Transaction &transaction, const QString &nombre,
                               const QString &defecto);
 
+// The stored values as the window read them when it opened (a key it created, with the default
+// it wrote): a save writes only the keys the window changed since, and refuses a key another
+// workstation changed meanwhile.
+struct PreferenciasLeidas
+{
+    // VALOR by key, a null VALOR as a null Value; a key without a row (a budget-only key while
+    // budgets are off) is absent.
+    QHash<QString, Value> valores;
+    // SERIE of the purchase-order row of QZRQ_FOLIOS ("" when there is none).
+    QString serieOrdenCompra;
+};
+
 // The opening: every key, in order, read or created with its default (the budget-only keys
 // only when HAB_PRESUPUESTOS is "S"). Returns the value each key shows; the keys not read are
-// absent. Throws DbError.
-QHash<QString, QString> AsegurarPreferencias(Transaction &transaction);
+// absent. With `leidas`, also what each key holds as stored. Throws DbError.
+QHash<QString, QString> AsegurarPreferencias(Transaction &transaction,
+                                             PreferenciasLeidas *leidas = nullptr);
 
 enum class TipoFolio {
     Ninguno,
@@ -134,6 +149,9 @@ struct FormularioPreferencias
     bool ssl = false, tls = false;
     std::array<Notificacion, 6> notificaciones; // nR1, nR2, nC1, nC2, nRC1, nR3
     QString mensajeNReq;
+
+    // What the keys held when the window read them (CargarPreferencias fills it).
+    PreferenciasLeidas leidas;
 };
 
 // The choices of the window's combo boxes: stored value and text.
@@ -172,12 +190,28 @@ FormularioPreferencias formularioDesdeValores(const QHash<QString, QString> &val
                                               const std::function<QString(int)> &conceptoNombre,
                                               const QString &claveCifrado);
 
-// The whole opening of the window: keys ensured, then the form. Throws DbError.
+// The whole opening of the window: keys ensured, then the form with what they held. Throws
+// DbError.
 FormularioPreferencias CargarPreferencias(Transaction &transaction, const QString &claveCifrado);
 
-// An hours edit left while its reminder is on: an empty edit becomes "0"; a value of 1 or less
-// gives the message to show.
-std::optional<QString> ValidarHoras(QString &horas);
+// What the number edits are called in a refusal.
+inline const QString kCampoRenglones = QStringLiteral("El número de renglones de la requisición");
+inline const QString kCampoMinutosCierre = QStringLiteral("Los minutos del cierre automático");
+inline const QString kCampoHorasNivel1 = QStringLiteral("Las horas de la notificación del nivel 1");
+inline const QString kCampoHorasNivel2 = QStringLiteral("Las horas de la notificación del nivel 2");
+inline const QString kHorasMinimas = QStringLiteral("Debe indicar un número mayor a 1");
+
+// The minutes of auto-close and the hours of a reminder are read back as whole numbers: what is
+// typed is read as leerNumeroCapturado reads a whole number ("1,440" is 1440) and stored as that
+// number's digits. nullopt when the text is refused (`mensaje` then names `campo`); an empty text
+// stays empty.
+std::optional<QString> numeroEntero(const QString &texto, const QString &campo,
+                                    QString *mensaje = nullptr);
+
+// An hours edit (`campo`) left while its reminder is on, its text as typed: the refusal to show,
+// nullopt when it passes. A text that is no whole number is refused naming the field; an empty
+// one, or a number of 1 or less, with kHorasMinimas. The text is never changed.
+std::optional<QString> ValidarHoras(const QString &horas, const QString &campo);
 
 inline const QString kFaltaArticuloODescripcion =
     QStringLiteral("Es obligatorio el Campo del Artículo o la Descripción en la Requisición.");
@@ -191,6 +225,9 @@ struct ResultadoGuardar
     enum class Foco {
         Ninguno,
         R1,
+        MinCierre,
+        HorasNivel1,
+        HorasNivel2,
         SerieOrdenCompra,
         Contrasenia,
         MensajeNReq
@@ -201,12 +238,18 @@ struct ResultadoGuardar
 };
 
 // The save: checks first, so a refused save writes nothing (neither ticked article nor
-// description; automatic folio without a purchase-order series; a new password that cannot be
-// enciphered; a notification message over 100 characters). Then writes every key in the
-// window's order, the purchase-order series among them, and commits. A key without a row is
-// created rather than left unwritten, except the budget-only keys while budgets are off
-// (never shown, so never overwritten). A database error rolls this save back to where it
-// started and is thrown (DbError); the window's earlier work stays pending.
+// description; minutes or hours that are no whole number; automatic folio without a
+// purchase-order series; a new password that cannot be enciphered; a notification message over
+// 100 characters). Then, in the window's order, each key whose value the form changed from what
+// `formulario.leidas` holds: another administrator may have saved meanwhile, and a key this
+// window did not change keeps what that save stored. Those keys are read again under a no-wait
+// lock first; when one of them no longer holds what the window read, another workstation changed
+// it too and nothing is written (kMensajeModificado). The purchase-order series is treated the
+// same way (written with the automatic folio only when changed, its row read again under a
+// lock), and the save commits. A key without a row is created rather than left unwritten,
+// except the budget-only keys while budgets are off (never shown, so never overwritten). A
+// database error (a lock conflict when another workstation holds a key) rolls this save back to
+// where it started and is thrown (DbError); the window's earlier work stays pending.
 ResultadoGuardar GuardarPreferencias(Transaction &transaction,
                                      const FormularioPreferencias &formulario,
                                      const QString &claveCifrado);

@@ -130,6 +130,25 @@ void GuardarSerieOrdenCompra(Transaction &transaction, const QString &serie)
         folios.PonerSerie((*fila)[QStringLiteral("FOLIO_ID")].asInt(), serie);
 }
 
+bool GuardarSerieOrdenCompra(Transaction &transaction, const QString &serie, const QString &leida)
+{
+    transaction.ensureStarted();
+    FoliosModulo folios(transaction);
+    const std::optional<Row> fila = folios.SerieOrdenCompra();
+    std::optional<Row> fresca;
+    if (fila)
+        fresca = folios.LeerConBloqueo((*fila)[QStringLiteral("FOLIO_ID")].asInt());
+    const QString guardada =
+        fresca ? (*fresca)[QStringLiteral("SERIE")].asString().trimmed() : QString();
+    if (guardada != leida.trimmed())
+        return false;
+    if (!fresca)
+        folios.InsertarOrdenCompra(serie);
+    else
+        folios.PonerSerie((*fila)[QStringLiteral("FOLIO_ID")].asInt(), serie);
+    return true;
+}
+
 QStringList LeerSeriesCompras(Transaction &transaction)
 {
     transaction.ensureStarted();

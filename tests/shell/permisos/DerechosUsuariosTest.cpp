@@ -1,9 +1,11 @@
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "shell/permisos/CatalogoPermisos.h"
 #include "shell/permisos/DerechosUsuarios.h"
 #include "shell/schema/SchemaScripts.h"
 #include "tests/shell/permisos/PermisosTestSupport.h"
+#include "tests/support/CambioInterpuesto.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +41,8 @@ protected:
                 captionDeGrupo.insert(n.clave, n.nombre);
                 continue;
             }
-            out.push_back(
-                {captionDeGrupo.value(n.clavePadre), n.nombre, marcar.value(n.clave, n.concedido)});
+            out.push_back({captionDeGrupo.value(n.clavePadre), n.nombre,
+                           marcar.value(n.clave, n.concedido), n.concedido});
         }
         return out;
     }
@@ -161,6 +163,105 @@ TEST_F(DerechosTest, SaveRoundTripTellsSameCaptionsApartByGroup)
     ASSERT_TRUE(
         GuardarArbolPermisos(otra, 2, QStringLiteral("SOLICITANTE"), marcados(arbol(2), {})).ok);
     EXPECT_EQ(derechos(2), antes);
+}
+
+// Two administrators open COMPRADOR's permissions at two workstations. The tree's save wrote
+// every node as the window showed it, so the second save took back what the first granted. Now
+// a save writes only the checks its window changed, after reading the user's grants again under
+// a lock, and refuses when another workstation changed one of those same keys meanwhile.
+TEST_F(DerechosTest, DosAdministradoresGuardanLosPermisosDelMismoUsuario)
+{
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    struct Caso
+    {
+        const char *que;
+        QHash<QString, bool> otra;      // saved at the other workstation after both read the tree
+        QHash<QString, bool> aqui;      // then saved here
+        std::optional<QString> mensaje; // this save's refusal
+        QStringList quedan;
+    };
+    const Caso casos[] = {
+        {"a grant there, another key unticked here",
+         {{"235", true}},
+         {{"111", false}},
+         std::nullopt,
+         {"110", "235"}},
+        {"a grant taken back there, another key ticked here",
+         {{"110", false}},
+         {{"121", true}},
+         std::nullopt,
+         {"111", "121"}},
+        {"the same key granted at both",
+         {{"235", true}},
+         {{"235", true}, {"111", false}},
+         kMensajeModificado,
+         {"110", "111", "235"}},
+        {"the same key taken back at both",
+         {{"110", false}},
+         {{"110", false}, {"121", true}},
+         kMensajeModificado,
+         {"111"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        exec(QStringLiteral("DELETE FROM QZRQ_DERECHOS_USUARIOS"));
+        conceder(1, QStringLiteral("110"));
+        conceder(1, QStringLiteral("111"));
+        Transaction aqui(db());
+        const auto arbolAqui = CargarArbolPermisos(aqui, 1);
+        Transaction alla(otraEstacion);
+        const auto arbolAlla = CargarArbolPermisos(alla, 1);
+        ASSERT_TRUE(
+            GuardarArbolPermisos(alla, 1, QStringLiteral("COMPRADOR"), marcados(arbolAlla, c.otra))
+                .ok);
+        const ResultadoGuardado r =
+            GuardarArbolPermisos(aqui, 1, QStringLiteral("COMPRADOR"), marcados(arbolAqui, c.aqui));
+        EXPECT_EQ(r.ok, !c.mensaje);
+        if (c.mensaje) {
+            EXPECT_EQ(r.mensaje, *c.mensaje);
+        }
+        EXPECT_FALSE(aqui.active());
+        EXPECT_EQ(derechos(1), c.quedan);
+    }
+}
+
+// The save holds the user's grant rows from its re-read to its commit: another workstation
+// taking back a grant at the moment this save writes (CambioInterpuesto) meets the lock, and
+// neither change is stored.
+TEST_F(DerechosTest, UnDerechoQuitadoEntreLaRelecturaYLaEscrituraNoSePierde)
+{
+    conceder(1, QStringLiteral("110"));
+    conceder(1, QStringLiteral("111"));
+    Transaction tr(db());
+    const auto nodos = arbol(1);
+    test::CambioInterpuesto cambio(
+        db(),
+        test::CambioInterpuesto::Fila{"QZRQ_DERECHOS_USUARIOS",
+                                      {{"USUARIO_ID", "1"}, {"CLAVE_OBJETO", "'111'"}}},
+        QStringLiteral("CLAVE_OBJETO = '112'"));
+    const ResultadoGuardado r =
+        GuardarArbolPermisos(tr, 1, QStringLiteral("COMPRADOR"), marcados(nodos, {{"111", false}}));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje, kMensajeBloqueo);
+    EXPECT_TRUE(cambio.encontroElBloqueo()) << cambio.resultado().toStdString();
+    EXPECT_FALSE(cambio.seQuedo());
+    EXPECT_EQ(derechos(1), (QStringList{"110", "111"}));
+
+    // A grant row another workstation holds stops the save at once.
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    Transaction otra(otraEstacion);
+    Query(otra, QStringLiteral("UPDATE QZRQ_DERECHOS_USUARIOS SET CLAVE_OBJETO = CLAVE_OBJETO "
+                               "WHERE USUARIO_ID = 1 AND CLAVE_OBJETO = '110'"))
+        .execute();
+    Transaction aqui(db());
+    const ResultadoGuardado bloqueado = GuardarArbolPermisos(aqui, 1, QStringLiteral("COMPRADOR"),
+                                                             marcados(arbol(1), {{"235", true}}));
+    EXPECT_FALSE(bloqueado.ok);
+    EXPECT_EQ(bloqueado.mensaje, kMensajeBloqueo);
+    otra.rollback();
+    EXPECT_EQ(derechos(1), (QStringList{"110", "111"}));
 }
 
 TEST_F(DerechosTest, AFailedSaveRollsEverythingBack)

@@ -1,3 +1,4 @@
+#include "common/errores/MensajeError.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "common/modulo/Modulo.h"
 #include "shell/permisos/ui/TfmCopiaDerechos.h"
@@ -137,6 +138,51 @@ TEST_F(TfmPermUsuariosTest, SaveWritesTheUserShownAndCloses)
     EXPECT_EQ(dialogos->shown().value(0).kind, ScriptedDialogService::Kind::Information);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(derechos(2), (QStringList{"121", "551"}));
+}
+
+// Another administrator grants COMPRADOR key 235 while this window shows COMPRADOR's tree
+// without it. Unticking an unrelated key here and saving keeps that grant; ticking 235 here too
+// is refused with the stale-copy message, nothing written, and the window closes.
+TEST_F(TfmPermUsuariosTest, OtraEstacionConcedeMientrasLaVentanaEstaAbierta)
+{
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    struct Caso
+    {
+        const char *que;
+        QStringList marcarAqui;
+        QString mensaje;
+        QStringList quedan;
+    };
+    const Caso casos[] = {
+        {"an unrelated key unticked",
+         {},
+         "Los permisos del usuario <<COMPRADOR>> han sido guardados correctamente.",
+         {"110", "235"}},
+        {"the same key ticked", {"235"}, kMensajeModificado, {"110", "111", "235"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        exec(QStringLiteral("DELETE FROM QZRQ_DERECHOS_USUARIOS"));
+        conceder(1, QStringLiteral("110"));
+        conceder(1, QStringLiteral("111"));
+        dialogos->clear();
+        form = std::make_unique<TfmPermUsuarios>(modulo, config);
+        form->show();
+        form->wwDBGrid1->setCurrentCell(1, 0);
+        ASSERT_EQ(form->usuarioActualNombre(), QStringLiteral("COMPRADOR"));
+        ASSERT_FALSE(marcado(QStringLiteral("235")));
+        test::execCommitted(otraEstacion,
+                            QStringLiteral("INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, "
+                                           "CLAVE_OBJETO) VALUES (1, '235')"));
+        marcar(QStringLiteral("111"), false);
+        for (const QString &clave : c.marcarAqui)
+            marcar(clave);
+        form->tbGuardarClick();
+        EXPECT_EQ(dialogos->texts(), QStringList{c.mensaje});
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(derechos(1), c.quedan);
+    }
 }
 
 TEST_F(TfmPermUsuariosTest, SalirKeepsNothing)

@@ -1,9 +1,12 @@
+#include "common/errores/MensajeError.h"
 #include "common/preferencias/FoliosModulo.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/DbError.h"
 #include "shell/preferencias/Preferencias.h"
 #include "shell/preferencias/PreferenciasCorreo.h"
 #include "shell/preferencias/SeriesFolios.h"
 #include "tests/shell/preferencias/PreferenciasTestSupport.h"
+#include "tests/support/CambioInterpuesto.h"
 
 #include <gtest/gtest.h>
 
@@ -208,25 +211,26 @@ TEST_F(PreferenciasTest, TheFormShowsTheValuesByTheRulesOfEachControl)
     }
 }
 
+// An hours edit is checked as typed and never rewritten: "1,000" is a thousand hours, an empty
+// edit is refused as no hours at all, and a text that is no whole number is refused naming the
+// field.
 TEST_F(PreferenciasTest, HoursOfAReminder)
 {
     struct Caso
     {
         QString horas;
-        QString queda;
-        bool aviso;
+        std::optional<QString> aviso;
     };
-    for (const Caso &c : {Caso{"", "0", true}, Caso{"1", "1", true}, Caso{"0", "0", true},
-                          Caso{"2", "2", false}, Caso{"24", "24", false}}) {
+    const QString campo = kCampoHorasNivel1;
+    for (const Caso &c :
+         {Caso{"", kHorasMinimas}, Caso{"1", kHorasMinimas}, Caso{"0", kHorasMinimas},
+          Caso{"2", std::nullopt}, Caso{"24", std::nullopt}, Caso{"1,000", std::nullopt},
+          Caso{"1.5", mensajeDecimalesDeMas(campo, kNumEntero)},
+          Caso{"12a", mensajeNumeroNoValido(campo)}}) {
         SCOPED_TRACE(c.horas.toStdString());
-        QString horas = c.horas;
-        const auto aviso = ValidarHoras(horas);
-        EXPECT_EQ(horas, c.queda);
-        EXPECT_EQ(aviso.has_value(), c.aviso);
-        if (aviso) {
-            EXPECT_EQ(*aviso, "Debe indicar un número mayor a 1");
-        }
+        EXPECT_EQ(ValidarHoras(c.horas, campo), c.aviso);
     }
+    EXPECT_EQ(kHorasMinimas, "Debe indicar un número mayor a 1");
 }
 
 // The window keeps its series rows open while documents of other workstations take folios:
@@ -494,6 +498,17 @@ TEST_F(PreferenciasTest, SaveGuardsWriteNothing)
         {"a notification message over 100 characters",
          [&](FormularioPreferencias &f) { f.mensajeNReq = largo; }, kMensajeNotificacionLargo,
          ResultadoGuardar::Foco::MensajeNReq},
+        {"minutes that are no whole number",
+         [](FormularioPreferencias &f) {
+             f.cierreAut = true;
+             f.minCierre = "1.5";
+         },
+         mensajeDecimalesDeMas(kCampoMinutosCierre, kNumEntero), ResultadoGuardar::Foco::MinCierre},
+        {"level 2 hours that are no number",
+         [](FormularioPreferencias &f) {
+             f.nivel2 = {true, "1,0", "", "", false};
+         },
+         mensajeNumeroNoValido(kCampoHorasNivel2), ResultadoGuardar::Foco::HorasNivel2},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -659,4 +674,142 @@ TEST_F(PreferenciasTest, ADatabaseErrorUndoesOnlyThisSave)
     EXPECT_EQ(q.field(0).asString(), "S") << "rolled back to where the save started";
     q.close();
     EXPECT_EQ(tabla(tr).size(), 76) << "the opening is still pending";
+}
+
+// Two administrators open the preferences at two workstations. The save wrote every key from
+// its window's copy, so the second save took back what the first stored (its mail server). Now
+// each save writes only the keys its window changed, after reading them again under a lock, and
+// refuses a key the other workstation changed too, writing nothing.
+TEST_F(PreferenciasTest, DosAdministradoresGuardanLasPreferencias)
+{
+    ASSERT_TRUE(abrirYGuardar([](FormularioPreferencias &) {}).ok) << "every key has its row";
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    struct Caso
+    {
+        const char *que;
+        std::function<void(FormularioPreferencias &)> alla; // saved there first
+        std::function<void(FormularioPreferencias &)> aqui; // then here
+        std::optional<QString> mensaje;                     // this save's refusal
+        QString servidor, oc1, horas;
+    };
+    const Caso casos[] = {
+        {"mail server there, a check box here",
+         [](FormularioPreferencias &f) { f.mailServidor = "smtp.otra.mx"; },
+         [](FormularioPreferencias &f) { f.oc1 = false; }, std::nullopt, "smtp.otra.mx", "N", ""},
+        {"reminder there, mail server here",
+         [](FormularioPreferencias &f) {
+             f.nivel1 = {true, "1,000", "ana@ejemplo.mx", "", false};
+         },
+         [](FormularioPreferencias &f) { f.mailServidor = "smtp.aqui.mx"; }, std::nullopt,
+         "smtp.aqui.mx", "S", "1000"},
+        {"the mail server at both",
+         [](FormularioPreferencias &f) { f.mailServidor = "smtp.otra.mx"; },
+         [](FormularioPreferencias &f) {
+             f.oc1 = false;
+             f.mailServidor = "smtp.aqui.mx";
+         },
+         kMensajeModificado, "smtp.otra.mx", "S", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        // As the first save left them.
+        exec("UPDATE QZRQ_PREFER_MOD SET VALOR = '' WHERE NOMBRE = 'MAIL_SERVIDOR'");
+        exec("UPDATE QZRQ_PREFER_MOD SET VALOR = NULL WHERE NOMBRE IN ('HrN1', 'MailsN1', "
+             "'MsjN1')");
+        exec("UPDATE QZRQ_PREFER_MOD SET VALOR = 'S' WHERE NOMBRE = 'OC1'");
+        exec("UPDATE QZRQ_PREFER_MOD SET VALOR = 'N' WHERE NOMBRE = 'ActNotifAutN1'");
+        Transaction aqui(db());
+        FormularioPreferencias deAqui = abrir(aqui);
+        {
+            Transaction alla(otraEstacion);
+            FormularioPreferencias deAlla = abrir(alla);
+            c.alla(deAlla);
+            ASSERT_TRUE(GuardarPreferencias(alla, deAlla, kClavePrueba).ok);
+        }
+        c.aqui(deAqui);
+        const ResultadoGuardar r = GuardarPreferencias(aqui, deAqui, kClavePrueba);
+        EXPECT_EQ(r.ok, !c.mensaje);
+        if (c.mensaje) {
+            EXPECT_EQ(r.mensaje, *c.mensaje);
+            EXPECT_TRUE(aqui.active()) << "the window stays open, its work pending";
+            aqui.rollback();
+        }
+        EXPECT_EQ(valor("MAIL_SERVIDOR"), c.servidor);
+        EXPECT_EQ(valor("OC1"), c.oc1);
+        EXPECT_EQ(valor("HrN1"), c.horas.isEmpty() ? QStringLiteral("<null>") : c.horas);
+    }
+}
+
+// The save holds the keys it writes from their re-read to its commit: another workstation
+// changing the mail server at the moment this save writes it (CambioInterpuesto) meets the
+// lock, and neither value is stored.
+TEST_F(PreferenciasTest, UnaPreferenciaCambiadaEntreLaRelecturaYLaEscrituraNoSePisa)
+{
+    ASSERT_TRUE(abrirYGuardar([](FormularioPreferencias &) {}).ok);
+    Transaction tr(db());
+    FormularioPreferencias f = abrir(tr);
+    f.mailServidor = "smtp.aqui.mx";
+    test::CambioInterpuesto cambio(
+        db(), test::CambioInterpuesto::Fila{"QZRQ_PREFER_MOD", {{"NOMBRE", "'MAIL_SERVIDOR'"}}},
+        QStringLiteral("VALOR = 'smtp.otra.mx'"));
+    try {
+        GuardarPreferencias(tr, f, kClavePrueba);
+        ADD_FAILURE() << "saved over the other workstation's change";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+    }
+    tr.rollback();
+    EXPECT_TRUE(cambio.encontroElBloqueo()) << cambio.resultado().toStdString();
+    EXPECT_FALSE(cambio.seQuedo());
+    EXPECT_EQ(valor("MAIL_SERVIDOR"), "");
+}
+
+// The purchase-order series of the automatic folio is one more setting two administrators may
+// save: a window that left it as it read it keeps the series the other chose; one that changed
+// it too is refused, writing nothing.
+TEST_F(PreferenciasTest, LaSerieDeOrdenesDeCompraDeOtraEstacionNoSePisa)
+{
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    struct Caso
+    {
+        const char *que;
+        QString aqui; // the series chosen here ("OCA" is the one read)
+        std::optional<QString> mensaje;
+        QString oc1, serie;
+    };
+    const Caso casos[] = {
+        {"left as read here", "OCA", std::nullopt, "N", "OC"},
+        {"changed here too", "OCX", kMensajeModificado, "S", "OC"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        ASSERT_TRUE(abrirYGuardar([](FormularioPreferencias &f) {
+                        f.tipoFolio = TipoFolio::Automatico;
+                        f.serieOrdenCompra = "OCA";
+                        f.oc1 = true;
+                    }).ok);
+        Transaction aqui(db());
+        FormularioPreferencias deAqui = abrir(aqui);
+        {
+            Transaction alla(otraEstacion);
+            FormularioPreferencias deAlla = abrir(alla);
+            deAlla.serieOrdenCompra = "OC";
+            ASSERT_TRUE(GuardarPreferencias(alla, deAlla, kClavePrueba).ok);
+        }
+        deAqui.oc1 = false;
+        deAqui.serieOrdenCompra = c.aqui;
+        const ResultadoGuardar r = GuardarPreferencias(aqui, deAqui, kClavePrueba);
+        EXPECT_EQ(r.ok, !c.mensaje);
+        if (c.mensaje) {
+            EXPECT_EQ(r.mensaje, *c.mensaje);
+            aqui.rollback();
+        }
+        EXPECT_EQ(valor("OC1"), c.oc1);
+        EXPECT_EQ(
+            test::firstValue(db(), "SELECT TRIM(SERIE) FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'O'")
+                .asString(),
+            c.serie);
+    }
 }

@@ -1,3 +1,4 @@
+#include "common/errores/MensajeError.h"
 #include "common/textos/LimitesCaptura.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "common/modulo/Modulo.h"
@@ -379,8 +380,8 @@ TEST_F(TfmPreferenciasTest, HourEditsOfTheReminders)
     form->EditHorasExit(0); // reminder off: nothing checked
     EXPECT_TRUE(dialogos->shown().isEmpty());
     form->recordatorios[0].activo->click();
-    form->EditHorasExit(0);
-    EXPECT_EQ(horas->text(), "0");
+    form->EditHorasExit(0); // empty: refused, and left empty rather than rewritten
+    EXPECT_EQ(horas->text(), "");
     form->recordatorios[0].horas->setText("3");
     form->EditHorasExit(0);
     EXPECT_EQ(dialogos->texts(), QStringList{"Debe indicar un número mayor a 1"});
@@ -394,6 +395,95 @@ TEST_F(TfmPreferenciasTest, HourEditsOfTheReminders)
     EXPECT_EQ(valor("HrN1"), "3");
     EXPECT_EQ(valor("HrN2"), "<null>");
     EXPECT_EQ(valor("MailsN2"), "<null>");
+}
+
+// The minutes of auto-close and the hours of the reminders are read back as whole numbers by
+// the module window and the reminder timers. Typed with a thousands comma they were stored as
+// typed, and read back as no number at all: auto-close silently off. Now the text typed is read
+// as the number it is and stored as its digits; leaving an hours edit checks it as typed and
+// never rewrites it.
+TEST_F(TfmPreferenciasTest, MinutosYHorasTecleadosSeGuardanComoElNumeroQueSon)
+{
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    form->cbCierreAut->click();
+    form->EditMinCierre->clear();
+    form->EditMinCierre->setFocus();
+    QTest::keyClicks(form->EditMinCierre, "1,440");
+
+    struct Caso
+    {
+        const char *tecleado;
+        std::optional<QString> aviso; // on leaving the edit
+    };
+    const Caso casos[] = {
+        {"1,000", std::nullopt},
+        {"", kHorasMinimas},
+        {"1", kHorasMinimas},
+        {"2.5", mensajeDecimalesDeMas(kCampoHorasNivel1, kNumEntero)},
+        {"1,0", mensajeNumeroNoValido(kCampoHorasNivel1)},
+    };
+    QLineEdit *horas = form->recordatorios[0].horas;
+    form->recordatorios[0].activo->click();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        dialogos->clear();
+        horas->setFocus();
+        horas->clear();
+        QTest::keyClicks(horas, c.tecleado);
+        form->EditRuta->setFocus(); // leaving the edit
+        EXPECT_EQ(dialogos->texts(), c.aviso ? QStringList{*c.aviso} : QStringList{});
+        EXPECT_EQ(horas->text(), c.tecleado) << "never rewritten";
+        if (c.aviso) {
+            EXPECT_EQ(form->focusWidget(), horas);
+        }
+    }
+    dialogos->clear();
+    horas->clear();
+    QTest::keyClicks(horas, "1,000");
+    form->tbGuardarClick();
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+    EXPECT_FALSE(abierta());
+    EXPECT_EQ(valor("MIN_CIERRRE"), "1440");
+    EXPECT_EQ(valor("HrN1"), "1000");
+    modulo.ConfigurarCierreAut();
+    EXPECT_TRUE(modulo.tmCerrarApp().isActive()) << "auto-close on at 1,440 minutes";
+    EXPECT_EQ(modulo.tmCerrarApp().interval(), 1440 * 60 * 1000);
+}
+
+// Another administrator changes the mail server while this window is open: saving a check box
+// here keeps that server; changing the server here too is refused with the stale-copy message,
+// the window open and nothing written.
+TEST_F(TfmPreferenciasTest, OtraEstacionGuardaMientrasLaVentanaEstaAbierta)
+{
+    form->show();
+    form->tbGuardarClick(); // every key with its row
+    ASSERT_FALSE(abierta());
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+
+    form->show();
+    test::execCommitted(otraEstacion, "UPDATE QZRQ_PREFER_MOD SET VALOR = 'smtp.otra.mx' WHERE "
+                                      "NOMBRE = 'MAIL_SERVIDOR'");
+    form->EditServidor->setText("smtp.aqui.mx");
+    form->cbOC1->click();
+    form->tbGuardarClick();
+    EXPECT_EQ(dialogos->texts(), QStringList{kMensajeModificado});
+    EXPECT_TRUE(abierta());
+    EXPECT_EQ(valor("OC1"), "S");
+    form->tbCancelarClick();
+
+    dialogos->clear();
+    form->show();
+    test::execCommitted(otraEstacion, "UPDATE QZRQ_PREFER_MOD SET VALOR = 'smtp.tercera.mx' "
+                                      "WHERE NOMBRE = 'MAIL_SERVIDOR'");
+    form->cbOC1->click();
+    form->tbGuardarClick();
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+    EXPECT_FALSE(abierta());
+    EXPECT_EQ(valor("OC1"), "N");
+    EXPECT_EQ(valor("MAIL_SERVIDOR"), "smtp.tercera.mx");
 }
 
 TEST_F(TfmPreferenciasTest, SeriesGridPostsEachRowWithItsChecks)

@@ -25,6 +25,9 @@ namespace rq {
 namespace {
 
 constexpr int kClave = Qt::UserRole;
+// Whether the user held the grant when the tree was read: the save writes only the checks
+// changed since.
+constexpr int kConcedido = Qt::UserRole + 1;
 
 // The window's progress bar as the progress of a long task.
 class BarraProgreso : public Progress
@@ -209,8 +212,10 @@ void TfmPermUsuarios::CargarArbolPermisos()
         QTreeWidgetItem *padre = n.grupo ? raiz : nodos.value(n.clavePadre);
         auto *item = new QTreeWidgetItem(padre, {n.nombre});
         item->setData(0, kClave, n.clave);
-        if (!n.grupo)
+        if (!n.grupo) {
             item->setCheckState(0, n.concedido ? Qt::Checked : Qt::Unchecked);
+            item->setData(0, kConcedido, n.concedido);
+        }
         if (!nodos.contains(n.clave))
             nodos.insert(n.clave, item);
     }
@@ -246,8 +251,9 @@ std::vector<permisos::DerechoMarcado> TfmPermUsuarios::GuardarArbolPermisos() co
         const QTreeWidgetItem *grupo = raiz->child(g);
         for (int p = 0; p < grupo->childCount(); ++p) {
             const QTreeWidgetItem *permiso = grupo->child(p);
-            derechos.push_back(
-                {grupo->text(0), permiso->text(0), permiso->checkState(0) == Qt::Checked});
+            derechos.push_back({grupo->text(0), permiso->text(0),
+                                permiso->checkState(0) == Qt::Checked,
+                                permiso->data(0, kConcedido).toBool()});
         }
     }
     return derechos;

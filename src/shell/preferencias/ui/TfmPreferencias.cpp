@@ -631,6 +631,7 @@ void TfmPreferencias::FormShow()
         trTrans.ensureStarted();
         cargarCatalogos();
         const FormularioPreferencias f = CargarPreferencias(trTrans, claveCifrado());
+        m_leidas = f.leidas;
         mostrarFormulario(f);
         cargarSeries();
     } catch (const DbError &e) {
@@ -814,6 +815,7 @@ FormularioPreferencias TfmPreferencias::leerFormulario() const
     for (size_t i = 0; i < f.notificaciones.size(); ++i)
         f.notificaciones[i] = {cbNotificaciones[i]->isChecked(), EditNotificaciones[i]->text()};
     f.mensajeNReq = MemoMensajeNReq->toPlainText();
+    f.leidas = m_leidas;
     return f;
 }
 
@@ -895,9 +897,9 @@ void TfmPreferencias::EditHorasExit(int nivel)
     const ControlesRecordatorio &rc = recordatorios.at(static_cast<size_t>(nivel));
     if (!rc.activo->isChecked())
         return;
-    QString horas = rc.horas->text();
-    const auto aviso = ValidarHoras(horas);
-    rc.horas->setText(horas);
+    // The text stays as typed, whatever the answer.
+    const auto aviso =
+        ValidarHoras(rc.horas->text(), nivel == 0 ? kCampoHorasNivel1 : kCampoHorasNivel2);
     if (aviso) {
         dialogs().warning(*aviso);
         enfocar(rc.horas);
@@ -1056,11 +1058,10 @@ void TfmPreferencias::tbGuardarClick()
 {
     // The digit edits keep what was typed: a text that is no whole number is refused, never
     // saved as a preference.
-    if (!numerosCapturados(
-            {{EditRen1, QStringLiteral("El número de renglones de la requisición")},
-             {EditMinCierre, QStringLiteral("Los minutos del cierre automático")},
-             {recordatorios[0].horas, QStringLiteral("Las horas de la notificación del nivel 1")},
-             {recordatorios[1].horas, QStringLiteral("Las horas de la notificación del nivel 2")}}))
+    if (!numerosCapturados({{EditRen1, kCampoRenglones},
+                            {EditMinCierre, kCampoMinutosCierre},
+                            {recordatorios[0].horas, kCampoHorasNivel1},
+                            {recordatorios[1].horas, kCampoHorasNivel2}}))
         return;
     if (!publicarSerie())
         return;
@@ -1078,6 +1079,15 @@ void TfmPreferencias::tbGuardarClick()
         case ResultadoGuardar::Foco::R1:
             cbR1->setChecked(true);
             enfocar(cbR1);
+            break;
+        case ResultadoGuardar::Foco::MinCierre:
+            enfocar(EditMinCierre);
+            break;
+        case ResultadoGuardar::Foco::HorasNivel1:
+            enfocar(recordatorios[0].horas);
+            break;
+        case ResultadoGuardar::Foco::HorasNivel2:
+            enfocar(recordatorios[1].horas);
             break;
         case ResultadoGuardar::Foco::SerieOrdenCompra:
             enfocar(cbSerieOcm);

@@ -160,6 +160,8 @@ private:
     bool m_contraseniaLegible = true;
     bool m_cargando = false;
     int m_filaPendiente = -1;
+    // What the keys held when the window opened: the save writes only what changed since.
+    preferencias::PreferenciasLeidas m_leidas;
     // Each series row as it was read or last posted, by FOLIO_ID.
     std::map<int, preferencias::DatosSerie> m_seriesLeidas;
 };
