@@ -11,6 +11,7 @@
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 
 #include "tests/purchasing/conversion/ConversionFixture.h"
+#include "tests/support/TecleoCelda.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -270,21 +271,9 @@ TEST_F(ConversionVentanasTest, TypedUnitsAreReadAsEveryCaptureReadsThem)
     RejillaRenglones *g = fm.dbgArticulos;
     const QModelIndex celda =
         fm.lista().index(0, fm.lista().columna(conversion::ListaRenglones::Campo::ACotizar));
-    const auto edicion = [&] { return qobject_cast<QLineEdit *>(g->indexWidget(celda)); };
+    const auto edicion = [&] { return rq::test::edicionDeCelda(g, celda); };
     const auto teclear = [&](const QString &texto) {
-        // An edit closed before is deleted first: the one found is the cell's.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        g->setCurrentIndex(celda);
-        g->edit(celda);
-        QLineEdit *e = edicion();
-        if (e) {
-            e->selectAll();
-            if (texto.isEmpty())
-                QTest::keyClick(e, Qt::Key_Delete);
-            else
-                QTest::keyClicks(e, texto);
-        }
-        return e;
+        return rq::test::teclearEnCelda(g, celda, texto);
     };
     const QString campo = QStringLiteral("Las unidades a cotizar");
     const QString renglon = QStringLiteral("\rRenglón: 1");

@@ -9,6 +9,7 @@
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 #include "common/textos/LimitesCaptura.h"
 #include "tests/purchasing/inventarios/InventarioFixture.h"
+#include "tests/support/TecleoCelda.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,9 +39,8 @@ protected:
     {
         InventarioTest::SetUp();
         padre = std::make_unique<QWidget>();
-        contexto = std::make_unique<ContextoModulo>(
-            ContextoModulo{modulo, padre.get(), [](const QString &, const Value &) {}, {}, {}, {},
-                           {}});
+        contexto = std::make_unique<ContextoModulo>(ContextoModulo{
+            modulo, padre.get(), [](const QString &, const Value &) {}, {}, {}, {}, {}});
         requisiciones = registrarRequisiciones(registro, *contexto);
         cotizaciones = registrarCotizaciones(registro, *contexto, *requisiciones);
         registrarInventarios(*contexto, *requisiciones, *cotizaciones);
@@ -137,8 +137,8 @@ TEST_F(InventarioVentanasTest, AnExitWithLotsFromTheRequisitionWindowIsPrintedAn
         d.tbGuardarClick();
     });
     w.bnGenerarMovInvClick();
-    EXPECT_EQ(impresos, (QStringList{QStringLiteral("000000007"),
-                                     QStringLiteral("Salida por consumo")}))
+    EXPECT_EQ(impresos,
+              (QStringList{QStringLiteral("000000007"), QStringLiteral("Salida por consumo")}))
         << dialogos->texts().join(u'|').toStdString();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(existencia(kReactivo, kGeneral), Decimal(7));
@@ -159,9 +159,9 @@ TEST_F(InventarioVentanasTest, AnExitWithLotsFromTheRequisitionWindowIsPrintedAn
                                           "consumo con folio 000000007?"),
                            QStringLiteral("El documento se canceló correctamente.")}));
     EXPECT_EQ(relacionados->item(0, 3)->text(), QStringLiteral("SI"));
-    EXPECT_EQ(decimal("SELECT SUM(CANTIDAD_SURT) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID",
-                      kReq),
-              Decimal(0));
+    EXPECT_EQ(
+        decimal("SELECT SUM(CANTIDAD_SURT) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", kReq),
+        Decimal(0));
     EXPECT_EQ(existencia(kReactivo, kGeneral), Decimal(9));
     w.close();
 }
@@ -187,21 +187,9 @@ TEST_F(InventarioVentanasTest, ARefusedQuantityStaysAsTypedAndTheSaveRefusesIt)
         const int hojas = filaDe(g, QStringLiteral("Hojas carta cot"));
         ASSERT_GE(hojas, 0);
         const QModelIndex celda = g->model()->index(hojas, TfmDoctoInventarios::colASurtir);
-        const auto edicion = [&] { return qobject_cast<QLineEdit *>(g->indexWidget(celda)); };
+        const auto edicion = [&] { return rq::test::edicionDeCelda(g, celda); };
         const auto teclear = [&](const QString &texto) {
-            // An edit closed before is deleted first: the one found is the cell's.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            g->setCurrentIndex(celda);
-            g->edit(celda);
-            QLineEdit *e = edicion();
-            if (e) {
-                e->selectAll();
-                if (texto.isEmpty())
-                    QTest::keyClick(e, Qt::Key_Delete);
-                else
-                    QTest::keyClicks(e, texto);
-            }
-            return e;
+            return rq::test::teclearEnCelda(g, celda, texto);
         };
         const QString antes = g->item(hojas, TfmDoctoInventarios::colASurtir)->text();
         g->item(hojas, TfmDoctoInventarios::colOrdenar)->setCheckState(Qt::Checked);
@@ -351,7 +339,8 @@ TEST_F(InventarioVentanasTest, AMarkThatFailsIsToldAndLeavesTheLinesAsTheyWere)
                                                        "los registros de la lista?"));
         EXPECT_TRUE(dialogos->texts()[1].startsWith(QStringLiteral("Error al marcar registros.\r")))
             << dialogos->texts()[1].toStdString();
-        EXPECT_TRUE(dialogos->texts()[1].contains(QStringLiteral("Renglón bloqueado para marcar.")));
+        EXPECT_TRUE(
+            dialogos->texts()[1].contains(QStringLiteral("Renglón bloqueado para marcar.")));
         EXPECT_EQ(dialogos->waitDepth(), 0);
         for (int f = 0; f < d.wwDBGrid1()->rowCount(); ++f)
             EXPECT_EQ(d.wwDBGrid1()->item(f, TfmDoctoInventarios::colOrdenar)->checkState(),
@@ -384,22 +373,18 @@ TEST_F(InventarioVentanasTest, BothWindowsListTheirRelatedDocumentsAlike)
     for (const char *liga : ligas) {
         exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, "
                             "FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'REQ000015', '%1)")
-                 .arg(QLatin1String(liga))
-                 );
+                 .arg(QLatin1String(liga)));
         exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, "
                             "FOLIO_IN_DEST, CONCEPTO_IN_DEST) VALUES (-1, 'COT000001', '%1)")
-                 .arg(QLatin1String(liga))
-                 );
+                 .arg(QLatin1String(liga)));
     }
     for (const char *orden : {"OC0000001", "OC0000009"}) {
         exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, "
                             "FOLIO_OCM_DEST) VALUES (-1, 'REQ000015', '%1')")
-                 .arg(QLatin1String(orden))
-                 );
+                 .arg(QLatin1String(orden)));
         exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, "
                             "FOLIO_OCM_DEST) VALUES (-1, 'COT000001', '%1')")
-                 .arg(QLatin1String(orden))
-                 );
+                 .arg(QLatin1String(orden)));
     }
     const auto filas = [](QTableWidget *t) {
         QStringList r;

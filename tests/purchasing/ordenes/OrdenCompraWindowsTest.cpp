@@ -6,6 +6,7 @@
 #include "common/textos/LimitesCaptura.h"
 #include "tests/purchasing/ordenes/OrdenCompraFixture.h"
 #include "tests/support/RecordingReportOutput.h"
+#include "tests/support/TecleoCelda.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,21 +191,9 @@ TEST_F(OrdenCompraVentanaTest, OrdenParcialConservaLasUnidadesRechazadasComoSeTe
     escribir = [&](TfmRelCotOCm &d) {
         QTableWidget *g = d.dbgArticulos();
         const QModelIndex celda = g->model()->index(0, TfmRelCotOCm::colAOrdenar);
-        const auto edicion = [&] { return qobject_cast<QLineEdit *>(g->indexWidget(celda)); };
+        const auto edicion = [&] { return rq::test::edicionDeCelda(g, celda); };
         const auto teclear = [&](const QString &texto) {
-            // An edit closed before is deleted first: the one found is the cell's.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            g->setCurrentIndex(celda);
-            g->edit(celda);
-            QLineEdit *e = edicion();
-            if (e) {
-                e->selectAll();
-                if (texto.isEmpty())
-                    QTest::keyClick(e, Qt::Key_Delete);
-                else
-                    QTest::keyClicks(e, texto);
-            }
-            return e;
+            return rq::test::teclearEnCelda(g, celda, texto);
         };
         const struct
         {
