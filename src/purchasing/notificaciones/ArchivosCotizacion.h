@@ -80,6 +80,7 @@ private:
     // may still hold rows it posted.
     void QuitarCopiasSinLiga(Transaction &lectura);
     void avisarNoRevisadas(const DbError &e);
+
     Transaction &m_tr;
     int m_doctoRqId = 0;
     QStringList m_copiados; // copied by this window and not found unnamed yet
