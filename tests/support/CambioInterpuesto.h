@@ -10,6 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace rq::test {
@@ -148,5 +154,81 @@ private:
     QString m_cambio;
     QString m_donde;
 };
+
+// What a contested write told its user: whether it went through, and the last message shown.
+// Any result that says both (`ok` and `mensaje`) reads as one.
+struct Escrito
+{
+    bool ok = false;
+    QString mensaje;
+
+    Escrito() = default;
+    Escrito(bool paso, const QString &texto)
+        : ok(paso)
+        , mensaje(texto)
+    {}
+    template <class Resultado>
+    requires requires(const Resultado &r)
+    {
+        {
+            r.ok
+            } -> std::convertible_to<bool>;
+        {
+            r.mensaje
+            } -> std::convertible_to<QString>;
+    }
+    Escrito(const Resultado &r)
+        : ok(r.ok)
+        , mensaje(r.mensaje)
+    {}
+};
+
+// A write under test and the other workstation's change of its row that lands between the
+// write's locked re-read and its write (the change as CambioInterpuesto makes it).
+struct CasoInterpuesto
+{
+    const char *nombre;
+    CambioInterpuesto::Fila fila;
+    QString cambio;
+    // The write: it calls `interponer` after reading what its window shows, right before the
+    // step that re-reads the row and writes it, and says what its user read.
+    std::function<Escrito(const std::function<void()> &interponer)> escribir;
+    QString mensaje;  // the refusal its user reads
+    QString consulta; // the row afterwards, as one text read as SYSDBA: as it was before
+    QString guardado;
+    // Set off by this table's `evento` (when `condicion`), not by the row's own write.
+    QString tablaDisparo = {};
+    QString evento = QStringLiteral("AFTER INSERT");
+    QString condicion = {};
+};
+
+// Runs one case: the change meets the write's lock and is not kept, the write is refused with
+// the case's message, and the row keeps what it held. The caller names the case in the trace.
+inline void probarInterpuesto(Database &admin, const CasoInterpuesto &c)
+{
+    std::optional<CambioInterpuesto> cambio;
+    const Escrito e = c.escribir([&] {
+        if (c.tablaDisparo.isEmpty())
+            cambio.emplace(admin, c.fila, c.cambio);
+        else
+            cambio.emplace(admin, c.fila, c.cambio, c.tablaDisparo, c.evento, c.condicion);
+    });
+    ASSERT_TRUE(cambio.has_value());
+    EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();
+    EXPECT_FALSE(cambio->seQuedo());
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.mensaje.toStdString(), c.mensaje.toStdString());
+    cambio.reset();
+    EXPECT_EQ(firstValue(admin, c.consulta).asString().toStdString(), c.guardado.toStdString());
+}
+
+// Runs each case of a table, named in the trace.
+inline void probarInterpuestos(Database &admin, std::span<const CasoInterpuesto> casos)
+{
+    for (const CasoInterpuesto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        probarInterpuesto(admin, c);
+    }
+}
 
 } // namespace rq::test

@@ -1,22 +1,23 @@
 #pragma once
 
-// Many lookups of one kind in one statement, for work that looks up a workbook's worth of keys
-// or names: through a server one round trip (and a fetch) for the lot instead of two or three
-// for each. The statement is one branch per text, joined by UNION ALL, each branch numbered in
-// its first column N and taking its own parameter, so the server still compares each text with
-// its column exactly as the single lookup does (collation, trailing blanks), and each text gets
-// the first row its own branch gives, as the single lookup takes its first row.
+// Many lookups of one kind in one statement, for work that looks up a workbook's worth of keys,
+// names or ids: through a server one round trip (and a fetch) for the lot instead of two or
+// three for each. The statement is one branch per key, joined by UNION ALL, each branch
+// numbered in its first column N and taking its own parameter, so the server still compares
+// each key with its column exactly as the single lookup does (collation, trailing blanks), and
+// each key gets the first row its own branch gives, as the single lookup takes its first row.
 
 #include "db/Query.h"
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
 
 #include <memory>
 
 namespace rq::lotes {
 
-// Texts to a statement.
+// Keys to a statement.
 inline constexpr int kPorConsulta = 50;
 
 // `rama` is one SELECT whose first column is "%1 AS N" and whose parameter is ":NAME_%1"; %1
@@ -29,19 +30,20 @@ inline QString ramas(const QString &rama)
     return todas.join(QStringLiteral(" UNION ALL "));
 }
 
-// Each of `textos` bound to `parametro` + "_" + its branch's number in the statement of
-// ramas(rama) (prepared once in `q`), kPorConsulta at a time; the first row each text's branch
-// gave, by the text. A text that found nothing is absent. Throws DbError.
-inline QHash<QString, Row> buscar(Transaction &tr, std::unique_ptr<Query> &q, const QString &rama,
-                                  const QString &parametro, const QStringList &textos)
+// Each of `claves` (texts or ids) bound to `parametro` + "_" + its branch's number in the
+// statement of ramas(rama) (prepared once in `q`), kPorConsulta at a time; the first row each
+// key's branch gave, by the key. A key that found nothing is absent. Throws DbError.
+template <class Clave>
+QHash<Clave, Row> buscar(Transaction &tr, std::unique_ptr<Query> &q, const QString &rama,
+                         const QString &parametro, const QList<Clave> &claves)
 {
-    QHash<QString, Row> encontrados;
-    if (textos.isEmpty())
+    QHash<Clave, Row> encontrados;
+    if (claves.isEmpty())
         return encontrados;
     if (!q)
         q = std::make_unique<Query>(tr, ramas(rama));
-    for (qsizetype desde = 0; desde < textos.size(); desde += kPorConsulta) {
-        const QStringList lote = textos.mid(desde, kPorConsulta);
+    for (qsizetype desde = 0; desde < claves.size(); desde += kPorConsulta) {
+        const QList<Clave> lote = claves.mid(desde, kPorConsulta);
         q->clearBindings(); // the branches past the lot compare with null: no row
         for (qsizetype i = 0; i < lote.size(); ++i)
             q->bind(parametro + u'_' + QString::number(i + 1), lote.at(i));

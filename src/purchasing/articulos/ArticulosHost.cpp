@@ -4,6 +4,8 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+#include <QSet>
+
 namespace rq {
 
 QString MensajeEstatusArticulo(const QString &estatus)
@@ -88,34 +90,24 @@ bool ArticulosHost::LlevaImpuestos(int articuloId)
 
 QHash<int, bool> ArticulosHost::LlevanImpuestos(const QList<int> &articulos)
 {
-    // An import asks for a lot of rows' articles at once (200 at most); an IN list takes up to
-    // 1,500 values.
-    constexpr int kPorConsulta = 200;
-    QHash<int, bool> llevan;
-    QList<int> pendientes;
+    QSet<int> vistos;
+    QList<int> distintos;
     for (const int id : articulos)
-        if (!llevan.contains(id)) {
-            llevan.insert(id, false);
-            pendientes << id;
+        if (!vistos.contains(id)) {
+            vistos.insert(id);
+            distintos << id;
         }
-    if (!m_impuestosVarios && !pendientes.isEmpty()) {
-        QStringList parametros;
-        for (int n = 1; n <= kPorConsulta; ++n)
-            parametros << QStringLiteral(":ARTICULO_%1").arg(n);
-        // The same count as LlevaImpuestos's, grouped: an article without a row has none.
-        m_impuestosVarios = std::make_unique<Query>(
-            m_tr, QStringLiteral("SELECT A.ARTICULO_ID, COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
-                                 "WHERE A.ARTICULO_ID IN (") +
-                      parametros.join(u',') + QStringLiteral(") GROUP BY A.ARTICULO_ID"));
-    }
-    for (qsizetype desde = 0; desde < pendientes.size(); desde += kPorConsulta) {
-        const QList<int> lote = pendientes.mid(desde, kPorConsulta);
-        Query &q = *m_impuestosVarios;
-        q.clearBindings();
-        for (qsizetype i = 0; i < lote.size(); ++i)
-            q.bind(QStringLiteral("ARTICULO_%1").arg(i + 1), lote.at(i));
-        for (q.execute(); !q.eof(); q.next())
-            llevan.insert(q.field(0).asInt(), q.field(1).asInt() > 0);
+    // The same count as LlevaImpuestos's, one branch per article: every branch gives its row,
+    // an article without tax rows counting none.
+    const QHash<int, Row> filas =
+        lotes::buscar(m_tr, m_impuestosVarios,
+                      QStringLiteral("SELECT %1 AS N, COUNT(*) NREG FROM IMPUESTOS_ARTICULOS A "
+                                     "WHERE A.ARTICULO_ID = :ARTICULO_%1"),
+                      QStringLiteral("ARTICULO"), distintos);
+    QHash<int, bool> llevan;
+    for (const int id : std::as_const(distintos)) {
+        const auto fila = filas.constFind(id);
+        llevan.insert(id, fila != filas.cend() && fila->at(1).asInt() > 0);
     }
     return llevan;
 }

@@ -24,17 +24,6 @@ const QString kFecha = QStringLiteral("FECHA");
 const QString kRuta = QStringLiteral("RUTA_ARCHIVO");
 // QZRQ_DOCTOS_RQ_ARCHIVOS.RUTA_ARCHIVO: a longer path would be cut and name another file.
 constexpr int kLargoRuta = 500;
-// The columns a post writes over a stored row.
-const QStringList kColumnasEscritas{kNombre, kFecha, kRuta};
-
-// A value as stored and as read again: both null, or the same text.
-bool mismoValor(const Value &a, const Value &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.asString() == b.asString();
-}
-
 QList<catalogos::Columna> columnasArchivos()
 {
     catalogos::Columna nombre;
@@ -94,53 +83,16 @@ ArchivosCotizacion::ArchivosCotizacion(Transaction &tr)
         }
         if (r.value(kFecha).isNull())
             r.insert(kFecha, QDate::currentDate());
-        ArchivosDocto tabla(m_tr);
-        const Value id = r.value(QStringLiteral("ARCHIVO_ID"));
-        if (nuevo) {
-            tabla.Insertar(id, r.value(kNombre), r.value(kFecha),
-                           r.value(QStringLiteral("DOCTO_RQ_ID")), r.value(kRuta));
-        } else {
-            if (!SigueIgual(id))
-                return false;
-            tabla.Actualizar(id, r.value(kNombre), r.value(kFecha), r.value(kRuta));
-        }
-        RecordarEscrita(id);
-        return true;
+        // A stored row is changed only while it is as this window read or last wrote it, held
+        // from then on until the request is saved or left: another workstation's change of the
+        // row fails at once, and one it committed since this window read the row refuses this
+        // write rather than being written over with the window's copy.
+        return catalogos::EscribirFilaLista(m_tr, ArchivosDocto::Lista(), nuevo, r, m_leidas);
     };
     alBorrar = [this](const catalogos::Registro &r) {
-        const Value id = r.value(QStringLiteral("ARCHIVO_ID"));
-        if (!SigueIgual(id))
-            return false;
-        ArchivosDocto(m_tr).Borrar(id);
-        m_leidas.remove(id.asString());
-        return true;
+        return catalogos::BorrarFilaLista(m_tr, ArchivosDocto::Lista(),
+                                          r.value(QStringLiteral("ARCHIVO_ID")), m_leidas);
     };
-}
-
-bool ArchivosCotizacion::SigueIgual(const Value &archivoId)
-{
-    // Held from here until the request is saved or left: another workstation's change of the
-    // row fails at once, and one it committed since this window read the row refuses this
-    // write rather than being written over with the window's copy.
-    const std::optional<Row> fresca = ArchivosDocto(m_tr).LeerConBloqueo(archivoId);
-    const auto leida = m_leidas.constFind(archivoId.asString());
-    bool igual = fresca && leida != m_leidas.constEnd();
-    for (const QString &columna : kColumnasEscritas)
-        igual = igual && mismoValor((*fresca)[columna], leida->value(columna));
-    if (!igual)
-        dialogs().information(kMensajeModificado);
-    return igual;
-}
-
-void ArchivosCotizacion::RecordarEscrita(const Value &archivoId)
-{
-    const std::optional<Row> escrita = ArchivosDocto(m_tr).LeerConBloqueo(archivoId);
-    if (!escrita)
-        return;
-    catalogos::Registro columnas;
-    for (const QString &columna : kColumnasEscritas)
-        columnas.insert(columna, (*escrita)[columna]);
-    m_leidas.insert(archivoId.asString(), columnas);
 }
 
 void ArchivosCotizacion::Abrir(int doctoRqId, bool editable)
@@ -150,13 +102,7 @@ void ArchivosCotizacion::Abrir(int doctoRqId, bool editable)
     m_doctoRqId = doctoRqId;
     Query q(m_tr);
     cargar(*ArchivosDocto(m_tr).Abrir(q, doctoRqId));
-    m_leidas.clear();
-    for (int fila = 0; fila < filas(); ++fila) {
-        catalogos::Registro columnas;
-        for (const QString &columna : kColumnasEscritas)
-            columnas.insert(columna, valor(fila, columna));
-        m_leidas.insert(valor(fila, QStringLiteral("ARCHIVO_ID")).asString(), columnas);
-    }
+    m_leidas.Recordar(*this, ArchivosDocto::Lista());
     permitir(editable, editable, editable);
 }
 
@@ -164,7 +110,7 @@ void ArchivosCotizacion::Cerrar()
 {
     cancelar();
     vaciar();
-    m_leidas.clear();
+    m_leidas = {};
     permitir(false, false, false);
     try {
         // The window's transaction is rolled back next: only what is committed keeps a file.

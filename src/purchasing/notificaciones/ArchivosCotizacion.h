@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/tablas/FilasLeidas.h"
 #include "common/tablas/TablaEditable.h"
 #include "purchasing/documentos/PiezasDocumento.h"
 
@@ -79,18 +80,12 @@ private:
     // may still hold rows it posted.
     void QuitarCopiasSinLiga(Transaction &lectura);
     void avisarNoRevisadas(const DbError &e);
-    // The row `archivoId` held (no wait) and still as this window read or last wrote it;
-    // false, after kMensajeModificado, when it is gone or another workstation changed it.
-    // Throws DbError.
-    bool SigueIgual(const Value &archivoId);
-    // Remembers the row `archivoId` as it is stored in the window's transaction now.
-    void RecordarEscrita(const Value &archivoId);
 
     Transaction &m_tr;
     int m_doctoRqId = 0;
     QStringList m_copiados; // copied by this window and not found unnamed yet
-    // NOMBRE, FECHA and RUTA_ARCHIVO of every stored row as read or last written, by id.
-    QHash<QString, catalogos::Registro> m_leidas;
+    // Every stored row as read or last written.
+    catalogos::FilasLeidas m_leidas;
 };
 
 } // namespace rq::notificaciones

@@ -197,50 +197,24 @@ Query *ArchivosDocto::Abrir(Query &query, int doctoRqId)
     return &query;
 }
 
-void ArchivosDocto::Insertar(const Value &archivoId, const Value &nombre, const Value &fecha,
-                             const Value &doctoRqId, const Value &ruta)
+const catalogos::TablaLista &ArchivosDocto::Lista()
 {
-    Query(m_tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_ARCHIVOS (ARCHIVO_ID, NOMBRE, FECHA, "
-                               "DOCTO_RQ_ID, RUTA_ARCHIVO) VALUES (:ARCHIVO_ID, :NOMBRE, :FECHA, "
-                               ":DOCTO_RQ_ID, :RUTA_ARCHIVO)"))
-        .bind(QStringLiteral("ARCHIVO_ID"), archivoId)
-        .bind(QStringLiteral("NOMBRE"), nombre)
-        .bind(QStringLiteral("FECHA"), fecha)
-        .bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
-        .bind(QStringLiteral("RUTA_ARCHIVO"), ruta)
-        .execute();
-}
-
-void ArchivosDocto::Actualizar(const Value &archivoId, const Value &nombre, const Value &fecha,
-                               const Value &ruta)
-{
-    Query(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_ARCHIVOS SET NOMBRE = :NOMBRE, "
-                               "FECHA = :FECHA, RUTA_ARCHIVO = :RUTA_ARCHIVO "
-                               "WHERE ARCHIVO_ID = :ARCHIVO_ID"))
-        .bind(QStringLiteral("NOMBRE"), nombre)
-        .bind(QStringLiteral("FECHA"), fecha)
-        .bind(QStringLiteral("RUTA_ARCHIVO"), ruta)
-        .bind(QStringLiteral("ARCHIVO_ID"), archivoId)
-        .execute();
-}
-
-void ArchivosDocto::Borrar(const Value &archivoId)
-{
-    Query(m_tr,
-          QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_ARCHIVOS WHERE ARCHIVO_ID = :ARCHIVO_ID"))
-        .bind(QStringLiteral("ARCHIVO_ID"), archivoId)
-        .execute();
-}
-
-std::optional<Row> ArchivosDocto::LeerConBloqueo(const Value &archivoId)
-{
-    Query q(m_tr, QStringLiteral("SELECT NOMBRE, FECHA, DOCTO_RQ_ID, RUTA_ARCHIVO "
-                                 "FROM QZRQ_DOCTOS_RQ_ARCHIVOS WHERE ARCHIVO_ID = :ARCHIVO_ID "
-                                 "WITH LOCK"));
-    q.bind(QStringLiteral("ARCHIVO_ID"), archivoId).execute();
-    if (q.eof())
-        return std::nullopt;
-    return q.row();
+    static const catalogos::TablaLista t{
+        QStringLiteral("ARCHIVO_ID"),
+        {QStringLiteral("NOMBRE"), QStringLiteral("FECHA"), QStringLiteral("DOCTO_RQ_ID"),
+         QStringLiteral("RUTA_ARCHIVO")},
+        QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_ARCHIVOS (ARCHIVO_ID, NOMBRE, FECHA, "
+                       "DOCTO_RQ_ID, RUTA_ARCHIVO) VALUES (:ARCHIVO_ID, :NOMBRE, :FECHA, "
+                       ":DOCTO_RQ_ID, :RUTA_ARCHIVO)"),
+        QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_ARCHIVOS SET NOMBRE = :NOMBRE, FECHA = :FECHA, "
+                       "DOCTO_RQ_ID = :DOCTO_RQ_ID, RUTA_ARCHIVO = :RUTA_ARCHIVO "
+                       "WHERE ARCHIVO_ID = :ARCHIVO_ID"),
+        QStringLiteral("DELETE FROM QZRQ_DOCTOS_RQ_ARCHIVOS WHERE ARCHIVO_ID = :ARCHIVO_ID"),
+        QStringLiteral("SELECT NOMBRE, FECHA, DOCTO_RQ_ID, RUTA_ARCHIVO "
+                       "FROM QZRQ_DOCTOS_RQ_ARCHIVOS WHERE ARCHIVO_ID = :ARCHIVO_ID "
+                       "WITH LOCK"),
+    };
+    return t;
 }
 
 bool ArchivosDocto::RutaLigada(const QString &ruta)

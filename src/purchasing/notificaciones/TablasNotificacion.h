@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/tablas/FilasLeidas.h"
 #include "db/Query.h"
 #include "db/Value.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <vector>
 
 namespace rq {
@@ -104,15 +104,10 @@ public:
 
     // ARCHIVO_ID, NOMBRE, FECHA, DOCTO_RQ_ID, RUTA_ARCHIVO of the request.
     Query *Abrir(Query &query, int doctoRqId);
-    void Insertar(const Value &archivoId, const Value &nombre, const Value &fecha,
-                  const Value &doctoRqId, const Value &ruta);
-    void Actualizar(const Value &archivoId, const Value &nombre, const Value &fecha,
-                    const Value &ruta);
-    void Borrar(const Value &archivoId);
-    // NOMBRE, FECHA, DOCTO_RQ_ID, RUTA_ARCHIVO of one row, held without waiting until the
-    // transaction ends; nullopt when the row is gone. Throws DbError (a lock conflict when
-    // another transaction holds the row).
-    std::optional<Row> LeerConBloqueo(const Value &archivoId);
+    // The table as the linked-files tab writes it: by ARCHIVO_ID, the columns NOMBRE, FECHA,
+    // DOCTO_RQ_ID and RUTA_ARCHIVO; its re-read holds the row without waiting until the
+    // transaction ends.
+    static const catalogos::TablaLista &Lista();
     // Whether a row names the file `ruta`.
     bool RutaLigada(const QString &ruta);
 

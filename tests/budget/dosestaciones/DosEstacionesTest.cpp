@@ -249,15 +249,8 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
          [&] {
              DeptosArts primera(modulo.IBDatabase1);
              DeptosArts segunda(otra.IBDatabase1);
-             for (DeptosArts *d : {&primera, &segunda}) {
-                 EXPECT_TRUE(d->Abrir());
-                 int compras = -1;
-                 for (int i = 0; i < d->departamentos().size(); ++i)
-                     if (d->departamentos().at(i).id == kCompras)
-                         compras = i;
-                 EXPECT_TRUE(d->ElegirDepartamento(compras));
-                 d->Actualizar();
-             }
+             abrirEnCompras(primera);
+             abrirEnCompras(segunda);
              const Salida s =
                  cambioTrasElDeLaOtra({primera.articulos(), 30},
                                       {segunda.articulos(), 20, [&] { return segunda.Guardar(); }},
@@ -321,7 +314,7 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         const Salida s = c.correr();
-        EXPECT_EQ(s.paso, c.paso);
+        EXPECT_EQ(s.ok, c.paso);
         EXPECT_EQ(s.mensaje.toStdString(), c.mensaje.toStdString());
         EXPECT_EQ(texto(QString::fromUtf8(c.consulta)).toStdString(), c.guardado);
     }
@@ -346,11 +339,7 @@ TEST_F(DosEstacionesTest, LaVentanaDeDepartamentosYLaListaNoEscribenUnaEncimaDeL
     // The list of articles per department of a workstation on Compras, open for changes.
     const auto lista = [](Modulo &estacion) {
         auto l = std::make_unique<DeptosArts>(estacion.IBDatabase1);
-        EXPECT_TRUE(l->Abrir());
-        for (int i = 0; i < l->departamentos().size(); ++i)
-            if (l->departamentos().at(i).id == kCompras)
-                EXPECT_TRUE(l->ElegirDepartamento(i));
-        l->Actualizar();
+        abrirEnCompras(*l);
         return l;
     };
     const auto porcentaje = [](catalogos::TablaEditable &t, int valor) {

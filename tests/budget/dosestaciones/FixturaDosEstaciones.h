@@ -1,10 +1,14 @@
 #pragma once
 
+#include "budget/informacion/ListasPresupuesto.h"
 #include "common/modulo/Modulo.h"
 #include "common/tablas/TablaEditable.h"
 #include "tests/budget/cuentaslineas/FixturaCuentasLineas.h"
+#include "tests/support/CambioInterpuesto.h"
 
 #include <QString>
+
+#include <gtest/gtest.h>
 
 namespace rq::test {
 
@@ -47,16 +51,25 @@ protected:
         return t.buscar(QString::fromLatin1(campo), valor);
     }
 
+    // The list of articles and lines per department opened on Compras, ready for changes.
+    static void abrirEnCompras(presupuesto::DeptosArts &lista)
+    {
+        ASSERT_TRUE(lista.Abrir());
+        int compras = -1;
+        for (int i = 0; i < lista.departamentos().size(); ++i)
+            if (lista.departamentos().at(i).id == kCompras)
+                compras = i;
+        ASSERT_NE(compras, -1) << "Compras is not among the departments of the list";
+        ASSERT_TRUE(lista.ElegirDepartamento(compras));
+        lista.Actualizar();
+    }
+
     // The second workstation of the officer.
     Modulo otra;
 };
 
 // What the contested step of a case did: whether it went through, and the last text the user
 // read.
-struct Salida
-{
-    bool paso = false;
-    QString mensaje;
-};
+using Salida = Escrito;
 
 } // namespace rq::test

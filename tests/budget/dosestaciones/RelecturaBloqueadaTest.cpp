@@ -30,25 +30,6 @@ using ordenesabiertas::Autorizacion;
 using ordenesabiertas::CatalogoOrdenesAbiertas;
 using test::Salida;
 
-// A budget write of the officer and the other workstation's change that lands between its
-// locked re-read of the row and its write of it (see CambioInterpuesto).
-struct Interpuesto
-{
-    const char *nombre;
-    test::CambioInterpuesto::Fila fila;
-    const char *cambio;
-    // The write: it calls `interponer` after reading what its window shows, right before the
-    // step that re-reads the row and writes it, and says what its user read.
-    std::function<Salida(const std::function<void()> &interponer)> escribir;
-    QString mensaje;
-    const char *consulta; // the row afterwards, as one text: as it was before the write
-    const char *guardado;
-    // Set off by this table's `evento` (when `condicion`), not by the row's own write.
-    const char *tablaDisparo = nullptr;
-    const char *evento = "AFTER INSERT";
-    const char *condicion = "";
-};
-
 } // namespace
 
 // Every budget write that re-reads its row under a lock before writing it, as the budget
@@ -116,9 +97,25 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
             return Salida{false, mensajeError(e, mov::ErrorMovimiento())};
         }
     };
+    // The warning percentage of Compras's row `id` in the list per department, on the tab of
+    // its articles or of its lines, changed from 10 to 30 and posted.
+    constexpr int kArticulos = 0, kLineas = 1;
+    const auto porcentajeDepto = [&](int pestana, const char *clave, int id) {
+        return [&, pestana, clave, id](const std::function<void()> &interponer) {
+            pres::DeptosArts ventana(modulo.IBDatabase1);
+            abrirEnCompras(ventana);
+            rq::catalogos::TablaEditable &t = ventana.tabla(pestana);
+            t.ponerValor(fila(t, clave, id), QStringLiteral("PCTJE_AVISO"), 30);
+            interponer();
+            dialogs->clear();
+            const Salida s = ultimo(t.post());
+            ventana.Cerrar();
+            return s;
+        };
+    };
     using Fila = test::CambioInterpuesto::Fila;
 
-    const Interpuesto casos[] = {
+    const test::CasoInterpuesto casos[] = {
         {"un tipo de cuenta guardado", Fila{"QZRQ_TIPOS_CUENTAS", {{"TIPO_CUENTA_ID", "9801"}}},
          "CLAVE_TIPO_CUENTA = 'OT'",
          [&](const auto &interponer) {
@@ -374,42 +371,12 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          "60"},
         {"un artículo de departamento cambiado",
          Fila{"QZRQ_DEPTOS_ARTICULOS", {{"DEPTO_ARTICULO_ID", "8821"}}}, "PCTJE_AVISO = 20",
-         [&](const auto &interponer) {
-             pres::DeptosArts ventana(modulo.IBDatabase1);
-             EXPECT_TRUE(ventana.Abrir());
-             for (int i = 0; i < ventana.departamentos().size(); ++i)
-                 if (ventana.departamentos().at(i).id == kCompras)
-                     EXPECT_TRUE(ventana.ElegirDepartamento(i));
-             ventana.Actualizar();
-             rq::catalogos::TablaEditable &t = ventana.articulos();
-             t.ponerValor(fila(t, "DEPTO_ARTICULO_ID", 8821), QStringLiteral("PCTJE_AVISO"), 30);
-             interponer();
-             dialogs->clear();
-             const Salida s = ultimo(t.post());
-             ventana.Cerrar();
-             return s;
-         },
-         kMensajeBloqueo,
+         porcentajeDepto(kArticulos, "DEPTO_ARTICULO_ID", 8821), kMensajeBloqueo,
          "SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = 8821", "10"},
         {"una línea de departamento cambiada",
          Fila{"QZRQ_DEPTOS_LINEAS", {{"DEPTO_LINEA_ID", "8822"}}}, "PCTJE_AVISO = 20",
-         [&](const auto &interponer) {
-             pres::DeptosArts ventana(modulo.IBDatabase1);
-             EXPECT_TRUE(ventana.Abrir());
-             for (int i = 0; i < ventana.departamentos().size(); ++i)
-                 if (ventana.departamentos().at(i).id == kCompras)
-                     EXPECT_TRUE(ventana.ElegirDepartamento(i));
-             ventana.Actualizar();
-             rq::catalogos::TablaEditable &t = ventana.lineas();
-             t.ponerValor(fila(t, "DEPTO_LINEA_ID", 8822), QStringLiteral("PCTJE_AVISO"), 30);
-             interponer();
-             dialogs->clear();
-             const Salida s = ultimo(t.post());
-             ventana.Cerrar();
-             return s;
-         },
-         kMensajeBloqueo, "SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = 8822",
-         "10"},
+         porcentajeDepto(kLineas, "DEPTO_LINEA_ID", 8822), kMensajeBloqueo,
+         "SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = 8822", "10"},
         {"los importes de autorización de un usuario",
          Fila{"QZRQ_IMPORTES_USUARIOS_A1", {{"IMPORTE_USUARIO_A1_ID", "8841"}}},
          "IMPORTE_FINAL = 999",
@@ -520,23 +487,5 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          "QZRQ_ORDENES_ABIERTAS ORDER BY ORDEN_ABIERTA_ID)",
          "SN SN", "QZRQ_ORDENES_ABIERTAS", "BEFORE UPDATE", "OLD.ORDEN_ABIERTA_ID = 8831"},
     };
-    for (const Interpuesto &c : casos) {
-        SCOPED_TRACE(c.nombre);
-        std::optional<test::CambioInterpuesto> cambio;
-        const Salida s = c.escribir([&] {
-            if (c.tablaDisparo)
-                cambio.emplace(admin, c.fila, QString::fromUtf8(c.cambio),
-                               QString::fromLatin1(c.tablaDisparo), QString::fromLatin1(c.evento),
-                               QString::fromLatin1(c.condicion));
-            else
-                cambio.emplace(admin, c.fila, QString::fromUtf8(c.cambio));
-        });
-        ASSERT_TRUE(cambio.has_value());
-        EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();
-        EXPECT_FALSE(cambio->seQuedo());
-        EXPECT_FALSE(s.paso);
-        EXPECT_EQ(s.mensaje.toStdString(), c.mensaje.toStdString());
-        cambio.reset();
-        EXPECT_EQ(texto(QString::fromUtf8(c.consulta)).toStdString(), c.guardado);
-    }
+    test::probarInterpuestos(admin, casos);
 }

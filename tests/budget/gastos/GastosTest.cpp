@@ -372,23 +372,10 @@ TEST_F(GastosTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
         asignarA(control, g2.toInt());
     }
     // A charge still to be taken in: its id 8803 (G00000001 under "Honorarios").
-    struct Caso
-    {
-        const char *nombre;
-        Fila fila;
-        QString cambio;
-        // The write, calling `interponer` right before it; the message its user read.
-        std::function<Respuesta(const std::function<void()> &interponer)> escribir;
-        QString mensaje;
-        QString consulta; // the row afterwards: as it was
-        QString guardado;
-        QString tablaDisparo = {};
-        QString evento = {};
-    };
     const auto fila = [&](ControlGastos &control, const QString &id) {
         return abrir(control, id.toInt());
     };
-    const Caso casos[] = {
+    const test::CasoInterpuesto casos[] = {
         {"autorizar", Fila{"QZRQ_CARGOS_ADICIONALES", {{"CARGO_ADICIONAL_ID", g1}}},
          "FONDO_ID = 9010",
          [&](const auto &interponer) {
@@ -478,23 +465,7 @@ TEST_F(GastosTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
              g1,
          "S9000"},
     };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.nombre);
-        std::optional<test::CambioInterpuesto> cambio;
-        const Respuesta r = c.escribir([&] {
-            if (c.tablaDisparo.isEmpty())
-                cambio.emplace(admin, c.fila, c.cambio);
-            else
-                cambio.emplace(admin, c.fila, c.cambio, c.tablaDisparo, c.evento);
-        });
-        ASSERT_TRUE(cambio.has_value());
-        EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();
-        EXPECT_FALSE(cambio->seQuedo());
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.mensaje.toStdString(), c.mensaje.toStdString());
-        cambio.reset();
-        EXPECT_EQ(scalar(c.consulta).asString().toStdString(), c.guardado.toStdString());
-    }
+    test::probarInterpuestos(admin, casos);
 }
 
 // An expense is authorised against a balance equal to its total, and refused when the balance

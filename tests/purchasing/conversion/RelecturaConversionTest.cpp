@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 
 namespace rq::test {
 namespace {
@@ -81,23 +80,14 @@ TEST_F(ConversionTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
         SCOPED_TRACE(c.nombre);
         requisicionConLineas(QStringLiteral("RBQ%1").arg(++n, 6, 10, QLatin1Char('0')));
         const QString linea = QString::number(lineas[0]);
-        std::optional<CambioInterpuesto> cambio;
-        const conversion::Resultado r = c.paso([&] {
-            cambio.emplace(
-                admin, CambioInterpuesto::Fila{"QZRQ_DOCTOS_RQ_DET", {{"DOCTO_RQ_DET_ID", linea}}},
-                QStringLiteral("NOTAS = 'otra'"));
-        });
-        ASSERT_TRUE(cambio.has_value());
-        EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();
-        EXPECT_FALSE(cambio->seQuedo());
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.mensaje, kMensajeBloqueo);
-        cambio.reset();
-        EXPECT_EQ(firstValue(admin, QStringLiteral("SELECT CAST(CANTIDAD_COT_DEV AS INTEGER) FROM "
-                                                   "QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = ") +
-                                        linea)
-                      .asString(),
-                  QString::fromLatin1(c.cotizadas));
+        probarInterpuesto(
+            admin,
+            {c.nombre, CambioInterpuesto::Fila{"QZRQ_DOCTOS_RQ_DET", {{"DOCTO_RQ_DET_ID", linea}}},
+             QStringLiteral("NOTAS = 'otra'"), c.paso, kMensajeBloqueo,
+             QStringLiteral("SELECT CAST(CANTIDAD_COT_DEV AS INTEGER) FROM QZRQ_DOCTOS_RQ_DET "
+                            "WHERE DOCTO_RQ_DET_ID = ") +
+                 linea,
+             QString::fromLatin1(c.cotizadas)});
     }
 }
 

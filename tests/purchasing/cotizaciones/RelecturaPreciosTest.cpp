@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 
 namespace rq::test {
 namespace {
@@ -70,30 +69,24 @@ TEST_F(PreciosTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        Cotizacion c(modulo);
-        abrir(c);
-        std::optional<CambioInterpuesto> cambio;
-        const Resultado r = caso.escribir(c, [&] {
-            cambio.emplace(
-                admin,
-                CambioInterpuesto::Fila{"QZRQ_DOCTOS_RQ_DET",
-                                        {{"DOCTO_RQ_DET_ID", QString::number(kSolicitud + 1)}}},
-                QStringLiteral("NOTAS = 'otra'"));
-        });
-        c.Salir();
-        ASSERT_TRUE(cambio.has_value());
-        EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();
-        EXPECT_FALSE(cambio->seQuedo());
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.mensaje, kMensajeBloqueo);
-        cambio.reset();
-        EXPECT_EQ(firstValue(admin, QStringLiteral("SELECT CAST(PRECIO_UNITARIO_P1 AS INTEGER) || "
-                                                   "'/' || CAST(PRECIO_UNITARIO AS INTEGER) || "
-                                                   "'/' || PROVEEDOR_ID FROM QZRQ_DOCTOS_RQ_DET "
-                                                   "WHERE DOCTO_RQ_DET_ID = %1")
-                                        .arg(kSolicitud + 1))
-                      .asString(),
-                  QStringLiteral("100/0/911"));
+        probarInterpuesto(
+            admin, {caso.nombre,
+                    CambioInterpuesto::Fila{"QZRQ_DOCTOS_RQ_DET",
+                                            {{"DOCTO_RQ_DET_ID", QString::number(kSolicitud + 1)}}},
+                    QStringLiteral("NOTAS = 'otra'"),
+                    [&](const std::function<void()> &interponer) {
+                        Cotizacion c(modulo);
+                        abrir(c);
+                        const Resultado r = caso.escribir(c, interponer);
+                        c.Salir();
+                        return r;
+                    },
+                    kMensajeBloqueo,
+                    QStringLiteral("SELECT CAST(PRECIO_UNITARIO_P1 AS INTEGER) || '/' || "
+                                   "CAST(PRECIO_UNITARIO AS INTEGER) || '/' || PROVEEDOR_ID FROM "
+                                   "QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = %1")
+                        .arg(kSolicitud + 1),
+                    QStringLiteral("100/0/911")});
     }
 }
 

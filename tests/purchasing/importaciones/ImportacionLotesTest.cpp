@@ -226,6 +226,36 @@ TEST_F(ImportacionLotesTest, ListasDelDepartamentoLeidasUnaVez)
     EXPECT_EQ(permitidos, 19);
 }
 
+// The articles' taxes asked for many at a time answer each article as the single count does:
+// with one tax row, with two, with none, and an id no article has, past one statement's worth
+// of ids and each asked twice.
+TEST_F(ImportacionLotesTest, ImpuestosDeVariosArticulosComoLosDeUnoSolo)
+{
+    QList<int> ids;
+    for (int i = 0; i < 60; ++i) {
+        const int id = articulo(QStringLiteral("Artículo %1").arg(i));
+        for (int n = 0; n < i % 3; ++n)
+            impuesto(id);
+        ids << id;
+    }
+    ids << 987654;
+    ids << ids;
+
+    Transaction tr(modulo.IBDatabase1);
+    ArticulosHost articulos(tr);
+    const QHash<int, bool> llevan = articulos.LlevanImpuestos(ids);
+    EXPECT_EQ(llevan.size(), 61);
+    int conImpuestos = 0;
+    for (const int id : std::as_const(ids)) {
+        SCOPED_TRACE("artículo " + std::to_string(id));
+        ASSERT_TRUE(llevan.contains(id));
+        EXPECT_EQ(llevan.value(id), articulos.LlevaImpuestos(id));
+        conImpuestos += llevan.value(id) ? 1 : 0;
+    }
+    // Two of every three articles, each asked twice.
+    EXPECT_EQ(conImpuestos, 80);
+}
+
 // Lines inserted a block at a time are stored as the single insert stores them, column by
 // column: across block boundaries, with a block cut short where the lines stop sharing their
 // common columns, with texts at their column's limit in four-byte characters, and nulls.

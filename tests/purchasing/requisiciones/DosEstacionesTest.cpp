@@ -320,11 +320,7 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
     using Fila = test::CambioInterpuesto::Fila;
     // A new requisition of SOLICITANTE with one line, saved: its folio comes from the
     // department's series or from a series of the module.
-    struct Salida
-    {
-        bool escrita;
-        QString mensaje;
-    };
+    using Salida = test::Escrito;
     const auto nueva = [&](const std::function<void()> &interponer) {
         Requisicion r(modulo);
         r.FormShow();
@@ -356,16 +352,7 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
             return s;
         };
     };
-    struct Caso
-    {
-        const char *nombre;
-        Fila fila;
-        QString cambio;
-        std::function<Salida(const std::function<void()> &interponer)> escribir;
-        QString consulta; // the row afterwards: as it was
-        QString guardado;
-    };
-    const Caso casos[] = {
+    const test::CasoInterpuesto casos[] = {
         {"saving an edit", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}}, "DESCRIPCION = 'Otra'",
          [&](const auto &interponer) {
              Requisicion r(modulo);
@@ -378,6 +365,7 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
              r.FormCloseQuery();
              return s;
          },
+         kMensajeBloqueo,
          "SELECT COALESCE(DESCRIPCION, '-') FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = " + docto, "-"},
         {"authorising level 1", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}}, "ESTATUS = 'C'",
          [&](const auto &interponer) {
@@ -388,6 +376,7 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
              r.ClicNivel(1);
              return Salida{columna("NIVEL_AUT1", id) == QLatin1String("S"), dialogos->lastText()};
          },
+         kMensajeBloqueo,
          "SELECT NIVEL_AUT1 || ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = " + docto, "NN"},
         {"closing", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}}, "NIVEL_AUT1 = 'S'",
          [&](const auto &interponer) {
@@ -399,6 +388,7 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
              r.CerrarRequisicion();
              return Salida{columna("ESTATUS", id) != QLatin1String("N"), dialogos->lastText()};
          },
+         kMensajeBloqueo,
          "SELECT NIVEL_AUT1 || ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = " + docto, "NN"},
         {"cancelling", Fila{"QZRQ_DOCTOS_RQ", {{"DOCTO_RQ_ID", docto}}}, "NIVEL_AUT1 = 'S'",
          [&](const auto &interponer) {
@@ -410,10 +400,11 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
              r.CancelarRequisicion();
              return Salida{columna("ESTATUS", id) != QLatin1String("N"), dialogos->lastText()};
          },
+         kMensajeBloqueo,
          "SELECT NIVEL_AUT1 || ESTATUS FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = " + docto, "NN"},
         {"a folio of the department's series",
          Fila{"QZRQ_DEPARTAMENTOS", {{"DEPARTAMENTO_ID", QString::number(kCompras)}}},
-         "SERIE_REQ = 'OTR'", nueva,
+         "SERIE_REQ = 'OTR'", nueva, kMensajeBloqueo,
          "SELECT SERIE_REQ || CONSEC_REQ || '/' || (SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ) FROM "
          "QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = 10",
          "REQ15/1"},
@@ -423,6 +414,7 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
              preferencia("ActivSerieDepto", "N");
              return nueva(interponer);
          },
+         kMensajeBloqueo,
          "SELECT SERIE || CONSECUTIVO || '/' || (SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ) FROM "
          "QZRQ_FOLIOS WHERE SERIE = 'GEN'",
          "GEN7/1"},
@@ -431,29 +423,20 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
              d.ponerValor(0, QStringLiteral("CANTIDAD"), Decimal(3));
              return d.post();
          }),
+         kMensajeBloqueo,
          "SELECT CAST(CANTIDAD AS INTEGER) || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET WHERE "
          "DOCTO_RQ_DET_ID = " +
              linea,
          "1"},
         {"a line deleted", Fila{"QZRQ_DOCTOS_RQ_DET", {{"DOCTO_RQ_DET_ID", linea}}},
          "NOTAS = 'Otra'", enRejilla([](DetalleRequisicion &d) { return d.borrar(0); }),
+         kMensajeBloqueo,
          "SELECT CAST(CANTIDAD AS INTEGER) || COALESCE(NOTAS, '') FROM QZRQ_DOCTOS_RQ_DET WHERE "
          "DOCTO_RQ_DET_ID = " +
              linea,
          "1"},
     };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.nombre);
-        std::optional<test::CambioInterpuesto> cambio;
-        const Salida s = c.escribir([&] { cambio.emplace(admin, c.fila, c.cambio); });
-        ASSERT_TRUE(cambio.has_value());
-        EXPECT_TRUE(cambio->encontroElBloqueo()) << cambio->resultado().toStdString();
-        EXPECT_FALSE(cambio->seQuedo());
-        EXPECT_FALSE(s.escrita);
-        EXPECT_EQ(s.mensaje, kMensajeBloqueo);
-        cambio.reset();
-        EXPECT_EQ(test::firstValue(admin, c.consulta).asString(), c.guardado);
-    }
+    test::probarInterpuestos(admin, casos);
 }
 
 } // namespace

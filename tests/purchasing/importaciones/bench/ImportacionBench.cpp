@@ -1,11 +1,12 @@
 // Times the import of workbooks of 10,000, 30,000 and 100,000 requisition lines (read, every row
 // checked and looked up, inserted, committed), each next to the same inserts run alone by the
-// bare Firebird client (two statements prepared once, a fixed message, each line with its id
-// from GEN_DOCTO_ID and its position, in one transaction: two round trips a line through a
-// server), their ratio, and the growth of both (the exponent of a power law fitted over the
-// three sizes). Elapsed and processor time of this process, each the best of three runs:
-// through a server the processor time is the client's share alone. Each import is checked to have stored, line by line, what
-// the reference stored.
+// bare Firebird client as the import sends them (EXECUTE BLOCKs of DoctosRqDet's
+// kLineasPorBloque lines, prepared once, the message laid out once, each line with its id from
+// GEN_DOCTO_ID and its position, in one transaction: one round trip a block through a server),
+// their ratio, and the growth of both (the exponent of a power law fitted over the three
+// sizes). Elapsed and processor time of this process, each the best of three runs: through a
+// server the processor time is the client's share alone. Each import is checked to have
+// stored, line by line, what the reference stored.
 //
 //   rq-importacion-bench [folder] [server [password]]
 //
@@ -14,13 +15,15 @@
 // SYSDBA; the server must reach the folder's files by the same path. A fresh company is made in
 // the folder (default: the temp folder's "rq-importacion-bench"), and every size of every
 // connection starts from a copy of it. Targets: 2 s for each 10,000 rows (20 s for 100,000);
-// the exit status says whether every size met them.
+// the exit status says whether every size met them. RQ_IMPORTACION_BENCH_RENGLONES ("1000,3000")
+// gives other sizes, for a quick run.
 
 #include "common/libros/LibroTexto.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "hostdb/HostDb.h"
+#include "purchasing/documentos/DoctosRqDet.h"
 #include "purchasing/importaciones/ImportacionPartidas.h"
 #include "tests/support/EmpresaLibroBench.h"
 
@@ -39,7 +42,20 @@
 namespace {
 
 QTextStream salidaBench(stdout);
-constexpr int kTamanos[] = {10000, 30000, 100000};
+
+// The workbooks' sizes: 10,000, 30,000 and 100,000 rows, or those RQ_IMPORTACION_BENCH_RENGLONES
+// lists.
+std::vector<int> tamanos()
+{
+    std::vector<int> t;
+    for (const QString &n :
+         qEnvironmentVariable("RQ_IMPORTACION_BENCH_RENGLONES").split(u',', Qt::SkipEmptyParts))
+        if (n.trimmed().toInt() > 0)
+            t.push_back(n.trimmed().toInt());
+    if (t.empty())
+        t = {10000, 30000, 100000};
+    return t;
+}
 constexpr int kArticulosBench = 100000;
 constexpr int kProveedoresBench = 500;
 constexpr int kRequisicionImportacion = 760001;
@@ -153,12 +169,55 @@ private:
     qint64 m_proceso = procesoMs();
 };
 
+// One EXECUTE BLOCK for up to kLineasPorBloque lines of the reference's requisition, as the
+// import sends them: the first parameter says how many lines the run takes, then six for each
+// line (supplier, article, key, description, quantity, position), each typed as its column;
+// every line gets its id from GEN_DOCTO_ID inside the block.
+QByteArray sqlBloqueReferencia()
+{
+    constexpr int kBloque = rq::DoctosRqDet::kLineasPorBloque;
+    QStringList entrada{QStringLiteral("LINEAS INTEGER = ?")};
+    QString cuerpo;
+    for (int n = 1; n <= kBloque; ++n) {
+        const QString s = QString::number(n);
+        entrada << QStringLiteral("PRV_%1 INTEGER = ?").arg(s)
+                << QStringLiteral("ART_%1 INTEGER = ?").arg(s)
+                << QStringLiteral("CLAVE_%1 TYPE OF COLUMN QZRQ_DOCTOS_RQ_DET.CLAVE_ARTICULO = ?")
+                       .arg(s)
+                << QStringLiteral("DESC_%1 TYPE OF COLUMN QZRQ_DOCTOS_RQ_DET."
+                                  "DESCRIPCION_ARTICULO = ?")
+                       .arg(s)
+                << QStringLiteral("CANT_%1 TYPE OF COLUMN QZRQ_DOCTOS_RQ_DET.CANTIDAD = ?").arg(s)
+                << QStringLiteral("POS_%1 INTEGER = ?").arg(s);
+        if (n > 1)
+            cuerpo += QStringLiteral("IF (LINEAS < %1) THEN EXIT;\n").arg(n);
+        cuerpo += QStringLiteral(
+                      "EXECUTE PROCEDURE GEN_DOCTO_ID RETURNING_VALUES :ID;\n"
+                      "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, "
+                      "PROVEEDOR_ID, FECHA_SOLICITADA, ARTICULO_ID, CLAVE_ARTICULO, "
+                      "DESCRIPCION_ARTICULO, CANTIDAD, CANTIDAD_COT_DEV, CANTIDAD_A_COT, "
+                      "PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, IMPORTE_IMPUESTO, "
+                      "NIVEL_AUT1, NIVEL_AUT2, NIVEL_AUT3, USUARIO_CREADOR, FECHA_HORA_CREACION, "
+                      "USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, POSICION) VALUES (:ID, 760002, "
+                      ":PRV_%1, '2030-06-15', :ART_%1, :CLAVE_%1, :DESC_%1, :CANT_%1, 0, 0, 0, "
+                      "0, 0, 0, 'N', 'N', 'N', CURRENT_USER, CURRENT_TIMESTAMP, CURRENT_USER, "
+                      "CURRENT_TIMESTAMP, :POS_%1);\n")
+                      .arg(s);
+    }
+    return (QStringLiteral("EXECUTE BLOCK (") + entrada.join(QStringLiteral(",\n")) +
+            QStringLiteral(")\nAS\nDECLARE ID INTEGER;\nBEGIN\n") + cuerpo + QStringLiteral("END"))
+        .toUtf8();
+}
+
 // The reference: the same lines inserted into the other requisition by the bare client, with
-// nothing read, checked or looked up: the id from GEN_DOCTO_ID, then the insert, both prepared
-// once, their messages laid out once.
-Tiempo insercionesSolas(rq::Database &db, const QList<QStringList> &filas)
+// nothing read, checked or looked up, in blocks of the import's size: one statement prepared
+// once, its message laid out once and filled in place, one round trip a block through a server.
+Tiempo insercionesEnBloques(rq::Database &db, const QList<QStringList> &filas)
 {
     using namespace Firebird;
+    constexpr unsigned kPorLinea = 6;
+    constexpr int kBloque = rq::DoctosRqDet::kLineasPorBloque;
+    const QByteArray sql = sqlBloqueReferencia();
     IMaster *master = fb_get_master_interface();
     ThrowStatusWrapper status(master->getStatus());
     const Cronometro reloj;
@@ -167,66 +226,60 @@ Tiempo insercionesSolas(rq::Database &db, const QList<QStringList> &filas)
     IAttachment *att = db.handle();
     ITransaction *tra = tr.handle();
     try {
-        IStatement *generador = att->prepare(&status, tra, 0, "EXECUTE PROCEDURE GEN_DOCTO_ID", 3,
-                                             IStatement::PREPARE_PREFETCH_METADATA);
-        IStatement *insertar = att->prepare(
-            &status, tra, 0,
-            "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, PROVEEDOR_ID, "
-            "FECHA_SOLICITADA, ARTICULO_ID, CLAVE_ARTICULO, DESCRIPCION_ARTICULO, CANTIDAD, "
-            "CANTIDAD_COT_DEV, CANTIDAD_A_COT, PRECIO_UNITARIO, PCTJE_DSCTO, PRECIO_TOTAL_NETO, "
-            "IMPORTE_IMPUESTO, NIVEL_AUT1, NIVEL_AUT2, NIVEL_AUT3, USUARIO_CREADOR, "
-            "FECHA_HORA_CREACION, USUARIO_ULT_MODIF, FECHA_HORA_ULT_MODIF, POSICION) "
-            "VALUES (?, 760002, ?, '2030-06-15', ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 'N', 'N', 'N', "
-            "CURRENT_USER, CURRENT_TIMESTAMP, CURRENT_USER, CURRENT_TIMESTAMP, ?)",
-            3, IStatement::PREPARE_PREFETCH_METADATA);
-        // The messages as the statements describe them: the id is an INTEGER, the parameters
-        // the columns' own types (INTEGER, VARCHAR in UTF8, NUMERIC(18,5)), never null.
-        IMessageMetadata *salida = generador->getOutputMetadata(&status);
-        IMessageMetadata *entrada = insertar->getInputMetadata(&status);
-        std::vector<unsigned char> idBuffer(salida->getMessageLength(&status));
-        std::vector<unsigned char> lineaBuffer(entrada->getMessageLength(&status));
-        const unsigned idOffset = salida->getOffset(&status, 0);
+        IStatement *bloque =
+            att->prepare(&status, tra, static_cast<unsigned>(sql.size()), sql.constData(), 3,
+                         IStatement::PREPARE_PREFETCH_METADATA);
+        // The message as the statement describes it: the columns' own types (INTEGER, VARCHAR
+        // in UTF8, NUMERIC(18,5)), never null.
+        IMessageMetadata *entrada = bloque->getInputMetadata(&status);
+        std::vector<unsigned char> buffer(entrada->getMessageLength(&status));
         std::vector<unsigned> offsets;
         for (unsigned c = 0; c < entrada->getCount(&status); ++c) {
             offsets.push_back(entrada->getOffset(&status, c));
-            std::memset(&lineaBuffer[entrada->getNullOffset(&status, c)], 0, sizeof(short));
+            std::memset(&buffer[entrada->getNullOffset(&status, c)], 0, sizeof(short));
         }
-        const unsigned tipos[] = {SQL_LONG,    SQL_LONG,  SQL_LONG, SQL_VARYING,
+        const unsigned tipos[] = {SQL_LONG,    SQL_LONG,  SQL_VARYING,
                                   SQL_VARYING, SQL_INT64, SQL_LONG};
-        for (unsigned c = 0; c < std::size(tipos); ++c)
-            if ((entrada->getType(&status, c) & ~1u) != tipos[c])
-                throw std::runtime_error("unexpected parameter type in the reference insert");
+        if ((entrada->getType(&status, 0) & ~1u) != SQL_LONG)
+            throw std::runtime_error("unexpected LINEAS type in the reference block");
+        for (unsigned c = 0; c < kPorLinea; ++c)
+            if ((entrada->getType(&status, 1 + c) & ~1u) != tipos[c])
+                throw std::runtime_error("unexpected parameter type in the reference block");
         if (entrada->getScale(&status, 5) != -5)
             throw std::runtime_error("CANTIDAD is expected with five decimals");
         const auto entero = [&](unsigned c, ISC_LONG valor) {
-            std::memcpy(&lineaBuffer[offsets[c]], &valor, sizeof valor);
+            std::memcpy(&buffer[offsets[c]], &valor, sizeof valor);
         };
         const auto texto = [&](unsigned c, const QString &valor) {
             const QByteArray bytes = valor.toUtf8();
             const auto largo = static_cast<ISC_USHORT>(bytes.size());
-            std::memcpy(&lineaBuffer[offsets[c]], &largo, sizeof largo);
-            std::memcpy(&lineaBuffer[offsets[c] + sizeof largo], bytes.constData(), largo);
+            std::memcpy(&buffer[offsets[c]], &largo, sizeof largo);
+            std::memcpy(&buffer[offsets[c] + sizeof largo], bytes.constData(), largo);
+        };
+        int enBloque = 0;
+        const auto enviar = [&] {
+            entero(0, enBloque);
+            bloque->execute(&status, tra, entrada, buffer.data(), nullptr, nullptr);
+            enBloque = 0;
         };
         for (int i = 1; i < filas.size(); ++i) {
             const QStringList &f = filas.at(i);
-            generador->execute(&status, tra, nullptr, nullptr, salida, idBuffer.data());
-            ISC_LONG id;
-            std::memcpy(&id, &idBuffer[idOffset], sizeof id);
-            entero(0, id);
-            entero(1, 4000000 + (i - 1) % kProveedoresBench);
-            entero(2, 1000000 + articuloDelRenglon(i - 1));
+            const unsigned base = 1 + kPorLinea * static_cast<unsigned>(enBloque);
+            entero(base, 4000000 + (i - 1) % kProveedoresBench);
+            entero(base + 1, 1000000 + articuloDelRenglon(i - 1));
             // The key a line stores: the one given, or the article's own for a name.
-            texto(3, QStringLiteral("ART-%1").arg(articuloDelRenglon(i - 1)));
-            texto(4, f.at(5));
+            texto(base + 2, QStringLiteral("ART-%1").arg(articuloDelRenglon(i - 1)));
+            texto(base + 3, f.at(5));
             const auto cantidad = static_cast<ISC_INT64>(std::llround(f.at(2).toDouble() * 1e5));
-            std::memcpy(&lineaBuffer[offsets[5]], &cantidad, sizeof cantidad);
-            entero(6, i);
-            insertar->execute(&status, tra, entrada, lineaBuffer.data(), nullptr, nullptr);
+            std::memcpy(&buffer[offsets[base + 4]], &cantidad, sizeof cantidad);
+            entero(base + 5, i);
+            if (++enBloque == kBloque)
+                enviar();
         }
-        salida->release();
+        if (enBloque > 0)
+            enviar();
         entrada->release();
-        generador->free(&status);
-        insertar->free(&status);
+        bloque->free(&status);
     } catch (const FbException &e) {
         char texto[512];
         master->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
@@ -324,7 +377,7 @@ int main(int argc, char **argv)
         bool bien = true;
         salidaBench << "carga de la máquina al empezar: " << cargaMaquina() << "\n";
         std::map<int, QString> libros;
-        for (const int renglones : kTamanos) {
+        for (const int renglones : tamanos()) {
             const QString archivo =
                 QDir(carpeta).filePath(QStringLiteral("Partidas_%1.xlsx").arg(renglones));
             rq::libros::EscribirHojaTexto(archivo, libroBench(renglones));
@@ -338,7 +391,7 @@ int main(int argc, char **argv)
         for (const Conexion &conexion : conexiones) {
             salidaBench << "\n" << conexion.nombre << ":\n";
             std::vector<Medida> medidas;
-            for (const int renglones : kTamanos) {
+            for (const int renglones : tamanos()) {
                 const QString empresa = QDir(carpeta).filePath(
                     QStringLiteral("Empresa_%1_%2.fdb")
                         .arg(conexion.servidor.isEmpty() ? QStringLiteral("embebido")
@@ -354,7 +407,7 @@ int main(int argc, char **argv)
                         throw std::runtime_error("cannot copy the company");
                     rq::Database db;
                     db.attach(conexion.parametros(empresa));
-                    const Tiempo referencia = insercionesSolas(db, libroBench(renglones));
+                    const Tiempo referencia = insercionesEnBloques(db, libroBench(renglones));
 
                     const Cronometro reloj;
                     rq::importaciones::ResultadoImportacion r;
@@ -383,7 +436,8 @@ int main(int argc, char **argv)
                             << "revisiones, búsquedas, inserciones, commit) "
                             << m.importacion.transcurrido << " ms (debe ser < " << limite
                             << "; proceso " << m.importacion.proceso
-                            << " ms); las mismas inserciones solas desde el cliente "
+                            << " ms); las mismas inserciones desde el cliente, en bloques de "
+                            << rq::DoctosRqDet::kLineasPorBloque << ", "
                             << m.referencia.transcurrido << " ms (proceso " << m.referencia.proceso
                             << " ms); proporción "
                             << QString::number(
@@ -400,7 +454,7 @@ int main(int argc, char **argv)
                     .arg(exponente(medidas, cual, &Tiempo::proceso), 0, 'f', 2);
             };
             salidaBench << "  crecimiento: importación " << crecimiento(&Medida::importacion)
-                        << ", inserciones solas " << crecimiento(&Medida::referencia) << "\n";
+                        << ", inserciones en bloques " << crecimiento(&Medida::referencia) << "\n";
         }
         salidaBench << "carga de la máquina al terminar: " << cargaMaquina() << "\n";
         return bien ? 0 : 1;
