@@ -668,7 +668,7 @@ bool Requisicion::EntrarFecha()
 
 bool Requisicion::nivelHabilitado(int nivel) const
 {
-    return nivel == 1 ? !Nivel(2) : Nivel(1);
+    return reglas().NivelHabilitado(nivel, estado());
 }
 
 void Requisicion::ClicNivel(int nivel)
