@@ -382,18 +382,23 @@ ResultadoRegla Requisicion::PostCabecera(bool insertar)
     return ResultadoRegla::Permitido();
 }
 
-ResultadoRegla
-Requisicion::VerificarFila(const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla)
+ResultadoRegla Requisicion::VerificarFila(const ReglaFila &regla)
 {
     // Taken without waiting: another workstation's uncommitted change fails here with a lock
     // conflict, and the row stays ours until this transaction ends.
     const std::optional<Row> fresca = DoctosRq(m_trTrans).LeerConBloqueo(DoctoRqId);
     if (!fresca)
         return ResultadoRegla::Rechazo(kMensajeModificado);
+    return ComprobarFila(*fresca, m_base, regla);
+}
+
+ResultadoRegla Requisicion::ComprobarFila(const Row &fresca, const QMap<QString, Value> &base,
+                                          const ReglaFila &regla)
+{
     const bool cambiada =
-        !DoctosRq::Diferencias(*fresca, m_base, DoctosRq::kColumnasVigiladas).isEmpty();
+        !DoctosRq::Diferencias(fresca, base, DoctosRq::kColumnasVigiladas).isEmpty();
     if (regla) {
-        const ResultadoRegla r = regla(EstadoRequisicion::De(*fresca));
+        const ResultadoRegla r = regla(EstadoRequisicion::De(fresca));
         // A refusal without a word is one the window never offers: met on the fresh row, it
         // means another workstation changed the row, and that is what the user is told.
         if (!r && r.mensaje.isEmpty() && cambiada)
@@ -916,12 +921,16 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
     // message), then whether another workstation changed what this window relied on.
     const QMap<QString, Value> base = m_base;
     const VerificacionRequisicion verificar = [this, base](const Row &fresca) -> QString {
-        const ResultadoRegla r = reglas().PuedeCotizarse(EstadoRequisicion::De(fresca));
+        const ResultadoRegla r = ComprobarFila(fresca, base, [this](const EstadoRequisicion &e) {
+            if (const ResultadoRegla cotizable = reglas().PuedeCotizarse(e); !cotizable)
+                return cotizable;
+            if (e.estatus != documento::kNormal)
+                return ResultadoRegla::Rechazo(kMensajeModificado);
+            return ResultadoRegla::Permitido();
+        });
+        // An empty answer lets the conversion go on: a refusal always says why.
         if (!r)
-            return r.mensaje;
-        if (fresca[QStringLiteral("ESTATUS")].asString() != documento::kNormal ||
-            !DoctosRq::Diferencias(fresca, base, DoctosRq::kColumnasVigiladas).isEmpty())
-            return kMensajeModificado;
+            return r.mensaje.isEmpty() ? kMensajeModificado : r.mensaje;
         return {};
     };
     int proveedorId = 0;

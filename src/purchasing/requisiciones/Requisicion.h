@@ -208,8 +208,15 @@ private:
     // Inserts a new header, or writes the columns the window changed after checking the fresh
     // row (mode "U").
     ResultadoRegla PostCabecera(bool insertar = false);
-    ResultadoRegla
-    VerificarFila(const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla);
+    using ReglaFila = std::function<ResultadoRegla(const EstadoRequisicion &)>;
+    // Reads the row under a no-wait lock and answers ComprobarFila on it; a row gone is told as
+    // changed. Throws DbError.
+    ResultadoRegla VerificarFila(const ReglaFila &regla);
+    // The row as stored against what the window relied on (`base`): the rule's refusal (a
+    // silent one told as a change when the row changed), else kMensajeModificado when another
+    // workstation changed a watched column.
+    static ResultadoRegla ComprobarFila(const Row &fresca, const QMap<QString, Value> &base,
+                                        const ReglaFila &regla);
     // Shows a refusal; true when allowed.
     bool Mostrar(const ResultadoRegla &resultado);
     ReglasRequisicion reglas() const;
