@@ -471,29 +471,37 @@ bool Requisicion::GuardarRequisicion()
         // The savepoint took back what this save wrote, so the row is again as before it.
         m_cabecera = antes;
         m_base = baseAntes;
-        // Asked only now, with nothing of the save held while the user reads: a yes saves
-        // again under the series as it is now.
-        if (const std::optional<FolioDeSerie> cambio = std::exchange(m_serieCambiada, {})) {
-            if (!cambio->actual) {
-                dialogs().information(cambio->cambio);
-                return false;
-            }
-            if (!dialogs().question(cambio->pregunta()))
-                return false;
-            try {
-                const int indice = FoliosDocumento(m_trTrans, documento::kRequisicion)
-                                       .ElegirSerie(m_series, *cambio->actual);
-                elegirFila(m_serie, m_series, indice);
-            } catch (const DbError &e) {
-                dialogs().error(mensajeServidor(e));
-                return false;
-            }
-            return GuardarRequisicion();
+        // With no series to offer the refusal is told now; a series to offer is left for the
+        // caller to ask about (PreguntaSerieActual), with nothing of the save held meanwhile.
+        if (m_serieCambiada && !m_serieCambiada->actual) {
+            const QString cambio = std::exchange(m_serieCambiada, {})->cambio;
+            dialogs().information(cambio);
         }
         return false;
     }
 
     DocumentoGuardado = true;
+    return true;
+}
+
+QString Requisicion::PreguntaSerieActual() const
+{
+    return m_serieCambiada && m_serieCambiada->actual ? m_serieCambiada->pregunta() : QString();
+}
+
+bool Requisicion::ElegirSerieActual()
+{
+    const std::optional<FolioDeSerie> cambio = std::exchange(m_serieCambiada, {});
+    if (!cambio || !cambio->actual)
+        return true;
+    try {
+        elegirFila(m_serie, m_series,
+                   FoliosDocumento(m_trTrans, documento::kRequisicion)
+                       .ElegirSerie(m_series, *cambio->actual));
+    } catch (const DbError &e) {
+        dialogs().error(mensajeServidor(e));
+        return false;
+    }
     return true;
 }
 
@@ -1028,8 +1036,12 @@ void Requisicion::VerNotificacion(int indice)
 
 void Requisicion::Imprimir(const QString &modo)
 {
-    if (!GuardarRequisicion())
-        return;
+    if (GuardarRequisicion())
+        ImprimirGuardada(modo);
+}
+
+void Requisicion::ImprimirGuardada(const QString &modo)
+{
     CargarRequisicion();
     if (!m_runner) {
         dialogs().information(kMensajeImpresora);
