@@ -136,9 +136,9 @@ bool AutorizacionCotizacion::ExigirGuardado()
     return false;
 }
 
-bool AutorizacionCotizacion::FaltaNivelAnterior(int nivel, bool nivel1Puesto)
+bool AutorizacionCotizacion::FaltaNivelAnterior(int nivel) const
 {
-    return nivel == 2 && !nivel1Puesto && preferencia(QStringLiteral("A3")) != kNo;
+    return nivel == 2 && !cajaHabilitada(2);
 }
 
 bool AutorizacionCotizacion::AutorizacionBloqueada(bool activo, int nivel)
@@ -189,7 +189,7 @@ bool AutorizacionCotizacion::PresionarNivel(int nivel)
             return false;
         }
         // Its box is disabled: the click is none, with nothing to say.
-        if (!activo && FaltaNivelAnterior(nivel, nivelPuesto(1)))
+        if (!activo && FaltaNivelAnterior(nivel))
             return false;
     } catch (const DbError &e) {
         avisar(Resultado::Falla(mensajeServidor(e)));
@@ -333,7 +333,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
     try {
         // Before any range notice, budget window or request by mail: a grant out of order is
         // none (the window's box is disabled), whoever calls.
-        if (!activo && FaltaNivelAnterior(nivel, nivelPuesto(1)))
+        if (!activo && FaltaNivelAnterior(nivel))
             return;
         if (!d.modulo().HabPresupuestos && preferencia(QStringLiteral("ActPreUsu")) == kSi) {
             const std::optional<Decimal> t = TotalDocumento();

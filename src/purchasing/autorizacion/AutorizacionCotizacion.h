@@ -81,10 +81,10 @@ public:
 
     bool ExigirGuardado();
     bool AutorizacionBloqueada(bool activo, int nivel);
-    // Level 2 is granted only on top of level 1 while level 1 is in use (A3 not "N"); a grant
-    // out of that order changes nothing and says nothing, as its disabled box would. Throws
-    // DbError.
-    bool FaltaNivelAnterior(int nivel, bool nivel1Puesto);
+    // Level 2 is granted only where its box is enabled: on top of level 1, or alone while level
+    // 1 is not in use (A3 "N", as the window loaded it). A grant out of that order changes
+    // nothing and says nothing, as its disabled box would.
+    bool FaltaNivelAnterior(int nivel) const;
     std::optional<presupuesto::RangoImportes> RangoImportesUsuario(int nivel);
     // The request's total and the total of its authorised lines; nullopt (after the error
     // message) when it could not be computed: a failed total never passes as 0.

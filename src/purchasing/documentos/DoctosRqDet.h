@@ -1,10 +1,12 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 
 #include "purchasing/documentos/DoctosRq.h"
 
 #include <QHash>
+#include <QtGlobal>
 
 #include <vector>
 
@@ -22,6 +24,13 @@ public:
     explicit DoctosRqDet(Transaction &tr)
         : m_tr(tr)
     {}
+    // Lines still held by AgregarLineaRequisicion would be lost without a word: the work that
+    // adds them ends with InsertarLineasPendientes(). Only an exception leaving the work drops
+    // them, with the savepoint it undoes.
+    ~DoctosRqDet()
+    {
+        Q_ASSERT(m_bloque.empty() || std::uncaught_exceptions() > m_excepcionesAlCrear);
+    }
 
     // Every column a new line writes, in the order of its insert (VAL_VS_PPTOS is always "N").
     static const QStringList &ColumnasInsert();
@@ -263,6 +272,7 @@ private:
     std::unique_ptr<Query> m_insertarLinea;
     std::unique_ptr<Query> m_insertarBloque;
     std::vector<Campos> m_bloque;
+    int m_excepcionesAlCrear = std::uncaught_exceptions();
 };
 
 } // namespace rq

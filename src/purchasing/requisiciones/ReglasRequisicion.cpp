@@ -99,10 +99,18 @@ ResultadoRegla ReglasRequisicion::PuedeCambiarNivel(int nivel,
     return ResultadoRegla::Permitido();
 }
 
+bool ReglasRequisicion::NivelHabilitado(int nivel, const EstadoRequisicion &estado) const
+{
+    if (nivel == 1)
+        return !estado.nivel2;
+    // Level 2 follows level 1; when level 1 is not in use, level 2 stands alone.
+    return estado.nivel1 || !m_c.usaNivel1;
+}
+
 bool ReglasRequisicion::FaltaNivelAnterior(int nivel, const EstadoRequisicion &estado) const
 {
     // Level 2 already set is being taken away, which needs no level 1.
-    return nivel == 2 && m_c.usaNivel1 && !estado.nivel1 && !estado.nivel2;
+    return nivel == 2 && !estado.nivel2 && !NivelHabilitado(2, estado);
 }
 
 bool ReglasRequisicion::TieneDerechoNivel(int nivel) const

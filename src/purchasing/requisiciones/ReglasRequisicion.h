@@ -75,8 +75,11 @@ public:
     ResultadoRegla DerechosDeModificacion(const EstadoRequisicion &estado) const;
     // A level box that may not change: level 1 while level 2 stands, level 2 when not in use.
     bool NivelBloqueado(int nivel, const EstadoRequisicion &estado) const;
-    // Setting level 2 while level 1, in use, is not set. The window keeps level 2's box disabled
-    // then, so whoever asks is refused without a word.
+    // Whether a level's box is enabled: level 1 while level 2 is not set; level 2 while level 1
+    // is set or not in use.
+    bool NivelHabilitado(int nivel, const EstadoRequisicion &estado) const;
+    // Setting level 2 where its box is disabled (level 1, in use, not set): whoever asks is
+    // refused without a word, as the window offers no such click.
     bool FaltaNivelAnterior(int nivel, const EstadoRequisicion &estado) const;
     // Setting or taking away a level on a stored requisition (not its key, which may be
     // replaced by a mail request). Level 2 out of order is refused without a message.

@@ -382,18 +382,23 @@ ResultadoRegla Requisicion::PostCabecera(bool insertar)
     return ResultadoRegla::Permitido();
 }
 
-ResultadoRegla
-Requisicion::VerificarFila(const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla)
+ResultadoRegla Requisicion::VerificarFila(const ReglaFila &regla)
 {
     // Taken without waiting: another workstation's uncommitted change fails here with a lock
     // conflict, and the row stays ours until this transaction ends.
     const std::optional<Row> fresca = DoctosRq(m_trTrans).LeerConBloqueo(DoctoRqId);
     if (!fresca)
         return ResultadoRegla::Rechazo(kMensajeModificado);
+    return ComprobarFila(*fresca, m_base, regla);
+}
+
+ResultadoRegla Requisicion::ComprobarFila(const Row &fresca, const QMap<QString, Value> &base,
+                                          const ReglaFila &regla)
+{
     const bool cambiada =
-        !DoctosRq::Diferencias(*fresca, m_base, DoctosRq::kColumnasVigiladas).isEmpty();
+        !DoctosRq::Diferencias(fresca, base, DoctosRq::kColumnasVigiladas).isEmpty();
     if (regla) {
-        const ResultadoRegla r = regla(EstadoRequisicion::De(*fresca));
+        const ResultadoRegla r = regla(EstadoRequisicion::De(fresca));
         // A refusal without a word is one the window never offers: met on the fresh row, it
         // means another workstation changed the row, and that is what the user is told.
         if (!r && r.mensaje.isEmpty() && cambiada)
@@ -466,29 +471,37 @@ bool Requisicion::GuardarRequisicion()
         // The savepoint took back what this save wrote, so the row is again as before it.
         m_cabecera = antes;
         m_base = baseAntes;
-        // Asked only now, with nothing of the save held while the user reads: a yes saves
-        // again under the series as it is now.
-        if (const std::optional<FolioDeSerie> cambio = std::exchange(m_serieCambiada, {})) {
-            if (!cambio->actual) {
-                dialogs().information(cambio->cambio);
-                return false;
-            }
-            if (!dialogs().question(cambio->pregunta()))
-                return false;
-            try {
-                const int indice = FoliosDocumento(m_trTrans, documento::kRequisicion)
-                                       .ElegirSerie(m_series, *cambio->actual);
-                elegirFila(m_serie, m_series, indice);
-            } catch (const DbError &e) {
-                dialogs().error(mensajeServidor(e));
-                return false;
-            }
-            return GuardarRequisicion();
+        // With no series to offer the refusal is told now; a series to offer is left for the
+        // caller to ask about (PreguntaSerieActual), with nothing of the save held meanwhile.
+        if (m_serieCambiada && !m_serieCambiada->actual) {
+            const QString cambio = std::exchange(m_serieCambiada, {})->cambio;
+            dialogs().information(cambio);
         }
         return false;
     }
 
     DocumentoGuardado = true;
+    return true;
+}
+
+QString Requisicion::PreguntaSerieActual() const
+{
+    return m_serieCambiada && m_serieCambiada->actual ? m_serieCambiada->pregunta() : QString();
+}
+
+bool Requisicion::ElegirSerieActual()
+{
+    const std::optional<FolioDeSerie> cambio = std::exchange(m_serieCambiada, {});
+    if (!cambio || !cambio->actual)
+        return true;
+    try {
+        elegirFila(m_serie, m_series,
+                   FoliosDocumento(m_trTrans, documento::kRequisicion)
+                       .ElegirSerie(m_series, *cambio->actual));
+    } catch (const DbError &e) {
+        dialogs().error(mensajeServidor(e));
+        return false;
+    }
     return true;
 }
 
@@ -668,7 +681,7 @@ bool Requisicion::EntrarFecha()
 
 bool Requisicion::nivelHabilitado(int nivel) const
 {
-    return nivel == 1 ? !Nivel(2) : Nivel(1);
+    return reglas().NivelHabilitado(nivel, estado());
 }
 
 void Requisicion::ClicNivel(int nivel)
@@ -916,12 +929,16 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
     // message), then whether another workstation changed what this window relied on.
     const QMap<QString, Value> base = m_base;
     const VerificacionRequisicion verificar = [this, base](const Row &fresca) -> QString {
-        const ResultadoRegla r = reglas().PuedeCotizarse(EstadoRequisicion::De(fresca));
+        const ResultadoRegla r = ComprobarFila(fresca, base, [this](const EstadoRequisicion &e) {
+            if (const ResultadoRegla cotizable = reglas().PuedeCotizarse(e); !cotizable)
+                return cotizable;
+            if (e.estatus != documento::kNormal)
+                return ResultadoRegla::Rechazo(kMensajeModificado);
+            return ResultadoRegla::Permitido();
+        });
+        // An empty answer lets the conversion go on: a refusal always says why.
         if (!r)
-            return r.mensaje;
-        if (fresca[QStringLiteral("ESTATUS")].asString() != documento::kNormal ||
-            !DoctosRq::Diferencias(fresca, base, DoctosRq::kColumnasVigiladas).isEmpty())
-            return kMensajeModificado;
+            return r.mensaje.isEmpty() ? kMensajeModificado : r.mensaje;
         return {};
     };
     int proveedorId = 0;
@@ -1019,8 +1036,12 @@ void Requisicion::VerNotificacion(int indice)
 
 void Requisicion::Imprimir(const QString &modo)
 {
-    if (!GuardarRequisicion())
-        return;
+    if (GuardarRequisicion())
+        ImprimirGuardada(modo);
+}
+
+void Requisicion::ImprimirGuardada(const QString &modo)
+{
     CargarRequisicion();
     if (!m_runner) {
         dialogs().information(kMensajeImpresora);

@@ -99,8 +99,15 @@ public:
     void FormShow();
     void CargarRequisicion();
     // False (after its message) when a validation refused the save or the database failed;
-    // then nothing of the save stays in the transaction.
+    // then nothing of the save stays in the transaction. A save refused because the series
+    // chosen was renamed or removed while the window was open says nothing when another series
+    // can be offered: PreguntaSerieActual() then holds the question for the caller to ask.
     bool GuardarRequisicion();
+    // After such a refusal: the question offering the current series (empty when none is
+    // offered), and that series chosen, to be saved again under it after the user's yes (false
+    // after the server's message).
+    QString PreguntaSerieActual() const;
+    bool ElegirSerieActual();
     // The required custom field whose blank value refused the last save; empty otherwise.
     const QString &DatoParticularFaltante() const { return m_datoParticularFaltante; }
     // Posts pending edits and commits, before a conversion. False (after its message) when the
@@ -190,8 +197,10 @@ public:
 
     // ---- Printing ----
     // Saves (its validations apply), reloads, then prints ("I") or previews ("V") the template
-    // "Requisicion" with DOCTORQID.
+    // "Requisicion" with DOCTORQID. The window saves first itself, asking what a save may ask,
+    // and then prints the requisition saved with ImprimirGuardada.
     void Imprimir(const QString &modo);
+    void ImprimirGuardada(const QString &modo);
 
     // A user may open the requisition window from the list (key 110), or create a new one
     // (key 111; with folio series from QZRQ_FOLIOS there must be one). False after the message.
@@ -208,8 +217,15 @@ private:
     // Inserts a new header, or writes the columns the window changed after checking the fresh
     // row (mode "U").
     ResultadoRegla PostCabecera(bool insertar = false);
-    ResultadoRegla
-    VerificarFila(const std::function<ResultadoRegla(const EstadoRequisicion &)> &regla);
+    using ReglaFila = std::function<ResultadoRegla(const EstadoRequisicion &)>;
+    // Reads the row under a no-wait lock and answers ComprobarFila on it; a row gone is told as
+    // changed. Throws DbError.
+    ResultadoRegla VerificarFila(const ReglaFila &regla);
+    // The row as stored against what the window relied on (`base`): the rule's refusal (a
+    // silent one told as a change when the row changed), else kMensajeModificado when another
+    // workstation changed a watched column.
+    static ResultadoRegla ComprobarFila(const Row &fresca, const QMap<QString, Value> &base,
+                                        const ReglaFila &regla);
     // Shows a refusal; true when allowed.
     bool Mostrar(const ResultadoRegla &resultado);
     ReglasRequisicion reglas() const;

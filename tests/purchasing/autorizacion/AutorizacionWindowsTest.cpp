@@ -1,5 +1,6 @@
 #include "budget/informacion/ui/TfmIPresupuesto.h"
 #include "budget/informacion/ui/TfmResumenPresupuestos.h"
+#include "common/errores/MensajeError.h"
 #include "common/tablas/ui/RejillaEditable.h"
 #include "purchasing/autorizacion/ui/TfmInfoAutNivelRen.h"
 #include "purchasing/cotizaciones/ui/TfmCotizaciones.h"
@@ -144,6 +145,46 @@ TEST_F(AutorizacionWindowsTest, PestanaDeControlPresupuestal)
     EXPECT_EQ(linea("VAL_VS_PPTOS", id).asString(), QStringLiteral("S"));
     EXPECT_EQ(v.pcPrincipal()->currentIndex(), 3);
     EXPECT_EQ(comprometido(), Decimal::parse("400"));
+}
+
+// The request is saved after the tab's authorisation and loaded again; a load the server
+// refuses (here: the transaction it starts, refused once by a trigger) is told as a database
+// error, and nothing of it leaves the button's handler.
+TEST_F(AutorizacionWindowsTest, UnaRecargaFallidaTrasAutorizarElRenglonSeAvisa)
+{
+    modulo.HabPresupuestos = true;
+    permisos({QStringLiteral("341"), QStringLiteral("342"), QStringLiteral("343")});
+    exec("CREATE EXCEPTION EX_PRUEBA_CARGA 'carga rechazada'");
+    // USER_SESSION is the attachment's own and not undone by a rollback: a count of the
+    // transactions still let start on the window's attachment, then one refused.
+    exec("CREATE TRIGGER PRUEBA_FALLA_INICIO ON TRANSACTION START AS "
+         "DECLARE N INTEGER; DECLARE X INTEGER; BEGIN "
+         "N = RDB$GET_CONTEXT('USER_SESSION', 'FALLA_TRAS'); "
+         "IF (N IS NULL) THEN EXIT; "
+         "IF (N > 0) THEN X = RDB$SET_CONTEXT('USER_SESSION', 'FALLA_TRAS', CAST(N - 1 AS "
+         "VARCHAR(9))); "
+         "ELSE BEGIN X = RDB$SET_CONTEXT('USER_SESSION', 'FALLA_TRAS', NULL); "
+         "EXCEPTION EX_PRUEBA_CARGA; END END");
+    const int id =
+        solicitud(QStringLiteral("VEN000004"),
+                  {{QStringLiteral("400"), QStringLiteral("S"), QStringLiteral("N"), true}});
+    TfmCotizaciones &v = abrirVentana(id);
+    // Once the save has committed, the save's own fresh transaction starts and the load's
+    // does not.
+    v.documento().AlGuardar = [this] {
+        exec("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN "
+             "X = RDB$SET_CONTEXT('USER_SESSION', 'FALLA_TRAS', '1'); END");
+    };
+    v.dbgControlPresupuestal()->irAFila(0);
+    dialogos->clear();
+    dialogos->answerYes();
+    EXPECT_NO_THROW(v.tnaClick());
+    EXPECT_EQ(linea("VAL_VS_PPTOS", id).asString(), QStringLiteral("S"));
+    ASSERT_FALSE(dialogos->shown().isEmpty());
+    const ScriptedDialogService::Shown &aviso = dialogos->shown().last();
+    EXPECT_EQ(aviso.kind, ScriptedDialogService::Kind::Error);
+    EXPECT_TRUE(aviso.text.startsWith(kMensajeErrorGeneral)) << aviso.text.toStdString();
+    EXPECT_TRUE(aviso.text.contains(QStringLiteral("carga rechazada"))) << aviso.text.toStdString();
 }
 
 TEST_F(AutorizacionWindowsTest, PresupuestoDelDepartamento)

@@ -12,6 +12,7 @@
 
 #include "tests/purchasing/conversion/ConversionFixture.h"
 #include "tests/support/TecleoCelda.h"
+#include "tests/support/UsuarioRol.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -425,10 +426,14 @@ TEST_F(ConversionVentanasTest, ARequestLeftUnsavedPutsTheRequisitionBack)
 // cotización" reads the header again under a no-wait lock in the new request's transaction and
 // refuses before any dialog shows or anything is written: the levels taken away (the levels'
 // own message), the requisition cancelled or closed (a stale copy), or another workstation
-// holding it (the lock message). Afterwards the header is free again.
+// holding it (the lock message). Afterwards the header is free again. The buyer converts, as
+// the program attaches it (under the host role), so the locked read is shown to be its own.
 TEST_F(ConversionVentanasTest, TheRequisitionAsStoredDecidesWhetherItIsConverted)
 {
     prepararRequisicion("N");
+    modulo.IBDatabase1.detach();
+    modulo.IBDatabase1.attach(test::comoUsuarioDelRol(companyDatabase(), adminParams(companyPath()),
+                                                      QStringLiteral("COMPRADOR")));
     const QString sinAutorizar = QStringLiteral(
         "El documento de requisición necesita estar autorizado para crear una cotización a partir "
         "de una requisición.");

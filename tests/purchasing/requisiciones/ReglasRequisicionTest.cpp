@@ -97,6 +97,33 @@ TEST(ReglasRequisicionTest, LevelChangesFollowStatusAndOrder)
     }
 }
 
+// The boxes the window enables are the clicks the rule takes: a grant of level 2 refused
+// without a word is exactly one on a disabled box.
+TEST(ReglasRequisicionTest, TheLevelBoxesAreEnabledWhereTheRuleTakesTheClick)
+{
+    struct Caso
+    {
+        const char *nombre;
+        EstadoRequisicion estado;
+        bool a1;
+        bool caja1, caja2;
+    } casos[] = {
+        {"none set", estado(false, false), true, true, false},
+        {"level 1 set", estado(true, false), true, true, true},
+        {"both set", estado(true, true), true, false, true},
+        {"level 2 alone, level 1 in use", estado(false, true), true, false, false},
+        {"none set, level 1 not in use", estado(false, false), false, true, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const ReglasRequisicion r = reglas({}, c.a1, true);
+        EXPECT_EQ(r.NivelHabilitado(1, c.estado), c.caja1);
+        EXPECT_EQ(r.NivelHabilitado(2, c.estado), c.caja2);
+        if (!c.estado.nivel2)
+            EXPECT_EQ(r.FaltaNivelAnterior(2, c.estado), !c.caja2);
+    }
+}
+
 TEST(ReglasRequisicionTest, SavingNeedsLinesAndADateOfTheCapturePeriod)
 {
     const ReglasRequisicion r = reglas({});

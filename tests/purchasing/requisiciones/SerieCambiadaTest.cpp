@@ -1,6 +1,7 @@
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/documentos/ListasDocumento.h"
 #include "purchasing/requisiciones/Requisicion.h"
+#include "purchasing/requisiciones/ui/TfmRequisiciones.h"
 #include "shell/preferencias/SeriesFolios.h"
 #include "tests/purchasing/requisiciones/RequisicionFixture.h"
 
@@ -116,8 +117,13 @@ TEST_F(SerieCambiadaTest, ARenamedSeriesGivesItsCurrentFoliosOnceTheUserAgrees)
         QStringLiteral("La serie GEN cambió a NVA en las preferencias del módulo mientras se "
                        "capturaba el documento.\r¿Desea guardarlo con la serie NVA?");
 
-    dialogos->answerNo();
+    // The document's save asks nothing: it leaves the question to its window.
     EXPECT_FALSE(a->GuardarRequisicion());
+    EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->texts().join(" | ").toStdString();
+    EXPECT_EQ(a->PreguntaSerieActual(), pregunta);
+
+    dialogos->answerNo();
+    EXPECT_FALSE(GuardarRequisicionPreguntando(*a));
     EXPECT_EQ(dialogos->texts(), QStringList{pregunta});
     EXPECT_TRUE(documento::EsFolioTemporal(a->Folio()));
     EXPECT_EQ(
@@ -129,7 +135,8 @@ TEST_F(SerieCambiadaTest, ARenamedSeriesGivesItsCurrentFoliosOnceTheUserAgrees)
     for (Requisicion *r : {b.get(), a.get()}) {
         dialogos->clear();
         dialogos->answerYes();
-        ASSERT_TRUE(r->GuardarRequisicion()) << dialogos->texts().join(" | ").toStdString();
+        ASSERT_TRUE(GuardarRequisicionPreguntando(*r))
+            << dialogos->texts().join(" | ").toStdString();
         EXPECT_EQ(dialogos->texts(), QStringList{pregunta});
         EXPECT_EQ(documento::idDe(r->Series(), r->serieActual(), QStringLiteral("SERIE"))
                       .asString()
@@ -144,7 +151,7 @@ TEST_F(SerieCambiadaTest, ARenamedSeriesGivesItsCurrentFoliosOnceTheUserAgrees)
     // A window opened after the change takes the series without a question.
     dialogos->clear();
     std::unique_ptr<Requisicion> c = nueva();
-    ASSERT_TRUE(c->GuardarRequisicion()) << dialogos->texts().join(" | ").toStdString();
+    ASSERT_TRUE(GuardarRequisicionPreguntando(*c)) << dialogos->texts().join(" | ").toStdString();
     EXPECT_TRUE(dialogos->texts().isEmpty());
     EXPECT_EQ(folioGuardado(c->DoctoRqId), QStringLiteral("NVA000009"));
 }
@@ -192,7 +199,7 @@ TEST_F(SerieCambiadaTest, ADeletedSeriesOffersTheCurrentOneOrSaysThereIsNone)
         dialogos->clear();
         if (!c.folio.isEmpty() && !c.textos.isEmpty())
             dialogos->answerYes();
-        EXPECT_EQ(r->GuardarRequisicion(), !c.folio.isEmpty());
+        EXPECT_EQ(GuardarRequisicionPreguntando(*r), !c.folio.isEmpty());
         EXPECT_EQ(dialogos->texts(), c.textos);
         if (c.folio.isEmpty()) {
             EXPECT_TRUE(documento::EsFolioTemporal(r->Folio()));

@@ -512,7 +512,15 @@ void TfmCotizaciones::cbAutorizacionMouseUp(int nivel)
 void TfmCotizaciones::guardarTrasAutorizar(int doctoRqDetId, bool rejillaPresupuesto)
 {
     GuardarCotizacionMostrando(m_documento);
-    m_documento.CargarCotizacion();
+    try {
+        m_documento.CargarCotizacion();
+    } catch (const DbError &e) {
+        // Reached from a button's handler: told here, never let out of it. The grids are not
+        // placed on a line of a load that failed.
+        avisarError(e);
+        Refrescar();
+        return;
+    }
     Refrescar();
     if (rejillaPresupuesto)
         m_tsPresupuesto->dbgControlPresupuestal()->irAFila(

@@ -524,9 +524,21 @@ void TfmRequisiciones::FormShow()
     Refrescar();
 }
 
+bool GuardarRequisicionPreguntando(Requisicion &documento)
+{
+    bool guardada = documento.GuardarRequisicion();
+    // Asked only after the refused save, with nothing of it held while the user reads.
+    while (!guardada && !documento.PreguntaSerieActual().isEmpty()) {
+        if (!dialogs().question(documento.PreguntaSerieActual()) || !documento.ElegirSerieActual())
+            return false;
+        guardada = documento.GuardarRequisicion();
+    }
+    return guardada;
+}
+
 void TfmRequisiciones::tbGuardarClick()
 {
-    if (!m_documento.GuardarRequisicion()) {
+    if (!GuardarRequisicionPreguntando(m_documento)) {
         MostrarDatoFaltante();
         return;
     }
@@ -535,7 +547,7 @@ void TfmRequisiciones::tbGuardarClick()
 
 void TfmRequisiciones::ToolButton1Click()
 {
-    if (m_documento.GuardarRequisicion())
+    if (GuardarRequisicionPreguntando(m_documento))
         m_documento.CargarRequisicion();
     else
         MostrarDatoFaltante();
@@ -577,16 +589,21 @@ void TfmRequisiciones::tbCancelarClick()
     Refrescar();
 }
 
+void TfmRequisiciones::imprimir(const QString &modo)
+{
+    if (GuardarRequisicionPreguntando(m_documento))
+        m_documento.ImprimirGuardada(modo);
+    Refrescar();
+}
+
 void TfmRequisiciones::tbImprimirClick()
 {
-    m_documento.Imprimir(QStringLiteral("I"));
-    Refrescar();
+    imprimir(QStringLiteral("I"));
 }
 
 void TfmRequisiciones::tbVistaPrelimClick()
 {
-    m_documento.Imprimir(QStringLiteral("V"));
-    Refrescar();
+    imprimir(QStringLiteral("V"));
 }
 
 void TfmRequisiciones::tbSalirClick()
@@ -654,7 +671,7 @@ DocumentoInventario TfmRequisiciones::documentoInventario()
     d.Nivel2 = m_cbAutorizacion2->isChecked();
     d.Traspaso = m_rbTraspaso->isChecked();
     d.Guardar = [this] {
-        if (m_documento.GuardarRequisicion())
+        if (GuardarRequisicionPreguntando(m_documento))
             return true;
         MostrarDatoFaltante();
         return false;

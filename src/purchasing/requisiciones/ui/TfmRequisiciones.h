@@ -116,6 +116,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Saves as "Guardar" does, then prints ("I") or previews ("V").
+    void imprimir(const QString &modo);
     QAction *accion(const QString &nombre, const QString &texto, const QString &ayuda,
                     void (TfmRequisiciones::*manejador)());
     QWidget *construirGeneral();
@@ -175,5 +177,10 @@ private:
 // then the window, modally. Returns false when refused.
 bool AbrirRequisicion(TfmRequisiciones &ventana, int doctoRqId);
 bool NuevaRequisicion(TfmRequisiciones &ventana);
+
+// "Guardar" as the window does it: a save refused because the series chosen was renamed or
+// removed meanwhile asks whether to save under the series offered now, and a yes saves again
+// under it. False after the refusal's message, or when the user said no.
+bool GuardarRequisicionPreguntando(Requisicion &documento);
 
 } // namespace rq
