@@ -1,6 +1,7 @@
 #include "purchasing/inventarios/DoctoInventarios.h"
 
 #include "common/modulo/Modulo.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/Transaction.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/DoctosRqDet.h"
@@ -150,11 +151,13 @@ Resultado DoctoInventarios::PonerCantidad(int fila, const Decimal &unidades)
 
 Resultado DoctoInventarios::PonerCantidadTecleada(int fila, const QString &texto)
 {
-    Decimal unidades;
-    if (const Resultado r = LeerUnidades(texto, QStringLiteral("La cantidad a surtir"), &unidades);
-        !r.ok)
-        return r;
-    return PonerCantidad(fila, unidades);
+    // Taken as typed: "1.2.3", a sign or a sixth decimal are refused, never read as another
+    // quantity.
+    const NumeroCapturado unidades = leerUnidadesRequeridas(
+        texto, QStringLiteral("La cantidad a surtir"), nombreDeRenglon(fila));
+    if (!unidades.valido)
+        return Resultado::Rechazo(unidades.mensaje);
+    return PonerCantidad(fila, unidades.valor);
 }
 
 void DoctoInventarios::PonerSeleccion(int fila, bool seleccionado)

@@ -4,7 +4,6 @@
 #include "common/modulo/Modulo.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimiteTexto.h"
-#include "common/textos/LimitesCaptura.h"
 #include "common/textos/TextRoutines.h"
 #include "db/Formats.h"
 #include "db/Transaction.h"
@@ -131,21 +130,6 @@ bool SurtidoRenglon::Excede(const Decimal &tecleadas, bool unidadCompra) const
     if (unidadCompra || !(contenido > Decimal(0)))
         return tecleadas > PendientesRenglon();
     return tecleadas > PendientesAlmacen();
-}
-
-Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unidades)
-{
-    // Taken as typed: "1.2.3", a sign or a sixth decimal are refused, never read as another
-    // quantity.
-    const NumeroCapturado leidas = leerNumeroCapturado(texto, kNumUnidades, false, campo);
-    if (!leidas.valido)
-        return Resultado::Rechazo(leidas.mensaje);
-    // An emptied cell says no quantity: it is refused as any other text that is no number,
-    // never taken as 0 nor as the quantity it had.
-    if (leidas.vacio)
-        return Resultado::Rechazo(mensajeNumeroNoValido(campo));
-    *unidades = leidas.valor;
-    return Resultado::Bien();
 }
 
 Faltantes RevisarExistencias(Transaction &tr, Origen origen, int almacenId,
