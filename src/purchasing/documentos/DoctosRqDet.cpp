@@ -1033,7 +1033,7 @@ std::vector<Row> DoctosRqDet::LineasPorSurtir(int doctoRqId)
 {
     Query q(m_tr, QStringLiteral("SELECT D.DOCTO_RQ_DET_ID, D.ARTICULO_ID, D.SELECCIONADO, "
                                  "D.CANTIDAD_A_SURT, D.NIVEL_AUT1, D.CANTIDAD, D.CANTIDAD_SURT, "
-                                 "A.NOMBRE AS NOMBRE_ARTICULO "
+                                 "A.NOMBRE AS NOMBRE_ARTICULO, A.CONTENIDO_UNIDAD_COMPRA "
                                  "FROM QZRQ_DOCTOS_RQ_DET D LEFT JOIN ARTICULOS A ON "
                                  "(A.ARTICULO_ID = D.ARTICULO_ID) WHERE D.DOCTO_RQ_ID = "
                                  ":DOCTO_RQ_ID ORDER BY D.DOCTO_RQ_DET_ID"));

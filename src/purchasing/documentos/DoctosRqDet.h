@@ -241,8 +241,8 @@ public:
     // The line ticked ("S") or not ("N") for the movement.
     void PonerSeleccionParaSurtir(int doctoRqDetId, bool seleccionado);
     // The lines with what a movement needs of them (DOCTO_RQ_DET_ID, ARTICULO_ID,
-    // SELECCIONADO, CANTIDAD_A_SURT, NIVEL_AUT1, CANTIDAD, CANTIDAD_SURT, NOMBRE_ARTICULO), in
-    // the order they were entered.
+    // SELECCIONADO, CANTIDAD_A_SURT, NIVEL_AUT1, CANTIDAD, CANTIDAD_SURT, NOMBRE_ARTICULO and
+    // the article's CONTENIDO_UNIDAD_COMPRA), in the order they were entered.
     std::vector<Row> LineasPorSurtir(int doctoRqId);
     // The document's lines of one article, every column, as the server returns them, held
     // (no wait) until the transaction ends: the units given back are computed from them.

@@ -396,6 +396,10 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
     const bool controlado = SurtidoControlado(m_tr);
     ArticulosInventario articulos(m_tr);
     SurtidoInventario surtido(m_tr);
+    // What every line's documents issued, read once: the run holds the document, so no other
+    // workstation issues to its lines until it ends.
+    const std::map<int, Decimal> emitidas =
+        controlado ? surtido.AlmacenDelDocumento(m_doctoRqId) : std::map<int, Decimal>{};
     std::vector<Renglon> renglones;
     for (const Row &l : DoctosRqDet(m_tr).LineasPorSurtir(m_doctoRqId)) {
         const int articuloId = l[QStringLiteral("ARTICULO_ID")].asInt();
@@ -406,7 +410,7 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
         if (m_origen == Origen::Cotizacion && !esSi(l[QStringLiteral("NIVEL_AUT1")]) && !a4No)
             continue;
         const int detId = l[QStringLiteral("DOCTO_RQ_DET_ID")].asInt();
-        const Decimal contenido = articulos.ContenidoUnidadCompra(articuloId);
+        const Decimal contenido = l[QStringLiteral("CONTENIDO_UNIDAD_COMPRA")].asDecimal();
         Renglon r{detId, articuloId, l[QStringLiteral("NOMBRE_ARTICULO")].asString(), {}, {}, {}};
         // A figure the dialog gave as the rounding of exact warehouse units issues those units.
         std::optional<Decimal> exactas;
@@ -418,9 +422,10 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
             // What leaves the warehouse is kept exactly, and the line's supplied units are
             // derived from everything its documents issued, so its thirds of a box add up to
             // whole boxes and a line fully issued is fully supplied.
+            const auto e = emitidas.find(detId);
             const SurtidoRenglon s{l[QStringLiteral("CANTIDAD")].asDecimal(),
                                    l[QStringLiteral("CANTIDAD_SURT")].asDecimal(),
-                                   surtido.AlmacenDelRenglon(detId), contenido};
+                                   e != emitidas.end() ? e->second : Decimal(0), contenido};
             r.unidades = exactas ? *exactas : s.Emitir(aSurtir, eleccion.unidadCompra);
             r.nuevasSurtidas = s.SurtidasCon(r.unidades);
             r.surtidas = *r.nuevasSurtidas - s.surtidas;
