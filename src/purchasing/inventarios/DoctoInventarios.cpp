@@ -473,13 +473,12 @@ void DoctoInventarios::registrarRenglones()
     const QString usuario = m_modulo.usuarioNombre();
     const QDateTime ahora = QDateTime::currentDateTime();
     for (const Renglon &r : m_renglones) {
-        // The supplied units stay as they are here: the run adds what actually leaves the
-        // warehouse, derived from everything the line's documents issued, which only it knows
-        // exactly (a box typed as its rounded pending figure issues the pieces pending).
+        // The supplied units are never written from the figure the dialog read when it
+        // opened: the run derives them from everything the line's documents issued, which only
+        // it knows exactly (a box typed as its rounded pending figure issues the pieces
+        // pending), and writes them itself.
         if (r.seleccionado)
-            lineas.PonerPorSurtir(r.doctoRqDetId,
-                                  ControlarUnidades == kSi ? r.surtidas : Decimal(0), r.aSurtir,
-                                  usuario, ahora);
+            lineas.PonerPorSurtir(r.doctoRqDetId, r.aSurtir, usuario, ahora);
         else
             lineas.NadaPorSurtir(r.doctoRqDetId, usuario, ahora);
     }
