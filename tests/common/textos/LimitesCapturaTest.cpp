@@ -119,8 +119,7 @@ TEST(LimitesCapturaTest, UnidadesRequeridasNombranElRenglon)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.texto);
-        const NumeroCapturado n =
-            leerUnidadesRequeridas(QString::fromLatin1(c.texto), campo, fila);
+        const NumeroCapturado n = leerUnidadesRequeridas(QString::fromLatin1(c.texto), campo, fila);
         EXPECT_EQ(n.valido, c.valor != nullptr);
         EXPECT_FALSE(n.vacio);
         if (c.valor)

@@ -639,8 +639,8 @@ TEST_F(PreciosTest, LasCifrasTecleadasEnLaRejilla)
         avisos.clear();
         const bool tomado = p.setData(p.index(0, caso.columna), QString::fromUtf8(caso.texto));
         EXPECT_EQ(tomado, caso.aviso == nullptr);
-        const QString aviso = caso.aviso && *caso.aviso ? QString::fromUtf8(caso.aviso)
-                                                        : caso.rechazo;
+        const QString aviso =
+            caso.aviso && *caso.aviso ? QString::fromUtf8(caso.aviso) : caso.rechazo;
         EXPECT_EQ(avisos, aviso.isEmpty() ? QStringList{} : QStringList{aviso});
     }
     ASSERT_TRUE(p.post());

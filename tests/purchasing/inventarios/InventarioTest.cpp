@@ -867,8 +867,8 @@ TEST_F(InventarioTest, TypedUnitsAreReadOneWayOrRefused)
         {"10.00001", nullptr, masQuePendientes, "10.00001", {}},
         {"0", "0", {}, nullptr, QStringLiteral("Las unidades están incorrectas.")},
         {"-0.00001", nullptr,
-         QStringLiteral("La cantidad a surtir no admite números negativos.") + enRenglon,
-         nullptr, QStringLiteral("La cantidad del lote no admite números negativos.")},
+         QStringLiteral("La cantidad a surtir no admite números negativos.") + enRenglon, nullptr,
+         QStringLiteral("La cantidad del lote no admite números negativos.")},
         // The largest quantity the column holds, and a unit beyond it.
         {"9999999999999.99999", nullptr, masQuePendientes, "9999999999999.99999", {}},
         {"10000000000000", nullptr,
