@@ -365,7 +365,7 @@ QString TablaEditable::nombreDeFila(int fila) const
             return QString(columna.titulo).replace(u'\n', u' ') + QStringLiteral(": ") + nombre;
         break;
     }
-    return QStringLiteral("Renglón: ") + QString::number(fila + 1);
+    return nombreDeRenglon(fila);
 }
 
 Qt::ItemFlags TablaEditable::flags(const QModelIndex &index) const

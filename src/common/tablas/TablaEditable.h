@@ -120,6 +120,11 @@ public:
     LugarError errorGuardar{QStringLiteral("No fue posible guardar el registro."), {}, true};
     LugarError errorBorrar{QStringLiteral("No fue posible eliminar el registro."), {}, true};
 
+    // What a refusal of one of the row's cells calls the row: the entry its first lookup
+    // column shows, under that column's title ("Nombre del artículo: Papel bond"), or
+    // "Renglón: N" as the grid numbers it while it shows none.
+    QString nombreDeFila(int fila) const;
+
     // QAbstractItemModel
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -140,10 +145,6 @@ private:
 
     bool puedeCambiar(int fila) const;
     void quitarFila(int fila);
-    // What a refusal of one of the row's cells calls the row: the entry its first lookup
-    // column shows, under that column's title ("Nombre del artículo: Papel bond"), or
-    // "Renglón: N" as the grid numbers it while it shows none.
-    QString nombreDeFila(int fila) const;
 
     QList<Columna> m_columnas;
     std::vector<Fila> m_filas;

@@ -103,6 +103,25 @@ NumeroCapturado leerNumeroCapturado(const QString &texto, CapacidadNumero capaci
     return r;
 }
 
+QString nombreDeRenglon(int fila)
+{
+    return QStringLiteral("Renglón: ") + QString::number(fila + 1);
+}
+
+NumeroCapturado leerUnidadesRequeridas(const QString &texto, const QString &campo,
+                                       const QString &fila)
+{
+    NumeroCapturado r = leerNumeroCapturado(texto, kNumUnidades, false, campo);
+    if (r.valido && r.vacio) {
+        r.valido = false;
+        r.vacio = false;
+        r.mensaje = mensajeNumeroNoValido(campo);
+    }
+    if (!r.valido)
+        r.mensaje += u'\r' + fila;
+    return r;
+}
+
 int largoNumero(CapacidadNumero capacidad)
 {
     const int enteros = std::max(capacidad.enteros(), 1);

@@ -60,6 +60,16 @@ struct NumeroCapturado
 // two decimals, "0012" four whole digits.
 NumeroCapturado leerNumeroCapturado(const QString &texto, CapacidadNumero capacidad,
                                     bool negativos, const QString &campo);
+// What a refusal calls row `fila` (from 0) of a grid that names it by nothing else:
+// "Renglón: N", numbered from 1 as the grid shows it.
+QString nombreDeRenglon(int fila);
+// A quantity a grid's row must be given (a kNumUnidades column, never below 0), read as
+// leerNumeroCapturado reads it. An emptied cell gives no quantity at all: it is refused as any
+// other text that is no number, never taken as 0 nor as what the row had. A refusal names
+// `campo` (with its article, capitalised: "La cantidad a surtir") and, on a line of its own, the
+// row: `fila` as the grid names it (nombreDeRenglon, or the entry the row shows).
+NumeroCapturado leerUnidadesRequeridas(const QString &texto, const QString &campo,
+                                       const QString &fila);
 // How many characters the longest text leerNumeroCapturado takes for the column has, blanks
 // around it aside: a sign, the whole digits grouped by commas, the point and the decimals
 // ("-9,999,999,999,999.99" is 21).

@@ -122,17 +122,10 @@ Resultado ListaRenglones::ponerUnidadesTecleadas(int fila, const QString &texto)
 {
     if (!m_editable || !valida(fila))
         return Resultado::Rechazo(QString(), Resultado::Tipo::Informacion, fila);
-    const QString campo = QStringLiteral("Las unidades a cotizar");
-    const NumeroCapturado unidades = leerNumeroCapturado(texto, kNumUnidades, false, campo);
-    QString rechazo;
+    const NumeroCapturado unidades = leerUnidadesRequeridas(
+        texto, QStringLiteral("Las unidades a cotizar"), nombreDeRenglon(fila));
     if (!unidades.valido)
-        rechazo = unidades.mensaje;
-    else if (unidades.vacio)
-        rechazo = mensajeNumeroNoValido(campo);
-    if (!rechazo.isEmpty())
-        return Resultado::Rechazo(rechazo + QStringLiteral("\rRenglón: ") +
-                                      QString::number(fila + 1),
-                                  Resultado::Tipo::Informacion, fila);
+        return Resultado::Rechazo(unidades.mensaje, Resultado::Tipo::Informacion, fila);
     ponerUnidades(fila, unidades.valor);
     return Resultado::Bien();
 }

@@ -56,10 +56,9 @@ public:
     bool marcar(int fila, bool cotizar);
     void entrarUnidades(int fila);
     bool ponerUnidades(int fila, const Decimal &unidades);
-    // The units as typed in the grid, read as every capture reads a number
-    // (leerNumeroCapturado: "1,250" is 1250): taken as the very number they read, or refused
-    // with the reason naming the field and the row. An emptied cell gives no units at all and
-    // is refused as any other text that is no number.
+    // The units as typed in the grid, read as every grid reads a quantity it must be given
+    // (leerUnidadesRequeridas: "1,250" is 1250, an emptied cell is no number): taken as the
+    // very number they read, or refused with the reason naming the field and the row.
     Resultado ponerUnidadesTecleadas(int fila, const QString &texto);
     bool ponerNotas(int fila, const QString &notas);
     // Leaving the units editor of the unit-controlled dialog: units above those to quote, with

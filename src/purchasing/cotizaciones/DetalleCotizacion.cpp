@@ -29,8 +29,6 @@ const QString DetalleCotizacion::kRenglonNoAutorizado =
     QStringLiteral("El renglón no ha sido autorizado.");
 const QString DetalleCotizacion::kFaltaProveedor =
     QStringLiteral("Necesita tener asignado un proveedor.");
-const QString DetalleCotizacion::kNumeroNoValido =
-    QStringLiteral("Indique un número: dígitos y, si los lleva, el punto decimal.");
 const QString DetalleCotizacion::kCantidadCero =
     QStringLiteral("La cantidad del renglón debe ser mayor a cero.");
 const QString DetalleCotizacion::kDescuentoMayorACien =
@@ -657,27 +655,23 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
         return false;
     const int fila = index.row();
     const QString texto = value.toString();
-    const auto numero = [&](const char *campo, int decimales) {
-        const QString nombre = QString::fromLatin1(campo);
+    const auto numero = [&](const CifraLinea &cifra) {
+        const QString nombre = QString::fromLatin1(cifra.campo);
         // An editor left as it showed the value changes nothing: it may show fewer decimals
         // than the line holds (a price of five decimals shown with three).
         if (texto == data(index, Qt::EditRole).toString())
             return true;
-        Decimal d;
-        if (texto.trimmed().isEmpty()) {
-            d = Decimal(0);
-        } else if (!formats::parseNumber(texto, &d)) {
-            avisar(Resultado::Rechazo(kNumeroNoValido, nombre));
+        // Read as every capture reads a number, named as the line's other refusals name it:
+        // one decimal more than the column keeps is refused, never rounded into another
+        // figure. A sign is read: below zero is the line's own refusal (ValidarCifras).
+        const QString palabras = QString::fromUtf8(cifra.nombre);
+        const NumeroCapturado tecleado = leerNumeroCapturado(
+            texto, cifra.capacidad, true, palabras.at(0).toUpper() + palabras.mid(1));
+        if (!tecleado.valido) {
+            avisar(Resultado::Rechazo(tecleado.mensaje + u'\r' + nombreDeFila(fila), nombre));
             return false;
         }
-        // The editor keeps every digit typed: one decimal more than the column keeps is
-        // refused, never rounded into another figure.
-        if (d != d.rounded(decimales)) {
-            const QString titulo = columnas().at(index.column()).titulo;
-            avisar(Resultado::Rechazo(
-                mensajeDecimalesDeMas(titulo, CapacidadNumero{18, decimales}), nombre));
-            return false;
-        }
+        const Decimal d = tecleado.vacio ? Decimal(0) : tecleado.valor;
         // The typed figure, with the amount it gives, must fit the columns before the line
         // takes it.
         Registro prueba = registro(fila);
@@ -686,7 +680,7 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
             avisar(r);
             return false;
         }
-        if (!cambiar(fila, nombre, d.rounded(decimales)))
+        if (!cambiar(fila, nombre, d.rounded(cifra.capacidad.escala)))
             return false;
         try {
             CalcularImportesRenglon(fila);
@@ -714,11 +708,12 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
         dsDetalleDESCRIPCION_ARTICULOChange(fila);
         return true;
     case colCantidad:
-        return numero("CANTIDAD", 5);
     case colPrecio:
-        return numero("PRECIO_UNITARIO", 6);
     case colDescuento:
-        return numero("PCTJE_DSCTO", 6);
+        for (const CifraLinea &cifra : kCifras)
+            if (columnas().at(index.column()).campo == QLatin1String(cifra.campo))
+                return numero(cifra);
+        return false;
     case colFechaRequerida:
     case colFechaEntrega: {
         const QString campo = columnas().at(index.column()).campo;

@@ -51,7 +51,6 @@ public:
 
     static const QString kFaltaArticulo;
     static const QString kSinImpuestos;
-    static const QString kNumeroNoValido;
     static const QString kCantidadCero;
     static const QString kDescuentoMayorACien;
     static const QString kImporteExcedido;

@@ -611,24 +611,20 @@ bool PreciosProveedores::setData(const QModelIndex &index, const QVariant &value
     if (col < colPrecio1 || col > colDescuento3)
         return false;
     const QString campo = columnas().at(col).campo;
-    const QString texto = value.toString().trimmed();
-    Decimal d;
-    if (texto.isEmpty()) {
-        d = Decimal(0);
-    } else if (!formats::parseNumber(texto, &d)) {
-        avisar(Resultado::Rechazo(DetalleCotizacion::kNumeroNoValido, campo));
-        return false;
-    }
     const bool descuento = col == colDescuento1 || col == colDescuento2 || col == colDescuento3;
     const CapacidadNumero capacidad = descuento ? kNumPorcentaje : kNumImporteUnitario;
-    // The editor keeps every digit typed: one decimal more than the column keeps is refused,
-    // never rounded into another figure.
-    if (d != d.rounded(capacidad.escala)) {
-        const QString titulo = columnas().at(col).titulo;
-        avisar(Resultado::Rechazo(
-            mensajeDecimalesDeMas(QString(titulo).replace(u'~', u' '), capacidad), campo));
+    // Read as every capture reads a number, named as the post's refusals name the figure: one
+    // decimal more than the column keeps is refused, never rounded into another figure. A
+    // sign is read: below zero is the post's own refusal (validarCifras).
+    const QString nombre = (descuento ? QStringLiteral("El descuento del proveedor %1")
+                                      : QStringLiteral("El precio del proveedor %1"))
+                               .arg((col - colPrecio1) / 2 + 1);
+    const NumeroCapturado tecleado = leerNumeroCapturado(value.toString(), capacidad, true, nombre);
+    if (!tecleado.valido) {
+        avisar(Resultado::Rechazo(tecleado.mensaje + u'\r' + nombreDeFila(index.row()), campo));
         return false;
     }
+    const Decimal d = tecleado.vacio ? Decimal(0) : tecleado.valor;
     Registro prueba = registro(index.row());
     prueba.insert(campo, d);
     if (const Resultado r = validarCifras(prueba); !r.ok) {

@@ -990,15 +990,14 @@ void DoctosRqDet::DesmarcarParaSurtir(int doctoRqId)
     q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId).execute();
 }
 
-void DoctosRqDet::PonerPorSurtir(int doctoRqDetId, const Decimal &surtidas, const Decimal &aSurtir,
-                                 const QString &usuario, const QDateTime &momento)
+void DoctosRqDet::PonerPorSurtir(int doctoRqDetId, const Decimal &aSurtir, const QString &usuario,
+                                 const QDateTime &momento)
 {
-    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT =:CANTIDAD_SURT,"
+    Query q(m_tr, QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET "
                                  "CANTIDAD_A_SURT =:CANTIDAD_A_SURT, SELECCIONADO = :SELECCIONADO, "
                                  "FECHA_HORA_ULT_MODIF =:FECHA_HORA_ULT_MODIF,USUARIO_ULT_MODIF "
                                  "=:USUARIO_ULT_MODIF WHERE DOCTO_RQ_DET_ID =:DOCTO_RQ_DET_ID"));
-    q.bind(QStringLiteral("CANTIDAD_SURT"), surtidas)
-        .bind(QStringLiteral("CANTIDAD_A_SURT"), aSurtir)
+    q.bind(QStringLiteral("CANTIDAD_A_SURT"), aSurtir)
         .bind(QStringLiteral("SELECCIONADO"), QStringLiteral("S"))
         .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), momento)
         .bind(QStringLiteral("USUARIO_ULT_MODIF"), usuario)
@@ -1033,7 +1032,7 @@ std::vector<Row> DoctosRqDet::LineasPorSurtir(int doctoRqId)
 {
     Query q(m_tr, QStringLiteral("SELECT D.DOCTO_RQ_DET_ID, D.ARTICULO_ID, D.SELECCIONADO, "
                                  "D.CANTIDAD_A_SURT, D.NIVEL_AUT1, D.CANTIDAD, D.CANTIDAD_SURT, "
-                                 "A.NOMBRE AS NOMBRE_ARTICULO "
+                                 "A.NOMBRE AS NOMBRE_ARTICULO, A.CONTENIDO_UNIDAD_COMPRA "
                                  "FROM QZRQ_DOCTOS_RQ_DET D LEFT JOIN ARTICULOS A ON "
                                  "(A.ARTICULO_ID = D.ARTICULO_ID) WHERE D.DOCTO_RQ_ID = "
                                  ":DOCTO_RQ_ID ORDER BY D.DOCTO_RQ_DET_ID"));

@@ -242,16 +242,17 @@ public:
     // ---- Inventory documents from a requisition or a request ----
     // No line of the document is chosen for the movement.
     void DesmarcarParaSurtir(int doctoRqId);
-    // The inventory dialog's choice: a chosen line supplies `aSurtir` and has `surtidas`
-    // supplied; any other line supplies nothing. Who and when are stamped.
-    void PonerPorSurtir(int doctoRqDetId, const Decimal &surtidas, const Decimal &aSurtir,
-                        const QString &usuario, const QDateTime &momento);
+    // The inventory dialog's choice: a chosen line supplies `aSurtir`; any other line supplies
+    // nothing. Who and when are stamped. The supplied units (CANTIDAD_SURT) are not the
+    // dialog's to write: only the run that issues them, and a cancellation, change them.
+    void PonerPorSurtir(int doctoRqDetId, const Decimal &aSurtir, const QString &usuario,
+                        const QDateTime &momento);
     void NadaPorSurtir(int doctoRqDetId, const QString &usuario, const QDateTime &momento);
     // The line ticked ("S") or not ("N") for the movement.
     void PonerSeleccionParaSurtir(int doctoRqDetId, bool seleccionado);
     // The lines with what a movement needs of them (DOCTO_RQ_DET_ID, ARTICULO_ID,
-    // SELECCIONADO, CANTIDAD_A_SURT, NIVEL_AUT1, CANTIDAD, CANTIDAD_SURT, NOMBRE_ARTICULO), in
-    // the order they were entered.
+    // SELECCIONADO, CANTIDAD_A_SURT, NIVEL_AUT1, CANTIDAD, CANTIDAD_SURT, NOMBRE_ARTICULO and
+    // the article's CONTENIDO_UNIDAD_COMPRA), in the order they were entered.
     std::vector<Row> LineasPorSurtir(int doctoRqId);
     // The document's lines of one article, every column, as the server returns them, held
     // (no wait) until the transaction ends: the units given back are computed from them.

@@ -1,6 +1,7 @@
 #include "purchasing/inventarios/DoctoInventarios.h"
 
 #include "common/modulo/Modulo.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/Transaction.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/DoctosRqDet.h"
@@ -150,11 +151,13 @@ Resultado DoctoInventarios::PonerCantidad(int fila, const Decimal &unidades)
 
 Resultado DoctoInventarios::PonerCantidadTecleada(int fila, const QString &texto)
 {
-    Decimal unidades;
-    if (const Resultado r = LeerUnidades(texto, QStringLiteral("La cantidad a surtir"), &unidades);
-        !r.ok)
-        return r;
-    return PonerCantidad(fila, unidades);
+    // Taken as typed: "1.2.3", a sign or a sixth decimal are refused, never read as another
+    // quantity.
+    const NumeroCapturado unidades = leerUnidadesRequeridas(
+        texto, QStringLiteral("La cantidad a surtir"), nombreDeRenglon(fila));
+    if (!unidades.valido)
+        return Resultado::Rechazo(unidades.mensaje);
+    return PonerCantidad(fila, unidades.valor);
 }
 
 void DoctoInventarios::PonerSeleccion(int fila, bool seleccionado)
@@ -470,13 +473,12 @@ void DoctoInventarios::registrarRenglones()
     const QString usuario = m_modulo.usuarioNombre();
     const QDateTime ahora = QDateTime::currentDateTime();
     for (const Renglon &r : m_renglones) {
-        // The supplied units stay as they are here: the run adds what actually leaves the
-        // warehouse, derived from everything the line's documents issued, which only it knows
-        // exactly (a box typed as its rounded pending figure issues the pieces pending).
+        // The supplied units are never written from the figure the dialog read when it
+        // opened: the run derives them from everything the line's documents issued, which only
+        // it knows exactly (a box typed as its rounded pending figure issues the pieces
+        // pending), and writes them itself.
         if (r.seleccionado)
-            lineas.PonerPorSurtir(r.doctoRqDetId,
-                                  ControlarUnidades == kSi ? r.surtidas : Decimal(0), r.aSurtir,
-                                  usuario, ahora);
+            lineas.PonerPorSurtir(r.doctoRqDetId, r.aSurtir, usuario, ahora);
         else
             lineas.NadaPorSurtir(r.doctoRqDetId, usuario, ahora);
     }

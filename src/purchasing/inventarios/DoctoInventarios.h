@@ -118,9 +118,9 @@ public:
     // the line's unit) it is refused and the line keeps its value. On the request dialog typing
     // a quantity ticks the line.
     Resultado PonerCantidad(int fila, const Decimal &unidades);
-    // The same, as typed in the grid (LeerUnidades): a text that is not a number (an empty
-    // one included), or too long for its column, is refused with its message and the line
-    // keeps its value.
+    // The same, as typed in the grid (leerUnidadesRequeridas): a text that is not a number (an
+    // empty one included), or too long for its column, is refused with its message naming the
+    // row, and the line keeps its value.
     Resultado PonerCantidadTecleada(int fila, const QString &texto);
     void PonerSeleccion(int fila, bool seleccionado);
     // "Marcar todos los  registros" / "Desmarcar todos los registros": every listed line

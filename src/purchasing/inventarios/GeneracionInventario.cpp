@@ -4,7 +4,6 @@
 #include "common/modulo/Modulo.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimiteTexto.h"
-#include "common/textos/LimitesCaptura.h"
 #include "common/textos/TextRoutines.h"
 #include "db/Formats.h"
 #include "db/Transaction.h"
@@ -131,21 +130,6 @@ bool SurtidoRenglon::Excede(const Decimal &tecleadas, bool unidadCompra) const
     if (unidadCompra || !(contenido > Decimal(0)))
         return tecleadas > PendientesRenglon();
     return tecleadas > PendientesAlmacen();
-}
-
-Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unidades)
-{
-    // Taken as typed: "1.2.3", a sign or a sixth decimal are refused, never read as another
-    // quantity.
-    const NumeroCapturado leidas = leerNumeroCapturado(texto, kNumUnidades, false, campo);
-    if (!leidas.valido)
-        return Resultado::Rechazo(leidas.mensaje);
-    // An emptied cell says no quantity: it is refused as any other text that is no number,
-    // never taken as 0 nor as the quantity it had.
-    if (leidas.vacio)
-        return Resultado::Rechazo(mensajeNumeroNoValido(campo));
-    *unidades = leidas.valor;
-    return Resultado::Bien();
 }
 
 Faltantes RevisarExistencias(Transaction &tr, Origen origen, int almacenId,
@@ -412,6 +396,10 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
     const bool controlado = SurtidoControlado(m_tr);
     ArticulosInventario articulos(m_tr);
     SurtidoInventario surtido(m_tr);
+    // What every line's documents issued, read once: the run holds the document, so no other
+    // workstation issues to its lines until it ends.
+    const std::map<int, Decimal> emitidas =
+        controlado ? surtido.AlmacenDelDocumento(m_doctoRqId) : std::map<int, Decimal>{};
     std::vector<Renglon> renglones;
     for (const Row &l : DoctosRqDet(m_tr).LineasPorSurtir(m_doctoRqId)) {
         const int articuloId = l[QStringLiteral("ARTICULO_ID")].asInt();
@@ -422,7 +410,7 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
         if (m_origen == Origen::Cotizacion && !esSi(l[QStringLiteral("NIVEL_AUT1")]) && !a4No)
             continue;
         const int detId = l[QStringLiteral("DOCTO_RQ_DET_ID")].asInt();
-        const Decimal contenido = articulos.ContenidoUnidadCompra(articuloId);
+        const Decimal contenido = l[QStringLiteral("CONTENIDO_UNIDAD_COMPRA")].asDecimal();
         Renglon r{detId, articuloId, l[QStringLiteral("NOMBRE_ARTICULO")].asString(), {}, {}, {}};
         // A figure the dialog gave as the rounding of exact warehouse units issues those units.
         std::optional<Decimal> exactas;
@@ -434,9 +422,10 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
             // What leaves the warehouse is kept exactly, and the line's supplied units are
             // derived from everything its documents issued, so its thirds of a box add up to
             // whole boxes and a line fully issued is fully supplied.
+            const auto e = emitidas.find(detId);
             const SurtidoRenglon s{l[QStringLiteral("CANTIDAD")].asDecimal(),
                                    l[QStringLiteral("CANTIDAD_SURT")].asDecimal(),
-                                   surtido.AlmacenDelRenglon(detId), contenido};
+                                   e != emitidas.end() ? e->second : Decimal(0), contenido};
             r.unidades = exactas ? *exactas : s.Emitir(aSurtir, eleccion.unidadCompra);
             r.nuevasSurtidas = s.SurtidasCon(r.unidades);
             r.surtidas = *r.nuevasSurtidas - s.surtidas;

@@ -162,13 +162,6 @@ struct SurtidoRenglon
     bool Excede(const Decimal &tecleadas, bool unidadCompra) const;
 };
 
-// Units typed in the inventory and lot dialogs, read as every figure of the system is read
-// (formats::parseNumber: "." for decimals, a comma only between groups of three digits, so
-// "1,5" is refused and never read as 15), within what a quantity column holds and not below
-// 0. `campo` names the field with its article ("La cantidad a surtir"), for the refusals of
-// mensajeNumeroNoValido and mensajeExcedeColumna. An empty text is not a number either.
-Resultado LeerUnidades(const QString &texto, const QString &campo, Decimal *unidades);
-
 // The line being written (from 1) of how many.
 using Progreso = std::function<void(int actual, int total)>;
 

@@ -1,6 +1,7 @@
 #include "purchasing/inventarios/LotesComp.h"
 
 #include "common/host/ServiciosHost.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/Formats.h"
 #include "db/Transaction.h"
 #include "purchasing/inventarios/GeneracionInventario.h"
@@ -55,11 +56,14 @@ Resultado LotesComp::PublicarTecleado(Lote lote, const QString &unidades)
 {
     if (unidades.trimmed().isEmpty()) {
         lote.unidades = Decimal(0);
-    } else if (Resultado r =
-                   LeerUnidades(unidades, QStringLiteral("La cantidad del lote"), &lote.unidades);
-               !r.ok) {
-        r.tipo = cotizaciones::TipoMensaje::Advertencia;
-        return r;
+    } else {
+        // Taken as typed: "1,5", a sign or a sixth decimal are refused, never read as another
+        // quantity.
+        const NumeroCapturado leidas = leerNumeroCapturado(unidades, kNumUnidades, false,
+                                                           QStringLiteral("La cantidad del lote"));
+        if (!leidas.valido)
+            return Resultado::Rechazo(leidas.mensaje, {}, cotizaciones::TipoMensaje::Advertencia);
+        lote.unidades = leidas.valor;
     }
     return Publicar(std::move(lote));
 }

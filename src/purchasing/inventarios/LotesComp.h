@@ -58,7 +58,7 @@ public:
     // Posts a row (new when its id is 0): refused, with its warning, when it names no lot or its
     // units are 0. Throws DbError.
     Resultado Publicar(Lote lote);
-    // The same with the units as typed (LeerUnidades): a text that is not a number, or too long
+    // The same with the units as typed (leerNumeroCapturado): a text that is not a number, or too long
     // for its column, is refused with its warning and nothing is posted; an empty one is 0.
     Resultado PublicarTecleado(Lote lote, const QString &unidades);
     // Deletes the row at `indice`. Throws DbError.

@@ -88,14 +88,11 @@ Resultado RelCotOCm::PonerAOrdenar(int fila, const Decimal &unidades)
 
 Resultado RelCotOCm::PonerAOrdenarTecleado(int fila, const QString &texto)
 {
-    // Taken as typed, or refused with its reason: never read as another quantity. An emptied
-    // cell says no units at all, and is refused as any other text that is no number.
-    const QString campo = QStringLiteral("Las unidades a ordenar");
-    const NumeroCapturado unidades = leerNumeroCapturado(texto, kNumUnidades, false, campo);
+    // Taken as typed, or refused with its reason: never read as another quantity.
+    const NumeroCapturado unidades = leerUnidadesRequeridas(
+        texto, QStringLiteral("Las unidades a ordenar"), nombreDeRenglon(fila));
     if (!unidades.valido)
         return Resultado::Rechazo(unidades.mensaje);
-    if (unidades.vacio)
-        return Resultado::Rechazo(mensajeNumeroNoValido(campo));
     return PonerAOrdenar(fila, unidades.valor);
 }
 

@@ -60,9 +60,9 @@ public:
     // A typed quantity: above the units still to order (with units controlled) the edit is
     // refused and the row keeps its value; otherwise the row is chosen with it.
     Resultado PonerAOrdenar(int fila, const Decimal &unidades);
-    // The same, as typed in the grid (leerNumeroCapturado): a text that is not a number (an
-    // empty one included), or too long for its column, is refused with its message and the
-    // row keeps its value.
+    // The same, as typed in the grid (leerUnidadesRequeridas): a text that is not a number (an
+    // empty one included), or too long for its column, is refused with its message naming the
+    // row, and the row keeps its value.
     Resultado PonerAOrdenarTecleado(int fila, const QString &texto);
     void PonerSeleccion(int fila, bool seleccionado);
 

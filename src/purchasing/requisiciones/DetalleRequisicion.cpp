@@ -535,11 +535,11 @@ bool DetalleRequisicion::setData(const QModelIndex &index, const QVariant &value
         return cambiar(fila, kDescripcion, catalogos::textoONulo(recortarCaracteres(texto, 200)));
     case colCantidad: {
         // Taken as typed: "1.2.3", a sign or a sixth decimal are refused, never read as
-        // another quantity.
+        // another quantity. The refusal names the row, as every number cell's does.
         const NumeroCapturado tecleada =
             leerNumeroCapturado(texto, kNumUnidades, false, QStringLiteral("La cantidad"));
         if (!tecleada.valido) {
-            dialogs().information(tecleada.mensaje);
+            dialogs().information(tecleada.mensaje + u'\r' + nombreDeFila(fila));
             return false;
         }
         const Decimal cantidad = tecleada.vacio ? Decimal(0) : tecleada.valor;

@@ -90,3 +90,41 @@ TEST(LimitesCapturaTest, CadaColumnaHastaSuMaximo)
             cabeEnColumna(Decimal::parse(QString::fromLatin1(m.texto).remove(u',')), m.capacidad));
     }
 }
+
+// A quantity a grid's row must be given: read as every number is, an emptied cell refused as
+// no number, and every refusal naming the row after the field.
+TEST(LimitesCapturaTest, UnidadesRequeridasNombranElRenglon)
+{
+    const QString campo = QStringLiteral("La cantidad a surtir");
+    const QString fila = nombreDeRenglon(2);
+    EXPECT_EQ(fila, QStringLiteral("Renglón: 3"));
+    const QString noNumero = mensajeNumeroNoValido(campo);
+    struct Caso
+    {
+        const char *texto;
+        const char *valor; // nullptr: refused
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"1,250.5", "1250.5", {}},
+        {" 0 ", "0", {}},
+        {"9999999999999.99999", "9999999999999.99999", {}},
+        {"", nullptr, noNumero},
+        {"   ", nullptr, noNumero},
+        {"1,5", nullptr, noNumero},
+        {"-1", nullptr, mensajeNumeroNegativo(campo)},
+        {"0.000001", nullptr, mensajeDecimalesDeMas(campo, kNumUnidades)},
+        {"10000000000000", nullptr,
+         mensajeExcedeColumna(QStringLiteral("la cantidad a surtir"), kNumUnidades)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        const NumeroCapturado n = leerUnidadesRequeridas(QString::fromLatin1(c.texto), campo, fila);
+        EXPECT_EQ(n.valido, c.valor != nullptr);
+        EXPECT_FALSE(n.vacio);
+        if (c.valor)
+            EXPECT_EQ(n.valor, Decimal::parse(QString::fromLatin1(c.valor)));
+        else
+            EXPECT_EQ(n.mensaje, c.rechazo + u'\r' + fila);
+    }
+}

@@ -1,5 +1,6 @@
 #include "tests/purchasing/cotizaciones/CotizacionFixture.h"
 
+#include "common/textos/LimitesCaptura.h"
 #include "db/DbError.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/cotizaciones/CuentasLinea.h"
@@ -616,6 +617,8 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QString fecha =
         QStringLiteral(" no es válida; indique una fecha del 01/01/1900 al 31/12/2099.");
+    // A figure refused as it is read names the row after the field.
+    const QString renglon = QStringLiteral("\rRenglón: 1");
     const struct
     {
         const char *que;
@@ -629,7 +632,7 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
         {"18-digit quantity",
          DetalleCotizacion::colCantidad,
          QString(18, u'9'),
-         "El máximo permitido para la cantidad es 9,999,999,999,999.99999.",
+         "El máximo permitido para la cantidad es 9,999,999,999,999.99999." + renglon,
          "CANTIDAD",
          {}},
         {"the largest quantity",
@@ -642,13 +645,13 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
         {"25-digit price",
          DetalleCotizacion::colPrecio,
          QString(25, u'7'),
-         "El máximo permitido para el precio unitario es 999,999,999,999.999999.",
+         "El máximo permitido para el precio unitario es 999,999,999,999.999999." + renglon,
          "PRECIO_UNITARIO",
          {}},
         {"15-digit price",
          DetalleCotizacion::colPrecio,
          "123456789012345",
-         "El máximo permitido para el precio unitario es 999,999,999,999.999999.",
+         "El máximo permitido para el precio unitario es 999,999,999,999.999999." + renglon,
          "PRECIO_UNITARIO",
          {}},
         {"the largest price",
@@ -666,7 +669,7 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
         {"a unit beyond the largest quantity",
          DetalleCotizacion::colCantidad,
          "10000000000000",
-         "El máximo permitido para la cantidad es 9,999,999,999,999.99999.",
+         "El máximo permitido para la cantidad es 9,999,999,999,999.99999." + renglon,
          "CANTIDAD",
          {}},
         {"the least quantity",
@@ -678,7 +681,7 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
         {"a unit beyond the largest price",
          DetalleCotizacion::colPrecio,
          "1000000000000",
-         "El máximo permitido para el precio unitario es 999,999,999,999.999999.",
+         "El máximo permitido para el precio unitario es 999,999,999,999.999999." + renglon,
          "PRECIO_UNITARIO",
          {}},
         {"the least price below 0",
@@ -716,8 +719,39 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
         {"not a number",
          DetalleCotizacion::colPrecio,
          "12a",
-         DetalleCotizacion::kNumeroNoValido,
+         mensajeNumeroNoValido("El precio unitario") + renglon,
          "PRECIO_UNITARIO",
+         {}},
+        {"a comma that separates no thousands",
+         DetalleCotizacion::colCantidad,
+         "1,5",
+         mensajeNumeroNoValido("La cantidad") + renglon,
+         "CANTIDAD",
+         {}},
+        {"thousands", DetalleCotizacion::colCantidad, "1,250", {}, "CANTIDAD", Decimal(1250)},
+        {"a sixth decimal of a quantity",
+         DetalleCotizacion::colCantidad,
+         "1.000001",
+         "La cantidad admite a lo más 5 decimales." + renglon,
+         "CANTIDAD",
+         {}},
+        {"a seventh decimal of a price",
+         DetalleCotizacion::colPrecio,
+         "1.0000001",
+         "El precio unitario admite a lo más 6 decimales." + renglon,
+         "PRECIO_UNITARIO",
+         {}},
+        {"a seventh decimal of a discount",
+         DetalleCotizacion::colDescuento,
+         "1.0000001",
+         "El descuento admite a lo más 6 decimales." + renglon,
+         "PCTJE_DSCTO",
+         {}},
+        {"a discount that is no number",
+         DetalleCotizacion::colDescuento,
+         "5%",
+         mensajeNumeroNoValido("El descuento") + renglon,
+         "PCTJE_DSCTO",
          {}},
         {"quantity 0",
          DetalleCotizacion::colCantidad,

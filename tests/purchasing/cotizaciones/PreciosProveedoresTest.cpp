@@ -2,6 +2,7 @@
 
 #include "common/libros/LibroTexto.h"
 #include "common/textos/LimiteTexto.h"
+#include "common/textos/LimitesCaptura.h"
 #include "db/Formats.h"
 #include "purchasing/cotizaciones/CorreoProveedor.h"
 #include "purchasing/cotizaciones/LibroPrecios.h"
@@ -590,14 +591,30 @@ TEST_F(PreciosTest, LasCifrasTecleadasEnLaRejilla)
     PreciosProveedores &p = c.precios();
     QStringList avisos;
     p.Avisar = [&avisos](const Resultado &a) { avisos << a.mensaje; };
+    // A figure refused as it is read names the field as the post's refusals do, and the row.
+    const QString renglon = QStringLiteral("\rRenglón: 1");
+    const QString precio2 = mensajeNumeroNoValido(QStringLiteral("El precio del proveedor 2"));
+    const QString masDecimales1 =
+        QStringLiteral("El descuento del proveedor 1 admite a lo más 6 decimales.") + renglon;
+    const QString masDecimales3 =
+        QStringLiteral("El precio del proveedor 3 admite a lo más 6 decimales.") + renglon;
+    const QString mayorPrecio2 =
+        QStringLiteral("El máximo permitido para el precio del proveedor 2 es "
+                       "999,999,999,999.999999.") +
+        renglon;
+    const QString comaDescuento3 =
+        mensajeNumeroNoValido(QStringLiteral("El descuento del proveedor 3")) + renglon;
     struct Caso
     {
         int columna;
         const char *texto;
         const char *aviso; // nullptr: taken
+        QString rechazo{}; // when the refusal is built above
     } casos[] = {
-        {PreciosProveedores::colPrecio2, "abc",
-         "Indique un número: dígitos y, si los lleva, el punto decimal."},
+        {PreciosProveedores::colPrecio2, "abc", "", precio2 + renglon},
+        {PreciosProveedores::colDescuento1, "1.0000001", "", masDecimales1},
+        {PreciosProveedores::colPrecio3, "1.0000001", "", masDecimales3},
+        {PreciosProveedores::colDescuento3, "1,5", "", comaDescuento3},
         {PreciosProveedores::colPrecio2, "-5",
          "El precio del proveedor 2 no puede ser menor a cero."},
         {PreciosProveedores::colDescuento3, "101", "El descuento no puede ser mayor a 100 %."},
@@ -605,8 +622,7 @@ TEST_F(PreciosTest, LasCifrasTecleadasEnLaRejilla)
          "El descuento no puede ser mayor a 100 %."},
         {PreciosProveedores::colPrecio2, "-0.000001",
          "El precio del proveedor 2 no puede ser menor a cero."},
-        {PreciosProveedores::colPrecio2, "1000000000000",
-         "El máximo permitido para el precio del proveedor 2 es 999,999,999,999.999999."},
+        {PreciosProveedores::colPrecio2, "1000000000000", "", mayorPrecio2},
         {PreciosProveedores::colDescuento1, "-0.000001",
          "El descuento del proveedor 1 no puede ser menor a cero."},
         {PreciosProveedores::colDescuento3, "100", nullptr},
@@ -623,8 +639,9 @@ TEST_F(PreciosTest, LasCifrasTecleadasEnLaRejilla)
         avisos.clear();
         const bool tomado = p.setData(p.index(0, caso.columna), QString::fromUtf8(caso.texto));
         EXPECT_EQ(tomado, caso.aviso == nullptr);
-        EXPECT_EQ(avisos, caso.aviso && *caso.aviso ? QStringList{QString::fromUtf8(caso.aviso)}
-                                                     : QStringList{});
+        const QString aviso =
+            caso.aviso && *caso.aviso ? QString::fromUtf8(caso.aviso) : caso.rechazo;
+        EXPECT_EQ(avisos, aviso.isEmpty() ? QStringList{} : QStringList{aviso});
     }
     ASSERT_TRUE(p.post());
     EXPECT_EQ(cifra(c, 1, "PRECIO_UNITARIO_P3"), QStringLiteral("1234.50"));

@@ -814,12 +814,20 @@ TEST(SurtidoRenglonTest, ThePendingFigureAsShownIsAllThatIsPending)
 
 // Units typed in the inventory dialog's grid and in the lot dialog are read as every figure of
 // the system: "." for decimals and a comma only between groups of three digits. Anything else
-// is refused with the field's message, never read as another number ("1,5" is not 15).
+// is refused with the field's message, never read as another number ("1,5" is not 15); the
+// grid's refusal names the row too.
 TEST_F(InventarioTest, TypedUnitsAreReadOneWayOrRefused)
 {
-    const QString cantidadNoValida = QStringLiteral(
-        "La cantidad a surtir no es un número: use el punto para los decimales y la coma solo "
-        "para separar miles (1,250.50).");
+    Transaction tr(modulo.IBDatabase1);
+    DoctoInventarios d(tr, modulo, Origen::Requisicion);
+    d.DoctoRqId = kReq;
+    ASSERT_TRUE(d.FormShow(false).ok);
+    const int f = fila(d, lineaReq[0]);
+    const QString enRenglon = QStringLiteral("\rRenglón: ") + QString::number(f + 1);
+    const QString cantidadNoValida =
+        QStringLiteral("La cantidad a surtir no es un número: use el punto para los decimales y "
+                       "la coma solo para separar miles (1,250.50).") +
+        enRenglon;
     const QString loteNoValido = QStringLiteral(
         "La cantidad del lote no es un número: use el punto para los decimales y la coma solo "
         "para separar miles (1,250.50).");
@@ -847,7 +855,8 @@ TEST_F(InventarioTest, TypedUnitsAreReadOneWayOrRefused)
         {"1,000", nullptr, masQuePendientes, "1000", {}},
         {"12345678901234", nullptr,
          QStringLiteral(
-             "El máximo permitido para la cantidad a surtir es 9,999,999,999,999.99999."),
+             "El máximo permitido para la cantidad a surtir es 9,999,999,999,999.99999.") +
+             enRenglon,
          nullptr,
          QStringLiteral(
              "El máximo permitido para la cantidad del lote es 9,999,999,999,999.99999.")},
@@ -857,22 +866,19 @@ TEST_F(InventarioTest, TypedUnitsAreReadOneWayOrRefused)
         {"10", "10", {}, "10", {}},
         {"10.00001", nullptr, masQuePendientes, "10.00001", {}},
         {"0", "0", {}, nullptr, QStringLiteral("Las unidades están incorrectas.")},
-        {"-0.00001", nullptr, QStringLiteral("La cantidad a surtir no admite números negativos."),
-         nullptr, QStringLiteral("La cantidad del lote no admite números negativos.")},
+        {"-0.00001", nullptr,
+         QStringLiteral("La cantidad a surtir no admite números negativos.") + enRenglon, nullptr,
+         QStringLiteral("La cantidad del lote no admite números negativos.")},
         // The largest quantity the column holds, and a unit beyond it.
         {"9999999999999.99999", nullptr, masQuePendientes, "9999999999999.99999", {}},
         {"10000000000000", nullptr,
          QStringLiteral(
-             "El máximo permitido para la cantidad a surtir es 9,999,999,999,999.99999."),
+             "El máximo permitido para la cantidad a surtir es 9,999,999,999,999.99999.") +
+             enRenglon,
          nullptr,
          QStringLiteral(
              "El máximo permitido para la cantidad del lote es 9,999,999,999,999.99999.")},
     };
-    Transaction tr(modulo.IBDatabase1);
-    DoctoInventarios d(tr, modulo, Origen::Requisicion);
-    d.DoctoRqId = kReq;
-    ASSERT_TRUE(d.FormShow(false).ok);
-    const int f = fila(d, lineaReq[0]);
     inventarios::LotesComp lotes(tr);
     lotes.Abrir(QStringLiteral("Reactivo"), QStringLiteral("10"), QStringLiteral("LT"), kReactivo,
                 lineaReq[2], kGeneral);

@@ -192,6 +192,9 @@ TEST_F(InventarioVentanasTest, ARefusedQuantityStaysAsTypedAndTheSaveRefusesIt)
             return rq::test::teclearEnCelda(g, celda, texto);
         };
         const QString antes = g->item(hojas, TfmDoctoInventarios::colASurtir)->text();
+        // A text that is no number is refused naming the field and the row.
+        const QString noNumero = mensajeNumeroNoValido(QStringLiteral("La cantidad a surtir")) +
+                                 QStringLiteral("\rRenglón: ") + QString::number(hojas + 1);
         g->item(hojas, TfmDoctoInventarios::colOrdenar)->setCheckState(Qt::Checked);
         const auto dichos = [&](qsizetype desde) { return dialogos->texts().mid(desde); };
         const struct
@@ -203,9 +206,8 @@ TEST_F(InventarioVentanasTest, ARefusedQuantityStaysAsTypedAndTheSaveRefusesIt)
             {"above the units pending", QStringLiteral("11"),
              QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por "
                             "cotizar.")},
-            {"no number", QStringLiteral("1.2.3"),
-             mensajeNumeroNoValido(QStringLiteral("La cantidad a surtir"))},
-            {"emptied", QString(), mensajeNumeroNoValido(QStringLiteral("La cantidad a surtir"))},
+            {"no number", QStringLiteral("1.2.3"), noNumero},
+            {"emptied", QString(), noNumero},
         };
         for (const auto &c : casos) {
             SCOPED_TRACE(c.que);

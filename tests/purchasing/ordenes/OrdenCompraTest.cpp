@@ -740,8 +740,9 @@ TEST_F(OrdenCompraTest, OrdenParcialConUnidadesAcotadas)
                              "cotizar."));
     EXPECT_EQ(parcial.Renglones()[0].aOrdenar, Decimal(10));
     // As typed in the grid: what is no number, an emptied cell included, is refused naming the
-    // field, and the row keeps its units.
-    const QString noValida = mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar"));
+    // field and the row, and the row keeps its units.
+    const QString noValida = mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar")) +
+                             QStringLiteral("\rRenglón: 1");
     for (const char *texto : {"", "  ", "1.2.3", "1,5"}) {
         SCOPED_TRACE(texto);
         const cotizaciones::Resultado r = parcial.PonerAOrdenarTecleado(0, QString::fromLatin1(texto));

@@ -204,9 +204,13 @@ TEST_F(OrdenCompraVentanaTest, OrdenParcialConservaLasUnidadesRechazadasComoSeTe
             {"above the units to order", QStringLiteral("99"),
              QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por "
                             "cotizar.")},
+            // A text that is no number is refused naming the field and the row.
             {"no number", QStringLiteral("1.2.3"),
-             mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar"))},
-            {"emptied", QString(), mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar"))},
+             mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar")) +
+                 QStringLiteral("\rRenglón: 1")},
+            {"emptied", QString(),
+             mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar")) +
+                 QStringLiteral("\rRenglón: 1")},
         };
         // What the dialog said since `desde` messages were shown.
         const auto dichos = [&](qsizetype desde) { return dialogos->texts().mid(desde); };

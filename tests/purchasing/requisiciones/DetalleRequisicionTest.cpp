@@ -1,3 +1,4 @@
+#include "common/textos/LimitesCaptura.h"
 #include "db/Formats.h"
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/requisiciones/DetalleRequisicion.h"
@@ -191,6 +192,12 @@ TEST_F(DetalleRequisicionTest, ValoresTecleados)
          QStringLiteral("La cantidad no admite números negativos."),
          "CANTIDAD",
          {}},
+        {"a quantity that is no number",
+         DetalleRequisicion::colCantidad,
+         "1.2.3",
+         mensajeNumeroNoValido(QStringLiteral("La cantidad")),
+         "CANTIDAD",
+         {}},
         {"the day before the first date",
          DetalleRequisicion::colFecha,
          "31/12/1899",
@@ -259,7 +266,12 @@ TEST_F(DetalleRequisicionTest, ValoresTecleados)
             EXPECT_EQ(guardado(id, campo), caso.guardado);
         } else {
             EXPECT_FALSE(tomado);
-            EXPECT_EQ(dialogs->texts(), QStringList{caso.rechazo});
+            // A quantity's refusal names the row, as every number cell's does.
+            const QString rechazo =
+                caso.columna == DetalleRequisicion::colCantidad
+                    ? caso.rechazo + QStringLiteral("\rRenglón: ") + QString::number(fila + 1)
+                    : caso.rechazo;
+            EXPECT_EQ(dialogs->texts(), QStringList{rechazo});
             // The line keeps, and stores, what it had.
             EXPECT_EQ(guardado(id, campo), antes);
         }

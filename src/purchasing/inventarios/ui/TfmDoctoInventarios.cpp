@@ -170,8 +170,9 @@ TfmDoctoInventarios::TfmDoctoInventarios(Transaction &tr, Modulo &modulo, Origen
          QStringLiteral("Unidades\nsurtidas"), QStringLiteral("Unidades\npor surtir"),
          QStringLiteral("Unidades\na surtir"), QStringLiteral("Ordenar")});
     m_grid->horizontalHeader()->setSectionResizeMode(colNombre, QHeaderView::Stretch);
-    limitarColumnaNumero(m_grid, colASurtir, kNumUnidades, false,
-                         QStringLiteral("La cantidad a surtir"));
+    // The typed text reaches the line as typed: its reading (PonerCantidadTecleada) refuses it
+    // naming the field and the row.
+    limitarColumnaNumero(m_grid, colASurtir, kNumUnidades, false);
     a->addWidget(m_grid);
     a->addWidget(new QLabel(
         QStringLiteral(" *  F6 Información de presupuesto de unidades por artículo."), articulos));

@@ -49,8 +49,9 @@ TfmRelCotOCm::TfmRelCotOCm(Transaction &tr, Modulo &modulo, QWidget *parent)
     auto *grupo = new QGroupBox(QStringLiteral("Artículos por ordenar del proveedor"), this);
     auto *g = new QVBoxLayout(grupo);
     m_dbgArticulos = new QTableWidget(0, kColumnas, grupo);
-    limitarColumnaNumero(m_dbgArticulos, colAOrdenar, kNumUnidades, false,
-                         QStringLiteral("Las unidades a ordenar"));
+    // The typed text reaches the row as typed: its reading (PonerAOrdenarTecleado) refuses it
+    // naming the field and the row.
+    limitarColumnaNumero(m_dbgArticulos, colAOrdenar, kNumUnidades, false);
     m_dbgArticulos->setHorizontalHeaderLabels(
         {QStringLiteral("Clave"), QStringLiteral("Descripción"), QStringLiteral("U. med."),
          QStringLiteral("Unidades\npor ordenar"), QStringLiteral("Unidades\nordenadas"),
