@@ -281,7 +281,7 @@ QWidget *TfmPreferencias::construirRequisiciones()
     auto *r = new QGridLayout(requisicion);
     EditRen1 = new QLineEdit(requisicion);
     EditRen1->setMaxLength(1); // digits only: never a character outside the basic plane
-    soloDigitos(EditRen1, 1);
+    soloDigitos(EditRen1, kNumRenglones.precision);
     EditRen1->setMaximumWidth(40);
     cbR1 = new QCheckBox(QStringLiteral("Visualizar clave y nombre del artículo."), requisicion);
     cbR2 = new QCheckBox(QStringLiteral("Visualizar descripción."), requisicion);
@@ -1079,6 +1079,9 @@ void TfmPreferencias::tbGuardarClick()
         case ResultadoGuardar::Foco::R1:
             cbR1->setChecked(true);
             enfocar(cbR1);
+            break;
+        case ResultadoGuardar::Foco::Renglones:
+            enfocar(EditRen1);
             break;
         case ResultadoGuardar::Foco::MinCierre:
             enfocar(EditMinCierre);
