@@ -4,6 +4,7 @@
 
 #include "common/errores/MensajeError.h"
 #include "common/ui/AnchoColumnas.h"
+#include "common/textos/LimitesCaptura.h"
 #include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
@@ -983,8 +984,8 @@ bool TfmPreferencias::publicarSerie()
     const QString consecutivo = dbgSeries->item(fila, kColConsecutivo)->text().trimmed();
     // The cell keeps what was typed: a text that is no whole number is refused, never read
     // as another consecutive.
-    const NumeroCapturado leido = leerNumeroCapturado(consecutivo, CapacidadNumero{9, 0}, false,
-                                                      QStringLiteral("El consecutivo"));
+    const NumeroCapturado leido =
+        leerNumeroCapturado(consecutivo, kNumEntero, false, QStringLiteral("El consecutivo"));
     if (!leido.valido) {
         dialogs().warning(leido.mensaje);
         dbgSeries->setCurrentCell(fila, kColConsecutivo);
