@@ -364,8 +364,8 @@ TEST_F(PreferenciasTest, SeriesChecksTheirMessagesAndPosting)
 
     EXPECT_EQ(LeerSeriesCompras(tr), (QStringList{"OC", "OCA"}));
     EXPECT_EQ(LeerSerieOrdenCompra(tr), "");
-    GuardarSerieOrdenCompra(tr, "OC");
-    GuardarSerieOrdenCompra(tr, "OCA");
+    EXPECT_TRUE(GuardarSerieOrdenCompra(tr, "OC", ""));
+    EXPECT_TRUE(GuardarSerieOrdenCompra(tr, "OCA", "OC"));
     EXPECT_EQ(LeerSerieOrdenCompra(tr), "OCA");
     tr.commit();
     EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'O'"), 1);
