@@ -62,7 +62,9 @@ void prepararEmpresa(const QString &archivo, const Carpetas &carpetas, const QDa
         // window leaves them when "Automático" is chosen with that series: without both,
         // "Generar orden de compra" refuses the demo's ready request.
         escribirPreferencia(tr, QStringLiteral("TIPO_FOLIO"), QStringLiteral("A"));
-        preferencias::GuardarSerieOrdenCompra(tr, QStringLiteral("OC"));
+        if (!preferencias::GuardarSerieOrdenCompra(tr, QStringLiteral("OC"),
+                                                   preferencias::LeerSerieOrdenCompra(tr)))
+            throw DbError(QStringLiteral("demo: la serie de órdenes de compra cambió."));
         if (conPresupuesto) {
             escribirPreferencia(tr, QStringLiteral("HAB_PRESUPUESTOS"), QStringLiteral("S"));
             // Transfers between any two cost centres ("G"), of the same fund type ("N"): the

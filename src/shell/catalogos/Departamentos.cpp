@@ -427,10 +427,21 @@ bool Departamentos::ActualizarDepartamento()
         asignaciones << nuevos[i].first + QStringLiteral(" = :") + nuevos[i].first;
     }
     // A series or consecutive typed here is checked against the folios its series issued,
-    // while the row's lock keeps the department's documents from taking another one.
+    // while the row's lock keeps the department's documents from taking another one. It is
+    // checked as it will be stored: the row read now with this window's changes over it (a
+    // series renamed here keeps the consecutive the documents moved on since it was loaded).
     const auto cambiada = [&](const QString &columna) { return cambiadas.contains(columna); };
+    DatosDepartamento escrita = *fresca;
+    if (cambiada(QStringLiteral("SERIE_REQ")))
+        escrita.SERIE_REQ = datos.SERIE_REQ;
+    if (cambiada(QStringLiteral("SERIE_COT")))
+        escrita.SERIE_COT = datos.SERIE_COT;
+    if (cambiada(QStringLiteral("CONSEC_REQ")))
+        escrita.CONSEC_REQ = datos.CONSEC_REQ;
+    if (cambiada(QStringLiteral("CONSEC_COT")))
+        escrita.CONSEC_COT = datos.CONSEC_COT;
     if (m_seriesVisibles) {
-        if (auto rechazo = consecutivoEmitido(trTrans, datos, cambiada)) {
+        if (auto rechazo = consecutivoEmitido(trTrans, escrita, cambiada)) {
             dialogs().information(*rechazo);
             return false;
         }

@@ -110,23 +110,25 @@ QSet<QString> LeerDerechosConBloqueo(Transaction &transaction, int usuarioId)
     return claves;
 }
 
-void GuardarDerecho(Transaction &transaction, int usuarioId, const QString &nombrePadre,
-                    const QString &nombreHijo, bool quitar)
+void GuardarDerecho(Transaction &transaction, int usuarioId, const QString &clave, bool quitar,
+                    QSet<QString> &vigentes)
 {
-    const QString clvObj = ClavePermiso(transaction, nombrePadre, nombreHijo);
-    const int cuenta = ContarDerechos(transaction, usuarioId, clvObj);
-    if (!quitar && cuenta == 0) {
+    // The locked set says whether the grant exists: counting its rows again would read the same.
+    const bool concedido = vigentes.contains(clave);
+    if (!quitar && !concedido) {
         Query insert(transaction, kInsertarDerecho);
         insert.bind(QStringLiteral("USUARIOID"), usuarioId)
-            .bind(QStringLiteral("CLVOBJ"), clvObj)
+            .bind(QStringLiteral("CLVOBJ"), clave)
             .execute();
-    } else if (quitar && cuenta > 0) {
+        vigentes.insert(clave);
+    } else if (quitar && concedido) {
         Query borrar(transaction,
                      QStringLiteral("DELETE FROM QZRQ_DERECHOS_USUARIOS "
                                     "WHERE USUARIO_ID =:USUARIOID AND CLAVE_OBJETO =:CLVOBJ"));
         borrar.bind(QStringLiteral("USUARIOID"), usuarioId)
-            .bind(QStringLiteral("CLVOBJ"), clvObj)
+            .bind(QStringLiteral("CLVOBJ"), clave)
             .execute();
+        vigentes.remove(clave);
     }
 }
 
@@ -144,16 +146,18 @@ ResultadoGuardado GuardarArbolPermisos(Transaction &transaction, int usuarioId,
         if (!cambiados.empty()) {
             // The grants as stored now, held until the commit: what is checked here is what
             // the writes below change.
-            const QSet<QString> vigentes = LeerDerechosConBloqueo(transaction, usuarioId);
+            QSet<QString> vigentes = LeerDerechosConBloqueo(transaction, usuarioId);
+            std::vector<QString> claves;
+            claves.reserve(cambiados.size());
             for (const DerechoMarcado *d : cambiados) {
-                const QString clave = ClavePermiso(transaction, d->grupo, d->permiso);
-                if (vigentes.contains(clave) != d->concedido) {
+                claves.push_back(ClavePermiso(transaction, d->grupo, d->permiso));
+                if (vigentes.contains(claves.back()) != d->concedido) {
                     transaction.rollback();
                     return {false, kMensajeModificado};
                 }
             }
-            for (const DerechoMarcado *d : cambiados)
-                GuardarDerecho(transaction, usuarioId, d->grupo, d->permiso, !d->marcado);
+            for (size_t i = 0; i < cambiados.size(); ++i)
+                GuardarDerecho(transaction, usuarioId, claves[i], !cambiados[i]->marcado, vigentes);
         }
         if (transaction.active())
             transaction.commit();

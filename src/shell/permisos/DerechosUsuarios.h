@@ -65,11 +65,12 @@ QString ClavePermiso(Transaction &transaction, const QString &nombrePadre,
 // one of the rows).
 QSet<QString> LeerDerechosConBloqueo(Transaction &transaction, int usuarioId);
 
-// Finds the key by the two captions (a caption alone is not unique: "Abrir/visualizar" is under
-// several groups) and makes the user's grant rows agree: inserts one when checked and there is
-// none, deletes them all when unchecked. Throws DbError, also when no key has those captions.
-void GuardarDerecho(Transaction &transaction, int usuarioId, const QString &nombrePadre,
-                    const QString &nombreHijo, bool quitar);
+// Makes the user's grant rows of `clave` (found with ClavePermiso) agree with the node: inserts
+// one when checked (`quitar` false) and there is none, deletes them all when unchecked.
+// `vigentes` is the user's grants as LeerDerechosConBloqueo read them in this transaction, kept
+// up to date with what this writes. Throws DbError.
+void GuardarDerecho(Transaction &transaction, int usuarioId, const QString &clave, bool quitar,
+                    QSet<QString> &vigentes);
 
 struct ResultadoGuardado
 {

@@ -496,12 +496,27 @@ ResultadoGuardar GuardarPreferencias(Transaction &transaction, const FormularioP
         return {false, *contrasenia.rechazo, Foco::Contrasenia};
     if (f.mensajeNReq.size() > 100)
         return {false, kMensajeNotificacionLargo, Foco::MensajeNReq};
-    // The minutes and hours are written only while their check box is ticked.
+    // The window's edit takes no more than this; a save from elsewhere is held to the same.
+    const NumeroCapturado renglones =
+        leerNumeroCapturado(f.ren1, kNumRenglones, false, kCampoRenglones);
+    if (!renglones.valido)
+        return {false, renglones.mensaje, Foco::Renglones};
+    // The minutes and hours are written only while their check box is ticked. Hours are held to
+    // what leaving their edit holds them to: the save is a tool-bar button that leaves no edit,
+    // and the reminders take no hours, or 1, as no reminder at all.
     QString mensaje;
     const std::optional<QString> minutos =
         f.cierreAut ? numeroEntero(f.minCierre, kCampoMinutosCierre, &mensaje) : QString();
     if (!minutos)
         return {false, mensaje, Foco::MinCierre};
+    if (f.nivel1.activo) {
+        if (const auto aviso = ValidarHoras(f.nivel1.horas, kCampoHorasNivel1))
+            return {false, *aviso, Foco::HorasNivel1};
+    }
+    if (f.nivel2.activo) {
+        if (const auto aviso = ValidarHoras(f.nivel2.horas, kCampoHorasNivel2))
+            return {false, *aviso, Foco::HorasNivel2};
+    }
     const std::optional<QString> horas1 =
         f.nivel1.activo ? numeroEntero(f.nivel1.horas, kCampoHorasNivel1, &mensaje) : QString();
     if (!horas1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/textos/LimitesCaptura.h"
 #include "db/Value.h"
 
 #include <QHash>
@@ -200,6 +201,8 @@ inline const QString kCampoMinutosCierre = QStringLiteral("Los minutos del cierr
 inline const QString kCampoHorasNivel1 = QStringLiteral("Las horas de la notificación del nivel 1");
 inline const QString kCampoHorasNivel2 = QStringLiteral("Las horas de la notificación del nivel 2");
 inline const QString kHorasMinimas = QStringLiteral("Debe indicar un número mayor a 1");
+// The rows per line of the requisition grid: one digit.
+inline constexpr CapacidadNumero kNumRenglones{1, 0};
 
 // The minutes of auto-close and the hours of a reminder are read back as whole numbers: what is
 // typed is read as leerNumeroCapturado reads a whole number ("1,440" is 1440) and stored as that
@@ -225,6 +228,7 @@ struct ResultadoGuardar
     enum class Foco {
         Ninguno,
         R1,
+        Renglones,
         MinCierre,
         HorasNivel1,
         HorasNivel2,
@@ -238,7 +242,8 @@ struct ResultadoGuardar
 };
 
 // The save: checks first, so a refused save writes nothing (neither ticked article nor
-// description; minutes or hours that are no whole number; automatic folio without a
+// description; rows per line that are no number of one digit; minutes that are no whole number;
+// the hours of a ticked reminder as ValidarHoras refuses them; automatic folio without a
 // purchase-order series; a new password that cannot be enciphered; a notification message over
 // 100 characters). Then, in the window's order, each key whose value the form changed from what
 // `formulario.leidas` holds: another administrator may have saved meanwhile, and a key this

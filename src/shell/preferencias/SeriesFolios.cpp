@@ -119,17 +119,6 @@ QString LeerSerieOrdenCompra(Transaction &transaction)
     return fila ? (*fila)[QStringLiteral("SERIE")].asString() : QString();
 }
 
-void GuardarSerieOrdenCompra(Transaction &transaction, const QString &serie)
-{
-    transaction.ensureStarted();
-    FoliosModulo folios(transaction);
-    const std::optional<Row> fila = folios.SerieOrdenCompra();
-    if (!fila)
-        folios.InsertarOrdenCompra(serie);
-    else
-        folios.PonerSerie((*fila)[QStringLiteral("FOLIO_ID")].asInt(), serie);
-}
-
 bool GuardarSerieOrdenCompra(Transaction &transaction, const QString &serie, const QString &leida)
 {
     transaction.ensureStarted();

@@ -72,11 +72,9 @@ std::optional<QString> EliminarSerie(Transaction &transaction, const SerieFolio 
 // The purchase-order series: the SERIE of the "O" row ("" when there is none), the row written
 // (inserted when missing), and the host's purchase-order series to choose from.
 QString LeerSerieOrdenCompra(Transaction &transaction);
-void GuardarSerieOrdenCompra(Transaction &transaction, const QString &serie);
-// The same write by a window that read `leida` as the series: the row is read again under a
-// no-wait lock first, and when it no longer holds `leida` another workstation changed it, and
-// nothing is written (false). Throws DbError (a lock conflict when another workstation holds
-// the row).
+// The write by a window that read `leida` as the series: the row is read again under a no-wait
+// lock first, and when it no longer holds `leida` another workstation changed it, and nothing is
+// written (false). Throws DbError (a lock conflict when another workstation holds the row).
 bool GuardarSerieOrdenCompra(Transaction &transaction, const QString &serie, const QString &leida);
 QStringList LeerSeriesCompras(Transaction &transaction);
 

@@ -612,6 +612,70 @@ TEST_F(DepartamentosTest, AnOpenEditorNeverSendsTheConsecutivesBack)
     EXPECT_EQ(consecutivo("CONSEC_REQ"), 20);
 }
 
+// The budget officer renames only the requisition series while a requisition saved on another
+// workstation moves the consecutive on. The new series is checked with the consecutive it will
+// be stored with, the one the requisition left, not the one the window loaded: it issued folio
+// 14 long ago, and the next one is 15. A consecutive typed at that folio is still refused.
+TEST_F(DepartamentosTest, ARenamedSeriesIsCheckedWithTheConsecutiveItWillKeep)
+{
+    const test::TestServer server = test::testServer();
+    RQ_REQUIRE_SERVER(server);
+    setPreferencia(QStringLiteral("ActivSerieDepto"), QStringLiteral("S"));
+    const int id =
+        departamento(QStringLiteral("Compras"), QStringLiteral("RCO"), QStringLiteral("CCO"));
+    exec(QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = 14, CONSEC_COT = 5 "
+                        "WHERE DEPARTAMENTO_ID = :D"),
+         {{QStringLiteral("D"), id}});
+    // A series that issued folio 14 long ago.
+    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO, "
+                        "ESTATUS) VALUES (GEN_ID(ID_DOCTOS, 1), 'RNV000014', CURRENT_DATE, 'R', "
+                        "'N')"));
+    comoOficialDePresupuesto(modulo);
+
+    auto d = abrir(id);
+    ASSERT_TRUE(d->Actualizar());
+    ASSERT_EQ(d->datos.CONSEC_REQ, 14);
+
+    // A requisition of the department is saved on another workstation.
+    Database otra;
+    otra.attach(adminParams(companyPath()));
+    {
+        Transaction tr(otra);
+        Query(tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, "
+                                 "TIPO_DOCTO, ESTATUS) VALUES (GEN_ID(ID_DOCTOS, 1), 'RCO000014', "
+                                 "CURRENT_DATE, 'R', 'N')"))
+            .execute();
+        Query(tr, QStringLiteral(
+                      "UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = 15 WHERE DEPARTAMENTO_ID = :D"))
+            .bind(QStringLiteral("D"), id)
+            .execute();
+        tr.commit();
+    }
+
+    d->datos.SERIE_REQ = QStringLiteral("RNV");
+    EXPECT_TRUE(d->Guardar(QString())) << dialogs->texts().join(u'|').toStdString();
+    d->Cerrar();
+    const auto guardado = [&] {
+        return scalar(QStringLiteral("SELECT SERIE_REQ || '/' || CONSEC_REQ FROM "
+                                     "QZRQ_DEPARTAMENTOS WHERE DEPARTAMENTO_ID = :D"),
+                      {{QStringLiteral("D"), id}})
+            .asString();
+    };
+    EXPECT_EQ(guardado(), "RNV/15");
+
+    dialogs->clear();
+    auto otraVez = abrir(id);
+    ASSERT_TRUE(otraVez->Actualizar());
+    otraVez->datos.CONSEC_REQ = 14;
+    EXPECT_FALSE(otraVez->Guardar(QString()));
+    EXPECT_EQ(dialogs->texts(),
+              QStringList{QStringLiteral("El siguiente folio de la serie RNV no puede ser menor o "
+                                         "igual al último folio emitido, RNV000014. Indique un "
+                                         "consecutivo mayor a 14.")});
+    otraVez->Cerrar();
+    EXPECT_EQ(guardado(), "RNV/15");
+}
+
 // With series per department, the next consecutive of a department's series may not fall at or
 // below the folios that series already issued (whoever issued them): the next requisition or
 // request would take a folio again. The budget officer, who edits departments, saves through

@@ -364,8 +364,8 @@ TEST_F(PreferenciasTest, SeriesChecksTheirMessagesAndPosting)
 
     EXPECT_EQ(LeerSeriesCompras(tr), (QStringList{"OC", "OCA"}));
     EXPECT_EQ(LeerSerieOrdenCompra(tr), "");
-    GuardarSerieOrdenCompra(tr, "OC");
-    GuardarSerieOrdenCompra(tr, "OCA");
+    EXPECT_TRUE(GuardarSerieOrdenCompra(tr, "OC", ""));
+    EXPECT_TRUE(GuardarSerieOrdenCompra(tr, "OCA", "OC"));
     EXPECT_EQ(LeerSerieOrdenCompra(tr), "OCA");
     tr.commit();
     EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_FOLIOS WHERE TIPO_DOCTO = 'O'"), 1);
@@ -509,6 +509,29 @@ TEST_F(PreferenciasTest, SaveGuardsWriteNothing)
              f.nivel2 = {true, "1,0", "", "", false};
          },
          mensajeNumeroNoValido(kCampoHorasNivel2), ResultadoGuardar::Foco::HorasNivel2},
+        // The hours as leaving their edit refuses them: the save leaves no edit.
+        {"level 1 hours of 1",
+         [](FormularioPreferencias &f) {
+             f.nivel1 = {true, "1", "ana@ejemplo.mx", "", false};
+         },
+         kHorasMinimas, ResultadoGuardar::Foco::HorasNivel1},
+        {"level 2 hours left empty",
+         [](FormularioPreferencias &f) {
+             f.nivel2 = {true, "", "ana@ejemplo.mx", "", false};
+         },
+         kHorasMinimas, ResultadoGuardar::Foco::HorasNivel2},
+        {"level 2 hours of 0, level 1 passing",
+         [](FormularioPreferencias &f) {
+             f.nivel1 = {true, "2", "", "", false};
+             f.nivel2 = {true, "0", "", "", false};
+         },
+         kHorasMinimas, ResultadoGuardar::Foco::HorasNivel2},
+        {"rows per line that are no number", [](FormularioPreferencias &f) { f.ren1 = "a"; },
+         mensajeNumeroNoValido(kCampoRenglones), ResultadoGuardar::Foco::Renglones},
+        {"rows per line of two digits", [](FormularioPreferencias &f) { f.ren1 = "12"; },
+         mensajeExcedeColumna(QStringLiteral("el número de renglones de la requisición"),
+                              kNumRenglones),
+         ResultadoGuardar::Foco::Renglones},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);

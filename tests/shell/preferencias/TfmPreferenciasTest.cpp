@@ -397,6 +397,54 @@ TEST_F(TfmPreferenciasTest, HourEditsOfTheReminders)
     EXPECT_EQ(valor("MailsN2"), "<null>");
 }
 
+// "Guardar" is a tool-bar button: it leaves no edit, so hours typed and never left are checked
+// by the save as leaving the edit checks them. Hours of 1, or none, were saved, and the reminders
+// read them as no reminder at all.
+TEST_F(TfmPreferenciasTest, GuardarRefusesTheHoursLeavingTheirEditRefuses)
+{
+    struct Caso
+    {
+        int nivel;
+        const char *tecleado;
+    };
+    const Caso casos[] = {{0, "1"}, {0, ""}, {1, "0"}, {1, "1"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::to_string(c.nivel) + " '" + c.tecleado + "'");
+        form = std::make_unique<TfmPreferencias>(modulo);
+        form->claveCifrado = [this] { return clave; };
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        dialogos->clear();
+        const auto &rc = form->recordatorios[size_t(c.nivel)];
+        rc.activo->click();
+        rc.correos->setPlainText("ana@ejemplo.mx");
+        rc.horas->setFocus();
+        rc.horas->clear();
+        QTest::keyClicks(rc.horas, c.tecleado);
+        ASSERT_EQ(form->focusWidget(), rc.horas) << "the edit is never left";
+        form->tbGuardarClick();
+        EXPECT_EQ(dialogos->texts(), QStringList{kHorasMinimas});
+        EXPECT_TRUE(abierta());
+        EXPECT_EQ(rc.horas->text(), c.tecleado);
+        EXPECT_EQ(form->focusWidget(), rc.horas);
+        EXPECT_EQ(filas(), 0) << "no preference is written";
+        form->tbCancelarClick();
+    }
+    // Hours above 1 typed the same way are saved.
+    form = std::make_unique<TfmPreferencias>(modulo);
+    form->claveCifrado = [this] { return clave; };
+    form->show();
+    dialogos->clear();
+    form->recordatorios[1].activo->click();
+    form->recordatorios[1].horas->setFocus();
+    QTest::keyClicks(form->recordatorios[1].horas, "2");
+    form->tbGuardarClick();
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+    EXPECT_FALSE(abierta());
+    EXPECT_EQ(valor("HrN2"), "2");
+}
+
 // The minutes of auto-close and the hours of the reminders are read back as whole numbers by
 // the module window and the reminder timers. Typed with a thousands comma they were stored as
 // typed, and read back as no number at all: auto-close silently off. Now the text typed is read

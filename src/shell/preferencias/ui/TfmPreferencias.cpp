@@ -4,6 +4,7 @@
 
 #include "common/errores/MensajeError.h"
 #include "common/ui/AnchoColumnas.h"
+#include "common/textos/LimitesCaptura.h"
 #include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
@@ -281,7 +282,7 @@ QWidget *TfmPreferencias::construirRequisiciones()
     auto *r = new QGridLayout(requisicion);
     EditRen1 = new QLineEdit(requisicion);
     EditRen1->setMaxLength(1); // digits only: never a character outside the basic plane
-    soloDigitos(EditRen1, 1);
+    soloDigitos(EditRen1, kNumRenglones.precision);
     EditRen1->setMaximumWidth(40);
     cbR1 = new QCheckBox(QStringLiteral("Visualizar clave y nombre del artículo."), requisicion);
     cbR2 = new QCheckBox(QStringLiteral("Visualizar descripción."), requisicion);
@@ -983,8 +984,8 @@ bool TfmPreferencias::publicarSerie()
     const QString consecutivo = dbgSeries->item(fila, kColConsecutivo)->text().trimmed();
     // The cell keeps what was typed: a text that is no whole number is refused, never read
     // as another consecutive.
-    const NumeroCapturado leido = leerNumeroCapturado(consecutivo, CapacidadNumero{9, 0}, false,
-                                                      QStringLiteral("El consecutivo"));
+    const NumeroCapturado leido =
+        leerNumeroCapturado(consecutivo, kNumEntero, false, QStringLiteral("El consecutivo"));
     if (!leido.valido) {
         dialogs().warning(leido.mensaje);
         dbgSeries->setCurrentCell(fila, kColConsecutivo);
@@ -1079,6 +1080,9 @@ void TfmPreferencias::tbGuardarClick()
         case ResultadoGuardar::Foco::R1:
             cbR1->setChecked(true);
             enfocar(cbR1);
+            break;
+        case ResultadoGuardar::Foco::Renglones:
+            enfocar(EditRen1);
             break;
         case ResultadoGuardar::Foco::MinCierre:
             enfocar(EditMinCierre);
