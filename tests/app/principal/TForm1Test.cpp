@@ -118,6 +118,9 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
           "Herramientas/Permisos de usuarios", "Herramientas/Preferencias del módulo",
           "ToolBar2/Nuevo", "ToolBar2/Abrir", "Presupuestos gubernamentales/Movimientos",
           "Herramientas/Presupuestos gubernamentales/Cálculo de acumulados por mes",
+          "Herramientas/Presupuestos gubernamentales/Recálculo de saldos de presupuestos",
+          "Herramientas/Presupuestos gubernamentales/Revisar documentos pendientes por ejercer a "
+          "presupuesto",
           "Herramientas/Presupuestos gubernamentales/Configuración de cuentas por línea",
           "Herramientas/Presupuestos gubernamentales/Importación de cuentas contables vía excel",
           "Herramientas/Presupuestos gubernamentales/Registro y autorización de gastos",
