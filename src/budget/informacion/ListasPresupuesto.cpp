@@ -137,8 +137,8 @@ bool enLista(const std::function<void()> &trabajo)
 
 } // namespace
 
-bool EliminarFilaLista(TablaEditable &tabla, Transaction &tr, int fila,
-                       const TablaLista &definicion, FilasLeidas &leidas)
+bool EliminarFilaLista(TablaEditable &tabla, Transaction &tr, int fila, const QString &campoId,
+                       const std::function<bool(const Value &id)> &borrar)
 {
     if (!tabla.puedeInsertar() && !tabla.puedeModificar()) {
         dialogs().error(kPresioneModificar);
@@ -149,9 +149,9 @@ bool EliminarFilaLista(TablaEditable &tabla, Transaction &tr, int fila,
     if (!dialogs().question(kPreguntaEliminarRegistro))
         return false;
     if (fila >= 0 && fila < tabla.filas()) {
-        const Value id = tabla.valor(fila, definicion.campoId);
+        const Value id = tabla.valor(fila, campoId);
         try {
-            if (catalogos::BorrarFilaLista(tr, definicion, id, leidas))
+            if (borrar(id))
                 tr.commit();
         } catch (const DbError &e) {
             dialogs().error(kNoEsPosibleEliminar + mensajeServidor(e));
@@ -240,7 +240,11 @@ bool ArtsUnidsPresu::AntesDePost(Registro &registro, bool nuevo)
 
 bool ArtsUnidsPresu::Eliminar(int fila, int *filaActual)
 {
-    if (!EliminarFilaLista(m_tabla, trTrans, fila, kTablaUnids, m_leidas))
+    const bool borrado = EliminarFilaLista(
+        m_tabla, trTrans, fila, kTablaUnids.campoId, [this](const Value &id) {
+            return catalogos::BorrarFilaLista(trTrans, kTablaUnids, id, m_leidas);
+        });
+    if (!borrado)
         return false;
     return enLista([&] {
         const int nueva = RefrescarRegistros(m_ano, -1);
@@ -374,17 +378,23 @@ void DeptosArts::Actualizar()
 
 bool DeptosArts::Eliminar(int pestana, int fila)
 {
-    TablaEditable &t = tabla(pestana);
-    catalogos::DeptosAutorizados &autorizados =
-        pestana == 0 ? static_cast<catalogos::DeptosAutorizados &>(m_articulosAutorizados)
-                     : m_lineasAutorizadas;
-    const bool borrado =
-        EliminarFilaLista(t, trTrans, fila, autorizados.definicion(), autorizados.leidas());
+    catalogos::DeptosAutorizados &autorizados = this->autorizados(pestana);
+    const bool borrado = EliminarFilaLista(tabla(pestana), trTrans, fila, autorizados.campoId(),
+                                           [&](const Value &id) {
+                                               return autorizados.Borrar(trTrans, id);
+                                           });
     if (!borrado)
         return false;
     // The commit stored the other grid's posted rows too; both keep accepting changes.
     Actualizar();
     return enLista([&] { RefrescarRegistros(); });
+}
+
+catalogos::DeptosAutorizados &DeptosArts::autorizados(int pestana)
+{
+    if (pestana == 0)
+        return m_articulosAutorizados;
+    return m_lineasAutorizadas;
 }
 
 bool DeptosArts::Guardar()

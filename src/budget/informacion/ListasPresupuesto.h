@@ -37,14 +37,15 @@ extern const TablaLista kTablaUnids;
 
 // The delete of a row of a list window: refused with kPresioneModificar while the grid allows
 // nothing; otherwise the pending row is posted, the question asked and, on "Sí", the row
-// re-read under a lock (kMensajeModificado, nothing deleted, when another workstation changed
-// or removed it since the window read it), deleted by its key and the transaction committed,
-// which stores every change posted before it too. A failure shows kNoEsPosibleEliminar with
-// the server's reason (the lock message for a row another workstation holds). Answers true
-// when the question was answered "Sí" (the window then reads its lists again), and leaves the
-// grid accepting inserts and changes but no deletes.
+// deleted by its key (the column `campoId`) through `borrar`, the table's gateway, which
+// re-reads it under a lock and answers false, nothing deleted, after kMensajeModificado when
+// another workstation changed or removed it since the window read it; once deleted the
+// transaction is committed, which stores every change posted before it too. A failure shows
+// kNoEsPosibleEliminar with the server's reason (the lock message for a row another
+// workstation holds). Answers true when the question was answered "Sí" (the window then reads
+// its lists again), and leaves the grid accepting inserts and changes but no deletes.
 bool EliminarFilaLista(catalogos::TablaEditable &tabla, Transaction &tr, int fila,
-                       const TablaLista &definicion, FilasLeidas &leidas);
+                       const QString &campoId, const std::function<bool(const Value &id)> &borrar);
 
 // "Presupuesto de unidades por artículo": the unit budgets of one year with what the year
 // supplied of each article, in its own transaction from opening to "Guardar" or "Salir".
@@ -118,6 +119,8 @@ public:
 private:
     void leerDetalle();
     bool postAmbas();
+    // The gateway of the tab's grid: 0 articles, 1 lines.
+    catalogos::DeptosAutorizados &autorizados(int pestana);
 
     Transaction trTrans;
     catalogos::TablaEditable m_articulos;

@@ -9,6 +9,10 @@
 #include <limits>
 
 namespace rq {
+
+const QString kErrorRecepcionesPendientes =
+    QStringLiteral("No fue posible recalcular las recepciones pendientes.");
+
 namespace {
 
 Modulo *g_instance = nullptr;
@@ -287,19 +291,21 @@ void RecalcularRecepcionesPendientes(Transaction &transaction, const QDate &inic
     sp.bind("FECHA_INI", inicio).bind("FECHA_FIN", fin).execute();
 }
 
-bool Modulo::RecalcularRecepcionesPend()
+std::optional<DbError> Modulo::RecalcularRecepcionesPend()
 {
     try {
         reiniciar(trRecepcionesPend);
         RecalcularRecepcionesPendientes(trRecepcionesPend, FechaIniPeriodo, FechaFinPeriodo);
         trRecepcionesPend.commit();
-        return true;
-    } catch (const DbError &) {
+        return std::nullopt;
+    } catch (const DbError &e) {
         try {
             trRecepcionesPend.rollback();
         } catch (const DbError &) {
+            // The failure above is the one told: a rollback that fails too has the same cause
+            // (the server gone), and the transaction ends with the attachment anyway.
         }
-        return false;
+        return e;
     }
 }
 

@@ -1,13 +1,20 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Transaction.h"
 
 #include <QDate>
 #include <QObject>
 #include <QTimer>
 
+#include <optional>
+
 namespace rq {
+
+// The pending-receptions recalculation failed where the user asked for it (start-up, the
+// accounts list's review).
+extern const QString kErrorRecepcionesPendientes;
 
 // What the module window holds for every window of the program: the company database, the
 // default transactions, the budget and capture periods, the budget switch, and the shared
@@ -80,9 +87,10 @@ public:
     void RegistrarUsoSistema(const QString &evento);
     // Purchase orders whose receptions still have to be carried into the budget.
     int RecepcionesPendientes();
-    // Runs the pending-receptions recalculation over the budget period; false on any error
-    // (no message: the caller decides).
-    bool RecalcularRecepcionesPend();
+    // Runs the pending-receptions recalculation over the budget period: the server's error when
+    // it failed (rolled back, the receptions still pending), nothing when done. Where the user
+    // asked for it, the caller tells the error (avisarError with kErrorRecepcionesPendientes).
+    std::optional<DbError> RecalcularRecepcionesPend();
 
     // The reminder timers read their switches and hours again: at start-up and after the
     // preferences are saved. The timers belong to a feature registered with the module window,

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -15,6 +16,9 @@
 #include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace rq {
 
@@ -94,51 +98,66 @@ namespace {
 
 const char *const kCeldaRechazada = "rqCeldaRechazada";
 
-// Refuses leaving a number edit with a text its column does not take.
-class SalidaNumero : public QObject
+// Refuses leaving a control whose value its reader does not take (see rechazarAlSalir).
+class SalidaRechazada : public QObject
 {
 public:
-    SalidaNumero(QLineEdit *edit, QString campo)
-        : QObject(edit)
-        , m_edit(edit)
-        , m_campo(std::move(campo))
+    SalidaRechazada(QWidget *control, std::function<bool()> rechazado)
+        : QObject(control)
+        , m_control(control)
+        , m_rechazado(std::move(rechazado))
     {
-        edit->installEventFilter(this);
+        control->installEventFilter(this);
     }
 
     bool eventFilter(QObject *objeto, QEvent *evento) override
     {
-        if (objeto != m_edit || evento->type() != QEvent::FocusOut)
+        if (objeto != m_control || evento->type() != QEvent::FocusOut)
             return false;
         // Another window (this refusal's message, a search, another program) taking the focus
-        // is not leaving the edit; nor is a window closing, nor a button (see
-        // limitarCampoNumero).
+        // is not leaving the control; nor is a window closing, nor a button (see
+        // rechazarAlSalir).
         const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
         if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
-            !m_edit->window()->isVisible() || m_edit->isReadOnly())
+            !m_control->window()->isVisible() || soloLectura(m_control))
             return false;
         QWidget *nuevo = QApplication::focusWidget();
-        if (!nuevo || nuevo->window() != m_edit->window() ||
+        if (!nuevo || nuevo->window() != m_control->window() ||
             qobject_cast<QAbstractButton *>(nuevo))
             return false;
-        const NumeroCapturado numero = numeroDeCampo({m_edit, m_campo});
-        if (numero.valido)
+        if (!m_rechazado())
             return false;
-        dialogs().information(numero.mensaje);
         // The focus goes back once the move that took it is over.
-        QPointer<QLineEdit> edit(m_edit);
-        QTimer::singleShot(0, m_edit, [edit] {
-            if (!edit)
+        QPointer<QWidget> control(m_control);
+        QTimer::singleShot(0, m_control, [control] {
+            if (!control)
                 return;
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
+            control->setFocus(Qt::OtherFocusReason);
+            seleccionarTodo(control);
         });
         return false;
     }
 
 private:
-    QLineEdit *m_edit;
-    QString m_campo;
+    static bool soloLectura(const QWidget *control)
+    {
+        if (const auto *linea = qobject_cast<const QLineEdit *>(control))
+            return linea->isReadOnly();
+        if (const auto *giro = qobject_cast<const QAbstractSpinBox *>(control))
+            return giro->isReadOnly();
+        return false;
+    }
+
+    static void seleccionarTodo(QWidget *control)
+    {
+        if (auto *linea = qobject_cast<QLineEdit *>(control))
+            linea->selectAll();
+        else if (auto *giro = qobject_cast<QAbstractSpinBox *>(control))
+            giro->selectAll();
+    }
+
+    QWidget *m_control;
+    std::function<bool()> m_rechazado;
 };
 
 class DelegadoNumero : public QStyledItemDelegate
@@ -221,7 +240,18 @@ void limitarCampoNumero(QLineEdit *edit, const QString &campo, CapacidadNumero c
                         bool negativos)
 {
     limitarNumero(edit, capacidad, negativos);
-    new SalidaNumero(edit, campo);
+    rechazarAlSalir(edit, [edit, campo] {
+        const NumeroCapturado numero = numeroDeCampo({edit, campo});
+        if (numero.valido)
+            return false;
+        dialogs().information(numero.mensaje);
+        return true;
+    });
+}
+
+void rechazarAlSalir(QWidget *control, std::function<bool()> rechazado)
+{
+    new SalidaRechazada(control, std::move(rechazado));
 }
 
 void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad,

@@ -7,11 +7,13 @@
 class QAbstractItemModel;
 class QModelIndex;
 
+#include <functional>
 #include <vector>
 
 class QAbstractItemView;
 class QLineEdit;
 class QPlainTextEdit;
+class QWidget;
 
 namespace rq {
 
@@ -69,6 +71,12 @@ void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos = 
 // numerosCapturados, or abandons the capture.
 void limitarCampoNumero(QLineEdit *edit, const QString &campo, CapacidadNumero capacidad,
                         bool negativos = false);
+// What limitarCampoNumero does on leaving, for any reading of a control (a line edit or a spin
+// box): moving the focus to another control of its window asks `rechazado`, which shows why it
+// refuses the control's text and answers true, or answers false when it takes it; refused,
+// the focus goes back to the control, its text as typed and selected. Another window or a
+// button taking the focus is not leaving.
+void rechazarAlSalir(QWidget *control, std::function<bool()> rechazado);
 
 // A number edit and what its field is called in a message, with its article ("El contenido").
 struct CampoNumero

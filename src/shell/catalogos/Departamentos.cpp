@@ -164,7 +164,7 @@ Departamentos::Departamentos(Modulo &modulo)
     };
     const auto borrar = [this](DeptosAutorizados &autorizados) {
         return [this, &autorizados](const Registro &r) {
-            const Value id = r.value(autorizados.definicion().campoId);
+            const Value id = r.value(autorizados.campoId());
             // A row of a department not stored yet was never written.
             return id.asInt() <= 0 || autorizados.Borrar(trTrans, id);
         };
@@ -289,7 +289,7 @@ void Departamentos::GuardarDetallesNuevos()
     for (const auto &[tabla, autorizados] : grids) {
         for (int fila = 0; fila < tabla->filas(); ++fila) {
             Registro r = tabla->registro(fila);
-            if (r.value(autorizados->definicion().campoId).asInt() <= 0) {
+            if (r.value(autorizados->campoId()).asInt() <= 0) {
                 autorizados->Escribir(trTrans, r, datos.DEPARTAMENTO_ID);
                 escritos = true;
             }

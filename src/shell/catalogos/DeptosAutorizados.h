@@ -25,11 +25,10 @@ extern const QString kPorcentajeNegativo;
 class DeptosAutorizados
 {
 public:
-    // The row key, the columns written and the table's statements.
-    const TablaLista &definicion() const { return m_definicion; }
+    // The row key (DEPTO_ARTICULO_ID, DEPTO_LINEA_ID).
+    const QString &campoId() const { return m_definicion.campoId; }
     // The article or line column (ARTICULO_ID, LINEA_ARTICULO_ID).
     const QString &campo() const { return m_campo; }
-    FilasLeidas &leidas() { return m_leidas; }
 
     // The department's rows in key order: key, DEPARTAMENTO_ID, the article or line and
     // PCTJE_AVISO; remembered as read. Throws DbError.

@@ -577,11 +577,14 @@ void ControlLista::RevisarPendientes()
     bool hecho = true;
     {
         WaitCursor espera;
-        m_modulo.RecalcularRecepcionesPend();
-        // A failed recalculation showed its own message (the lock message when another
-        // workstation holds the account); success is then not announced.
-        if (conFila)
+        // A failed recalculation is told here, or showed its own message (the lock message
+        // when another workstation holds the account); success is then not announced.
+        if (const std::optional<DbError> falla = m_modulo.RecalcularRecepcionesPend()) {
+            avisarError(*falla, {kErrorRecepcionesPendientes, {}, true});
+            hecho = false;
+        } else if (conFila) {
             hecho = m_acciones.recalcularImportesCuenta(cuenta, centro, QStringLiteral("N"));
+        }
     }
     CambiarVista(Vista::CuentasContables);
     if (conFila)

@@ -1,3 +1,4 @@
+#include "common/errores/MensajeError.h"
 #include "common/impresion/ReportPrinting.h"
 #include "db/Query.h"
 #include "session/login/LoginService.h"
@@ -118,6 +119,9 @@ TEST_F(TForm1Test, WindowHasItsMenusToolBarAndOutlookBar)
           "Herramientas/Permisos de usuarios", "Herramientas/Preferencias del módulo",
           "ToolBar2/Nuevo", "ToolBar2/Abrir", "Presupuestos gubernamentales/Movimientos",
           "Herramientas/Presupuestos gubernamentales/Cálculo de acumulados por mes",
+          "Herramientas/Presupuestos gubernamentales/Recálculo de saldos de presupuestos",
+          "Herramientas/Presupuestos gubernamentales/Revisar documentos pendientes por ejercer a "
+          "presupuesto",
           "Herramientas/Presupuestos gubernamentales/Configuración de cuentas por línea",
           "Herramientas/Presupuestos gubernamentales/Importación de cuentas contables vía excel",
           "Herramientas/Presupuestos gubernamentales/Registro y autorización de gastos",
@@ -233,6 +237,27 @@ TEST_F(TForm1Test, BudgetSwitchAndPendingReceptions)
             EXPECT_TRUE(dialogos->shown().isEmpty());
         }
     }
+}
+
+// A recalculation of the pending receptions that fails at start-up is told (here another
+// workstation holds a queued reception); the receptions stay queued and the start-up goes on.
+TEST_F(TForm1Test, StartUpTellsAFailedRecalculationOfPendingReceptions)
+{
+    exec(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'HAB_PRESUPUESTOS'"));
+    preferencia(QStringLiteral("HAB_PRESUPUESTOS"), QStringLiteral("S"));
+    exec(QStringLiteral("INSERT INTO QZRQ_RECEPCIONES_PENDIENTES (DOCTO_CM_ID) VALUES (1)"));
+    Transaction otra(modulo.IBDatabase1);
+    Query(otra, QStringLiteral("UPDATE QZRQ_RECEPCIONES_PENDIENTES SET DOCTO_CM_ID = DOCTO_CM_ID "
+                               "WHERE DOCTO_CM_ID = 1"))
+        .execute();
+    dialogos->clear();
+    modulo.trTrans.rollback();
+    ASSERT_TRUE(form->IniciarModulo());
+    EXPECT_EQ(dialogos->texts(), QStringList{kMensajeBloqueo});
+    EXPECT_EQ(dialogos->shown().value(0).kind, ScriptedDialogService::Kind::Error);
+    otra.rollback();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_RECEPCIONES_PENDIENTES")), 1);
+    EXPECT_TRUE(modulo.HabPresupuestos);
 }
 
 // The accounts view's "Revisar documentos pendientes por ejercer a presupuesto" recalculates the

@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -586,4 +587,53 @@ TEST_F(CapturaPresupuestoTest, UnaTeclaNuncaCambiaElNumero)
                            static_cast<QWidget *>(&acumulados)})
             w->hide();
     }
+}
+
+// The year of "Cálculo de acumulados por mes" is taken only within the years its arrows step
+// through, 0 to 3000: just beyond either end (and far beyond) it is refused on leaving and on
+// "Aceptar", kept as typed, before the calculation is asked about. Both ends are asked about.
+TEST_F(CapturaPresupuestoTest, ElAnioDeLosAcumuladosVaDeCeroATresMil)
+{
+    RQ_OFICIAL();
+    periodos::TfmAcumuladosXmes fm(modulo);
+    const struct
+    {
+        const char *tecleado;
+        std::optional<int> anio; // nullopt: refused
+    } casos[] = {
+        {"-1", std::nullopt}, {"0", 0},         {"3000", 3000}, {"+3000", 3000},
+        {"3001", std::nullopt}, {"5000", std::nullopt}, {"99999", std::nullopt},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const QString tecleado = QString::fromLatin1(c.tecleado);
+        dialogs->clear();
+        enfocar(&fm, fm.eAnio);
+        fm.eAnio->selectAll();
+        QTest::keyClicks(fm.eAnio, tecleado);
+        QTest::keyClick(fm.eAnio, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(fm.eAnio->text(), tecleado);
+        if (c.anio) {
+            EXPECT_TRUE(dialogs->shown().isEmpty()) << "leaving";
+            EXPECT_TRUE(fm.cbMes->hasFocus());
+        } else {
+            ASSERT_EQ(dialogs->shown().size(), 1) << "leaving";
+            EXPECT_EQ(dialogs->shown().first().text, periodos::kAnioIncorrecto);
+            EXPECT_EQ(dialogs->shown().first().kind, ScriptedDialogService::Kind::Warning);
+            EXPECT_TRUE(fm.eAnio->hasFocus()) << "the focus is back on it";
+        }
+
+        // "No" to the question: nothing is calculated, the window stays.
+        dialogs->clear();
+        dialogs->answerNo();
+        fm.btnAceptarClick();
+        EXPECT_EQ(dialogs->texts(),
+                  QStringList{c.anio ? periodos::PreguntaAcumulados(1, *c.anio)
+                                     : periodos::kAnioIncorrecto});
+        EXPECT_EQ(dialogs->allAnswersUsed(), c.anio.has_value()) << "the question";
+        EXPECT_EQ(fm.eAnio->text(), tecleado);
+        fm.hide();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_ACUM")).asInt(), 0);
 }

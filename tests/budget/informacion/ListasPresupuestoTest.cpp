@@ -195,6 +195,45 @@ TEST_F(ListasPresupuestoTest, ArticulosYLineasPorDepartamento)
     lista.Cerrar();
 }
 
+// "Eliminar" deletes the row of the tab it is on only as the window read it: a line whose
+// percentage another workstation changed meanwhile is refused and kept; read again, it goes,
+// and the articles tab keeps its row.
+TEST_F(ListasPresupuestoTest, UnaFilaCambiadaEnOtraEstacionNoSeElimina)
+{
+    test::execScriptCommitted(db(), QStringLiteral(R"SQL(
+        INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO) VALUES (11, 'Sistemas', 'S');
+        INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE) VALUES (8861, 'Papelería de prueba');
+        INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, ARTICULO_ID, PCTJE_AVISO) VALUES (1, 11, 8801, 80);
+        INSERT INTO QZRQ_DEPTOS_LINEAS (DEPTO_LINEA_ID, DEPARTAMENTO_ID, LINEA_ARTICULO_ID, PCTJE_AVISO) VALUES (2, 11, 8861, 70);
+    )SQL"));
+    DeptosArts lista(db());
+    ASSERT_TRUE(lista.Abrir());
+    int sistemas = -1;
+    for (int i = 0; i < lista.departamentos().size(); ++i)
+        if (lista.departamentos().at(i).id == 11)
+            sistemas = i;
+    ASSERT_TRUE(lista.ElegirDepartamento(sistemas));
+    ASSERT_EQ(lista.lineas().filas(), 1);
+    test::execScriptCommitted(
+        db(), QStringLiteral("UPDATE QZRQ_DEPTOS_LINEAS SET PCTJE_AVISO = 60 WHERE DEPTO_LINEA_ID = 2;"));
+
+    lista.Actualizar();
+    dialogos->answerYes();
+    EXPECT_TRUE(lista.Eliminar(1, 0));
+    EXPECT_EQ(dialogos->lastText(), kMensajeModificado);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPTOS_LINEAS")), 1);
+
+    ASSERT_EQ(lista.lineas().filas(), 1);
+    EXPECT_EQ(lista.lineas().valor(0, QStringLiteral("PCTJE_AVISO")).asInt(), 60);
+    dialogos->clear();
+    dialogos->answerYes();
+    EXPECT_TRUE(lista.Eliminar(1, 0));
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPTOS_LINEAS")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_DEPTOS_ARTICULOS")), 1);
+    lista.Cerrar();
+}
+
 // Units budgeted and a warning percentage below 0 mean nothing: the row is refused and stays
 // pending for correction, and nothing is written.
 TEST_F(ListasPresupuestoTest, UnidadesYPorcentajesNegativosNoSeGuardan)

@@ -1,15 +1,17 @@
 // The budget recalculation commands as the module window registers and runs them.
 #include "budget/motor/RecalculoPresupuesto.h"
+#include "budget/motor/ui/RegistroRecalculo.h"
+#include "common/comandos/RegistroComandos.h"
+#include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "platform/dialogs/ScriptedDialogService.h"
-#include "app/principal/ui/TForm1.h"
 #include "tests/budget/motor/FixturaPresupuesto.h"
 #include "tests/support/ModuleFixtures.h"
 #include "tests/support/SqlTestHelpers.h"
 
-#include <QAction>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -17,8 +19,9 @@ using namespace rq;
 
 namespace {
 
-// The module window over the company, as the program makes it, with the central list's view
-// and its reopening watched.
+// The commands registered over the company as the module window registers them, with the
+// central list's view and its reopening watched. (That the module window enables them is
+// the module window's own test.)
 class RecalculoModuloTest : public test::ModuleDatabaseTest
 {
 protected:
@@ -28,15 +31,20 @@ protected:
         modulo.IBDatabase1.attach(adminParams(companyPath()));
         modulo.setUsuario(1, QStringLiteral("COMPRADOR"));
         Modulo::setInstance(&modulo);
-        form = std::make_unique<TForm1>(modulo, nullptr);
-        form->CambiarVista = [this](Vista v) { vistas << v; };
-        form->vistaActual = [] { return std::optional<Vista>(Vista::CuentasContables); };
+        contexto.vistaActual = [] { return std::optional<Vista>(Vista::CuentasContables); };
+        contexto.cambiarVista = [this](Vista v) { vistas << v; };
+        registrarRecalculoPresupuesto(registro, contexto);
     }
 
-    void TearDown() override
+    void TearDown() override { Modulo::setInstance(nullptr); }
+
+    // What choosing the command does.
+    void ejecutar(IdComando id)
     {
-        form.reset();
-        Modulo::setInstance(nullptr);
+        const Comando *c = registro.comando(id);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->clave.isEmpty());
+        c->trabajo();
     }
 
     Database &db() { return companyDatabase(); }
@@ -59,28 +67,26 @@ protected:
 
     ScopedScriptedDialogs dialogos;
     Modulo modulo;
-    std::unique_ptr<TForm1> form;
+    QWidget ventana;
+    ContextoModulo contexto{modulo, &ventana, {}, {}, {}, {}, {}, {}};
+    RegistroComandos registro;
     QList<Vista> vistas;
 };
 
 } // namespace
 
-// Both commands are enabled in the module window and recalculate for real, saying so only
-// when they did.
-TEST_F(RecalculoModuloTest, RecalculationCommandsRunFromTheModuleWindow)
+// Both commands, open to every user, recalculate for real, saying so only when they did.
+TEST_F(RecalculoModuloTest, RecalculationCommandsRecalculateAndSaySo)
 {
     test::execScriptCommitted(db(), QString::fromUtf8(kFixturaMarzo));
     modulo.FechaIniPeriodo = QDate(2025, 3, 1);
     modulo.FechaFinPeriodo = QDate(2025, 3, 31);
-    QAction *saldos = form->accion(IdComando::RecalculoSaldos);
-    QAction *revisar = form->accion(IdComando::RevisarPendientes);
-    ASSERT_TRUE(saldos && revisar);
-    EXPECT_TRUE(saldos->isEnabled());
-    EXPECT_TRUE(revisar->isEnabled());
+    const auto saldos = [this] { ejecutar(IdComando::RecalculoSaldos); };
+    const auto revisar = [this] { ejecutar(IdComando::RevisarPendientes); };
 
     // "No": nothing is recalculated.
     dialogos->answerNo();
-    saldos->trigger();
+    saldos();
     EXPECT_EQ(dialogos->texts(), QStringList{recalculo::kPreguntaRecalculo});
     EXPECT_EQ(dialogos->shown().value(0).kind, ScriptedDialogService::Kind::WarningQuestion);
     EXPECT_EQ(guardada("MODIFICADO", 7202), QStringLiteral("0.00"));
@@ -92,7 +98,7 @@ TEST_F(RecalculoModuloTest, RecalculationCommandsRunFromTheModuleWindow)
                                    "WHERE CUENTA_ID = 7202"))
             .execute();
         dialogos->clear();
-        revisar->trigger();
+        revisar();
         EXPECT_EQ(dialogos->texts(), QStringList{kMensajeCuentaBloqueada});
         EXPECT_EQ(dialogos->shown().value(0).kind, ScriptedDialogService::Kind::Error);
         otra.rollback();
@@ -100,7 +106,7 @@ TEST_F(RecalculoModuloTest, RecalculationCommandsRunFromTheModuleWindow)
     EXPECT_GT(pendientes(), 0);
 
     dialogos->clear();
-    revisar->trigger();
+    revisar();
     EXPECT_EQ(dialogos->texts(), QStringList{recalculo::kProcesoCorrecto});
     EXPECT_EQ(pendientes(), 0);
     EXPECT_EQ(guardada("EJERCIDO", 7202), QStringLiteral("266.00"));
@@ -108,7 +114,7 @@ TEST_F(RecalculoModuloTest, RecalculationCommandsRunFromTheModuleWindow)
     dialogos->clear();
     vistas.clear();
     dialogos->answerYes();
-    saldos->trigger();
+    saldos();
     EXPECT_EQ(dialogos->texts(),
               (QStringList{recalculo::kPreguntaRecalculo, recalculo::kRecalculoCorrecto}));
     EXPECT_EQ(dialogos->lastProgressMaximum(), 1);

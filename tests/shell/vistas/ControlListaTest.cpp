@@ -1,6 +1,7 @@
 // The central list's logic: views, filters and their persistence, sort, opening and creating
 // records with their permission keys, the folio-series check and the export.
 #include "shell/vistas/ControlLista.h"
+#include "common/errores/MensajeError.h"
 #include "session/settings/SettingsStore.h"
 #include "tests/shell/vistas/VistasFixture.h"
 
@@ -605,6 +606,28 @@ TEST_F(ControlListaTest, ReviewOfPendingDocumentsRecalculatesTheAccountOfTheRow)
     dialogos->clear();
     lista.RevisarPendientes();
     EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+
+    // A queued reception another workstation holds: the pending receptions' recalculation
+    // fails and says so, the account is not recalculated, no success is announced.
+    lista.acciones().recalcularImportesCuenta = [&](int cuenta, int centro,
+                                                    const QString &suspend) {
+        recalculos << QList<QVariant>{cuenta, centro, suspend};
+        return true;
+    };
+    recalculos.clear();
+    exec("INSERT INTO QZRQ_RECEPCIONES_PENDIENTES (DOCTO_CM_ID) VALUES (1)");
+    {
+        Transaction otra(modulo.IBDatabase1);
+        Query(otra, QStringLiteral("UPDATE QZRQ_RECEPCIONES_PENDIENTES SET DOCTO_CM_ID = "
+                                   "DOCTO_CM_ID WHERE DOCTO_CM_ID = 1"))
+            .execute();
+        dialogos->clear();
+        lista.RevisarPendientes();
+        EXPECT_EQ(dialogos->texts(), QStringList{kMensajeBloqueo});
+        EXPECT_TRUE(recalculos.isEmpty());
+        otra.rollback();
+    }
+    dialogos->clear();
 
     // Without the recalculation the button is off and does nothing.
     lista.acciones().recalcularImportesCuenta = nullptr;

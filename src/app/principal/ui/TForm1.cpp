@@ -554,24 +554,26 @@ bool TForm1::IniciarModulo()
     }
     m_modulo.ConfigurarNotificacionesAut();
     if (m_modulo.HabPresupuestos) {
+        const auto recalcular = [this] {
+            if (const std::optional<DbError> falla = m_modulo.RecalcularRecepcionesPend())
+                avisarError(*falla, {kErrorRecepcionesPendientes, {}, true});
+        };
         try {
             if (m_modulo.RecepcionesPendientes() > 49) {
                 if (dialogs().question(QStringLiteral(
                         "Existen más de 50 documentos pendientes por recalcular, este proceso puede "
                         "ser tardado.\r¿Desea continuar con el proceso?"))) {
-                    m_modulo.RecalcularRecepcionesPend();
+                    recalcular();
                 } else {
                     dialogs().information(QStringLiteral(
                         "Recomendación: Realizar un recálculo de saldos de cuentas contables en el "
                         "menú Herramientas -> Presupuestos -> Recálculo de saldos de presupuestos."));
                 }
             } else {
-                m_modulo.RecalcularRecepcionesPend();
+                recalcular();
             }
         } catch (const DbError &e) {
-            avisarError(e, {QStringLiteral("No fue posible recalcular las recepciones pendientes."),
-                            {},
-                            true});
+            avisarError(e, {kErrorRecepcionesPendientes, {}, true});
         }
     }
     return true;

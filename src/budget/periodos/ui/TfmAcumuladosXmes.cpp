@@ -4,6 +4,7 @@
 #include "common/errores/MensajeError.h"
 #include "common/host/ServiciosHost.h"
 #include "common/modulo/Modulo.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
@@ -12,11 +13,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QAbstractButton>
-#include <QApplication>
-#include <QFocusEvent>
 #include <QLineEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,16 +37,24 @@ void EdicionAnio::setValue(int anio)
     lineEdit()->setText(QString::number(anio));
 }
 
+std::optional<int> EdicionAnio::entero() const
+{
+    bool esEntero = false;
+    const int valor = text().trimmed().toInt(&esEntero);
+    return esEntero ? std::optional<int>(valor) : std::nullopt;
+}
+
 std::optional<int> EdicionAnio::anio() const
 {
-    bool entero = false;
-    const int valor = text().trimmed().toInt(&entero);
-    return entero ? std::optional<int>(valor) : std::nullopt;
+    // The years the arrows reach are the only ones taken: the calculation has no other.
+    const std::optional<int> valor = entero();
+    return valor && *valor >= kAnioMinimo && *valor <= kAnioMaximo ? valor : std::nullopt;
 }
 
 void EdicionAnio::stepBy(int pasos)
 {
-    const std::optional<int> actual = anio();
+    // A whole number beyond the years steps back into them.
+    const std::optional<int> actual = entero();
     if (!actual)
         return;
     setValue(std::clamp(*actual + pasos, kAnioMinimo, kAnioMaximo));
@@ -65,7 +70,7 @@ QValidator::State EdicionAnio::validate(QString &input, int &) const
 
 QAbstractSpinBox::StepEnabled EdicionAnio::stepEnabled() const
 {
-    const std::optional<int> actual = anio();
+    const std::optional<int> actual = entero();
     StepEnabled pasos = StepNone;
     if (actual && *actual < kAnioMaximo)
         pasos |= StepUpEnabled;
@@ -85,7 +90,14 @@ TfmAcumuladosXmes::TfmAcumuladosXmes(Modulo &modulo, QWidget *parent)
         QStringLiteral("Esta opción calcula el acumulado de los importes de las cuentas por mes.")));
     auto *campos = new QFormLayout;
     eAnio = new EdicionAnio;
-    eAnio->installEventFilter(this);
+    // Leaving the year for the month with a text that is no year is refused as "Aceptar"
+    // refuses it, the text kept.
+    rechazarAlSalir(eAnio, [this] {
+        if (eAnio->anio())
+            return false;
+        dialogs().warning(kAnioIncorrecto);
+        return true;
+    });
     campos->addRow(QStringLiteral("Año:"), eAnio);
     cbMes = new QComboBox;
     for (int m = 0; m < kNombresMes.size(); ++m)
@@ -141,25 +153,6 @@ void TfmAcumuladosXmes::btnAceptarClick()
     else
         dialogs().information(kCalculoCorrecto);
     accept();
-}
-
-bool TfmAcumuladosXmes::eventFilter(QObject *objeto, QEvent *evento)
-{
-    // Leaving the year for the month with a text that is no year is refused as "Aceptar"
-    // refuses it, the text kept; a button (or another window) taking the focus is not leaving.
-    if (objeto == eAnio && evento->type() == QEvent::FocusOut && isVisible() && !eAnio->anio()) {
-        const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
-        QWidget *nuevo = QApplication::focusWidget();
-        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && nuevo &&
-            nuevo->window() == this && !qobject_cast<QAbstractButton *>(nuevo)) {
-            dialogs().warning(kAnioIncorrecto);
-            QTimer::singleShot(0, eAnio, [this] {
-                eAnio->setFocus(Qt::OtherFocusReason);
-                eAnio->selectAll();
-            });
-        }
-    }
-    return VentanaModulo::eventFilter(objeto, evento);
 }
 
 } // namespace rq::presupuesto::periodos

@@ -16,19 +16,25 @@ class Modulo;
 namespace rq::presupuesto::periodos {
 
 // The year with its up-down arrows. What is typed stays as typed (a spin box of numbers would
-// drop a "." and turn "20.25" into 2025); the arrows step a year from 0 to 3000.
+// drop a "." and turn "20.25" into 2025); the arrows step a year from 0 to 3000, and only
+// those years are taken.
 class EdicionAnio : public QAbstractSpinBox
 {
 public:
     explicit EdicionAnio(QWidget *parent = nullptr);
     void setValue(int anio);
-    // The trimmed text as a whole number; nullopt when it is none ("20.25", "2,025", "").
+    // The trimmed text as a year from 0 to 3000; nullopt when it is none ("20.25", "2,025",
+    // "", "-1", "3001").
     std::optional<int> anio() const;
     void stepBy(int pasos) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
 protected:
     StepEnabled stepEnabled() const override;
+
+private:
+    // The trimmed text as any whole number.
+    std::optional<int> entero() const;
 };
 
 // "Cálculo de acumulados por mes": the monthly snapshot of every budget account for a month
@@ -46,9 +52,6 @@ public:
     QComboBox *cbMes;
     QPushButton *btnAceptar;
     QPushButton *btnCancelar;
-
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     Modulo &m_modulo;
