@@ -143,6 +143,26 @@ protected:
         }
     }
 
+    // Every item of the box reads whole when it is the one shown: its text fits the field the
+    // style draws the current item in, measured with the box's font.
+    static void esperarElementosCompletos(QComboBox *caja)
+    {
+        ASSERT_GT(caja->count(), 0);
+        for (int i = 0; i < caja->count(); ++i) {
+            const QString texto = caja->itemText(i);
+            SCOPED_TRACE(texto.toStdString());
+            QStyleOptionComboBox opcion;
+            opcion.initFrom(caja);
+            opcion.editable = caja->isEditable();
+            opcion.frame = caja->hasFrame();
+            opcion.currentText = texto;
+            const QRect campo = caja->style()->subControlRect(QStyle::CC_ComboBox, &opcion,
+                                                              QStyle::SC_ComboBoxEditField, caja);
+            // The label is drawn a pixel inside the field on each side.
+            EXPECT_LE(caja->fontMetrics().horizontalAdvance(texto), campo.width() - 2);
+        }
+    }
+
     static QTemporaryDir *s_dir;
     Modulo modulo;
     ScopedScriptedDialogs dialogos;
@@ -461,22 +481,36 @@ TEST_F(PantallasTest, BudgetMovementsConsultation)
     revisar(ventana, QStringLiteral("TfmMovimientos-Consultar"), false);
     for (QComboBox *tipos : {ventana.cbTipoConsulta, ventana.cbTipo}) {
         ASSERT_GT(tipos->count(), 3);
-        QString masLargo;
-        for (int i = 0; i < tipos->count(); ++i) {
-            if (tipos->fontMetrics().horizontalAdvance(tipos->itemText(i)) >
-                tipos->fontMetrics().horizontalAdvance(masLargo))
-                masLargo = tipos->itemText(i);
-        }
-        SCOPED_TRACE(masLargo.toStdString());
-        // The text field the style draws the current item in.
-        QStyleOptionComboBox opcion;
-        opcion.initFrom(tipos);
-        opcion.editable = tipos->isEditable();
-        opcion.frame = tipos->hasFrame();
-        opcion.currentText = masLargo;
-        const QRect campo = tipos->style()->subControlRect(QStyle::CC_ComboBox, &opcion,
-                                                           QStyle::SC_ComboBoxEditField, tipos);
-        EXPECT_LE(tipos->fontMetrics().horizontalAdvance(masLargo), campo.width() - 2);
+        esperarElementosCompletos(tipos);
+    }
+    ventana.close();
+}
+
+// The movements window's "Nuevo" as the budget officer, a transfer's two account boxes shown:
+// each reads every account it lists whole ("5000-02  Dirección general" the longest), and the
+// window, with them that wide, still fits the screen.
+TEST_F(PantallasTest, BudgetMovementsNewAccounts)
+{
+    test::SesionDemo sesion(archivoEmpresa(), 4, QStringLiteral("PRESUPUESTO"));
+    presupuesto::movimientos::TfmMovimientos ventana(sesion.modulo, {[] {}, {}});
+    // Shown as the program shows it, with nothing run before: its controls show, still empty,
+    // before its FormShow loads the lists.
+    ventana.show();
+    const int traspaso = ventana.cbTipo->findText(QStringLiteral("Traspaso de menos"));
+    ASSERT_GE(traspaso, 0);
+    ventana.cbTipo->setCurrentIndex(traspaso);
+    ventana.cbTipoChange();
+    const QString masLarga = QStringLiteral("5000-02  Dirección general");
+    for (auto *cuenta : {ventana.cuentaOrigen, ventana.cuentaDestino}) {
+        const int i = cuenta->cbCuenta->findText(masLarga);
+        ASSERT_GE(i, 0);
+        cuenta->cbCuenta->setCurrentIndex(i);
+    }
+    revisar(ventana, QStringLiteral("TfmMovimientos-Nuevo"), false);
+    for (auto *cuenta : {ventana.cuentaOrigen, ventana.cuentaDestino}) {
+        ASSERT_TRUE(cuenta->cbCuenta->isVisible());
+        EXPECT_EQ(cuenta->cbCuenta->currentText(), masLarga);
+        esperarElementosCompletos(cuenta->cbCuenta);
     }
     ventana.close();
 }
