@@ -2,6 +2,7 @@
 // the offscreen platform that screen): each fits the screen, shows every column title and value
 // whole, and no two of its buttons share a caption. Each window's picture (QWidget::grab) is
 // kept under the build tree ("pantallas/") to look at.
+#include "budget/gastos/Gastos.h"
 #include "budget/gastos/ui/ColumnasFijas.h"
 #include "budget/gastos/ui/TfmRegAutGastos.h"
 #include "budget/matriz/ui/TfmMatrizSaldosIni.h"
@@ -41,6 +42,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QHeaderView>
 #include <QListWidget>
@@ -140,6 +142,26 @@ protected:
             EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()),
                       e->contentsRect().width() - 2 * e->style()->pixelMetric(
                                                           QStyle::PM_DefaultFrameWidth));
+        }
+    }
+
+    // Every item of the box reads whole when it is the one shown: its text fits the field the
+    // style draws the current item in, measured with the box's font.
+    static void esperarElementosCompletos(QComboBox *caja)
+    {
+        ASSERT_GT(caja->count(), 0);
+        for (int i = 0; i < caja->count(); ++i) {
+            const QString texto = caja->itemText(i);
+            SCOPED_TRACE(texto.toStdString());
+            QStyleOptionComboBox opcion;
+            opcion.initFrom(caja);
+            opcion.editable = caja->isEditable();
+            opcion.frame = caja->hasFrame();
+            opcion.currentText = texto;
+            const QRect campo = caja->style()->subControlRect(QStyle::CC_ComboBox, &opcion,
+                                                              QStyle::SC_ComboBoxEditField, caja);
+            // The label is drawn a pixel inside the field on each side.
+            EXPECT_LE(caja->fontMetrics().horizontalAdvance(texto), campo.width() - 2);
         }
     }
 
@@ -461,56 +483,159 @@ TEST_F(PantallasTest, BudgetMovementsConsultation)
     revisar(ventana, QStringLiteral("TfmMovimientos-Consultar"), false);
     for (QComboBox *tipos : {ventana.cbTipoConsulta, ventana.cbTipo}) {
         ASSERT_GT(tipos->count(), 3);
-        QString masLargo;
-        for (int i = 0; i < tipos->count(); ++i) {
-            if (tipos->fontMetrics().horizontalAdvance(tipos->itemText(i)) >
-                tipos->fontMetrics().horizontalAdvance(masLargo))
-                masLargo = tipos->itemText(i);
-        }
-        SCOPED_TRACE(masLargo.toStdString());
-        // The text field the style draws the current item in.
-        QStyleOptionComboBox opcion;
-        opcion.initFrom(tipos);
-        opcion.editable = tipos->isEditable();
-        opcion.frame = tipos->hasFrame();
-        opcion.currentText = masLargo;
-        const QRect campo = tipos->style()->subControlRect(QStyle::CC_ComboBox, &opcion,
-                                                           QStyle::SC_ComboBoxEditField, tipos);
-        EXPECT_LE(tipos->fontMetrics().horizontalAdvance(masLargo), campo.width() - 2);
+        esperarElementosCompletos(tipos);
     }
     ventana.close();
 }
 
-// The expenses window made narrower than it opens: the fixed columns leave room beside them,
-// so every column, the last ones included, can be scrolled into view whole.
+// The movements window's "Nuevo" as the budget officer, a transfer's two account boxes shown:
+// each reads every account it lists whole ("5000-02  Dirección general" the longest), and the
+// window, with them that wide, still fits the screen.
+TEST_F(PantallasTest, BudgetMovementsNewAccounts)
+{
+    test::SesionDemo sesion(archivoEmpresa(), 4, QStringLiteral("PRESUPUESTO"));
+    presupuesto::movimientos::TfmMovimientos ventana(sesion.modulo, {[] {}, {}});
+    // Shown as the program shows it, with nothing run before: its controls show, still empty,
+    // before its FormShow loads the lists.
+    ventana.show();
+    const int traspaso = ventana.cbTipo->findText(QStringLiteral("Traspaso de menos"));
+    ASSERT_GE(traspaso, 0);
+    ventana.cbTipo->setCurrentIndex(traspaso);
+    ventana.cbTipoChange();
+    const QString masLarga = QStringLiteral("5000-02  Dirección general");
+    for (auto *cuenta : {ventana.cuentaOrigen, ventana.cuentaDestino}) {
+        const int i = cuenta->cbCuenta->findText(masLarga);
+        ASSERT_GE(i, 0);
+        cuenta->cbCuenta->setCurrentIndex(i);
+    }
+    revisar(ventana, QStringLiteral("TfmMovimientos-Nuevo"), false);
+    for (auto *cuenta : {ventana.cuentaOrigen, ventana.cuentaDestino}) {
+        ASSERT_TRUE(cuenta->cbCuenta->isVisible());
+        EXPECT_EQ(cuenta->cbCuenta->currentText(), masLarga);
+        esperarElementosCompletos(cuenta->cbCuenta);
+    }
+    ventana.close();
+}
+
+// The demo's two charges of today taken in by the budget officer and each given its budget
+// account, saved: the expenses list of that day then holds two rows, every column filled.
+static void tomarCargosDelDia(Modulo &modulo, const QDate &dia)
+{
+    using namespace presupuesto::gastos;
+    struct Cargo
+    {
+        const char *tecleado;
+        const char *concepto;
+        const char *proveedor;
+        int cuentaId;
+        int centroCostoId;
+    };
+    const Cargo cargos[] = {{"cm1", "Compra", "Papelería del Centro", 202, 2022},
+                            {"ser41", "Servicios", "Ferretera Industrial", 203, 2023}};
+    QStringList avisos;
+    ControlGastos control(modulo, [&](const Respuesta &r) { avisos << r.mensaje; });
+    control.FormShow();
+    for (const Cargo &c : cargos) {
+        SCOPED_TRACE(c.tecleado);
+        CapturaGasto captura(modulo);
+        captura.LimpiarCaptura();
+        int concepto = 0;
+        for (const catalogos::Opcion &o : captura.conceptos)
+            if (o.nombre == QString::fromUtf8(c.concepto))
+                concepto = o.id;
+        QString folio = QString::fromLatin1(c.tecleado);
+        const Respuesta buscado = captura.Buscar(folio, concepto, QString::fromUtf8(c.proveedor));
+        ASSERT_TRUE(buscado.ok) << buscado.mensaje.toStdString();
+        int id = 0;
+        const Respuesta agregado = captura.InsertarGasto(concepto, id);
+        ASSERT_TRUE(agregado.ok) << agregado.mensaje.toStdString();
+        ASSERT_TRUE(control.Abrir(dia, dia).ok);
+        const int fila = control.gastos().buscar(QStringLiteral("CARGO_ADICIONAL_ID"), id);
+        ASSERT_GE(fila, 0);
+        int indice = -1;
+        for (size_t i = 0; i < control.cuentasCoAfec().size(); ++i)
+            if (control.cuentasCoAfec()[i]["CUENTA_ID"].asInt() == c.cuentaId &&
+                control.cuentasCoAfec()[i]["CENTRO_COSTO_ID"].asInt() == c.centroCostoId)
+                indice = static_cast<int>(i);
+        control.IrAFila(fila);
+        ASSERT_TRUE(control.ElegirCentro(fila, indice));
+        control.GuardarGastos(fila);
+    }
+    control.Cerrar();
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+}
+
+// The expenses window as the budget officer sees it with the demo's charges of today, the row
+// numbers beside them: at its own width, typical ones, a few pixels above its minimum and at
+// its minimum (also at its lowest, where the rows need the vertical scroll bar), every column
+// can be scrolled into view whole, beside the fixed view or in it, as the grid and the fixed
+// view lie on screen.
 TEST_F(PantallasTest, ExpensesNarrowerThanTheirDefault)
 {
-    presupuesto::gastos::TfmRegAutGastos ventana(modulo, buscarProveedorGasto);
-    const int predeterminado = ventana.width();
+    test::SesionDemo sesion(archivoEmpresa(), 4, QStringLiteral("PRESUPUESTO"));
+    const QDate dia = test::diaDeLaDemo(archivoEmpresa());
+    ASSERT_TRUE(dia.isValid());
+    tomarCargosDelDia(sesion.modulo, dia);
+    presupuesto::gastos::TfmRegAutGastos ventana(sesion.modulo, buscarProveedorGasto);
+    const QSize predeterminado = ventana.size();
     ventana.show();
+    ventana.dtFechaIni->setDate(dia);
+    ventana.dtFechaFin->setDate(dia);
     ventana.btnAbrirClick();
     revisar(ventana, QStringLiteral("TfmRegAutGastos"));
     QTableView *rejilla = ventana.wwDBGrid1;
     QTableView *fija = ventana.columnasFijas()->fija();
     const QAbstractItemModel *modelo = rejilla->model();
-    for (const int ancho : {predeterminado, predeterminado - 150, 800, 700,
-                            ventana.minimumSizeHint().width()}) {
-        SCOPED_TRACE(ancho);
-        ventana.resize(ancho, ventana.height());
+    ASSERT_EQ(modelo->rowCount(), 2);
+    ASSERT_TRUE(rejilla->verticalHeader()->isVisible());
+
+    struct Caso
+    {
+        int ancho;
+        int alto;
+        bool barraVertical; // the rows need the vertical scroll bar at that height
+    };
+    const int minimo = ventana.minimumWidth();
+    const int bajo = ventana.minimumHeight();
+    const int alto = predeterminado.height();
+    const Caso casos[] = {
+        {predeterminado.width(), alto, false},
+        {1024, alto, false},
+        {900, alto, false},
+        {800, alto, false},
+        {minimo + 8, alto, false},
+        {minimo + 4, alto, false},
+        {minimo + 2, alto, false},
+        {minimo + 1, alto, false},
+        {minimo, alto, false},
+        {minimo, bajo, true},
+        {800, bajo, true},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(caso.ancho).arg(caso.alto).toStdString());
+        ventana.resize(caso.ancho, caso.alto);
         QApplication::processEvents();
+        ASSERT_EQ(ventana.size(), QSize(caso.ancho, caso.alto));
+        ASSERT_EQ(rejilla->verticalScrollBar()->isVisible(), caso.barraVertical);
         // At its own width all eight stay in place.
-        if (ancho == predeterminado)
+        if (caso.ancho == predeterminado.width())
             EXPECT_EQ(ventana.columnasFijas()->enSuLugar(), 8);
-        // The columns seen whole somewhere along the scroll bar: beside the fixed view, or in it.
+        // Where the fixed view lies over the grid's viewport, in the viewport's pixels.
+        const QWidget *vista = rejilla->viewport();
+        const int fijaDesde = fija->isVisible() ? fija->x() - vista->x() : 0;
+        const int fijaHasta = fija->isVisible() ? fijaDesde + fija->width() : 0;
+        EXPECT_GE(fijaDesde, 0);
+        EXPECT_LE(fijaHasta, vista->width());
+        // The columns seen whole somewhere along the scroll bar, its ends included.
         std::set<int> vistas;
         QScrollBar *barra = rejilla->horizontalScrollBar();
         for (int v = barra->minimum(); v <= barra->maximum(); ++v) {
             barra->setValue(v);
-            const int tapado = fija->isVisible() ? fija->width() : 0;
             for (int c = 0; c < modelo->columnCount(); ++c) {
                 const int x = rejilla->columnViewportPosition(c);
-                if (!rejilla->isColumnHidden(c) && x >= tapado &&
-                    x + rejilla->columnWidth(c) <= rejilla->viewport()->width())
+                const int fin = x + rejilla->columnWidth(c);
+                if (!rejilla->isColumnHidden(c) && x >= 0 && fin <= vista->width() &&
+                    (x >= fijaHasta || fin <= fijaDesde))
                     vistas.insert(c);
                 const int xFija = fija->columnViewportPosition(c);
                 if (fija->isVisible() && !fija->isColumnHidden(c) && xFija >= 0 &&
@@ -521,9 +646,9 @@ TEST_F(PantallasTest, ExpensesNarrowerThanTheirDefault)
         for (int c = 0; c < modelo->columnCount(); ++c)
             EXPECT_TRUE(vistas.count(c))
                 << modelo->headerData(c, Qt::Horizontal).toString().toStdString();
-        if (ancho == 700) // scrolled to its end
-            ventana.grab().save(
-                QStringLiteral(RQ_BINARY_DIR "/pantallas/TfmRegAutGastos-700.png"));
+        if (caso.ancho == minimo && caso.alto == alto) // scrolled to its end
+            ventana.grab().save(QStringLiteral(RQ_BINARY_DIR "/pantallas/TfmRegAutGastos-") +
+                                QString::number(minimo) + QStringLiteral(".png"));
         barra->setValue(0);
     }
     ventana.close();

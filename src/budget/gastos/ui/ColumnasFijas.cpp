@@ -114,18 +114,23 @@ void ColumnasFijas::ajustarGeometria()
     const QRect titulos = m_vista->horizontalHeader()->geometry();
     const int arriba = m_vista->horizontalHeader()->isVisible() ? titulos.top() : filas.top();
     const int total = m_vista->model() ? m_vista->model()->columnCount() : 0;
-    // Room beside the fixed view for the widest of the other columns, whole.
-    int otra = 0;
-    for (int c = m_columnas; c < total; ++c)
-        otra = std::max(otra, m_vista->columnWidth(c));
+    // As many of the first columns as leave room, in the viewport (what the frame, the row
+    // numbers and the vertical scroll bar leave), for the widest of the columns that scroll
+    // beside them, whole. A first column let go scrolls with the others, so it counts among
+    // them: it may be the widest ("Total" beside a few fixed columns).
     int ancho = 0;
-    m_enSuLugar = 0;
-    for (int c = 0; c < std::min(m_columnas, total); ++c) {
-        if (ancho + m_vista->columnWidth(c) > filas.width() - otra)
+    for (m_enSuLugar = std::min(m_columnas, total); m_enSuLugar > 0; --m_enSuLugar) {
+        ancho = 0;
+        for (int c = 0; c < m_enSuLugar; ++c)
+            ancho += m_vista->columnWidth(c);
+        int otra = 0;
+        for (int c = m_enSuLugar; c < total; ++c)
+            otra = std::max(otra, m_vista->columnWidth(c));
+        if (ancho + otra <= filas.width())
             break;
-        ancho += m_vista->columnWidth(c);
-        m_enSuLugar = c + 1;
     }
+    if (m_enSuLugar == 0)
+        ancho = 0;
     for (int c = 0; c < std::min(m_columnas, total); ++c) {
         m_fija->setColumnHidden(c, c >= m_enSuLugar);
         if (c < m_enSuLugar)

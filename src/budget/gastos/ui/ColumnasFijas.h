@@ -15,8 +15,9 @@ namespace rq::presupuesto::gastos {
 // over it scrolls the grid. It draws its cells with `delegado` (the view's own when null): a
 // delegate serves one view, since a view closes the editors its delegate reports.
 // A grid too narrow for all of them and the widest other column beside them keeps only as
-// many of the first columns in place as leave that room; the rest scroll with the others, so
-// every column can be scrolled into view whole at any width.
+// many of the first columns in place as leave room in its viewport for the widest column that
+// scrolls, a first column let go included; the rest scroll with the others, so every column
+// can be scrolled into view whole at any width.
 class ColumnasFijas : public QObject
 {
     Q_OBJECT

@@ -99,6 +99,10 @@ CuentaElegida::CuentaElegida(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     cbCuenta = new QComboBox;
     cbCuenta->setMinimumContentsLength(14);
+    // The window's controls first show still empty, before its showing loads the accounts
+    // (every reset loads them again): as wide as the longest account then ("5000-02  Dirección
+    // general"), not as the empty list it was at its first showing.
+    cbCuenta->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblNombre = new QLabel;
     lblCentro = new QLabel;
     layout->addWidget(cbCuenta);
