@@ -1,6 +1,7 @@
 #include "budget/catalogos/CatalogosPresupuesto.h"
 
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
 
@@ -97,15 +98,15 @@ Resultado guardarFila(Tabla &tabla, int id, const Fila &fila, const std::optiona
 const QHash<QString, QString> &mensajesPermiso()
 {
     static const QHash<QString, QString> mensajes{
-        {permisos::kModificarCentro,
+        {QString::fromLatin1(permisos::kModificarCentroCosto),
          QStringLiteral("Necesita tener permisos para modificar un centro de costos.")},
-        {permisos::kEliminarCentro,
+        {QString::fromLatin1(permisos::kEliminarCentroCosto),
          QStringLiteral("Necesita tener permisos para eliminar un centro de costos.")},
-        {permisos::kModificarFondo,
+        {QString::fromLatin1(permisos::kModificarFondo),
          QStringLiteral("Necesita tener permisos para modificar un tipo de fondo.")},
-        {permisos::kEliminarFondo,
+        {QString::fromLatin1(permisos::kEliminarFondo),
          QStringLiteral("Necesita tener permisos para eliminar un tipo de fondo.")},
-        {permisos::kEliminarAsignacion,
+        {QString::fromLatin1(permisos::kEliminarCuenta),
          QStringLiteral("Necesita tener permisos para eliminar el centro de costos de la(s) "
                         "cuenta(s) contable(s).")},
     };

@@ -35,15 +35,9 @@ inline const QString kMensajeCuentaEnUso =
 inline const QString kMensajeCuentaTitulo =
     QStringLiteral("Una cuenta de tipo título no puede ser visualizada ni modificada.");
 
-// Permission keys of the ledger catalogues and their messages.
-namespace permisos {
-inline const QString kModificarCentro = QStringLiteral("183");
-inline const QString kEliminarCentro = QStringLiteral("184");
-inline const QString kModificarFondo = QStringLiteral("193");
-inline const QString kEliminarFondo = QStringLiteral("194");
-inline const QString kEliminarAsignacion = QStringLiteral("424");
-} // namespace permisos
-// Refused with the key's message when the session user lacks it.
+// Refused with the key's message when the session user lacks it. The keys with a message are
+// those of the ledger catalogues (common/permisos): modifying and deleting a cost centre or a
+// fund, and deleting a budget account's binding.
 Resultado RequierePermiso(Modulo &modulo, const QString &clave);
 
 // ---- Account types, funds, cost centres ----

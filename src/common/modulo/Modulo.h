@@ -37,7 +37,7 @@ public:
     int usuarioId() const { return m_usuarioId; }
     const QString &usuarioNombre() const { return m_usuarioNombre; }
 
-    Database IBDatabase1;
+    Database IBDatabase1; // the company database
     Transaction trTrans{IBDatabase1};
     Transaction trTrans2{IBDatabase1};
     Transaction trTiposMovtos{IBDatabase1};

@@ -10,7 +10,7 @@
 // against esClaveConocida when the program starts.
 namespace rq::permisos {
 
-// CLAVE_PADRE of a group row.
+// CLAVE_PADRE of a group row: the key of the tree's root, "Permisos", which is no row.
 inline constexpr char kSinPadre[] = "0";
 
 // Keys of the catalogue, grantable in the permissions window (groups are tree rows).

@@ -44,7 +44,7 @@ public:
     VentanaGuardarSalir(const QString &titulo, const QString &tituloGrupo, const QString &hintSalir,
                         QWidget *parent = nullptr);
 
-    QGroupBox *GroupBox1;
+    QGroupBox *GroupBox1; // the frame of the fields, titled `tituloGrupo`
     QToolButton *tbGuardar;
     QToolButton *tbSalir;
 

@@ -13,6 +13,7 @@
 #include "purchasing/documentos/Documento.h"
 #include "shell/preferencias/PreferenciasCorreo.h"
 #include "common/errores/MensajeError.h"
+#include "common/permisos/ClavesPermiso.h"
 
 #include <QDateTime>
 
@@ -58,7 +59,8 @@ QString columnaNivel(int nivel)
 
 QString claveNivel(int nivel)
 {
-    return nivel == 1 ? QStringLiteral("230") : QStringLiteral("234");
+    return QString::fromLatin1(nivel == 1 ? permisos::kAutorizarCotizaciones1
+                                          : permisos::kAutorizarCotizaciones2);
 }
 
 QString notificacionNivel(int nivel)
@@ -287,7 +289,7 @@ bool AutorizacionCotizacion::PresupuestoDeptoSuficiente()
     if (consulta.leido &&
         presupuesto::PresupuestoDeptoSuficiente(consulta.figuras.variacion, consulta.importe))
         return true;
-    if (m_documento.TienePermiso(QStringLiteral("552")))
+    if (m_documento.TienePermiso(QString::fromLatin1(permisos::kOrdenCompraSinPresupuesto)))
         return true;
     avisar(Resultado::Rechazo(kPresupuestoInsuficiente));
     return false;
@@ -460,7 +462,7 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
         avisar(Resultado::Rechazo(ControlPresupuestal::kDocumentoNoAbierto));
         return paso;
     }
-    if (!d.TienePermiso(QStringLiteral("231"))) {
+    if (!d.TienePermiso(QString::fromLatin1(permisos::kAutorizarCotizacionRenglon))) {
         avisar(Resultado::Rechazo(ControlPresupuestal::kSinPermisoRenglon));
         return paso;
     }
@@ -523,7 +525,7 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
                     tr(), fresca->value(QStringLiteral("ARTICULO_ID")).asInt(), lineaId,
                     d.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(), true);
             if (habPresupuestos && preferencia(QStringLiteral("ACTIVAR_AUT_PRESUP_AUTOM")) == kSi) {
-                if (!d.TienePermiso(QStringLiteral("343"))) {
+                if (!d.TienePermiso(QString::fromLatin1(permisos::kAutorizarPartidaPresupuestal))) {
                     avisar(Resultado::Rechazo(ControlPresupuestal::kSinPermisoValidar));
                 } else {
                     presupuesto.Abrir(d.DoctoRqId);

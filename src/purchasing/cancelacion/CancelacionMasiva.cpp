@@ -2,6 +2,7 @@
 
 #include "common/errores/MensajeError.h"
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "db/DbError.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/documentos/Documento.h"
@@ -69,8 +70,10 @@ ResultadoAplicar CancelacionMasiva::Aplicar()
     const Campos leida{{QStringLiteral("ESTATUS"), documento::kNormal}};
     const QStringList vigiladas{QStringLiteral("ESTATUS")};
     try {
-        const bool puedeCancelar = m_modulo.TienePermiso(QStringLiteral("124")) > 0;
-        const bool puedeCerrar = m_modulo.TienePermiso(QStringLiteral("123")) > 0;
+        const bool puedeCancelar =
+            m_modulo.TienePermiso(QString::fromLatin1(permisos::kCancelarCotizacion)) > 0;
+        const bool puedeCerrar =
+            m_modulo.TienePermiso(QString::fromLatin1(permisos::kCerrarCotizacion)) > 0;
         Transaction tr(m_modulo.IBDatabase1);
         for (const auto &[id, cambio] : m_cambios) {
             const bool cancelar = cambio.estatus == documento::kCancelado;

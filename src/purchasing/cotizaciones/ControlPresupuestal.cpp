@@ -10,6 +10,7 @@
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "purchasing/documentos/Documento.h"
 #include "common/errores/MensajeError.h"
+#include "common/permisos/ClavesPermiso.h"
 
 namespace rq::cotizaciones {
 
@@ -155,7 +156,7 @@ void ControlPresupuestal::avisar(const Resultado &r)
 
 bool ControlPresupuestal::permisoModificar() const
 {
-    return m_documento.TienePermiso(QStringLiteral("342"));
+    return m_documento.TienePermiso(QString::fromLatin1(permisos::kModificarPartidaPresupuestal));
 }
 
 void ControlPresupuestal::Abrir(int doctoRqId)
@@ -341,7 +342,7 @@ ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
         avisar(Resultado::Rechazo(kDocumentoNoAbierto));
         return paso;
     }
-    if (!m_documento.TienePermiso(QStringLiteral("343"))) {
+    if (!m_documento.TienePermiso(QString::fromLatin1(permisos::kAutorizarPartidaPresupuestal))) {
         avisar(Resultado::Rechazo(kSinPermisoRenglon));
         return paso;
     }
@@ -462,12 +463,13 @@ void ControlPresupuestal::AjustarEdicionArticulos(int filaLinea)
     const int lineaId = lineas.valor(filaLinea, kLineaId).asInt();
     const bool presupuesto = lineaId > 0 && DoctosRqDet(tr()).ValVsPptos(lineaId) == kSi;
     const bool autorizada = lineas.valor(filaLinea, QStringLiteral("NIVEL_AUT1")).asString() == kSi;
-    aplicar(EdicionArticulos(presupuesto, autorizada,
-                             m_documento.campo(QStringLiteral("NIVEL_AUT_COT")).asString() == kSi,
-                             m_documento.campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == kSi,
-                             m_documento.TienePermiso(QStringLiteral("232")),
-                             m_documento.TienePermiso(QStringLiteral("129")),
-                             m_documento.TienePermiso(QStringLiteral("233"))));
+    aplicar(EdicionArticulos(
+        presupuesto, autorizada,
+        m_documento.campo(QStringLiteral("NIVEL_AUT_COT")).asString() == kSi,
+        m_documento.campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == kSi,
+        m_documento.TienePermiso(QString::fromLatin1(permisos::kModificarPartidaAutorizadaRenglon)),
+        m_documento.TienePermiso(QString::fromLatin1(permisos::kModificarCotizacionAutorizada1)),
+        m_documento.TienePermiso(QString::fromLatin1(permisos::kModificarCotizacionAutorizada2))));
 }
 
 void ControlPresupuestal::AjustarEdicionPresupuesto(int fila, int filaLinea)

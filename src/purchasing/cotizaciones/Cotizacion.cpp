@@ -1,6 +1,7 @@
 #include "purchasing/cotizaciones/Cotizacion.h"
 
 #include "common/errores/MensajeError.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/preferencias/FoliosModulo.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimiteTexto.h"
@@ -110,8 +111,9 @@ void Cotizacion::FormShow()
 {
     RequisicionAgregada = false;
     DocumentoGuardado = false;
-    m_tabPrecios = permiso(QStringLiteral("235"));
-    m_tabPresupuesto = m_modulo.HabPresupuestos && permiso(QStringLiteral("341"));
+    m_tabPrecios = permiso(QString::fromLatin1(permisos::kVerCotizacionTresProveedores));
+    m_tabPresupuesto =
+        m_modulo.HabPresupuestos && permiso(QString::fromLatin1(permisos::kVerControlPresupuestal));
     CargarCotizacion();
 
     // The variation test is off when the host does not say how: a host without these settings
@@ -342,7 +344,7 @@ void Cotizacion::SoloLectura(bool activo)
     m_presupuesto->SeguirVentana();
     m_precios->SeguirVentana();
     m_folioOcmVisible = preferencia(QStringLiteral("TIPO_FOLIO")) != QLatin1String("A");
-    if (!permiso(QStringLiteral("408")))
+    if (!permiso(QString::fromLatin1(permisos::kCambiarRequisitanteCotizacion)))
         m_requisitanteHabilitado = false;
 }
 
@@ -383,7 +385,8 @@ bool Cotizacion::setFecha(const QDate &fecha)
 {
     // The key is tested on the change itself too: a date that reached the header some other
     // way than through the picker's entry check is still refused without it.
-    if (m_soloLectura || !m_fechaEditable || !fecha.isValid() || !permiso(QStringLiteral("405")))
+    if (m_soloLectura || !m_fechaEditable || !fecha.isValid() ||
+        !permiso(QString::fromLatin1(permisos::kEditarFechaCotizacion)))
         return false;
     m_cabecera.insert(QStringLiteral("FECHA"), fecha);
     return true;
@@ -476,7 +479,7 @@ Resultado Cotizacion::EntrarFecha()
     // again says nothing more.
     if (m_soloLectura || !m_fechaEditable)
         return Resultado::Bien();
-    if (permiso(QStringLiteral("405"))) {
+    if (permiso(QString::fromLatin1(permisos::kEditarFechaCotizacion))) {
         m_fechaEditable = true;
         return Resultado::Bien();
     }
@@ -858,32 +861,35 @@ Resultado Cotizacion::Actualizar()
                 "No es posible modificar una cotización de un período distinto al de captura.\r"
                 "Para regresar a otros meses, cambie el período al mes correspondiente."));
         const DoctosRq::Ordenes ordenes = DoctosRq(m_trTrans).ContarOrdenes(DoctoRqId);
-        if (ordenes.canceladas > 0 && !permiso(QStringLiteral("128")))
+        if (ordenes.canceladas > 0 &&
+            !permiso(QString::fromLatin1(permisos::kModificarCotizacionOrdenCancelada)))
             return Resultado::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud de cotización\rrelacionada "
                 "con orden(es) de compra Corvanta en estatus cancelada. "));
         // A live order asks for its key even beside cancelled ones.
-        if (ordenes.vivas > 0 && !permiso(QStringLiteral("127")))
+        if (ordenes.vivas > 0 &&
+            !permiso(QString::fromLatin1(permisos::kModificarCotizacionConOrden)))
             return Resultado::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud de cotización\rrelacionada "
                 "con orden(es) de compra Corvanta. "));
-        if (ordenes.canceladas == 0 && ordenes.vivas == 0 && !permiso(QStringLiteral("126")))
+        if (ordenes.canceladas == 0 && ordenes.vivas == 0 &&
+            !permiso(QString::fromLatin1(permisos::kModificarCotizacionSinOrden)))
             return Resultado::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud de cotización\rsin tener "
                 "relacionada orden(es) de compra Corvanta. "));
         if (campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == kSi) {
-            if (!permiso(QStringLiteral("233")))
+            if (!permiso(QString::fromLatin1(permisos::kModificarCotizacionAutorizada2)))
                 return Resultado::Rechazo(QStringLiteral(
                     "Necesita tener permisos para modificar esta solicitud con nivel de "
                     "autorización a nivel 2."));
         } else if (campo(QStringLiteral("NIVEL_AUT_COT")).asString() == kSi &&
-                   !permiso(QStringLiteral("129"))) {
+                   !permiso(QString::fromLatin1(permisos::kModificarCotizacionAutorizada1))) {
             return Resultado::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud con nivel de autorización "
                 "a nivel 1."));
         }
         if (campo(QStringLiteral("USUARIO_CREADOR")).asString().toUpper() != usuario() &&
-            !permiso(QStringLiteral("403")))
+            !permiso(QString::fromLatin1(permisos::kModificarCotizacionDeOtros)))
             return Resultado::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud de cotización\rcreado por "
                 "otro usuario. "));
@@ -911,7 +917,7 @@ Resultado Cotizacion::Actualizar()
 
 Resultado Cotizacion::PermitirCerrar()
 {
-    if (!permiso(QStringLiteral("123")))
+    if (!permiso(QString::fromLatin1(permisos::kCerrarCotizacion)))
         return Resultado::Rechazo(kMensajeSinPermisoCerrar);
     return Resultado::Bien();
 }
@@ -937,7 +943,7 @@ Resultado Cotizacion::PermitirCancelar()
 {
     if (Estatus() == documento::kCancelado)
         return Resultado::Rechazo(QStringLiteral("El documento ya se encuentra cancelado."));
-    if (!permiso(QStringLiteral("124")))
+    if (!permiso(QString::fromLatin1(permisos::kCancelarCotizacion)))
         return Resultado::Rechazo(kMensajeSinPermisoCancelar);
     return Resultado::Bien();
 }

@@ -48,7 +48,7 @@ public:
     // The tool bar commands whose state follows the document.
     enum class Boton {
         Guardar,
-        ToolButton1,
+        ToolButton1, // "Guardar y continuar": save and reload
         Actualizar,
         Cerrar
     };

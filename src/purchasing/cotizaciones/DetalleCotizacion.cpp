@@ -1,6 +1,7 @@
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 
 #include "common/host/ServiciosHost.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/textos/LimiteTexto.h"
 #include "common/textos/LimitesCaptura.h"
 #include "db/DbError.h"
@@ -562,7 +563,7 @@ Resultado DetalleCotizacion::dbgArticulosDblClick(int fila, bool *abrir) const
 
 Resultado DetalleCotizacion::PermisoNuevoArticulo() const
 {
-    if (!m_documento.TienePermiso(QStringLiteral("521")))
+    if (!m_documento.TienePermiso(QString::fromLatin1(permisos::kNuevoArticulo)))
         return Resultado::Rechazo(
             QStringLiteral("Necesita tener permisos para crear un nuevo artículo."));
     return Resultado::Bien();
@@ -570,7 +571,7 @@ Resultado DetalleCotizacion::PermisoNuevoArticulo() const
 
 Resultado DetalleCotizacion::ArticuloAModificar(int articuloId) const
 {
-    if (!m_documento.TienePermiso(QStringLiteral("522")))
+    if (!m_documento.TienePermiso(QString::fromLatin1(permisos::kModificarArticulo)))
         return Resultado::Rechazo(
             QStringLiteral("Necesita tener permisos para modificar un artículo."));
     if (articuloId <= 0)

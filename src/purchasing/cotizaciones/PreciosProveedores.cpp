@@ -2,6 +2,7 @@
 
 #include "common/host/ServiciosHost.h"
 #include "common/libros/LibroTexto.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimitesCaptura.h"
 #include "db/DbError.h"
@@ -161,7 +162,7 @@ void PreciosProveedores::avisar(const Resultado &r)
 
 bool PreciosProveedores::permitido() const
 {
-    return m_documento.TienePermiso(QStringLiteral("235"));
+    return m_documento.TienePermiso(QString::fromLatin1(permisos::kVerCotizacionTresProveedores));
 }
 
 bool PreciosProveedores::editable() const

@@ -5,6 +5,7 @@
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/documentos/Documento.h"
 #include "common/errores/MensajeError.h"
+#include "common/permisos/ClavesPermiso.h"
 
 namespace rq::cotizaciones {
 
@@ -126,7 +127,7 @@ RequisicionesLigadas::Requisitante RequisicionesLigadas::VerificarRequisitante(i
 
 Resultado RequisicionesLigadas::CambiarRequisitante(const Requisitante &requisitante)
 {
-    if (!m_cotizacion.TienePermiso(QStringLiteral("408")))
+    if (!m_cotizacion.TienePermiso(QString::fromLatin1(permisos::kCambiarRequisitanteCotizacion)))
         return Resultado::Rechazo(
             QStringLiteral("No tiene permisos para realizar esta operación.  "));
     return m_cotizacion.CambiarRequisitante(requisitante.requisitanteId);

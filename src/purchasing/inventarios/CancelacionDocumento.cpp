@@ -1,6 +1,7 @@
 #include "purchasing/inventarios/CancelacionDocumento.h"
 
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "db/Transaction.h"
 #include "purchasing/documentos/DoctosRqDet.h"
 #include "purchasing/documentos/EErrorQZ.h"
@@ -33,7 +34,9 @@ CancelacionDocumento::CancelacionDocumento(Transaction &tr, Modulo &modulo, Orig
 Resultado CancelacionDocumento::PermitirCancelar(const DocumentoRelacionado &d)
 {
     const bool requisicion = m_origen == Origen::Requisicion;
-    if (m_modulo.TienePermiso(requisicion ? QStringLiteral("553") : QStringLiteral("554")) < 1)
+    if (m_modulo.TienePermiso(
+            QString::fromLatin1(requisicion ? permisos::kCancelarRelacionadosRequisicion
+                                            : permisos::kCancelarRelacionadosCotizacion)) < 1)
         return Resultado::Rechazo(
             QStringLiteral("Necesita tener permisos para cancelar el documento."));
     m_tr.ensureStarted();

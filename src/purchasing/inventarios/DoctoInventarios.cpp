@@ -1,6 +1,7 @@
 #include "purchasing/inventarios/DoctoInventarios.h"
 
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/textos/LimitesCaptura.h"
 #include "db/Transaction.h"
 #include "purchasing/documentos/DoctosRq.h"
@@ -323,7 +324,9 @@ DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion 
         }
     }
 
-    if (m_modulo.TienePermiso(QLatin1String(requisicion ? "556" : "557")) > 0) {
+    if (m_modulo.TienePermiso(
+            QString::fromLatin1(requisicion ? permisos::kTraspasoSinLotesRequisicion
+                                            : permisos::kTraspasoSinLotesCotizacion)) > 0) {
         const QString sinLotes = ArticulosSinLotes();
         if (!sinLotes.isEmpty())
             return rechazo(Resultado::Rechazo(sinLotes));

@@ -2,6 +2,7 @@
 
 #include "common/host/ServiciosHost.h"
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimiteTexto.h"
 #include "common/textos/TextRoutines.h"
@@ -256,20 +257,20 @@ Resultado GeneracionInventario::PermitirMovimiento(bool nivel1, bool nivel2)
         return m_modulo.TienePermiso(QString::fromLatin1(clave)) > 0;
     };
     if (m_origen == Origen::Requisicion) {
-        if (!nivel1 && !nivel2 && !permiso("411"))
+        if (!nivel1 && !nivel2 && !permiso(permisos::kInventarioRequisicionSinAutorizacion))
             return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar un "
                                                      "movimiento de inventario sin autorización."));
-        if (nivel1 && nivel2 && !permiso("413"))
+        if (nivel1 && nivel2 && !permiso(permisos::kInventarioRequisicionAutorizada2))
             return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar un "
                                                      "movimiento de inventario con autorización "
                                                      "2."));
-        if (nivel1 && !nivel2 && !permiso("412"))
+        if (nivel1 && !nivel2 && !permiso(permisos::kInventarioRequisicionAutorizada1))
             return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar un "
                                                      "movimiento de inventario con autorización "
                                                      "1."));
         return Resultado::Bien();
     }
-    if (!permiso("401"))
+    if (!permiso(permisos::kGenerarMovimientoInventarioCotizacion))
         return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar una orden "
                                                  "de compra a partir de una solictud de "
                                                  "cotización."));

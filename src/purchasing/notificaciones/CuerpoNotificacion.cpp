@@ -1,6 +1,7 @@
 #include "purchasing/notificaciones/CuerpoNotificacion.h"
 
 #include "common/cifrado/Encryption.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/textos/TextRoutines.h"
 #include "db/Decimal.h"
 #include "db/Query.h"
@@ -59,19 +60,23 @@ NivelNotificado nivelNotificado(const QString &nivelAut, const QString &tipoDoct
     if (nivelAut == QLatin1String("A1")) {
         n.linea = kNivel1;
         if (requisicion)
-            n = {kNivel1, QStringLiteral("115"), QStringLiteral("NIVEL_AUT1")};
+            n = {kNivel1, QString::fromLatin1(permisos::kAutorizarRequisicionNivel1),
+                 QStringLiteral("NIVEL_AUT1")};
     } else if (nivelAut == QLatin1String("A2")) {
         n.linea = kNivel2;
         if (requisicion)
-            n = {kNivel2, QStringLiteral("116"), QStringLiteral("NIVEL_AUT2")};
+            n = {kNivel2, QString::fromLatin1(permisos::kAutorizarRequisicionNivel2),
+                 QStringLiteral("NIVEL_AUT2")};
     } else if (nivelAut == QLatin1String("AC1")) {
         n.linea = kNivel1;
         if (!requisicion)
-            n = {kNivel1, QStringLiteral("230"), QStringLiteral("NIVEL_AUT_COT")};
+            n = {kNivel1, QString::fromLatin1(permisos::kAutorizarCotizaciones1),
+                 QStringLiteral("NIVEL_AUT_COT")};
     } else if (nivelAut == QLatin1String("AC2")) {
         n.linea = kNivel2;
         if (!requisicion)
-            n = {kNivel2, QStringLiteral("234"), QStringLiteral("NIVEL_AUT_COT2")};
+            n = {kNivel2, QString::fromLatin1(permisos::kAutorizarCotizaciones2),
+                 QStringLiteral("NIVEL_AUT_COT2")};
     }
     return n;
 }

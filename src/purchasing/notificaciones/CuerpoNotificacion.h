@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/permisos/ClavesPermiso.h"
+
 #include <QString>
 
 #include <optional>
@@ -25,7 +27,7 @@ namespace rq::notificaciones {
 struct NivelNotificado
 {
     QString linea;
-    QString clave = QStringLiteral("0"); // "0": no recipient gets the link
+    QString clave = QString::fromLatin1(permisos::kAdministrador); // no recipient gets the link
     QString columna;
 };
 NivelNotificado nivelNotificado(const QString &nivelAut, const QString &tipoDocto);

@@ -5,6 +5,7 @@
 #include "common/host/ServiciosHost.h"
 #include "common/impresion/ReportPrinting.h"
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -99,7 +100,9 @@ void Notificacion::PrepararNotificacion()
     deptos.execute();
     m_departamentos = deptos.fetchAll();
     AbrirNotificados();
-    m_departamentoEditable = m_modulo.TienePermiso(QStringLiteral("410")) > 0;
+    const QString claveDepartamento =
+        QString::fromLatin1(permisos::kCambiarDepartamentoNotificaciones);
+    m_departamentoEditable = m_modulo.TienePermiso(claveDepartamento) > 0;
 
     correo = leerPreferenciasCorreo(m_trTrans, m_entorno.claveCifrado, &m_avisoCorreo);
     correo.ssl = noVacio(preferencia(QStringLiteral("SSL")), QStringLiteral("0"));
@@ -195,7 +198,7 @@ QString Notificacion::DerechoAprobar(const QString &usuario, const QString &tipo
     const QString clave = nivelNotificado(NivelAut, tipoDocto).clave;
     // Key "0" is granted to nobody, and a name that is no host user has no grants: neither
     // gets the link, whatever rows a user id 0 may have.
-    if (clave == QLatin1String("0") || !m_entorno.configuracion ||
+    if (clave == QLatin1String(permisos::kAdministrador) || !m_entorno.configuracion ||
         !m_entorno.configuracion->connected())
         return kNo;
     int usuarioId = 0;

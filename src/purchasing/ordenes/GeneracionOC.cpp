@@ -4,6 +4,7 @@
 #include "common/host/ProveedoresHost.h"
 #include "common/host/ServiciosHost.h"
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimiteTexto.h"
 #include "common/textos/LimitesCaptura.h"
@@ -144,7 +145,7 @@ Resultado GeneracionOC::PermitirGenerar(const QString &estatus)
         return Resultado::Rechazo(kMensajeCancelado);
     if (estatus == documento::kNormal)
         return Resultado::Bien();
-    if (!permiso(QStringLiteral("558")))
+    if (!permiso(QString::fromLatin1(permisos::kOrdenCompraDocumentoCerrado)))
         return Resultado::Rechazo(QStringLiteral(
             "No tiene permiso para generar orden de compra de un documento cerrado. "));
     return Resultado::Bien();
@@ -197,7 +198,7 @@ Resultado GeneracionOC::ValidarGeneracionOC(const QString &folioTecleado, bool n
     const Resultado folio = ValidarFolioOC(folioTecleado);
     if (!folio.ok)
         return folio;
-    if (!permiso(QStringLiteral("125")))
+    if (!permiso(QString::fromLatin1(permisos::kGenerarOrdenCompra)))
         return Resultado::Rechazo(
             QStringLiteral("Necesita tener permisos para generar una orden de compra a partir de "
                            "una solictud de cotización."));
@@ -226,7 +227,7 @@ bool GeneracionOC::PreguntarCierre(const QString &estatus)
 
 Resultado GeneracionOC::PermitirCierre()
 {
-    if (!permiso(QStringLiteral("123")))
+    if (!permiso(QString::fromLatin1(permisos::kCerrarCotizacion)))
         return Resultado::Rechazo(
             QStringLiteral("Necesita tener permisos para cerrar una solitud de cotización.\rNo "
                            "es posible cerrar la solicitud de cotización."));

@@ -1,6 +1,7 @@
 #include "purchasing/ordenes/RelCotOCm.h"
 
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/textos/LimitesCaptura.h"
 #include "db/Transaction.h"
 #include "purchasing/documentos/Documento.h"
@@ -38,7 +39,8 @@ void RelCotOCm::FormShow(const QString &tipoFolioOC)
         for (size_t i = 0; i < m_series.size(); ++i)
             if (m_series[i][QStringLiteral("SERIE")].asString().trimmed() == serie)
                 m_serie = int(i);
-        m_serieHabilitada = m_modulo.TienePermiso(QStringLiteral("417")) > 0;
+        m_serieHabilitada =
+            m_modulo.TienePermiso(QString::fromLatin1(permisos::kCambiarSerieOrdenCompra)) > 0;
     }
     Aceptado = false;
     ControlarUnidadesOC = LeerPreferencia(m_tr, QStringLiteral("OC1")) == QLatin1String("S");

@@ -1,5 +1,6 @@
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "common/errores/MensajeError.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/textos/LimiteTexto.h"
 #include "common/textos/LimitesCaptura.h"
 
@@ -418,7 +419,7 @@ void DetalleRequisicion::TeclaF2()
 bool DetalleRequisicion::PermisoNuevoArticulo()
 {
     return catalogos::mostrandoErrores([this] {
-        if (m_modulo.TienePermiso(QStringLiteral("521")) < 1) {
+        if (m_modulo.TienePermiso(QString::fromLatin1(permisos::kNuevoArticulo)) < 1) {
             dialogs().information(kPermisoNuevoArticulo);
             return false;
         }
@@ -430,7 +431,7 @@ int DetalleRequisicion::ArticuloAModificar(int fila)
 {
     int articuloId = 0;
     catalogos::mostrandoErrores([&] {
-        if (m_modulo.TienePermiso(QStringLiteral("522")) < 1) {
+        if (m_modulo.TienePermiso(QString::fromLatin1(permisos::kModificarArticulo)) < 1) {
             dialogs().information(kPermisoModificarArticulo);
             return false;
         }

@@ -1,5 +1,6 @@
 #include "purchasing/requisiciones/ReglasRequisicion.h"
 
+#include "common/permisos/ClavesPermiso.h"
 #include "common/textos/LimitesCaptura.h"
 #include "db/Formats.h"
 #include "purchasing/documentos/Documento.h"
@@ -61,18 +62,19 @@ ResultadoRegla ReglasRequisicion::PuedeModificar(const EstadoRequisicion &estado
 
 ResultadoRegla ReglasRequisicion::DerechosDeModificacion(const EstadoRequisicion &estado) const
 {
-    if (!estado.nivel1 && !estado.nivel2 && !permiso("117"))
+    if (!estado.nivel1 && !estado.nivel2 &&
+        !permiso(permisos::kModificarRequisicionSinAutorizacion))
         return ResultadoRegla::Rechazo(QStringLiteral(
             "Necesita tener permisos para modificar esta requisición sin niveles de autorización."));
-    if (estado.nivel1 && !permiso("118"))
+    if (estado.nivel1 && !permiso(permisos::kModificarRequisicionAutorizadaNivel1))
         return ResultadoRegla::Rechazo(QStringLiteral(
             "Necesita tener permisos para modificar esta requisición con nivel de autorización a "
             "nivel 1."));
-    if (estado.nivel2 && !permiso("119"))
+    if (estado.nivel2 && !permiso(permisos::kModificarRequisicionAutorizadaNivel2))
         return ResultadoRegla::Rechazo(QStringLiteral(
             "Necesita tener permisos para modificar esta requisición con nivel de autorización a "
             "nivel 2."));
-    if (estado.creador.toUpper() != m_c.usuario && !permiso("402"))
+    if (estado.creador.toUpper() != m_c.usuario && !permiso(permisos::kModificarRequisicionDeOtros))
         return ResultadoRegla::Rechazo(QStringLiteral(
             "Necesita tener permisos para modificar esta requisición\rcreada por otro usuario."));
     return ResultadoRegla::Permitido();
@@ -115,12 +117,13 @@ bool ReglasRequisicion::FaltaNivelAnterior(int nivel, const EstadoRequisicion &e
 
 bool ReglasRequisicion::TieneDerechoNivel(int nivel) const
 {
-    return permiso(nivel == 1 ? "115" : "116");
+    return permiso(nivel == 1 ? permisos::kAutorizarRequisicionNivel1
+                              : permisos::kAutorizarRequisicionNivel2);
 }
 
 ResultadoRegla ReglasRequisicion::PuedeCerrar(const EstadoRequisicion &) const
 {
-    if (!permiso("112"))
+    if (!permiso(permisos::kCerrarRequisicion))
         return ResultadoRegla::Rechazo(
             QStringLiteral("Necesita tener permisos para cerrar una requisición."));
     return ResultadoRegla::Permitido();
@@ -129,7 +132,7 @@ ResultadoRegla ReglasRequisicion::PuedeCerrar(const EstadoRequisicion &) const
 ResultadoRegla ReglasRequisicion::PuedeCancelar(const EstadoRequisicion &,
                                                 int cotizacionesVivas) const
 {
-    if (!permiso("113"))
+    if (!permiso(permisos::kCancelarRequisicion))
         return ResultadoRegla::Rechazo(
             QStringLiteral("Necesita tener permisos para cancelar una requisición."));
     if (cotizacionesVivas > 0)
@@ -147,7 +150,7 @@ bool ReglasRequisicion::Autorizada(const EstadoRequisicion &e) const
 
 ResultadoRegla ReglasRequisicion::PuedeCotizarse(const EstadoRequisicion &estado) const
 {
-    if (!permiso("114"))
+    if (!permiso(permisos::kGenerarCotizacion))
         return ResultadoRegla::Rechazo(
             QStringLiteral("Necesita tener permisos para generar una solitud de cotización."));
     if (!Autorizada(estado))

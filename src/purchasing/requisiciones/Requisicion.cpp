@@ -1,6 +1,7 @@
 #include "purchasing/requisiciones/Requisicion.h"
 
 #include "common/impresion/ReportPrinting.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/textos/LimiteTexto.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
@@ -214,7 +215,8 @@ void Requisicion::CargarRequisicion()
     }
     MostrarDocumentosRelacionados();
     ConfigurarPantalla();
-    m_departamentoEditable = permiso(QStringLiteral("555"));
+    m_departamentoEditable =
+        permiso(QString::fromLatin1(permisos::kModificarDepartamentoRequisicion));
     m_departamentos = leer(QStringLiteral("SELECT DEPARTAMENTO_ID,NOMBRE FROM QZRQ_DEPARTAMENTOS"));
 }
 
@@ -239,7 +241,7 @@ void Requisicion::SoloLectura(bool activo)
     if (m_lineas)
         m_lineas->SoloLectura(activo);
     // Once taken away, the requester choice stays off for the rest of the run.
-    if (!permiso(QStringLiteral("407")))
+    if (!permiso(QString::fromLatin1(permisos::kCambiarRequisitanteRequisicion)))
         m_requisitanteHabilitado = false;
 }
 
@@ -668,7 +670,7 @@ bool Requisicion::EntrarFecha()
 {
     if (m_soloLectura)
         return false;
-    if (permiso(QStringLiteral("404"))) {
+    if (permiso(QString::fromLatin1(permisos::kEditarFechaRequisicion))) {
         m_fechaEditable = true;
         return true;
     }
@@ -872,7 +874,7 @@ void Requisicion::CerrarRequisicion()
 
 void Requisicion::CancelarRequisicion()
 {
-    if (!permiso(QStringLiteral("113"))) {
+    if (!permiso(QString::fromLatin1(permisos::kCancelarRequisicion))) {
         Mostrar(reglas().PuedeCancelar(estado(), 0));
         return;
     }
@@ -915,7 +917,7 @@ bool Requisicion::ConvertirACotizacion(bool parcial)
         return false;
     CerrarAlConvertir = false;
     if (dialogs().question(QStringLiteral("¿Desea cerrar documento de requisición? "))) {
-        if (permiso(QStringLiteral("112")))
+        if (permiso(QString::fromLatin1(permisos::kCerrarRequisicion)))
             CerrarAlConvertir = true;
         else
             dialogs().information(
@@ -1059,7 +1061,7 @@ void Requisicion::ImprimirGuardada(const QString &modo)
 
 bool Requisicion::PermitirAbrir(Modulo &modulo)
 {
-    if (modulo.TienePermiso(QStringLiteral("110")) > 0)
+    if (modulo.TienePermiso(QString::fromLatin1(permisos::kAbrirRequisicion)) > 0)
         return true;
     dialogs().information(QStringLiteral(
         "Necesita tener permisos para abrir/visualizar un documento de requisición."));
@@ -1068,7 +1070,7 @@ bool Requisicion::PermitirAbrir(Modulo &modulo)
 
 bool Requisicion::PermitirNueva(Modulo &modulo)
 {
-    if (modulo.TienePermiso(QStringLiteral("111")) <= 0) {
+    if (modulo.TienePermiso(QString::fromLatin1(permisos::kNuevaRequisicion)) <= 0) {
         dialogs().information(QStringLiteral(
             "Necesita tener permisos para generar un nuevo documento de requisición."));
         return false;

@@ -5,6 +5,7 @@
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
 #include "common/errores/MensajeError.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/tablas/Eliminacion.h"
 #include "db/DbError.h"
 
@@ -27,8 +28,8 @@ const DefinicionCatalogo &prioridades()
         QStringLiteral("PRIORIDAD_ID"),
         false,
         20,
-        QStringLiteral("302"),
-        QStringLiteral("303"),
+        QString::fromLatin1(permisos::kModificarPrioridades),
+        QString::fromLatin1(permisos::kEliminarPrioridades),
         QStringLiteral("SELECT PRIORIDAD_ID, NOMBRE FROM QZRQ_PRIORIDADES ORDER BY NOMBRE"),
         QStringLiteral(
             "INSERT INTO QZRQ_PRIORIDADES (PRIORIDAD_ID, NOMBRE) VALUES (:PRIORIDAD_ID, :NOMBRE)"),
@@ -49,8 +50,8 @@ const DefinicionCatalogo &clasificaciones()
         QStringLiteral("CLASIF1_ENC_ID"),
         true,
         50,
-        QStringLiteral("312"),
-        QStringLiteral("313"),
+        QString::fromLatin1(permisos::kModificarClasificacion),
+        QString::fromLatin1(permisos::kEliminarClasificacion),
         QStringLiteral(
             "SELECT CLASIF1_ENC_ID, NOMBRE, ACTIVO FROM QZRQ_CLASIF1_ENC ORDER BY NOMBRE"),
         QStringLiteral("INSERT INTO QZRQ_CLASIF1_ENC (CLASIF1_ENC_ID, NOMBRE, ACTIVO) "
@@ -72,8 +73,8 @@ const DefinicionCatalogo &clasificacionesDetalle()
         QStringLiteral("CLASIF1_DET_ID"),
         true,
         50,
-        QStringLiteral("322"),
-        QStringLiteral("323"),
+        QString::fromLatin1(permisos::kModificarClasificacionDetalle),
+        QString::fromLatin1(permisos::kEliminarClasificacionDetalle),
         QStringLiteral(
             "SELECT CLASIF1_DET_ID, NOMBRE, ACTIVO FROM QZRQ_CLASIF1_DET ORDER BY NOMBRE"),
         QStringLiteral("INSERT INTO QZRQ_CLASIF1_DET (CLASIF1_DET_ID, NOMBRE, ACTIVO) "

@@ -7,6 +7,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/preferencias/FoliosModulo.h"
 #include "common/tablas/Eliminacion.h"
 #include "shell/catalogos/DeptosAutorizados.h"
@@ -250,7 +251,7 @@ void Departamentos::ponerImporteMes(int mes, const Decimal &importe)
 bool Departamentos::Actualizar()
 {
     return mostrandoErrores([&] {
-        if (m_modulo.TienePermiso(QStringLiteral("143")) < 1) {
+        if (m_modulo.TienePermiso(QString::fromLatin1(permisos::kModificarDepartamento)) < 1) {
             dialogs().information(kSinPermisoModificar);
             return false;
         }
@@ -538,7 +539,7 @@ bool Departamentos::EscribirGuardado(const QString &almacen)
 bool Departamentos::Eliminar()
 {
     return mostrandoErrores([&] {
-        if (m_modulo.TienePermiso(QStringLiteral("144")) < 1) {
+        if (m_modulo.TienePermiso(QString::fromLatin1(permisos::kEliminarDepartamento)) < 1) {
             dialogs().information(kSinPermisoEliminar);
             return false;
         }

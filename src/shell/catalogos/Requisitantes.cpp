@@ -5,6 +5,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
 #include "common/host/ServiciosHost.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/tablas/Eliminacion.h"
 #include "db/DbError.h"
 
@@ -91,7 +92,7 @@ bool valorIgualRequisitante(const Value &a, const Value &b)
 bool Requisitantes::Actualizar()
 {
     return mostrandoErrores([&] {
-        if (m_modulo.TienePermiso(QStringLiteral("133")) < 1) {
+        if (m_modulo.TienePermiso(QString::fromLatin1(permisos::kModificarRequisitante)) < 1) {
             dialogs().information(kSinPermisoModificar);
             return false;
         }
@@ -208,7 +209,7 @@ bool Requisitantes::Guardar()
 bool Requisitantes::Eliminar()
 {
     return mostrandoErrores([&] {
-        if (m_modulo.TienePermiso(QStringLiteral("134")) < 1) {
+        if (m_modulo.TienePermiso(QString::fromLatin1(permisos::kEliminarRequisitante)) < 1) {
             dialogs().information(kSinPermisoEliminar);
             return false;
         }

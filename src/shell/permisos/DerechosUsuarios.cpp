@@ -1,6 +1,7 @@
 #include "shell/permisos/DerechosUsuarios.h"
 
 #include "common/errores/MensajeError.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -65,7 +66,7 @@ std::vector<NodoPermiso> CargarArbolPermisos(Transaction &transaction, int usuar
         nodo.clave = recortado(q, QStringLiteral("CLAVE_OBJETO"));
         nodo.nombre = q.field(QStringLiteral("NOMBRE")).asString();
         nodo.clavePadre = recortado(q, QStringLiteral("CLAVE_PADRE"));
-        nodo.grupo = nodo.clavePadre == QStringLiteral("0");
+        nodo.grupo = nodo.clavePadre == QLatin1String(kSinPadre);
         if (!nodo.grupo) {
             if (!primeroPorClave.contains(nodo.clavePadre))
                 continue;

@@ -6,6 +6,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/program/ProgramFolder.h"
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/preferencias/ValidacionSeries.h"
 #include "shell/vistas/ExportarLibro.h"
 
@@ -61,7 +62,8 @@ bool ControlLista::soloDocumentosPropios(Vista vista)
 {
     // Without the key only the user's own documents are listed, whatever is saved.
     const QString clave =
-        vista == Vista::Requisiciones ? QStringLiteral("550") : QStringLiteral("551");
+        QString::fromLatin1(vista == Vista::Requisiciones ? permisos::kVerTodasRequisiciones
+                                                          : permisos::kVerTodasCotizaciones);
     try {
         if (!tienePermiso(clave))
             return true;
@@ -232,7 +234,8 @@ void ControlLista::DocumentosUsuarioActivo()
     if (!tieneMenuUsuarioActivo())
         return;
     const QString clave =
-        m_vista == Vista::Cotizaciones ? QStringLiteral("551") : QStringLiteral("550");
+        QString::fromLatin1(m_vista == Vista::Cotizaciones ? permisos::kVerTodasCotizaciones
+                                                           : permisos::kVerTodasRequisiciones);
     try {
         if (!tienePermiso(clave)) {
             dialogs().information(
@@ -270,8 +273,9 @@ void ControlLista::FiltrarDepartamentos()
     if (!m_acciones.filtrarDepartamento)
         return;
     try {
-        if (!permitido(QStringLiteral("531"), QStringLiteral("Necesita tener permisos para cambiar "
-                                                             "el filtro por departamento.")))
+        if (!permitido(QString::fromLatin1(permisos::kModificarFiltroDepartamento),
+                       QStringLiteral("Necesita tener permisos para cambiar "
+                                      "el filtro por departamento.")))
             return;
     } catch (const DbError &e) {
         avisarError(e, kErrorLista);

@@ -74,7 +74,7 @@ public:
     void AplicarOrden(int columna);
     // "Abrir" and a double click: the current row in its editor.
     void AbrirRegistro();
-    // "Nuevo".
+    // "Nuevo": a new record of the current view in its editor.
     void ToolButton1Click();
     // Whether the folio series allow a new document of the type ("R" or "C").
     bool ValidarSeriesFolios(const QString &tipo);

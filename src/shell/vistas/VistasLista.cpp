@@ -1,5 +1,7 @@
 #include "shell/vistas/VistasLista.h"
 
+#include "common/permisos/ClavesPermiso.h"
+
 namespace rq {
 namespace {
 
@@ -76,10 +78,10 @@ QList<DefinicionVista> construirVistas()
             .columnas = {fija("NOMBRE", 50, "Nombre"), fija("CLAVE", 12, "Clave"),
                          col("MAIL", 30, "Mail")},
             .botones = botonesCatalogo,
-            .claveAbrir = QStringLiteral("141"),
+            .claveAbrir = QString::fromLatin1(permisos::kAbrirDepartamento),
             .mensajeAbrir =
                 QStringLiteral("Necesita tener permisos para abrir/visualizar un departamento."),
-            .claveNuevo = QStringLiteral("142"),
+            .claveNuevo = QString::fromLatin1(permisos::kNuevoDepartamento),
             .mensajeNuevo =
                 QStringLiteral("Necesita tener permisos para generar un nuevo departamento."),
         },
@@ -94,10 +96,10 @@ QList<DefinicionVista> construirVistas()
             .columnas = {fija("USUARIO", 25, "Usuario"), fija("NOMBRE", 35, "Nombre"),
                          col("NOMBRE_DEPARTAMENTO", 37, "Departamento")},
             .botones = botonesCatalogo,
-            .claveAbrir = QStringLiteral("131"),
+            .claveAbrir = QString::fromLatin1(permisos::kAbrirRequisitante),
             .mensajeAbrir =
                 QStringLiteral("Necesita tener permisos para abrir/visualizar un requisitante."),
-            .claveNuevo = QStringLiteral("132"),
+            .claveNuevo = QString::fromLatin1(permisos::kNuevoRequisitante),
             .mensajeNuevo =
                 QStringLiteral("Necesita tener permisos para generar un nuevo requisitante."),
         },
@@ -119,10 +121,10 @@ QList<DefinicionVista> construirVistas()
                          col("USUARIO_CREADOR", 15, "Usuario Creador"),
                          col("DEPARTAMENTO", 15, "Depto")},
             .botones = botonesDocumentos(BotonLista::BuscarRequisicion),
-            .claveAbrir = QStringLiteral("110"),
+            .claveAbrir = QString::fromLatin1(permisos::kAbrirRequisicion),
             .mensajeAbrir = QStringLiteral("Necesita tener permisos para abrir/visualizar un "
                                            "documento de requisición."),
-            .claveNuevo = QStringLiteral("111"),
+            .claveNuevo = QString::fromLatin1(permisos::kNuevaRequisicion),
             .mensajeNuevo = QStringLiteral("Necesita tener permisos para generar un nuevo "
                                            "documento de requisición."),
         },
@@ -144,10 +146,10 @@ QList<DefinicionVista> construirVistas()
                          col("CLASIF1_ENC", 15, "Clasificación"), col("PRIORIDAD", 15, "Prioridad"),
                          col("USUARIO_CREADOR", 15, "Usuario Creador")},
             .botones = botonesDocumentos(BotonLista::BuscarCotizacion),
-            .claveAbrir = QStringLiteral("121"),
+            .claveAbrir = QString::fromLatin1(permisos::kAbrirCotizacion),
             .mensajeAbrir = QStringLiteral("Necesita tener permisos para abrir/visualizar una "
                                            "solicitud de cotización."),
-            .claveNuevo = QStringLiteral("122"),
+            .claveNuevo = QString::fromLatin1(permisos::kNuevaCotizacion),
             .mensajeNuevo = QStringLiteral("Necesita tener permisos para generar una nueva "
                                            "solicitud de cotización."),
         },
@@ -182,10 +184,10 @@ QList<DefinicionVista> construirVistas()
                          col("SALDO_ANUAL", 12, "Saldo anual")},
             .botones = {BotonLista::Filtros, BotonLista::PersonalizarVista,
                         BotonLista::RevisarPendientes, BotonLista::Exportar},
-            .claveAbrir = QStringLiteral("422"),
+            .claveAbrir = QString::fromLatin1(permisos::kVerCuentaContable),
             .mensajeAbrir = QStringLiteral(
                 "Necesita tener permisos para abrir/visualizar una cuenta contable."),
-            .claveNuevo = QStringLiteral("423"),
+            .claveNuevo = QString::fromLatin1(permisos::kAgregarCuentaCentroCosto),
             .mensajeNuevo = QStringLiteral("Necesita tener permisos para asignar un centro de "
                                            "costos a cuentas contables."),
         },
@@ -204,10 +206,10 @@ QList<DefinicionVista> construirVistas()
                          col("CLAVE_CENTRO", 20, "Clave"),
                          conItem(col("DEPTO_CO", 30, "Depto Co"), "DeptoCo")},
             .botones = botonesCatalogo,
-            .claveAbrir = QStringLiteral("181"),
+            .claveAbrir = QString::fromLatin1(permisos::kVerCentrosCostos),
             .mensajeAbrir = QStringLiteral(
                 "Necesita tener permisos para abrir/visualizar un centro de costos."),
-            .claveNuevo = QStringLiteral("182"),
+            .claveNuevo = QString::fromLatin1(permisos::kNuevoCentroCosto),
             .mensajeNuevo =
                 QStringLiteral("Necesita tener permisos para generar un nuevo centro de costos."),
         },
@@ -220,10 +222,10 @@ QList<DefinicionVista> construirVistas()
             .campoId = QStringLiteral("FONDO_ID"),
             .columnas = {fija("NOMBRE", 50, "Nombre"), col("CLAVE_FONDO", 20, "Clave")},
             .botones = botonesCatalogo,
-            .claveAbrir = QStringLiteral("191"),
+            .claveAbrir = QString::fromLatin1(permisos::kVerFondos),
             .mensajeAbrir =
                 QStringLiteral("Necesita tener permisos para abrir/visualizar un tipo de fondo."),
-            .claveNuevo = QStringLiteral("192"),
+            .claveNuevo = QString::fromLatin1(permisos::kNuevoFondo),
             .mensajeNuevo =
                 QStringLiteral("Necesita tener permisos para generar un nuevo tipo de fondo."),
         },

@@ -1,6 +1,7 @@
 #include "db/Formats.h"
 #include "db/Query.h"
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "tests/support/ModuleFixtures.h"
 
 #include <QCoreApplication>
@@ -75,26 +76,30 @@ protected:
 
 TEST_F(ModuloTest, SysdbaPassesEveryKeyOthersNeedGrants)
 {
-    exec(QStringLiteral(
-        "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, '112')"));
-    exec(QStringLiteral(
-        "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (1, '112')"));
-    exec(QStringLiteral(
-        "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (2, '113')"));
-    EXPECT_EQ(modulo.TienePermiso(QStringLiteral("112")), 2); // granted twice still counts
-    EXPECT_EQ(modulo.TienePermiso(QStringLiteral("113")), 0); // another user's grant
-    EXPECT_EQ(modulo.TienePermiso(QStringLiteral("0")), 0);
+    const QString cerrar = QString::fromLatin1(permisos::kCerrarRequisicion);
+    const QString cancelar = QString::fromLatin1(permisos::kCancelarRequisicion);
+    const QString administrador = QString::fromLatin1(permisos::kAdministrador);
+    const QString conceder = QStringLiteral(
+        "INSERT INTO QZRQ_DERECHOS_USUARIOS (USUARIO_ID, CLAVE_OBJETO) VALUES (:U, :C)");
+    exec(conceder, {{"U", 1}, {"C", cerrar}});
+    exec(conceder, {{"U", 1}, {"C", cerrar}});
+    exec(conceder, {{"U", 2}, {"C", cancelar}});
+    EXPECT_EQ(modulo.TienePermiso(cerrar), 2);   // granted twice still counts
+    EXPECT_EQ(modulo.TienePermiso(cancelar), 0); // another user's grant
+    EXPECT_EQ(modulo.TienePermiso(administrador), 0);
     modulo.setUsuario(0, QStringLiteral("SYSDBA"));
-    for (const char *key : {"0", "175", "181", "194", "999"}) {
+    // Keys outside the catalogue too, and one that no code tests.
+    for (const char *key : {permisos::kAdministrador, permisos::kMovimientoPresupuestoInicial,
+                            permisos::kVerCentrosCostos, permisos::kEliminarFondo, "999"}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(modulo.TienePermiso(QString::fromLatin1(key)), 1);
     }
     // Any user's grants as a notice counts a recipient's: the rows alone, so SYSDBA's id
     // without rows has none.
     Transaction tr(modulo.IBDatabase1);
-    EXPECT_EQ(Modulo::DerechosUsuario(tr, 2, QStringLiteral("113")), 1);
-    EXPECT_EQ(Modulo::DerechosUsuario(tr, 1, QStringLiteral("112")), 2);
-    EXPECT_EQ(Modulo::DerechosUsuario(tr, 0, QStringLiteral("0")), 0);
+    EXPECT_EQ(Modulo::DerechosUsuario(tr, 2, cancelar), 1);
+    EXPECT_EQ(Modulo::DerechosUsuario(tr, 1, cerrar), 2);
+    EXPECT_EQ(Modulo::DerechosUsuario(tr, 0, administrador), 0);
 }
 
 TEST_F(ModuloTest, MissingPreferenceReadsNButEmptyStaysEmpty)

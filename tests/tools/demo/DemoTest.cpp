@@ -5,6 +5,7 @@
 #include "budget/polizas/ArchivoPolizas.h"
 #include "budget/polizas/CorridaPolizas.h"
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -257,9 +258,10 @@ TEST_F(DemoTest, EachUserHasTheGrantsOfItsRoleAndRowsToSee)
             QStringLiteral(
                 "SELECT COUNT(*) FROM QZRQ_GET_DOCTOS(:DEPTO, :USUARIO, :INI, '%', :FIN, 'R')"));
         lista.bind("DEPTO", QStringLiteral("%"))
-            .bind("USUARIO", modulo.TienePermiso(QStringLiteral("550")) > 0
-                                 ? QStringLiteral("%")
-                                 : QString::fromUtf8(caso.usuario))
+            .bind("USUARIO",
+                  modulo.TienePermiso(QString::fromLatin1(permisos::kVerTodasRequisiciones)) > 0
+                      ? QStringLiteral("%")
+                      : QString::fromUtf8(caso.usuario))
             .bind("INI", QDate(1900, 1, 1))
             .bind("FIN", QDate(2999, 1, 1))
             .execute();

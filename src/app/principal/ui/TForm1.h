@@ -69,11 +69,11 @@ public:
     // command with it). Throws std::logic_error for a command never registered.
     void setAccion(IdComando id, std::function<void()> trabajo);
 
-    QToolBox *OutlookBar1() const { return m_outlook; }
+    QToolBox *OutlookBar1() const { return m_outlook; } // the pages of views and commands
     QListWidget *pagina(const QString &titulo) const;
     QListWidgetItem *elemento(const QString &ruta) const;
     QString panel(int i) const;
-    QToolBar *ToolBar2() const { return m_toolBar; }
+    QToolBar *ToolBar2() const { return m_toolBar; } // "Nuevo", "Abrir", ..., "Salir"
 
     // The central list and what the module window asks of it (tests may replace the hooks).
     ListaRegistros &lista() { return *m_lista; }

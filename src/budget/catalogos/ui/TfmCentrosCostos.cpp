@@ -1,6 +1,7 @@
 #include "budget/catalogos/ui/TfmCentrosCostos.h"
 
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "platform/dialogs/DialogService.h"
 
 #include <QComboBox>
@@ -94,7 +95,7 @@ void TfmCentrosCostos::tbActualizarClick()
 {
     if (!m_original)
         return;
-    if (!permitido(permisos::kModificarCentro))
+    if (!permitido(QString::fromLatin1(permisos::kModificarCentroCosto)))
         return;
     cargarListas();
     habilitar(true);
@@ -119,7 +120,7 @@ void TfmCentrosCostos::tbGuardarClick()
 
 void TfmCentrosCostos::tbEliminarClick()
 {
-    if (!m_original || !permitido(permisos::kEliminarCentro))
+    if (!m_original || !permitido(QString::fromLatin1(permisos::kEliminarCentroCosto)))
         return;
     if (eliminarConfirmando(
             QStringLiteral("¿Desea eliminar permanentemente este centro de costos?"), m_tr,

@@ -1,6 +1,7 @@
 #include "budget/catalogos/ui/TfmCuentasCo.h"
 
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/tablas/ui/RejillaEditable.h"
 #include "platform/dialogs/DialogService.h"
 
@@ -261,7 +262,7 @@ void TfmCuentasCo::tbGuardarClick()
 
 void TfmCuentasCo::tbEliminarClick()
 {
-    if (!permitido(permisos::kEliminarAsignacion))
+    if (!permitido(QString::fromLatin1(permisos::kEliminarCuenta)))
         return;
     if (!dialogs().question(QStringLiteral(
             "¿Desea eliminar permanentemente el centro de costos ligado a las cuentas contables?")))

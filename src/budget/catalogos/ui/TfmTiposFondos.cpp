@@ -1,6 +1,7 @@
 #include "budget/catalogos/ui/TfmTiposFondos.h"
 
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "platform/dialogs/DialogService.h"
 
 #include <QFormLayout>
@@ -67,7 +68,7 @@ void TfmTiposFondos::tbActualizarClick()
 {
     if (!m_original)
         return;
-    if (!permitido(permisos::kModificarFondo))
+    if (!permitido(QString::fromLatin1(permisos::kModificarFondo)))
         return;
     habilitar(true);
     barra.tbEliminar->setEnabled(false);
@@ -86,7 +87,7 @@ void TfmTiposFondos::tbGuardarClick()
 
 void TfmTiposFondos::tbEliminarClick()
 {
-    if (!m_original || !permitido(permisos::kEliminarFondo))
+    if (!m_original || !permitido(QString::fromLatin1(permisos::kEliminarFondo)))
         return;
     if (eliminarConfirmando(QStringLiteral("¿Desea eliminar permanentemente este tipo de fondo?"),
                             m_tr, [&] { return EliminarFondo(m_tr, m_original->id); }))

@@ -29,21 +29,21 @@ public:
     ~TfmCuentasLineas() override;
 
     void FormShow() override;
-    void ToolButton1Click(); // "Guardar y salir"
-    void ToolButton2Click(); // "Cancelar y salir"
-    void ToolButton3Click(); // "Importar"
+    void ToolButton1Click(); // "Guardar y salir": commits both grids and closes
+    void ToolButton2Click(); // "Cancelar y salir": closes, asking before dropping changes
+    void ToolButton3Click(); // "Importar": opens the rule importer below
     // The close request: false keeps the window open.
     bool FormCloseQuery();
     void reject() override;
 
     ConfiguracionCuentasLineas &configuracion() { return m_configuracion; }
 
-    QTabWidget *PageControl1;
-    catalogos::RejillaEditable *wwDBGrid1;
-    catalogos::RejillaEditable *wwDBGrid2;
-    QToolButton *ToolButton1;
-    QToolButton *ToolButton2;
-    QToolButton *ToolButton3;
+    QTabWidget *PageControl1;              // the two grids' tabs
+    catalogos::RejillaEditable *wwDBGrid1; // "Departamentos-Centros de costo"
+    catalogos::RejillaEditable *wwDBGrid2; // "Líneas de artículos-Cuentas contables"
+    QToolButton *ToolButton1;              // "Guardar y salir"
+    QToolButton *ToolButton2;              // "Cancelar y salir"
+    QToolButton *ToolButton3;              // "Importar"
 
 private:
     Modulo &m_modulo;
@@ -58,15 +58,15 @@ public:
     TfmImpCtasLineas(ConfiguracionCuentasLineas &configuracion, QWidget *parent = nullptr);
 
     void FormShow() override;
-    void Button1Click(); // "Importar"
-    void Button2Click(); // "Cancelar"
-    void Button3Click(); // "..."
+    void Button1Click(); // "Importar": the workbook of ePath into the editor's rules
+    void Button2Click(); // "Cancelar": closes
+    void Button3Click(); // "...": picks the workbook
 
     QLineEdit *ePath;
     QPlainTextEdit *mLayout;
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button3;
+    QPushButton *Button1; // "Importar"
+    QPushButton *Button2; // "Cancelar"
+    QPushButton *Button3; // "..." beside ePath
 
 private:
     ConfiguracionCuentasLineas &m_configuracion;

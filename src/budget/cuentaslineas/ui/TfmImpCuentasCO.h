@@ -24,16 +24,16 @@ public:
 
     void FormShow() override;
     void FormClose() override;
-    void Button1Click();  // "..."
-    void Button2Click();  // "Iniciar proceso"
-    void Button11Click(); // "Limpiar"
+    void Button1Click();  // "...": picks the workbook
+    void Button2Click();  // "Iniciar proceso": imports the workbook and reports each row
+    void Button11Click(); // "Limpiar": clears the report
 
     QLineEdit *ePath2;
     QPlainTextEdit *mLayout;
     QPlainTextEdit *mErrores;
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button11;
+    QPushButton *Button1;  // "..." beside ePath2
+    QPushButton *Button2;  // "Iniciar proceso"
+    QPushButton *Button11; // "Limpiar"
 
 private:
     Transaction trTrans;

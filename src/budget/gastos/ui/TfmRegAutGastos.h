@@ -48,8 +48,8 @@ public:
     QDateEdit *dtFechaFin;
     QPushButton *btnAbrir;
     QPushButton *btnAgregar;
-    QPushButton *Button1;
-    rq::catalogos::RejillaEditable *wwDBGrid1;
+    QPushButton *Button1;                      // "Generar pólizas contables"
+    rq::catalogos::RejillaEditable *wwDBGrid1; // the expenses between the two dates
     // The cell editors, while open on the current row (null otherwise): the account box with
     // its search button, and the budget-account list of the centre.
     QPointer<QLineEdit> dbCuenta;
@@ -61,8 +61,8 @@ public:
     QPushButton *btnDesautorizar;
     QPushButton *btnAutorizar;
     QToolButton *tbGuardar;
-    QToolButton *ToolButton2;
-    QToolButton *ToolButton1;
+    QToolButton *ToolButton2; // the save icon, no caption
+    QToolButton *ToolButton1; // "Cancelar y salir"
 
     void FormShow() override;
     void FormClose() override;
@@ -74,8 +74,8 @@ public:
     void btnDesautorizarClick();
     void btnEliminarClick();
     void tbGuardarClick();
-    void ToolButton2Click();
-    void ToolButton1Click();
+    void ToolButton2Click(); // the save icon: saves the list without closing
+    void ToolButton1Click(); // "Cancelar y salir": closes, dropping what was not saved
     // Opens the account box, or the centre's list, in the current row's cell; false when the
     // row allows no change.
     bool EditarCuenta();

@@ -75,21 +75,21 @@ public:
     // its message when that failed (the window is then not shown).
     bool GenerarPresupuestosIniciales();
 
-    void Button1Click(); // "Aceptar"
-    void Button2Click(); // "Cancelar"
+    void Button1Click(); // "Aceptar": commits the year's amounts and closes
+    void Button2Click(); // "Cancelar": drops the changes and closes
     void Button3Click(); // "Exportar a excel"
-    void Button4Click(); // "..."
-    void Button5Click(); // "Importar"
+    void Button4Click(); // "...": picks the workbook to import
+    void Button5Click(); // "Importar": the workbook of ePath into the year
     void FormClose() override;
 
     QTableView *dbgMatriz;
     QTableWidget *pieMatriz;
     QLineEdit *ePath;
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button3;
-    QPushButton *Button4;
-    QPushButton *Button5;
+    QPushButton *Button1; // "Aceptar"
+    QPushButton *Button2; // "Cancelar"
+    QPushButton *Button3; // "Exportar a excel"
+    QPushButton *Button4; // "..." beside ePath
+    QPushButton *Button5; // "Importar"
     ModeloMatriz *modelo() const { return m_modelo; }
 
 private:

@@ -93,7 +93,7 @@ public:
     QLabel *lblDestino;
     CuentaElegida *cuentaDestino;
     QLabel *lblSaldoDestino;
-    QPlainTextEdit *Memo1;
+    QPlainTextEdit *Memo1; // "Descripción:"
     QPushButton *btnGuardar;
     QPushButton *btnCancelar;
     // "Modificar"

@@ -31,11 +31,11 @@ public:
 
     void FormShow() override;
     void FormClose() override;
-    void Button1Click();
-    void Button5Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
+    void Button1Click(); // "Examinar...": picks the journal-entry file
+    void Button5Click(); // "Examinar...": picks the budget-movement file
+    void Button2Click(); // "Iniciar": writes both files for the date range
+    void Button3Click(); // "Cancelar": closes
+    void Button4Click(); // "Ir a seguimiento de pólizas"
 
     // The window's read transaction (started when shown), which the follow-up window uses.
     Transaction &transaccion();
@@ -48,11 +48,11 @@ public:
     QComboBox *dbcFormatoArchivo;
     QLineEdit *ePathPol;
     QLineEdit *ePathCta;
-    QPushButton *Button1;
-    QPushButton *Button5;
-    QPushButton *Button2;
-    QPushButton *Button3;
-    QPushButton *Button4;
+    QPushButton *Button1; // "Examinar..." beside ePathPol
+    QPushButton *Button5; // "Examinar..." beside ePathCta
+    QPushButton *Button2; // "Iniciar"
+    QPushButton *Button3; // "Cancelar"
+    QPushButton *Button4; // "Ir a seguimiento de pólizas"
 
 private:
     QString examinar(const QString &actual);

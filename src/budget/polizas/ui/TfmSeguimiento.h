@@ -25,12 +25,12 @@ public:
 
     void FormShow() override;
     void eFolioExit();
-    void Button2Click();
+    void Button2Click(); // "Buscar": the chain of the request whose folio is typed
 
     QLineEdit *eFolio;
-    QPushButton *Button2;
+    QPushButton *Button2; // "Buscar"
     QTableWidget *dbgSeguimiento;
-    QPushButton *Button1;
+    QPushButton *Button1; // "Aceptar": closes
 
 private:
     void mostrarCadena(int cotizacionId);

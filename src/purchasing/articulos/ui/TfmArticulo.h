@@ -35,7 +35,7 @@ public:
 
     QToolButton *tbGuardar;
     QToolButton *tbSalir;
-    QTabWidget *PageControl1;
+    QTabWidget *PageControl1; // its one tab, "General"
     QLineEdit *EditNombre;
     QComboBox *dblcLinea;
     QLineEdit *EditUnidadMedida;

@@ -7,6 +7,7 @@
 #include "db/Transaction.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/documentos/Documento.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/preferencias/ValidacionSeries.h"
 #include "purchasing/seguimiento/ui/TfmLocalizarFolio.h"
 
@@ -264,7 +265,7 @@ void TfmCanMasiva::gridCotizacionesDblClick()
     if (id == 0)
         return;
     try {
-        if (m_modulo.TienePermiso(QStringLiteral("121")) <= 0) {
+        if (m_modulo.TienePermiso(QString::fromLatin1(permisos::kAbrirCotizacion)) <= 0) {
             dialogs().information(QStringLiteral(
                 "Necesita tener permisos para abrir/visualizar una solicitud de cotización."));
             return;

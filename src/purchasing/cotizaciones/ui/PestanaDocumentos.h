@@ -85,8 +85,8 @@ public:
     // An inventory movement of the request, and the printing and cancelling of the current
     // related document (an inventory document or a purchase order).
     void bnGenerarMovInvClick();
-    void Button2Click(); // "Imprimir documento"
-    void Button3Click(); // "Cancelar documento"
+    void Button2Click(); // "Imprimir": the selected related document
+    void Button3Click(); // "Cancelar": the selected related document, in the host
 
     RequisicionesLigadas &requisiciones() { return m_requisiciones; }
     conversion::TfmCotizacionesAgregaReq &fmCotizacionesAgregaReq();

@@ -68,7 +68,7 @@ public:
     QPushButton *btnExpProv(int n) const { return m_exportar[n - 1]; }
     QPushButton *btnImp(int n) const { return m_importar[n - 1]; }
     QPushButton *btnMail(int n) const { return m_correo[n - 1]; }
-    QPushButton *ToolButton2() const { return m_vistaPreliminar; }
+    QPushButton *ToolButton2() const { return m_vistaPreliminar; } // "Vista preliminar"
     catalogos::RejillaEditable *dbgPrecios() const { return m_dbgPrecios; }
     TfmMail &fmMail() { return *m_fmMail; }
 

@@ -53,7 +53,7 @@ public:
 
     // ---- Handlers ----
     void tnaClick();
-    void ToolButton7Click();
+    void ToolButton7Click(); // "Validar renglones": each line against its account's balance
     // F5 on the budget grid; true when the key was it.
     bool dbgControlPresupuestalKeyDown(int key);
     void dblcCuentaCoCloseUp(int indice);

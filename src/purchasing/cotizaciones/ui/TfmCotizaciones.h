@@ -99,7 +99,7 @@ public:
     // ---- Handlers ----
     void FormShow();
     void tbGuardarClick();
-    void ToolButton1Click();
+    void ToolButton1Click(); // "Guardar y continuar": saves and reloads, the window stays open
     void tbActualizarClick();
     void tbCerrarClick();
     void tbCancelarClick();
@@ -129,8 +129,8 @@ public:
     PestanaDocumentos *tsDocumentos() const { return m_tsDocumentos; }
     void btnGenOCmTotalClick() { m_tsDocumentos->btnGenOCmTotalClick(); }
     void bnGenerarMovInvClick() { m_tsDocumentos->bnGenerarMovInvClick(); }
-    void Button2Click() { m_tsDocumentos->Button2Click(); }
-    void Button3Click() { m_tsDocumentos->Button3Click(); }
+    void Button2Click() { m_tsDocumentos->Button2Click(); } // "Imprimir" (related document)
+    void Button3Click() { m_tsDocumentos->Button3Click(); } // "Cancelar" (related document)
     void setInventario(DocumentosInventario *inventario)
     {
         m_tsDocumentos->setInventario(inventario);
@@ -179,10 +179,10 @@ public:
     // The press and the release of a header level box (1 or 2).
     void cbAutorizacionMouseDown(int nivel);
     void cbAutorizacionMouseUp(int nivel);
-    void Button1Click();
-    void Button4Click();
-    void bgDerechoItems0Click();
-    void bgDerechoItems1Click();
+    void Button1Click();         // "Cambiar Autorización del renglón" of the current line
+    void Button4Click();         // "Enviar solicitud": the notice of the level just granted
+    void bgDerechoItems0Click(); // "Autorizar artículos en órdenes abiertas"
+    void bgDerechoItems1Click(); // "Notas adicionales" of the current line
     // MostrarNotificacion: the notice after a level ("nC1", "nC2") or a line ("nRC1"), through
     // the notification window when its preferences ask for it; then the list is read again.
     std::function<void(const QString &clave)> MostrarNotificacion;
@@ -196,12 +196,12 @@ public:
     {
         return m_documentosLigados;
     }
-    QScrollArea *ScrollBox1() const { return m_scrollBox1; }
+    QScrollArea *ScrollBox1() const { return m_scrollBox1; } // "Datos particulares" values
 
     QCheckBox *cbAutorizacionCot() const { return m_cbAutorizacionCot; }
     QCheckBox *cbAutorizacionCot2() const { return m_cbAutorizacionCot2; }
-    QPushButton *Button1() const { return m_btnAutRenglon; }
-    QPushButton *Button4() const { return m_btnEnviarSolicitud; }
+    QPushButton *Button1() const { return m_btnAutRenglon; }      // see Button1Click
+    QPushButton *Button4() const { return m_btnEnviarSolicitud; } // "Enviar solicitud"
     presupuesto::TfmIPresupuesto *fmIPresupuesto() const { return m_fmIPresupuesto; }
     autorizacion::TfmInfoAutNivelRen *fmInfoAutNivelRen() const
     {
@@ -211,7 +211,7 @@ public:
     // ---- Tab "Control Presupuestal" (PestanaPresupuesto) ----
     PestanaPresupuesto *tsPresupuesto() const { return m_tsPresupuesto; }
     void tnaClick() { m_tsPresupuesto->tnaClick(); }
-    void ToolButton7Click() { m_tsPresupuesto->ToolButton7Click(); }
+    void ToolButton7Click() { m_tsPresupuesto->ToolButton7Click(); } // "Validar renglones"
     bool dbgControlPresupuestalKeyDown(int key)
     {
         return m_tsPresupuesto->dbgControlPresupuestalKeyDown(key);

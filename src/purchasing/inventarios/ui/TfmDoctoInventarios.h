@@ -31,9 +31,9 @@ public:
     // Shows the list modally and answers the choice.
     QString Elegir(const QStringList &articulos);
     QString Opcion;
-    QPushButton *Button1() const { return m_button1; }
-    QPushButton *Button2() const { return m_button2; }
-    QPlainTextEdit *Memo1() const { return m_memo; }
+    QPushButton *Button1() const { return m_button1; } // "Surtir lo disponible": "1"
+    QPushButton *Button2() const { return m_button2; } // "No surtir artículos incompletos": "2"
+    QPlainTextEdit *Memo1() const { return m_memo; }   // the articles short of stock
 
 private:
     QPlainTextEdit *m_memo = nullptr;
@@ -48,7 +48,7 @@ class TForm29 : public QDialog
 public:
     explicit TForm29(QWidget *parent = nullptr);
     void Mostrar(const QStringList &lineas);
-    QPlainTextEdit *Memo1() const { return m_memo; }
+    QPlainTextEdit *Memo1() const { return m_memo; } // the articles short of stock in lots
 
 private:
     QPlainTextEdit *m_memo = nullptr;
@@ -101,8 +101,8 @@ public:
     QLineEdit *dbeDescripcion() const { return m_dbeDescripcion; }
     QRadioButton *rbUCompra() const { return m_rbUCompra; }
     QRadioButton *rbUVenta() const { return m_rbUVenta; }
-    QTableWidget *wwDBGrid1() const { return m_grid; }
-    QLabel *Label4() const { return m_label4; }
+    QTableWidget *wwDBGrid1() const { return m_grid; } // "Artículos por surtir"
+    QLabel *Label4() const { return m_label4; }        // "Destino:", beside dblAlmacenDestino
     TForm28 &form28();
     TForm29 &form29();
     TfmLotesComp &lotes();

@@ -45,9 +45,9 @@ public:
     void dbcDeptosCloseUp(int indice);
     // A click on the "Sel." box of a row.
     void dbgNotificadosMarcar(int fila, bool seleccion);
-    void Button6Click(); // "Adjuntar archivos"
-    void Button3Click(); // "Enviar"
-    void Button2Click(); // "Cancelar"
+    void Button6Click(); // "Adjuntar archivos": the files sent with the mail
+    void Button3Click(); // "Enviar": mails the chosen recipients
+    void Button2Click(); // "Cancelar": closes without sending
     void FormClose() override;
 
     QComboBox *dbcDeptos() const { return m_dbcDeptos; }
@@ -55,7 +55,7 @@ public:
     QLineEdit *dbeCC() const { return m_dbeCC; }
     QTableWidget *dbgNotificados() const { return m_dbgNotificados; }
     QPlainTextEdit *mMensaje() const { return m_mMensaje; }
-    QTextBrowser *WebBrowser1() const { return m_webBrowser; }
+    QTextBrowser *WebBrowser1() const { return m_webBrowser; } // the HTML body's preview
     QWidget *pnTexto() const { return m_pnTexto; }
     QWidget *pnHtml() const { return m_pnHtml; }
     QLabel *lblAutWeb() const { return m_lblAutWeb; }

@@ -30,7 +30,7 @@ public:
     virtual void FormShow();
     // "Imprimir" (mode "I") and "Vista previa" (mode "V").
     virtual void Imprimir(const QString &modo) = 0;
-    void ToolButton1Click() { Imprimir(QStringLiteral("I")); }
+    void ToolButton1Click() { Imprimir(QStringLiteral("I")); } // "Imprimir"
     void btnVistaPreviaClick() { Imprimir(QStringLiteral("V")); }
 
 protected:

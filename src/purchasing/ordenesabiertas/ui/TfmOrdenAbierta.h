@@ -66,7 +66,7 @@ public:
     void FormShow() override;
     void FormClose() override;
     void tbGuardarClick();
-    void tbGuardar2Click();
+    void tbGuardar2Click(); // "Guardar": saves and reads the orders again, the window stays
     void tbActualizarClick();
     void tbEliminarClick();
     void tbSalirClick();

@@ -27,10 +27,10 @@ public:
 
     QString RutaReporte;
     QString NombreReporte;
-    QListWidget *ListView1() const { return m_lista; }
-    QPlainTextEdit *Memo1() const { return m_memo; }
-    QPushButton *Button3() const { return m_vistaPrevia; }
-    QPushButton *Button4() const { return m_imprimir; }
+    QListWidget *ListView1() const { return m_lista; }     // the report templates
+    QPlainTextEdit *Memo1() const { return m_memo; }       // the chosen template's description
+    QPushButton *Button3() const { return m_vistaPrevia; } // "Vista Previa"
+    QPushButton *Button4() const { return m_imprimir; }    // "Imprimir"
     QAction *menuVistaPrevia() const { return m_menuVistaPrevia; }
     QAction *menuActualizar() const { return m_menuActualizar; }
 
@@ -40,8 +40,8 @@ public:
     // A template chosen in the list (null: the selection removed).
     void Seleccionar();
     // "Vista Previa" and "Imprimir" over the budget period; the menu's "Vista Previa" without it.
-    void Button3Click();
-    void Button4Click();
+    void Button3Click(); // "Vista Previa"
+    void Button4Click(); // "Imprimir"
     void menuVistaPreviaClick();
 
 protected:

@@ -55,7 +55,7 @@ public:
     void tbGuardarClick();
     // After a refused save: the custom-field tab, on the required field left blank.
     void MostrarDatoFaltante();
-    void ToolButton1Click();
+    void ToolButton1Click(); // the "Guardar" icon: saves and reloads, the window stays open
     void tbCancelarModsClick();
     void tbActualizarClick();
     void tbCerrarClick();
@@ -64,7 +64,7 @@ public:
     void tbVistaPrelimClick();
     void tbSalirClick();
     void cbAutorizacionClick(int nivel);
-    void Button3Click(); // "Enviar solicitud"
+    void Button3Click(); // "Enviar solicitud": the notice of the level just granted
     void btnEnviarNotificacionClick();
     void btnConvertACotClick();
     void dblcRequisitanteExit(int indice);
@@ -73,8 +73,8 @@ public:
     // "Documentos relacionados": an inventory movement of the requisition, and the printing and
     // cancelling of the current related document.
     void bnGenerarMovInvClick();
-    void Button1Click(); // "Cancelar"
-    void Button2Click(); // "Imprimir"
+    void Button1Click(); // "Cancelar": the selected related document, in the host
+    void Button2Click(); // "Imprimir": the selected related document
     // The inventory documents, given by the module window; without them those buttons stay
     // disabled.
     void setInventario(DocumentosInventario *inventario) { m_inventario = inventario; }

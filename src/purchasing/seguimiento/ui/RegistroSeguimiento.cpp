@@ -1,6 +1,7 @@
 #include "purchasing/seguimiento/ui/RegistroSeguimiento.h"
 
 #include "common/comandos/RegistroComandos.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "common/ui/VentanaUnica.h"
 #include "purchasing/seguimiento/ui/TfmConsultarDoctos.h"
 #include "purchasing/seguimiento/ui/TfmLocalizarFolio.h"
@@ -18,7 +19,7 @@ void registrarSeguimiento(RegistroComandos &registro, ContextoModulo &contexto)
     auto consulta = ventanaUnica<TfmConsultarDoctos>(
         [&modulo, padre] { return new TfmConsultarDoctos(modulo, padre); });
     registro.registrar(
-        {IdComando::SeguimientoRequisiciones, QStringLiteral("151"),
+        {IdComando::SeguimientoRequisiciones, QString::fromLatin1(permisos::kAbrirSeguimiento),
          QStringLiteral("Necesita tener permisos para abrir seguimiento de requisiciones."),
          [consulta] { consulta().exec(); }});
 

@@ -28,8 +28,8 @@ public:
     const std::optional<QString> &choice() const { return m_choice; }
     QString currentCompany() const;
 
-    QTableView *wwDBGrid1;
-    QLineEdit *isEmpresa; // hidden: holds the search text
+    QTableView *wwDBGrid1; // the companies
+    QLineEdit *isEmpresa;  // hidden: holds the search text
     QPushButton *btnAceptar;
     QPushButton *btnCancelar;
 

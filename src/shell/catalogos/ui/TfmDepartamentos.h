@@ -37,7 +37,7 @@ public:
     void AbrirDepartamento(int departamentoId);
     catalogos::Departamentos &departamentos() { return m_logica; }
 
-    QTabWidget *PageControl1;
+    QTabWidget *PageControl1; // the tabs, "General" first
     // "General"
     QLineEdit *EditNombre;
     QLineEdit *EditMail;

@@ -43,7 +43,7 @@ public:
     // Brings the field's value cell into view with the focus, as when a save refused it.
     void MostrarCampo(const QString &nombre);
 
-    catalogos::RejillaEditable *wwDBGrid3;
+    catalogos::RejillaEditable *wwDBGrid3; // the custom fields, one row each, with their values
 
 private:
     catalogos::DatosParticulares m_datos;

@@ -13,9 +13,9 @@ class TForm2 : public VentanaModulo
 public:
     explicit TForm2(QWidget *parent = nullptr);
 
-    QLabel *Image1;
+    QLabel *Image1; // the about picture
 
-    void Image1Click();
+    void Image1Click(); // a click on the picture: closes
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -95,7 +96,7 @@ void TfmCambioPerCap::btnCancelarClick()
 bool CambiarPeriodoCaptura(TfmCambioPerCap &fmCambioPerCap)
 {
     try {
-        if (Form1().TienePermiso(QStringLiteral("425")) < 1) {
+        if (Form1().TienePermiso(QString::fromLatin1(permisos::kCambiarPeriodoCaptura)) < 1) {
             dialogs().information(
                 QStringLiteral("Necesita tener permisos para cambiar período de captura."));
             return false;

@@ -23,8 +23,8 @@ public:
     explicit TfmCambioPerCap(QWidget *parent = nullptr);
     ~TfmCambioPerCap() override;
 
-    QLabel *Label1;
-    QLabel *Label2;
+    QLabel *Label1; // "Indique el período habilitado para capturar "
+    QLabel *Label2; // "documentos."
     QDateEdit *dtpFechaIni;
     QDateEdit *dtpFechaFin;
     QPushButton *btnAceptar;

@@ -21,7 +21,7 @@ class TfmPersonalizarVista : public VentanaModulo
 public:
     explicit TfmPersonalizarVista(QWidget *parent = nullptr);
 
-    QLabel *Label1;
+    QLabel *Label1; // "Seleccione los campos a mostrar: "
     QListWidget *lcbColumnas;
     QPushButton *btnAceptar;
     QPushButton *btnCancelar;

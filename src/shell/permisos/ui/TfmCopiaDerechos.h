@@ -26,16 +26,16 @@ public:
 
     int UsuarioDestinoId = 0;
 
-    QLabel *Label1;
-    QLabel *Label2;
+    QLabel *Label1; // "Elija el usuario cuyos derechos desea copiar."
+    QLabel *Label2; // "Nombre:"
     QComboBox *dbLUsuarios;
-    QPushButton *Button1;
-    QPushButton *Button2;
+    QPushButton *Button1; // "Aceptar"
+    QPushButton *Button2; // "Cancelar"
 
     // Every other host user, none chosen.
     void FormShow();
-    void Button1Click();
-    void Button2Click();
+    void Button1Click(); // "Aceptar": asks, copies the chosen user's grants and closes
+    void Button2Click(); // "Cancelar": closes without copying
 
 protected:
     void showEvent(QShowEvent *event) override;

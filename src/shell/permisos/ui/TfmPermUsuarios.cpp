@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "common/modulo/Modulo.h"
+#include "common/permisos/ClavesPermiso.h"
 #include "shell/permisos/CatalogoPermisos.h"
 #include "shell/permisos/ui/TfmCopiaDerechos.h"
 
@@ -202,7 +203,7 @@ void TfmPermUsuarios::CargarArbolPermisos()
 {
     TreeView1->clear();
     auto *raiz = new QTreeWidgetItem(TreeView1, {QStringLiteral("Permisos")});
-    raiz->setData(0, kClave, QStringLiteral("0"));
+    raiz->setData(0, kClave, QString::fromLatin1(permisos::kSinPadre));
     if (wwDBGrid1->currentRow() < 0)
         return;
     trTrans.ensureStarted();

@@ -39,14 +39,14 @@ public:
     QToolBar *tbBotonera;
     QAction *tbGuardar;
     QAction *tbSalir;
-    QGroupBox *GroupBox2;
-    QTableWidget *wwDBGrid1;
+    QGroupBox *GroupBox2;    // "Usuarios"
+    QTableWidget *wwDBGrid1; // the host users
     QMenu *pmUsuarios;
     QAction *Aplicarderechos;
-    QGroupBox *GroupBox1;
-    QTreeWidget *TreeView1;
-    QProgressBar *Progressbar1;
-    QPushButton *Button1;
+    QGroupBox *GroupBox1;       // "Permisos <<user>>"
+    QTreeWidget *TreeView1;     // the check-box tree of the user's grants
+    QProgressBar *Progressbar1; // the run of "Aplicar derechos"
+    QPushButton *Button1;       // "Copiar derechos..."
     TfmCopiaDerechos *fmCopiaDerechos;
 
     Transaction trTrans;
@@ -56,11 +56,11 @@ public:
     void CargarVentanaPermisos();
     // The tree of the current user, from the database.
     void CargarArbolPermisos();
-    void wwDBGrid1RowChanged();
+    void wwDBGrid1RowChanged(); // another user chosen: shows that user's tree
     void tbGuardarClick();
     void tbSalirClick();
     void AplicarderechosClick();
-    void Button1Click();
+    void Button1Click(); // "Copiar derechos...": copies another user's grants, then reloads
 
     int usuarioActualId() const;
     QString usuarioActualNombre() const;

@@ -110,7 +110,7 @@ public:
     // Tab "Notificaciones".
     QLineEdit *EditServidor, *EditCorreo, *EditContrasenia, *EditPuerto;
     QCheckBox *cbSSL, *cbTLS;
-    QPushButton *Button1;
+    QPushButton *Button1;                          // "Probar conexión"
     std::array<QCheckBox *, 6> cbNotificaciones;   // nR1, nR2, nC1, nC2, nRC1, nR3
     std::array<QLineEdit *, 6> EditNotificaciones; // enR1 ... enR3
     QPlainTextEdit *MemoMensajeNReq;
@@ -122,7 +122,7 @@ public:
     void FormShow();
     void tbGuardarClick();
     void tbCancelarClick();
-    void Button1Click();
+    void Button1Click(); // "Probar conexión": tests the mail settings typed on the tab
     // The series grid: a new row (posted when left), the current row deleted, the pending row
     // posted (false, with its message shown, when refused).
     void insertarSerie();

@@ -74,7 +74,7 @@ public:
     }
     void AplicarOrden(int columna) { m_control.AplicarOrden(columna); }
     void AbrirRegistro() { m_control.AbrirRegistro(); }
-    void ToolButton1Click() { m_control.ToolButton1Click(); }
+    void ToolButton1Click() { m_control.ToolButton1Click(); } // "Nuevo"
     bool ValidarSeriesFolios(const QString &tipo) { return m_control.ValidarSeriesFolios(tipo); }
 
     // The picture of a button by its number in the program's image list; standard icons stand
