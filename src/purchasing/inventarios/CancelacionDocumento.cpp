@@ -108,22 +108,25 @@ void CancelacionDocumento::DevolverCantidadSurtida(int doctoInId, const QString 
             const std::optional<Campos> linea = lineas.Bloquear(s.doctoRqDetId);
             if (!linea)
                 continue; // the line was deleted since: nothing to give back to
+            // The line as it stood with the document, and as it stands without it (the document
+            // is cancelled already: the line's sums no longer hold it). Its rest, what no
+            // recorded document accounts for, stays; the documents still live are derived
+            // again, so one of three exits of 4 pieces gives back exactly its 4 pieces, and a
+            // document recorded in the line's unit the whole pieces its figure stood for.
+            const SurtidoInventario::Emitido sin = surtido.DelRenglon(s.doctoRqDetId);
+            SurtidoInventario::Emitido con = sin;
+            if (s.unidadesAlmacen)
+                con.almacen += *s.unidadesAlmacen;
+            else
+                con.anteriores.push_back(s.unidades);
+            const Decimal cantidad = linea->value(QStringLiteral("CANTIDAD")).asDecimal();
             const Decimal surtidas = linea->value(QStringLiteral("CANTIDAD_SURT")).asDecimal();
-            if (!(surtidas > Decimal(0)))
-                continue;
-            Decimal quedan = surtidas - s.unidades;
-            if (s.unidadesAlmacen) {
-                // The line's supplied units derived again from what its other documents issued,
-                // so one of three exits of 4 pieces gives back exactly its 4 pieces. The document
-                // is cancelled already: the sum no longer holds it.
-                const Decimal contenido = articulos.ContenidoUnidadCompra(
-                    linea->value(QStringLiteral("ARTICULO_ID")).asInt());
-                const Decimal emitidas = surtido.AlmacenDelRenglon(s.doctoRqDetId);
-                quedan = SurtidoRenglon{linea->value(QStringLiteral("CANTIDAD")).asDecimal(),
-                                        surtidas, emitidas + *s.unidadesAlmacen, contenido}
-                             .SurtidasCon(-*s.unidadesAlmacen);
-            }
-            lineas.PonerSurtidas(s.doctoRqDetId, quedan.isNegative() ? Decimal(0) : quedan);
+            const Decimal contenido = articulos.ContenidoUnidadCompra(
+                linea->value(QStringLiteral("ARTICULO_ID")).asInt());
+            const SurtidoRenglon antes{cantidad, surtidas, con.almacen, contenido, con.anteriores};
+            const SurtidoRenglon despues{cantidad, surtidas, sin.almacen, contenido,
+                                         sin.anteriores};
+            lineas.PonerSurtidas(s.doctoRqDetId, despues.SurtidasConResto(antes.Resto()));
         }
         return;
     }

@@ -61,6 +61,7 @@ protected:
     }
 
     struct LineaDeCajas;
+    struct Surtidor;
 
     // The clips in General, none committed.
     void ponerPiezas(const char *piezas)
@@ -787,8 +788,9 @@ TEST_F(InventarioServidorTest, CancellingOneOfThreePieceExitsGivesBackExactlyIts
     EXPECT_EQ(fila(*l.abrir(tr), l.det), -1);
 }
 
-// Exits recorded before the pieces were kept carry only their rounded boxes: cancelled, each
-// gives those back, and exits issued since count beside them.
+// Exits recorded before the pieces were kept carry only their rounded boxes: each counts the
+// whole pieces its figure stood for, so cancelled, each gives those back, the line's residue
+// of rounding (0.99999) goes with them, and exits issued since count beside them.
 TEST_F(InventarioServidorTest, ExitsRecordedBeforeThePiecesWereKeptGiveBackTheirBoxes)
 {
     RQ_REQUIRE_SERVER(server);
@@ -801,11 +803,11 @@ TEST_F(InventarioServidorTest, ExitsRecordedBeforeThePiecesWereKeptGiveBackTheir
     exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = 0.99999 WHERE DOCTO_RQ_DET_ID = :ID",
          {{QStringLiteral("ID"), l.det}});
     l.cancelar(folios[0]);
-    EXPECT_EQ(l.surtidas(), cifra("0.66666"));
+    EXPECT_EQ(l.surtidas(), cifra("0.66667"));
     const QString nuevo = l.emitirBien("12");
-    EXPECT_EQ(l.surtidas(), cifra("1.66666"));
+    EXPECT_EQ(l.surtidas(), cifra("1.66667"));
     l.cancelar(nuevo);
-    EXPECT_EQ(l.surtidas(), cifra("0.66666"));
+    EXPECT_EQ(l.surtidas(), cifra("0.66667"));
     l.cancelar(folios[2]);
     EXPECT_EQ(l.surtidas(), cifra("0.33333"));
     EXPECT_EQ(l.piezas(), Decimal(296));
@@ -872,6 +874,153 @@ TEST_F(InventarioServidorTest, SupplyingWhatIsAvailableInBoxesIssuesExactlyThePi
         Transaction tr(*l.a);
         EXPECT_EQ(fila(*l.abrir(tr), l.det), -1);
     }
+}
+
+// A document of clips (boxes of 12) issued and cancelled by the buyer on two workstations, line
+// by line, in the unit typed.
+struct InventarioServidorTest::Surtidor
+{
+    InventarioServidorTest &t;
+    Origen origen;
+    int docto;
+    std::unique_ptr<Database> a;
+    std::unique_ptr<Database> b;
+
+    static Surtidor crear(InventarioServidorTest &t, Origen origen, int docto)
+    {
+        t.documento(docto, QStringLiteral("DOC%1").arg(docto),
+                    origen == Origen::Requisicion ? QStringLiteral("R") : QStringLiteral("C"));
+        return {t, origen, docto, t.estacion(), t.estacion()};
+    }
+    // One exit from the first workstation, of the units given by line; its folio.
+    QString emitir(const std::map<int, const char *> &unidades, bool unidadCompra)
+    {
+        Transaction tr(*a);
+        const Movimiento m = t.mover(tr, origen, docto, [&](DoctoInventarios &d) {
+            d.UnidadCompra = unidadCompra;
+            for (const auto &[det, u] : unidades)
+                elegir(d, det, u);
+        });
+        EXPECT_TRUE(m.guardar.ok) << m.guardar.mensaje.toStdString();
+        EXPECT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+        return m.generacion.FolioInventario;
+    }
+    QString piezas(int det, const char *piezas) { return emitir({{det, piezas}}, false); }
+    // "Cancelar" on the related document, from the second workstation, committed.
+    void cancelar(const QString &folio)
+    {
+        Transaction tr(*b);
+        inventarios::CancelacionDocumento(tr, t.modulo, origen)
+            .CancelarDoctoRelacionado({QStringLiteral("Salida por consumo"), folio});
+        tr.commit();
+    }
+    // The dialog opened on the document, in `tr`.
+    std::unique_ptr<DoctoInventarios> abrir(Transaction &tr)
+    {
+        auto d = std::make_unique<DoctoInventarios>(tr, t.modulo, origen);
+        d->DoctoRqId = docto;
+        EXPECT_TRUE(d->FormShow(false).ok);
+        return d;
+    }
+    Decimal surtidas(int det)
+    {
+        return t.decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                         det);
+    }
+    // The pieces the exit of that folio issued.
+    Decimal salida(const QString &folio)
+    {
+        Transaction tr(*a, Transaction::Mode::ReadCommittedReadOnly);
+        Query q(tr, QStringLiteral("SELECT SUM(B.UNIDADES) FROM DOCTOS_IN A INNER JOIN "
+                                   "DOCTOS_IN_DET B ON (B.DOCTO_IN_ID = A.DOCTO_IN_ID) WHERE "
+                                   "A.FOLIO = :FOLIO AND A.CONCEPTO_IN_ID = 41 AND "
+                                   "B.TIPO_MOVTO = 'S'"));
+        q.bind(QStringLiteral("FOLIO"), folio).execute();
+        return q.field(0).asDecimal();
+    }
+    Decimal existencia() { return t.existencia(InventarioServidorTest::kClips, kGeneral); }
+};
+
+// A company upgraded from the older supply table: a line of 5 boxes whose earlier exits of 4,
+// 4 and 12 pieces were recorded as 0.33333 + 0.33333 + 1 box (1.66666 supplied) counts the 20
+// pieces they stood for, and a line of 7 boxes carrying 0.99999 for three exits of 4 pieces
+// counts 12. Pieces issued since add up to whole boxes; the boxes pending the dialog shows, typed
+// back, and the figure it offers issue exactly the pieces pending, never a fraction of a piece;
+// and cancelled, every exit gives back its whole pieces and no line keeps a residue.
+TEST_F(InventarioServidorTest, AResidueOfFiveDecimalsCountsAsTheWholePiecesItStoodFor)
+{
+    RQ_REQUIRE_SERVER(server);
+    ponerPiezas("300");
+    Surtidor s = Surtidor::crear(*this, Origen::Requisicion, 8700);
+    const int cinco = linea(s.docto, 1, kClips, "5");
+    const int siete = linea(s.docto, 2, kClips, "7");
+    QStringList folios;
+    for (const char *piezas : {"4", "4", "12"})
+        folios << s.piezas(cinco, piezas);
+    for (int i = 0; i < 3; ++i)
+        folios << s.piezas(siete, "4");
+    // As the earlier supply table recorded them: boxes to five decimals, no pieces.
+    const QMap<QString, Value> lineas{{QStringLiteral("A"), cinco}, {QStringLiteral("B"), siete}};
+    exec("UPDATE QZRQ_SURTIDO_INVENTARIO SET UNIDADES = IIF(UNIDADES_ALMACEN = 12, 1, 0.33333), "
+         "UNIDADES_ALMACEN = NULL WHERE DOCTO_RQ_DET_ID IN (:A, :B)",
+         lineas);
+    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = IIF(DOCTO_RQ_DET_ID = :A, 1.66666, "
+         "0.99999) WHERE DOCTO_RQ_DET_ID IN (:A, :B)",
+         lineas);
+    ASSERT_EQ(s.existencia(), Decimal(268));
+
+    folios << s.piezas(cinco, "4");
+    EXPECT_EQ(s.surtidas(cinco), Decimal(2));
+    folios << s.piezas(cinco, "8");
+    EXPECT_EQ(s.surtidas(cinco), cifra("2.66667"));
+    {
+        Transaction tr(*s.a);
+        const auto d = s.abrir(tr);
+        const int f5 = fila(*d, cinco);
+        const int f7 = fila(*d, siete);
+        ASSERT_GE(f5, 0);
+        ASSERT_GE(f7, 0);
+        const DoctoInventarios::Renglon &r5 = d->Renglones()[size_t(f5)];
+        const DoctoInventarios::Renglon &r7 = d->Renglones()[size_t(f7)];
+        EXPECT_EQ(r5.surtidas, cifra("2.66667"));
+        EXPECT_EQ(r5.porSurtir, cifra("2.33333"));
+        EXPECT_EQ(r7.surtidas, Decimal(1));
+        EXPECT_EQ(r7.porSurtir, Decimal(6));
+        EXPECT_EQ(r7.aSurtir, Decimal(6));
+        EXPECT_EQ(d->UnidadesAlmacen(f7), Decimal(72));
+        elegir(*d, cinco, "2.33");
+        EXPECT_EQ(d->UnidadesAlmacen(f5), Decimal(28));
+        d->UnidadCompra = false;
+        EXPECT_FALSE(d->PonerCantidad(f5, cifra("28.00001")).ok);
+        EXPECT_FALSE(d->PonerCantidad(f7, cifra("72.00001")).ok);
+        tr.rollback();
+    }
+
+    // The 2.33 boxes the dialog shows pending, and the other line with the figure it offers.
+    {
+        Transaction tr(*s.a);
+        const Movimiento m = mover(tr, Origen::Requisicion, s.docto, [&](DoctoInventarios &d) {
+            elegir(d, cinco, "2.33");
+            d.PonerSeleccion(fila(d, siete), true);
+        });
+        ASSERT_TRUE(m.guardar.ok) << m.guardar.mensaje.toStdString();
+        ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+        EXPECT_EQ(s.salida(m.generacion.FolioInventario), Decimal(100));
+        folios << m.generacion.FolioInventario;
+    }
+    EXPECT_EQ(s.existencia(), Decimal(156));
+    EXPECT_EQ(s.surtidas(cinco), Decimal(5));
+    EXPECT_EQ(s.surtidas(siete), Decimal(7));
+    {
+        Transaction tr(*s.a);
+        EXPECT_TRUE(s.abrir(tr)->Renglones().empty());
+    }
+
+    for (const QString &folio : folios)
+        s.cancelar(folio);
+    EXPECT_EQ(s.existencia(), Decimal(300));
+    EXPECT_EQ(s.surtidas(cinco), Decimal(0));
+    EXPECT_EQ(s.surtidas(siete), Decimal(0));
 }
 
 } // namespace

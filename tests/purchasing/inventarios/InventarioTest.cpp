@@ -660,7 +660,9 @@ TEST_F(InventarioTest, LotsBecomeTheBreakdownWithTheRestOnTheCatchAllLot)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
+        // The line starts again from nothing supplied: its earlier documents no longer count.
         exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = 0 WHERE DOCTO_RQ_ID = 8001");
+        exec("DELETE FROM QZRQ_SURTIDO_INVENTARIO");
         exec("UPDATE EXISTENCIAS_ALMACEN SET EXISTENCIA = 100 WHERE ARTICULO_ID = 955");
         exec("UPDATE EXIS_DISCRETOS SET EXISTENCIA = 5 WHERE ART_DISCRETO_ID IN (971, 972)");
         Transaction tr(modulo.IBDatabase1);
