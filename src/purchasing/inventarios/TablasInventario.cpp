@@ -129,6 +129,30 @@ std::vector<Row> DoctosInDet::Salidas(int doctoInId)
     return filas(q);
 }
 
+Decimal DoctosInDet::SalidasSinRegistro(bool requisicion, int doctoRqId, int articuloId)
+{
+    // Each document once, however many links name it.
+    Query q(m_tr, QStringLiteral("SELECT COALESCE(SUM(D.UNIDADES), 0) FROM (SELECT DISTINCT "
+                                 "I.DOCTO_IN_ID FROM QZRQ_DOCTOS_RQ R INNER JOIN ") +
+                      (requisicion ? QStringLiteral("QZRQ_DOCTOS_REQ_LIGAS L ON "
+                                                    "(L.FOLIO_REQ_FTE = R.FOLIO) ")
+                                   : QStringLiteral("QZRQ_DOCTOS_COT_LIGAS L ON "
+                                                    "(L.FOLIO_COT_FTE = R.FOLIO) ")) +
+                      QStringLiteral("INNER JOIN DOCTOS_IN I ON (I.FOLIO = L.FOLIO_IN_DEST AND "
+                                     "I.CONCEPTO_IN_ID = L.CONCEPTO_IN_DEST) WHERE "
+                                     "R.DOCTO_RQ_ID = :DOCTO_RQ_ID AND R.TIPO_DOCTO = "
+                                     ":TIPO_DOCTO AND COALESCE(I.CANCELADO, 'N') <> 'S' AND NOT "
+                                     "EXISTS (SELECT 1 FROM QZRQ_SURTIDO_INVENTARIO S WHERE "
+                                     "S.DOCTO_IN_ID = I.DOCTO_IN_ID)) X INNER JOIN DOCTOS_IN_DET "
+                                     "D ON (D.DOCTO_IN_ID = X.DOCTO_IN_ID) WHERE D.ARTICULO_ID = "
+                                     ":ARTICULO_ID AND D.TIPO_MOVTO = 'S'"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("TIPO_DOCTO"), requisicion ? QStringLiteral("R") : QStringLiteral("C"))
+        .bind(QStringLiteral("ARTICULO_ID"), articuloId)
+        .execute();
+    return q.field(0).asDecimal();
+}
+
 // ---------------------------------------------------------------- lots
 
 void DesgloseEnDiscretos::Insertar(int desgloseId, int doctoInDetId, int artDiscretoId,

@@ -72,6 +72,11 @@ public:
     void AplicarEntrada(int doctoInDetId);
     // The exit lines of a document, every column.
     std::vector<Row> Salidas(int doctoInId);
+    // The units of the article that the live documents issued from the requisition (or, not
+    // `requisicion`, the request for quotation) `doctoRqId` still give its lines without any
+    // record of which line got them: documents issued before that was recorded, found by their
+    // link to the document.
+    Decimal SalidasSinRegistro(bool requisicion, int doctoRqId, int articuloId);
 
 private:
     Transaction &m_tr;

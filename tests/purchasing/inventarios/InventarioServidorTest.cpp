@@ -1023,5 +1023,109 @@ TEST_F(InventarioServidorTest, AResidueOfFiveDecimalsCountsAsTheWholePiecesItSto
     EXPECT_EQ(s.surtidas(siete), Decimal(0));
 }
 
+// An exit issued before the supply table existed (it has no record of which line it supplied)
+// gave 2 boxes to the second of two lines of clips; the first holds 20 pieces of live recorded
+// exits. Cancelled after the upgrade it gives its 24 pieces back from what the lines count
+// beyond their recorded exits, never from what those gave the first line; a line left below its
+// live exits by the earlier version's give-back by article counts them again; and no line keeps
+// supplied units no live document gave it.
+TEST_F(InventarioServidorTest, AnExitWithoutSupplyRecordsGivesBackOnlyWhatNoRecordAccountsFor)
+{
+    RQ_REQUIRE_SERVER(server);
+    struct Escena
+    {
+        Surtidor s;
+        int primera; // 5 boxes: 8 and 12 pieces of recorded exits
+        int segunda; // 2 boxes, from the exit without records
+        QString anterior;
+        QStringList recientes;
+    };
+    struct Caso
+    {
+        const char *nombre;
+        Origen origen;
+        std::function<void(Escena &)> pasos;
+    };
+    const Caso casos[] = {
+        {"cancelled after the upgrade", Origen::Requisicion,
+         [](Escena &e) {
+             e.s.cancelar(e.anterior);
+             EXPECT_EQ(e.s.surtidas(e.primera), cifra("1.66667"));
+             EXPECT_EQ(e.s.surtidas(e.segunda), Decimal(0));
+             EXPECT_EQ(e.s.existencia(), Decimal(280));
+             {
+                 Transaction tr(*e.s.a);
+                 const auto d = e.s.abrir(tr);
+                 const int f = fila(*d, e.primera);
+                 ASSERT_GE(f, 0);
+                 EXPECT_EQ(d->Renglones()[size_t(f)].porSurtir, cifra("3.33333"));
+                 d->UnidadCompra = false;
+                 EXPECT_FALSE(d->PonerCantidad(f, cifra("40.00001")).ok);
+                 tr.rollback();
+             }
+             // The first line takes its other 40 pieces and holds exactly its 60.
+             e.recientes << e.s.piezas(e.primera, "40");
+             EXPECT_EQ(e.s.surtidas(e.primera), Decimal(5));
+             EXPECT_EQ(e.s.existencia(), Decimal(240));
+             for (const QString &folio : e.recientes)
+                 e.s.cancelar(folio);
+             EXPECT_EQ(e.s.surtidas(e.primera), Decimal(0));
+             EXPECT_EQ(e.s.surtidas(e.segunda), Decimal(0));
+             EXPECT_EQ(e.s.existencia(), Decimal(300));
+         }},
+        {"cancelled after the upgrade, from a request for quotation", Origen::Cotizacion,
+         [](Escena &e) {
+             e.s.cancelar(e.anterior);
+             EXPECT_EQ(e.s.surtidas(e.primera), cifra("1.66667"));
+             EXPECT_EQ(e.s.surtidas(e.segunda), Decimal(0));
+             for (const QString &folio : e.recientes)
+                 e.s.cancelar(folio);
+             EXPECT_EQ(e.s.surtidas(e.primera), Decimal(0));
+             EXPECT_EQ(e.s.existencia(), Decimal(300));
+         }},
+        {"given back by article by the earlier version", Origen::Requisicion,
+         [this](Escena &e) {
+             // It took the 2 boxes from the first line and the second kept 1.66667 of them.
+             exec("UPDATE DOCTOS_IN SET CANCELADO = 'S' WHERE FOLIO = :F AND "
+                  "CONCEPTO_IN_ID = 41",
+                  {{QStringLiteral("F"), e.anterior}});
+             exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = IIF(DOCTO_RQ_DET_ID = "
+                  ":A, 0, 1.66667) WHERE DOCTO_RQ_DET_ID IN (:A, :B)",
+                  {{QStringLiteral("A"), e.primera}, {QStringLiteral("B"), e.segunda}});
+             {
+                 Transaction tr(*e.s.a);
+                 const auto d = e.s.abrir(tr);
+                 const int f = fila(*d, e.primera);
+                 ASSERT_GE(f, 0);
+                 EXPECT_EQ(d->Renglones()[size_t(f)].surtidas, cifra("1.66667"));
+                 EXPECT_EQ(d->Renglones()[size_t(f)].porSurtir, cifra("3.33333"));
+                 tr.rollback();
+             }
+             // The first line's exit of 8 pieces cancelled: it keeps its other 12, and the
+             // second line the nothing a live document gave it.
+             e.s.cancelar(e.recientes.front());
+             EXPECT_EQ(e.s.surtidas(e.primera), Decimal(1));
+             EXPECT_EQ(e.s.surtidas(e.segunda), Decimal(0));
+         }},
+    };
+    int docto = 8800;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ponerPiezas("300");
+        Escena e{Surtidor::crear(*this, caso.origen, ++docto), 0, 0, {}, {}};
+        e.primera = linea(docto, 1, kClips, "5");
+        e.segunda = linea(docto, 2, kClips, "2");
+        e.anterior = e.s.emitir({{e.segunda, "2"}}, true);
+        // Issued before the supply table existed: nothing records which line it supplied.
+        exec("DELETE FROM QZRQ_SURTIDO_INVENTARIO WHERE DOCTO_RQ_DET_ID = :ID",
+             {{QStringLiteral("ID"), e.segunda}});
+        e.recientes << e.s.piezas(e.primera, "8") << e.s.piezas(e.primera, "12");
+        ASSERT_EQ(e.s.surtidas(e.primera), cifra("1.66667"));
+        ASSERT_EQ(e.s.surtidas(e.segunda), Decimal(2));
+        ASSERT_EQ(e.s.existencia(), Decimal(256));
+        caso.pasos(e);
+    }
+}
+
 } // namespace
 } // namespace rq::test
