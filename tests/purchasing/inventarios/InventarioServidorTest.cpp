@@ -1,8 +1,10 @@
 #include "common/modulo/Modulo.h"
 #include "db/DbError.h"
+#include "hostdb/HostDb.h"
 #include "purchasing/inventarios/CancelacionDocumento.h"
 #include "tests/purchasing/inventarios/InventarioFixture.h"
 #include "tests/support/ProcesoHijo.h"
+#include "tools/enlazor/Enlazor.h"
 
 #include <gtest/gtest.h>
 
@@ -946,81 +948,94 @@ struct InventarioServidorTest::Surtidor
 // pieces they stood for, and a line of 7 boxes carrying 0.99999 for three exits of 4 pieces
 // counts 12. Pieces issued since add up to whole boxes; the boxes pending the dialog shows, typed
 // back, and the figure it offers issue exactly the pieces pending, never a fraction of a piece;
-// and cancelled, every exit gives back its whole pieces and no line keeps a residue.
+// and cancelled, every exit gives back its whole pieces and no line keeps a residue. The same
+// holds once the upgrade program has repaired the stored figures.
 TEST_F(InventarioServidorTest, AResidueOfFiveDecimalsCountsAsTheWholePiecesItStoodFor)
 {
     RQ_REQUIRE_SERVER(server);
-    ponerPiezas("300");
-    Surtidor s = Surtidor::crear(*this, Origen::Requisicion, 8700);
-    const int cinco = linea(s.docto, 1, kClips, "5");
-    const int siete = linea(s.docto, 2, kClips, "7");
-    QStringList folios;
-    for (const char *piezas : {"4", "4", "12"})
-        folios << s.piezas(cinco, piezas);
-    for (int i = 0; i < 3; ++i)
-        folios << s.piezas(siete, "4");
-    // As the earlier supply table recorded them: boxes to five decimals, no pieces.
-    const QMap<QString, Value> lineas{{QStringLiteral("A"), cinco}, {QStringLiteral("B"), siete}};
-    exec("UPDATE QZRQ_SURTIDO_INVENTARIO SET UNIDADES = IIF(UNIDADES_ALMACEN = 12, 1, 0.33333), "
-         "UNIDADES_ALMACEN = NULL WHERE DOCTO_RQ_DET_ID IN (:A, :B)",
-         lineas);
-    exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = IIF(DOCTO_RQ_DET_ID = :A, 1.66666, "
-         "0.99999) WHERE DOCTO_RQ_DET_ID IN (:A, :B)",
-         lineas);
-    ASSERT_EQ(s.existencia(), Decimal(268));
+    int docto = 8700;
+    for (const bool reparada : {false, true}) {
+        SCOPED_TRACE(reparada ? "repaired by the upgrade program" : "as the upgrade left it");
+        ponerPiezas("300");
+        Surtidor s = Surtidor::crear(*this, Origen::Requisicion, ++docto);
+        const int cinco = linea(s.docto, 1, kClips, "5");
+        const int siete = linea(s.docto, 2, kClips, "7");
+        QStringList folios;
+        for (const char *piezas : {"4", "4", "12"})
+            folios << s.piezas(cinco, piezas);
+        for (int i = 0; i < 3; ++i)
+            folios << s.piezas(siete, "4");
+        // As the earlier supply table recorded them: boxes to five decimals, no pieces.
+        const QMap<QString, Value> lineas{{QStringLiteral("A"), cinco},
+                                          {QStringLiteral("B"), siete}};
+        exec("UPDATE QZRQ_SURTIDO_INVENTARIO SET UNIDADES = IIF(UNIDADES_ALMACEN = 12, 1, "
+             "0.33333), UNIDADES_ALMACEN = NULL WHERE DOCTO_RQ_DET_ID IN (:A, :B)",
+             lineas);
+        exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = IIF(DOCTO_RQ_DET_ID = :A, 1.66666, "
+             "0.99999) WHERE DOCTO_RQ_DET_ID IN (:A, :B)",
+             lineas);
+        if (reparada) {
+            for (const QString &script : enlazor::repairScripts())
+                hostdb::runScriptFile(modulo.IBDatabase1, script);
+            EXPECT_EQ(s.surtidas(cinco), cifra("1.66667"));
+            EXPECT_EQ(s.surtidas(siete), Decimal(1));
+        }
+        ASSERT_EQ(s.existencia(), Decimal(268));
 
-    folios << s.piezas(cinco, "4");
-    EXPECT_EQ(s.surtidas(cinco), Decimal(2));
-    folios << s.piezas(cinco, "8");
-    EXPECT_EQ(s.surtidas(cinco), cifra("2.66667"));
-    {
-        Transaction tr(*s.a);
-        const auto d = s.abrir(tr);
-        const int f5 = fila(*d, cinco);
-        const int f7 = fila(*d, siete);
-        ASSERT_GE(f5, 0);
-        ASSERT_GE(f7, 0);
-        const DoctoInventarios::Renglon &r5 = d->Renglones()[size_t(f5)];
-        const DoctoInventarios::Renglon &r7 = d->Renglones()[size_t(f7)];
-        EXPECT_EQ(r5.surtidas, cifra("2.66667"));
-        EXPECT_EQ(r5.porSurtir, cifra("2.33333"));
-        EXPECT_EQ(r7.surtidas, Decimal(1));
-        EXPECT_EQ(r7.porSurtir, Decimal(6));
-        EXPECT_EQ(r7.aSurtir, Decimal(6));
-        EXPECT_EQ(d->UnidadesAlmacen(f7), Decimal(72));
-        elegir(*d, cinco, "2.33");
-        EXPECT_EQ(d->UnidadesAlmacen(f5), Decimal(28));
-        d->UnidadCompra = false;
-        EXPECT_FALSE(d->PonerCantidad(f5, cifra("28.00001")).ok);
-        EXPECT_FALSE(d->PonerCantidad(f7, cifra("72.00001")).ok);
-        tr.rollback();
-    }
+        folios << s.piezas(cinco, "4");
+        EXPECT_EQ(s.surtidas(cinco), Decimal(2));
+        folios << s.piezas(cinco, "8");
+        EXPECT_EQ(s.surtidas(cinco), cifra("2.66667"));
+        {
+            Transaction tr(*s.a);
+            const auto d = s.abrir(tr);
+            const int f5 = fila(*d, cinco);
+            const int f7 = fila(*d, siete);
+            ASSERT_GE(f5, 0);
+            ASSERT_GE(f7, 0);
+            const DoctoInventarios::Renglon &r5 = d->Renglones()[size_t(f5)];
+            const DoctoInventarios::Renglon &r7 = d->Renglones()[size_t(f7)];
+            EXPECT_EQ(r5.surtidas, cifra("2.66667"));
+            EXPECT_EQ(r5.porSurtir, cifra("2.33333"));
+            EXPECT_EQ(r7.surtidas, Decimal(1));
+            EXPECT_EQ(r7.porSurtir, Decimal(6));
+            EXPECT_EQ(r7.aSurtir, Decimal(6));
+            EXPECT_EQ(d->UnidadesAlmacen(f7), Decimal(72));
+            elegir(*d, cinco, "2.33");
+            EXPECT_EQ(d->UnidadesAlmacen(f5), Decimal(28));
+            d->UnidadCompra = false;
+            EXPECT_FALSE(d->PonerCantidad(f5, cifra("28.00001")).ok);
+            EXPECT_FALSE(d->PonerCantidad(f7, cifra("72.00001")).ok);
+            tr.rollback();
+        }
 
-    // The 2.33 boxes the dialog shows pending, and the other line with the figure it offers.
-    {
-        Transaction tr(*s.a);
-        const Movimiento m = mover(tr, Origen::Requisicion, s.docto, [&](DoctoInventarios &d) {
-            elegir(d, cinco, "2.33");
-            d.PonerSeleccion(fila(d, siete), true);
-        });
-        ASSERT_TRUE(m.guardar.ok) << m.guardar.mensaje.toStdString();
-        ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
-        EXPECT_EQ(s.salida(m.generacion.FolioInventario), Decimal(100));
-        folios << m.generacion.FolioInventario;
-    }
-    EXPECT_EQ(s.existencia(), Decimal(156));
-    EXPECT_EQ(s.surtidas(cinco), Decimal(5));
-    EXPECT_EQ(s.surtidas(siete), Decimal(7));
-    {
-        Transaction tr(*s.a);
-        EXPECT_TRUE(s.abrir(tr)->Renglones().empty());
-    }
+        // The 2.33 boxes the dialog shows pending, and the other line with the figure it
+        // offers.
+        {
+            Transaction tr(*s.a);
+            const Movimiento m = mover(tr, Origen::Requisicion, s.docto, [&](DoctoInventarios &d) {
+                elegir(d, cinco, "2.33");
+                d.PonerSeleccion(fila(d, siete), true);
+            });
+            ASSERT_TRUE(m.guardar.ok) << m.guardar.mensaje.toStdString();
+            ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+            EXPECT_EQ(s.salida(m.generacion.FolioInventario), Decimal(100));
+            folios << m.generacion.FolioInventario;
+        }
+        EXPECT_EQ(s.existencia(), Decimal(156));
+        EXPECT_EQ(s.surtidas(cinco), Decimal(5));
+        EXPECT_EQ(s.surtidas(siete), Decimal(7));
+        {
+            Transaction tr(*s.a);
+            EXPECT_TRUE(s.abrir(tr)->Renglones().empty());
+        }
 
-    for (const QString &folio : folios)
-        s.cancelar(folio);
-    EXPECT_EQ(s.existencia(), Decimal(300));
-    EXPECT_EQ(s.surtidas(cinco), Decimal(0));
-    EXPECT_EQ(s.surtidas(siete), Decimal(0));
+        for (const QString &folio : folios)
+            s.cancelar(folio);
+        EXPECT_EQ(s.existencia(), Decimal(300));
+        EXPECT_EQ(s.surtidas(cinco), Decimal(0));
+        EXPECT_EQ(s.surtidas(siete), Decimal(0));
+    }
 }
 
 // An exit issued before the supply table existed (it has no record of which line it supplied)
