@@ -70,6 +70,11 @@ QStringList indexScripts()
     return scriptsOf(QStringLiteral(":/enlazor/indices"));
 }
 
+QStringList repairScripts()
+{
+    return scriptsOf(QStringLiteral(":/enlazor/reparaciones"));
+}
+
 const QStringList &refreshedProcedures()
 {
     // The listings of the inventory dialog read a company without the supply preference row as
@@ -80,7 +85,9 @@ const QStringList &refreshedProcedures()
     return names;
 }
 
-Conversion convertirVersiones(Database &database)
+namespace {
+
+Conversion convertirEsquema(Database &database)
 {
     const QStringList statements = statementsOf(conversionScripts());
     QStringList indexes = statementsOf(indexScripts());
@@ -109,6 +116,20 @@ Conversion convertirVersiones(Database &database)
     record.bind(QStringLiteral("VERSION"), schema::requiredVersion).execute();
     guard.commit();
     return Conversion::Converted;
+}
+
+} // namespace
+
+Conversion convertirVersiones(Database &database)
+{
+    const QStringList repairs = statementsOf(repairScripts());
+    const Conversion conversion = convertirEsquema(database);
+    // Columns the conversion added are there for other statements only once it committed.
+    Transaction transaction(database);
+    TransactionGuard guard(transaction);
+    ScriptRunner(transaction).runStatements(repairs);
+    guard.commit();
+    return conversion;
 }
 
 void buildModuleDataFolder(const QString &folder, const hostdb::DataFolderOptions &options,

@@ -36,13 +36,21 @@ QStringList indexScripts();
 // before a change computes as a new one does.
 const QStringList &refreshedProcedures();
 
+// The scripts that repair data an earlier module left (":/enlazor/reparaciones/..."): run on
+// every conversion and on a schema already current, after the rest, in a transaction of their
+// own. Each changes only what it finds to repair, so a second run changes nothing.
+QStringList repairScripts();
+
 // Brings a module schema created by the module (version 1386 or later) to the required
 // version in one transaction, makes the indexes of indexScripts() that are missing, gives the
 // refreshedProcedures() their current body and recomputes the statistics of the module's indexes (the tables hold a company's data by
 // now, while the indexes were made on empty ones). On a schema already at the required
 // version only the last three steps run, and the answer is AlreadyCurrent. Throws DbError,
-// changing nothing, when the database has no module schema or a step fails. Needs the
-// schema's owner or SYSDBA.
+// changing nothing, when the database has no module schema or a step fails. Then, once that is
+// committed (the repairs read columns it may have added, which the server shows other
+// statements only after the commit), runs the repairScripts() in one more transaction; when
+// one fails it throws DbError, the conversion stays and the repairs are all undone, to be tried
+// again by the next run. Needs the schema's owner or SYSDBA.
 Conversion convertirVersiones(Database &database);
 
 // Whether the companies of a module data folder also get the module's demo rows

@@ -8,6 +8,10 @@
 #include "purchasing/inventarios/TablasInventario.h"
 #include "purchasing/ordenes/TablasOrden.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace rq::inventarios {
 
 namespace {
@@ -101,38 +105,49 @@ void CancelacionDocumento::DevolverCantidadSurtida(int doctoInId, const QString 
     if (!SurtidoControlado(m_tr))
         return;
     DoctosRqDet lineas(m_tr);
+    ArticulosInventario articulos(m_tr);
     // What the document supplied to each line it issued: only that goes back, and only to
     // those lines, whatever other documents of the article are still live.
     SurtidoInventario surtido(m_tr);
     const std::vector<SurtidoInventario::Surtido> surtidos = surtido.DelDocumento(doctoInId);
+    // The articles whose lines may keep supplied units no recorded document accounts for, by
+    // the document whose lines they are.
+    std::map<int, std::set<int>> articulosPorDocumento;
+    for (const SurtidoInventario::Surtido &s : surtidos) {
+        const std::optional<Campos> linea = lineas.Bloquear(s.doctoRqDetId);
+        if (!linea)
+            continue; // the line was deleted since: nothing to give back to
+        const int articuloId = linea->value(QStringLiteral("ARTICULO_ID")).asInt();
+        articulosPorDocumento[linea->value(QStringLiteral("DOCTO_RQ_ID")).asInt()].insert(
+            articuloId);
+        // The line as it stood with the document, and as it stands without it (the document is
+        // cancelled already: the line's sums no longer hold it). Its rest, what no recorded
+        // document accounts for, stays; the documents still live are derived again, so one of
+        // three exits of 4 pieces gives back exactly its 4 pieces, and a document recorded in
+        // the line's unit the whole pieces its figure stood for.
+        const SurtidoInventario::Emitido sin = surtido.DelRenglon(s.doctoRqDetId);
+        SurtidoInventario::Emitido con = sin;
+        if (s.unidadesAlmacen)
+            con.almacen += *s.unidadesAlmacen;
+        else
+            con.anteriores.push_back(s.unidades);
+        const Decimal cantidad = linea->value(QStringLiteral("CANTIDAD")).asDecimal();
+        const Decimal surtidas = linea->value(QStringLiteral("CANTIDAD_SURT")).asDecimal();
+        const Decimal contenido = articulos.ContenidoUnidadCompra(articuloId);
+        const SurtidoRenglon antes{cantidad, surtidas, con.almacen, contenido, con.anteriores};
+        const SurtidoRenglon despues{cantidad, surtidas, sin.almacen, contenido, sin.anteriores};
+        lineas.PonerSurtidas(s.doctoRqDetId, despues.SurtidasConResto(antes.Resto()));
+    }
     if (!surtidos.empty()) {
-        ArticulosInventario articulos(m_tr);
-        for (const SurtidoInventario::Surtido &s : surtidos) {
-            const std::optional<Campos> linea = lineas.Bloquear(s.doctoRqDetId);
-            if (!linea)
-                continue; // the line was deleted since: nothing to give back to
-            const Decimal surtidas = linea->value(QStringLiteral("CANTIDAD_SURT")).asDecimal();
-            if (!(surtidas > Decimal(0)))
-                continue;
-            Decimal quedan = surtidas - s.unidades;
-            if (s.unidadesAlmacen) {
-                // The line's supplied units derived again from what its other documents issued,
-                // so one of three exits of 4 pieces gives back exactly its 4 pieces. The document
-                // is cancelled already: the sum no longer holds it.
-                const Decimal contenido = articulos.ContenidoUnidadCompra(
-                    linea->value(QStringLiteral("ARTICULO_ID")).asInt());
-                const Decimal emitidas = surtido.AlmacenDelRenglon(s.doctoRqDetId);
-                quedan = SurtidoRenglon{linea->value(QStringLiteral("CANTIDAD")).asDecimal(),
-                                        surtidas, emitidas + *s.unidadesAlmacen, contenido}
-                             .SurtidasCon(-*s.unidadesAlmacen);
-            }
-            lineas.PonerSurtidas(s.doctoRqDetId, quedan.isNegative() ? Decimal(0) : quedan);
-        }
+        for (const auto &[doctoRqId, articulosDelDocumento] : articulosPorDocumento)
+            for (const int articuloId : articulosDelDocumento)
+                DevolverResto(doctoRqId, articuloId, Decimal(0));
         return;
     }
 
-    // A document issued before the lines it supplied were kept: its units go back by article,
-    // in the lines' order, converted from the warehouse's units into the lines' own.
+    // A document issued before the lines it supplied were recorded: what it issued of each
+    // article can only have gone to what the lines of that article count beyond their recorded
+    // documents, so it is given back from there, never from what a recorded document gave.
     // By folio and concept: documents of two concepts may carry the same folio.
     const int doctoRqId = m_origen == Origen::Requisicion
                               ? DoctosReqLigas(m_tr).RequisicionDeInventario(folio, conceptoInId)
@@ -140,28 +155,55 @@ void CancelacionDocumento::DevolverCantidadSurtida(int doctoInId, const QString 
                                                                                      conceptoInId);
     if (doctoRqId == 0)
         return;
-    ArticulosInventario articulos(m_tr);
-    for (const Row &salida : DoctosInDet(m_tr).Salidas(doctoInId)) {
-        const int articuloId = salida[QStringLiteral("ARTICULO_ID")].asInt();
-        const Decimal contenido = articulos.ContenidoUnidadCompra(articuloId);
-        Decimal restantes = salida[QStringLiteral("UNIDADES")].asDecimal();
-        if (contenido > Decimal(0))
-            restantes = restantes.divided(contenido, 5);
-        for (const Row &l : lineas.LineasDeArticulo(doctoRqId, articuloId)) {
-            if (!(restantes > Decimal(0)))
-                break;
-            const Decimal surtidas = l[QStringLiteral("CANTIDAD_SURT")].asDecimal();
-            if (!(surtidas > Decimal(0)))
-                continue;
-            const int id = l[QStringLiteral("DOCTO_RQ_DET_ID")].asInt();
-            if (surtidas >= restantes) {
-                lineas.PonerSurtidas(id, surtidas - restantes);
-                restantes = Decimal(0);
-            } else {
-                lineas.PonerSurtidas(id, Decimal(0));
-                restantes -= surtidas;
-            }
-        }
+    std::map<int, Decimal> porArticulo;
+    for (const Row &salida : DoctosInDet(m_tr).Salidas(doctoInId))
+        porArticulo[salida[QStringLiteral("ARTICULO_ID")].asInt()] +=
+            salida[QStringLiteral("UNIDADES")].asDecimal();
+    for (const auto &[articuloId, unidades] : porArticulo)
+        DevolverResto(doctoRqId, articuloId, unidades);
+}
+
+void CancelacionDocumento::DevolverResto(int doctoRqId, int articuloId, const Decimal &unidades)
+{
+    DoctosRqDet lineas(m_tr);
+    std::vector<Row> renglones = lineas.LineasDeArticulo(doctoRqId, articuloId);
+    if (renglones.empty())
+        return;
+    // In the order the lines were issued in.
+    std::sort(renglones.begin(), renglones.end(), [](const Row &a, const Row &b) {
+        return a[QStringLiteral("DOCTO_RQ_DET_ID")].asInt() <
+               b[QStringLiteral("DOCTO_RQ_DET_ID")].asInt();
+    });
+    const Decimal contenido = ArticulosInventario(m_tr).ContenidoUnidadCompra(articuloId);
+    const std::map<int, SurtidoInventario::Emitido> emitidas =
+        SurtidoInventario(m_tr).DelDocumentoRq(doctoRqId);
+    std::vector<SurtidoRenglon> surtidos;
+    Decimal restos;
+    for (const Row &r : renglones) {
+        const auto e = emitidas.find(r[QStringLiteral("DOCTO_RQ_DET_ID")].asInt());
+        const SurtidoInventario::Emitido emitido =
+            e != emitidas.end() ? e->second : SurtidoInventario::Emitido{};
+        surtidos.push_back({r[QStringLiteral("CANTIDAD")].asDecimal(),
+                            r[QStringLiteral("CANTIDAD_SURT")].asDecimal(), emitido.almacen,
+                            contenido, emitido.anteriores});
+        restos += surtidos.back().Resto();
+    }
+    // The lines keep no more beyond their recorded documents than the live documents without a
+    // record still issued them of the article: what the cancelled one issued goes back, and
+    // so does whatever no live document accounts for any more.
+    const Decimal vivas = DoctosInDet(m_tr).SalidasSinRegistro(m_origen == Origen::Requisicion,
+                                                               doctoRqId, articuloId);
+    Decimal quitar = std::max(unidades, restos - vivas);
+    if (quitar > restos)
+        quitar = restos;
+    for (size_t i = 0; i < renglones.size() && quitar > Decimal(0); ++i) {
+        const Decimal resto = surtidos[i].Resto();
+        if (!(resto > Decimal(0)))
+            continue;
+        const Decimal quitado = resto > quitar ? quitar : resto;
+        lineas.PonerSurtidas(renglones[i][QStringLiteral("DOCTO_RQ_DET_ID")].asInt(),
+                             surtidos[i].SurtidasConResto(resto - quitado));
+        quitar -= quitado;
     }
 }
 

@@ -41,6 +41,11 @@ public:
 
 private:
     void DevolverCantidadSurtida(int doctoInId, const QString &folio, int conceptoInId);
+    // What the lines of an article of the document count beyond their recorded documents (the
+    // rest of SurtidoRenglon) goes back: `unidades` warehouse units, and any more than the live
+    // documents without a record still issued them of the article; in the lines' order, never
+    // from what a recorded document gave a line.
+    void DevolverResto(int doctoRqId, int articuloId, const Decimal &unidades);
     void DevolverCantidadOrdenada(int doctoCmId, const QString &folio);
 
     Transaction &m_tr;

@@ -50,9 +50,9 @@ Resultado DoctoInventarios::FormShow(bool traspaso)
     const bool controlado = SurtidoControlado(m_tr);
     const std::vector<Row> filas = ArticulosPorSurtir(m_tr, requisicion, DoctoRqId);
     // What the lines' documents issued, exactly: without control nothing counts as supplied.
-    const std::map<int, Decimal> emitidas =
-        controlado && !filas.empty() ? SurtidoInventario(m_tr).AlmacenDelDocumento(DoctoRqId)
-                                     : std::map<int, Decimal>{};
+    const std::map<int, SurtidoInventario::Emitido> emitidas =
+        controlado && !filas.empty() ? SurtidoInventario(m_tr).DelDocumentoRq(DoctoRqId)
+                                     : std::map<int, SurtidoInventario::Emitido>{};
     for (const Row &f : filas) {
         Renglon r;
         r.doctoRqDetId = f[QStringLiteral("DOCTO_RQ_DET_ID")].asInt();
@@ -67,8 +67,24 @@ Resultado DoctoInventarios::FormShow(bool traspaso)
         r.porSurtir = f[QStringLiteral("CANTIDAD_X_COT")].asDecimal();
         r.aSurtir = f[QStringLiteral("CANTIDAD_A_COT")].asDecimal();
         r.seleccionado = f[QStringLiteral("SELECCIONADO")].asString().trimmed() == kSi;
-        if (const auto e = emitidas.find(r.doctoRqDetId); e != emitidas.end())
-            r.emitidas = e->second;
+        // The listing's figures are CANTIDAD less CANTIDAD_SURT as stored.
+        r.suministro = {r.surtidas + r.porSurtir, r.surtidas, {}, r.contenido, {}};
+        if (const auto e = emitidas.find(r.doctoRqDetId); e != emitidas.end()) {
+            r.suministro.emitidas = e->second.almacen;
+            r.suministro.anteriores = e->second.anteriores;
+        }
+        if (controlado) {
+            // What the line counts, derived from what its documents issued: a rounding's
+            // residue in the stored figure (0.99999 for 12 pieces of a box of 12) is neither
+            // shown nor offered, and a line whose every piece has left is not listed.
+            const Decimal porSurtir = r.suministro.PendientesRenglon();
+            if (!(porSurtir > Decimal(0)))
+                continue;
+            if (r.aSurtir == r.porSurtir)
+                r.aSurtir = porSurtir;
+            r.surtidas = r.suministro.Surtidas();
+            r.porSurtir = porSurtir;
+        }
         if (!requisicion) {
             r.proveedorId = f[QStringLiteral("PROVEEDOR_ID")].asInt();
             r.proveedor = f[QStringLiteral("NOMBRE_PROVEEDOR")].asString();

@@ -41,9 +41,9 @@ public:
         Decimal surtidas;  // "Unidades~surtidas", in the line's unit
         Decimal porSurtir; // "Unidades~por surtir", in the line's unit
         Decimal aSurtir;   // "Unidades~a surtir", in the unit chosen in the dialog
-        // The warehouse units the line's documents issued it, as kept; 0 when supply is not
-        // controlled (every opening starts it from nothing supplied).
-        Decimal emitidas;
+        // Its supply as the run reckons it (what its documents issued, as kept); with supply not
+        // controlled, nothing supplied (every opening starts it from nothing).
+        SurtidoRenglon suministro;
         // The warehouse units the shortage choice gave the line, exactly, where `aSurtir` is
         // only their figure in the purchase unit (4 pieces in stock shown as 0.33333 box of 12):
         // they are what leaves. A quantity typed replaces them; they count only while the
@@ -52,10 +52,7 @@ public:
         bool seleccionado = false;
         bool lotes() const { return seguimiento == QLatin1String("L"); }
         // Its supply as the run reckons it: what is pending, exactly, in either unit.
-        SurtidoRenglon surtido() const
-        {
-            return {surtidas + porSurtir, surtidas, emitidas, contenido};
-        }
+        const SurtidoRenglon &surtido() const { return suministro; }
     };
 
     // The answer of "Guardar": accepted, or refused with the message (or the memo of the lot

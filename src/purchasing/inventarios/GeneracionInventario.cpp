@@ -78,28 +78,61 @@ Decimal CifraDeAlmacen(const Decimal &almacen, const Decimal &contenido, bool un
     return almacen.divided(contenido, 5);
 }
 
-namespace {
-
-// The line's own units that `almacen` warehouse units make, as the line keeps them.
-Decimal enRenglon(const Decimal &almacen, const Decimal &contenido)
+Decimal AlmacenDeCifra(const Decimal &cifra, const Decimal &contenido, int redondeos)
 {
-    return contenido > Decimal(0) ? almacen.divided(contenido, 5) : almacen;
+    if (!(contenido > Decimal(0)))
+        return cifra;
+    const Decimal exacta = cifra * contenido;
+    const Decimal entera = exacta.rounded(0);
+    // Half a unit of the fifth decimal of the line's unit per rounding, in warehouse units.
+    const Decimal alcance = Decimal::fromMantissa(5 * redondeos, 6) * contenido;
+    if (!((exacta - entera).abs() > alcance))
+        return entera;
+    return exacta.rounded(5);
 }
 
-} // namespace
+Decimal SurtidoRenglon::Documentadas() const
+{
+    Decimal documentadas = emitidas;
+    // Each figure recorded in the line's unit was rounded once from what left the warehouse.
+    for (const Decimal &anterior : anteriores)
+        documentadas += AlmacenDeCifra(anterior, contenido, 1);
+    return documentadas;
+}
+
+Decimal SurtidoRenglon::Resto() const
+{
+    const Decimal documentadas = Documentadas();
+    // What CANTIDAD_SURT holds beyond the recorded documents. The stored figure was rounded when
+    // it was derived, the documents' figure is rounded here, and each document's figure recorded
+    // in the line's unit was rounded once: together they move the rest by that many roundings.
+    const Decimal resto = surtidas - CifraDeAlmacen(documentadas, contenido, true);
+    const Decimal almacen = AlmacenDeCifra(resto, contenido, 2 + int(anteriores.size()));
+    // Less than its live documents gave it (a give-back took it from the wrong line): the line
+    // counts what they gave.
+    return almacen.isNegative() ? Decimal(0) : almacen;
+}
+
+Decimal SurtidoRenglon::Surtidas() const
+{
+    return CifraDeAlmacen(Almacen(), contenido, true);
+}
 
 Decimal SurtidoRenglon::PendientesAlmacen() const
 {
-    // Supplied units counted otherwise than from the sum are taken at what they count.
-    const Decimal previas = surtidas - enRenglon(emitidas, contenido);
-    const Decimal enVenta = contenido > Decimal(0) ? (cantidad - previas) * contenido
-                                                   : cantidad - previas;
-    return enVenta - emitidas;
+    const Decimal enVenta = contenido > Decimal(0) ? cantidad * contenido : cantidad;
+    return enVenta - Almacen();
 }
 
 Decimal SurtidoRenglon::SurtidasCon(const Decimal &almacen) const
 {
-    return surtidas - enRenglon(emitidas, contenido) + enRenglon(emitidas + almacen, contenido);
+    const Decimal total = Almacen() + almacen;
+    return CifraDeAlmacen(total.isNegative() ? Decimal(0) : total, contenido, true);
+}
+
+Decimal SurtidoRenglon::SurtidasConResto(const Decimal &resto) const
+{
+    return CifraDeAlmacen(Documentadas() + resto, contenido, true);
 }
 
 bool SurtidoRenglon::TodoLoPendiente(const Decimal &tecleadas, bool unidadCompra) const
@@ -399,8 +432,9 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
     SurtidoInventario surtido(m_tr);
     // What every line's documents issued, read once: the run holds the document, so no other
     // workstation issues to its lines until it ends.
-    const std::map<int, Decimal> emitidas =
-        controlado ? surtido.AlmacenDelDocumento(m_doctoRqId) : std::map<int, Decimal>{};
+    const std::map<int, SurtidoInventario::Emitido> emitidas =
+        controlado ? surtido.DelDocumentoRq(m_doctoRqId)
+                   : std::map<int, SurtidoInventario::Emitido>{};
     std::vector<Renglon> renglones;
     for (const Row &l : DoctosRqDet(m_tr).LineasPorSurtir(m_doctoRqId)) {
         const int articuloId = l[QStringLiteral("ARTICULO_ID")].asInt();
@@ -424,12 +458,16 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
             // derived from everything its documents issued, so its thirds of a box add up to
             // whole boxes and a line fully issued is fully supplied.
             const auto e = emitidas.find(detId);
+            const SurtidoInventario::Emitido emitido =
+                e != emitidas.end() ? e->second : SurtidoInventario::Emitido{};
             const SurtidoRenglon s{l[QStringLiteral("CANTIDAD")].asDecimal(),
-                                   l[QStringLiteral("CANTIDAD_SURT")].asDecimal(),
-                                   e != emitidas.end() ? e->second : Decimal(0), contenido};
+                                   l[QStringLiteral("CANTIDAD_SURT")].asDecimal(), emitido.almacen,
+                                   contenido, emitido.anteriores};
             r.unidades = exactas ? *exactas : s.Emitir(aSurtir, eleccion.unidadCompra);
             r.nuevasSurtidas = s.SurtidasCon(r.unidades);
-            r.surtidas = *r.nuevasSurtidas - s.surtidas;
+            // Recorded for the reader: what its pieces make in the line's unit. The line's
+            // supplied units are derived from the warehouse units, never from these figures.
+            r.surtidas = CifraDeAlmacen(r.unidades, contenido, true);
         } else {
             const UnidadesSurtido u = ConvertirUnidades(aSurtir, contenido, eleccion.unidadCompra);
             r.unidades = exactas ? *exactas : u.almacen;

@@ -125,27 +125,53 @@ Decimal CifraDeAlmacen(const Decimal &almacen, const Decimal &contenido, bool un
 // ("Unidades~surtidas", "Unidades~por surtir"), rounded half away from zero.
 inline constexpr int kDecimalesRenglon = 2;
 
+// The warehouse units a figure of the line's unit stands for. Figures of five decimals are
+// often only the rounding of whole warehouse units (4 pieces of a box of 12 were kept as 0.33333
+// box, and three such figures add up to 0.99999): when a whole number of units lies within what
+// `redondeos` roundings to five decimals can have moved the figure (half a unit of the fifth
+// decimal each, in the line's unit), the figure stands for that whole number, so nobody issues or
+// keeps the rounding's fraction of a piece (1.66666 boxes of 12 are 20 pieces). Otherwise, and
+// without a content (one unit is the other), it stands for its conversion, to five decimals.
+Decimal AlmacenDeCifra(const Decimal &cifra, const Decimal &contenido, int redondeos);
+
 // A line's supply, kept exact across documents. What each document issued it is kept in the
 // unit it left the warehouse in (QZRQ_SURTIDO_INVENTARIO), and the line's supplied units
-// (CANTIDAD_SURT, its own unit) are derived from that sum, converted once: four pieces at a
-// time to a line of 5 boxes of 12 make 1 box after the third document and 5 once the 60th
-// piece has left, never 0.99999 and 4.99999. Supplied units the line got otherwise (documents
-// issued before the warehouse units were kept) stay as they were counted, beside the sum.
+// (CANTIDAD_SURT, its own unit) are derived from everything the line counts in that unit,
+// converted once: four pieces at a time to a line of 5 boxes of 12 make 1 box after the third
+// document and 5 once the 60th piece has left, never 0.99999 and 4.99999. Documents recorded
+// before the warehouse units were kept count the whole pieces their figure stood for, and the
+// supplied units no recorded document accounts for (documents issued before any was recorded)
+// count as the rest of CANTIDAD_SURT, in whole pieces when it is a rounding's residue and never
+// below nothing: a line always counts at least what its live documents gave it.
 struct SurtidoRenglon
 {
     Decimal cantidad;  // CANTIDAD
-    Decimal surtidas;  // CANTIDAD_SURT
+    Decimal surtidas;  // CANTIDAD_SURT as stored
     Decimal emitidas;  // warehouse units its documents not cancelled issued it, as kept
     Decimal contenido; // CONTENIDO_UNIDAD_COMPRA; none (0) when both units are one
+    // The line units of its documents not cancelled that were recorded before the warehouse
+    // units were kept, one figure each.
+    std::vector<Decimal> anteriores = {};
 
-    // What is left to supply as the line's unit shows it (the listing's "Unidades~por surtir").
-    Decimal PendientesRenglon() const { return cantidad - surtidas; }
+    // The warehouse units the line's documents not cancelled gave it.
+    Decimal Documentadas() const;
+    // The warehouse units the line counts beyond its recorded documents; never negative.
+    Decimal Resto() const;
+    // Everything the line counts as supplied, in warehouse units.
+    Decimal Almacen() const { return Documentadas() + Resto(); }
+    // The supplied units the line counts, in its own unit: derived once from Almacen().
+    Decimal Surtidas() const;
+    // What is left to supply as the line's unit shows it (the dialog's "Unidades~por surtir").
+    Decimal PendientesRenglon() const { return cantidad - Surtidas(); }
     // What is left to supply in the warehouse's unit, exactly: the line's quantity in sale units
-    // less what its documents issued.
+    // less everything the line counts.
     Decimal PendientesAlmacen() const;
     // The line's supplied units once `almacen` more warehouse units left for it (given back:
-    // negative).
+    // negative), never below nothing.
     Decimal SurtidasCon(const Decimal &almacen) const;
+    // The line's supplied units with its documents as they are and `resto` warehouse units
+    // beyond them (a cancellation keeps or takes the rest).
+    Decimal SurtidasConResto(const Decimal &resto) const;
     // Whether `tecleadas` mean all that is pending: typed in the line's unit ("Unidad de
     // compra", or an article whose two units are one), they are the pending units as kept or as
     // the dialog shows them (kDecimalesRenglon). A user types back the figure read: 4.66667

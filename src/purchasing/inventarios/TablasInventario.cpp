@@ -129,6 +129,30 @@ std::vector<Row> DoctosInDet::Salidas(int doctoInId)
     return filas(q);
 }
 
+Decimal DoctosInDet::SalidasSinRegistro(bool requisicion, int doctoRqId, int articuloId)
+{
+    // Each document once, however many links name it.
+    Query q(m_tr, QStringLiteral("SELECT COALESCE(SUM(D.UNIDADES), 0) FROM (SELECT DISTINCT "
+                                 "I.DOCTO_IN_ID FROM QZRQ_DOCTOS_RQ R INNER JOIN ") +
+                      (requisicion ? QStringLiteral("QZRQ_DOCTOS_REQ_LIGAS L ON "
+                                                    "(L.FOLIO_REQ_FTE = R.FOLIO) ")
+                                   : QStringLiteral("QZRQ_DOCTOS_COT_LIGAS L ON "
+                                                    "(L.FOLIO_COT_FTE = R.FOLIO) ")) +
+                      QStringLiteral("INNER JOIN DOCTOS_IN I ON (I.FOLIO = L.FOLIO_IN_DEST AND "
+                                     "I.CONCEPTO_IN_ID = L.CONCEPTO_IN_DEST) WHERE "
+                                     "R.DOCTO_RQ_ID = :DOCTO_RQ_ID AND R.TIPO_DOCTO = "
+                                     ":TIPO_DOCTO AND COALESCE(I.CANCELADO, 'N') <> 'S' AND NOT "
+                                     "EXISTS (SELECT 1 FROM QZRQ_SURTIDO_INVENTARIO S WHERE "
+                                     "S.DOCTO_IN_ID = I.DOCTO_IN_ID)) X INNER JOIN DOCTOS_IN_DET "
+                                     "D ON (D.DOCTO_IN_ID = X.DOCTO_IN_ID) WHERE D.ARTICULO_ID = "
+                                     ":ARTICULO_ID AND D.TIPO_MOVTO = 'S'"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId)
+        .bind(QStringLiteral("TIPO_DOCTO"), requisicion ? QStringLiteral("R") : QStringLiteral("C"))
+        .bind(QStringLiteral("ARTICULO_ID"), articuloId)
+        .execute();
+    return q.field(0).asDecimal();
+}
+
 // ---------------------------------------------------------------- lots
 
 void DesgloseEnDiscretos::Insertar(int desgloseId, int doctoInDetId, int artDiscretoId,
@@ -449,30 +473,45 @@ std::vector<SurtidoInventario::Surtido> SurtidoInventario::DelDocumento(int doct
     return r;
 }
 
-Decimal SurtidoInventario::AlmacenDelRenglon(int doctoRqDetId)
+namespace {
+
+void anotarEmitido(SurtidoInventario::Emitido &e, const Row &fila)
 {
-    Query q(m_tr, QStringLiteral("SELECT COALESCE(SUM(A.UNIDADES_ALMACEN), 0) FROM "
-                                 "QZRQ_SURTIDO_INVENTARIO A LEFT JOIN DOCTOS_IN B ON "
-                                 "(B.DOCTO_IN_ID = A.DOCTO_IN_ID) WHERE A.DOCTO_RQ_DET_ID = "
-                                 ":DOCTO_RQ_DET_ID AND COALESCE(B.CANCELADO, 'N') <> 'S'"));
-    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId).execute();
-    return q.field(0).asDecimal();
+    const Value almacen = fila[QStringLiteral("UNIDADES_ALMACEN")];
+    if (almacen.isNull())
+        e.anteriores.push_back(fila[QStringLiteral("UNIDADES")].asDecimal());
+    else
+        e.almacen += almacen.asDecimal();
 }
 
-std::map<int, Decimal> SurtidoInventario::AlmacenDelDocumento(int doctoRqId)
+} // namespace
+
+SurtidoInventario::Emitido SurtidoInventario::DelRenglon(int doctoRqDetId)
 {
-    Query q(m_tr, QStringLiteral("SELECT A.DOCTO_RQ_DET_ID, SUM(A.UNIDADES_ALMACEN) AS "
-                                 "UNIDADES_ALMACEN FROM QZRQ_DOCTOS_RQ_DET D INNER JOIN "
-                                 "QZRQ_SURTIDO_INVENTARIO A ON (A.DOCTO_RQ_DET_ID = "
-                                 "D.DOCTO_RQ_DET_ID) LEFT JOIN DOCTOS_IN B ON (B.DOCTO_IN_ID = "
-                                 "A.DOCTO_IN_ID) WHERE D.DOCTO_RQ_ID = :DOCTO_RQ_ID AND "
-                                 "A.UNIDADES_ALMACEN IS NOT NULL AND COALESCE(B.CANCELADO, 'N') "
-                                 "<> 'S' GROUP BY A.DOCTO_RQ_DET_ID"));
-    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
-    std::map<int, Decimal> r;
+    Query q(m_tr, QStringLiteral("SELECT A.UNIDADES, A.UNIDADES_ALMACEN FROM "
+                                 "QZRQ_SURTIDO_INVENTARIO A LEFT JOIN DOCTOS_IN B ON "
+                                 "(B.DOCTO_IN_ID = A.DOCTO_IN_ID) WHERE A.DOCTO_RQ_DET_ID = "
+                                 ":DOCTO_RQ_DET_ID AND COALESCE(B.CANCELADO, 'N') <> 'S' "
+                                 "ORDER BY A.DOCTO_IN_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_DET_ID"), doctoRqDetId);
+    Emitido e;
     for (const Row &f : filas(q))
-        r[f[QStringLiteral("DOCTO_RQ_DET_ID")].asInt()] =
-            f[QStringLiteral("UNIDADES_ALMACEN")].asDecimal();
+        anotarEmitido(e, f);
+    return e;
+}
+
+std::map<int, SurtidoInventario::Emitido> SurtidoInventario::DelDocumentoRq(int doctoRqId)
+{
+    Query q(m_tr, QStringLiteral("SELECT A.DOCTO_RQ_DET_ID, A.UNIDADES, A.UNIDADES_ALMACEN FROM "
+                                 "QZRQ_DOCTOS_RQ_DET D INNER JOIN QZRQ_SURTIDO_INVENTARIO A ON "
+                                 "(A.DOCTO_RQ_DET_ID = D.DOCTO_RQ_DET_ID) LEFT JOIN DOCTOS_IN B "
+                                 "ON (B.DOCTO_IN_ID = A.DOCTO_IN_ID) WHERE D.DOCTO_RQ_ID = "
+                                 ":DOCTO_RQ_ID AND COALESCE(B.CANCELADO, 'N') <> 'S' ORDER BY "
+                                 "A.DOCTO_RQ_DET_ID, A.DOCTO_IN_ID"));
+    q.bind(QStringLiteral("DOCTO_RQ_ID"), doctoRqId);
+    std::map<int, Emitido> r;
+    for (const Row &f : filas(q))
+        anotarEmitido(r[f[QStringLiteral("DOCTO_RQ_DET_ID")].asInt()], f);
     return r;
 }
 

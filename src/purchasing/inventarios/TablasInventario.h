@@ -72,6 +72,11 @@ public:
     void AplicarEntrada(int doctoInDetId);
     // The exit lines of a document, every column.
     std::vector<Row> Salidas(int doctoInId);
+    // The units of the article that the live documents issued from the requisition (or, not
+    // `requisicion`, the request for quotation) `doctoRqId` still give its lines without any
+    // record of which line got them: documents issued before that was recorded, found by their
+    // link to the document.
+    Decimal SalidasSinRegistro(bool requisicion, int doctoRqId, int articuloId);
 
 private:
     Transaction &m_tr;
@@ -262,18 +267,23 @@ public:
     {
         int doctoRqDetId = 0;
         Decimal unidades; // the line's units
-        // What left the warehouse; none for a document issued before it was kept.
+        // What left the warehouse; none for a document recorded before it was kept.
         std::optional<Decimal> unidadesAlmacen;
     };
     // The lines of the document; empty for a document issued before this was kept.
     std::vector<Surtido> DelDocumento(int doctoInId);
-    // The warehouse units the line's documents issued it, those not cancelled: what its
-    // supplied units are derived from. Rows recorded before the warehouse units were kept add
-    // nothing (the line counts them at their line units); a document the host no longer holds
+
+    // What a line's documents not cancelled issued it: the warehouse units kept, and the line
+    // units of each one recorded before those were kept. A document the host no longer holds
     // still counts, as the line's supplied units still hold it.
-    Decimal AlmacenDelRenglon(int doctoRqDetId);
+    struct Emitido
+    {
+        Decimal almacen;
+        std::vector<Decimal> anteriores;
+    };
+    Emitido DelRenglon(int doctoRqDetId);
     // The same for every line of a document that has any, by line.
-    std::map<int, Decimal> AlmacenDelDocumento(int doctoRqId);
+    std::map<int, Emitido> DelDocumentoRq(int doctoRqId);
 
 private:
     Transaction &m_tr;

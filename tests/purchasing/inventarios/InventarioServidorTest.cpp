@@ -1,8 +1,10 @@
 #include "common/modulo/Modulo.h"
 #include "db/DbError.h"
+#include "hostdb/HostDb.h"
 #include "purchasing/inventarios/CancelacionDocumento.h"
 #include "tests/purchasing/inventarios/InventarioFixture.h"
 #include "tests/support/ProcesoHijo.h"
+#include "tools/enlazor/Enlazor.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,7 @@ protected:
     }
 
     struct LineaDeCajas;
+    struct Surtidor;
 
     // The clips in General, none committed.
     void ponerPiezas(const char *piezas)
@@ -787,8 +790,9 @@ TEST_F(InventarioServidorTest, CancellingOneOfThreePieceExitsGivesBackExactlyIts
     EXPECT_EQ(fila(*l.abrir(tr), l.det), -1);
 }
 
-// Exits recorded before the pieces were kept carry only their rounded boxes: cancelled, each
-// gives those back, and exits issued since count beside them.
+// Exits recorded before the pieces were kept carry only their rounded boxes: each counts the
+// whole pieces its figure stood for, so cancelled, each gives those back, the line's residue
+// of rounding (0.99999) goes with them, and exits issued since count beside them.
 TEST_F(InventarioServidorTest, ExitsRecordedBeforeThePiecesWereKeptGiveBackTheirBoxes)
 {
     RQ_REQUIRE_SERVER(server);
@@ -801,11 +805,11 @@ TEST_F(InventarioServidorTest, ExitsRecordedBeforeThePiecesWereKeptGiveBackTheir
     exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = 0.99999 WHERE DOCTO_RQ_DET_ID = :ID",
          {{QStringLiteral("ID"), l.det}});
     l.cancelar(folios[0]);
-    EXPECT_EQ(l.surtidas(), cifra("0.66666"));
+    EXPECT_EQ(l.surtidas(), cifra("0.66667"));
     const QString nuevo = l.emitirBien("12");
-    EXPECT_EQ(l.surtidas(), cifra("1.66666"));
+    EXPECT_EQ(l.surtidas(), cifra("1.66667"));
     l.cancelar(nuevo);
-    EXPECT_EQ(l.surtidas(), cifra("0.66666"));
+    EXPECT_EQ(l.surtidas(), cifra("0.66667"));
     l.cancelar(folios[2]);
     EXPECT_EQ(l.surtidas(), cifra("0.33333"));
     EXPECT_EQ(l.piezas(), Decimal(296));
@@ -871,6 +875,270 @@ TEST_F(InventarioServidorTest, SupplyingWhatIsAvailableInBoxesIssuesExactlyThePi
         EXPECT_EQ(l.piezas(), Decimal(100) - resto);
         Transaction tr(*l.a);
         EXPECT_EQ(fila(*l.abrir(tr), l.det), -1);
+    }
+}
+
+// A document of clips (boxes of 12) issued and cancelled by the buyer on two workstations, line
+// by line, in the unit typed.
+struct InventarioServidorTest::Surtidor
+{
+    InventarioServidorTest &t;
+    Origen origen;
+    int docto;
+    std::unique_ptr<Database> a;
+    std::unique_ptr<Database> b;
+
+    static Surtidor crear(InventarioServidorTest &t, Origen origen, int docto)
+    {
+        t.documento(docto, QStringLiteral("DOC%1").arg(docto),
+                    origen == Origen::Requisicion ? QStringLiteral("R") : QStringLiteral("C"));
+        return {t, origen, docto, t.estacion(), t.estacion()};
+    }
+    // One exit from the first workstation, of the units given by line; its folio.
+    QString emitir(const std::map<int, const char *> &unidades, bool unidadCompra)
+    {
+        Transaction tr(*a);
+        const Movimiento m = t.mover(tr, origen, docto, [&](DoctoInventarios &d) {
+            d.UnidadCompra = unidadCompra;
+            for (const auto &[det, u] : unidades)
+                elegir(d, det, u);
+        });
+        EXPECT_TRUE(m.guardar.ok) << m.guardar.mensaje.toStdString();
+        EXPECT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+        return m.generacion.FolioInventario;
+    }
+    QString piezas(int det, const char *piezas) { return emitir({{det, piezas}}, false); }
+    // "Cancelar" on the related document, from the second workstation, committed.
+    void cancelar(const QString &folio)
+    {
+        Transaction tr(*b);
+        inventarios::CancelacionDocumento(tr, t.modulo, origen)
+            .CancelarDoctoRelacionado({QStringLiteral("Salida por consumo"), folio});
+        tr.commit();
+    }
+    // The dialog opened on the document, in `tr`.
+    std::unique_ptr<DoctoInventarios> abrir(Transaction &tr)
+    {
+        auto d = std::make_unique<DoctoInventarios>(tr, t.modulo, origen);
+        d->DoctoRqId = docto;
+        EXPECT_TRUE(d->FormShow(false).ok);
+        return d;
+    }
+    Decimal surtidas(int det)
+    {
+        return t.decimal("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_DET_ID = :ID",
+                         det);
+    }
+    // The pieces the exit of that folio issued.
+    Decimal salida(const QString &folio)
+    {
+        Transaction tr(*a, Transaction::Mode::ReadCommittedReadOnly);
+        Query q(tr, QStringLiteral("SELECT SUM(B.UNIDADES) FROM DOCTOS_IN A INNER JOIN "
+                                   "DOCTOS_IN_DET B ON (B.DOCTO_IN_ID = A.DOCTO_IN_ID) WHERE "
+                                   "A.FOLIO = :FOLIO AND A.CONCEPTO_IN_ID = 41 AND "
+                                   "B.TIPO_MOVTO = 'S'"));
+        q.bind(QStringLiteral("FOLIO"), folio).execute();
+        return q.field(0).asDecimal();
+    }
+    Decimal existencia() { return t.existencia(InventarioServidorTest::kClips, kGeneral); }
+};
+
+// A company upgraded from the older supply table: a line of 5 boxes whose earlier exits of 4,
+// 4 and 12 pieces were recorded as 0.33333 + 0.33333 + 1 box (1.66666 supplied) counts the 20
+// pieces they stood for, and a line of 7 boxes carrying 0.99999 for three exits of 4 pieces
+// counts 12. Pieces issued since add up to whole boxes; the boxes pending the dialog shows, typed
+// back, and the figure it offers issue exactly the pieces pending, never a fraction of a piece;
+// and cancelled, every exit gives back its whole pieces and no line keeps a residue. The same
+// holds once the upgrade program has repaired the stored figures.
+TEST_F(InventarioServidorTest, AResidueOfFiveDecimalsCountsAsTheWholePiecesItStoodFor)
+{
+    RQ_REQUIRE_SERVER(server);
+    int docto = 8700;
+    for (const bool reparada : {false, true}) {
+        SCOPED_TRACE(reparada ? "repaired by the upgrade program" : "as the upgrade left it");
+        ponerPiezas("300");
+        Surtidor s = Surtidor::crear(*this, Origen::Requisicion, ++docto);
+        const int cinco = linea(s.docto, 1, kClips, "5");
+        const int siete = linea(s.docto, 2, kClips, "7");
+        QStringList folios;
+        for (const char *piezas : {"4", "4", "12"})
+            folios << s.piezas(cinco, piezas);
+        for (int i = 0; i < 3; ++i)
+            folios << s.piezas(siete, "4");
+        // As the earlier supply table recorded them: boxes to five decimals, no pieces.
+        const QMap<QString, Value> lineas{{QStringLiteral("A"), cinco},
+                                          {QStringLiteral("B"), siete}};
+        exec("UPDATE QZRQ_SURTIDO_INVENTARIO SET UNIDADES = IIF(UNIDADES_ALMACEN = 12, 1, "
+             "0.33333), UNIDADES_ALMACEN = NULL WHERE DOCTO_RQ_DET_ID IN (:A, :B)",
+             lineas);
+        exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = IIF(DOCTO_RQ_DET_ID = :A, 1.66666, "
+             "0.99999) WHERE DOCTO_RQ_DET_ID IN (:A, :B)",
+             lineas);
+        if (reparada) {
+            for (const QString &script : enlazor::repairScripts())
+                hostdb::runScriptFile(modulo.IBDatabase1, script);
+            EXPECT_EQ(s.surtidas(cinco), cifra("1.66667"));
+            EXPECT_EQ(s.surtidas(siete), Decimal(1));
+        }
+        ASSERT_EQ(s.existencia(), Decimal(268));
+
+        folios << s.piezas(cinco, "4");
+        EXPECT_EQ(s.surtidas(cinco), Decimal(2));
+        folios << s.piezas(cinco, "8");
+        EXPECT_EQ(s.surtidas(cinco), cifra("2.66667"));
+        {
+            Transaction tr(*s.a);
+            const auto d = s.abrir(tr);
+            const int f5 = fila(*d, cinco);
+            const int f7 = fila(*d, siete);
+            ASSERT_GE(f5, 0);
+            ASSERT_GE(f7, 0);
+            const DoctoInventarios::Renglon &r5 = d->Renglones()[size_t(f5)];
+            const DoctoInventarios::Renglon &r7 = d->Renglones()[size_t(f7)];
+            EXPECT_EQ(r5.surtidas, cifra("2.66667"));
+            EXPECT_EQ(r5.porSurtir, cifra("2.33333"));
+            EXPECT_EQ(r7.surtidas, Decimal(1));
+            EXPECT_EQ(r7.porSurtir, Decimal(6));
+            EXPECT_EQ(r7.aSurtir, Decimal(6));
+            EXPECT_EQ(d->UnidadesAlmacen(f7), Decimal(72));
+            elegir(*d, cinco, "2.33");
+            EXPECT_EQ(d->UnidadesAlmacen(f5), Decimal(28));
+            d->UnidadCompra = false;
+            EXPECT_FALSE(d->PonerCantidad(f5, cifra("28.00001")).ok);
+            EXPECT_FALSE(d->PonerCantidad(f7, cifra("72.00001")).ok);
+            tr.rollback();
+        }
+
+        // The 2.33 boxes the dialog shows pending, and the other line with the figure it
+        // offers.
+        {
+            Transaction tr(*s.a);
+            const Movimiento m = mover(tr, Origen::Requisicion, s.docto, [&](DoctoInventarios &d) {
+                elegir(d, cinco, "2.33");
+                d.PonerSeleccion(fila(d, siete), true);
+            });
+            ASSERT_TRUE(m.guardar.ok) << m.guardar.mensaje.toStdString();
+            ASSERT_TRUE(m.generacion.ok) << mensajes(m.generacion).toStdString();
+            EXPECT_EQ(s.salida(m.generacion.FolioInventario), Decimal(100));
+            folios << m.generacion.FolioInventario;
+        }
+        EXPECT_EQ(s.existencia(), Decimal(156));
+        EXPECT_EQ(s.surtidas(cinco), Decimal(5));
+        EXPECT_EQ(s.surtidas(siete), Decimal(7));
+        {
+            Transaction tr(*s.a);
+            EXPECT_TRUE(s.abrir(tr)->Renglones().empty());
+        }
+
+        for (const QString &folio : folios)
+            s.cancelar(folio);
+        EXPECT_EQ(s.existencia(), Decimal(300));
+        EXPECT_EQ(s.surtidas(cinco), Decimal(0));
+        EXPECT_EQ(s.surtidas(siete), Decimal(0));
+    }
+}
+
+// An exit issued before the supply table existed (it has no record of which line it supplied)
+// gave 2 boxes to the second of two lines of clips; the first holds 20 pieces of live recorded
+// exits. Cancelled after the upgrade it gives its 24 pieces back from what the lines count
+// beyond their recorded exits, never from what those gave the first line; a line left below its
+// live exits by the earlier version's give-back by article counts them again; and no line keeps
+// supplied units no live document gave it.
+TEST_F(InventarioServidorTest, AnExitWithoutSupplyRecordsGivesBackOnlyWhatNoRecordAccountsFor)
+{
+    RQ_REQUIRE_SERVER(server);
+    struct Escena
+    {
+        Surtidor s;
+        int primera; // 5 boxes: 8 and 12 pieces of recorded exits
+        int segunda; // 2 boxes, from the exit without records
+        QString anterior;
+        QStringList recientes;
+    };
+    struct Caso
+    {
+        const char *nombre;
+        Origen origen;
+        std::function<void(Escena &)> pasos;
+    };
+    const Caso casos[] = {
+        {"cancelled after the upgrade", Origen::Requisicion,
+         [](Escena &e) {
+             e.s.cancelar(e.anterior);
+             EXPECT_EQ(e.s.surtidas(e.primera), cifra("1.66667"));
+             EXPECT_EQ(e.s.surtidas(e.segunda), Decimal(0));
+             EXPECT_EQ(e.s.existencia(), Decimal(280));
+             {
+                 Transaction tr(*e.s.a);
+                 const auto d = e.s.abrir(tr);
+                 const int f = fila(*d, e.primera);
+                 ASSERT_GE(f, 0);
+                 EXPECT_EQ(d->Renglones()[size_t(f)].porSurtir, cifra("3.33333"));
+                 d->UnidadCompra = false;
+                 EXPECT_FALSE(d->PonerCantidad(f, cifra("40.00001")).ok);
+                 tr.rollback();
+             }
+             // The first line takes its other 40 pieces and holds exactly its 60.
+             e.recientes << e.s.piezas(e.primera, "40");
+             EXPECT_EQ(e.s.surtidas(e.primera), Decimal(5));
+             EXPECT_EQ(e.s.existencia(), Decimal(240));
+             for (const QString &folio : e.recientes)
+                 e.s.cancelar(folio);
+             EXPECT_EQ(e.s.surtidas(e.primera), Decimal(0));
+             EXPECT_EQ(e.s.surtidas(e.segunda), Decimal(0));
+             EXPECT_EQ(e.s.existencia(), Decimal(300));
+         }},
+        {"cancelled after the upgrade, from a request for quotation", Origen::Cotizacion,
+         [](Escena &e) {
+             e.s.cancelar(e.anterior);
+             EXPECT_EQ(e.s.surtidas(e.primera), cifra("1.66667"));
+             EXPECT_EQ(e.s.surtidas(e.segunda), Decimal(0));
+             for (const QString &folio : e.recientes)
+                 e.s.cancelar(folio);
+             EXPECT_EQ(e.s.surtidas(e.primera), Decimal(0));
+             EXPECT_EQ(e.s.existencia(), Decimal(300));
+         }},
+        {"given back by article by the earlier version", Origen::Requisicion,
+         [this](Escena &e) {
+             // It took the 2 boxes from the first line and the second kept 1.66667 of them.
+             exec("UPDATE DOCTOS_IN SET CANCELADO = 'S' WHERE FOLIO = :F AND "
+                  "CONCEPTO_IN_ID = 41",
+                  {{QStringLiteral("F"), e.anterior}});
+             exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = IIF(DOCTO_RQ_DET_ID = "
+                  ":A, 0, 1.66667) WHERE DOCTO_RQ_DET_ID IN (:A, :B)",
+                  {{QStringLiteral("A"), e.primera}, {QStringLiteral("B"), e.segunda}});
+             {
+                 Transaction tr(*e.s.a);
+                 const auto d = e.s.abrir(tr);
+                 const int f = fila(*d, e.primera);
+                 ASSERT_GE(f, 0);
+                 EXPECT_EQ(d->Renglones()[size_t(f)].surtidas, cifra("1.66667"));
+                 EXPECT_EQ(d->Renglones()[size_t(f)].porSurtir, cifra("3.33333"));
+                 tr.rollback();
+             }
+             // The first line's exit of 8 pieces cancelled: it keeps its other 12, and the
+             // second line the nothing a live document gave it.
+             e.s.cancelar(e.recientes.front());
+             EXPECT_EQ(e.s.surtidas(e.primera), Decimal(1));
+             EXPECT_EQ(e.s.surtidas(e.segunda), Decimal(0));
+         }},
+    };
+    int docto = 8800;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ponerPiezas("300");
+        Escena e{Surtidor::crear(*this, caso.origen, ++docto), 0, 0, {}, {}};
+        e.primera = linea(docto, 1, kClips, "5");
+        e.segunda = linea(docto, 2, kClips, "2");
+        e.anterior = e.s.emitir({{e.segunda, "2"}}, true);
+        // Issued before the supply table existed: nothing records which line it supplied.
+        exec("DELETE FROM QZRQ_SURTIDO_INVENTARIO WHERE DOCTO_RQ_DET_ID = :ID",
+             {{QStringLiteral("ID"), e.segunda}});
+        e.recientes << e.s.piezas(e.primera, "8") << e.s.piezas(e.primera, "12");
+        ASSERT_EQ(e.s.surtidas(e.primera), cifra("1.66667"));
+        ASSERT_EQ(e.s.surtidas(e.segunda), Decimal(2));
+        ASSERT_EQ(e.s.existencia(), Decimal(256));
+        caso.pasos(e);
     }
 }
 

@@ -660,7 +660,9 @@ TEST_F(InventarioTest, LotsBecomeTheBreakdownWithTheRestOnTheCatchAllLot)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
+        // The line starts again from nothing supplied: its earlier documents no longer count.
         exec("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD_SURT = 0 WHERE DOCTO_RQ_ID = 8001");
+        exec("DELETE FROM QZRQ_SURTIDO_INVENTARIO");
         exec("UPDATE EXISTENCIAS_ALMACEN SET EXISTENCIA = 100 WHERE ARTICULO_ID = 955");
         exec("UPDATE EXIS_DISCRETOS SET EXISTENCIA = 5 WHERE ART_DISCRETO_ID IN (971, 972)");
         Transaction tr(modulo.IBDatabase1);
@@ -1004,10 +1006,17 @@ TEST_F(InventarioTest, CancellingAnExitGivesItsUnitsBackToTheLinesOfItsArticle)
          folio);
     // The exit carries one line of 6 units of the article (the host's own edit of it), and
     // what it supplied to each line was not kept (a document issued before that was kept): its
-    // units go back by article.
+    // units go back by article. The lines' other 2 units come from another exit of that time,
+    // still live.
     exec("DELETE FROM DOCTOS_IN_DET WHERE ARTICULO_ID = 951 AND UNIDADES = 3");
     exec("UPDATE DOCTOS_IN_DET SET UNIDADES = 6 WHERE ARTICULO_ID = 951");
     exec("DELETE FROM QZRQ_SURTIDO_INVENTARIO");
+    exec("INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, FOLIO, CANCELADO) "
+         "VALUES (99002, 41, 'ANT000001', 'N')");
+    exec("INSERT INTO DOCTOS_IN_DET (DOCTO_IN_DET_ID, DOCTO_IN_ID, ALMACEN_ID, CONCEPTO_IN_ID, "
+         "ARTICULO_ID, TIPO_MOVTO, UNIDADES) VALUES (99003, 99002, 951, 41, 951, 'S', 2)");
+    exec("INSERT INTO QZRQ_DOCTOS_REQ_LIGAS (DOCTO_REQ_LIGA_ID, FOLIO_REQ_FTE, FOLIO_IN_DEST, "
+         "CONCEPTO_IN_DEST) VALUES (-1, 'REQ000015', 'ANT000001', 41)");
     ASSERT_EQ(existencia(kHojas, kGeneral), Decimal(12));
 
     Transaction tr(modulo.IBDatabase1);
@@ -1041,6 +1050,17 @@ TEST_F(InventarioTest, CancellingAnExitGivesItsUnitsBackToTheLinesOfItsArticle)
     inventarios::CancelacionDocumento c2(otraVez, modulo, Origen::Requisicion);
     EXPECT_EQ(c2.PermitirCancelar(d).mensaje, QStringLiteral("El documento ya está cancelado."));
     EXPECT_THROW(c2.CancelarDoctoRelacionado(d), EErrorQZ);
+    otraVez.rollback();
+
+    // The other exit cancelled too, no line keeps a unit: no live document gave it any.
+    Transaction ultima(modulo.IBDatabase1);
+    inventarios::CancelacionDocumento(ultima, modulo, Origen::Requisicion)
+        .CancelarDoctoRelacionado(
+            {QStringLiteral("Salida por consumo"), QStringLiteral("ANT000001")});
+    ultima.commit();
+    EXPECT_EQ(
+        decimal("SELECT SUM(CANTIDAD_SURT) FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", kReq),
+        Decimal(0));
 }
 
 TEST_F(InventarioTest, WithoutSupplyControlACancelledExitGivesNothingBack)

@@ -2,6 +2,7 @@
 // version the module requires, all or nothing.
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Decimal.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "shell/schema/SchemaScripts.h"
@@ -240,6 +241,144 @@ TEST_F(EnlazorTest, TheSupplyTableOfAnEarlierConversionGetsTheWarehouseUnits)
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.field(0).asDecimal(), Decimal::parse(QStringLiteral("0.33333")));
     EXPECT_TRUE(q.field(1).isNull());
+}
+
+// A company converted when the supply table held only the line units, its lines carrying the
+// rounding's residue: running the upgrade program again gives every recorded row the warehouse
+// units it stood for (the whole pieces its figure is the rounding of, else its exact
+// conversion) and the lines their supplied units without the residue, as the module derives
+// them; supplied units beyond a residue are left as they are, and a second run changes nothing.
+TEST_F(EnlazorTest, RowsRecordedInTheLinesUnitGetTheirWarehouseUnitsAndLinesLoseTheResidue)
+{
+    createSchema();
+    ASSERT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::Converted);
+    {
+        // The table as an earlier conversion made it.
+        Transaction tr(database);
+        tr.execute(QStringLiteral("DROP INDEX QZRQ_SURTIDO_INVENTARIO_IDX_DET"));
+        tr.execute(QStringLiteral("ALTER TABLE QZRQ_SURTIDO_INVENTARIO DROP UNIDADES_ALMACEN"));
+        tr.commit();
+    }
+    struct Renglon
+    {
+        const char *nombre;
+        int contenido;
+        // CANTIDAD_SURT as the earlier module left it.
+        const char *surtidas;
+        // UNIDADES of each row, and whether its document is live.
+        std::vector<std::pair<const char *, bool>> filas;
+        // UNIDADES_ALMACEN the rows get, in order.
+        std::vector<const char *> almacen;
+        // CANTIDAD_SURT after the repair.
+        const char *quedan;
+    };
+    const Renglon renglones[] = {
+        {"4, 4 and 12 pieces kept as boxes",
+         12,
+         "1.66666",
+         {{"0.33333", true}, {"0.33333", true}, {"1", true}},
+         {"4", "4", "12"},
+         "1.66667"},
+        {"three exits of 4 pieces, one cancelled",
+         12,
+         "0.66666",
+         {{"0.33333", true}, {"0.33333", false}, {"0.33333", true}},
+         {"4", "4", "4"},
+         "0.66667"},
+        {"2.5 pieces, no rounding of whole ones",
+         12,
+         "0.20833",
+         {{"0.20833", true}},
+         {"2.49996"},
+         "0.20833"},
+        {"2 boxes of an exit issued before any was recorded, beside one of 4 pieces",
+         12,
+         "2.33333",
+         {{"0.33333", true}},
+         {"4"},
+         "2.33333"},
+        {"below its documents (supply not controlled)", 12, "0", {{"0.33333", true}}, {"4"}, "0"},
+        {"beyond a residue", 12, "0.33433", {{"0.33333", true}}, {"4"}, "0.33433"},
+        {"an article without content", 0, "0.33333", {{"0.33333", true}}, {"0.33333"}, "0.33333"},
+    };
+    {
+        Transaction tr(database);
+        tr.execute(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, "
+                                  "TIPO_DOCTO, ESTATUS) VALUES (1, 'REQ000001', CURRENT_DATE, "
+                                  "'R', 'N')"));
+        int documento = 0;
+        for (int i = 0; i < int(std::size(renglones)); ++i) {
+            const Renglon &r = renglones[i];
+            Query(tr, QStringLiteral("INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, "
+                                     "CONTENIDO_UNIDAD_COMPRA) VALUES (:ID, :NOMBRE, :CONTENIDO)"))
+                .bind("ID", 9500 + i)
+                .bind("NOMBRE", QString::fromLatin1(r.nombre))
+                .bind("CONTENIDO", r.contenido)
+                .execute();
+            Query(tr, QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, "
+                                     "DOCTO_RQ_ID, ARTICULO_ID, CANTIDAD, CANTIDAD_SURT) VALUES "
+                                     "(:ID, 1, :ID2, 5, :SURTIDAS)"))
+                .bind("ID", 100 + i)
+                .bind("ID2", 9500 + i)
+                .bind("SURTIDAS", Decimal::parse(QString::fromLatin1(r.surtidas)))
+                .execute();
+            for (const auto &[unidades, vivo] : r.filas) {
+                ++documento;
+                Query(tr, QStringLiteral("INSERT INTO DOCTOS_IN (DOCTO_IN_ID, CONCEPTO_IN_ID, "
+                                         "FOLIO, CANCELADO) VALUES (:ID, 41, :FOLIO, :CANCELADO)"))
+                    .bind("ID", documento)
+                    .bind("FOLIO", QStringLiteral("%1").arg(documento, 9, 10, QLatin1Char('0')))
+                    .bind("CANCELADO", vivo ? QStringLiteral("N") : QStringLiteral("S"))
+                    .execute();
+                Query(tr, QStringLiteral("INSERT INTO QZRQ_SURTIDO_INVENTARIO (DOCTO_IN_ID, "
+                                         "DOCTO_RQ_DET_ID, UNIDADES) VALUES (:DOCTO, :DET, "
+                                         ":UNIDADES)"))
+                    .bind("DOCTO", documento)
+                    .bind("DET", 100 + i)
+                    .bind("UNIDADES", Decimal::parse(QString::fromLatin1(unidades)))
+                    .execute();
+            }
+        }
+        tr.commit();
+    }
+    const auto estado = [&] {
+        QStringList lineas;
+        Transaction tr(database);
+        Query q(tr, QStringLiteral("SELECT D.DOCTO_RQ_DET_ID, D.CANTIDAD_SURT, "
+                                   "S.UNIDADES_ALMACEN FROM QZRQ_DOCTOS_RQ_DET D INNER JOIN "
+                                   "QZRQ_SURTIDO_INVENTARIO S ON (S.DOCTO_RQ_DET_ID = "
+                                   "D.DOCTO_RQ_DET_ID) ORDER BY D.DOCTO_RQ_DET_ID, S.DOCTO_IN_ID"));
+        for (q.execute(); !q.eof(); q.next())
+            lineas << q.field(0).asString() + u' ' + q.field(1).asString() + u' ' +
+                          q.field(2).asString();
+        return lineas;
+    };
+
+    EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::AlreadyCurrent);
+    const QStringList reparado = estado();
+    Transaction tr(database);
+    for (int i = 0; i < int(std::size(renglones)); ++i) {
+        const Renglon &r = renglones[i];
+        SCOPED_TRACE(r.nombre);
+        Query linea(tr, QStringLiteral("SELECT CANTIDAD_SURT FROM QZRQ_DOCTOS_RQ_DET WHERE "
+                                       "DOCTO_RQ_DET_ID = :ID"));
+        linea.bind("ID", 100 + i).execute();
+        EXPECT_EQ(linea.field(0).asDecimal(), Decimal::parse(QString::fromLatin1(r.quedan)));
+        linea.close();
+        Query filas(tr, QStringLiteral("SELECT UNIDADES_ALMACEN FROM QZRQ_SURTIDO_INVENTARIO "
+                                       "WHERE DOCTO_RQ_DET_ID = :ID ORDER BY DOCTO_IN_ID"));
+        filas.bind("ID", 100 + i).execute();
+        for (const char *almacen : r.almacen) {
+            ASSERT_FALSE(filas.eof());
+            EXPECT_EQ(filas.field(0).asDecimal(), Decimal::parse(QString::fromLatin1(almacen)));
+            filas.next();
+        }
+        EXPECT_TRUE(filas.eof());
+    }
+    tr.commit();
+
+    EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::AlreadyCurrent);
+    EXPECT_EQ(estado(), reparado);
 }
 
 // Two workstations that prepared one year at once left two copies of its rows, and rules may

@@ -8,9 +8,10 @@ SET TERM ^ ;
 -- article the lines have.
 -- Made when missing, on every conversion and again on a schema that is already current, so a
 -- company converted before the table existed gets it too; its documents issued before then
--- have no rows and are given back by article, as before. A table made before the warehouse
--- units were kept gets the column, empty on its rows: those documents give back the line
--- units they recorded.
+-- have no rows, and cancelled they give back only what their lines count beyond the recorded
+-- documents. A table made before the warehouse units were kept gets the column, empty on its
+-- rows; the repair ../reparaciones/010_surtido_inventario.sql then gives them the whole pieces
+-- their line units stood for.
 EXECUTE BLOCK AS
 BEGIN
     IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS
