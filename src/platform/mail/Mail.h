@@ -121,10 +121,13 @@ public:
     // Why the last sending failed.
     enum class Failure {
         None,
-        Message,    // the message or the settings cannot go (no recipient, a bad address ...)
-        Connection, // the server could not be reached, or the connection broke
+        Message,    // the message or the settings cannot go (no recipient, a bad address, a
+                    // server name that is none, an unreadable file of authorities ...)
+        Connection, // the server could not be reached, could not be encrypted with, or the
+                    // connection broke
         NoAnswer,   // the server did not answer in time
-        Refused,    // the server answered no (a recipient, the login, the message)
+        Refused,    // the server answered no (a recipient, the login, the message, StartTLS),
+                    // or its certificate failed the verification
         Stopped     // the stop flag was raised
     };
 
