@@ -99,7 +99,8 @@ struct SmtpSettings
     // TLS, the greeting, EHLO, STARTTLS and the login) within connectTimeoutSeconds in all;
     // each reply of the server (those included) within replyTimeoutSeconds; the message's
     // bytes never stalled, and the reply to its end never awaited, for longer than that. The
-    // text of a failure names the step left unanswered and the bound that ran out. Once the
+    // text of a failure names the step left unanswered (the lookup of the server's name when
+    // that did not end, so that no connection was tried) and the bound that ran out. Once the
     // outcome is known nothing more is awaited: no reply to the goodbye (QUIT).
     int connectTimeoutSeconds = defaultTimeouts().connectSeconds;
     int replyTimeoutSeconds = defaultTimeouts().replySeconds;
@@ -120,16 +121,22 @@ public:
     // Why the last sending failed.
     enum class Failure {
         None,
-        Message,    // the message or the settings cannot go (no recipient, a bad address ...)
-        Connection, // the server could not be reached, or the connection broke
+        Message,    // the message or the settings cannot go (no recipient, a bad address, a
+                    // server name that is none, an unreadable file of authorities ...)
+        Connection, // the server could not be reached, could not be encrypted with, or the
+                    // connection broke
         NoAnswer,   // the server did not answer in time
-        Refused,    // the server answered no (a recipient, the login, the message)
+        Refused,    // the server answered no (a recipient, the login, the message, StartTLS),
+                    // or its certificate failed the verification
         Stopped     // the stop flag was raised
     };
 
     // True when the server accepted the message for delivery to every recipient (To and CC).
-    // Otherwise false, and lastErrorText() tells why in Spanish (naming the address when a
-    // recipient was refused); nothing is retried.
+    // Otherwise false, and lastErrorText() tells why in Spanish: what failed (the name's
+    // lookup, the connection, the certificate, the login, the sender, a recipient by its
+    // address, the message), what the server's refusal means by its codes, and where it
+    // helps the field of the mail preferences to check. Neither the library's texts nor the
+    // words of the server's replies reach it. Nothing is retried.
     bool sendEmail(const Message &message);
     QString lastErrorText() const { return m_lastError; }
     Failure lastFailure() const { return m_failure; }
@@ -137,9 +144,11 @@ public:
     QString refusedAddress() const { return m_refused; }
     const SmtpSettings &settings() const { return m_settings; }
 
-    // A flag another thread may raise to end the conversation at once (within a second, in
-    // whatever step it is, without a goodbye to a server that may not answer it); the message
-    // is then not sent. Not owned; null for none.
+    // A flag another thread may raise to end the conversation at once (it is seen within a
+    // twentieth of a second, in whatever step the conversation is, the wait for the reply to
+    // the message's end included, and nothing more is said to a server that may not answer);
+    // the sending then fails as stopped, unless the server's acceptance of the message had
+    // been read already. Not owned; null for none.
     void setStopFlag(const std::atomic<bool> *stop) { m_stop = stop; }
 
 private:

@@ -1,4 +1,5 @@
 #include "platform/mail/Mail.h"
+#include "platform/mail/Fallas.h"
 
 #include <curl/curl.h>
 
@@ -8,9 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace rq::mail {
@@ -51,26 +55,16 @@ size_t readPayload(char *buffer, size_t size, size_t count, void *user)
 }
 
 using Clock = std::chrono::steady_clock;
+using detail::Paso;
+using detail::Respuesta;
 
-// What the conversation waits on, followed as it goes so that a bound that runs out is told by
-// the step it stopped (nothing is taken from the library's English texts).
-enum class Paso {
-    Conexion,     // the connection itself (no command yet)
-    Cifrado,      // the TLS handshake, from the first byte or after STARTTLS
-    Saludo,       // the server's greeting
-    Ehlo,         // the reply to EHLO (or HELO)
-    StartTls,     // the reply to STARTTLS
-    Acceso,       // the replies of the login (AUTH)
-    Remitente,    // the reply to MAIL FROM
-    Destinatario, // the reply to RCPT TO
-    Datos,        // the reply to DATA
-    Mensaje,      // the message's bytes, then the reply to its end
-    Despedida     // the message accepted; only the goodbye is left
-};
+// How often the stop flag is looked at while a conversation runs.
+constexpr std::chrono::milliseconds kVigilancia{50};
 
-// The session as its callbacks see it, all on the sending thread: the step, the recipient the
-// server refused, the sockets open, the message's progress and what ended the conversation.
-// Nothing else of the dialogue is kept (AUTH carries secrets).
+// The session as its callbacks see it, all on the sending thread but for the sockets, which
+// the watcher of the stop flag cuts from its own: the step, the server's last reply (by its
+// codes), the recipient the server refused, the sockets open, the message's progress and what
+// ended the conversation. Nothing else of the dialogue is kept (AUTH carries secrets).
 struct Sesion
 {
     const std::atomic<bool> *stop = nullptr;
@@ -79,31 +73,86 @@ struct Sesion
 
     Paso paso = Paso::Conexion;
     QByteArray comando; // the verb of the command awaiting its reply ("EHLO", "MAIL FROM" ...)
+    Respuesta ultima;   // the server's last reply
+    bool despedida = false; // QUIT went: what follows tells nothing of the sending
 
     QByteArray rcptEnCurso; // the address of the RCPT TO awaiting its reply
     QString rechazado;      // the refused address
-    QString respuesta;      // the server's reply to it
+    Respuesta rechazo;      // the server's reply to it
 
+    std::mutex socketsMutex;
     std::vector<curl_socket_t> sockets;
+    bool socketAbierto = false; // a connection was tried: the name's lookup had ended
 
     curl_off_t enviados = 0;        // the message's bytes written so far
     Clock::time_point ultimoAvance; // when the message last moved
-    bool detenido = false;          // the stop flag was seen
-    bool estancado = false;         // the message did not move for the reply bound
+    std::atomic<bool> detenido{false}; // the stop flag was seen
+    bool estancado = false;            // the message did not move for the reply bound
 
     // Ends the conversation without another word: whatever libcurl tries next on these
-    // sockets (the QUIT of its goodbye, and the wait for its reply) fails at once. The sockets
-    // stay open until libcurl closes them, so no other file can take their numbers meanwhile.
+    // sockets (the QUIT of its goodbye, and the wait for its reply) fails at once, and a wait
+    // on them ends at once. The sockets stay open until libcurl closes them, so no other file
+    // can take their numbers meanwhile.
     void cortar(int how = SHUT_RDWR)
     {
+        std::lock_guard lock(socketsMutex);
         for (curl_socket_t socket : sockets)
             ::shutdown(socket, how);
     }
 };
 
+// Watches the stop flag from a thread of its own while the conversation runs. libcurl waits
+// inside some steps by itself, out of the loop that drives it (the reply to the message's end
+// above all, and a goodbye), and calls the progress callback there only about once a second;
+// cutting the sockets from here ends such a wait at once, and the wake-up ends the loop's own.
+class Vigia
+{
+public:
+    Vigia(Sesion &sesion, CURLM *multi)
+        : m_sesion(sesion)
+        , m_multi(multi)
+        , m_hilo([this] { vigilar(); })
+    {}
+    ~Vigia()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_fin = true;
+        }
+        m_cambio.notify_all();
+        m_hilo.join();
+    }
+    Vigia(const Vigia &) = delete;
+    Vigia &operator=(const Vigia &) = delete;
+
+private:
+    void vigilar()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_fin) {
+            if (m_sesion.stop->load()) {
+                m_sesion.detenido = true;
+                m_sesion.cortar();
+                curl_multi_wakeup(m_multi);
+                return;
+            }
+            m_cambio.wait_for(lock, kVigilancia);
+        }
+    }
+
+    Sesion &m_sesion;
+    CURLM *m_multi;
+    std::mutex m_mutex;
+    std::condition_variable m_cambio;
+    bool m_fin = false;
+    std::thread m_hilo; // last: it starts once every member it uses is made
+};
+
 curl_socket_t openSocket(void *user, curlsocktype, curl_sockaddr *address)
 {
     auto *sesion = static_cast<Sesion *>(user);
+    std::lock_guard lock(sesion->socketsMutex);
+    sesion->socketAbierto = true;
     const curl_socket_t socket =
         ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (socket != CURL_SOCKET_BAD)
@@ -114,8 +163,36 @@ curl_socket_t openSocket(void *user, curlsocktype, curl_sockaddr *address)
 int closeSocket(void *user, curl_socket_t socket)
 {
     auto *sesion = static_cast<Sesion *>(user);
+    // Closed under the lock: the watcher never cuts a number another file has taken since.
+    std::lock_guard lock(sesion->socketsMutex);
     std::erase(sesion->sockets, socket);
     return ::close(socket);
+}
+
+// A reply line's codes: "250-..." or "550 5.1.1 ...", its basic code and the enhanced one
+// when it begins the text.
+std::optional<Respuesta> leerRespuesta(const QByteArray &line, Paso paso)
+{
+    if (line.size() < 3 || !std::all_of(line.begin(), line.begin() + 3, [](char c) {
+            return c >= '0' && c <= '9';
+        }))
+        return std::nullopt;
+    if (line.size() > 3 && line[3] != ' ' && line[3] != '-')
+        return std::nullopt;
+    Respuesta r;
+    r.codigo = line.left(3).toInt();
+    r.paso = paso;
+    const QByteArray palabra = line.mid(4).trimmed().split(' ').value(0);
+    const QList<QByteArray> partes = palabra.split('.');
+    const bool ampliado =
+        partes.size() == 3 && palabra.startsWith(line[0]) &&
+        std::all_of(partes.begin(), partes.end(), [](const QByteArray &p) {
+            return !p.isEmpty() && p.size() <= 3 &&
+                   std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
+        });
+    if (ampliado)
+        r.ampliado = QString::fromLatin1(palabra);
+    return r;
 }
 
 int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
@@ -129,6 +206,12 @@ int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *use
         sesion->rcptEnCurso = upper.startsWith("RCPT TO:") ? text.mid(8).trimmed() : QByteArray();
         const QByteArray verb =
             upper.left(upper.indexOf(' ') < 0 ? upper.size() : upper.indexOf(' '));
+        // After a failure libcurl says goodbye before it reports the failure: the step that
+        // failed, and the reply that told it, stay as they were.
+        if (verb == "QUIT") {
+            sesion->despedida = true;
+            return 0;
+        }
         const struct
         {
             const char *command;
@@ -136,7 +219,7 @@ int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *use
         } commands[] = {{"EHLO", Paso::Ehlo},           {"HELO", Paso::Ehlo},
                         {"STARTTLS", Paso::StartTls},   {"AUTH", Paso::Acceso},
                         {"MAIL FROM", Paso::Remitente}, {"RCPT TO", Paso::Destinatario},
-                        {"DATA", Paso::Datos},          {"QUIT", Paso::Despedida}};
+                        {"DATA", Paso::Datos}};
         // The lines of a login that follow AUTH (user, password) name no command: the step
         // stays.
         for (const auto &c : commands) {
@@ -149,8 +232,11 @@ int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *use
         }
         return 0;
     }
-    if (text.isEmpty())
+    if (text.isEmpty() || sesion->despedida)
         return 0;
+    const std::optional<Respuesta> respuesta = leerRespuesta(text, sesion->paso);
+    if (respuesta)
+        sesion->ultima = *respuesta;
     if (sesion->paso == Paso::StartTls && text.startsWith("220"))
         sesion->paso = Paso::Cifrado;
     else if (sesion->paso == Paso::Datos && text.startsWith("354")) {
@@ -165,7 +251,7 @@ int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *use
         if (direccion.startsWith('<') && direccion.endsWith('>'))
             direccion = direccion.mid(1, direccion.size() - 2);
         sesion->rechazado = QString::fromUtf8(direccion);
-        sesion->respuesta = QString::fromUtf8(text);
+        sesion->rechazo = respuesta.value_or(Respuesta{});
     }
     sesion->rcptEnCurso.clear();
     return 0;
@@ -173,10 +259,10 @@ int debugCallback(CURL *, curl_infotype type, char *data, size_t size, void *use
 
 // Looked at every fifth of a second by the loop below, and about once a second while libcurl
 // waits inside one step of its own (the reply to the message's end, a goodbye). It ends the
-// conversation on the stop flag, and when the message's bytes have not moved for the reply
-// bound (the server stopped reading, or took the message and never answered its end): a bound
-// of our own, so it counts from the last byte that moved and not from a speed averaged over
-// the seconds before.
+// conversation when the message's bytes have not moved for the reply bound (the server stopped
+// reading, or took the message and never answered its end): a bound of our own, so it counts
+// from the last byte that moved and not from a speed averaged over the seconds before. The stop
+// flag is the watcher's (Vigia), which sees it sooner; looked at here as well, it costs nothing.
 int progressCallback(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
 {
     auto *sesion = static_cast<Sesion *>(user);
@@ -207,74 +293,6 @@ QString hostForUrl(const QString &host)
     if (host.contains(u':') && !host.startsWith(u'['))
         return u'[' + host + u']';
     return host;
-}
-
-QString segundos(long n)
-{
-    return n == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(n);
-}
-
-// What the bounds were and where the conversation stood when one ran out.
-struct Tiempos
-{
-    long connectSeconds;
-    long replySeconds;
-    qint64 elapsedMs;  // since the conversation began
-    bool connected;    // the TCP connection was made
-    bool tlsFromStart; // TLS from the first byte done, or not asked for
-};
-
-// Why a server that fell silent ended the sending: the step it left unanswered and the bound
-// that really ran out. Before the message can go (the greeting, EHLO, STARTTLS, the login) both
-// the connection's bound and each reply's apply; the one that ran out is the connection's when
-// that much time has gone since the conversation began (libcurl counts it from a moment later
-// still), the reply's otherwise.
-QString sinRespuesta(const QString &server, const Sesion &sesion, const Tiempos &t)
-{
-    Paso paso = sesion.paso;
-    if (paso == Paso::Conexion && t.connected)
-        paso = t.tlsFromStart ? Paso::Saludo : Paso::Cifrado;
-    QString falta;
-    switch (paso) {
-    case Paso::Conexion:
-        return QStringLiteral("El servidor de correo %1 no aceptó la conexión en %2.")
-            .arg(server, segundos(t.connectSeconds));
-    case Paso::Cifrado:
-        falta = QStringLiteral("no terminó de cifrar la conexión (TLS)");
-        break;
-    case Paso::Saludo:
-        falta = QStringLiteral("no envió su saludo");
-        break;
-    case Paso::Acceso:
-        falta = QStringLiteral("no respondió al inicio de sesión (AUTH)");
-        break;
-    case Paso::Mensaje:
-        if (sesion.enviados < sesion.payloadSize)
-            return QStringLiteral("El servidor de correo %1 dejó de recibir el mensaje: no "
-                                  "avanzó en %2.")
-                .arg(server, segundos(t.replySeconds));
-        falta = QStringLiteral("no confirmó la recepción del mensaje");
-        break;
-    case Paso::Despedida:
-        falta = QStringLiteral("no respondió");
-        break;
-    default:
-        falta = QStringLiteral("no respondió a ") + QString::fromLatin1(sesion.comando);
-        break;
-    }
-    const bool antesDelMensaje = paso == Paso::Cifrado || paso == Paso::Saludo ||
-                                 paso == Paso::Ehlo || paso == Paso::StartTls ||
-                                 paso == Paso::Acceso;
-    // A connection's bound no longer than a reply's always runs out first (every reply before
-    // the message waits within it); only a shorter reply bound needs the clock, which libcurl
-    // reads at its own moments, so a few hundredths early is still the connection's.
-    const bool conexionAgotada = t.connectSeconds <= t.replySeconds ||
-                                 t.elapsedMs + 100 >= t.connectSeconds * 1000LL;
-    if (antesDelMensaje && (paso == Paso::Cifrado || conexionAgotada))
-        return QStringLiteral("El servidor de correo %1 no completó la conexión en %2: %3.")
-            .arg(server, segundos(t.connectSeconds), falta);
-    return QStringLiteral("El servidor de correo %1 %2 en %3.")
-        .arg(server, falta, segundos(t.replySeconds));
 }
 
 struct MultiDeleter
@@ -358,7 +376,6 @@ bool Mailer::sendEmail(const Message &message)
     sesion.stop = m_stop;
     sesion.replyMs = replySeconds * 1000;
     sesion.payloadSize = payload.size();
-    char errorBuffer[CURL_ERROR_SIZE] = {};
 
     std::unique_ptr<curl_slist, ListDeleter> rcpt;
     for (const Address &a : recipients) {
@@ -376,7 +393,6 @@ bool Mailer::sendEmail(const Message &message)
     if (!curl || !multi)
         return fail(Failure::Message, QStringLiteral("No fue posible iniciar el envío de correo."));
     CURL *c = curl.get();
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075700
@@ -422,86 +438,82 @@ bool Mailer::sendEmail(const Message &message)
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(payload.size()));
 
-    // The conversation is driven here rather than by curl_easy_perform, so that the stop flag
-    // is looked at every fifth of a second whatever step the conversation is in.
+    // The conversation is driven here rather than by curl_easy_perform, so that its steps are
+    // followed and the stop flag is seen whatever step the conversation is in: by the watcher,
+    // which also ends the waits libcurl makes by itself.
     const Clock::time_point start = Clock::now();
     curl_multi_add_handle(multi.get(), c);
     const auto stopped = [this] { return m_stop && m_stop->load(); };
     CURLcode result = CURLE_OK;
     bool stop = false;
-    for (;;) {
-        int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
-        }
-        if (running == 0) {
-            int left = 0;
-            while (CURLMsg *msg = curl_multi_info_read(multi.get(), &left))
-                if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
-                    result = msg->data.result;
-            break;
-        }
-        if ((stop = stopped()))
-            break;
-        if (curl_multi_poll(multi.get(), nullptr, 0, 200, nullptr) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
+    {
+        std::optional<Vigia> vigia;
+        if (m_stop)
+            vigia.emplace(sesion, multi.get());
+        for (;;) {
+            int running = 0;
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running == 0) {
+                int left = 0;
+                while (CURLMsg *msg = curl_multi_info_read(multi.get(), &left))
+                    if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
+                        result = msg->data.result;
+                break;
+            }
+            if ((stop = stopped()))
+                break;
+            if (curl_multi_poll(multi.get(), nullptr, 0, 200, nullptr) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
         }
     }
-    const qint64 elapsedMs =
+    // The conversation ended: a message the server accepted went, whatever the stop flag says
+    // now.
+    const bool accepted = result == CURLE_OK && !stop;
+    detail::Desenlace desenlace;
+    desenlace.transcurridoMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     curl_off_t connectedAt = 0;
     curl_off_t encryptedAt = 0;
     curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connectedAt);
     curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &encryptedAt);
+    curl_easy_getinfo(c, CURLINFO_SSL_VERIFYRESULT, &desenlace.verificacion);
+    curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &desenlace.errorSistema);
     // libcurl keeps the connection to say goodbye when the handles are cleaned up: QUIT, and a
     // wait of up to a reply's bound for its answer. After a message the server accepted, the
     // QUIT still goes but its answer is not awaited; after a stop or a failure nothing more is
     // said, so a server that stopped answering holds no one (a user's "Cancelar", the program
     // quitting) a moment longer.
-    sesion.cortar(result == CURLE_OK && !stop ? SHUT_RD : SHUT_RDWR);
+    sesion.cortar(accepted ? SHUT_RD : SHUT_RDWR);
     curl_multi_remove_handle(multi.get(), c);
-    const QString server = QStringLiteral("%1:%2").arg(m_settings.host).arg(m_settings.port);
-    const Tiempos tiempos{connectSeconds, replySeconds, elapsedMs, connectedAt > 0,
-                          !m_settings.ssl || encryptedAt > 0};
+    if (accepted)
+        return true;
+
+    desenlace.resultado = result;
+    desenlace.paso = sesion.paso;
+    desenlace.comando = sesion.comando;
+    desenlace.ultima = sesion.ultima;
+    desenlace.remitente = message.from();
+    desenlace.rechazado = sesion.rechazado;
+    desenlace.rechazo = sesion.rechazo;
+    desenlace.socketAbierto = sesion.socketAbierto;
+    desenlace.conectado = connectedAt > 0;
+    desenlace.cifradoInicial = !m_settings.ssl || encryptedAt > 0;
+    desenlace.enviados = sesion.enviados;
+    desenlace.tamanio = sesion.payloadSize;
+    desenlace.connectSeconds = connectSeconds;
+    desenlace.replySeconds = replySeconds;
     if (sesion.estancado)
-        return fail(Failure::NoAnswer, sinRespuesta(server, sesion, tiempos));
+        return fail(Failure::NoAnswer, detail::sinRespuesta(desenlace, m_settings));
     if (stop || sesion.detenido || result == CURLE_ABORTED_BY_CALLBACK)
         return fail(Failure::Stopped, QStringLiteral("Se detuvo el envío del correo."));
-
-    if (result != CURLE_OK) {
-        if (!sesion.rechazado.isEmpty()) {
-            m_refused = sesion.rechazado;
-            return fail(Failure::Refused,
-                        QStringLiteral("El servidor de correo rechazó la dirección %1.\r%2")
-                            .arg(sesion.rechazado, sesion.respuesta));
-        }
-        const QString detail = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
-                                              : QString::fromUtf8(curl_easy_strerror(result));
-        switch (result) {
-        case CURLE_OPERATION_TIMEDOUT:
-            if (m_settings.timeoutSeconds > 0 && elapsedMs >= m_settings.timeoutSeconds * 1000LL)
-                return fail(Failure::NoAnswer,
-                            QStringLiteral("El servidor de correo %1 no terminó el envío en %2.")
-                                .arg(server, segundos(m_settings.timeoutSeconds)));
-            return fail(Failure::NoAnswer, sinRespuesta(server, sesion, tiempos));
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_CONNECT:
-        case CURLE_RECV_ERROR:
-        case CURLE_SEND_ERROR:
-        case CURLE_GOT_NOTHING:
-        case CURLE_SSL_CONNECT_ERROR:
-            return fail(Failure::Connection,
-                        QStringLiteral("No fue posible enviar el correo por %1.\r%2")
-                            .arg(server, detail));
-        default:
-            return fail(Failure::Refused,
-                        QStringLiteral("No fue posible enviar el correo por %1.\r%2")
-                            .arg(server, detail));
-        }
-    }
-    return true;
+    m_refused = sesion.rechazado;
+    const detail::TextoFalla falla = detail::describirFalla(desenlace, m_settings);
+    return fail(falla.falla, falla.texto);
 }
 
 } // namespace rq::mail

@@ -397,8 +397,65 @@ TEST(EnviarCorreo, TheUserStopsASendingStalledAfterData)
     const Clock::time_point returnedAt = Clock::now();
     ASSERT_TRUE(cancelledAt.has_value());
     EXPECT_EQ(scripted->texts(), QStringList{kMensajesNoEnviados + u'\r' + kDetenido});
-    // A generous bound: a stop that waited on the server would take the reply's 30 seconds.
-    EXPECT_LT(returnedAt - *cancelledAt, 5s);
+    // Twice the 0.3 seconds a stop may take, for a loaded machine: a stop that waited on the
+    // server would take the reply's 30 seconds, one seen once a second most of a second.
+    EXPECT_LT(returnedAt - *cancelledAt, 600ms);
+}
+
+// "Cancelar", or the program quitting, while the server holds the reply to the message's end
+// (a wait libcurl makes by itself, out of the loop that drives it): the sending ends at once,
+// with the program's own bounds in force, and the user is told nothing went.
+TEST(EnviarCorreo, CancelarOrQuittingEndAStallAfterTheMessagesEndAtOnce)
+{
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    const struct
+    {
+        const char *como;
+        bool saliendo;
+    } casos[] = {{"Cancelar", false}, {"the program quitting", true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.como);
+        SmtpTestServer server({.stallsAt = "."});
+        ScopedScriptedDialogs scripted;
+        test::ScopedMailTimeouts timeouts(30, 15);
+        std::optional<Clock::time_point> detenidoEn;
+        std::optional<Clock::time_point> terminadoEn;
+        // The stop comes as soon as the server holds the message's end.
+        if (!c.saliendo)
+            scripted->cancelProgressWhen([&] {
+                if (server.stalled(0, 0) < 1)
+                    return false;
+                detenidoEn = Clock::now();
+                return true;
+            });
+        QTimer quitter;
+        QObject::connect(&quitter, &QTimer::timeout, [&] {
+            if (c.saliendo && !detenidoEn && server.stalled(0, 0) >= 1) {
+                detenidoEn = Clock::now();
+                QCoreApplication::quit();
+            }
+        });
+        quitter.start(10);
+        QTimer::singleShot(0, [&] {
+            EnviarCorreo(preferencesFor(server), QStringLiteral("Aviso"), QStringLiteral("Cuerpo"),
+                         QStringLiteral("ana@ejemplo.mx"));
+            terminadoEn = Clock::now();
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+        quitter.stop();
+        ASSERT_TRUE(detenidoEn.has_value());
+        ASSERT_TRUE(terminadoEn.has_value());
+        EXPECT_EQ(scripted->texts(), QStringList{kMensajesNoEnviados + u'\r' + kDetenido});
+        const auto sessions = server.sessions(1);
+        ASSERT_EQ(sessions.size(), 1u);
+        EXPECT_FALSE(sessions[0].delivered);
+        EXPECT_LT(*terminadoEn - *detenidoEn, 600ms)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(*terminadoEn - *detenidoEn)
+                   .count()
+            << " ms";
+    }
 }
 
 // The program quits while a mail waits on a silent server (the idle auto-close, the last

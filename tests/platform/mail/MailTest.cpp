@@ -279,10 +279,12 @@ TEST(Mail, RefusalsAreReportedWithTheirReason)
     toNobody.addCc(QStringLiteral("nadie@ejemplo.mx"), QStringLiteral("nadie@ejemplo.mx"));
     Mailer refusedRecipient(settingsFor(server));
     EXPECT_FALSE(refusedRecipient.sendEmail(toNobody));
-    // The refused recipient is named, with the server's reply.
-    EXPECT_TRUE(refusedRecipient.lastErrorText().startsWith(
-        QStringLiteral("El servidor de correo rechazó la dirección nadie@ejemplo.mx.\r550")))
-        << refusedRecipient.lastErrorText().toStdString();
+    // The refused recipient is named, with what the server's reply means and its codes (its
+    // words are the server's English).
+    EXPECT_EQ(refusedRecipient.lastErrorText(),
+              QStringLiteral("El servidor de correo rechazó la dirección nadie@ejemplo.mx: ese "
+                             "buzón no existe (respuesta 550 5.1.1)."));
+    EXPECT_EQ(refusedRecipient.refusedAddress(), QStringLiteral("nadie@ejemplo.mx"));
 
     const auto sessions = server.sessions(2);
     ASSERT_EQ(sessions.size(), 2u);
@@ -533,6 +535,75 @@ TEST(Mail, TheStopEndsAConversationStalledAfterData)
     }
 }
 
+// Wherever the server falls silent, the stop ends the conversation at once, with the program's
+// own bounds (15 seconds for the connection, 30 for each reply) in force: the flag is looked at
+// every twentieth of a second, and cutting the sockets ends whatever wait the conversation is
+// in, those libcurl makes by itself out of our loop included (the reply to the message's end,
+// where it looks at us only once a second). The stop comes as soon as the server holds the
+// step, so in that wait a stop seen once a second would take about a second; the bound below
+// is twice the 0.3 seconds a stop may take, for a loaded machine.
+TEST(Mail, TheStopEndsTheConversationAtOnceAtEveryStep)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *paso;
+        SmtpTestServer::Options options;
+        bool ssl = false;
+        bool startTls = false;
+        bool large = false;
+    } casos[] = {
+        {"the greeting", {.silent = true}},
+        {"the TLS handshake from the first byte", {.implicitTls = true, .stallsAt = "TLS"}, true},
+        {"EHLO", {.stallsAt = "EHLO"}},
+        {"STARTTLS", {.offerStartTls = true, .stallsAt = "STARTTLS"}, false, true},
+        {"the TLS handshake after STARTTLS", {.offerStartTls = true, .stallsAt = "TLS"}, false,
+         true},
+        {"the login", {.stallsAt = "AUTH"}},
+        {"MAIL FROM", {.stallsAt = "MAIL"}},
+        {"RCPT TO", {.stallsAt = "RCPT"}},
+        {"DATA", {.stallsAt = "DATA"}},
+        {"the message's bytes", {.stopsReadingAfterData = true}, false, false, true},
+        {"the message's bytes over TLS", {.implicitTls = true, .stopsReadingAfterData = true},
+         true, false, true},
+        {"the reply to the message's end", {.stallsAt = "."}},
+        {"the reply to the message's end over TLS", {.implicitTls = true, .stallsAt = "."}, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.paso);
+        SmtpTestServer server(c.options);
+        SmtpSettings settings = settingsFor(server);
+        settings.timeoutSeconds = 0;
+        settings.connectTimeoutSeconds = 15;
+        settings.replyTimeoutSeconds = 30;
+        settings.ssl = c.ssl;
+        settings.startTls = c.startTls;
+        settings.caFile = server.certificateFile();
+        std::atomic<bool> stop{false};
+        Clock::time_point stoppedAt;
+        std::thread stopper([&] {
+            EXPECT_EQ(server.stalled(1), 1);
+            // The server stops reading right after its 354: the client is writing the bytes
+            // that fill the sockets between them, or already waiting for room.
+            if (c.large)
+                std::this_thread::sleep_for(100ms);
+            stoppedAt = Clock::now();
+            stop = true;
+        });
+        Mailer mailer(settings);
+        mailer.setStopFlag(&stop);
+        EXPECT_FALSE(mailer.sendEmail(c.large ? largeMessage(dir) : simpleMessage()));
+        const Clock::time_point returnedAt = Clock::now();
+        stopper.join();
+        EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::Stopped);
+        EXPECT_EQ(mailer.lastErrorText(), QStringLiteral("Se detuvo el envío del correo."));
+        EXPECT_LT(returnedAt - stoppedAt, 600ms)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(returnedAt - stoppedAt)
+                   .count()
+            << " ms";
+    }
+}
+
 // A server that stops reading after DATA ends the sending once the reply bound has run out
 // since the last sign of life (the message's last byte taken, or the end sent), and not a
 // second wait later; the text names the step and that bound.
@@ -550,7 +621,7 @@ TEST(Mail, AStallAfterDataEndsAtTheReplyBound)
                         "mensaje en 3 segundos.")},
         {"its bytes wait to go", largeMessage(dir),
          QStringLiteral("El servidor de correo 127.0.0.1:%1 dejó de recibir el mensaje: no "
-                        "avanzó en 3 segundos.")},
+                        "tomó más bytes del mensaje en 3 segundos.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

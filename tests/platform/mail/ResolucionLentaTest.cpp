@@ -21,6 +21,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char *kNombreLento = "servidor-lento.invalid";
+// A name the name server answers at once that it does not know.
+constexpr const char *kNombreInexistente = "servidor-inexistente.invalid";
 // Far longer than any bound below, so a sending that waits for the lookup is plain to see.
 constexpr auto kLookupRetenido = 15s;
 
@@ -54,6 +56,8 @@ extern "C" int getaddrinfo(const char *node, const char *service, const struct a
         std::this_thread::sleep_for(kLookupRetenido);
         return EAI_AGAIN;
     }
+    if (node && std::strcmp(node, kNombreInexistente) == 0)
+        return EAI_NONAME;
     return real(node, service, hints, res);
 }
 
@@ -74,12 +78,14 @@ TEST(MailResolucion, TheStopEndsASendingWhoseLookupHangs)
     stopper.join();
     EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::Stopped);
     EXPECT_EQ(mailer.lastErrorText(), QStringLiteral("Se detuvo el envío del correo."));
-    // A generous bound: a stop that waited for the lookup would take all of it.
-    EXPECT_LT(returnedAt - stoppedAt, 5s);
+    // Twice the 0.3 seconds a stop may take, for a loaded machine; a stop that waited for the
+    // lookup would take all of it.
+    EXPECT_LT(returnedAt - stoppedAt, 600ms);
 }
 
 // The connection's bound covers the lookup: when it runs out the sending ends then, not when
-// the name server finally gives up.
+// the name server finally gives up. No connection was tried, and the text says what did not
+// end in time: the lookup of the name.
 TEST(MailResolucion, TheConnectionBoundEndsAHangingLookup)
 {
     SmtpSettings settings = settingsLentos();
@@ -90,6 +96,22 @@ TEST(MailResolucion, TheConnectionBoundEndsAHangingLookup)
     EXPECT_LT(Clock::now() - start, 6s);
     EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::NoAnswer);
     EXPECT_EQ(mailer.lastErrorText(),
-              QStringLiteral("El servidor de correo servidor-lento.invalid:25 no aceptó la "
-                             "conexión en 1 segundo."));
+              QStringLiteral("No se encontró a tiempo la dirección del servidor de correo "
+                             "servidor-lento.invalid: la búsqueda de su nombre no terminó en 1 "
+                             "segundo."));
+}
+
+// A name the name server does not know is told as such at once, with the field to check.
+TEST(MailResolucion, ANameNotFoundIsToldWithTheFieldToCheck)
+{
+    SmtpSettings settings = settingsLentos();
+    settings.host = QString::fromLatin1(kNombreInexistente);
+    Mailer mailer(settings);
+    EXPECT_FALSE(mailer.sendEmail(mensaje()));
+    EXPECT_EQ(mailer.lastFailure(), Mailer::Failure::Connection);
+    EXPECT_EQ(mailer.lastErrorText(),
+              QStringLiteral("No se encontró la dirección del servidor de correo "
+                             "servidor-inexistente.invalid: su nombre no se pudo resolver desde "
+                             "este equipo. Revise \"Servidor SMTP\" en las preferencias del "
+                             "módulo (pestaña \"Notificaciones\")."));
 }

@@ -34,21 +34,27 @@ QTemporaryDir &certificateFolder()
     return folder;
 }
 
-// A self-signed certificate for 127.0.0.1 and localhost, made once per test program.
-void makeCertificate(const QString &certificatePath, const QString &keyPath)
+using Certificate = SmtpTestServer::Options::Certificate;
+
+// A self-signed certificate, made once per test program and kind: for 127.0.0.1 and localhost
+// and valid now, for those names but expired a month ago, or valid now for another name.
+void makeCertificate(Certificate kind, const QString &certificatePath, const QString &keyPath)
 {
     EVP_PKEY *key = EVP_EC_gen("P-256");
     X509 *cert = X509_new();
     if (!key || !cert)
         throw std::runtime_error("cannot make a test certificate");
+    const bool expired = kind == Certificate::Expired;
+    const bool anotherName = kind == Certificate::ForAnotherName;
     X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * 30);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1 + static_cast<int>(kind));
+    X509_gmtime_adj(X509_getm_notBefore(cert), expired ? -3600L * 24 * 60 : -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), expired ? -3600L * 24 * 30 : 3600L * 24 * 30);
     X509_set_pubkey(cert, key);
     X509_NAME *name = X509_get_subject_name(cert);
+    const char *commonName = anotherName ? "otro.ejemplo.mx" : "127.0.0.1";
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0);
+                               reinterpret_cast<const unsigned char *>(commonName), -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
@@ -56,7 +62,8 @@ void makeCertificate(const QString &certificatePath, const QString &keyPath)
     const std::pair<int, const char *> extensions[] = {
         {NID_basic_constraints, "critical,CA:TRUE"},
         {NID_key_usage, "critical,digitalSignature,keyCertSign"},
-        {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+        {NID_subject_alt_name,
+         anotherName ? "DNS:otro.ejemplo.mx" : "IP:127.0.0.1,DNS:localhost"},
     };
     for (const auto &[nid, value] : extensions) {
         X509_EXTENSION *ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
@@ -170,14 +177,25 @@ QString between(const QByteArray &line, char open, char close)
 
 } // namespace
 
+QString SmtpTestServer::certificateOf(Options::Certificate kind)
+{
+    const QString stem = QStringLiteral("certificado-%1").arg(static_cast<int>(kind));
+    const QString certificate = certificateFolder().filePath(stem + QStringLiteral(".pem"));
+    static std::once_flag once[3];
+    std::call_once(once[static_cast<int>(kind)], [&] {
+        makeCertificate(kind, certificate,
+                        certificateFolder().filePath(stem + QStringLiteral(".key")));
+    });
+    return certificate;
+}
+
 SmtpTestServer::SmtpTestServer(Options options)
     : m_options(std::move(options))
 {
     if (m_options.offerStartTls || m_options.implicitTls) {
-        m_certificateFile = certificateFolder().filePath(QStringLiteral("server.pem"));
-        m_keyFile = certificateFolder().filePath(QStringLiteral("server.key"));
-        static std::once_flag once;
-        std::call_once(once, [&] { makeCertificate(m_certificateFile, m_keyFile); });
+        m_certificateFile = certificateOf(m_options.certificate);
+        m_keyFile = m_certificateFile;
+        m_keyFile.replace(QStringLiteral(".pem"), QStringLiteral(".key"));
         SSL_CTX *context = SSL_CTX_new(TLS_server_method());
         if (!context ||
             SSL_CTX_use_certificate_file(context, m_certificateFile.toLocal8Bit().constData(),
@@ -248,6 +266,38 @@ std::chrono::steady_clock::time_point SmtpTestServer::stoppedReadingAt()
     return m_stoppedReadingAt;
 }
 
+int SmtpTestServer::stalled(int count, int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                       [&] { return m_stalled >= count; });
+    return m_stalled;
+}
+
+void SmtpTestServer::markStalled()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_stalled;
+    m_changed.notify_all();
+}
+
+void SmtpTestServer::holdUntilClosed(int socket)
+{
+    while (!m_stop) {
+        pollfd p{socket, POLLRDHUP, 0};
+        if (::poll(&p, 1, 100) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+            break;
+    }
+}
+
+std::optional<QByteArray> SmtpTestServer::answerFor(const QByteArray &step) const
+{
+    for (const auto &[name, answer] : m_options.answers)
+        if (name == step)
+            return answer;
+    return std::nullopt;
+}
+
 bool SmtpTestServer::waitingAtGate()
 {
     std::lock_guard lock(m_mutex);
@@ -316,6 +366,7 @@ void SmtpTestServer::serve(int socket)
         }
     };
     if (m_options.silent) {
+        markStalled();
         dropUntilClosed();
         return finish();
     }
@@ -326,10 +377,21 @@ void SmtpTestServer::serve(int socket)
         m_changed.wait(lock, [&] { return m_gateOpen || m_stop.load(); });
         m_atGate = false;
     }
+    if (m_options.implicitTls && m_options.stallsAt == "TLS") {
+        markStalled();
+        holdUntilClosed(socket);
+        return finish();
+    }
     if (m_options.implicitTls && !link.startTls(context))
         return finish();
+    if (const auto greeting = answerFor("GREETING")) {
+        if (!greeting->isEmpty())
+            link.reply(greeting->constData());
+        return finish();
+    }
     link.reply("220 localhost ESMTP prueba");
     if (m_options.silentAfterGreeting) {
+        markStalled();
         dropUntilClosed();
         return finish();
     }
@@ -349,6 +411,17 @@ void SmtpTestServer::serve(int socket)
         const QByteArray upper = line.toUpper();
         const QByteArray verb =
             upper.left(upper.indexOf(' ') < 0 ? upper.size() : upper.indexOf(' '));
+        if (verb == m_options.stallsAt) {
+            markStalled();
+            holdUntilClosed(socket);
+            break;
+        }
+        if (const auto answer = answerFor(verb)) {
+            if (answer->isEmpty())
+                break;
+            link.reply(answer->constData());
+            continue;
+        }
         if (verb == "EHLO") {
             QByteArray answer = "250-localhost\r\n250-AUTH PLAIN LOGIN\r\n";
             if (m_options.offerStartTls && !link.tls())
@@ -364,6 +437,11 @@ void SmtpTestServer::serve(int socket)
             }
             link.reply("220 2.0.0 Ready to start TLS");
             link.clearBuffer();
+            if (m_options.stallsAt == "TLS") {
+                markStalled();
+                holdUntilClosed(socket);
+                break;
+            }
             if (!link.startTls(context))
                 break;
         } else if (upper.startsWith("AUTH PLAIN")) {
@@ -414,16 +492,13 @@ void SmtpTestServer::serve(int socket)
                     std::lock_guard lock(m_mutex);
                     m_stoppedReadingAt = std::chrono::steady_clock::now();
                     ++m_stoppedReading;
+                    ++m_stalled;
                     m_changed.notify_all();
                 }
                 link.reply("354 End data with <CR><LF>.<CR><LF>");
                 // Nothing more is read: only the client's giving up (the link closed) or the
                 // server's own stop ends the session.
-                while (!m_stop) {
-                    pollfd p{socket, POLLRDHUP, 0};
-                    if (::poll(&p, 1, 100) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
-                        break;
-                }
+                holdUntilClosed(socket);
                 break;
             }
             link.reply("354 End data with <CR><LF>.<CR><LF>");
@@ -442,6 +517,17 @@ void SmtpTestServer::serve(int socket)
             }
             if (!complete)
                 break;
+            if (m_options.stallsAt == ".") {
+                markStalled();
+                holdUntilClosed(socket);
+                break;
+            }
+            if (const auto answer = answerFor(".")) {
+                if (answer->isEmpty())
+                    break;
+                link.reply(answer->constData());
+                continue;
+            }
             session.data = data;
             session.delivered = true;
             link.reply("250 2.0.0 Ok: queued");

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,16 @@ public:
         // A server that answers slowly: each session waits before its greeting until the test
         // opens the gate (openGate), so the test decides when "later" is.
         bool gated = false;
+        // The step the server leaves unanswered, saying nothing more and reading nothing more
+        // until the client gives up: "EHLO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA", "."
+        // (the message's end: the message is read, its end never answered), or "TLS" (the
+        // handshake, from the first byte or after its 220 to STARTTLS, never done).
+        QByteArray stallsAt{};
+        // Replies in place of the usual ones, by step: "GREETING", the verbs above (and
+        // "HELO") or "." for the message's end. An empty reply closes the connection instead.
+        QList<std::pair<QByteArray, QByteArray>> answers{};
+        // The certificate presented with TLS (always self-signed).
+        enum class Certificate { Valid, Expired, ForAnotherName } certificate = Certificate::Valid;
     };
 
     struct Session
@@ -85,6 +96,9 @@ public:
     quint16 port() const { return m_port; }
     // The certificate the server presents (PEM), for the client's trusted list.
     QString certificateFile() const { return m_certificateFile; }
+    // The certificate of a kind (PEM), made on first use: a trusted list that names one kind
+    // does not vouch for the others.
+    static QString certificateOf(Options::Certificate kind);
 
     // Sessions finished so far; waits up to `timeoutMs` for at least `count` of them.
     std::vector<Session> sessions(size_t count = 0, int timeoutMs = 5000);
@@ -96,6 +110,10 @@ public:
     // When the last session that stopped reading did so: just before its 354 went out, so
     // all the client did after it comes later.
     std::chrono::steady_clock::time_point stoppedReadingAt();
+    // Sessions that reached the step they leave unanswered (silent, silentAfterGreeting,
+    // stopsReadingAfterData, stallsAt) so far; waits up to `timeoutMs` for at least `count` of
+    // them.
+    int stalled(int count = 0, int timeoutMs = 5000);
     // Whether a session waits at the gate at this moment (never blocks).
     bool waitingAtGate();
     // Waits up to `timeoutMs` for a session to wait at the gate; true when one does.
@@ -106,6 +124,11 @@ public:
 private:
     void run();
     void serve(int socket);
+    void markStalled();
+    // Waits, reading nothing, until the client closes the link or the server stops.
+    void holdUntilClosed(int socket);
+    // The reply given in place of the usual one to `step`; nullopt for the usual one.
+    std::optional<QByteArray> answerFor(const QByteArray &step) const;
 
     Options m_options;
     int m_listener = -1;
@@ -120,6 +143,7 @@ private:
     std::vector<Session> m_sessions;
     int m_accepted = 0;
     int m_stoppedReading = 0;
+    int m_stalled = 0;
     std::chrono::steady_clock::time_point m_stoppedReadingAt;
     bool m_atGate = false;
     bool m_gateOpen = false;
