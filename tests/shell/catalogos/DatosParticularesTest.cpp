@@ -1,8 +1,11 @@
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "shell/catalogos/DatosParticulares.h"
 #include "tests/shell/catalogos/CatalogosFixture.h"
+#include "tests/support/UsuarioRol.h"
 
 #include <gtest/gtest.h>
+
 
 using namespace rq;
 using catalogos::DatosParticulares;
@@ -133,6 +136,47 @@ TEST_F(DatosParticularesTest, HostUserRunsCargaDpOnTheServer)
     dp.Cargar(800, QStringLiteral("R"));
     EXPECT_EQ(dp.dsDP().filas(), 2);
     tr.commit();
+}
+
+// A value whose row another workstation changed since the frame read it is refused when it is
+// posted. Its re-read had locked the row: the refusal gives it back at once, so while the
+// window stays open with the message another workstation can still write that value.
+TEST_F(DatosParticularesTest, ARefusedValueLeavesItsRowFree)
+{
+    const int doc = documento({});
+    cargaDP(doc, QStringLiteral("R"));
+    const ConnectParams solicitante = test::comoUsuarioDelRol(
+        companyDatabase(), adminParams(companyPath()), QStringLiteral("SOLICITANTE"));
+    Database ventana;
+    ventana.attach(solicitante);
+    Transaction trVentana(ventana);
+    DatosParticulares dp(trVentana);
+    dp.Cargar(doc, QStringLiteral("R"));
+    dp.setSoloLectura(false);
+    const QString cambiar = QStringLiteral(
+        "UPDATE QZRQ_DP_REQ SET VALOR = :V WHERE DOCTO_ID = :D AND NOMBRE = 'Proyecto'");
+    exec(cambiar, {{QStringLiteral("V"), QStringLiteral("De otra")}, {QStringLiteral("D"), doc}});
+
+    const int proyecto = dp.dsDP().buscar(QStringLiteral("NOMBRE"), QStringLiteral("Proyecto"));
+    ASSERT_TRUE(dp.dsDP().setData(dp.dsDP().index(proyecto, 1), QStringLiteral("Mía")));
+    EXPECT_FALSE(dp.Guardar());
+    EXPECT_EQ(dialogs->lastText(), kMensajeModificado);
+    ASSERT_TRUE(trVentana.active());
+
+    Database otra;
+    otra.attach(solicitante);
+    Transaction trOtra(otra);
+    try {
+        Query(trOtra, cambiar)
+            .bind(QStringLiteral("V"), QStringLiteral("Tercera"))
+            .bind(QStringLiteral("D"), doc)
+            .execute();
+        trOtra.commit();
+    } catch (const DbError &e) {
+        ADD_FAILURE() << "the refused window still holds the row: " << e.message().toStdString();
+    }
+    EXPECT_EQ(valores(QStringLiteral("QZRQ_DP_REQ"), doc),
+              QStringLiteral("Observaciones=,Proyecto=Tercera"));
 }
 
 } // namespace
