@@ -79,6 +79,7 @@ const QStringList additions{
         "QZRQ_CUENTAS_LINEAS UNIQUE INDEX QZRQ_CUENTAS_LINEAS_UK_LINEA (LINEA_ARTICULO_ID)"),
     QStringLiteral("QZRQ_DP_REQ UNIQUE INDEX QZRQ_DP_REQ_UK_CAMPO (DOCTO_ID,NOMBRE)"),
     QStringLiteral("QZRQ_DP_COT UNIQUE INDEX QZRQ_DP_COT_UK_CAMPO (DOCTO_ID,NOMBRE)"),
+    QStringLiteral("QZRQ_PREFER_MOD UNIQUE INDEX QZRQ_PREFER_MOD_UK_NOMBRE (NOMBRE)"),
     QStringLiteral("QZRQ_SURTIDO_INVENTARIO COLUMN 01 DOCTO_IN_ID INTEGER NOT NULL"),
     QStringLiteral("QZRQ_SURTIDO_INVENTARIO COLUMN 02 DOCTO_RQ_DET_ID INTEGER NOT NULL"),
     QStringLiteral("QZRQ_SURTIDO_INVENTARIO COLUMN 03 UNIDADES NUMERIC(18,5) NOT NULL DEFAULT 0"),
@@ -350,15 +351,17 @@ TEST_F(EnlazorTest, RepeatedMatrixRowsAndRulesBeforeTheirUniqueIndexes)
 }
 
 // Two workstations that opened one document at once left a custom field of it twice, one
-// copy filled and the other empty. The conversion keeps one row of each field, the filled
-// value where one copy is filled, and stops, changing nothing, where two copies hold different
-// values.
-TEST_F(EnlazorTest, RepeatedCustomValuesBeforeTheirUniqueIndexes)
+// copy filled and the other empty; two that opened the preferences at once left a name twice.
+// The conversion keeps one row of each, the filled value where one copy is filled, and stops,
+// changing nothing, where two copies hold different values.
+TEST_F(EnlazorTest, RepeatedCustomValuesAndPreferencesBeforeTheirUniqueIndexes)
 {
     const QString valorReq = QStringLiteral(
         "INSERT INTO QZRQ_DP_REQ (DP_REQ_ID, DOCTO_ID, NOMBRE, VALOR) VALUES (%1, %2, '%3', %4)");
     const QString valorCot = QStringLiteral(
         "INSERT INTO QZRQ_DP_COT (DP_COT_ID, DOCTO_ID, NOMBRE, VALOR) VALUES (%1, %2, '%3', %4)");
+    const QString preferencia = QStringLiteral(
+        "INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (%1, '%2', %3)");
     const QString nulo = QStringLiteral("NULL");
     struct Caso
     {
@@ -396,11 +399,23 @@ TEST_F(EnlazorTest, RepeatedCustomValuesBeforeTheirUniqueIndexes)
          {valorCot.arg(1).arg(20).arg("Lugar de entrega", "'Almacén'"),
           valorCot.arg(2).arg(20).arg("Lugar de entrega", "'Oficina'")},
          false, ""},
+        {"a preference twice",
+         {preferencia.arg(90001).arg("RUTA", "''"),
+          preferencia.arg(90002).arg("RUTA", "'/datos/reportes'"),
+          preferencia.arg(90003).arg("A1", "'S'"),
+          preferencia.arg(90004).arg("A1", "'S'"),
+          preferencia.arg(90005).arg("DESC_RQ", nulo),
+          preferencia.arg(90006).arg("DESC_RQ", "''")},
+         true, "P90002=/datos/reportes P90003=S P90005="},
+        {"two values of a preference",
+         {preferencia.arg(90001).arg("A1", "'S'"), preferencia.arg(90002).arg("A1", "'N'")},
+         false, ""},
     };
     createSchema();
     const QString todas = QStringLiteral(
         "SELECT 'R' || DP_REQ_ID AS ID, VALOR FROM QZRQ_DP_REQ UNION ALL "
-        "SELECT 'C' || DP_COT_ID, VALOR FROM QZRQ_DP_COT "
+        "SELECT 'C' || DP_COT_ID, VALOR FROM QZRQ_DP_COT UNION ALL "
+        "SELECT 'P' || ELEMENTO_ID, VALOR FROM QZRQ_PREFER_MOD WHERE ELEMENTO_ID > 90000 "
         "ORDER BY 1");
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -408,6 +423,7 @@ TEST_F(EnlazorTest, RepeatedCustomValuesBeforeTheirUniqueIndexes)
             Transaction tr(database);
             tr.execute(QStringLiteral("DELETE FROM QZRQ_DP_REQ"));
             tr.execute(QStringLiteral("DELETE FROM QZRQ_DP_COT"));
+            tr.execute(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE ELEMENTO_ID > 90000"));
             for (const QString &fila : c.filas)
                 tr.execute(fila);
             tr.commit();
@@ -436,7 +452,8 @@ TEST_F(EnlazorTest, RepeatedCustomValuesBeforeTheirUniqueIndexes)
         }
         // The next case starts again without the indexes.
         Transaction tr(database);
-        for (const char *indice : {"QZRQ_DP_REQ_UK_CAMPO", "QZRQ_DP_COT_UK_CAMPO"}) {
+        for (const char *indice :
+             {"QZRQ_DP_REQ_UK_CAMPO", "QZRQ_DP_COT_UK_CAMPO", "QZRQ_PREFER_MOD_UK_NOMBRE"}) {
             Query existe(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
                                             "RDB$INDEX_NAME = :I"));
             existe.bind(QStringLiteral("I"), QString::fromLatin1(indice)).execute();
