@@ -673,7 +673,8 @@ TEST_F(OrdenCompraTest, UnCampoAbiertoEnDosEstacionesLlegaALaOrdenConSuValor)
     modulo.IBDatabase1.attach(comprador);
     {
         Transaction tr(modulo.IBDatabase1);
-        EXPECT_FALSE(catalogos::DatosParticulares::RequeridoFaltante(tr, kCot, QStringLiteral("C")));
+        EXPECT_FALSE(
+            catalogos::DatosParticulares::RequeridoFaltante(tr, kCot, QStringLiteral("C")));
     }
     const ResultadoGeneracion r = generar();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();

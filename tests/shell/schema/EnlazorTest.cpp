@@ -442,7 +442,8 @@ TEST_F(EnlazorTest, RepeatedCustomValuesAndPreferencesBeforeTheirUniqueIndexes)
                 enlazor::convertirVersiones(database);
                 ADD_FAILURE() << "converted";
             } catch (const DbError &e) {
-                EXPECT_TRUE(e.message().contains(QStringLiteral("_UK_"))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("_UK_")))
+                    << e.message().toStdString();
             }
             EXPECT_EQ(enlazor::schemaVersion(database), version);
             Transaction tr(database);
