@@ -116,7 +116,7 @@ TEST_F(PreferenciasModuloTest, TwoWorkstationsStoreOneRowPerName)
         {"Crear",
          [](PreferenciasModulo &p, const QString &clave) {
              return p.Crear(clave, QStringLiteral("Mía"), -1) ? QStringLiteral("creada")
-                                                               : QStringLiteral("ya estaba");
+                                                              : QStringLiteral("ya estaba");
          },
          "ya estaba", "De la otra"},
     };

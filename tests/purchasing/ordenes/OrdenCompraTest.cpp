@@ -646,8 +646,8 @@ TEST_F(OrdenCompraTest, UnCampoAbiertoEnDosEstacionesLlegaALaOrdenConSuValor)
          "LONGITUD) VALUES (1, 'OCO_CM', 'Proyecto', 'PROYECTO', 'C', 20)");
     exec("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (1, 'Proyecto', "
          "'S')");
-    const ConnectParams comprador = comoUsuarioDelRol(
-        companyDatabase(), adminParams(companyPath()), QStringLiteral("COMPRADOR"));
+    const ConnectParams comprador = comoUsuarioDelRol(companyDatabase(), adminParams(companyPath()),
+                                                      QStringLiteral("COMPRADOR"));
     Database primera;
     Database segunda;
     primera.attach(comprador);
@@ -661,8 +661,8 @@ TEST_F(OrdenCompraTest, UnCampoAbiertoEnDosEstacionesLlegaALaOrdenConSuValor)
         enSegunda.Cargar(kCot, QStringLiteral("C"));
         enPrimera.setSoloLectura(false);
         ASSERT_EQ(enPrimera.dsDP().filas(), 1);
-        ASSERT_TRUE(enPrimera.dsDP().setData(enPrimera.dsDP().index(0, 1),
-                                             QStringLiteral("Escuelas")));
+        ASSERT_TRUE(
+            enPrimera.dsDP().setData(enPrimera.dsDP().index(0, 1), QStringLiteral("Escuelas")));
         ASSERT_TRUE(enPrimera.Guardar());
         trPrimera.commit();
         trSegunda.commit();

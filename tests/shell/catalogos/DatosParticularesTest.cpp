@@ -162,10 +162,10 @@ TEST_F(DatosParticularesTest, TwoWorkstationsOpeningADocumentKeepOneRowPerField)
         const char *tipo;
         const char *usuario;
         const char *tabla;
-        const char *campo;    // the field both insert
+        const char *campo; // the field both insert
         Otra otra;
-        const char *vistos;   // what the second opening shows
-        const char *despues;  // the document's rows once both committed, and what it shows then
+        const char *vistos;  // what the second opening shows
+        const char *despues; // the document's rows once both committed, and what it shows then
     };
     const Caso casos[] = {
         {"requisition, the other opened it first", "R", "SOLICITANTE", "QZRQ_DP_REQ",
@@ -173,10 +173,10 @@ TEST_F(DatosParticularesTest, TwoWorkstationsOpeningADocumentKeepOneRowPerField)
         {"requisition, the other's row not committed", "R", "SOLICITANTE", "QZRQ_DP_REQ",
          "Observaciones", Otra::SinConfirmar, "Proyecto=", "Observaciones=,Proyecto="},
         {"requisition, the other's row committed meanwhile", "R", "SOLICITANTE", "QZRQ_DP_REQ",
-         "Observaciones", Otra::ConfirmoEntre, "Observaciones=De la otra,Proyecto=",
-         "Observaciones=De la otra,Proyecto="},
-        {"request, the other opened it first", "C", "COMPRADOR", "QZRQ_DP_COT",
-         "Lugar de entrega", Otra::AbrioAntes, "Lugar de entrega=", "Lugar de entrega="},
+         "Observaciones", Otra::ConfirmoEntre,
+         "Observaciones=De la otra,Proyecto=", "Observaciones=De la otra,Proyecto="},
+        {"request, the other opened it first", "C", "COMPRADOR", "QZRQ_DP_COT", "Lugar de entrega",
+         Otra::AbrioAntes, "Lugar de entrega=", "Lugar de entrega="},
         {"request, the other's row not committed", "C", "COMPRADOR", "QZRQ_DP_COT",
          "Lugar de entrega", Otra::SinConfirmar, "", "Lugar de entrega="},
         {"request, the other's row committed meanwhile", "C", "COMPRADOR", "QZRQ_DP_COT",
@@ -227,17 +227,17 @@ TEST_F(DatosParticularesTest, TwoWorkstationsOpeningADocumentKeepOneRowPerField)
         case Otra::ConfirmoEntre:
             // Set off by the second opening's insert of the field: the other workstation's
             // row, committed at once, before that insert is stored.
-            exec(QStringLiteral(
-                     "CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
-                     "IF (NEW.NOMBRE = '%3' AND RDB$GET_CONTEXT('USER_SESSION', 'PRUEBA_DP') "
-                     "IS NULL) THEN BEGIN "
-                     "RDB$SET_CONTEXT('USER_SESSION', 'PRUEBA_DP', 'S'); "
-                     "IN AUTONOMOUS TRANSACTION DO INSERT INTO %2 (%4, DOCTO_ID, NOMBRE, VALOR) "
-                     "VALUES (GEN_ID(ID_DOCTOS, 1), NEW.DOCTO_ID, NEW.NOMBRE, 'De la otra'); "
-                     "END END")
-                     .arg(disparador, tabla, campo,
-                          tipo == u"C" ? QStringLiteral("DP_COT_ID")
-                                       : QStringLiteral("DP_REQ_ID")));
+            exec(
+                QStringLiteral(
+                    "CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
+                    "IF (NEW.NOMBRE = '%3' AND RDB$GET_CONTEXT('USER_SESSION', 'PRUEBA_DP') "
+                    "IS NULL) THEN BEGIN "
+                    "RDB$SET_CONTEXT('USER_SESSION', 'PRUEBA_DP', 'S'); "
+                    "IN AUTONOMOUS TRANSACTION DO INSERT INTO %2 (%4, DOCTO_ID, NOMBRE, VALOR) "
+                    "VALUES (GEN_ID(ID_DOCTOS, 1), NEW.DOCTO_ID, NEW.NOMBRE, 'De la otra'); "
+                    "END END")
+                    .arg(disparador, tabla, campo,
+                         tipo == u"C" ? QStringLiteral("DP_COT_ID") : QStringLiteral("DP_REQ_ID")));
             exec(QStringLiteral("GRANT INSERT ON %1 TO TRIGGER %2").arg(tabla, disparador));
             conDisparador = true;
             break;

@@ -175,9 +175,9 @@ TEST_F(DialogosDbTest, TwoWorkstationsShowingTheCapturePeriodOfACompanyWithoutIt
 {
     const ConnectParams presupuesto = test::comoUsuarioDelRol(
         companyDatabase(), adminParams(companyPath()), QStringLiteral("PRESUPUESTO"));
-    const QString filas = QStringLiteral(
-        "SELECT COUNT(*) FROM QZRQ_PREFER_MOD WHERE NOMBRE IN ('FechaIniPerCap', "
-        "'FechaFinPerCap')");
+    const QString filas =
+        QStringLiteral("SELECT COUNT(*) FROM QZRQ_PREFER_MOD WHERE NOMBRE IN ('FechaIniPerCap', "
+                       "'FechaFinPerCap')");
     {
         Database primera;
         Database segunda;
@@ -213,8 +213,7 @@ TEST_F(DialogosDbTest, TwoWorkstationsShowingTheCapturePeriodOfACompanyWithoutIt
         const auto inicio = periodo.Iniciar();
         EXPECT_TRUE(inicio.ok) << inicio.mensaje.toStdString();
         EXPECT_EQ(inicio.inicio, QDate(2024, 2, 5));
-        EXPECT_EQ(periodo.Aceptar(QDate(2024, 3, 1), hoy(), QDate(2024, 1, 1),
-                                  hoy().addYears(1)),
+        EXPECT_EQ(periodo.Aceptar(QDate(2024, 3, 1), hoy(), QDate(2024, 1, 1), hoy().addYears(1)),
                   "");
     }
     ejecutar(db, "DROP TRIGGER PRUEBA_PERIODO_ENTRE");

@@ -130,9 +130,9 @@ TEST_F(PreferenciasTest, WithBudgetsOnTheFourBudgetKeysAreCreatedToo)
 // insert is shown as stored.
 TEST_F(PreferenciasTest, TwoAdministratorsOpeningThePreferencesOfACompanyWithoutThem)
 {
-    const QString repetidas = QStringLiteral(
-        "SELECT COUNT(*) FROM (SELECT NOMBRE FROM QZRQ_PREFER_MOD GROUP BY NOMBRE "
-        "HAVING COUNT(*) > 1)");
+    const QString repetidas =
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT NOMBRE FROM QZRQ_PREFER_MOD GROUP BY NOMBRE "
+                       "HAVING COUNT(*) > 1)");
     Database otraEstacion;
     otraEstacion.attach(adminParams(companyPath()));
     {
