@@ -78,10 +78,13 @@ QStringList repairScripts()
 const QStringList &refreshedProcedures()
 {
     // The listings of the inventory dialog read a company without the supply preference row as
-    // controlling supply; the totals add each line in cents.
+    // controlling supply; the totals add each line in cents; a stored document's custom-field
+    // rows are committed when it is opened, and a row another workstation stored meanwhile is
+    // not inserted again.
     static const QStringList names{QStringLiteral("QZRQ_ARTS_INV_XORD"),
                                    QStringLiteral("QZRQ_ARTS_XSURT_REQ"),
-                                   QStringLiteral("QZRQ_CALC_TOTALES")};
+                                   QStringLiteral("QZRQ_CALC_TOTALES"),
+                                   QStringLiteral("QZRQ_CARGA_DP")};
     return names;
 }
 

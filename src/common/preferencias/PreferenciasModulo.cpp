@@ -1,7 +1,10 @@
 #include "common/preferencias/PreferenciasModulo.h"
 
+#include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+
+#include <ibase.h>
 
 namespace rq {
 
@@ -50,19 +53,33 @@ QString PreferenciasModulo::LeerOCrear(const QString &nombre, const QString &def
 {
     if (const auto valor = Leer(nombre))
         return *valor;
-    Escribir(nombre, defecto);
-    return defecto;
+    if (Crear(nombre, defecto, -1))
+        return defecto;
+    return Leer(nombre).value_or(defecto);
 }
 
-void PreferenciasModulo::Crear(const QString &nombre, const Value &valor, int elementoId)
+bool PreferenciasModulo::Crear(const QString &nombre, const Value &valor, int elementoId)
 {
     m_tr.ensureStarted();
     Query insert(m_tr, QStringLiteral("INSERT INTO QZRQ_PREFER_MOD(ELEMENTO_ID,NOMBRE,VALOR)\n"
                                       "VALUES(:ELEMENTO_ID,:NOMBRE,:VALOR)"));
-    insert.bind(QStringLiteral("ELEMENTO_ID"), elementoId)
-        .bind(QStringLiteral("NOMBRE"), nombre)
-        .bind(QStringLiteral("VALOR"), valor)
-        .execute();
+    try {
+        insert.bind(QStringLiteral("ELEMENTO_ID"), elementoId)
+            .bind(QStringLiteral("NOMBRE"), nombre)
+            .bind(QStringLiteral("VALOR"), valor)
+            .execute();
+    } catch (const DbError &e) {
+        if (!e.isUniqueViolation())
+            throw;
+        // The failed insert left nothing. A row committed meanwhile is read now; one the
+        // other workstation has not committed stays invisible here: that work holds the key.
+        if (LeerValor(nombre))
+            return false;
+        std::vector<long> codigos = e.codes();
+        codigos.push_back(isc_lock_conflict);
+        throw DbError(e.message(), std::move(codigos));
+    }
+    return true;
 }
 
 bool PreferenciasModulo::Actualizar(const QString &nombre, const Value &valor)
@@ -77,8 +94,8 @@ bool PreferenciasModulo::Actualizar(const QString &nombre, const Value &valor)
 void PreferenciasModulo::Escribir(const QString &nombre, const Value &valor)
 {
     // -1: the table's trigger gives the row its id.
-    if (!Actualizar(nombre, valor))
-        Crear(nombre, valor, -1);
+    if (!Actualizar(nombre, valor) && !Crear(nombre, valor, -1))
+        Actualizar(nombre, valor);
 }
 
 QString PermisoTraspaso(const QString &valor)

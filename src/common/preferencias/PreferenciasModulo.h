@@ -14,9 +14,10 @@ class Transaction;
 // fails on the server.
 inline constexpr int kLargoValorPreferencia = 100;
 
-// The module's per-company preferences, one row of QZRQ_PREFER_MOD per key (NOMBRE, VALOR).
-// Every statement on that table lives here; all run in the caller's transaction (started when
-// needed), so a write commits with whatever the caller saves.
+// The module's per-company preferences, one row of QZRQ_PREFER_MOD per key (NOMBRE, VALOR),
+// kept by a unique index the upgrade program makes. Every statement on that table lives here;
+// all run in the caller's transaction (started when needed), so a write commits with whatever
+// the caller saves.
 class PreferenciasModulo
 {
 public:
@@ -36,15 +37,20 @@ public:
     std::optional<Value> LeerValorConBloqueo(const QString &nombre);
     // The module's reader: "N" when the key has no row.
     QString LeerONo(const QString &nombre);
-    // The key's value, after creating its row with `defecto` when it has none.
+    // The key's value, after creating its row with `defecto` when it has none (the value
+    // another workstation stored meanwhile, when it did). Throws DbError (a lock conflict while
+    // another workstation's new row of the key is not committed).
     QString LeerOCrear(const QString &nombre, const QString &defecto);
     // UPDATE of the key's row, and its INSERT (the table's trigger gives the id) when it has
-    // none.
+    // none; a row another workstation stored in between is updated. Throws DbError as Crear.
     void Escribir(const QString &nombre, const Value &valor);
     // UPDATE of the key's row only; false when the key has no row.
     bool Actualizar(const QString &nombre, const Value &valor);
-    // INSERT of a new row with the given id (the caller knows the key has none).
-    void Crear(const QString &nombre, const Value &valor, int elementoId);
+    // INSERT of a new row with the given id; the caller found the key without a row. Another
+    // workstation may store the key between that look-up and this insert, and a key has one
+    // row: when the other's row is committed nothing is inserted and the answer is false (read
+    // it); while the other's transaction still holds it, DbError with a lock conflict.
+    [[nodiscard]] bool Crear(const QString &nombre, const Value &valor, int elementoId);
 
 private:
     Transaction &m_tr;

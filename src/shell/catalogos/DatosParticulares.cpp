@@ -84,8 +84,13 @@ DatosParticulares::DatosParticulares(Transaction &transaction)
         const Value id = r.value(s.idCampo);
         // The document's own lock does not cover its values: the value is held from here until
         // the document is saved or left, and one another workstation committed since the frame
-        // read it refuses the post rather than being written over with the frame's copy.
+        // read it refuses the post rather than being written over with the frame's copy. The
+        // re-read locks the row even when it then refuses: the savepoint gives the row back, so
+        // while the user reads the message no other workstation meets the lock of a value this
+        // one did not write.
+        Savepoint valor(m_transaction, QStringLiteral("VALOR_DP"));
         if (!m_leidas.SigueIgual(m_transaction, s.valores, id)) {
+            valor.rollback();
             dialogs().information(kMensajeModificado);
             return false;
         }
@@ -95,6 +100,7 @@ DatosParticulares::DatosParticulares(Transaction &transaction)
             .bind(QStringLiteral("OLD_") + s.idCampo, id)
             .execute();
         m_leidas.Escrita(m_transaction, s.valores, id);
+        valor.release();
         return true;
     };
 }

@@ -39,7 +39,10 @@ class DatosParticulares
 public:
     explicit DatosParticulares(Transaction &transaction);
 
-    // Runs QZRQ_CARGA_DP for the document and reads its values. Throws DbError.
+    // Runs QZRQ_CARGA_DP for the document and reads its values. The missing rows of a stored
+    // document are committed at once by the procedure, so another workstation opening it finds
+    // them; a row another workstation is inserting at that very moment is left to it and read
+    // at the next load. Throws DbError.
     void Cargar(int doctoId, const QString &tipoDocto);
 
     TablaEditable &dsDP() { return m_dsDP; }

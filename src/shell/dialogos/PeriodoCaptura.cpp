@@ -24,10 +24,11 @@ void rollbackQuietly(Transaction &transaction)
     }
 }
 
-// The new row takes its id from the host's catalogue generator.
-void insertar(Transaction &transaction, const QString &nombre, const QString &valor)
+// The new row takes its id from the host's catalogue generator. False when another
+// workstation stored the key meanwhile (nothing inserted).
+bool insertar(Transaction &transaction, const QString &nombre, const QString &valor)
 {
-    PreferenciasModulo(transaction).Crear(nombre, valor, NuevoCatalogoId(transaction));
+    return PreferenciasModulo(transaction).Crear(nombre, valor, NuevoCatalogoId(transaction));
 }
 
 } // namespace
@@ -53,12 +54,19 @@ CambioPeriodoCaptura::Inicio CambioPeriodoCaptura::Iniciar()
         const QDate hoy = servidor.field("FECHA").asDate();
 
         auto leer = [&](const QString &nombre) {
-            if (const auto valor = PreferenciasModulo(m_trTrans).Leer(nombre)) {
-                const QDate fecha = formats::parseDate(*valor);
-                return fecha.isValid() ? fecha : hoy;
-            }
-            insertar(m_trTrans, nombre, formats::date(hoy));
-            return hoy;
+            const auto guardada = [&]() -> std::optional<QDate> {
+                if (const auto valor = PreferenciasModulo(m_trTrans).Leer(nombre)) {
+                    const QDate fecha = formats::parseDate(*valor);
+                    return fecha.isValid() ? fecha : hoy;
+                }
+                return std::nullopt;
+            };
+            if (const auto fecha = guardada())
+                return *fecha;
+            if (insertar(m_trTrans, nombre, formats::date(hoy)))
+                return hoy;
+            // Another workstation stored the key between the look-up and the insert.
+            return guardada().value_or(hoy);
         };
         out.inicio = leer(kIni);
         out.fin = leer(kFin);
@@ -75,8 +83,9 @@ void CambioPeriodoCaptura::guardar(const QString &nombre, const QDate &fecha)
     const QString valor = formats::date(fecha);
     // The row inserted by the showing is gone when an earlier "Aceptar" failed and rolled back:
     // insert it again rather than commit a change that updated nothing.
-    if (!PreferenciasModulo(m_trTrans).Actualizar(nombre, valor))
-        insertar(m_trTrans, nombre, valor);
+    if (!PreferenciasModulo(m_trTrans).Actualizar(nombre, valor) &&
+        !insertar(m_trTrans, nombre, valor))
+        PreferenciasModulo(m_trTrans).Actualizar(nombre, valor);
 }
 
 QString CambioPeriodoCaptura::Aceptar(const QDate &inicio, const QDate &fin,

@@ -206,10 +206,12 @@ QHash<QString, QString> AsegurarPreferencias(Transaction &transaction, Preferenc
         if (!leido) {
             // The budget tab's keys take their id from the table's trigger, as
             // LeerOCrearPreferencia creates them; the others from the host's catalogue
-            // generator.
-            preferencias.Crear(c.nombre, c.defecto,
-                               c.leerOCrear ? -1 : NuevoCatalogoId(transaction));
-            leido = Value(c.defecto);
+            // generator. A key another workstation stored meanwhile shows what it stored.
+            if (preferencias.Crear(c.nombre, c.defecto,
+                                   c.leerOCrear ? -1 : NuevoCatalogoId(transaction)))
+                leido = Value(c.defecto);
+            else
+                leido = preferencias.LeerValor(c.nombre).value_or(Value(c.defecto));
         }
         const QString valor = leido->asString();
         valores.insert(c.nombre, valor);

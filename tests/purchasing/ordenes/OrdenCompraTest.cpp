@@ -2,6 +2,8 @@
 
 #include "purchasing/cotizaciones/PreciosProveedores.h"
 #include "purchasing/ordenes/RelCotOCm.h"
+#include "shell/catalogos/DatosParticulares.h"
+#include "tests/support/UsuarioRol.h"
 
 #include <gtest/gtest.h>
 
@@ -629,6 +631,56 @@ TEST_F(OrdenCompraTest, DatosParticularesSoloEnColumnasReales)
     EXPECT_EQ(q.field("ENTREGA").asDate(), QDate(2026, 3, 15));
     EXPECT_EQ(q.field("PRIORIDAD").asInt(), 31);
     EXPECT_TRUE(q.field("IMPORTE").isNull());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIBRES_OCO_CM"), 3);
+}
+
+// A required field of the request that two buyers opened at once, each at a workstation of
+// their own: the first typed its value, the second left the window without typing. The request
+// used to keep an empty copy of the field beside the filled one, its check refused while that
+// copy was empty, and the order could take the empty copy over the value. With one row per field
+// the check passes and the order's free field holds the value typed.
+TEST_F(OrdenCompraTest, UnCampoAbiertoEnDosEstacionesLlegaALaOrdenConSuValor)
+{
+    exec("ALTER TABLE LIBRES_OCO_CM ADD PROYECTO VARCHAR(20)");
+    exec("INSERT INTO ATRIBUTOS (ATRIBUTO_ID, CLAVE_OBJETO, NOMBRE, NOMBRE_COLUMNA, TIPO, "
+         "LONGITUD) VALUES (1, 'OCO_CM', 'Proyecto', 'PROYECTO', 'C', 20)");
+    exec("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, REQUERIDO) VALUES (1, 'Proyecto', "
+         "'S')");
+    const ConnectParams comprador = comoUsuarioDelRol(companyDatabase(), adminParams(companyPath()),
+                                                      QStringLiteral("COMPRADOR"));
+    Database primera;
+    Database segunda;
+    primera.attach(comprador);
+    segunda.attach(comprador);
+    {
+        Transaction trPrimera(primera);
+        Transaction trSegunda(segunda);
+        catalogos::DatosParticulares enPrimera(trPrimera);
+        catalogos::DatosParticulares enSegunda(trSegunda);
+        enPrimera.Cargar(kCot, QStringLiteral("C"));
+        enSegunda.Cargar(kCot, QStringLiteral("C"));
+        enPrimera.setSoloLectura(false);
+        ASSERT_EQ(enPrimera.dsDP().filas(), 1);
+        ASSERT_TRUE(
+            enPrimera.dsDP().setData(enPrimera.dsDP().index(0, 1), QStringLiteral("Escuelas")));
+        ASSERT_TRUE(enPrimera.Guardar());
+        trPrimera.commit();
+        trSegunda.commit();
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM QZRQ_DP_COT WHERE DOCTO_ID = 7001"), 1);
+
+    modulo.IBDatabase1.detach();
+    modulo.IBDatabase1.attach(comprador);
+    {
+        Transaction tr(modulo.IBDatabase1);
+        EXPECT_FALSE(
+            catalogos::DatosParticulares::RequeridoFaltante(tr, kCot, QStringLiteral("C")));
+    }
+    const ResultadoGeneracion r = generar();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM LIBRES_OCO_CM WHERE PROYECTO IS DISTINCT FROM "
+                     "'Escuelas'"),
+              0);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM LIBRES_OCO_CM"), 3);
 }
 

@@ -179,6 +179,64 @@ TEST_F(DosEstacionesTest, ACustomValueSavedAtOneWorkstationIsNotWrittenOverFromA
     EXPECT_EQ(valor("Proyecto"), QStringLiteral("De otra"));
 }
 
+// A required custom field added after the requisition was stored, and two requesters opening it
+// at once, each at a workstation of their own (attached as SOLICITANTE). Both openings used to
+// insert the field's row in their window's transaction, so the requisition ended with two rows
+// of it: the field showed twice, and a save was refused while either copy was empty, even after
+// the other requester had filled theirs. Both windows now open without an error on the one row
+// of the field, whose value the first requester types and the second one's save then finds.
+TEST_F(DosEstacionesTest, AFieldAddedLaterIsOneRowForTwoWorkstationsOpeningTheRequisition)
+{
+    permiso(QStringLiteral("117"));
+    const int id = requisicionGuardada(QStringLiteral("REQ000105"));
+    exec("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, REQUERIDO) VALUES (903, "
+         "'Observaciones', 'S')");
+    const auto filas = [&] {
+        return leer("SELECT COUNT(*) FROM QZRQ_DP_REQ WHERE DOCTO_ID = :ID", id).asInt();
+    };
+    const ConnectParams solicitante = test::comoUsuarioDelRol(
+        companyDatabase(), adminParams(companyPath()), QStringLiteral("SOLICITANTE"));
+    for (Modulo *m : {&modulo, &segundo}) {
+        m->IBDatabase1.detach();
+        m->IBDatabase1.attach(solicitante);
+    }
+    Requisicion a(modulo);
+    Requisicion b(segundo);
+    test::ValoresParticulares valoresA(a.trTrans(), QStringLiteral("R"));
+    test::ValoresParticulares valoresB(b.trTrans(), QStringLiteral("R"));
+    a.setDatosParticulares(&valoresA);
+    b.setDatosParticulares(&valoresB);
+    abrir(a, id);
+    abrir(b, id);
+    EXPECT_TRUE(dialogos->shown().isEmpty()) << dialogos->lastText().toStdString();
+    EXPECT_EQ(filas(), 1);
+    EXPECT_EQ(valoresB.valores().dsDP().filas(), 1);
+
+    // The one row is empty: a save is refused for it.
+    const QString falta = QStringLiteral(
+        "El dato particular “Observaciones” no ha sido indicado.\rIndíquelo antes de continuar. ");
+    ASSERT_TRUE(b.Actualizar());
+    EXPECT_FALSE(b.GuardarRequisicion());
+    EXPECT_EQ(dialogos->lastText(), falta);
+    b.CancelarCambios();
+
+    ASSERT_TRUE(a.Actualizar());
+    ASSERT_TRUE(valoresA.poner(QStringLiteral("Observaciones"), QStringLiteral("Urgente")));
+    ASSERT_TRUE(a.GuardarRequisicion()) << dialogos->lastText().toStdString();
+
+    // Opened again, the second workstation shows the value typed at the first and saves.
+    b.CargarRequisicion();
+    ASSERT_EQ(valoresB.valores().dsDP().filas(), 1);
+    EXPECT_EQ(valoresB.valores().dsDP().valor(0, QStringLiteral("VALOR")).asString(),
+              QStringLiteral("Urgente"));
+    ASSERT_TRUE(b.Actualizar());
+    dialogos->clear();
+    EXPECT_TRUE(b.GuardarRequisicion()) << dialogos->lastText().toStdString();
+    EXPECT_EQ(filas(), 1);
+    EXPECT_EQ(leer("SELECT VALOR FROM QZRQ_DP_REQ WHERE DOCTO_ID = :ID", id).asString(),
+              QStringLiteral("Urgente"));
+}
+
 TEST_F(DosEstacionesTest, AStaleWindowCannotChangeACancelledOrClosedRequisition)
 {
     permisos({QStringLiteral("117"), QStringLiteral("112"), QStringLiteral("113")});

@@ -1,3 +1,4 @@
+#include "common/errores/MensajeError.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "db/Query.h"
@@ -8,6 +9,7 @@
 #include "tests/session/SessionTestSupport.h"
 #include "tests/shell/dialogos/DialogosTestSupport.h"
 #include "tests/support/ModuleFixtures.h"
+#include "tests/support/UsuarioRol.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,60 @@ TEST_F(DialogosDbTest, FailedAcceptThenRetryStillStoresBothDates)
               "");
     EXPECT_EQ(preferencia("FechaIniPerCap"), "01/02/2024");
     EXPECT_EQ(preferencia("FechaFinPerCap"), "29/02/2024");
+}
+
+// The budget officer shows the capture period at two workstations of a company that has no
+// rows for it yet. Each showing inserted the two rows, so both were kept twice. A name has one
+// row now: while the first window holds the rows it inserted, the second showing hears the lock
+// message; a row the other committed between this showing's look-up and its insert is shown.
+TEST_F(DialogosDbTest, TwoWorkstationsShowingTheCapturePeriodOfACompanyWithoutIt)
+{
+    const ConnectParams presupuesto = test::comoUsuarioDelRol(
+        companyDatabase(), adminParams(companyPath()), QStringLiteral("PRESUPUESTO"));
+    const QString filas =
+        QStringLiteral("SELECT COUNT(*) FROM QZRQ_PREFER_MOD WHERE NOMBRE IN ('FechaIniPerCap', "
+                       "'FechaFinPerCap')");
+    {
+        Database primera;
+        Database segunda;
+        primera.attach(presupuesto);
+        segunda.attach(presupuesto);
+        CambioPeriodoCaptura enPrimera(primera);
+        CambioPeriodoCaptura enSegunda(segunda);
+        ASSERT_TRUE(enPrimera.Iniciar().ok);
+        const auto inicio = enSegunda.Iniciar();
+        EXPECT_FALSE(inicio.ok);
+        EXPECT_EQ(inicio.mensaje, kMensajeBloqueo);
+        EXPECT_EQ(enPrimera.Aceptar(hoy(), hoy(), hoy().addYears(-1), hoy().addYears(1)), "");
+        ASSERT_TRUE(enSegunda.Iniciar().ok);
+        enSegunda.Cancelar();
+    }
+    EXPECT_EQ(test::firstValue(db, filas).asInt(), 2);
+
+    // Set off by this showing's insert of the start: the other workstation's row, committed at
+    // once.
+    ejecutar(db, "DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE IN ('FechaIniPerCap', "
+                 "'FechaFinPerCap')");
+    ejecutar(db, "CREATE TRIGGER PRUEBA_PERIODO_ENTRE FOR QZRQ_PREFER_MOD ACTIVE BEFORE INSERT "
+                 "POSITION 1 AS BEGIN IF (NEW.NOMBRE = 'FechaIniPerCap' AND "
+                 "RDB$GET_CONTEXT('USER_SESSION', 'PRUEBA_PERIODO') IS NULL) THEN BEGIN "
+                 "RDB$SET_CONTEXT('USER_SESSION', 'PRUEBA_PERIODO', 'S'); "
+                 "IN AUTONOMOUS TRANSACTION DO INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, "
+                 "VALOR) VALUES (-1, 'FechaIniPerCap', '05/02/2024'); END END");
+    ejecutar(db, "GRANT INSERT ON QZRQ_PREFER_MOD TO TRIGGER PRUEBA_PERIODO_ENTRE");
+    {
+        Database estacion;
+        estacion.attach(presupuesto);
+        CambioPeriodoCaptura periodo(estacion);
+        const auto inicio = periodo.Iniciar();
+        EXPECT_TRUE(inicio.ok) << inicio.mensaje.toStdString();
+        EXPECT_EQ(inicio.inicio, QDate(2024, 2, 5));
+        EXPECT_EQ(periodo.Aceptar(QDate(2024, 3, 1), hoy(), QDate(2024, 1, 1), hoy().addYears(1)),
+                  "");
+    }
+    ejecutar(db, "DROP TRIGGER PRUEBA_PERIODO_ENTRE");
+    EXPECT_EQ(test::firstValue(db, filas).asInt(), 2);
+    EXPECT_EQ(preferencia("FechaIniPerCap"), "01/03/2024");
 }
 
 TEST_F(DialogosDbTest, InitialFailureIsReported)

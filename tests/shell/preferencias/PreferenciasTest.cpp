@@ -122,6 +122,63 @@ TEST_F(PreferenciasTest, WithBudgetsOnTheFourBudgetKeysAreCreatedToo)
     EXPECT_EQ(creadas, todas);
 }
 
+// Two administrators open the preferences of a company that lacks its keys, each at a
+// workstation of their own. Both windows created every key, so the company ended with each one
+// twice. A name has one row now: while the first window holds the keys it created, the second
+// one's opening hears the lock message and creates nothing; once the first saved, the second
+// opens on its rows. A key the other workstation stored between this opening's look-up and its
+// insert is shown as stored.
+TEST_F(PreferenciasTest, TwoAdministratorsOpeningThePreferencesOfACompanyWithoutThem)
+{
+    const QString repetidas =
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT NOMBRE FROM QZRQ_PREFER_MOD GROUP BY NOMBRE "
+                       "HAVING COUNT(*) > 1)");
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    {
+        Transaction alla(otraEstacion);
+        AsegurarPreferencias(alla);
+        Transaction aqui(db());
+        try {
+            AsegurarPreferencias(aqui);
+            ADD_FAILURE() << "the keys were created twice";
+        } catch (const DbError &e) {
+            EXPECT_EQ(mensajeError(e, {QStringLiteral("No fue posible leer las preferencias del "
+                                                      "módulo.")}),
+                      kMensajeBloqueo);
+        }
+        aqui.rollback();
+        alla.commit();
+    }
+    {
+        Transaction aqui(db());
+        EXPECT_EQ(AsegurarPreferencias(aqui).value("OC1"), "S");
+        aqui.commit();
+    }
+    EXPECT_EQ(contar(repetidas), 0);
+
+    // Set off by this opening's insert of OC2: the other workstation's row, committed at once.
+    exec("DELETE FROM QZRQ_PREFER_MOD WHERE NOMBRE = 'OC2'");
+    exec("CREATE TRIGGER PRUEBA_OC2_ENTRE FOR QZRQ_PREFER_MOD ACTIVE BEFORE INSERT POSITION 1 AS "
+         "BEGIN IF (NEW.NOMBRE = 'OC2' AND RDB$GET_CONTEXT('USER_SESSION', 'PRUEBA_OC2') IS NULL) "
+         "THEN BEGIN RDB$SET_CONTEXT('USER_SESSION', 'PRUEBA_OC2', 'S'); "
+         "IN AUTONOMOUS TRANSACTION DO INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) "
+         "VALUES (-1, 'OC2', 'N'); END END");
+    exec("GRANT INSERT ON QZRQ_PREFER_MOD TO TRIGGER PRUEBA_OC2_ENTRE");
+    {
+        Transaction aqui(db());
+        try {
+            EXPECT_EQ(AsegurarPreferencias(aqui).value("OC2"), "N");
+        } catch (const DbError &e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        aqui.commit();
+    }
+    exec("DROP TRIGGER PRUEBA_OC2_ENTRE");
+    EXPECT_EQ(contar(repetidas), 0);
+    EXPECT_EQ(valor("OC2"), "N");
+}
+
 TEST_F(PreferenciasTest, LeerOCrearShowsTheDefaultItCreated)
 {
     fijar("SUBPROGRAMA", "");

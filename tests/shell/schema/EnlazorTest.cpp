@@ -8,6 +8,7 @@
 #include "shell/schema/SchemaScripts.h"
 #include "tests/shell/schema/SchemaCatalogue.h"
 #include "tests/support/ModuleFixtures.h"
+#include "tests/support/SqlTestHelpers.h"
 #include "tools/enlazor/Enlazor.h"
 
 #include <QFile>
@@ -77,6 +78,9 @@ const QStringList additions{
         "QZRQ_CUENTAS_LINEAS UNIQUE INDEX QZRQ_CUENTAS_LINEAS_UK_DEPTO (DEPARTAMENTO_ID)"),
     QStringLiteral(
         "QZRQ_CUENTAS_LINEAS UNIQUE INDEX QZRQ_CUENTAS_LINEAS_UK_LINEA (LINEA_ARTICULO_ID)"),
+    QStringLiteral("QZRQ_DP_REQ UNIQUE INDEX QZRQ_DP_REQ_UK_CAMPO (DOCTO_ID,NOMBRE)"),
+    QStringLiteral("QZRQ_DP_COT UNIQUE INDEX QZRQ_DP_COT_UK_CAMPO (DOCTO_ID,NOMBRE)"),
+    QStringLiteral("QZRQ_PREFER_MOD UNIQUE INDEX QZRQ_PREFER_MOD_UK_NOMBRE (NOMBRE)"),
     QStringLiteral("QZRQ_SURTIDO_INVENTARIO COLUMN 01 DOCTO_IN_ID INTEGER NOT NULL"),
     QStringLiteral("QZRQ_SURTIDO_INVENTARIO COLUMN 02 DOCTO_RQ_DET_ID INTEGER NOT NULL"),
     QStringLiteral("QZRQ_SURTIDO_INVENTARIO COLUMN 03 UNIDADES NUMERIC(18,5) NOT NULL DEFAULT 0"),
@@ -485,6 +489,123 @@ TEST_F(EnlazorTest, RepeatedMatrixRowsAndRulesBeforeTheirUniqueIndexes)
     }
 }
 
+// Two workstations that opened one document at once left a custom field of it twice, one
+// copy filled and the other empty; two that opened the preferences at once left a name twice.
+// The conversion keeps one row of each, the filled value where one copy is filled, and stops,
+// changing nothing, where two copies hold different values.
+TEST_F(EnlazorTest, RepeatedCustomValuesAndPreferencesBeforeTheirUniqueIndexes)
+{
+    const QString valorReq = QStringLiteral(
+        "INSERT INTO QZRQ_DP_REQ (DP_REQ_ID, DOCTO_ID, NOMBRE, VALOR) VALUES (%1, %2, '%3', %4)");
+    const QString valorCot = QStringLiteral(
+        "INSERT INTO QZRQ_DP_COT (DP_COT_ID, DOCTO_ID, NOMBRE, VALOR) VALUES (%1, %2, '%3', %4)");
+    const QString preferencia = QStringLiteral(
+        "INSERT INTO QZRQ_PREFER_MOD (ELEMENTO_ID, NOMBRE, VALOR) VALUES (%1, '%2', %3)");
+    const QString nulo = QStringLiteral("NULL");
+    struct Caso
+    {
+        const char *nombre;
+        QStringList filas;
+        bool convierte;
+        const char *quedan; // the ids left with their values, in order, when it converts
+    };
+    const Caso casos[] = {
+        {"an empty copy of a requisition's field beside the filled one",
+         {valorReq.arg(1).arg(10).arg("Observaciones", nulo),
+          valorReq.arg(2).arg(10).arg("Observaciones", "'Urgente'"),
+          valorReq.arg(3).arg(10).arg("Observaciones", "'  '"),
+          valorReq.arg(4).arg(10).arg("Proyecto", nulo),
+          valorReq.arg(5).arg(11).arg("Observaciones", nulo)},
+         true, "R2=Urgente R4= R5="},
+        {"copies of one value, and copies all blank: the lowest id",
+         {valorReq.arg(6).arg(10).arg("Observaciones", "'Urgente'"),
+          valorReq.arg(7).arg(10).arg("Observaciones", "'Urgente'"),
+          valorReq.arg(8).arg(10).arg("Observaciones", "''"),
+          valorReq.arg(9).arg(12).arg("Proyecto", "''"),
+          valorReq.arg(10).arg(12).arg("Proyecto", nulo)},
+         true, "R6=Urgente R9="},
+        {"two values of a requisition's field",
+         {valorReq.arg(1).arg(10).arg("Observaciones", "'Urgente'"),
+          valorReq.arg(2).arg(10).arg("Observaciones", "'Normal'")},
+         false, ""},
+        {"an empty copy of a request's field beside the filled one",
+         {valorCot.arg(1).arg(20).arg("Lugar de entrega", "'Almacén'"),
+          valorCot.arg(2).arg(20).arg("Lugar de entrega", nulo),
+          valorCot.arg(3).arg(20).arg("Lugar de entrega", "'Almacén'"),
+          valorCot.arg(4).arg(21).arg("Lugar de entrega", nulo)},
+         true, "C1=Almacén C4="},
+        {"two values of a request's field",
+         {valorCot.arg(1).arg(20).arg("Lugar de entrega", "'Almacén'"),
+          valorCot.arg(2).arg(20).arg("Lugar de entrega", "'Oficina'")},
+         false, ""},
+        {"a preference twice",
+         {preferencia.arg(90001).arg("RUTA", "''"),
+          preferencia.arg(90002).arg("RUTA", "'/datos/reportes'"),
+          preferencia.arg(90003).arg("A1", "'S'"),
+          preferencia.arg(90004).arg("A1", "'S'"),
+          preferencia.arg(90005).arg("DESC_RQ", nulo),
+          preferencia.arg(90006).arg("DESC_RQ", "''")},
+         true, "P90002=/datos/reportes P90003=S P90005="},
+        {"two values of a preference",
+         {preferencia.arg(90001).arg("A1", "'S'"), preferencia.arg(90002).arg("A1", "'N'")},
+         false, ""},
+    };
+    createSchema();
+    const QString todas = QStringLiteral(
+        "SELECT 'R' || DP_REQ_ID AS ID, VALOR FROM QZRQ_DP_REQ UNION ALL "
+        "SELECT 'C' || DP_COT_ID, VALOR FROM QZRQ_DP_COT UNION ALL "
+        "SELECT 'P' || ELEMENTO_ID, VALOR FROM QZRQ_PREFER_MOD WHERE ELEMENTO_ID > 90000 "
+        "ORDER BY 1");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        {
+            Transaction tr(database);
+            tr.execute(QStringLiteral("DELETE FROM QZRQ_DP_REQ"));
+            tr.execute(QStringLiteral("DELETE FROM QZRQ_DP_COT"));
+            tr.execute(QStringLiteral("DELETE FROM QZRQ_PREFER_MOD WHERE ELEMENTO_ID > 90000"));
+            for (const QString &fila : c.filas)
+                tr.execute(fila);
+            tr.commit();
+        }
+        const int version = enlazor::schemaVersion(database);
+        if (c.convierte) {
+            EXPECT_NO_THROW(enlazor::convertirVersiones(database));
+            Transaction tr(database);
+            Query q(tr, todas);
+            QStringList quedan;
+            for (q.execute(); !q.eof(); q.next())
+                quedan << q.field(0).asString() + u'=' + q.field(1).asString().trimmed();
+            EXPECT_EQ(quedan.join(u' ').toStdString(), c.quedan);
+        } else {
+            try {
+                enlazor::convertirVersiones(database);
+                ADD_FAILURE() << "converted";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("_UK_")))
+                    << e.message().toStdString();
+            }
+            EXPECT_EQ(enlazor::schemaVersion(database), version);
+            Transaction tr(database);
+            Query q(tr, QStringLiteral("SELECT COUNT(*) FROM (") + todas + u')');
+            q.execute();
+            EXPECT_EQ(q.field(0).asInt(), c.filas.size()) << "a copy was removed";
+        }
+        // The next case starts again without the indexes.
+        Transaction tr(database);
+        for (const char *indice :
+             {"QZRQ_DP_REQ_UK_CAMPO", "QZRQ_DP_COT_UK_CAMPO", "QZRQ_PREFER_MOD_UK_NOMBRE"}) {
+            Query existe(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
+                                            "RDB$INDEX_NAME = :I"));
+            existe.bind(QStringLiteral("I"), QString::fromLatin1(indice)).execute();
+            const bool hay = existe.field(0).asInt() > 0;
+            existe.close();
+            if (hay)
+                tr.execute(QStringLiteral("DROP INDEX ") + QString::fromLatin1(indice));
+        }
+        tr.commit();
+    }
+}
+
 TEST_F(EnlazorTest, RefusesACompanyWithoutTheModuleSchema)
 {
     EXPECT_EQ(enlazor::schemaVersion(database), 0);
@@ -624,4 +745,51 @@ TEST_F(ConvertedCompanyTest, AnUpgradedCompanyComputesWithTheCurrentProcedures)
         EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::AlreadyCurrent);
         EXPECT_EQ(leer(c.consulta).toStdString(), c.despues);
     }
+}
+
+// A company converted before the custom-field rows of a document were kept one per field keeps
+// the procedure that inserts them in the opening window's transaction: a second workstation
+// opening the document while the first one's row is not committed fails on the unique key.
+// Once the upgrade program has run again, that opening goes on.
+TEST_F(ConvertedCompanyTest, AnUpgradedCompanyOpensADocumentAnotherWorkstationIsOpening)
+{
+    Database &database = companyDatabase();
+    {
+        // Not through a query: the body's variables are not parameters.
+        Transaction anterior(database);
+        anterior.execute(QStringLiteral(
+            "CREATE OR ALTER PROCEDURE QZRQ_CARGA_DP (DOCTO_ID INTEGER, TIPO_DOCTO VARCHAR(1)) "
+            "AS DECLARE VARIABLE V_NOMBRE VARCHAR(200); BEGIN "
+            "IF (TIPO_DOCTO = 'R') THEN FOR SELECT NOMBRE FROM QZRQ_LIBRES_REQ INTO :V_NOMBRE DO "
+            "IF (NOT EXISTS (SELECT 1 FROM QZRQ_DP_REQ WHERE DOCTO_ID = :DOCTO_ID "
+            "AND NOMBRE = :V_NOMBRE)) THEN INSERT INTO QZRQ_DP_REQ (DP_REQ_ID, DOCTO_ID, NOMBRE) "
+            "VALUES (GEN_ID(ID_DOCTOS, 1), :DOCTO_ID, :V_NOMBRE); END"));
+        anterior.commit();
+    }
+    test::execCommitted(database,
+                        QStringLiteral("INSERT INTO QZRQ_LIBRES_REQ (LIBRE_REQ_ID, NOMBRE, "
+                                       "REQUERIDO) VALUES (97001, 'Observaciones', 'N')"));
+    test::execCommitted(database,
+                        QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, "
+                                       "TIPO_DOCTO) VALUES (97001, 'REQ097001', CURRENT_DATE, "
+                                       "'R')"));
+    // The first workstation's row, inserted and not committed, while the second opens.
+    const auto abreMientrasLaOtra = [&]() -> QString {
+        Database primera;
+        primera.attach(adminParams(companyPath()));
+        Transaction trPrimera(primera);
+        Query(trPrimera, QStringLiteral("INSERT INTO QZRQ_DP_REQ (DP_REQ_ID, DOCTO_ID, NOMBRE) "
+                                        "VALUES (GEN_ID(ID_DOCTOS, 1), 97001, 'Observaciones')"))
+            .execute();
+        Transaction trSegunda(database);
+        try {
+            trSegunda.execute(QStringLiteral("EXECUTE PROCEDURE QZRQ_CARGA_DP (97001, 'R')"));
+        } catch (const DbError &e) {
+            return e.message();
+        }
+        return {};
+    };
+    EXPECT_TRUE(abreMientrasLaOtra().contains(QStringLiteral("QZRQ_DP_REQ_UK_CAMPO")));
+    EXPECT_EQ(enlazor::convertirVersiones(database), enlazor::Conversion::AlreadyCurrent);
+    EXPECT_EQ(abreMientrasLaOtra().toStdString(), "");
 }
