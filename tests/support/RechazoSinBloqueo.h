@@ -35,6 +35,15 @@ struct CasoRechazo
     QString otraEstacion;
 };
 
+// The transactions open on `db` besides the one this asks in: with a window's own transaction
+// out of a test's reach, whether it is still open is read from the server.
+inline int transaccionesAbiertas(Database &db)
+{
+    return firstValue(db, QStringLiteral("SELECT COUNT(*) - 1 FROM MON$TRANSACTIONS "
+                                         "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        .asInt();
+}
+
 // What became of the other workstation's write: "" when it went through, else the server's
 // refusal.
 inline QString escribirDesdeOtraEstacion(Database &otra, const QString &sql)
