@@ -507,10 +507,13 @@ TEST_F(GastosTest, UnRechazoDeLaListaNoDejaElGastoBloqueado)
     std::unique_ptr<ControlGastos> control;
     int base = 0;
     int fila = -1;
-    const auto abrirLista = [&] {
+    // The list of the case before is left first ("Cancelar y salir").
+    const auto cerrarLista = [&] {
         if (control)
             control->Cerrar();
         control.reset();
+    };
+    const auto abrirLista = [&] {
         avisos.clear();
         base = test::transaccionesAbiertas(modulo.IBDatabase1);
         control = std::make_unique<ControlGastos>(modulo, anotar());
@@ -526,6 +529,7 @@ TEST_F(GastosTest, UnRechazoDeLaListaNoDejaElGastoBloqueado)
     const test::CasoRechazo casos[] = {
         {"an account given here to an expense given another one elsewhere",
          [&] {
+             cerrarLista();
              enOtra(QStringLiteral("UPDATE QZRQ_CARGOS_ADICIONALES SET CUENTA_ID = NULL, "
                                    "CENTRO_COSTO_ID = NULL, FONDO_ID = NULL WHERE "
                                    "CARGO_ADICIONAL_ID = %1")
@@ -542,6 +546,7 @@ TEST_F(GastosTest, UnRechazoDeLaListaNoDejaElGastoBloqueado)
          kMensajeModificado, abierta, otraCambia},
         {"an expense authorised elsewhere, deleted here",
          [&] {
+             cerrarLista();
              enOtra(QStringLiteral("UPDATE QZRQ_CARGOS_ADICIONALES SET AUTORIZADO = 'N' WHERE "
                                    "CARGO_ADICIONAL_ID = %1")
                         .arg(id));
@@ -555,5 +560,5 @@ TEST_F(GastosTest, UnRechazoDeLaListaNoDejaElGastoBloqueado)
          kRenglonAutorizado, abierta, otraCambia},
     };
     test::probarRechazosSinBloqueo(otraEstacion, *dialogs, casos);
-    control->Cerrar();
+    cerrarLista();
 }

@@ -63,24 +63,16 @@ protected:
             usuarios.rollback();
     }
 
-    // The transactions open on `db` besides the one this asks in.
-    static int abiertas(Database &db)
-    {
-        return test::firstValue(db, QStringLiteral("SELECT COUNT(*) - 1 FROM MON$TRANSACTIONS "
-                                                   "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
-            .asInt();
-    }
-
     // Closes the windows of the case before, and notes what the attachment holds open without
     // them: the case's window is open while it holds more.
     void empezar(Modulo &m)
     {
         cerrarVentanas();
         dialogs->clear();
-        m_base = abiertas(m.IBDatabase1);
+        m_base = test::transaccionesAbiertas(m.IBDatabase1);
         m_ventana = &m;
     }
-    bool ventanaAbierta() { return abiertas(m_ventana->IBDatabase1) > m_base; }
+    bool ventanaAbierta() { return test::transaccionesAbiertas(m_ventana->IBDatabase1) > m_base; }
 
     void enOtraEstacion(const QString &sql) { test::execCommitted(otraEstacion, sql); }
     test::Escrito visto(bool ok) { return {ok, dialogs->lastText()}; }
@@ -242,6 +234,7 @@ TEST_F(RechazoSinBloqueoCatalogosTest, UnRechazoNoDejaLaFilaBloqueada)
          abierta, tomarFolio},
         {"a department saved without its budget's amounts",
          [&] {
+             empezar(oficial);
              enOtraEstacion(
                  QStringLiteral("UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET PPTO01 = 0 WHERE "
                                 "DEPTO_PRESUPUESTO_ID = 91"));
@@ -261,6 +254,7 @@ TEST_F(RechazoSinBloqueoCatalogosTest, UnRechazoNoDejaLaFilaBloqueada)
          Departamentos::kRelacionado, abierta, tomarFolio},
         {"a budget month changed here and elsewhere, another year shown",
          [&] {
+             empezar(oficial);
              enOtraEstacion(
                  QStringLiteral("UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET PPTO01 = 100 WHERE "
                                 "DEPTO_PRESUPUESTO_ID = 91"));
