@@ -55,8 +55,7 @@ public:
         showHeld();
         return m_target.textInput(title, label, initial, secret);
     }
-    QString openFile(const QString &title, const QString &directory,
-                     const QString &filter) override
+    QString openFile(const QString &title, const QString &directory, const QString &filter) override
     {
         showHeld();
         return m_target.openFile(title, directory, filter);

@@ -101,8 +101,7 @@ TEST_F(RechazoSinBloqueoPresupuestoTest, UnRechazoNoDejaLaFilaBloqueada)
              });
          },
          kMensajeModificado, editorAbierto,
-         QStringLiteral(
-             "UPDATE QZRQ_FONDOS SET NOMBRE = 'Fondo estatal' WHERE FONDO_ID = 9010")},
+         QStringLiteral("UPDATE QZRQ_FONDOS SET NOMBRE = 'Fondo estatal' WHERE FONDO_ID = 9010")},
         {"a fund in use, deleted",
          [&] {
              empezar();

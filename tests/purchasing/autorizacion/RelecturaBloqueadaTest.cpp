@@ -208,15 +208,15 @@ TEST_F(RelecturaAutorizacionTest, UnRenglonRechazadoNoQuedaBloqueado)
          "'AUTORIZADOR', '2025-01-02 10:00:00', 'PRESUPUESTO', '2025-01-02 11:00:00')");
     // Lines keep their own suppliers: the header's save leaves them alone.
     preferencia("PROV_DETALLE", "S");
-    const int conOrden = solicitud(QStringLiteral("OCV000001"),
-                                   {{QStringLiteral("100"), QStringLiteral("S"),
-                                     QStringLiteral("S"), true}});
+    const int conOrden =
+        solicitud(QStringLiteral("OCV000001"),
+                  {{QStringLiteral("100"), QStringLiteral("S"), QStringLiteral("S"), true}});
     exec("INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS, TIPO_CAMBIO) "
          "VALUES (9601, 'O', 'OC0000001', CURRENT_DATE, 'P', 1)");
     exec("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) "
          "VALUES (9701, 'OCV000001', 'OC0000001')");
-    const int sinCuenta = solicitud(QStringLiteral("SCU000001"),
-                                    {{QStringLiteral("300"), QStringLiteral("S")}});
+    const int sinCuenta =
+        solicitud(QStringLiteral("SCU000001"), {{QStringLiteral("300"), QStringLiteral("S")}});
     Database otraEstacion;
     otraEstacion.attach(adminParams(companyPath()));
 
@@ -245,8 +245,7 @@ TEST_F(RelecturaAutorizacionTest, UnRenglonRechazadoNoQuedaBloqueado)
     const auto abierta = [&] { return doc && doc->trTrans().active(); };
     // The refusal the user read among the step's messages.
     const auto leido = [&](const QString &rechazo) {
-        return Escrito{false, dialogos->texts().contains(rechazo) ? rechazo
-                                                                  : dialogos->lastText()};
+        return Escrito{false, dialogos->texts().contains(rechazo) ? rechazo : dialogos->lastText()};
     };
     const QString kSinCuenta =
         QStringLiteral("No es posible autorizar presupuesto, si no tiene cuenta.\rRenglón: 1");

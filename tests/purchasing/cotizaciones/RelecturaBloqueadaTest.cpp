@@ -413,8 +413,7 @@ TEST_F(RelecturaCotizacionTest, UnRechazoNoDejaNadaBloqueado)
              ventana->lineas().ponerValor(0, QStringLiteral("CANTIDAD"), Decimal(4));
              return visto(ventana->lineas().post());
          },
-         cotizaciones::MensajeUnidadesExcedidas(1, Decimal(3), Decimal(1)), abierta,
-         otraLinea},
+         cotizaciones::MensajeUnidadesExcedidas(1, Decimal(3), Decimal(1)), abierta, otraLinea},
         {"a new request whose line is refused as the save posts it",
          [&] {
              cerrar();

@@ -125,8 +125,7 @@ TEST_F(PreciosTest, UnPrecioRechazadoNoDejaLaLineaBloqueada)
             dialogos->clear();
             return Escrito{p.post(), dialogos->lastText()};
         },
-        kMensajeModificado,
-        [&] { return c.trTrans().active(); },
+        kMensajeModificado, [&] { return c.trTrans().active(); },
         QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'otra' WHERE DOCTO_RQ_DET_ID = %1")
             .arg(kSolicitud + 1)};
     probarRechazoSinBloqueo(otraEstacion, *dialogos, caso);

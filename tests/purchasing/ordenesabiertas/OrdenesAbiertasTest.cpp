@@ -378,8 +378,8 @@ TEST_F(OrdenesAbiertasTest, UnaOrdenRechazadaNoQuedaBloqueada)
                         "ARTICULO_ID) VALUES (500, 'OA1', :P, :A)"),
          {{QStringLiteral("P"), papelera}, {QStringLiteral("A"), hojas}});
     modulo.IBDatabase1.detach();
-    modulo.IBDatabase1.attach(test::comoUsuarioDelRol(
-        companyDatabase(), adminParams(companyPath()), QStringLiteral("COMPRADOR")));
+    modulo.IBDatabase1.attach(test::comoUsuarioDelRol(companyDatabase(), adminParams(companyPath()),
+                                                      QStringLiteral("COMPRADOR")));
     Database otraEstacion;
     otraEstacion.attach(adminParams(companyPath()));
     std::unique_ptr<CatalogoOrdenesAbiertas> lista;

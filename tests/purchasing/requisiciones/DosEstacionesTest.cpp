@@ -453,8 +453,7 @@ TEST_F(DosEstacionesTest, ARefusalLeavesNothingLockedWhileTheWindowStaysOpen)
     permisos({QStringLiteral("111"), QStringLiteral("117")});
     const int id = requisicionGuardada(QStringLiteral("REQ000120"));
     const int lineaId =
-        leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id)
-            .asInt();
+        leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id).asInt();
     // The folio the department's series gives next, already on a requisition.
     requisicionGuardada(QStringLiteral("REQ000015"));
     Database &admin = companyDatabase();

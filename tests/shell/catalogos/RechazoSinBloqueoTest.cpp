@@ -118,7 +118,8 @@ TEST_F(RechazoSinBloqueoCatalogosTest, UnRechazoNoDejaLaFilaBloqueada)
     test::execCommitted(companyDatabase(),
                         QStringLiteral("INSERT INTO QZRQ_LIBRES_COT (LIBRE_COT_ID, NOMBRE, "
                                        "REQUERIDO) VALUES (82, 'Sede', 'N')"));
-    const int ejercicio = scalar(QStringLiteral("SELECT FECHA FROM FECHA_SERVIDOR")).asDate().year();
+    const int ejercicio =
+        scalar(QStringLiteral("SELECT FECHA FROM FECHA_SERVIDOR")).asDate().year();
     test::execCommitted(
         companyDatabase(),
         QStringLiteral("INSERT INTO QZRQ_DEPTOS_PRESUPUESTOS (DEPTO_PRESUPUESTO_ID, EJERCICIO, "
@@ -138,8 +139,8 @@ TEST_F(RechazoSinBloqueoCatalogosTest, UnRechazoNoDejaLaFilaBloqueada)
     };
     const auto abrirRequisitante = [&] {
         empezar(modulo);
-        requisitantes = std::make_unique<Requisitantes>(
-            modulo, [this]() -> Transaction & { return usuarios; });
+        requisitantes =
+            std::make_unique<Requisitantes>(modulo, [this]() -> Transaction & { return usuarios; });
         requisitantes->setRequisitanteId(laura);
         EXPECT_TRUE(requisitantes->Abrir());
     };
@@ -157,9 +158,10 @@ TEST_F(RechazoSinBloqueoCatalogosTest, UnRechazoNoDejaLaFilaBloqueada)
         EXPECT_TRUE(departamentos->Actualizar());
     };
     const auto abierta = [&] { return ventanaAbierta(); };
-    const auto tomarFolio = QStringLiteral(
-        "UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = CONSEC_REQ + 1 WHERE DEPARTAMENTO_ID = %1")
-                                .arg(compras);
+    const auto tomarFolio =
+        QStringLiteral(
+            "UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = CONSEC_REQ + 1 WHERE DEPARTAMENTO_ID = %1")
+            .arg(compras);
 
     const test::CasoRechazo casos[] = {
         {"a priority renamed elsewhere, renamed here",
@@ -235,9 +237,8 @@ TEST_F(RechazoSinBloqueoCatalogosTest, UnRechazoNoDejaLaFilaBloqueada)
         {"a department saved without its budget's amounts",
          [&] {
              empezar(oficial);
-             enOtraEstacion(
-                 QStringLiteral("UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET PPTO01 = 0 WHERE "
-                                "DEPTO_PRESUPUESTO_ID = 91"));
+             enOtraEstacion(QStringLiteral("UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET PPTO01 = 0 WHERE "
+                                           "DEPTO_PRESUPUESTO_ID = 91"));
              abrirDepartamento();
              departamentos->datos.MAIL = QStringLiteral("compras@empresa.example");
              return visto(departamentos->Guardar(QString()));
@@ -255,14 +256,12 @@ TEST_F(RechazoSinBloqueoCatalogosTest, UnRechazoNoDejaLaFilaBloqueada)
         {"a budget month changed here and elsewhere, another year shown",
          [&] {
              empezar(oficial);
-             enOtraEstacion(
-                 QStringLiteral("UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET PPTO01 = 100 WHERE "
-                                "DEPTO_PRESUPUESTO_ID = 91"));
+             enOtraEstacion(QStringLiteral("UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET PPTO01 = 100 WHERE "
+                                           "DEPTO_PRESUPUESTO_ID = 91"));
              abrirDepartamento();
              departamentos->ponerImporteMes(1, Decimal(200));
-             enOtraEstacion(
-                 QStringLiteral("UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET PPTO01 = 300 WHERE "
-                                "DEPTO_PRESUPUESTO_ID = 91"));
+             enOtraEstacion(QStringLiteral("UPDATE QZRQ_DEPTOS_PRESUPUESTOS SET PPTO01 = 300 WHERE "
+                                           "DEPTO_PRESUPUESTO_ID = 91"));
              return visto(departamentos->CambiarEjercicio(ejercicio + 1));
          },
          kMensajeModificado, abierta,

@@ -146,8 +146,8 @@ TEST_F(PreferenciasDatabaseTest, UnaSerieRechazadaNoQuedaBloqueada)
         return Escrito(!rechazo, rechazo.value_or(QString()));
     };
     // What a requisition saved at the other workstation does to its series.
-    const QString folioTomado = QStringLiteral(
-        "UPDATE QZRQ_FOLIOS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE SERIE = 'REQ'");
+    const QString folioTomado =
+        QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE SERIE = 'REQ'");
     exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO, "
                         "ESTATUS) VALUES (101, 'REQ000013', CURRENT_DATE, 'R', 'N')"));
     const QString emitido =
