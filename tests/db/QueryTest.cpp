@@ -284,6 +284,66 @@ TEST_F(QueryTest, SavepointRollbackKeepsEarlierWork)
     EXPECT_THROW(Savepoint(check, QStringLiteral("X; DROP TABLE T")), DbError);
 }
 
+// A window's transaction outlives the refusal of one of its writes. A SELECT ... WITH LOCK
+// holds its row by writing a version of it; rolling back to a savepoint taken before the
+// read takes that version back, so another attachment writes the row at once while the
+// transaction stays open. What the transaction wrote before the savepoint stays held.
+TEST_F(QueryTest, RollingBackToASavepointReleasesTheRowsLockedAfterIt)
+{
+    {
+        Transaction setup(db);
+        Query(setup, QStringLiteral("INSERT INTO T (ID, NOMBRE) VALUES (1, 'a')")).execute();
+        Query(setup, QStringLiteral("INSERT INTO T (ID, NOMBRE) VALUES (2, 'a')")).execute();
+        setup.commit();
+    }
+    Database otra;
+    otra.attach(adminParams(companyPath()));
+    // The other workstation's write of one row, committed at once; false on a lock conflict.
+    const auto otraEscribe = [&](int id, const QString &nombre) {
+        Transaction tr(otra);
+        try {
+            Query(tr, QStringLiteral("UPDATE T SET NOMBRE = :NOMBRE WHERE ID = :ID"))
+                .bind("NOMBRE", nombre)
+                .bind("ID", id)
+                .execute();
+            tr.commit();
+            return true;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+            return false;
+        }
+    };
+
+    Transaction ventana(db);
+    Query(ventana, QStringLiteral("UPDATE T SET NOMBRE = 'escrito' WHERE ID = 2")).execute();
+    {
+        Savepoint sp(ventana, QStringLiteral("RELEER"));
+        Query releer(ventana, QStringLiteral("SELECT NOMBRE FROM T WHERE ID = 1 WITH LOCK"));
+        releer.execute();
+        EXPECT_EQ(releer.field("NOMBRE").asString(), QStringLiteral("a"));
+        releer.close();
+        EXPECT_FALSE(otraEscribe(1, QStringLiteral("b"))) << "the re-read holds the row";
+        sp.rollback();
+    }
+    ASSERT_TRUE(ventana.active());
+    EXPECT_TRUE(otraEscribe(1, QStringLiteral("c"))) << "the rollback released the row";
+    EXPECT_FALSE(otraEscribe(2, QStringLiteral("d"))) << "written before the savepoint: held";
+
+    // The same when the savepoint goes out of scope unreleased, after a row was locked again.
+    {
+        Savepoint sp(ventana, QStringLiteral("RELEER"));
+        Query(ventana, QStringLiteral("SELECT NOMBRE FROM T WHERE ID = 1 WITH LOCK")).execute();
+        EXPECT_FALSE(otraEscribe(1, QStringLiteral("e")));
+    }
+    EXPECT_TRUE(otraEscribe(1, QStringLiteral("f")));
+    ventana.commit();
+    Transaction check(db);
+    Query q(check, QStringLiteral("SELECT LIST(NOMBRE, ',') AS N FROM (SELECT NOMBRE FROM T "
+                                  "ORDER BY ID)"));
+    q.execute();
+    EXPECT_EQ(q.field("N").asString(), QStringLiteral("f,escrito"));
+}
+
 TEST_F(QueryTest, GuardRollsBackUnlessCommitted)
 {
     {

@@ -35,6 +35,22 @@ Resultado protegido(const std::function<Resultado()> &regla,
     }
 }
 
+// A rule on an editor's transaction, which stays open while the window shows a refusal: the
+// rule runs under a savepoint that a refusal or a database error rolls back, so nothing it
+// re-read under a lock (or wrote) is held while the user reads why.
+Resultado protegidoEn(Transaction &tr, const QString &paso, const std::function<Resultado()> &regla)
+{
+    return protegido([&] {
+        Savepoint sp(tr, paso);
+        const Resultado r = regla();
+        if (r.ok)
+            sp.release();
+        else
+            sp.rollback();
+        return r;
+    });
+}
+
 int idDeFila(int id)
 {
     return id <= 0 ? -1 : id;
@@ -129,7 +145,7 @@ Resultado RequierePermiso(Modulo &modulo, const QString &clave)
 Resultado GuardarTipoCuenta(Transaction &tr, const TipoCuenta &tipo,
                             const std::optional<TipoCuenta> &original)
 {
-    return protegido([&] {
+    return protegidoEn(tr, QStringLiteral("GUARDAR_TIPO_CUENTA"), [&] {
         TiposCuentas tabla(tr);
         const int id = idDeFila(tipo.id);
         if (tabla.ContarNombre(tipo.nombre, id) > 0)
@@ -151,7 +167,7 @@ Resultado GuardarTipoCuenta(Transaction &tr, const TipoCuenta &tipo,
 
 Resultado EliminarTipoCuenta(Transaction &tr, int tipoCuentaId)
 {
-    return protegido([&] {
+    return protegidoEn(tr, QStringLiteral("ELIMINAR_TIPO_CUENTA"), [&] {
         TiposCuentas tabla(tr);
         if (!tabla.Bloquear(tipoCuentaId))
             return rechazo(kMensajeModificado, {}, true);
@@ -168,7 +184,7 @@ Resultado EliminarTipoCuenta(Transaction &tr, int tipoCuentaId)
 
 Resultado GuardarFondo(Transaction &tr, const Fondo &fondo, const std::optional<Fondo> &original)
 {
-    return protegido([&] {
+    return protegidoEn(tr, QStringLiteral("GUARDAR_FONDO"), [&] {
         Fondos tabla(tr);
         const int id = idDeFila(fondo.id);
         if (fondo.nombre.trimmed().isEmpty())
@@ -191,7 +207,7 @@ Resultado GuardarFondo(Transaction &tr, const Fondo &fondo, const std::optional<
 
 Resultado EliminarFondo(Transaction &tr, int fondoId)
 {
-    return protegido([&] {
+    return protegidoEn(tr, QStringLiteral("ELIMINAR_FONDO"), [&] {
         Fondos tabla(tr);
         if (!tabla.Bloquear(fondoId))
             return rechazo(kMensajeModificado, {}, true);
@@ -209,7 +225,7 @@ Resultado EliminarFondo(Transaction &tr, int fondoId)
 Resultado GuardarCentroCosto(Transaction &tr, const CentroCosto &centro,
                              const std::optional<CentroCosto> &original)
 {
-    return protegido([&] {
+    return protegidoEn(tr, QStringLiteral("GUARDAR_CENTRO"), [&] {
         CentrosCostos tabla(tr);
         const int id = idDeFila(centro.id);
         if (centro.nombre.trimmed().isEmpty())
@@ -233,7 +249,7 @@ Resultado GuardarCentroCosto(Transaction &tr, const CentroCosto &centro,
 
 Resultado EliminarCentroCosto(Transaction &tr, int centroCostoId)
 {
-    return protegido([&] {
+    return protegidoEn(tr, QStringLiteral("ELIMINAR_CENTRO"), [&] {
         CentrosCostos tabla(tr);
         if (!tabla.Bloquear(centroCostoId))
             return rechazo(kMensajeModificado, {}, true);

@@ -43,7 +43,8 @@ Resultado RequierePermiso(Modulo &modulo, const QString &clave);
 // ---- Account types, funds, cost centres ----
 // `original` is the row as the window read it (nullopt for a new row): an update re-reads
 // the row under a lock, refuses when another workstation changed or removed it since, and
-// writes only the columns that differ from `original`.
+// writes only the columns that differ from `original`. A refusal (or a database error, given
+// as its message) leaves the transaction as it was: nothing the rule locked stays held.
 
 Resultado GuardarTipoCuenta(Transaction &transaction, const TipoCuenta &tipo,
                             const std::optional<TipoCuenta> &original = std::nullopt);
@@ -53,7 +54,8 @@ Resultado GuardarCentroCosto(Transaction &transaction, const CentroCosto &centro
                              const std::optional<CentroCosto> &original = std::nullopt);
 
 // Refused while another row refers to it (a budget account for a type or a cost centre, a
-// cost centre for a fund). The row is locked before the references are counted.
+// cost centre for a fund). The row is locked before the references are counted; a refusal
+// lets it go again.
 Resultado EliminarTipoCuenta(Transaction &transaction, int tipoCuentaId);
 Resultado EliminarFondo(Transaction &transaction, int fondoId);
 Resultado EliminarCentroCosto(Transaction &transaction, int centroCostoId);

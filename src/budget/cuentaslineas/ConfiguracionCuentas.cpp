@@ -357,15 +357,17 @@ bool ConfiguracionCuentasLineas::escribir(const ReglaCuenta &regla, bool nuevo,
 {
     CuentasLineas reglas(trTrans);
     const bool departamento = regla.tipo == kTipoDepartamento;
-    if (!nuevo && !sigueIgual(reglas, regla.cuentaLineaId)) {
-        dialogs().warning(kMensajeModificado);
-        return false;
-    }
     std::optional<ReglaCuenta> escrita;
     try {
-        // The write and its reading back are one step: a refused statement, or a failure
-        // after it, leaves nothing of this rule behind for a post tried again.
+        // The check, the write and its reading back are one step: a refusal, a refused
+        // statement or a failure after it leaves nothing of this rule behind, neither for a
+        // post tried again nor locked while the window stays open.
         Savepoint sp(trTrans, QStringLiteral("REGLA"));
+        if (!nuevo && !sigueIgual(reglas, regla.cuentaLineaId)) {
+            sp.rollback();
+            dialogs().warning(kMensajeModificado);
+            return false;
+        }
         if (nuevo && departamento)
             reglas.InsertarDepartamento(regla.cuentaLineaId, regla.departamentoId,
                                         regla.centroCostoId);
@@ -397,10 +399,15 @@ bool ConfiguracionCuentasLineas::borrar(const Registro &r)
         return false;
     const int id = r.value(kCampoIdRegla).asInt();
     CuentasLineas reglas(trTrans);
+    // A refusal lets the rule's row go before the user reads why: the window's transaction
+    // stays open.
+    Savepoint sp(trTrans, QStringLiteral("BORRAR_REGLA"));
     if (!sigueIgual(reglas, id) || !reglas.Eliminar(id)) {
+        sp.rollback();
         dialogs().warning(kMensajeModificado);
         return false;
     }
+    sp.release();
     m_leidas.remove(id);
     return true;
 }

@@ -344,10 +344,13 @@ bool ControlGastos::AntesDePost(rq::catalogos::Registro &r)
     const Leido antes = m_leidos.value(id);
     CargosAdicionales gastos(m_trTrans);
     // The row as stored now, held until the save: another workstation's authorisation or
-    // change of account since the list was read refuses the change.
+    // change of account since the list was read refuses the change. A refusal lets the row go
+    // before the user reads it, as the list's transaction stays open.
+    Savepoint paso(m_trTrans, QStringLiteral("CUENTA_GASTO"));
     const std::optional<Gasto> fresco = gastos.Bloquear(id);
     if (!fresco || fresco->autorizado == kSiGastos || fresco->cuentaId != antes.cuentaId ||
         fresco->centroCostoId != antes.centroCostoId || fresco->fondoId != antes.fondoId) {
+        paso.rollback();
         if (m_avisar)
             m_avisar(Respuesta::Rechazo(kMensajeModificado));
         return false;
@@ -356,6 +359,7 @@ bool ControlGastos::AntesDePost(rq::catalogos::Registro &r)
                       r.value(QStringLiteral("CENTRO_COSTO_ID")).asInt(),
                       r.value(QStringLiteral("FONDO_ID")).asInt()};
     gastos.ActualizarCuenta(id, nuevo.cuentaId, nuevo.centroCostoId, nuevo.fondoId);
+    paso.release();
     m_leidos.insert(id, nuevo);
     return true;
 }
@@ -499,7 +503,8 @@ Respuesta ControlGastos::Eliminar(int &fila)
     Respuesta r;
     try {
         CargosAdicionales gastos(m_trTrans);
-        // Held until the save, re-checked on the row as stored now.
+        // Held until the save, re-checked on the row as stored now; a refusal lets it go.
+        Savepoint paso(m_trTrans, QStringLiteral("ELIMINAR_GASTO"));
         std::optional<Gasto> fresco;
         if (!bloquearGasto(gastos, leido.id, fresco))
             r = Respuesta::Rechazo(kMensajeBloqueo);
@@ -509,6 +514,10 @@ Respuesta ControlGastos::Eliminar(int &fila)
             r = Respuesta::Rechazo(kRenglonAutorizado);
         else
             gastos.Eliminar(leido.id);
+        if (r.ok)
+            paso.release();
+        else
+            paso.rollback();
     } catch (const DbError &e) {
         r = Respuesta::Rechazo(
             mensajeError(e, {QStringLiteral("No fue posible eliminar el registro."), {}, true}),

@@ -82,6 +82,9 @@ bool EscribirFilaLista(Transaction &tr, const TablaLista &definicion, bool nuevo
     // cannot store it twice.
     Savepoint fila(tr, QStringLiteral("FILA_LISTA"));
     if (!nuevo && !leidas.SigueIgual(tr, definicion, id)) {
+        // The window's transaction stays open: the re-read row is let go before the user
+        // reads why, so other workstations write it meanwhile.
+        fila.rollback();
         dialogs().information(kMensajeModificado);
         return false;
     }
@@ -100,12 +103,17 @@ bool EscribirFilaLista(Transaction &tr, const TablaLista &definicion, bool nuevo
 bool BorrarFilaLista(Transaction &tr, const TablaLista &definicion, const Value &id,
                      FilasLeidas &leidas)
 {
+    // A refusal, or a failure of the delete, lets the re-read row go at once (see
+    // EscribirFilaLista).
+    Savepoint fila(tr, QStringLiteral("BORRAR_FILA_LISTA"));
     if (!leidas.SigueIgual(tr, definicion, id)) {
+        fila.rollback();
         dialogs().information(kMensajeModificado);
         return false;
     }
     Query q(tr, definicion.borrar);
     q.bind(definicion.campoId, id).execute();
+    fila.release();
     return true;
 }
 

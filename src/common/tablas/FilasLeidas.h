@@ -50,15 +50,16 @@ private:
 // all under one savepoint. An update first re-reads the row under a lock: when another
 // workstation removed it or changed it since the window read it, nothing is written and the
 // answer is false after the stale-copy message. A DbError (also one `despues` throws) leaves
-// nothing of the row written.
+// nothing of the row written. A refusal or a DbError leaves the row it re-read unlocked (the
+// message is shown after it was let go).
 bool EscribirFilaLista(Transaction &tr, const TablaLista &definicion, bool nuevo,
                        const Registro &valores, FilasLeidas &leidas,
                        const std::function<void()> &despues = {});
 
 // Deletes the row `id` by its key after re-reading it under a lock: when another workstation
 // removed or changed it since the window read it, nothing is deleted and the answer is false
-// after the stale-copy message. Throws DbError (a lock conflict when another workstation holds
-// the row).
+// after the stale-copy message, and the row it re-read is not left locked. Throws DbError (a
+// lock conflict when another workstation holds the row), leaving nothing of the delete.
 bool BorrarFilaLista(Transaction &tr, const TablaLista &definicion, const Value &id,
                      FilasLeidas &leidas);
 

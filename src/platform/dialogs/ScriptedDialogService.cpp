@@ -63,19 +63,26 @@ void ScriptedDialogService::clear()
     m_progressTitles.clear();
 }
 
+void ScriptedDialogService::show(Kind kind, const QString &text, const QString &title)
+{
+    m_shown.append({kind, text, title});
+    if (m_whileShown)
+        m_whileShown(m_shown.last());
+}
+
 void ScriptedDialogService::information(const QString &text, const QString &title)
 {
-    m_shown.append({Kind::Information, text, title});
+    show(Kind::Information, text, title);
 }
 
 void ScriptedDialogService::warning(const QString &text, const QString &title)
 {
-    m_shown.append({Kind::Warning, text, title});
+    show(Kind::Warning, text, title);
 }
 
 void ScriptedDialogService::error(const QString &text, const QString &title)
 {
-    m_shown.append({Kind::Error, text, title});
+    show(Kind::Error, text, title);
 }
 
 DialogService::Answer ScriptedDialogService::nextAnswer(const QString &text)

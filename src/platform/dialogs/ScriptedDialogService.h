@@ -72,6 +72,11 @@ public:
     void endWait() override { --m_waitDepth; }
     std::unique_ptr<Progress> progress(const QString &title, int maximum) override;
 
+    // Runs `hook` with each message (information, warning, error) as it is shown, while the
+    // user would be reading it: a test does there what another workstation does meanwhile.
+    // Empty: nothing. clear() keeps it.
+    void whileShown(std::function<void(const Shown &)> hook) { m_whileShown = std::move(hook); }
+
     // The user presses "Cancelar" of the progresses made from now on as soon as `condition`
     // holds (asked on the thread that asks cancelled(); empty: never).
     void cancelProgressWhen(std::function<bool()> condition) { m_cancelWhen = std::move(condition); }
@@ -84,6 +89,7 @@ public:
 
 private:
     Answer nextAnswer(const QString &text);
+    void show(Kind kind, const QString &text, const QString &title);
     QString nextFile(const QString &title);
 
     QList<Shown> m_shown;
@@ -94,6 +100,7 @@ private:
     int m_progressMaximum = 0;
     int m_progressValue = 0;
     std::function<bool()> m_cancelWhen;
+    std::function<void(const Shown &)> m_whileShown;
     QStringList m_progressTitles;
     friend class ScriptedProgress;
 };

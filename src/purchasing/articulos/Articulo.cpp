@@ -308,22 +308,29 @@ bool Articulo::SalirNombre(const QString &texto)
 
 bool Articulo::PostArticulo()
 {
-    if (m_tieneFila && !ArticuloVigente()) {
-        dialogs().information(kMensajeModificado);
+    // The window's transaction stays open while the user reads a refusal: the article's row
+    // the step re-read is let go first, so other workstations write it meanwhile.
+    Savepoint paso(trTrans, QStringLiteral("POST_ARTICULO"));
+    const auto rechazar = [&paso](const QString &mensaje) {
+        paso.rollback();
+        dialogs().information(mensaje);
         return false;
-    }
+    };
+    if (m_tieneFila && !ArticuloVigente())
+        return rechazar(kMensajeModificado);
     Query repetido(trTrans, QStringLiteral("SELECT ARTICULO_ID FROM ARTICULOS WHERE ARTICULO_ID <> "
                                            ":ARTICULO_ID AND NOMBRE = :NOMBRE"));
     repetido.bind(QStringLiteral("ARTICULO_ID"), campo(QStringLiteral("ARTICULO_ID")))
         .bind(QStringLiteral("NOMBRE"), campo(QStringLiteral("NOMBRE")))
         .execute();
     if (!repetido.eof()) {
-        dialogs().information(kNombreAsignado);
-        return false;
+        repetido.close();
+        return rechazar(kNombreAsignado);
     }
     Query escribir(trTrans, m_tieneFila ? kUpdateArticulo : kInsertArticulo);
     bindRegistro(escribir, m_registro);
     escribir.execute();
+    paso.release();
     m_tieneFila = true;
     // What the host filled in (defaults, triggers) is what the controls show next.
     LeerArticulo();

@@ -609,6 +609,7 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
             }
             lineaTomada = true;
             bool autorizada = linea[QStringLiteral("NIVEL_AUT1")].asString() == kSi;
+            bool escrita = false;
             if (!autorizada && (*orden)[QStringLiteral("AUT_NIVEL_DET")].asString() == kSi) {
                 tabla.AutorizarDesdeOrdenAbierta(lineaId, (*orden)[QStringLiteral("AUT_NIVEL_DET")],
                                                  (*orden)[QStringLiteral("FECHA_HORA_AUT_DET")],
@@ -617,13 +618,22 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
                     tr(), linea[QStringLiteral("ARTICULO_ID")].asInt(), lineaId,
                     d.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(), true);
                 autorizada = true;
+                escrita = true;
             }
+            // The step ends here for this line: what it wrote stays with the request, and a
+            // line it left as it was goes back unlocked (the request stays open in edit).
+            const auto terminar = [&sp, &escrita] {
+                if (escrita)
+                    sp.release();
+                else
+                    sp.rollback();
+            };
             if (!autorizada || (*orden)[QStringLiteral("AUT_NIVEL_DET_PRES")].asString() != kSi) {
-                sp.release();
+                terminar();
                 continue;
             }
             if (tabla.CuentaLinea(lineaId) == 0) {
-                sp.release();
+                terminar();
                 avisar(Resultado::Rechazo(
                     QStringLiteral(
                         "No es posible autorizar presupuesto, si no tiene cuenta.\rRenglón: ") +

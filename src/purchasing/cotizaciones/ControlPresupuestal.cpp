@@ -379,7 +379,8 @@ ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
             }
         } else {
             if (DoctosRq(tr()).OrdenesVivasDeFolio(m_documento.Folio()) >= 1) {
-                sp.release();
+                // Nothing is written: the line goes back unlocked before the user reads why.
+                sp.rollback();
                 avisar(Resultado::Rechazo(kConOrdenCompra));
                 return paso;
             }

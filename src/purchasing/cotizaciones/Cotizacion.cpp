@@ -6,6 +6,7 @@
 #include "common/preferencias/PreferenciasModulo.h"
 #include "common/textos/LimiteTexto.h"
 #include "common/textos/LimitesCaptura.h"
+#include "platform/dialogs/HeldMessages.h"
 
 #include "common/host/ProveedoresHost.h"
 #include "common/host/ServiciosHost.h"
@@ -48,15 +49,19 @@ Resultado desdeError(const DbError &e)
     return Resultado::Falla(mensajeServidor(e));
 }
 
-// The stored row under lock, judged against what the caller read.
+// The stored row under lock, judged against what the caller read. Passed, the row stays
+// locked until the transaction ends; refused, it is let go at once: the window's transaction
+// stays open while its user reads why.
 Resultado FilaVigenteCotizacion(Transaction &tr, int doctoRqId, const Campos &leida,
                                 const QStringList &vigiladas, bool exigirAbierta)
 {
+    Savepoint relectura(tr, QStringLiteral("COTIZACION_VIGENTE"));
     const std::optional<Campos> fila = DoctosRq(tr).Bloquear(doctoRqId);
     if (!fila || !DoctosRq::Diferencias(*fila, leida, vigiladas).isEmpty())
         return Resultado::Rechazo(kMensajeModificado);
     if (exigirAbierta && fila->value(QStringLiteral("ESTATUS")).asString() != documento::kNormal)
         return Resultado::Rechazo(kMensajeModificado);
+    relectura.release();
     return Resultado::Bien();
 }
 
@@ -706,6 +711,10 @@ Resultado Cotizacion::GuardarCotizacion()
         // no consecutive is spent and the request keeps its temporary folio.
         Resultado r;
         {
+            // The grids' posts say why they refuse from inside the save: the user reads it
+            // once the savepoint was undone, with nothing of the save (the series' row above
+            // all, which every request of the series needs) held meanwhile.
+            HeldMessages mensajes;
             Savepoint guardar(m_trTrans, QStringLiteral("GUARDAR"));
             r = this->guardar();
             if (r.ok) {

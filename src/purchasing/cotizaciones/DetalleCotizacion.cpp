@@ -154,6 +154,8 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
                                       Decimal(0), false, 0);
         };
         if (!BorrarLeida(tr(), lineaId, devolver)) {
+            // Nothing of the step stays locked while the user reads why.
+            sp.rollback();
             avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
         }
@@ -497,6 +499,7 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
         // meanwhile.
         const std::optional<Campos> fresca = tabla.Vigente(lineaId, leido, cambios.keys());
         if (!fresca) {
+            sp.rollback();
             avisar(Resultado::Rechazo(kMensajeModificado));
             return false;
         }
@@ -505,6 +508,9 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
                 tr(), lineaId, fresca->value(kCantidad).asDecimal(),
                 cambios.value(kCantidad).asDecimal(), ControlUnidades(), pendiente() + 1);
             if (!unidades.ok) {
+                // The line re-read above is let go before the user reads why: the request's
+                // transaction stays open.
+                sp.rollback();
                 avisar(unidades);
                 return false;
             }

@@ -203,6 +203,8 @@ bool PreciosProveedores::escribir(Registro &registro, const QStringList &columna
     const Campos leido = comoCampos(m_leidos.value(lineaId));
     DoctosRqDet tabla(tr());
     // Held until the request is saved: another workstation's write of the line fails at once.
+    // Refused, the line is let go again, as the request's transaction stays open.
+    Savepoint paso(tr(), QStringLiteral("PRECIOS_RENGLON"));
     const std::optional<Campos> fresca = tabla.Bloquear(lineaId);
     if (!fresca || !DoctosRq::Diferencias(*fresca, leido, vigiladas).isEmpty())
         return false;
@@ -211,6 +213,7 @@ bool PreciosProveedores::escribir(Registro &registro, const QStringList &columna
         if (registro.contains(c) && !DoctosRq::Iguales(registro.value(c), fresca->value(c)))
             cambios.insert(c, registro.value(c));
     tabla.ActualizarPrecios(lineaId, cambios);
+    paso.release();
     // The line as stored now, with the names the grid shows beside it.
     for (auto it = fresca->cbegin(); it != fresca->cend(); ++it)
         registro.insert(it.key(), it.value());

@@ -21,9 +21,14 @@ Resultado SeguirUnidadesRequisicion(Transaction &tr, int cotizacionDetId, const 
     if (diferencia.isZero())
         return Resultado::Bien();
     DoctosRqDet lineas(tr);
+    // A refusal lets the requisition's line go again: the request's transaction stays open
+    // while its user reads why, and the requisition's other documents go on meanwhile.
+    Savepoint paso(tr, QStringLiteral("UNIDADES_REQUISICION"));
     const std::optional<DoctosRqDet::Origen> origen = lineas.OrigenConBloqueo(cotizacionDetId);
-    if (!origen)
+    if (!origen) {
+        paso.release();
         return Resultado::Bien();
+    }
     const Decimal libres = origen->cantidad - origen->cotizadas;
     if (controlUnidades && diferencia > Decimal(0) && diferencia > libres) {
         const Decimal disponibles = libres.isNegative() ? Decimal(0) : libres;
@@ -36,6 +41,7 @@ Resultado SeguirUnidadesRequisicion(Transaction &tr, int cotizacionDetId, const 
     if (cotizadas.isNegative())
         cotizadas = Decimal(0);
     lineas.PonerCotizadasDeRequisicion(origen->doctoRqDetId, cotizadas);
+    paso.release();
     return Resultado::Bien();
 }
 

@@ -19,8 +19,8 @@ namespace rq::cotizaciones {
 // is deleted). The requisition line is re-read under a no-wait lock (another workstation
 // converting it gives the lock conflict). With unit control (`controlUnidades`, preference OC3)
 // an increase beyond the units the requisition line has left is refused, naming line
-// `renglon` of the request, and nothing is written. A line typed into the request has no
-// requisition line and changes nothing. Throws DbError.
+// `renglon` of the request: nothing is written, and the requisition line is not left locked.
+// A line typed into the request has no requisition line and changes nothing. Throws DbError.
 Resultado SeguirUnidadesRequisicion(Transaction &tr, int cotizacionDetId, const Decimal &antes,
                                     const Decimal &despues, bool controlUnidades, int renglon);
 

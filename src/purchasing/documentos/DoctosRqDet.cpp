@@ -212,12 +212,14 @@ const QStringList &DoctosRqDet::ColumnasVigiladas()
 std::optional<Campos> DoctosRqDet::Vigente(int doctoRqDetId, const Campos &leido,
                                            const QStringList &columnas)
 {
+    Savepoint relectura(m_tr, QStringLiteral("LINEA_VIGENTE"));
     std::optional<Campos> fresca = Bloquear(doctoRqDetId);
     if (!fresca)
         return std::nullopt;
     for (const QStringList *lista : {&ColumnasVigiladas(), &columnas})
         if (!DoctosRq::Diferencias(*fresca, leido, *lista).isEmpty())
             return std::nullopt;
+    relectura.release();
     return fresca;
 }
 

@@ -78,8 +78,10 @@ public:
     // and when, and the units already quoted or ordered.
     static const QStringList &ColumnasVigiladas();
     // The line re-read under a no-wait lock (a line another workstation holds throws a lock
-    // conflict), when it is still as `leido` in `columnas` and in ColumnasVigiladas; nullopt
-    // when it was deleted or changed meanwhile.
+    // conflict), when it is still as `leido` in `columnas` and in ColumnasVigiladas: it stays
+    // locked until the transaction ends. nullopt when it was deleted or changed meanwhile; the
+    // lock is then let go at once, since the window's transaction stays open while its user
+    // reads the refusal.
     std::optional<Campos> Vigente(int doctoRqDetId, const Campos &leido,
                                   const QStringList &columnas = {});
     // ---- Units of requisition lines put into requests for quotation ----

@@ -331,16 +331,21 @@ bool CatalogoOrdenesAbiertas::AntesDePost(Registro &registro, bool nuevo)
     const QString quien = m_modulo.usuarioNombre().toUpper();
     const QDateTime ahora = catalogos::FechaHoraServidor(trTrans);
     try {
+        // The catalogue's transaction stays open while the user reads a refusal: the row the
+        // step re-read is let go first, as it is when the write fails.
+        Savepoint paso(trTrans, QStringLiteral("POST_ORDEN_ABIERTA"));
         if (nuevo) {
             tabla.Insertar(id, folio, proveedorId, articuloId, quien, ahora);
         } else {
             const std::optional<Row> fresca = tabla.OrdenConBloqueo(id);
             if (!fresca || !SigueIgual(*fresca, id)) {
+                paso.rollback();
                 dialogs().information(kMensajeModificado);
                 return false;
             }
             tabla.Actualizar(id, folio, proveedorId, articuloId, quien, ahora);
         }
+        paso.release();
     } catch (const DbError &e) {
         // Another workstation stored the same folio or pair first: the unique indexes refuse
         // it with the rule's own message.
@@ -366,12 +371,15 @@ bool CatalogoOrdenesAbiertas::Borrar(const Registro &registro)
 {
     const int id = registro.value(kOrdenAbiertaId).asInt();
     TablaOrdenesAbiertas tabla(trTrans);
+    Savepoint paso(trTrans, QStringLiteral("BORRAR_ORDEN_ABIERTA"));
     const std::optional<Row> fresca = tabla.OrdenConBloqueo(id);
     if (!fresca || !SigueIgual(*fresca, id)) {
+        paso.rollback();
         dialogs().information(kMensajeModificado);
         return false;
     }
     tabla.Borrar(id);
+    paso.release();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/HeldMessages.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/documentos/ListasDocumento.h"
 #include "common/preferencias/ValidacionSeries.h"
@@ -387,11 +388,16 @@ ResultadoRegla Requisicion::PostCabecera(bool insertar)
 ResultadoRegla Requisicion::VerificarFila(const ReglaFila &regla)
 {
     // Taken without waiting: another workstation's uncommitted change fails here with a lock
-    // conflict, and the row stays ours until this transaction ends.
+    // conflict, and the row stays ours until this transaction ends, unless it is refused: the
+    // window stays open on the refusal, and holds nothing meanwhile.
+    Savepoint relectura(m_trTrans, QStringLiteral("REQUISICION_VIGENTE"));
     const std::optional<Row> fresca = DoctosRq(m_trTrans).LeerConBloqueo(DoctoRqId);
     if (!fresca)
         return ResultadoRegla::Rechazo(kMensajeModificado);
-    return ComprobarFila(*fresca, m_base, regla);
+    const ResultadoRegla r = ComprobarFila(*fresca, m_base, regla);
+    if (r)
+        relectura.release();
+    return r;
 }
 
 ResultadoRegla Requisicion::ComprobarFila(const Row &fresca, const QMap<QString, Value> &base,
@@ -459,6 +465,10 @@ bool Requisicion::GuardarRequisicion()
     const QMap<QString, Value> baseAntes = m_base;
     bool guardado = false;
     try {
+        // The save's steps say why they refuse as they go (a folio taken, a line changed
+        // elsewhere): the user reads it once the savepoint was undone, with nothing of the save
+        // (the series' row above all, which every requisition of the series needs) held.
+        HeldMessages mensajes;
         Savepoint guardar(m_trTrans, QStringLiteral("GUARDAR"));
         guardado = this->guardar();
         if (guardado) {

@@ -169,17 +169,25 @@ bool CatalogoSimple::SigueIgual(const Value &id)
     // rather than being written over with the window's copy.
     Query q(trTrans, m_definicion.releer);
     q.bind(m_definicion.campoId, id).execute();
-    bool igual = !q.eof();
-    if (igual) {
-        Registro fresca;
-        fresca.insert(QStringLiteral("NOMBRE"), q.field(QStringLiteral("NOMBRE")));
-        if (m_definicion.conActivo)
-            fresca.insert(QStringLiteral("ACTIVO"), q.field(QStringLiteral("ACTIVO")));
-        igual = Columnas(fresca) == m_leidas.value(id.asInt());
-    }
-    if (!igual)
-        dialogs().information(kMensajeModificado);
-    return igual;
+    if (q.eof())
+        return false;
+    Registro fresca;
+    fresca.insert(QStringLiteral("NOMBRE"), q.field(QStringLiteral("NOMBRE")));
+    if (m_definicion.conActivo)
+        fresca.insert(QStringLiteral("ACTIVO"), q.field(QStringLiteral("ACTIVO")));
+    return Columnas(fresca) == m_leidas.value(id.asInt());
+}
+
+bool CatalogoSimple::Rechazar(Savepoint &paso, const QString &mensaje, bool error)
+{
+    // The window's transaction stays open while the user reads this: what the step locked
+    // goes back first, so other workstations write the row meanwhile.
+    paso.rollback();
+    if (error)
+        dialogs().error(mensaje);
+    else
+        dialogs().information(mensaje);
+    return false;
 }
 
 bool CatalogoSimple::Actualizar()
@@ -202,8 +210,9 @@ bool CatalogoSimple::AntesDePost(Registro &registro, bool nuevo)
     }
     if (registro.value(m_definicion.campoId).asInt() <= 0)
         registro.insert(m_definicion.campoId, NuevoDoctoId(trTrans));
-    else if (!nuevo && !SigueIgual(registro.value(m_definicion.campoId)))
-        return false;
+    Savepoint paso(trTrans, QStringLiteral("POST_CATALOGO"));
+    if (!nuevo && !SigueIgual(registro.value(m_definicion.campoId)))
+        return Rechazar(paso, kMensajeModificado);
     Query q(trTrans, nuevo ? m_definicion.insert : m_definicion.update);
     q.bind(m_definicion.campoId, registro.value(m_definicion.campoId))
         .bind(QStringLiteral("NOMBRE"), registro.value(QStringLiteral("NOMBRE")));
@@ -213,6 +222,7 @@ bool CatalogoSimple::AntesDePost(Registro &registro, bool nuevo)
         q.bind(QStringLiteral("ACTIVO"), activo ? QStringLiteral("S") : QStringLiteral("N"));
     }
     q.execute();
+    paso.release();
     Registro escrito = registro;
     if (m_definicion.conActivo)
         escrito.insert(QStringLiteral("ACTIVO"),
@@ -238,16 +248,18 @@ bool CatalogoSimple::Eliminar(int fila, int *filaActual)
         const bool eliminado = EliminarRegistro(
             kPreguntaEliminar, trTrans,
             [&] {
+                Savepoint paso(trTrans, QStringLiteral("ELIMINAR_CATALOGO"));
                 if (!SigueIgual(id))
-                    return false;
+                    return Rechazar(paso, kMensajeModificado);
                 Query usos(trTrans, m_definicion.usos);
                 usos.bind(m_definicion.campoId, id).execute();
                 if (usos.field(QStringLiteral("NOREGS")).asInt() > 0) {
-                    dialogs().error(kRelacionado);
-                    return false;
+                    usos.close();
+                    return Rechazar(paso, kRelacionado, true);
                 }
                 Query borrar(trTrans, m_definicion.remove);
                 borrar.bind(m_definicion.campoId, id).execute();
+                paso.release();
                 return true;
             },
             [](const DbError &e) { avisarError(e, kErrorCatalogo); });

@@ -70,9 +70,12 @@ public:
 
 private:
     bool AntesDePost(Registro &registro, bool nuevo);
-    // The row `id` held (no wait) and still as this window read it; false, after
-    // kMensajeModificado, when another workstation changed or removed it since. Throws DbError.
+    // The row `id` held (no wait) and still as this window read it; false when another
+    // workstation changed or removed it since. Throws DbError.
     bool SigueIgual(const Value &id);
+    // A refused post or delete: rolls `paso` back (nothing it locked stays held), then shows
+    // `mensaje`. Always false.
+    bool Rechazar(Savepoint &paso, const QString &mensaje, bool error = false);
     // The columns of `registro` this window relies on, as read or as it wrote them last.
     Registro Columnas(const Registro &registro) const;
 

@@ -10,6 +10,7 @@
 #include "common/permisos/ClavesPermiso.h"
 #include "common/preferencias/FoliosModulo.h"
 #include "common/tablas/Eliminacion.h"
+#include "platform/dialogs/HeldMessages.h"
 #include "shell/catalogos/DeptosAutorizados.h"
 #include "shell/catalogos/DeptosPresupuestos.h"
 
@@ -395,9 +396,19 @@ bool Departamentos::SigueIgual()
         for (int i = 0; i < ahora.size(); ++i)
             igual = igual && mismoValor(ahora[i].second, antes[i].second);
     }
-    if (!igual)
-        dialogs().information(kMensajeModificado);
     return igual;
+}
+
+bool Departamentos::Rechazar(Savepoint &paso, const QString &mensaje, bool error)
+{
+    // Requisitions and requests of the department take their folios from its row: it is let
+    // go before the user reads why, and the editor's transaction holds nothing of the step.
+    paso.rollback();
+    if (error)
+        dialogs().error(mensaje);
+    else
+        dialogs().information(mensaje);
+    return false;
 }
 
 bool Departamentos::ActualizarDepartamento()
@@ -407,11 +418,10 @@ bool Departamentos::ActualizarDepartamento()
     // the columns this window changed are written (the consecutives above all: a copy loaded
     // minutes ago would send the numbering back), and a column changed here and elsewhere
     // refuses the save.
+    Savepoint paso(trTrans, QStringLiteral("ACTUALIZAR_DEPARTAMENTO"));
     const std::optional<DatosDepartamento> fresca = LeerBloqueado();
-    if (!fresca) {
-        dialogs().information(kMensajeModificado);
-        return false;
-    }
+    if (!fresca)
+        return Rechazar(paso, kMensajeModificado);
     const auto ahora = columnasDepartamento(*fresca);
     const auto antes = columnasDepartamento(m_cargado);
     const auto nuevos = columnasDepartamento(datos);
@@ -420,10 +430,8 @@ bool Departamentos::ActualizarDepartamento()
     for (int i = 0; i < nuevos.size(); ++i) {
         if (mismoValor(nuevos[i].second, antes[i].second))
             continue;
-        if (!mismoValor(ahora[i].second, antes[i].second)) {
-            dialogs().information(kMensajeModificado);
-            return false;
-        }
+        if (!mismoValor(ahora[i].second, antes[i].second))
+            return Rechazar(paso, kMensajeModificado);
         cambiadas << nuevos[i].first;
         asignaciones << nuevos[i].first + QStringLiteral(" = :") + nuevos[i].first;
     }
@@ -442,10 +450,8 @@ bool Departamentos::ActualizarDepartamento()
     if (cambiada(QStringLiteral("CONSEC_COT")))
         escrita.CONSEC_COT = datos.CONSEC_COT;
     if (m_seriesVisibles) {
-        if (auto rechazo = consecutivoEmitido(trTrans, escrita, cambiada)) {
-            dialogs().information(*rechazo);
-            return false;
-        }
+        if (auto rechazo = consecutivoEmitido(trTrans, escrita, cambiada))
+            return Rechazar(paso, *rechazo);
     }
     if (!asignaciones.isEmpty()) {
         Query q(trTrans, QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET ") +
@@ -456,6 +462,7 @@ bool Departamentos::ActualizarDepartamento()
                 q.bind(columna, valor);
         q.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
     }
+    paso.release();
     return true;
 }
 
@@ -481,6 +488,9 @@ bool Departamentos::Guardar(const QString &almacen)
             m_presupuesto = presupuestoAntes;
             m_presupuestoLeido = leidoAntes;
         };
+        // A step that refuses says why from inside the save; the user reads it once the save
+        // was undone, with the department's row free for its documents' folios meanwhile.
+        HeldMessages mensajes;
         Savepoint savepoint(trTrans, QStringLiteral("GUARDAR_DEPARTAMENTO"));
         try {
             if (!EscribirGuardado(almacen)) {
@@ -546,18 +556,19 @@ bool Departamentos::Eliminar()
         return EliminarRegistro(
             kPreguntaEliminar, trTrans,
             [&] {
+                Savepoint paso(trTrans, QStringLiteral("ELIMINAR_DEPARTAMENTO"));
                 // The department as this window read it must still be there, unchanged:
                 // another workstation's change is not deleted unseen.
                 if (!esNuevo() && !SigueIgual())
-                    return false;
+                    return Rechazar(paso, kMensajeModificado);
                 Query cuenta(trTrans,
                              QStringLiteral(
                                  "SELECT COUNT(REQUISITANTE_ID) AS NOREGS FROM QZRQ_REQUISITANTES\n"
                                  "WHERE DEPARTAMENTO_ID =:DEPARTAMENTO_ID"));
                 cuenta.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
                 if (cuenta.field(QStringLiteral("NOREGS")).asInt() > 0) {
-                    dialogs().error(kRelacionado);
-                    return false;
+                    cuenta.close();
+                    return Rechazar(paso, kRelacionado, true);
                 }
                 m_articulos.cancelar();
                 m_lineas.cancelar();
@@ -567,6 +578,7 @@ bool Departamentos::Eliminar()
                                                 "WHERE DEPARTAMENTO_ID = :DEPARTAMENTO_ID"));
                     borrar.bind(QStringLiteral("DEPARTAMENTO_ID"), datos.DEPARTAMENTO_ID).execute();
                 }
+                paso.release();
                 return true;
             },
             [](const DbError &e) { avisarError(e, kErrorCatalogo); });

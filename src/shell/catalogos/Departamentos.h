@@ -156,9 +156,12 @@ private:
     // The stored department read again under a no-wait lock; nullopt when it is gone. Throws
     // DbError (the lock message when another transaction holds it).
     std::optional<DatosDepartamento> LeerBloqueado();
-    // The row held and still as this window read it; false, after kMensajeModificado, when
-    // another workstation changed or removed it.
+    // The row held and still as this window read it; false when another workstation changed
+    // or removed it.
     bool SigueIgual();
+    // A refused write or delete of the department: rolls `paso` back (the row it locked is let
+    // go), then shows `mensaje`. Always false.
+    bool Rechazar(Savepoint &paso, const QString &mensaje, bool error = false);
     bool AntesDePostDetalle(DeptosAutorizados &autorizados, Registro &registro,
                             const QString &mensaje);
     void GuardarDetallesNuevos();

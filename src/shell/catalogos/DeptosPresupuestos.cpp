@@ -105,14 +105,16 @@ bool DeptosPresupuestos::Escribir(Transaction &tr, const PresupuestoDepartamento
     // Two workstations may hold the same department and year open, each changing its own
     // months. The row is read again under a no-wait lock and only the months this window
     // changed are written, so another's saved month is not written back with the amount this
-    // window read; a month both changed refuses the post.
+    // window read; a month both changed refuses the post. The editor's transaction stays open
+    // after a refusal: the row is let go with it.
+    Savepoint paso(tr, QStringLiteral("PRESUPUESTO_DEPTO"));
     Query fresca(tr, QStringLiteral("SELECT ") + kCamposPresupuesto +
                          QStringLiteral(" FROM QZRQ_DEPTOS_PRESUPUESTOS "
                                         "WHERE DEPTO_PRESUPUESTO_ID = :DEPTO_PRESUPUESTO_ID "
                                         "WITH LOCK"));
     fresca.bind(QStringLiteral("DEPTO_PRESUPUESTO_ID"), nuevo.DEPTO_PRESUPUESTO_ID).execute();
     if (fresca.eof())
-        return false;
+        return false; // nothing locked
     std::array<Decimal, 12> ahora;
     for (int mes = 1; mes <= 12; ++mes)
         importeMes(ahora, mes) = fresca.field(campoMes(mes)).asDecimal();
@@ -121,8 +123,10 @@ bool DeptosPresupuestos::Escribir(Transaction &tr, const PresupuestoDepartamento
     for (int mes = 1; mes <= 12; ++mes) {
         if (importeMes(nuevo.PPTO, mes) == importeMes(leido.PPTO, mes))
             continue;
-        if (importeMes(ahora, mes) != importeMes(leido.PPTO, mes))
+        if (importeMes(ahora, mes) != importeMes(leido.PPTO, mes)) {
+            paso.rollback();
             return false;
+        }
         cambiados << mes;
     }
     // The audit columns are written by every post, as the row's last change.
@@ -141,6 +145,7 @@ bool DeptosPresupuestos::Escribir(Transaction &tr, const PresupuestoDepartamento
         .bind(QStringLiteral("FECHA_HORA_ULT_MODIF"), momento)
         .bind(QStringLiteral("DEPTO_PRESUPUESTO_ID"), nuevo.DEPTO_PRESUPUESTO_ID)
         .execute();
+    paso.release();
     for (int mes = 1; mes <= 12; ++mes)
         if (!cambiados.contains(mes))
             importeMes(nuevo.PPTO, mes) = importeMes(ahora, mes);

@@ -41,8 +41,8 @@ public:
     // and writes the months whose amount differs from `leido` (the row as the window read it),
     // with the audit columns. A month changed in `nuevo` that no longer holds what `leido`
     // says, or a row no longer there, means another workstation changed it: false, nothing
-    // written. On true, the months `nuevo` left as read take what the row holds now, so
-    // `nuevo` is the stored row. A lock held elsewhere throws.
+    // written and the row not left locked. On true, the months `nuevo` left as read take what
+    // the row holds now, so `nuevo` is the stored row. A lock held elsewhere throws.
     static bool Escribir(Transaction &tr, const PresupuestoDepartamento &leido,
                          PresupuestoDepartamento &nuevo, const QString &usuario);
 };

@@ -98,10 +98,12 @@ Libres::Libres(Modulo &modulo)
         };
         t.alBorrar = [this, item](const Registro &r) {
             const SentenciasLibres &s = sentencias(item);
+            Savepoint paso(trTrans1, QStringLiteral("ELIMINAR_LIBRE"));
             if (!SigueIgual(item, r.value(s.idCampo)))
-                return false;
+                return Rechazar(paso, kMensajeModificado);
             Query q(trTrans1, s.remove);
             q.bind(s.idCampo, r.value(s.idCampo)).execute();
+            paso.release();
             return true;
         };
         t.permitir(true, true, true);
@@ -152,14 +154,19 @@ bool Libres::SigueIgual(int item, const Value &id)
     // than being written over with the window's copy.
     Query q(trTrans1, sentencias(item).releer);
     q.bind(sentencias(item).idCampo, id).execute();
-    const bool igual =
-        !q.eof() &&
-        QPair<QString, QString>{q.field(QStringLiteral("NOMBRE")).asString(),
-                                requeridoComoSeEscribe(q.field(QStringLiteral("REQUERIDO")))} ==
-            m_leidos[item == Requisiciones ? 1 : 0].value(id.asInt());
-    if (!igual)
-        dialogs().information(kMensajeModificado);
-    return igual;
+    return !q.eof() &&
+           QPair<QString, QString>{q.field(QStringLiteral("NOMBRE")).asString(),
+                                   requeridoComoSeEscribe(q.field(QStringLiteral("REQUERIDO")))} ==
+               m_leidos[item == Requisiciones ? 1 : 0].value(id.asInt());
+}
+
+bool Libres::Rechazar(Savepoint &paso, const QString &mensaje)
+{
+    // The window's transaction stays open while the user reads this: the field's row the step
+    // locked is let go first, so other workstations write it meanwhile.
+    paso.rollback();
+    dialogs().information(mensaje);
+    return false;
 }
 
 bool Libres::MostrarTipoDocto(int item)
@@ -186,14 +193,16 @@ bool Libres::AntesDePost(int item, Registro &registro, bool nuevo)
     }
     if (registro.value(s.idCampo).asInt() <= 0)
         registro.insert(s.idCampo, NuevoDoctoId(trTrans1));
-    else if (!nuevo && !SigueIgual(item, registro.value(s.idCampo)))
-        return false;
+    Savepoint paso(trTrans1, QStringLiteral("POST_LIBRE"));
+    if (!nuevo && !SigueIgual(item, registro.value(s.idCampo)))
+        return Rechazar(paso, kMensajeModificado);
     Query duplicados(trTrans1, s.duplicados);
     duplicados.bind(s.idCampo, registro.value(s.idCampo))
         .bind(QStringLiteral("NOMBRE"), nombre.toUpper())
         .execute();
     if (duplicados.field(QStringLiteral("REGISTROS")).asInt() > 0) {
-        dialogs().information(kRegistrado);
+        duplicados.close();
+        Rechazar(paso, kRegistrado);
         m_item = item;
         if (mostrarRechazo)
             mostrarRechazo(item);
@@ -206,6 +215,7 @@ bool Libres::AntesDePost(int item, Registro &registro, bool nuevo)
         .bind(QStringLiteral("NOMBRE"), nombre)
         .bind(QStringLiteral("REQUERIDO"), requerido ? QStringLiteral("S") : QStringLiteral("N"))
         .execute();
+    paso.release();
     m_leidos[item == Requisiciones ? 1 : 0].insert(
         registro.value(s.idCampo).asInt(),
         {nombre, requerido ? QStringLiteral("S") : QStringLiteral("N")});

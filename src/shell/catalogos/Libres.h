@@ -71,9 +71,11 @@ private:
     bool AntesDePost(int item, Registro &registro, bool nuevo);
     void Reabrir(int item);
     // The field `id` of `item` held (no wait) and still as this window read it (or wrote it
-    // last); false, after kMensajeModificado, when another workstation changed or removed it
-    // since. Throws DbError.
+    // last); false when another workstation changed or removed it since. Throws DbError.
     bool SigueIgual(int item, const Value &id);
+    // A refused post or delete: rolls `paso` back (the row it locked is let go), then shows
+    // `mensaje`. Always false.
+    bool Rechazar(Savepoint &paso, const QString &mensaje);
 
     Transaction trTrans1;
     TablaEditable m_cot;

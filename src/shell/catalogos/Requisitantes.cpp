@@ -135,9 +135,19 @@ bool Requisitantes::SigueIgual()
     bool igual = !fresca.eof();
     for (const auto &[columna, valor] : columnasRequisitante(m_cargado))
         igual = igual && valorIgualRequisitante(fresca.field(columna), valor);
-    if (!igual)
-        dialogs().information(kMensajeModificado);
     return igual;
+}
+
+bool Requisitantes::Rechazar(Savepoint &paso, const QString &mensaje, bool error)
+{
+    // The editor's transaction stays open while the user reads this: the row the step locked
+    // goes back first, so other workstations write it meanwhile.
+    paso.rollback();
+    if (error)
+        dialogs().error(mensaje);
+    else
+        dialogs().information(mensaje);
+    return false;
 }
 
 bool Requisitantes::ActualizarRequisitante()
@@ -145,13 +155,14 @@ bool Requisitantes::ActualizarRequisitante()
     // Another workstation may have changed the requester since this editor read it. The row is
     // read again under a no-wait lock; only the columns this editor changed are written, and a
     // column changed here and elsewhere, or a row removed, refuses the save.
+    Savepoint paso(trTrans, QStringLiteral("ACTUALIZAR_REQUISITANTE"));
     Query fresca(trTrans, QStringLiteral("SELECT NOMBRE, USUARIO, MAIL, DEPARTAMENTO_ID FROM "
                                          "QZRQ_REQUISITANTES WHERE REQUISITANTE_ID = "
                                          ":REQUISITANTE_ID WITH LOCK"));
     fresca.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
     if (fresca.eof()) {
-        dialogs().information(kMensajeModificado);
-        return false;
+        fresca.close();
+        return Rechazar(paso, kMensajeModificado);
     }
     const auto antes = columnasRequisitante(m_cargado);
     const auto nuevos = columnasRequisitante(datos);
@@ -160,8 +171,8 @@ bool Requisitantes::ActualizarRequisitante()
         if (valorIgualRequisitante(nuevos[i].second, antes[i].second))
             continue;
         if (!valorIgualRequisitante(fresca.field(nuevos[i].first), antes[i].second)) {
-            dialogs().information(kMensajeModificado);
-            return false;
+            fresca.close();
+            return Rechazar(paso, kMensajeModificado);
         }
         cambios << nuevos[i];
     }
@@ -177,6 +188,7 @@ bool Requisitantes::ActualizarRequisitante()
             q.bind(columna, valor);
         q.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
     }
+    paso.release();
     m_cargado = datos;
     return true;
 }
@@ -216,17 +228,18 @@ bool Requisitantes::Eliminar()
         return EliminarRegistro(
             kPreguntaEliminar, trTrans,
             [&] {
+                Savepoint paso(trTrans, QStringLiteral("ELIMINAR_REQUISITANTE"));
                 // The requester as this editor read it must still be there, unchanged.
                 if (!esNuevo() && !SigueIgual())
-                    return false;
+                    return Rechazar(paso, kMensajeModificado);
                 Query cuenta(
                     trTrans,
                     QStringLiteral("SELECT COUNT(DOCTO_RQ_ID) AS NOREGS FROM QZRQ_DOCTOS_RQ\n"
                                    "WHERE REQUISITANTE_ID =:REQUISITANTE_ID"));
                 cuenta.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
                 if (cuenta.field(QStringLiteral("NOREGS")).asInt() > 0) {
-                    dialogs().error(kRelacionado);
-                    return false;
+                    cuenta.close();
+                    return Rechazar(paso, kRelacionado, true);
                 }
                 if (!esNuevo()) {
                     Query borrar(trTrans,
@@ -234,6 +247,7 @@ bool Requisitantes::Eliminar()
                                                 "WHERE REQUISITANTE_ID = :REQUISITANTE_ID"));
                     borrar.bind(QStringLiteral("REQUISITANTE_ID"), datos.REQUISITANTE_ID).execute();
                 }
+                paso.release();
                 return true;
             },
             [](const DbError &e) { avisarError(e, kErrorCatalogo); });

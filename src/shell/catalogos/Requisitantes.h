@@ -75,9 +75,12 @@ public:
 private:
     // The save of a stored requester: see the comment in its body.
     bool ActualizarRequisitante();
-    // The row held (no wait) and still as this editor read it; false, after
-    // kMensajeModificado, when another workstation changed or removed it. Throws DbError.
+    // The row held (no wait) and still as this editor read it; false when another
+    // workstation changed or removed it. Throws DbError.
     bool SigueIgual();
+    // A refused save or delete: rolls `paso` back (the row it locked is let go), then shows
+    // `mensaje`. Always false.
+    bool Rechazar(Savepoint &paso, const QString &mensaje, bool error = false);
     bool Post();
 
     Modulo &m_modulo;

@@ -52,6 +52,10 @@ std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila)
     if (auto refusal = ValidarSerie(fila))
         return refusal;
     transaction.ensureStarted();
+    // The window's transaction stays open while the user reads a refusal: whatever this post
+    // locked or wrote goes back with it, so documents of other workstations keep taking folios
+    // of the series meanwhile.
+    Savepoint publicar(transaction, QStringLiteral("PUBLICAR_SERIE"));
     FoliosModulo folios(transaction);
     if (fila.folioId == -1) {
         if (auto refusal = ConsecutivoEmitido(
@@ -94,6 +98,7 @@ std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila)
         fila.serie = escribir.serie;
         fila.consecutivo = escribir.consecutivo;
     }
+    publicar.release();
     fila.leida = DatosSerie{fila.tipoDocto, fila.serie, fila.consecutivo};
     return std::nullopt;
 }
@@ -101,6 +106,8 @@ std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila)
 std::optional<QString> EliminarSerie(Transaction &transaction, const SerieFolio &fila)
 {
     transaction.ensureStarted();
+    // A refusal leaves nothing locked in the window's transaction (see PublicarSerie).
+    Savepoint eliminar(transaction, QStringLiteral("ELIMINAR_SERIE"));
     FoliosModulo folios(transaction);
     const std::optional<Row> fresca = folios.LeerConBloqueo(fila.folioId);
     const DatosSerie leida =
@@ -109,6 +116,7 @@ std::optional<QString> EliminarSerie(Transaction &transaction, const SerieFolio 
         (*fresca)[QStringLiteral("SERIE")].asString() != leida.serie)
         return kSerieModificada;
     folios.Eliminar(fila.folioId);
+    eliminar.release();
     return std::nullopt;
 }
 
@@ -122,6 +130,8 @@ QString LeerSerieOrdenCompra(Transaction &transaction)
 bool GuardarSerieOrdenCompra(Transaction &transaction, const QString &serie, const QString &leida)
 {
     transaction.ensureStarted();
+    // A refusal leaves nothing locked in the caller's transaction (see PublicarSerie).
+    Savepoint guardar(transaction, QStringLiteral("SERIE_ORDEN_COMPRA"));
     FoliosModulo folios(transaction);
     const std::optional<Row> fila = folios.SerieOrdenCompra();
     std::optional<Row> fresca;
@@ -135,6 +145,7 @@ bool GuardarSerieOrdenCompra(Transaction &transaction, const QString &serie, con
         folios.InsertarOrdenCompra(serie);
     else
         folios.PonerSerie((*fila)[QStringLiteral("FOLIO_ID")].asInt(), serie);
+    guardar.release();
     return true;
 }
 

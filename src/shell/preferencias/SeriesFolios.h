@@ -59,14 +59,15 @@ std::optional<QString> ValidarSerie(SerieFolio &fila);
 // or below the highest number of the documents of that series and type is refused
 // (RechazoConsecutivoEmitido). The row takes back what was written.
 // Returns the refusal message, nullopt when posted. Throws DbError (a series repeated for the
-// same type, or a row another workstation holds).
+// same type, or a row another workstation holds). A refusal or a DbError leaves the
+// transaction as it was before the call: the row it re-read is not left locked.
 std::optional<QString> PublicarSerie(Transaction &transaction, SerieFolio &fila);
 // Deletes the stored row `fila.folioId` after reading it again under a lock. A row another
 // workstation deleted, or whose type or series it changed since the grid read it (`leida`),
 // is not deleted: kSerieModificada. The consecutive is not compared, as a post keeps it: the
 // documents saved meanwhile move it on, and the series is still the one the user chose.
 // Returns the refusal message, nullopt when deleted. Throws DbError (a row another
-// workstation holds).
+// workstation holds). A refusal or a DbError leaves nothing locked.
 std::optional<QString> EliminarSerie(Transaction &transaction, const SerieFolio &fila);
 
 // The purchase-order series: the SERIE of the "O" row ("" when there is none), the row written
@@ -74,7 +75,8 @@ std::optional<QString> EliminarSerie(Transaction &transaction, const SerieFolio 
 QString LeerSerieOrdenCompra(Transaction &transaction);
 // The write by a window that read `leida` as the series: the row is read again under a no-wait
 // lock first, and when it no longer holds `leida` another workstation changed it, and nothing is
-// written (false). Throws DbError (a lock conflict when another workstation holds the row).
+// written (false), and the row is not left locked. Throws DbError (a lock conflict when another
+// workstation holds the row).
 bool GuardarSerieOrdenCompra(Transaction &transaction, const QString &serie, const QString &leida);
 QStringList LeerSeriesCompras(Transaction &transaction);
 

@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "tests/budget/gastos/FixturaGastos.h"
 #include "tests/support/CambioInterpuesto.h"
+#include "tests/support/RechazoSinBloqueo.h"
 
 #include <gtest/gtest.h>
 
@@ -489,4 +490,75 @@ TEST_F(GastosTest, UnSaldoIgualAlGastoPasaYUnCentavoMenosNo)
     EXPECT_TRUE(control.Autorizar(fila).ok);
     EXPECT_EQ(autorizado(g1), QStringLiteral("S"));
     EXPECT_EQ(figura(7202, 9001, QStringLiteral("SALDO_FINAL")), Decimal(0));
+}
+
+// The list of expenses writes an account or a deletion in its own transaction, kept until
+// "Guardar": one refused after the row was re-read under a lock (authorised or given another
+// account at the officer's other workstation meanwhile) leaves the row free for that
+// workstation at once (see RechazoSinBloqueo.h).
+TEST_F(GastosTest, UnRechazoDeLaListaNoDejaElGastoBloqueado)
+{
+    RQ_OFICIAL();
+    otorgar({"502", "503", "504"});
+    presupuestar("1000");
+    const int id = agregar("g1", 8701, "Imprenta Gastos Norte");
+    Database otraEstacion;
+    otraEstacion.attach(oficial());
+    std::unique_ptr<ControlGastos> control;
+    int base = 0;
+    int fila = -1;
+    // The list of the case before is left first ("Cancelar y salir").
+    const auto cerrarLista = [&] {
+        if (control)
+            control->Cerrar();
+        control.reset();
+    };
+    const auto abrirLista = [&] {
+        avisos.clear();
+        base = test::transaccionesAbiertas(modulo.IBDatabase1);
+        control = std::make_unique<ControlGastos>(modulo, anotar());
+        fila = abrir(*control, id);
+    };
+    const auto abierta = [&] { return test::transaccionesAbiertas(modulo.IBDatabase1) > base; };
+    const auto enOtra = [&](const QString &sql) { test::execCommitted(otraEstacion, sql); };
+    const QString otraCambia =
+        QStringLiteral("UPDATE QZRQ_CARGOS_ADICIONALES SET FOLIO = FOLIO WHERE "
+                       "CARGO_ADICIONAL_ID = %1")
+            .arg(id);
+
+    const test::CasoRechazo casos[] = {
+        {"an account given here to an expense given another one elsewhere",
+         [&] {
+             cerrarLista();
+             enOtra(QStringLiteral("UPDATE QZRQ_CARGOS_ADICIONALES SET CUENTA_ID = NULL, "
+                                   "CENTRO_COSTO_ID = NULL, FONDO_ID = NULL WHERE "
+                                   "CARGO_ADICIONAL_ID = %1")
+                        .arg(id));
+             abrirLista();
+             enOtra(QStringLiteral("UPDATE QZRQ_CARGOS_ADICIONALES SET CUENTA_ID = 7203, "
+                                   "CENTRO_COSTO_ID = 9001, FONDO_ID = 9000 WHERE "
+                                   "CARGO_ADICIONAL_ID = %1")
+                        .arg(id));
+             EXPECT_TRUE(control->ElegirCentro(fila, indiceCuenta(*control, 7202, 9001)));
+             const bool ok = control->TerminarEdicion();
+             return test::Escrito{ok, avisos.isEmpty() ? QString() : avisos.last()};
+         },
+         kMensajeModificado, abierta, otraCambia},
+        {"an expense authorised elsewhere, deleted here",
+         [&] {
+             cerrarLista();
+             enOtra(QStringLiteral("UPDATE QZRQ_CARGOS_ADICIONALES SET AUTORIZADO = 'N' WHERE "
+                                   "CARGO_ADICIONAL_ID = %1")
+                        .arg(id));
+             abrirLista();
+             enOtra(QStringLiteral("UPDATE QZRQ_CARGOS_ADICIONALES SET AUTORIZADO = 'S' WHERE "
+                                   "CARGO_ADICIONAL_ID = %1")
+                        .arg(id));
+             const Respuesta r = control->Eliminar(fila);
+             return test::Escrito{r.ok, r.mensaje};
+         },
+         kRenglonAutorizado, abierta, otraCambia},
+    };
+    test::probarRechazosSinBloqueo(otraEstacion, *dialogs, casos);
+    cerrarLista();
 }

@@ -4,6 +4,7 @@
 #include "common/errores/MensajeError.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
 #include "tests/support/CambioInterpuesto.h"
+#include "tests/support/RechazoSinBloqueo.h"
 #include "tests/support/UsuarioRol.h"
 
 #include <gtest/gtest.h>
@@ -457,3 +458,56 @@ TEST_F(ArticuloTest, ExistenciaPorAlmacen)
 }
 
 } // namespace
+
+// The article window keeps its transaction until "Guardar" or "Cancelar": the article's row,
+// refused after it was re-read under a lock (changed at another workstation, or given a name
+// another article has), is free for the other workstation at once, while the refusal is on
+// screen and after it (see RechazoSinBloqueo.h). The buyer works as COMPRADOR.
+TEST_F(ArticuloTest, UnArticuloRechazadoNoQuedaBloqueado)
+{
+    const ConnectParams comprador = test::comoUsuarioDelRol(
+        companyDatabase(), adminParams(companyPath()), QStringLiteral("COMPRADOR"));
+    Database estacion;
+    estacion.attach(comprador);
+    Database otraEstacion;
+    otraEstacion.attach(comprador);
+    const int id = articulo(QStringLiteral("Taladro rechazado"));
+    articulo(QStringLiteral("Taladro ajeno"));
+    std::unique_ptr<Articulo> ventana;
+    int base = 0;
+    const auto abrirArticulo = [&] {
+        if (ventana)
+            ventana->CancelarArticulo();
+        base = test::transaccionesAbiertas(estacion);
+        ventana = std::make_unique<Articulo>(estacion);
+        ventana->ArticuloId = id;
+        EXPECT_TRUE(ventana->CargarArticulo());
+        dialogs->clear();
+    };
+    const auto abierta = [&] { return test::transaccionesAbiertas(estacion) > base; };
+    const QString otraEscribe =
+        QStringLiteral("UPDATE ARTICULOS SET NOTAS_COMPRAS = 'revisado' WHERE ARTICULO_ID = %1")
+            .arg(id);
+    const test::CasoRechazo casos[] = {
+        {"renamed there, renamed here",
+         [&] {
+             abrirArticulo();
+             test::execCommitted(otraEstacion, QStringLiteral("UPDATE ARTICULOS SET NOMBRE = "
+                                                              "'Taladro otro' WHERE ARTICULO_ID "
+                                                              "= %1")
+                                                   .arg(id));
+             return test::Escrito{ventana->SalirNombre(QStringLiteral("Taladro de banco")),
+                                  dialogs->lastText()};
+         },
+         kMensajeModificado, abierta, otraEscribe},
+        {"given the name of another article",
+         [&] {
+             abrirArticulo();
+             return test::Escrito{ventana->SalirNombre(QStringLiteral("Taladro ajeno")),
+                                  dialogs->lastText()};
+         },
+         Articulo::kNombreAsignado, abierta, otraEscribe},
+    };
+    test::probarRechazosSinBloqueo(otraEstacion, *dialogs, casos);
+    ventana->CancelarArticulo();
+}

@@ -3,11 +3,13 @@
 // CambioInterpuesto).
 #include "tests/purchasing/autorizacion/AutorizacionFixture.h"
 #include "tests/support/CambioInterpuesto.h"
+#include "tests/support/RechazoSinBloqueo.h"
 #include "tests/support/UsuarioRol.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace rq::test {
@@ -191,6 +193,87 @@ TEST_F(RelecturaAutorizacionTest, UnEncabezadoQueNoSeGuardaDiceSuRazon)
     retiene.rollback();
     doc.FormClose();
     EXPECT_EQ(linea("NIVEL_AUT1", id).asString(), QStringLiteral("N"));
+}
+
+// The request stays open while its user reads a refusal of a line's authorisation: a line
+// refused after it was re-read under a lock, with nothing written to it (a budget authorised
+// while the request has a live purchase order, an open order's budget for a line without an
+// account), is free for another workstation at once, while the refusal is on screen and after
+// it (see RechazoSinBloqueo.h).
+TEST_F(RelecturaAutorizacionTest, UnRenglonRechazadoNoQuedaBloqueado)
+{
+    exec("INSERT INTO QZRQ_ORDENES_ABIERTAS (ORDEN_ABIERTA_ID, FOLIO, PROVEEDOR_ID, ARTICULO_ID, "
+         "AUT_NIVEL_DET, AUT_NIVEL_DET_PRES, USUARIO_AUTORIZO_DET, FECHA_HORA_AUT_DET, "
+         "USUARIO_AUTORIZO_PRES, FECHA_HORA_AUT_PRES) VALUES (1, 'OA0000001', 911, 951, 'S', 'S', "
+         "'AUTORIZADOR', '2025-01-02 10:00:00', 'PRESUPUESTO', '2025-01-02 11:00:00')");
+    // Lines keep their own suppliers: the header's save leaves them alone.
+    preferencia("PROV_DETALLE", "S");
+    const int conOrden =
+        solicitud(QStringLiteral("OCV000001"),
+                  {{QStringLiteral("100"), QStringLiteral("S"), QStringLiteral("S"), true}});
+    exec("INSERT INTO DOCTOS_CM (DOCTO_CM_ID, TIPO_DOCTO, FOLIO, FECHA, ESTATUS, TIPO_CAMBIO) "
+         "VALUES (9601, 'O', 'OC0000001', CURRENT_DATE, 'P', 1)");
+    exec("INSERT INTO QZRQ_DOCTOS_COT_LIGAS (DOCTO_COT_LIGA_ID, FOLIO_COT_FTE, FOLIO_OCM_DEST) "
+         "VALUES (9701, 'OCV000001', 'OC0000001')");
+    const int sinCuenta =
+        solicitud(QStringLiteral("SCU000001"), {{QStringLiteral("300"), QStringLiteral("S")}});
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+
+    std::unique_ptr<Cotizacion> doc;
+    std::unique_ptr<AutorizacionCotizacion> autorizacion;
+    const auto cerrar = [&] {
+        autorizacion.reset();
+        if (doc)
+            doc->FormClose();
+        doc.reset();
+        dialogos->clear();
+    };
+    // The request shown, telling its refusals as its window does and answering "Sí".
+    const auto abrirSolicitud = [&](int id) {
+        cerrar();
+        doc = std::make_unique<Cotizacion>(modulo);
+        abrir(*doc, id);
+        autorizacion = std::make_unique<AutorizacionCotizacion>(*doc);
+        conectar(*autorizacion, *doc);
+        const auto mostrar = [](const cotizaciones::Resultado &r) {
+            dialogs().information(r.mensaje);
+        };
+        autorizacion->Avisar = mostrar;
+        doc->presupuesto().Avisar = mostrar;
+    };
+    const auto abierta = [&] { return doc && doc->trTrans().active(); };
+    // The refusal the user read among the step's messages.
+    const auto leido = [&](const QString &rechazo) {
+        return Escrito{false, dialogos->texts().contains(rechazo) ? rechazo : dialogos->lastText()};
+    };
+    const QString kSinCuenta =
+        QStringLiteral("No es posible autorizar presupuesto, si no tiene cuenta.\rRenglón: 1");
+    const auto otraLinea = [](int id) {
+        return QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'Otra' WHERE DOCTO_RQ_ID = "
+                              "%1")
+            .arg(id);
+    };
+
+    const CasoRechazo casos[] = {
+        {"a line's budget taken back while the request has a live order",
+         [&] {
+             abrirSolicitud(conOrden);
+             doc->presupuesto().tnaClick(0);
+             return leido(ControlPresupuestal::kConOrdenCompra);
+         },
+         ControlPresupuestal::kConOrdenCompra, abierta, otraLinea(conOrden)},
+        {"an open order's budget for a line without an account",
+         [&] {
+             abrirSolicitud(sinCuenta);
+             EXPECT_TRUE(doc->Actualizar().ok);
+             autorizacion->AutorizarOrdenesAbiertas();
+             return leido(kSinCuenta);
+         },
+         kSinCuenta, abierta, otraLinea(sinCuenta)},
+    };
+    probarRechazosSinBloqueo(otraEstacion, *dialogos, casos);
+    cerrar();
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // with another workstation committing a change of that row in between (see CambioInterpuesto).
 #include "tests/purchasing/cotizaciones/CotizacionFixture.h"
 #include "tests/purchasing/documentos/ValoresParticulares.h"
+#include "purchasing/cotizaciones/UnidadesCotizadas.h"
 #include "tests/support/CambioInterpuesto.h"
+#include "tests/support/RechazoSinBloqueo.h"
 #include "tests/support/UsuarioRol.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace rq::test {
@@ -314,6 +317,133 @@ TEST_F(RelecturaCotizacionTest, UnDatoParticularGuardadoEnOtraEstacionNoSePisa)
     EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(valor(id), QStringLiteral("De la segunda"));
     b.Salir();
+}
+
+// The request window keeps its transaction while the user reads a refusal: a request or a
+// line refused after it was re-read under a lock (changed elsewhere, or taking more units than
+// its requisition line has left) must be free for another workstation at once, while the
+// refusal is on screen and after it (see RechazoSinBloqueo.h).
+TEST_F(RelecturaCotizacionTest, UnRechazoNoDejaNadaBloqueado)
+{
+    preferencia("OC3", "S");
+    // A request whose line came from a requisition line of 5 units, 4 of them quoted.
+    const int req = requisicionGuardada(QStringLiteral("REQ951"));
+    exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = 4 "
+                        "WHERE DOCTO_RQ_ID = %1")
+             .arg(req));
+    const int lineaReq =
+        leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", req).asInt();
+    int id = 0;
+    {
+        Cotizacion c(modulo);
+        id = solicitudGuardada(c);
+        c.Salir();
+    }
+    const int lineaCot =
+        leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id).asInt();
+    execCommitted(companyDatabase(),
+                  QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS (DOCTO_RQ_LIGA_ID, "
+                                 "DOCTO_RQ_FTE_ID, DOCTO_RQ_DEST_ID) VALUES (951, %1, %2)")
+                      .arg(req)
+                      .arg(id));
+    execCommitted(companyDatabase(),
+                  QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ_LIGAS_DET (DOCTO_RQ_LIGA_ID, "
+                                 "DOCTO_RQ_DET_FTE_ID, DOCTO_RQ_DET_DEST_ID) VALUES (951, %1, %2)")
+                      .arg(lineaReq)
+                      .arg(lineaCot));
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    const auto enOtra = [&](const QString &sql) { execCommitted(otraEstacion, sql); };
+
+    std::unique_ptr<Cotizacion> ventana;
+    std::optional<Transaction> regla;
+    const auto cerrar = [&] {
+        if (ventana)
+            ventana->Salir();
+        ventana.reset();
+        regla.reset();
+        dialogos->clear();
+    };
+    // The request shown, its grid telling its refusals as the window does.
+    const auto abrir = [&] {
+        cerrar();
+        ventana = std::make_unique<Cotizacion>(modulo);
+        ventana->DoctoRqId = id;
+        ventana->FormShow();
+        ventana->lineas().Avisar = [](const Resultado &r) { dialogs().information(r.mensaje); };
+    };
+    const auto abierta = [&] { return ventana && ventana->trTrans().active(); };
+    const auto visto = [&](bool ok) { return Escrito{ok, dialogos->lastText()}; };
+    const QString otraCabecera =
+        QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET DESCRIPCION = 'Otra' WHERE DOCTO_RQ_ID = %1")
+            .arg(id);
+    const QString otraLinea =
+        QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'Otra' WHERE DOCTO_RQ_DET_ID = %1")
+            .arg(lineaCot);
+    const QString otraRequisicion =
+        QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'Otra' WHERE DOCTO_RQ_DET_ID = %1")
+            .arg(lineaReq);
+
+    const CasoRechazo casos[] = {
+        {"a request changed elsewhere, put in edit",
+         [&] {
+             abrir();
+             enOtra(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET USUARIO_ULT_MODIF = 'OTRO', "
+                                   "FECHA_HORA_ULT_MODIF = CURRENT_TIMESTAMP WHERE DOCTO_RQ_ID "
+                                   "= %1")
+                        .arg(id));
+             return Escrito(ventana->Actualizar());
+         },
+         kMensajeModificado, abierta, otraCabecera},
+        {"a line changed elsewhere, edited in the grid",
+         [&] {
+             abrir();
+             EXPECT_TRUE(ventana->Actualizar().ok);
+             enOtra(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET USUARIO_ULT_MODIF = 'OTRO' "
+                                   "WHERE DOCTO_RQ_DET_ID = %1")
+                        .arg(lineaCot));
+             ventana->lineas().ponerValor(0, QStringLiteral("CANTIDAD"), Decimal(3));
+             return visto(ventana->lineas().post());
+         },
+         kMensajeModificado, abierta, otraLinea},
+        {"a line taking more units than its requisition line has left",
+         [&] {
+             abrir();
+             EXPECT_TRUE(ventana->Actualizar().ok);
+             ventana->lineas().ponerValor(0, QStringLiteral("CANTIDAD"), Decimal(4));
+             return visto(ventana->lineas().post());
+         },
+         cotizaciones::MensajeUnidadesExcedidas(1, Decimal(3), Decimal(1)), abierta, otraLinea},
+        {"a new request whose line is refused as the save posts it",
+         [&] {
+             cerrar();
+             ventana = std::make_unique<Cotizacion>(modulo);
+             ventana->FormShow();
+             ventana->lineas().Avisar = [](const Resultado &r) {
+                 dialogs().information(r.mensaje);
+             };
+             EXPECT_TRUE(lineaNueva(*ventana, QStringLiteral("Hojas"), 0, Decimal(2)));
+             cotizaciones::DetalleCotizacion &l = ventana->lineas();
+             const int f = l.insertar();
+             l.ponerValor(f, QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Sobres"));
+             return visto(ventana->GuardarCotizacion().ok);
+         },
+         cotizaciones::DetalleCotizacion::kCantidadCero, abierta,
+         QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_COT = CONSEC_COT + 1 WHERE "
+                        "DEPARTAMENTO_ID = %1")
+             .arg(kCompras)},
+        {"the requisition line's units, refused on their own",
+         [&] {
+             cerrar();
+             regla.emplace(modulo.IBDatabase1);
+             return Escrito(cotizaciones::SeguirUnidadesRequisicion(*regla, lineaCot, Decimal(2),
+                                                                    Decimal(4), true, 1));
+         },
+         cotizaciones::MensajeUnidadesExcedidas(1, Decimal(3), Decimal(1)),
+         [&] { return regla && regla->active(); }, otraRequisicion},
+    };
+    probarRechazosSinBloqueo(otraEstacion, *dialogos, casos);
+    cerrar();
 }
 
 } // namespace

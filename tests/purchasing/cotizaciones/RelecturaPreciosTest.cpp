@@ -4,6 +4,7 @@
 #include "tests/purchasing/cotizaciones/LibroPython.h"
 #include "tests/purchasing/cotizaciones/PreciosFixture.h"
 #include "tests/support/CambioInterpuesto.h"
+#include "tests/support/RechazoSinBloqueo.h"
 #include "tests/support/UsuarioRol.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,47 @@ TEST_F(PreciosTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
                         .arg(kSolicitud + 1),
                     QStringLiteral("100/0/911")});
     }
+}
+
+} // namespace
+} // namespace rq::test
+
+namespace rq::test {
+namespace {
+
+// A price typed for a line another workstation changed meanwhile is refused; the request's
+// transaction stays open while the buyer reads why, and the line it re-read under a lock is
+// free for the other workstation at once (see RechazoSinBloqueo.h).
+TEST_F(PreciosTest, UnPrecioRechazadoNoDejaLaLineaBloqueada)
+{
+    Database &admin = companyDatabase();
+    modulo.IBDatabase1.detach();
+    modulo.IBDatabase1.attach(
+        comoUsuarioDelRol(admin, adminParams(companyPath()), QStringLiteral("COMPRADOR")));
+    solicitud({{951, "HOJ-01", "Hojas carta", "3", {"100", "90", "80"}, {"0", "10", "5"}}});
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    cotizaciones::Cotizacion c(modulo);
+    const CasoRechazo caso{
+        "a price typed for a line changed elsewhere",
+        [&] {
+            abrir(c);
+            c.precios().Avisar = [](const Resultado &r) { dialogs().information(r.mensaje); };
+            execCommitted(otraEstacion,
+                          QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET PRECIO_UNITARIO_P1 = 95 "
+                                         "WHERE DOCTO_RQ_DET_ID = %1")
+                              .arg(kSolicitud + 1));
+            cotizaciones::PreciosProveedores &p = c.precios();
+            EXPECT_TRUE(p.setData(p.index(0, cotizaciones::PreciosProveedores::colPrecio1),
+                                  QStringLiteral("99")));
+            dialogos->clear();
+            return Escrito{p.post(), dialogos->lastText()};
+        },
+        kMensajeModificado, [&] { return c.trTrans().active(); },
+        QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'otra' WHERE DOCTO_RQ_DET_ID = %1")
+            .arg(kSolicitud + 1)};
+    probarRechazoSinBloqueo(otraEstacion, *dialogos, caso);
+    c.Salir();
 }
 
 } // namespace

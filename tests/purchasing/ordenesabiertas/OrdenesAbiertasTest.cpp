@@ -3,9 +3,14 @@
 // database keeps.
 #include "db/DbError.h"
 #include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
+#include "common/errores/MensajeError.h"
 #include "tests/purchasing/articulos/BusquedasFixture.h"
+#include "tests/support/RechazoSinBloqueo.h"
+#include "tests/support/UsuarioRol.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -361,4 +366,55 @@ TEST_F(OrdenesAbiertasTest, ElCompradorConSuRol)
     EXPECT_EQ(general("USUARIO_AUTORIZO_DET").asString(), QStringLiteral("COMPRADOR"));
     EXPECT_EQ(ordenes(QStringLiteral("AUT_NIVEL_DET = 'S' AND USUARIO_AUTORIZO_DET = 'COMPRADOR'")),
               1);
+}
+
+// The list keeps its rows' transaction until "Guardar" or leaving: a row refused after it was
+// re-read under a lock (changed at another workstation since the list read it) is free for
+// that workstation at once, while the refusal is on screen and after it (see
+// RechazoSinBloqueo.h). The buyer works under the host role.
+TEST_F(OrdenesAbiertasTest, UnaOrdenRechazadaNoQuedaBloqueada)
+{
+    exec(QStringLiteral("INSERT INTO QZRQ_ORDENES_ABIERTAS (ORDEN_ABIERTA_ID, FOLIO, PROVEEDOR_ID, "
+                        "ARTICULO_ID) VALUES (500, 'OA1', :P, :A)"),
+         {{QStringLiteral("P"), papelera}, {QStringLiteral("A"), hojas}});
+    modulo.IBDatabase1.detach();
+    modulo.IBDatabase1.attach(test::comoUsuarioDelRol(companyDatabase(), adminParams(companyPath()),
+                                                      QStringLiteral("COMPRADOR")));
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    std::unique_ptr<CatalogoOrdenesAbiertas> lista;
+    int base = 0;
+    const auto abrirLista = [&] {
+        if (lista)
+            lista->Cerrar();
+        base = test::transaccionesAbiertas(modulo.IBDatabase1);
+        lista = std::make_unique<CatalogoOrdenesAbiertas>(modulo);
+        EXPECT_TRUE(lista->CargarOrdenesAbiertas());
+        EXPECT_TRUE(lista->Modificar());
+        test::execCommitted(otraEstacion,
+                            QStringLiteral("UPDATE QZRQ_ORDENES_ABIERTAS SET FOLIO = 'OA9' WHERE "
+                                           "ORDEN_ABIERTA_ID = 500"));
+        dialogs->clear();
+    };
+    const auto abierta = [&] { return test::transaccionesAbiertas(modulo.IBDatabase1) > base; };
+    const QString otraEscribe = QStringLiteral(
+        "UPDATE QZRQ_ORDENES_ABIERTAS SET FOLIO = 'OA1' WHERE ORDEN_ABIERTA_ID = 500");
+    const test::CasoRechazo casos[] = {
+        {"an order changed elsewhere, changed here",
+         [&] {
+             abrirLista();
+             lista->tabla().ponerValor(0, QStringLiteral("ARTICULO_ID"), toner);
+             return test::Escrito{lista->tabla().post(), dialogs->lastText()};
+         },
+         kMensajeModificado, abierta, otraEscribe},
+        {"an order changed elsewhere, deleted here",
+         [&] {
+             abrirLista();
+             return test::Escrito{lista->Eliminar(0, [](const QString &) { return true; }),
+                                  dialogs->lastText()};
+         },
+         kMensajeModificado, abierta, otraEscribe},
+    };
+    test::probarRechazosSinBloqueo(otraEstacion, *dialogs, casos);
+    lista->Cerrar();
 }

@@ -5,9 +5,13 @@
 #include "tests/purchasing/documentos/ValoresParticulares.h"
 #include "tests/purchasing/requisiciones/RequisicionFixture.h"
 #include "tests/support/CambioInterpuesto.h"
+#include "tests/support/RechazoSinBloqueo.h"
 #include "tests/support/UsuarioRol.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 using namespace rq;
 
@@ -495,6 +499,115 @@ TEST_F(DosEstacionesTest, AChangeCommittedBetweenTheLockedReadAndTheWriteIsNotWr
          "1"},
     };
     test::probarInterpuestos(admin, casos);
+}
+
+// The requisition window and its grid keep their transaction open while the user reads a
+// refusal. A refusal after a row was re-read under a lock (the department's row a new folio
+// is taken from, the header, a line) must leave that row free for another workstation, while
+// the refusal is on screen and after it (see RechazoSinBloqueo.h). The work is SOLICITANTE's,
+// under the host role.
+TEST_F(DosEstacionesTest, ARefusalLeavesNothingLockedWhileTheWindowStaysOpen)
+{
+    permisos({QStringLiteral("111"), QStringLiteral("117")});
+    const int id = requisicionGuardada(QStringLiteral("REQ000120"));
+    const int lineaId =
+        leer("SELECT DOCTO_RQ_DET_ID FROM QZRQ_DOCTOS_RQ_DET WHERE DOCTO_RQ_ID = :ID", id).asInt();
+    // The folio the department's series gives next, already on a requisition.
+    requisicionGuardada(QStringLiteral("REQ000015"));
+    Database &admin = companyDatabase();
+    modulo.IBDatabase1.detach();
+    modulo.IBDatabase1.attach(
+        test::comoUsuarioDelRol(admin, adminParams(companyPath()), QStringLiteral("SOLICITANTE")));
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    const auto enOtra = [&](const QString &sql) { test::execCommitted(otraEstacion, sql); };
+
+    std::unique_ptr<Requisicion> ventana;
+    std::optional<Transaction> rejilla;
+    std::unique_ptr<DetalleRequisicion> lineas;
+    const auto cerrar = [&] {
+        lineas.reset();
+        rejilla.reset();
+        if (ventana && ventana->trTrans().active())
+            ventana->trTrans().rollback();
+        ventana.reset();
+        dialogos->clear();
+    };
+    const auto abrirRequisicion = [&](int docto) {
+        cerrar();
+        ventana = std::make_unique<Requisicion>(modulo);
+        abrir(*ventana, docto);
+    };
+    const auto abrirRejilla = [&] {
+        cerrar();
+        rejilla.emplace(modulo.IBDatabase1);
+        lineas = std::make_unique<DetalleRequisicion>(modulo);
+        lineas->setDepartamentoId(kCompras);
+        lineas->setFechaDocumento(QDate::currentDate());
+        lineas->setEditable(true);
+        lineas->Abrir(*rejilla, id);
+        return lineas->buscar(QStringLiteral("DOCTO_RQ_DET_ID"), lineaId);
+    };
+    const auto ventanaAbierta = [&] { return ventana && ventana->trTrans().active(); };
+    const auto rejillaAbierta = [&] { return rejilla && rejilla->active(); };
+    const auto visto = [&](bool ok) { return test::Escrito{ok, dialogos->lastText()}; };
+    const QString otraCabecera =
+        QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET DESCRIPCION = 'Otra' WHERE DOCTO_RQ_ID = %1")
+            .arg(id);
+    const QString otraLinea =
+        QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = 'Otra' WHERE DOCTO_RQ_DET_ID = %1")
+            .arg(lineaId);
+
+    const test::CasoRechazo casos[] = {
+        {"a new requisition whose folio of the department is taken",
+         [&] {
+             cerrar();
+             ventana = std::make_unique<Requisicion>(modulo);
+             ventana->FormShow();
+             linea(ventana->trTrans(), ventana->DoctoRqId, QStringLiteral("Tóner"));
+             return visto(ventana->GuardarRequisicion());
+         },
+         QStringLiteral("El folio REQ000015 ya se encuentra registrado en otro documento de "
+                        "requisición."),
+         ventanaAbierta,
+         QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_REQ = CONSEC_REQ + 1 WHERE "
+                        "DEPARTAMENTO_ID = %1")
+             .arg(kCompras)},
+        {"an edit confirmed for a conversion, the requisition changed elsewhere",
+         [&] {
+             abrirRequisicion(id);
+             EXPECT_TRUE(ventana->Actualizar());
+             ventana->setDescripcion(QStringLiteral("Editada"));
+             enOtra(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET USUARIO_ULT_MODIF = 'OTRO', "
+                                   "FECHA_HORA_ULT_MODIF = CURRENT_TIMESTAMP WHERE DOCTO_RQ_ID = "
+                                   "%1")
+                        .arg(id));
+             return visto(ventana->ConfirmarRequisicion());
+         },
+         kMensajeModificado, ventanaAbierta, otraCabecera},
+        {"a line changed elsewhere, edited in the grid",
+         [&] {
+             const int fila = abrirRejilla();
+             enOtra(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = CANTIDAD + 1 WHERE "
+                                   "DOCTO_RQ_DET_ID = %1")
+                        .arg(lineaId));
+             lineas->setData(lineas->index(fila, DetalleRequisicion::colCantidad),
+                             QStringLiteral("12"));
+             return visto(lineas->GuardarRenglon());
+         },
+         kMensajeModificado, rejillaAbierta, otraLinea},
+        {"a line changed elsewhere, deleted in the grid",
+         [&] {
+             const int fila = abrirRejilla();
+             enOtra(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = CANTIDAD + 1 WHERE "
+                                   "DOCTO_RQ_DET_ID = %1")
+                        .arg(lineaId));
+             return visto(lineas->borrar(fila));
+         },
+         kMensajeModificado, rejillaAbierta, otraLinea},
+    };
+    test::probarRechazosSinBloqueo(otraEstacion, *dialogos, casos);
+    cerrar();
 }
 
 } // namespace

@@ -337,19 +337,20 @@ TEST_F(RequisicionDocTest, TwoWorkstationsSavingAtOnceNeverShareAFolio)
     nueva(a);
     nueva(b);
 
-    // While the first holds its new folio uncommitted, the second saves.
+    // While the first holds its new folio uncommitted, the second saves. Both run in this one
+    // process: the first's save holds back the messages shown while it runs (its own and, here,
+    // the second's), so what the second told its user is read once the first is done.
     bool segundaGuardo = true;
-    QString mensajeSegunda;
     bool hecho = false;
     lineasA.alPublicar = [&] {
         if (std::exchange(hecho, true))
             return;
         segundaGuardo = b.GuardarRequisicion();
-        mensajeSegunda = dialogos->lastText();
     };
+    const qsizetype antes = dialogos->texts().size();
     ASSERT_TRUE(a.GuardarRequisicion()) << dialogos->lastText().toStdString();
     EXPECT_FALSE(segundaGuardo);
-    EXPECT_EQ(mensajeSegunda, kMensajeBloqueo);
+    EXPECT_EQ(dialogos->texts().mid(antes), QStringList{kMensajeBloqueo});
     EXPECT_TRUE(b.Folio().startsWith(u'@'));
     EXPECT_FALSE(b.DocumentoGuardado);
     EXPECT_EQ(contarCabeceras(b.DoctoRqId), 0);

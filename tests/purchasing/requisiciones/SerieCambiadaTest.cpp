@@ -2,12 +2,17 @@
 #include "purchasing/documentos/ListasDocumento.h"
 #include "purchasing/requisiciones/Requisicion.h"
 #include "purchasing/requisiciones/ui/TfmRequisiciones.h"
+#include "common/preferencias/FoliosModulo.h"
 #include "shell/preferencias/SeriesFolios.h"
+#include "shell/preferencias/ui/TfmPreferencias.h"
 #include "tests/purchasing/requisiciones/RequisicionFixture.h"
+#include "tests/support/SqlTestHelpers.h"
 
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace rq;
 using test::TestServer;
@@ -215,6 +220,58 @@ TEST_F(SerieCambiadaTest, ADeletedSeriesOffersTheCurrentOneOrSaysThereIsNone)
         }
         r->FormCloseQuery();
     }
+}
+
+// The administrator types, in the preferences' series grid, a consecutive at or below the last
+// folio the series issued: the row is refused and the window stays open on it. The grid's post
+// had re-read the series' row under a lock and kept it when it refused, so every requisition of
+// the series saved meanwhile got the lock message until the window was left. Now a requisition
+// saved at the same time takes its folio, while the refusal is on screen and after it.
+TEST_F(SerieCambiadaTest, AConsecutiveRefusedInThePreferencesHoldsNoRequisitionBack)
+{
+    RQ_REQUIRE_SERVER(m_server);
+    test::execCommitted(m_administrador,
+                        QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, "
+                                       "TIPO_DOCTO, ESTATUS) VALUES (101, 'GEN000006', "
+                                       "CURRENT_DATE, 'R', 'N')"));
+    Modulo administracion;
+    administracion.IBDatabase1.attach(como(QStringLiteral("SYSDBA")));
+    administracion.setUsuario(0, QStringLiteral("SYSDBA"));
+    TfmPreferencias preferencias(administracion);
+    preferencias.show();
+    QTableWidget *g = preferencias.dbgSeries;
+    ASSERT_EQ(g->rowCount(), 1);
+    ASSERT_EQ(g->item(0, 1)->text(), QStringLiteral("GEN"));
+    g->item(0, 2)->setText(QStringLiteral("6"));
+
+    std::unique_ptr<Requisicion> mientras = nueva();
+    std::unique_ptr<Requisicion> despues = nueva();
+    std::optional<bool> guardadaMientras;
+    bool guardando = false;
+    dialogos->clear();
+    dialogos->whileShown([&](const ScriptedDialogService::Shown &) {
+        // Once, on the first message (the save's own messages come here too).
+        if (!std::exchange(guardando, true))
+            guardadaMientras = mientras->GuardarRequisicion();
+    });
+    EXPECT_FALSE(preferencias.publicarSerie());
+    dialogos->whileShown({});
+    ASSERT_FALSE(dialogos->texts().isEmpty());
+    EXPECT_EQ(dialogos->texts().first(),
+              MensajeConsecutivoEmitido(QStringLiteral("GEN"), QStringLiteral("GEN000006"), 6));
+    EXPECT_EQ(guardadaMientras, std::optional<bool>(true))
+        << dialogos->texts().join(" | ").toStdString();
+    ASSERT_TRUE(preferencias.isVisible());
+    ASSERT_TRUE(preferencias.trTrans.active());
+
+    dialogos->clear();
+    EXPECT_TRUE(despues->GuardarRequisicion()) << dialogos->texts().join(" | ").toStdString();
+    EXPECT_EQ(folioGuardado(mientras->DoctoRqId), QStringLiteral("GEN000007"));
+    EXPECT_EQ(folioGuardado(despues->DoctoRqId), QStringLiteral("GEN000008"));
+    EXPECT_EQ(consecutivo("GEN"), 9);
+
+    preferencias.tbCancelarClick();
+    EXPECT_EQ(consecutivo("GEN"), 9);
 }
 
 } // namespace

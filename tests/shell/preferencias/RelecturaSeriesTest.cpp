@@ -6,9 +6,13 @@
 #include "db/DbError.h"
 #include "shell/preferencias/SeriesFolios.h"
 #include "tests/shell/preferencias/PreferenciasTestSupport.h"
+#include "platform/dialogs/ScriptedDialogService.h"
 #include "tests/support/CambioInterpuesto.h"
+#include "tests/support/RechazoSinBloqueo.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace rq::test {
 namespace {
@@ -114,6 +118,80 @@ TEST_F(PreferenciasDatabaseTest, UnaSerieCambiadaEnOtraEstacionNoSeElimina)
         EXPECT_FALSE(cambio.seQuedo());
     }
     EXPECT_EQ(fila(), QStringLiteral("R/RQ/7"));
+}
+
+// The series grid and the purchase-order series are written in the preferences window's
+// transaction, which stays open while the administrator reads a refusal. A refusal that came
+// after the row was re-read under a lock left it locked: every requisition of the series saved
+// meanwhile at another workstation got the lock message. Now the refused write lets the row
+// go, and another workstation moves the series' consecutive at once.
+TEST_F(PreferenciasDatabaseTest, UnaSerieRechazadaNoQuedaBloqueada)
+{
+    ScopedScriptedDialogs dialogos;
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    std::optional<Transaction> ventana;
+    const auto abrir = [&] {
+        ventana.reset();
+        exec(QStringLiteral("DELETE FROM QZRQ_FOLIOS"));
+        exec(QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) "
+                            "VALUES (-1, 'REQ', 14, 'R')"));
+        exec(QStringLiteral("INSERT INTO QZRQ_FOLIOS (FOLIO_ID, SERIE, CONSECUTIVO, TIPO_DOCTO) "
+                            "VALUES (-1, 'OC', NULL, 'O')"));
+        ventana.emplace(db());
+        return LeerSeriesDocumentos(*ventana).front();
+    };
+    const auto abierta = [&] { return ventana && ventana->active(); };
+    const auto resultado = [](const std::optional<QString> &rechazo) {
+        return Escrito(!rechazo, rechazo.value_or(QString()));
+    };
+    // What a requisition saved at the other workstation does to its series.
+    const QString folioTomado =
+        QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE SERIE = 'REQ'");
+    exec(QStringLiteral("INSERT INTO QZRQ_DOCTOS_RQ (DOCTO_RQ_ID, FOLIO, FECHA, TIPO_DOCTO, "
+                        "ESTATUS) VALUES (101, 'REQ000013', CURRENT_DATE, 'R', 'N')"));
+    const QString emitido =
+        MensajeConsecutivoEmitido(QStringLiteral("REQ"), QStringLiteral("REQ000013"), 13);
+
+    const CasoRechazo casos[] = {
+        {"a consecutive below the folios issued",
+         [&] {
+             SerieFolio fila = abrir();
+             fila.consecutivo = 2;
+             return resultado(PublicarSerie(*ventana, fila));
+         },
+         emitido, abierta, folioTomado},
+        {"a series renamed elsewhere, renamed here too",
+         [&] {
+             SerieFolio fila = abrir();
+             execCommitted(otraEstacion, QStringLiteral("UPDATE QZRQ_FOLIOS SET SERIE = 'REZ' "
+                                                        "WHERE SERIE = 'REQ'"));
+             fila.serie = QStringLiteral("RQX");
+             return resultado(PublicarSerie(*ventana, fila));
+         },
+         kSerieModificada, abierta,
+         QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO = 30 WHERE SERIE = 'REZ'")},
+        {"a series retyped elsewhere, deleted here",
+         [&] {
+             const SerieFolio fila = abrir();
+             execCommitted(otraEstacion, QStringLiteral("UPDATE QZRQ_FOLIOS SET TIPO_DOCTO = "
+                                                        "'C' WHERE SERIE = 'REQ'"));
+             return resultado(EliminarSerie(*ventana, fila));
+         },
+         kSerieModificada, abierta, folioTomado},
+        {"a purchase-order series chosen elsewhere",
+         [&] {
+             abrir();
+             execCommitted(otraEstacion, QStringLiteral("UPDATE QZRQ_FOLIOS SET SERIE = 'OCB' "
+                                                        "WHERE TIPO_DOCTO = 'O'"));
+             const bool guardada =
+                 GuardarSerieOrdenCompra(*ventana, QStringLiteral("OCC"), QStringLiteral("OC"));
+             return Escrito(guardada, guardada ? QString() : QStringLiteral("modificada"));
+         },
+         QStringLiteral("modificada"), abierta,
+         QStringLiteral("UPDATE QZRQ_FOLIOS SET SERIE = 'OCD' WHERE TIPO_DOCTO = 'O'")},
+    };
+    probarRechazosSinBloqueo(otraEstacion, *dialogos, casos);
 }
 
 } // namespace

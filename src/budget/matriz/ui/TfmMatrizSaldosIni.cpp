@@ -160,14 +160,18 @@ bool ModeloMatriz::setData(const QModelIndex &index, const QVariant &value, int 
         return true;
     try {
         // The row as this window read it must still be there, unchanged by another
-        // workstation, before one month of it is written.
+        // workstation, before one month of it is written. Refused, the row is let go before
+        // the user reads why: the matrix's transaction stays open.
+        Savepoint paso(m_tr, QStringLiteral("MES_MATRIZ"));
         Periodos periodos(m_tr);
         const auto fresca = periodos.Bloquear(f.periodoId);
         if (!fresca || *fresca != f.meses) {
+            paso.rollback();
             dialogs().warning(kMensajeModificado);
             return false;
         }
         periodos.ActualizarMes(f.periodoId, mes, importe);
+        paso.release();
     } catch (const DbError &e) {
         avisarError(e);
         return false;
