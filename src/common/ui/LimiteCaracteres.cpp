@@ -163,7 +163,7 @@ private:
 class DelegadoNumero : public QStyledItemDelegate
 {
 public:
-    DelegadoNumero(CapacidadNumero capacidad, bool negativos, QString campo, QObject *parent)
+    DelegadoNumero(CapacidadNumero capacidad, bool negativos, NombreCampo campo, QObject *parent)
         : QStyledItemDelegate(parent)
         , m_capacidad(capacidad)
         , m_negativos(negativos)
@@ -189,7 +189,7 @@ public:
 private:
     CapacidadNumero m_capacidad;
     bool m_negativos;
-    QString m_campo;
+    NombreCampo m_campo;
 };
 
 QAbstractItemView *vistaDeEditor(QWidget *editor)
@@ -236,7 +236,7 @@ void rechazarCelda(QAbstractItemView *vista, const QModelIndex &celda, const QSt
 
 } // namespace
 
-void limitarCampoNumero(QLineEdit *edit, const QString &campo, CapacidadNumero capacidad,
+void limitarCampoNumero(QLineEdit *edit, const NombreCampo &campo, CapacidadNumero capacidad,
                         bool negativos)
 {
     limitarNumero(edit, capacidad, negativos);
@@ -255,18 +255,18 @@ void rechazarAlSalir(QWidget *control, std::function<bool()> rechazado)
 }
 
 void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad,
-                          bool negativos, const QString &campo)
+                          bool negativos, const NombreCampo &campo)
 {
     rejilla->setItemDelegateForColumn(columna,
                                       new DelegadoNumero(capacidad, negativos, campo, rejilla));
 }
 
 bool entregarNumero(QLineEdit *editor, QAbstractItemModel *modelo, const QModelIndex &celda,
-                    const QString &campo)
+                    const NombreCampo &campo)
 {
     const QString texto = editor->text();
     bool tomado = false;
-    if (campo.isEmpty()) {
+    if (campo.vacio()) {
         tomado = modelo->setData(celda, texto, Qt::EditRole);
     } else if (const NumeroCapturado numero = numeroDeCampo({editor, campo}); !numero.valido) {
         dialogs().information(numero.mensaje);

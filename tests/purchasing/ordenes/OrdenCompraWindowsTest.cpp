@@ -209,8 +209,7 @@ TEST_F(OrdenCompraVentanaTest, OrdenParcialConservaLasUnidadesRechazadasComoSeTe
              mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar")) +
                  QStringLiteral("\rRenglón: 1")},
             {"emptied", QString(),
-             mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar")) +
-                 QStringLiteral("\rRenglón: 1")},
+             QStringLiteral("Indique las unidades a ordenar.\rRenglón: 1")},
         };
         // What the dialog said since `desde` messages were shown.
         const auto dichos = [&](qsizetype desde) { return dialogos->texts().mid(desde); };
