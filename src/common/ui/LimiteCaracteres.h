@@ -113,6 +113,12 @@ bool entregarNumero(QLineEdit *editor, QAbstractItemModel *modelo, const QModelI
 // as when a model refuses it (entregarNumero), and entregarEdicion answers false. A value put
 // into the cell without its edit is the handler's alone: false, nothing kept.
 bool conservarTecleado(QAbstractItemView *vista, const QModelIndex &celda, const QString &texto);
+// Whether `editor`, the open edit of a cell, holds what the user typed into it, or a text the
+// cell refused (as it opens again with it). A delegate's setEditorData leaves such an edit as
+// it is: the row changing meanwhile (posted, its rights or lookup lists renewed) makes the view
+// hand every open edit its row's value again, which would silently put the stored value back
+// over what the user typed.
+bool edicionTecleada(const QWidget *editor);
 // Whether a cell of `vista` refused what was typed and its edit is to open again.
 bool celdaRechazada(const QAbstractItemView *vista);
 // Hands what the open edit of the current cell of `vista` holds to its cell and closes the
