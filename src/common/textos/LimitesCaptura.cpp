@@ -110,8 +110,8 @@ QString mensajeDecimalesDeMas(const NombreCampo &campo, CapacidadNumero capacida
     return campo.sujeto() + u' ' + admite + QStringLiteral(" a lo más ") + decimales + u'.';
 }
 
-NumeroCapturado leerNumeroCapturado(const QString &texto, CapacidadNumero capacidad,
-                                    bool negativos, const NombreCampo &campo)
+NumeroCapturado leerNumeroCapturado(const QString &texto, CapacidadNumero capacidad, bool negativos,
+                                    const NombreCampo &campo)
 {
     NumeroCapturado r;
     const QString t = texto.trimmed();

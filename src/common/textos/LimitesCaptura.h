@@ -98,11 +98,12 @@ struct NumeroCapturado
     QString mensaje;     // the refusal, naming the field
 };
 // Reads `texto` as formats::parseNumber does ("." for decimals, a comma only between groups of
-// three digits) and refuses, naming `campo` ("El importe"), a text that is no number, a sign when `negativos` is false, more decimal digits than the
-// column keeps or more whole digits than it holds. Digits are counted as typed: "1.50" has
-// two decimals, "0012" four whole digits.
-NumeroCapturado leerNumeroCapturado(const QString &texto, CapacidadNumero capacidad,
-                                    bool negativos, const NombreCampo &campo);
+// three digits) and refuses, naming `campo` ("El importe"), a text that is no number, a sign
+// when `negativos` is false, more decimal digits than the column keeps or more whole digits
+// than it holds. Digits are counted as typed: "1.50" has two decimals, "0012" four whole
+// digits.
+NumeroCapturado leerNumeroCapturado(const QString &texto, CapacidadNumero capacidad, bool negativos,
+                                    const NombreCampo &campo);
 // What a refusal calls row `fila` (from 0) of a grid that names it by nothing else:
 // "Renglón: N", numbered from 1 as the grid shows it.
 QString nombreDeRenglon(int fila);

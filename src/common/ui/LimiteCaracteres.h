@@ -66,8 +66,9 @@ private:
 void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos = false);
 // A number edit that is also refused when left: moving the focus to another control of its
 // window with a text leerNumeroCapturado refuses shows the refusal naming `campo` ("El
-// importe") and gives the focus back to the edit, the text as typed and selected. A button taking the focus is not leaving: what it does reads the edit through
-// numerosCapturados, or abandons the capture.
+// importe") and gives the focus back to the edit, the text as typed and selected. A button
+// taking the focus is not leaving: what it does reads the edit through numerosCapturados, or
+// abandons the capture.
 void limitarCampoNumero(QLineEdit *edit, const NombreCampo &campo, CapacidadNumero capacidad,
                         bool negativos = false);
 // What limitarCampoNumero does on leaving, for any reading of a control (a line edit or a spin

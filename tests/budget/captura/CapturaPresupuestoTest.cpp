@@ -528,8 +528,8 @@ TEST_F(CapturaPresupuestoTest, UnaTeclaNuncaCambiaElNumero)
          "-1500.25"},
         {"user range, 1.2.3", hastaA1, "1.2.3", mensajeNumeroNoValido(hasta), "nada"},
         {"user range, a sign", hastaA1, "-300", mensajeNumeroNegativo(hasta), "nada"},
-        {"user range, a third decimal", hastaA1, "300.505", mensajeDecimalesDeMas(hasta, kNumImporte),
-         "nada"},
+        {"user range, a third decimal", hastaA1, "300.505",
+         mensajeDecimalesDeMas(hasta, kNumImporte), "nada"},
         {"user range, grouped", hastaA1, "2,500.50", {}, "2500.50"},
         {"user range level 2, a letter", deA2, "12a", mensajeNumeroNoValido(desde), "0.00"},
         {"unit budget, 12.5", unidadesArticulo, "12.5",
@@ -539,8 +539,7 @@ TEST_F(CapturaPresupuestoTest, UnaTeclaNuncaCambiaElNumero)
         {"unit budget, a sign", unidadesArticulo, "-60",
          QStringLiteral("Las unidades no admiten números negativos.") + articulo, "10"},
         {"unit budget, beyond INTEGER", unidadesArticulo, "1234567890",
-         QStringLiteral("El máximo permitido para las unidades es 999,999,999.") + articulo,
-         "10"},
+         QStringLiteral("El máximo permitido para las unidades es 999,999,999.") + articulo, "10"},
         {"unit budget, taken", unidadesArticulo, "60", {}, "60"},
         {"article warning, 12.5", avisoArticulo, "12.5",
          QStringLiteral("El porcentaje de aviso no admite decimales.") + articuloDepto, "80"},
@@ -696,15 +695,21 @@ TEST_F(CapturaPresupuestoTest, UnaCeldaRechazadaSigueRechazada)
             pestanas->setCurrentIndex(pestana);
         QTest::mouseClick(a.barra->tbActualizar, Qt::LeftButton);
         const int fila = a.tabla->buscar(campoId, Value(1));
-        a.celda = fila < 0 ? QModelIndex() : a.tabla->index(fila, a.tabla->columnCount() > 2 ? 2 : 1);
+        a.celda =
+            fila < 0 ? QModelIndex() : a.tabla->index(fila, a.tabla->columnCount() > 2 ? 2 : 1);
         return a;
     };
     const Rejilla rejillas[] = {
         {"unit budgets",
          [&] {
              auto *w = new TfmArtsUnidsPresu(modulo.IBDatabase1);
-             Abierta a{std::unique_ptr<VentanaModulo>(w), w->dbgRegistros, &w->lista().tabla(),
-                       {}, w->dblcAno, w, w->miActualizarCatalogo};
+             Abierta a{std::unique_ptr<VentanaModulo>(w),
+                       w->dbgRegistros,
+                       &w->lista().tabla(),
+                       {},
+                       w->dblcAno,
+                       w,
+                       w->miActualizarCatalogo};
              return listo(std::move(a), QStringLiteral("PRESUPUESTO_UNID_ID"), 0);
          },
          QStringLiteral("Las unidades no admiten decimales.\rNombre del artículo: Papel bond"),
@@ -714,8 +719,13 @@ TEST_F(CapturaPresupuestoTest, UnaCeldaRechazadaSigueRechazada)
         {"articles of a department",
          [&] {
              auto *w = new TfmDeptosArts(modulo.IBDatabase1);
-             Abierta a{std::unique_ptr<VentanaModulo>(w), w->dbgArticulos, &w->lista().articulos(),
-                       {}, w->dblcRequisitante, w, w->miActualizarCatalogo};
+             Abierta a{std::unique_ptr<VentanaModulo>(w),
+                       w->dbgArticulos,
+                       &w->lista().articulos(),
+                       {},
+                       w->dblcRequisitante,
+                       w,
+                       w->miActualizarCatalogo};
              return listo(std::move(a), QStringLiteral("DEPTO_ARTICULO_ID"), 0);
          },
          QStringLiteral("El porcentaje de aviso no admite decimales.\rNombre Articulo: Papel bond"),
@@ -725,8 +735,13 @@ TEST_F(CapturaPresupuestoTest, UnaCeldaRechazadaSigueRechazada)
         {"article lines of a department",
          [&] {
              auto *w = new TfmDeptosArts(modulo.IBDatabase1);
-             Abierta a{std::unique_ptr<VentanaModulo>(w), w->dbgLineas, &w->lista().lineas(),
-                       {}, w->dblcRequisitante, w, w->miActualizarCatalogo};
+             Abierta a{std::unique_ptr<VentanaModulo>(w),
+                       w->dbgLineas,
+                       &w->lista().lineas(),
+                       {},
+                       w->dblcRequisitante,
+                       w,
+                       w->miActualizarCatalogo};
              return listo(std::move(a), QStringLiteral("DEPTO_LINEA_ID"), 1);
          },
          QStringLiteral("El porcentaje de aviso no admite decimales.\rLínea: Papelería de "
@@ -750,15 +765,12 @@ TEST_F(CapturaPresupuestoTest, UnaCeldaRechazadaSigueRechazada)
              QTest::mouseClick(a.rejilla->viewport(), Qt::LeftButton, {},
                                a.rejilla->visualRect(a.celda.siblingAtColumn(0)).center());
          }},
-        {"Guardar", [](Abierta &a, QLineEdit *) {
-             QTest::mouseClick(a.barra->tbGuardar, Qt::LeftButton);
-         }},
-        {"Eliminar", [](Abierta &a, QLineEdit *) {
-             QTest::mouseClick(a.barra->tbEliminar, Qt::LeftButton);
-         }},
-        {"Modificar", [](Abierta &a, QLineEdit *) {
-             QTest::mouseClick(a.barra->tbActualizar, Qt::LeftButton);
-         }},
+        {"Guardar",
+         [](Abierta &a, QLineEdit *) { QTest::mouseClick(a.barra->tbGuardar, Qt::LeftButton); }},
+        {"Eliminar",
+         [](Abierta &a, QLineEdit *) { QTest::mouseClick(a.barra->tbEliminar, Qt::LeftButton); }},
+        {"Modificar",
+         [](Abierta &a, QLineEdit *) { QTest::mouseClick(a.barra->tbActualizar, Qt::LeftButton); }},
         {"the pop-up item", [](Abierta &a, QLineEdit *) { a.popup->trigger(); }},
         {"another year or department",
          [](Abierta &a, QLineEdit *) {

@@ -129,9 +129,9 @@ TEST(LimitesCapturaTest, UnidadesRequeridasNombranElRenglon)
             EXPECT_EQ(n.mensaje, c.rechazo + u'\r' + fila);
     }
     // A plural name reads as well: the grids that ask for units to quote name them so.
-    EXPECT_EQ(leerUnidadesRequeridas(QString(), QStringLiteral("Las unidades a cotizar"), fila)
-                  .mensaje,
-              QStringLiteral("Indique las unidades a cotizar.\rRenglón: 3"));
+    EXPECT_EQ(
+        leerUnidadesRequeridas(QString(), QStringLiteral("Las unidades a cotizar"), fila).mensaje,
+        QStringLiteral("Indique las unidades a cotizar.\rRenglón: 3"));
 }
 
 // Every name the module's refusals give a field, as its windows, grids and rules give it, and
@@ -142,19 +142,19 @@ TEST(LimitesCapturaTest, CadaRechazoConcuerdaConSuCampo)
 {
     struct Caso
     {
-        const char *campo;    // as the caller names it
-        const char *sujeto;   // opening a sentence
-        const char *ser;      // es / son
-        const char *admitir;  // admite / admiten
-        const char *valido;   // válido / válida / válidos / válidas
+        const char *campo;   // as the caller names it
+        const char *sujeto;  // opening a sentence
+        const char *ser;     // es / son
+        const char *admitir; // admite / admiten
+        const char *valido;  // válido / válida / válidos / válidas
     };
     const Caso casos[] = {
         // Preferences: series consecutive, requisition rows, auto-close, reminder hours.
         {"El consecutivo", "El consecutivo", "es", "admite", "válido"},
         {"El número de renglones de la requisición", "El número de renglones de la requisición",
          "es", "admite", "válido"},
-        {"Los minutos del cierre automático", "Los minutos del cierre automático", "son",
-         "admiten", "válidos"},
+        {"Los minutos del cierre automático", "Los minutos del cierre automático", "son", "admiten",
+         "válidos"},
         {"Las horas de la notificación del nivel 1", "Las horas de la notificación del nivel 1",
          "son", "admiten", "válidas"},
         {"Las horas de la notificación del nivel 2", "Las horas de la notificación del nivel 2",
@@ -187,8 +187,7 @@ TEST(LimitesCapturaTest, CadaRechazoConcuerdaConSuCampo)
         {"el precio", "El precio", "es", "admite", "válido"},
         {"el precio del proveedor 2", "El precio del proveedor 2", "es", "admite", "válido"},
         {"El precio del proveedor 1", "El precio del proveedor 1", "es", "admite", "válido"},
-        {"El descuento del proveedor 3", "El descuento del proveedor 3", "es", "admite",
-         "válido"},
+        {"El descuento del proveedor 3", "El descuento del proveedor 3", "es", "admite", "válido"},
         {"La fecha de entrega", "La fecha de entrega", "es", "admite", "válida"},
         {"La fecha requerida", "La fecha requerida", "es", "admite", "válida"},
         {"La fecha del documento", "La fecha del documento", "es", "admite", "válida"},
@@ -211,8 +210,8 @@ TEST(LimitesCapturaTest, CadaRechazoConcuerdaConSuCampo)
                   sujeto + QStringLiteral(" no ") + ser +
                       QStringLiteral(" un número: use el punto para los decimales y la coma solo "
                                      "para separar miles (1,250.50)."));
-        EXPECT_EQ(mensajeNumeroNegativo(campo),
-                  sujeto + QStringLiteral(" no ") + admitir + QStringLiteral(" números negativos."));
+        EXPECT_EQ(mensajeNumeroNegativo(campo), sujeto + QStringLiteral(" no ") + admitir +
+                                                    QStringLiteral(" números negativos."));
         EXPECT_EQ(mensajeDecimalesDeMas(campo, kNumEntero),
                   sujeto + QStringLiteral(" no ") + admitir + QStringLiteral(" decimales."));
         EXPECT_EQ(mensajeDecimalesDeMas(campo, kNumImporte),

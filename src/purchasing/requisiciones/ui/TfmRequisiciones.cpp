@@ -529,7 +529,8 @@ bool GuardarRequisicionPreguntando(Requisicion &documento)
     bool guardada = documento.GuardarRequisicion();
     // Asked only after the refused save, with nothing of it held while the user reads.
     while (!guardada && !documento.PreguntaSerieOfrecida().isEmpty()) {
-        if (!dialogs().question(documento.PreguntaSerieOfrecida()) || !documento.ElegirSerieOfrecida())
+        if (!dialogs().question(documento.PreguntaSerieOfrecida()) ||
+            !documento.ElegirSerieOfrecida())
             return false;
         guardada = documento.GuardarRequisicion();
     }
