@@ -81,6 +81,14 @@ Columna columnaLista(const char *campo, const char *titulo, Columna::Tipo tipo, 
     return c;
 }
 
+// A whole-number column, named in its refusals by `nombre` (with its article).
+Columna columnaEntero(const char *campo, const char *titulo, const char *nombre)
+{
+    Columna c = columnaLista(campo, titulo, Columna::Tipo::Entero, 10);
+    c.nombre = QString::fromUtf8(nombre);
+    return c;
+}
+
 Columna columnaCifra(const char *campo, const char *titulo)
 {
     Columna c = columnaLista(campo, titulo, Columna::Tipo::Texto, 10);
@@ -96,7 +104,7 @@ QList<Columna> columnasUnidades()
     // A tilde of a title breaks it over two lines.
     return {columnaLista("ARTICULO_ID", "Nombre del artículo", Columna::Tipo::Busqueda, 40),
             unidad,
-            columnaLista("UNIDADES", "Unidades", Columna::Tipo::Entero, 10),
+            columnaEntero("UNIDADES", "Unidades", "Las unidades"),
             columnaCifra("CANTIDAD_SURT_REQ", "Surtidas\nReq."),
             columnaCifra("CANTIDAD_SURT_COT", "Surtidas\nCot."),
             columnaCifra("CANTIDAD_SURT", "Surtidas\nTotal"),
@@ -286,9 +294,9 @@ void ArtsUnidsPresu::Cerrar()
 DeptosArts::DeptosArts(Database &database)
     : trTrans(database)
     , m_articulos({columnaLista("ARTICULO_ID", "Nombre Articulo", Columna::Tipo::Busqueda, 40),
-                   columnaLista("PCTJE_AVISO", "Pctje Aviso", Columna::Tipo::Entero, 10)})
+                   columnaEntero("PCTJE_AVISO", "Pctje Aviso", "El porcentaje de aviso")})
     , m_lineas({columnaLista("LINEA_ARTICULO_ID", "Línea", Columna::Tipo::Busqueda, 40),
-                columnaLista("PCTJE_AVISO", "Pctje Aviso", Columna::Tipo::Entero, 10)})
+                columnaEntero("PCTJE_AVISO", "Pctje Aviso", "El porcentaje de aviso")})
 {
     const auto escritor = [this](catalogos::DeptosAutorizados &autorizados,
                                  const QString &mensaje) {

@@ -332,7 +332,9 @@ bool TablaEditable::setData(const QModelIndex &index, const QVariant &value, int
             return false;
         // The cell's edit keeps what was typed: here it is taken as the very whole number it
         // reads, or refused ("12.5", "1.2.3", "1,5", a sign, more digits than the column).
-        const QString campo = QString(columna.titulo).replace(u'\n', u' ');
+        const NombreCampo campo = columna.nombre.vacio()
+                                      ? NombreCampo(QString(columna.titulo).replace(u'\n', u' '))
+                                      : columna.nombre;
         const NumeroCapturado numero = leerNumeroCapturado(
             value.toString(), columna.numero.value_or(kNumEntero), false, campo);
         if (!numero.valido) {

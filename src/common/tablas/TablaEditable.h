@@ -44,6 +44,10 @@ struct Columna
     int largoMaximo = 0; // most characters accepted (as the column counts them); 0 for no limit
     // A number column: its editor takes no more digits than the column holds.
     std::optional<CapacidadNumero> numero;
+    // What a refusal of one of its cells calls the field, with its article ("Las unidades"),
+    // so that the sentence agrees with it; a whole-number column gives one (its title names it
+    // only when it has none).
+    NombreCampo nombre;
     bool soloLectura = false;
     QList<Opcion> opciones;
     // A text column showing a number grouped with this many decimals ("#,##0.00" is 2); -1

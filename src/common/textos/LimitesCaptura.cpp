@@ -28,45 +28,90 @@ QString maximoDeColumna(CapacidadNumero capacidad)
     return formats::groupedNumber(Decimal::parse(digitos), capacidad.escala);
 }
 
-QString mensajeExcedeColumna(const QString &campo, CapacidadNumero capacidad)
+NombreCampo::NombreCampo(const QString &conArticulo)
+    : m_nombre(conArticulo.trimmed())
 {
-    return QStringLiteral("El máximo permitido para ") + campo + QStringLiteral(" es ") +
+    struct Articulo
+    {
+        const char *palabra;
+        bool plural;
+        bool femenino;
+    };
+    static constexpr Articulo kArticulos[] = {
+        {"el ", false, false}, {"la ", false, true}, {"los ", true, false}, {"las ", true, true}};
+    for (const Articulo &a : kArticulos) {
+        if (m_nombre.startsWith(QLatin1String(a.palabra), Qt::CaseInsensitive)) {
+            m_conArticulo = true;
+            m_plural = a.plural;
+            m_femenino = a.femenino;
+            break;
+        }
+    }
+}
+
+QString NombreCampo::sujeto() const
+{
+    if (m_nombre.isEmpty())
+        return m_nombre;
+    return m_nombre.at(0).toUpper() + m_nombre.mid(1);
+}
+
+QString NombreCampo::enFrase() const
+{
+    if (m_nombre.isEmpty())
+        return m_nombre;
+    return m_nombre.at(0).toLower() + m_nombre.mid(1);
+}
+
+QString NombreCampo::concuerda(const QString &masculinoSingular) const
+{
+    QString palabra = masculinoSingular;
+    if (m_femenino && palabra.endsWith(u'o'))
+        palabra[palabra.size() - 1] = u'a';
+    if (m_plural)
+        palabra += u's';
+    return palabra;
+}
+
+QString mensajeExcedeColumna(const NombreCampo &campo, CapacidadNumero capacidad)
+{
+    return QStringLiteral("El máximo permitido para ") + campo.enFrase() + QStringLiteral(" es ") +
            maximoDeColumna(capacidad) + u'.';
 }
 
-QString mensajeNumeroNoValido(const QString &campo)
+QString mensajeNumeroNoValido(const NombreCampo &campo)
 {
-    return campo + QStringLiteral(" no es un número: use el punto para los decimales y la coma "
-                                  "solo para separar miles (1,250.50).");
+    return campo.sujeto() + QStringLiteral(" no ") +
+           campo.segun(QStringLiteral("es"), QStringLiteral("son")) +
+           QStringLiteral(" un número: use el punto para los decimales y la coma solo para "
+                          "separar miles (1,250.50).");
 }
 
-QString mensajeNumeroNegativo(const QString &campo)
+QString mensajeNumeroFaltante(const NombreCampo &campo)
 {
-    return campo + QStringLiteral(" no admite números negativos.");
+    return QStringLiteral("Indique ") + campo.enFrase() + u'.';
 }
 
-QString mensajeDecimalesDeMas(const QString &campo, CapacidadNumero capacidad)
+QString mensajeNumeroNegativo(const NombreCampo &campo)
 {
+    return campo.sujeto() + QStringLiteral(" no ") +
+           campo.segun(QStringLiteral("admite"), QStringLiteral("admiten")) +
+           QStringLiteral(" números negativos.");
+}
+
+QString mensajeDecimalesDeMas(const NombreCampo &campo, CapacidadNumero capacidad)
+{
+    const QString admite = campo.segun(QStringLiteral("admite"), QStringLiteral("admiten"));
     if (capacidad.escala <= 0)
-        return campo + QStringLiteral(" no admite decimales.");
-    return campo + QStringLiteral(" admite a lo más %1 decimales.").arg(capacidad.escala);
+        return campo.sujeto() + QStringLiteral(" no ") + admite + QStringLiteral(" decimales.");
+    const QString decimales = capacidad.escala == 1
+                                  ? QStringLiteral("un decimal")
+                                  : QStringLiteral("%1 decimales").arg(capacidad.escala);
+    return campo.sujeto() + u' ' + admite + QStringLiteral(" a lo más ") + decimales + u'.';
 }
 
-namespace {
-
-// "El importe" as the middle of a sentence: "el importe". Only the first letter, so that a
-// name inside it keeps its capitals ("el importe de la autorización de Cot 1").
-QString enMedioDeFrase(const QString &campo)
-{
-    if (campo.isEmpty())
-        return campo;
-    return campo.at(0).toLower() + campo.mid(1);
-}
-
-} // namespace
-
-NumeroCapturado leerNumeroCapturado(const QString &texto, CapacidadNumero capacidad,
-                                    bool negativos, const QString &campo)
+NumeroCapturado leerNumeroCapturado(const QString &texto, CapacidadNumero capacidad, bool negativos,
+                                    const NombreCampo &campo)
 {
     NumeroCapturado r;
     const QString t = texto.trimmed();
@@ -95,7 +140,7 @@ NumeroCapturado leerNumeroCapturado(const QString &texto, CapacidadNumero capaci
         return r;
     }
     if (enteros > capacidad.enteros() || !cabeEnColumna(valor, capacidad)) {
-        r.mensaje = mensajeExcedeColumna(enMedioDeFrase(campo), capacidad);
+        r.mensaje = mensajeExcedeColumna(campo, capacidad);
         return r;
     }
     r.valido = true;
@@ -108,14 +153,14 @@ QString nombreDeRenglon(int fila)
     return QStringLiteral("Renglón: ") + QString::number(fila + 1);
 }
 
-NumeroCapturado leerUnidadesRequeridas(const QString &texto, const QString &campo,
+NumeroCapturado leerUnidadesRequeridas(const QString &texto, const NombreCampo &campo,
                                        const QString &fila)
 {
     NumeroCapturado r = leerNumeroCapturado(texto, kNumUnidades, false, campo);
     if (r.valido && r.vacio) {
         r.valido = false;
         r.vacio = false;
-        r.mensaje = mensajeNumeroNoValido(campo);
+        r.mensaje = mensajeNumeroFaltante(campo);
     }
     if (!r.valido)
         r.mensaje += u'\r' + fila;
@@ -134,9 +179,11 @@ bool fechaCapturable(const QDate &fecha)
     return fecha.isValid() && fecha >= kFechaCapturaMinima && fecha <= kFechaCapturaMaxima;
 }
 
-QString mensajeFechaNoValida(const QString &campo)
+QString mensajeFechaNoValida(const NombreCampo &campo)
 {
-    return campo + QStringLiteral(" no es válida; indique una fecha del ") +
+    return campo.sujeto() + QStringLiteral(" no ") +
+           campo.segun(QStringLiteral("es "), QStringLiteral("son ")) +
+           campo.concuerda(QStringLiteral("válido")) + QStringLiteral("; indique una fecha del ") +
            formats::date(kFechaCapturaMinima) + QStringLiteral(" al ") +
            formats::date(kFechaCapturaMaxima) + u'.';
 }

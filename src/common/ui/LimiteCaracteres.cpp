@@ -97,6 +97,7 @@ void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos)
 namespace {
 
 const char *const kCeldaRechazada = "rqCeldaRechazada";
+const char *const kTextoRechazado = "rqTextoRechazado";
 
 // Refuses leaving a control whose value its reader does not take (see rechazarAlSalir).
 class SalidaRechazada : public QObject
@@ -163,7 +164,7 @@ private:
 class DelegadoNumero : public QStyledItemDelegate
 {
 public:
-    DelegadoNumero(CapacidadNumero capacidad, bool negativos, QString campo, QObject *parent)
+    DelegadoNumero(CapacidadNumero capacidad, bool negativos, NombreCampo campo, QObject *parent)
         : QStyledItemDelegate(parent)
         , m_capacidad(capacidad)
         , m_negativos(negativos)
@@ -179,6 +180,12 @@ public:
         return editor;
     }
 
+    void setEditorData(QWidget *editor, const QModelIndex &celda) const override
+    {
+        if (!edicionTecleada(editor))
+            QStyledItemDelegate::setEditorData(editor, celda);
+    }
+
     void setModelData(QWidget *editor, QAbstractItemModel *modelo,
                       const QModelIndex &celda) const override
     {
@@ -189,7 +196,7 @@ public:
 private:
     CapacidadNumero m_capacidad;
     bool m_negativos;
-    QString m_campo;
+    NombreCampo m_campo;
 };
 
 QAbstractItemView *vistaDeEditor(QWidget *editor)
@@ -208,8 +215,10 @@ void reabrirCelda(QAbstractItemView *vista, const QPersistentModelIndex &celda,
         vista->setCurrentIndex(celda);
         vista->edit(celda);
         abierto = vista->indexWidget(celda);
-        if (auto *linea = qobject_cast<QLineEdit *>(abierto))
+        if (auto *linea = qobject_cast<QLineEdit *>(abierto)) {
             linea->setText(texto);
+            linea->setProperty(kTextoRechazado, true);
+        }
     }
     vista->setProperty(kCeldaRechazada, false);
     if (!abierto)
@@ -236,7 +245,7 @@ void rechazarCelda(QAbstractItemView *vista, const QModelIndex &celda, const QSt
 
 } // namespace
 
-void limitarCampoNumero(QLineEdit *edit, const QString &campo, CapacidadNumero capacidad,
+void limitarCampoNumero(QLineEdit *edit, const NombreCampo &campo, CapacidadNumero capacidad,
                         bool negativos)
 {
     limitarNumero(edit, capacidad, negativos);
@@ -255,18 +264,18 @@ void rechazarAlSalir(QWidget *control, std::function<bool()> rechazado)
 }
 
 void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad,
-                          bool negativos, const QString &campo)
+                          bool negativos, const NombreCampo &campo)
 {
     rejilla->setItemDelegateForColumn(columna,
                                       new DelegadoNumero(capacidad, negativos, campo, rejilla));
 }
 
 bool entregarNumero(QLineEdit *editor, QAbstractItemModel *modelo, const QModelIndex &celda,
-                    const QString &campo)
+                    const NombreCampo &campo)
 {
     const QString texto = editor->text();
     bool tomado = false;
-    if (campo.isEmpty()) {
+    if (campo.vacio()) {
         tomado = modelo->setData(celda, texto, Qt::EditRole);
     } else if (const NumeroCapturado numero = numeroDeCampo({editor, campo}); !numero.valido) {
         dialogs().information(numero.mensaje);
@@ -275,6 +284,8 @@ bool entregarNumero(QLineEdit *editor, QAbstractItemModel *modelo, const QModelI
     }
     if (tomado)
         return true;
+    // Until it closes, the edit holds what the user typed, whatever the row shows meanwhile.
+    editor->setProperty(kTextoRechazado, true);
     QAbstractItemView *vista = vistaDeEditor(editor);
     // Nobody types into a grid that is not on screen: nothing to give back.
     if (!vista || !vista->isVisible())
@@ -294,8 +305,18 @@ bool conservarTecleado(QAbstractItemView *vista, const QModelIndex &celda, const
         return false;
     // The handler gave the cell its value back, and the view gave it to the open edit too.
     editor->setText(texto);
+    editor->setProperty(kTextoRechazado, true);
     rechazarCelda(vista, celda, texto);
     return true;
+}
+
+bool edicionTecleada(const QWidget *editor)
+{
+    if (!editor)
+        return false;
+    if (const auto *linea = qobject_cast<const QLineEdit *>(editor); linea && linea->isModified())
+        return true;
+    return editor->property(kTextoRechazado).toBool();
 }
 
 bool celdaRechazada(const QAbstractItemView *vista)

@@ -65,11 +65,11 @@ private:
 // validator.
 void limitarNumero(QLineEdit *edit, CapacidadNumero capacidad, bool negativos = false);
 // A number edit that is also refused when left: moving the focus to another control of its
-// window with a text leerNumeroCapturado refuses shows the refusal naming `campo` (with its
-// article, capitalised: "El importe") and gives the focus back to the edit, the text as typed
-// and selected. A button taking the focus is not leaving: what it does reads the edit through
-// numerosCapturados, or abandons the capture.
-void limitarCampoNumero(QLineEdit *edit, const QString &campo, CapacidadNumero capacidad,
+// window with a text leerNumeroCapturado refuses shows the refusal naming `campo` ("El
+// importe") and gives the focus back to the edit, the text as typed and selected. A button
+// taking the focus is not leaving: what it does reads the edit through numerosCapturados, or
+// abandons the capture.
+void limitarCampoNumero(QLineEdit *edit, const NombreCampo &campo, CapacidadNumero capacidad,
                         bool negativos = false);
 // What limitarCampoNumero does on leaving, for any reading of a control (a line edit or a spin
 // box): moving the focus to another control of its window asks `rechazado`, which shows why it
@@ -78,11 +78,11 @@ void limitarCampoNumero(QLineEdit *edit, const QString &campo, CapacidadNumero c
 // button taking the focus is not leaving.
 void rechazarAlSalir(QWidget *control, std::function<bool()> rechazado);
 
-// A number edit and what its field is called in a message, with its article ("El contenido").
+// A number edit and what its field is called in a message ("El contenido").
 struct CampoNumero
 {
     QLineEdit *edit = nullptr;
-    QString campo;
+    NombreCampo campo;
 };
 // The first of `campos` whose text the column behind it does not take (leerNumeroCapturado,
 // with the column its ValidadorNumero holds); null when each holds such a number or nothing.
@@ -98,7 +98,7 @@ bool numerosCapturados(const std::vector<CampoNumero> &campos);
 // the model through entregarNumero (with `campo` when the model takes any text, as a
 // QTableWidget does).
 void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNumero capacidad,
-                          bool negativos = false, const QString &campo = {});
+                          bool negativos = false, const NombreCampo &campo = {});
 
 // What a delegate's setModelData does with a number edit of a cell: hands its text to the
 // model. When the model refuses it (after its own message), the text is not lost: the cell's
@@ -107,13 +107,19 @@ void limitarColumnaNumero(QAbstractItemView *rejilla, int columna, CapacidadNume
 // With `campo`, the text is first read for the column of the editor's ValidadorNumero and, when
 // not taken, refused naming `campo` without reaching the model (for models that take any text).
 bool entregarNumero(QLineEdit *editor, QAbstractItemModel *modelo, const QModelIndex &celda,
-                    const QString &campo = {});
+                    const NombreCampo &campo = {});
 // For a model that takes any text (a QTableWidget) whose window refuses the value in its
 // handler of the change and gives the cell its old value back: when the change came from the
 // cell's open edit, that edit keeps `texto` as typed (or opens again with it), with the focus,
 // as when a model refuses it (entregarNumero), and entregarEdicion answers false. A value put
 // into the cell without its edit is the handler's alone: false, nothing kept.
 bool conservarTecleado(QAbstractItemView *vista, const QModelIndex &celda, const QString &texto);
+// Whether `editor`, the open edit of a cell, holds what the user typed into it, or a text the
+// cell refused (as it opens again with it). A delegate's setEditorData leaves such an edit as
+// it is: the row changing meanwhile (posted, its rights or lookup lists renewed) makes the view
+// hand every open edit its row's value again, which would silently put the stored value back
+// over what the user typed.
+bool edicionTecleada(const QWidget *editor);
 // Whether a cell of `vista` refused what was typed and its edit is to open again.
 bool celdaRechazada(const QAbstractItemView *vista);
 // Hands what the open edit of the current cell of `vista` holds to its cell and closes the

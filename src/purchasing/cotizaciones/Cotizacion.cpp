@@ -819,20 +819,20 @@ Resultado Cotizacion::guardar()
     return Resultado::Bien();
 }
 
-QString Cotizacion::PreguntaSerieActual() const
+QString Cotizacion::PreguntaSerieOfrecida() const
 {
-    return m_serieCambiada && m_serieCambiada->actual ? m_serieCambiada->pregunta() : QString();
+    return m_serieCambiada && m_serieCambiada->ofrecida ? m_serieCambiada->pregunta() : QString();
 }
 
-Resultado Cotizacion::ElegirSerieActual()
+Resultado Cotizacion::ElegirSerieOfrecida()
 {
     const std::optional<FolioDeSerie> cambio = std::exchange(m_serieCambiada, {});
-    if (!cambio || !cambio->actual)
+    if (!cambio || !cambio->ofrecida)
         return Resultado::Bien();
     try {
         elegirFila(m_serie, m_series,
                    FoliosDocumento(m_trTrans, documento::kCotizacion)
-                       .ElegirSerie(m_series, *cambio->actual));
+                       .ElegirSerie(m_series, *cambio->ofrecida));
     } catch (const DbError &e) {
         return desdeError(e);
     }

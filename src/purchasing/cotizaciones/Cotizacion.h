@@ -99,10 +99,10 @@ public:
     // consecutive is spent). Throws nothing: a database error comes back as a refusal.
     Resultado GuardarCotizacion();
     // After a save refused because the series chosen was renamed or removed while the window
-    // was open: the question offering the current series (empty when none is offered), and
+    // was open: the question offering another series (empty when none is offered), and
     // that series chosen, to be saved again under it after the user's yes.
-    QString PreguntaSerieActual() const;
-    Resultado ElegirSerieActual();
+    QString PreguntaSerieOfrecida() const;
+    Resultado ElegirSerieOfrecida();
     // Posts the header (defaults first) and re-reads it.
     Resultado GuardarCabecera();
     // "Salir": quantities back where due, then everything uncommitted is rolled back.

@@ -40,9 +40,10 @@ bool EsFolioTemporal(const QString &folio)
 
 QString FolioDeSerie::pregunta() const
 {
-    if (!actual)
+    if (!ofrecida)
         return cambio;
-    return cambio + u'\r' + QStringLiteral("¿Desea guardarlo con la serie ") + actual->serie + u'?';
+    return cambio + u'\r' + QStringLiteral("¿Desea guardarlo con la serie ") + ofrecida->serie +
+           u'?';
 }
 
 namespace {
@@ -126,7 +127,7 @@ FolioDeSerie FoliosDocumento::FolioSerie(const SerieDocumento &elegida)
     FolioDeSerie f;
     if (fila && deEsteTipo(*fila)) {
         const QString nueva = (*fila)[QStringLiteral("SERIE")].asString().trimmed();
-        f.actual = SerieDocumento{elegida.folioId, nueva};
+        f.ofrecida = SerieDocumento{elegida.folioId, nueva};
         f.cambio = QStringLiteral("La serie ") + elegida.serie.trimmed() +
                    QStringLiteral(" cambió a ") + nueva +
                    QStringLiteral(" en las preferencias del módulo mientras se capturaba el "
@@ -141,22 +142,24 @@ FolioDeSerie FoliosDocumento::FolioSerie(const SerieDocumento &elegida)
                    documentos + QStringLiteral("; configúrela antes de continuar.");
         return f;
     }
+    // No series is the current one: the first left, by name, is the one a window opened now
+    // would show, and the message calls it that.
     const Row &primera = series.front();
-    f.actual = SerieDocumento{primera[QStringLiteral("FOLIO_ID")].asInt(),
-                              primera[QStringLiteral("SERIE")].asString().trimmed()};
+    f.ofrecida = SerieDocumento{primera[QStringLiteral("FOLIO_ID")].asInt(),
+                                primera[QStringLiteral("SERIE")].asString().trimmed()};
     f.cambio = QStringLiteral("La serie ") + elegida.serie.trimmed() +
-               QStringLiteral(" ya no existe en las preferencias del módulo; la serie actual "
+               QStringLiteral(" ya no existe en las preferencias del módulo; la primera serie "
                               "de ") +
-               documentos + QStringLiteral(" es ") + f.actual->serie + u'.';
+               documentos + QStringLiteral(" que queda en ellas es ") + f.ofrecida->serie + u'.';
     return f;
 }
 
-int FoliosDocumento::ElegirSerie(std::vector<Row> &series, const SerieDocumento &actual)
+int FoliosDocumento::ElegirSerie(std::vector<Row> &series, const SerieDocumento &ofrecida)
 {
-    const std::optional<Row> fila = FoliosModulo(m_tr).Serie(actual.folioId);
+    const std::optional<Row> fila = FoliosModulo(m_tr).Serie(ofrecida.folioId);
     int indice = -1;
     for (size_t i = 0; i < series.size(); ++i)
-        if (series[i][QStringLiteral("FOLIO_ID")].asInt() == actual.folioId)
+        if (series[i][QStringLiteral("FOLIO_ID")].asInt() == ofrecida.folioId)
             indice = int(i);
     if (!fila)
         return indice;

@@ -55,14 +55,15 @@ struct FolioDeSerie
     // advance.
     int folioId = 0;
     // Set when the series the window chose was renamed or removed after the window listed it:
-    // no folio was taken, and this says why, naming that series and the current one.
+    // no folio was taken, and this says why, naming that series and the one offered instead.
     QString cambio;
     // The series the document may be saved under instead: the same row under its new name,
-    // or, with the row gone, the first series of the document type. nullopt when there is
-    // none.
-    std::optional<SerieDocumento> actual;
+    // or, with the row gone, the first series of the document type left in the preferences (by
+    // name, as a window opened now would show it; none of them is "current"). nullopt when
+    // there is none.
+    std::optional<SerieDocumento> ofrecida;
 
-    // What the window asks before saving under `actual`.
+    // What the window asks before saving under `ofrecida`.
     QString pregunta() const;
 };
 
@@ -91,10 +92,10 @@ public:
     // gives no folio of the old name (which no longer has a consecutive) but the answer of
     // `cambio`. A series of the same name stored again under another row serves as well.
     FolioDeSerie FolioSerie(const SerieDocumento &elegida);
-    // The window's series list with `actual` chosen: its entry read again in place when the
+    // The window's series list with `ofrecida` chosen: its entry read again in place when the
     // list holds its row, added at the end otherwise, so that the indices a window's list
-    // holds keep naming the same rows. Returns the index of `actual`.
-    int ElegirSerie(std::vector<Row> &series, const SerieDocumento &actual);
+    // holds keep naming the same rows. Returns the index of `ofrecida`.
+    int ElegirSerie(std::vector<Row> &series, const SerieDocumento &ofrecida);
 
     // True when no other document of this type carries `folio`. A request for quotation may
     // repeat a requisition's folio and the other way round.

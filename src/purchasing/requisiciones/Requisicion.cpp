@@ -484,8 +484,8 @@ bool Requisicion::GuardarRequisicion()
         m_cabecera = antes;
         m_base = baseAntes;
         // With no series to offer the refusal is told now; a series to offer is left for the
-        // caller to ask about (PreguntaSerieActual), with nothing of the save held meanwhile.
-        if (m_serieCambiada && !m_serieCambiada->actual) {
+        // caller to ask about (PreguntaSerieOfrecida), with nothing of the save held meanwhile.
+        if (m_serieCambiada && !m_serieCambiada->ofrecida) {
             const QString cambio = std::exchange(m_serieCambiada, {})->cambio;
             dialogs().information(cambio);
         }
@@ -496,20 +496,20 @@ bool Requisicion::GuardarRequisicion()
     return true;
 }
 
-QString Requisicion::PreguntaSerieActual() const
+QString Requisicion::PreguntaSerieOfrecida() const
 {
-    return m_serieCambiada && m_serieCambiada->actual ? m_serieCambiada->pregunta() : QString();
+    return m_serieCambiada && m_serieCambiada->ofrecida ? m_serieCambiada->pregunta() : QString();
 }
 
-bool Requisicion::ElegirSerieActual()
+bool Requisicion::ElegirSerieOfrecida()
 {
     const std::optional<FolioDeSerie> cambio = std::exchange(m_serieCambiada, {});
-    if (!cambio || !cambio->actual)
+    if (!cambio || !cambio->ofrecida)
         return true;
     try {
         elegirFila(m_serie, m_series,
                    FoliosDocumento(m_trTrans, documento::kRequisicion)
-                       .ElegirSerie(m_series, *cambio->actual));
+                       .ElegirSerie(m_series, *cambio->ofrecida));
     } catch (const DbError &e) {
         dialogs().error(mensajeServidor(e));
         return false;

@@ -101,13 +101,13 @@ public:
     // False (after its message) when a validation refused the save or the database failed;
     // then nothing of the save stays in the transaction. A save refused because the series
     // chosen was renamed or removed while the window was open says nothing when another series
-    // can be offered: PreguntaSerieActual() then holds the question for the caller to ask.
+    // can be offered: PreguntaSerieOfrecida() then holds the question for the caller to ask.
     bool GuardarRequisicion();
-    // After such a refusal: the question offering the current series (empty when none is
+    // After such a refusal: the question offering another series (empty when none is
     // offered), and that series chosen, to be saved again under it after the user's yes (false
     // after the server's message).
-    QString PreguntaSerieActual() const;
-    bool ElegirSerieActual();
+    QString PreguntaSerieOfrecida() const;
+    bool ElegirSerieOfrecida();
     // The required custom field whose blank value refused the last save; empty otherwise.
     const QString &DatoParticularFaltante() const { return m_datoParticularFaltante; }
     // Posts pending edits and commits, before a conversion. False (after its message) when the

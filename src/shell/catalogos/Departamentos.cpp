@@ -65,6 +65,7 @@ QList<Columna> columnasDetalle(const QString &campo, const QString &titulo)
     aviso.campo = QStringLiteral("PCTJE_AVISO");
     aviso.titulo = QStringLiteral("Pctje Aviso");
     aviso.tipo = Columna::Tipo::Entero;
+    aviso.nombre = QStringLiteral("El porcentaje de aviso");
     aviso.ancho = 10;
     return {nombre, aviso};
 }

@@ -15,8 +15,10 @@
 #include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
 #include "purchasing/ordenesabiertas/ui/TfmOrdenAbierta.h"
 #include "tests/budget/FixturaOficial.h"
+#include "tests/support/TecleoCelda.h"
 
 #include <QAbstractItemDelegate>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -27,6 +29,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -257,7 +260,7 @@ TEST_F(CapturaPresupuestoTest, UnNumeroConComaSoloSiSeparaMiles)
          },
          [&] { return t.valor(fila, QStringLiteral("UNIDADES")).asString(); }, "1,5", "1200",
          // A row with no article yet is named by its number.
-         mensajeNumeroNoValido(QStringLiteral("Unidades")) + QStringLiteral("\rRenglón: ") +
+         mensajeNumeroNoValido(QStringLiteral("Las unidades")) + QStringLiteral("\rRenglón: ") +
              QString::number(fila + 1)},
         {"unit budget, emptied",
          [&](const QString &s) {
@@ -525,24 +528,24 @@ TEST_F(CapturaPresupuestoTest, UnaTeclaNuncaCambiaElNumero)
          "-1500.25"},
         {"user range, 1.2.3", hastaA1, "1.2.3", mensajeNumeroNoValido(hasta), "nada"},
         {"user range, a sign", hastaA1, "-300", mensajeNumeroNegativo(hasta), "nada"},
-        {"user range, a third decimal", hastaA1, "300.505", mensajeDecimalesDeMas(hasta, kNumImporte),
-         "nada"},
+        {"user range, a third decimal", hastaA1, "300.505",
+         mensajeDecimalesDeMas(hasta, kNumImporte), "nada"},
         {"user range, grouped", hastaA1, "2,500.50", {}, "2500.50"},
         {"user range level 2, a letter", deA2, "12a", mensajeNumeroNoValido(desde), "0.00"},
         {"unit budget, 12.5", unidadesArticulo, "12.5",
-         mensajeDecimalesDeMas(QStringLiteral("Unidades"), kNumEntero) + articulo, "10"},
+         QStringLiteral("Las unidades no admiten decimales.") + articulo, "10"},
         {"unit budget, 1.2.3", unidadesArticulo, "1.2.3",
-         mensajeNumeroNoValido(QStringLiteral("Unidades")) + articulo, "10"},
+         mensajeNumeroNoValido(QStringLiteral("Las unidades")) + articulo, "10"},
         {"unit budget, a sign", unidadesArticulo, "-60",
-         mensajeNumeroNegativo(QStringLiteral("Unidades")) + articulo, "10"},
+         QStringLiteral("Las unidades no admiten números negativos.") + articulo, "10"},
         {"unit budget, beyond INTEGER", unidadesArticulo, "1234567890",
-         mensajeExcedeColumna(QStringLiteral("unidades"), kNumEntero) + articulo, "10"},
+         QStringLiteral("El máximo permitido para las unidades es 999,999,999.") + articulo, "10"},
         {"unit budget, taken", unidadesArticulo, "60", {}, "60"},
         {"article warning, 12.5", avisoArticulo, "12.5",
-         mensajeDecimalesDeMas(QStringLiteral("Pctje Aviso"), kNumEntero) + articuloDepto, "80"},
+         QStringLiteral("El porcentaje de aviso no admite decimales.") + articuloDepto, "80"},
         {"article warning, taken", avisoArticulo, "12", {}, "12"},
         {"line warning, 1.2.3", avisoLinea, "1.2.3",
-         mensajeNumeroNoValido(QStringLiteral("Pctje Aviso")) + lineaDepto, "70"},
+         mensajeNumeroNoValido(QStringLiteral("El porcentaje de aviso")) + lineaDepto, "70"},
         {"line warning, taken", avisoLinea, "45", {}, "45"},
         {"accumulation year, 20.25", anioAcumulados, "20.25", periodos::kAnioIncorrecto, "0"},
         {"accumulation year, taken", anioAcumulados, "2025", {}, "4"},
@@ -636,4 +639,193 @@ TEST_F(CapturaPresupuestoTest, ElAnioDeLosAcumuladosVaDeCeroATresMil)
         fm.hide();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_ACUM")).asInt(), 0);
+}
+
+// A whole-number cell of the budget lists that refused what the officer typed ("12.5") stays
+// refused whichever way it is left: Enter (either key), Tab, a click on another cell, a command
+// of the window (its tool buttons, the pop-up item, another year or department chosen). Each
+// shows the refusal, naming the row; the cell's edit stays open (or opens again) holding the
+// text as typed, with the focus; the row keeps what it had, shown and stored; the command does
+// nothing else. The three list grids share one editing mechanism and are checked alike. Typed
+// with real keystrokes as the budget officer.
+TEST_F(CapturaPresupuestoTest, UnaCeldaRechazadaSigueRechazada)
+{
+    RQ_OFICIAL();
+    const int anioActual = QDate::currentDate().year();
+    for (const QString &sql :
+         {QStringLiteral("INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, UNIDAD_COMPRA, ESTATUS) "
+                         "VALUES (8801, 'Papel bond', 'Caja', 'A')"),
+          QStringLiteral("INSERT INTO LINEAS_ARTICULOS (LINEA_ARTICULO_ID, NOMBRE) VALUES "
+                         "(8861, 'Papelería de prueba')"),
+          QStringLiteral("INSERT INTO QZRQ_PRESUPUESTOS_UNIDS (PRESUPUESTO_UNID_ID, ARTICULO_ID, "
+                         "UNIDADES, ANO) VALUES (1, 8801, 300, %1)")
+              .arg(anioActual),
+          QStringLiteral("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO) VALUES "
+                         "(10, 'Compras', 'S')"),
+          QStringLiteral("INSERT INTO QZRQ_DEPARTAMENTOS (DEPARTAMENTO_ID, NOMBRE, ACTIVO) VALUES "
+                         "(11, 'Dirección', 'S')"),
+          QStringLiteral("INSERT INTO QZRQ_DEPTOS_ARTICULOS (DEPTO_ARTICULO_ID, DEPARTAMENTO_ID, "
+                         "ARTICULO_ID, PCTJE_AVISO) VALUES (1, 10, 8801, 80)"),
+          QStringLiteral("INSERT INTO QZRQ_DEPTOS_LINEAS (DEPTO_LINEA_ID, DEPARTAMENTO_ID, "
+                         "LINEA_ARTICULO_ID, PCTJE_AVISO) VALUES (1, 10, 8861, 70)")})
+        exec(sql);
+
+    // One grid of one window, as the officer finds it after "Actualizar" ("Modificar").
+    struct Abierta
+    {
+        std::unique_ptr<VentanaModulo> ventana;
+        catalogos::RejillaEditable *rejilla = nullptr;
+        catalogos::TablaEditable *tabla = nullptr;
+        QModelIndex celda;
+        QComboBox *eleccion = nullptr; // the year or the department the grid shows
+        catalogos::BarraCatalogo *barra = nullptr;
+        QAction *popup = nullptr;
+    };
+    struct Rejilla
+    {
+        const char *que;
+        std::function<Abierta()> abrir;
+        QString rechazo;  // what "12.5" is refused with
+        QString guardado; // the cell's value, shown and stored
+        QString sql;      // the stored value
+    };
+    const auto listo = [](Abierta a, const QString &campoId, int pestana) {
+        mostrar(a.ventana.get());
+        if (auto *pestanas = a.ventana->findChild<QTabWidget *>())
+            pestanas->setCurrentIndex(pestana);
+        QTest::mouseClick(a.barra->tbActualizar, Qt::LeftButton);
+        const int fila = a.tabla->buscar(campoId, Value(1));
+        a.celda =
+            fila < 0 ? QModelIndex() : a.tabla->index(fila, a.tabla->columnCount() > 2 ? 2 : 1);
+        return a;
+    };
+    const Rejilla rejillas[] = {
+        {"unit budgets",
+         [&] {
+             auto *w = new TfmArtsUnidsPresu(modulo.IBDatabase1);
+             Abierta a{std::unique_ptr<VentanaModulo>(w),
+                       w->dbgRegistros,
+                       &w->lista().tabla(),
+                       {},
+                       w->dblcAno,
+                       w,
+                       w->miActualizarCatalogo};
+             return listo(std::move(a), QStringLiteral("PRESUPUESTO_UNID_ID"), 0);
+         },
+         QStringLiteral("Las unidades no admiten decimales.\rNombre del artículo: Papel bond"),
+         QStringLiteral("300"),
+         QStringLiteral("SELECT UNIDADES FROM QZRQ_PRESUPUESTOS_UNIDS WHERE PRESUPUESTO_UNID_ID "
+                        "= 1")},
+        {"articles of a department",
+         [&] {
+             auto *w = new TfmDeptosArts(modulo.IBDatabase1);
+             Abierta a{std::unique_ptr<VentanaModulo>(w),
+                       w->dbgArticulos,
+                       &w->lista().articulos(),
+                       {},
+                       w->dblcRequisitante,
+                       w,
+                       w->miActualizarCatalogo};
+             return listo(std::move(a), QStringLiteral("DEPTO_ARTICULO_ID"), 0);
+         },
+         QStringLiteral("El porcentaje de aviso no admite decimales.\rNombre Articulo: Papel bond"),
+         QStringLiteral("80"),
+         QStringLiteral("SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = "
+                        "1")},
+        {"article lines of a department",
+         [&] {
+             auto *w = new TfmDeptosArts(modulo.IBDatabase1);
+             Abierta a{std::unique_ptr<VentanaModulo>(w),
+                       w->dbgLineas,
+                       &w->lista().lineas(),
+                       {},
+                       w->dblcRequisitante,
+                       w,
+                       w->miActualizarCatalogo};
+             return listo(std::move(a), QStringLiteral("DEPTO_LINEA_ID"), 1);
+         },
+         QStringLiteral("El porcentaje de aviso no admite decimales.\rLínea: Papelería de "
+                        "prueba"),
+         QStringLiteral("70"),
+         QStringLiteral("SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_LINEAS WHERE DEPTO_LINEA_ID = 1")},
+    };
+
+    using Salida = std::function<void(Abierta &, QLineEdit *)>;
+    const struct
+    {
+        const char *que;
+        Salida salir;
+    } salidas[] = {
+        {"Enter", [](Abierta &, QLineEdit *e) { QTest::keyClick(e, Qt::Key_Return); }},
+        {"Enter of the keypad",
+         [](Abierta &, QLineEdit *e) { QTest::keyClick(e, Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"Tab", [](Abierta &, QLineEdit *e) { QTest::keyClick(e, Qt::Key_Tab); }},
+        {"a click on another cell",
+         [](Abierta &a, QLineEdit *) {
+             QTest::mouseClick(a.rejilla->viewport(), Qt::LeftButton, {},
+                               a.rejilla->visualRect(a.celda.siblingAtColumn(0)).center());
+         }},
+        {"Guardar",
+         [](Abierta &a, QLineEdit *) { QTest::mouseClick(a.barra->tbGuardar, Qt::LeftButton); }},
+        {"Eliminar",
+         [](Abierta &a, QLineEdit *) { QTest::mouseClick(a.barra->tbEliminar, Qt::LeftButton); }},
+        {"Modificar",
+         [](Abierta &a, QLineEdit *) { QTest::mouseClick(a.barra->tbActualizar, Qt::LeftButton); }},
+        {"the pop-up item", [](Abierta &a, QLineEdit *) { a.popup->trigger(); }},
+        {"another year or department",
+         [](Abierta &a, QLineEdit *) {
+             a.eleccion->setFocus(Qt::MouseFocusReason);
+             QApplication::processEvents();
+             const bool ultima = a.eleccion->currentIndex() == a.eleccion->count() - 1;
+             QTest::keyClick(a.eleccion, ultima ? Qt::Key_Up : Qt::Key_Down);
+         }},
+    };
+
+    for (const Rejilla &r : rejillas) {
+        for (const auto &s : salidas) {
+            SCOPED_TRACE(std::string(r.que) + ", " + s.que);
+            dialogs->clear();
+            Abierta a = r.abrir();
+            ASSERT_TRUE(a.celda.isValid());
+            const QString eleccion = a.eleccion->currentText();
+            // Typing over the cell opens its edit with the first key, as a user types.
+            a.rejilla->setFocus(Qt::OtherFocusReason);
+            a.rejilla->setCurrentIndex(a.celda);
+            QTest::keyClick(a.rejilla, '1');
+            QLineEdit *e = test::edicionDeCelda(a.rejilla, a.celda);
+            ASSERT_NE(e, nullptr);
+            QTest::keyClicks(e, QStringLiteral("2.5"));
+            ASSERT_EQ(e->text(), QStringLiteral("12.5"));
+
+            s.salir(a, e);
+            // Enter hands the text over on the next turn of the event loop (after the edit saw
+            // the key), and a refused cell opens again on the turn after that.
+            for (int vuelta = 0; vuelta < 3; ++vuelta)
+                QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+            const QStringList dichos = dialogs->texts();
+            EXPECT_FALSE(dichos.isEmpty()) << "the refusal is shown";
+            for (const QString &d : dichos)
+                EXPECT_EQ(d.toStdString(), r.rechazo.toStdString()) << "nothing but the refusal";
+            QLineEdit *abierta = test::edicionDeCelda(a.rejilla, a.celda);
+            ASSERT_NE(abierta, nullptr) << "the cell's edit stays open";
+            EXPECT_EQ(abierta->text(), QStringLiteral("12.5")) << "as typed";
+            EXPECT_TRUE(abierta->hasFocus());
+            EXPECT_EQ(a.tabla->data(a.celda).toString(), r.guardado) << "the row keeps its value";
+            EXPECT_EQ(scalar(r.sql).asString(), r.guardado);
+            EXPECT_EQ(a.eleccion->currentText(), eleccion);
+            EXPECT_TRUE(a.ventana->isVisible());
+            // The rows changing under the open edit (their rights renewed, as "Modificar"
+            // renews them) leave the edit as typed: the view hands every open edit its row's
+            // value again, and a refused one keeps its text.
+            a.tabla->permitir(true, true, false);
+            EXPECT_EQ(abierta->text(), QStringLiteral("12.5")) << "after the rows changed";
+
+            // Escape abandons the text; "Salir" the window.
+            QTest::keyClick(abierta, Qt::Key_Escape);
+            QApplication::processEvents();
+            QTest::mouseClick(a.barra->tbSalir, Qt::LeftButton);
+        }
+    }
 }

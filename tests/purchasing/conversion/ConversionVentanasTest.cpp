@@ -285,7 +285,7 @@ TEST_F(ConversionVentanasTest, TypedUnitsAreReadAsEveryCaptureReadsThem)
         QString rechazo;
     } casos[] = {
         {"no number", QStringLiteral("1.2.3"), mensajeNumeroNoValido(campo) + renglon},
-        {"emptied", QString(), mensajeNumeroNoValido(campo) + renglon},
+        {"emptied", QString(), QStringLiteral("Indique las unidades a cotizar.") + renglon},
     };
     const auto dichos = [&](qsizetype desde) { return dialogos->texts().mid(desde); };
     for (const auto &caso : casos) {

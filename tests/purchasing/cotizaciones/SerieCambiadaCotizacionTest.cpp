@@ -42,8 +42,8 @@ protected:
 };
 
 // Two requests opened before their series was renamed: each save is refused with what
-// happened and the question offering the current series; chosen, each takes its folio from
-// the series as stored then and moves its consecutive.
+// happened and the question offering the series under its new name; chosen, each takes its
+// folio from the series as stored then and moves its consecutive.
 TEST_F(SerieCambiadaCotizacionTest, ARenamedSeriesIsOfferedAndGivesItsCurrentFolios)
 {
     RQ_REQUIRE_SERVER(m_server);
@@ -69,10 +69,10 @@ TEST_F(SerieCambiadaCotizacionTest, ARenamedSeriesIsOfferedAndGivesItsCurrentFol
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensaje, QStringLiteral("La serie SC cambió a SN en las preferencias del "
                                             "módulo mientras se capturaba el documento."));
-        EXPECT_EQ(c->PreguntaSerieActual(),
+        EXPECT_EQ(c->PreguntaSerieOfrecida(),
                   r.mensaje + QStringLiteral("\r¿Desea guardarlo con la serie SN?"));
         EXPECT_TRUE(documento::EsFolioTemporal(c->Folio()));
-        ASSERT_TRUE(c->ElegirSerieActual().ok);
+        ASSERT_TRUE(c->ElegirSerieOfrecida().ok);
         r = c->GuardarCotizacion();
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         EXPECT_EQ(c->Folio().trimmed(), QStringLiteral("SN000000%1").arg(n++));

@@ -862,8 +862,9 @@ TEST_F(InventarioTest, TypedUnitsAreReadOneWayOrRefused)
          nullptr,
          QStringLiteral(
              "El máximo permitido para la cantidad del lote es 9,999,999,999,999.99999.")},
-        // An emptied quantity is no number; an emptied lot is 0 units, which a lot refuses.
-        {"", nullptr, cantidadNoValida, nullptr, QStringLiteral("Las unidades están incorrectas.")},
+        // An emptied quantity is missing; an emptied lot is 0 units, which a lot refuses.
+        {"", nullptr, QStringLiteral("Indique la cantidad a surtir.") + enRenglon, nullptr,
+         QStringLiteral("Las unidades están incorrectas.")},
         // Both ends of what the line has pending, and what lies just beyond each.
         {"10", "10", {}, "10", {}},
         {"10.00001", nullptr, masQuePendientes, "10.00001", {}},

@@ -207,7 +207,9 @@ TEST_F(InventarioVentanasTest, ARefusedQuantityStaysAsTypedAndTheSaveRefusesIt)
              QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por "
                             "cotizar.")},
             {"no number", QStringLiteral("1.2.3"), noNumero},
-            {"emptied", QString(), noNumero},
+            {"emptied", QString(),
+             QStringLiteral("Indique la cantidad a surtir.\rRenglón: ") +
+                 QString::number(hojas + 1)},
         };
         for (const auto &c : casos) {
             SCOPED_TRACE(c.que);

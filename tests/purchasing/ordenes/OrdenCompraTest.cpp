@@ -791,15 +791,16 @@ TEST_F(OrdenCompraTest, OrdenParcialConUnidadesAcotadas)
               QStringLiteral("Las unidades a ordenar no pueden ser mayor a las unidades por "
                              "cotizar."));
     EXPECT_EQ(parcial.Renglones()[0].aOrdenar, Decimal(10));
-    // As typed in the grid: what is no number, an emptied cell included, is refused naming the
-    // field and the row, and the row keeps its units.
+    // As typed in the grid: what is no number is refused naming the field and the row, an
+    // emptied cell as units missing, and the row keeps its units.
     const QString noValida = mensajeNumeroNoValido(QStringLiteral("Las unidades a ordenar")) +
                              QStringLiteral("\rRenglón: 1");
+    const QString falta = QStringLiteral("Indique las unidades a ordenar.\rRenglón: 1");
     for (const char *texto : {"", "  ", "1.2.3", "1,5"}) {
         SCOPED_TRACE(texto);
         const cotizaciones::Resultado r = parcial.PonerAOrdenarTecleado(0, QString::fromLatin1(texto));
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.mensaje, noValida);
+        EXPECT_EQ(r.mensaje, QString::fromLatin1(texto).trimmed().isEmpty() ? falta : noValida);
         EXPECT_EQ(parcial.Renglones()[0].aOrdenar, Decimal(10));
         EXPECT_FALSE(parcial.Renglones()[0].seleccionado);
     }

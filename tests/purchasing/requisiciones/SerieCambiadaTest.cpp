@@ -125,7 +125,7 @@ TEST_F(SerieCambiadaTest, ARenamedSeriesGivesItsCurrentFoliosOnceTheUserAgrees)
     // The document's save asks nothing: it leaves the question to its window.
     EXPECT_FALSE(a->GuardarRequisicion());
     EXPECT_TRUE(dialogos->texts().isEmpty()) << dialogos->texts().join(" | ").toStdString();
-    EXPECT_EQ(a->PreguntaSerieActual(), pregunta);
+    EXPECT_EQ(a->PreguntaSerieOfrecida(), pregunta);
 
     dialogos->answerNo();
     EXPECT_FALSE(GuardarRequisicionPreguntando(*a));
@@ -162,9 +162,10 @@ TEST_F(SerieCambiadaTest, ARenamedSeriesGivesItsCurrentFoliosOnceTheUserAgrees)
 }
 
 // The series the window shows was deleted: the first series of requisitions left is offered
-// in its place, or, with none left, the save says so and stores nothing. Stored again under
-// the same name, the series serves without a question.
-TEST_F(SerieCambiadaTest, ADeletedSeriesOffersTheCurrentOneOrSaysThereIsNone)
+// in its place, called what it is (no series is "current"), or, with none left, the save says
+// so and stores nothing. Stored again under the same name, the series serves without a
+// question.
+TEST_F(SerieCambiadaTest, ADeletedSeriesOffersTheFirstOneLeftOrSaysThereIsNone)
 {
     RQ_REQUIRE_SERVER(m_server);
     struct Caso
@@ -178,8 +179,9 @@ TEST_F(SerieCambiadaTest, ADeletedSeriesOffersTheCurrentOneOrSaysThereIsNone)
         {"another series left",
          QStringLiteral("OTR"),
          {},
-         {QStringLiteral("La serie GEN ya no existe en las preferencias del módulo; la serie "
-                         "actual de requisiciones es OTR.\r¿Desea guardarlo con la serie OTR?")},
+         {QStringLiteral("La serie GEN ya no existe en las preferencias del módulo; la primera "
+                         "serie de requisiciones que queda en ellas es OTR.\r¿Desea guardarlo "
+                         "con la serie OTR?")},
          QStringLiteral("OTR000003")},
         {"none left",
          {},

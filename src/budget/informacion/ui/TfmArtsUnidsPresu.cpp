@@ -148,9 +148,9 @@ void TfmArtsUnidsPresu::RefrescarRegistros()
 
 void TfmArtsUnidsPresu::dblcAnoChange()
 {
-    dbgRegistros->terminarEdicion();
-    if (!m_lista.CambiarAno(dblcAno->currentText().toInt())) {
-        // The pending row was refused: the list stays on its year.
+    // A cell that refused what was typed keeps it, and a refused pending row keeps its place:
+    // either way the list stays on its year.
+    if (!dbgRegistros->terminarEdicion() || !m_lista.CambiarAno(dblcAno->currentText().toInt())) {
         const QSignalBlocker bloqueo(dblcAno);
         dblcAno->setCurrentText(QString::number(m_lista.ano()));
         return;
@@ -160,14 +160,18 @@ void TfmArtsUnidsPresu::dblcAnoChange()
 
 void TfmArtsUnidsPresu::tbActualizarClick()
 {
-    m_lista.Actualizar();
+    // A cell that refused what was typed keeps it, and is refused again first.
+    if (dbgRegistros->terminarEdicion())
+        m_lista.Actualizar();
 }
 
 void TfmArtsUnidsPresu::tbEliminarClick()
 {
     if (pcPrincipal->currentIndex() != 0)
         return;
-    dbgRegistros->terminarEdicion();
+    // A cell that refused what was typed keeps it: nothing is deleted under it.
+    if (!dbgRegistros->terminarEdicion())
+        return;
     int fila = -1;
     if (m_lista.Eliminar(dbgRegistros->filaActual(), &fila))
         dbgRegistros->irAFila(fila >= 0 ? fila : 0);
@@ -268,22 +272,31 @@ void TfmDeptosArts::RefrescarRegistros()
 
 void TfmDeptosArts::dblcRequisitanteCloseUp(int indice)
 {
-    dbgArticulos->terminarEdicion();
-    dbgLineas->terminarEdicion();
+    // A cell that refused what was typed keeps it, its edit open where it was: the grids stay
+    // on their department.
+    if (!dbgArticulos->terminarEdicion() || !dbgLineas->terminarEdicion()) {
+        const QSignalBlocker bloqueo(dblcRequisitante);
+        dblcRequisitante->setCurrentIndex(m_lista.departamento());
+        return;
+    }
     m_lista.ElegirDepartamento(indice);
     mostrarDepartamentos();
 }
 
 void TfmDeptosArts::tbActualizarClick()
 {
-    m_lista.Actualizar();
+    // A cell that refused what was typed keeps it, and is refused again first.
+    if (dbgArticulos->terminarEdicion() && dbgLineas->terminarEdicion())
+        m_lista.Actualizar();
 }
 
 void TfmDeptosArts::tbEliminarClick()
 {
     const int pestana = pcPrincipal->currentIndex();
     catalogos::RejillaEditable *rejilla = pestana == 0 ? dbgArticulos : dbgLineas;
-    rejilla->terminarEdicion();
+    // A cell that refused what was typed keeps it: nothing is deleted under it.
+    if (!rejilla->terminarEdicion())
+        return;
     if (m_lista.Eliminar(pestana, rejilla->filaActual()))
         mostrarDepartamentos();
 }

@@ -190,6 +190,9 @@ QWidget *DelegadoTabla::createEditor(QWidget *parent, const QStyleOptionViewItem
 
 void DelegadoTabla::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
+    // An edit holding what the user typed keeps it (edicionTecleada).
+    if (edicionTecleada(editor))
+        return;
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toInt()));
         return;

@@ -32,10 +32,10 @@ bool MostrarResultado(const Resultado &r)
 bool GuardarCotizacionMostrando(Cotizacion &documento)
 {
     Resultado r = documento.GuardarCotizacion();
-    while (!r.ok && !documento.PreguntaSerieActual().isEmpty()) {
-        if (!dialogs().question(documento.PreguntaSerieActual()))
+    while (!r.ok && !documento.PreguntaSerieOfrecida().isEmpty()) {
+        if (!dialogs().question(documento.PreguntaSerieOfrecida()))
             return false;
-        r = documento.ElegirSerieActual();
+        r = documento.ElegirSerieOfrecida();
         if (r.ok)
             r = documento.GuardarCotizacion();
     }

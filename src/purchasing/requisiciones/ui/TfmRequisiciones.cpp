@@ -528,8 +528,9 @@ bool GuardarRequisicionPreguntando(Requisicion &documento)
 {
     bool guardada = documento.GuardarRequisicion();
     // Asked only after the refused save, with nothing of it held while the user reads.
-    while (!guardada && !documento.PreguntaSerieActual().isEmpty()) {
-        if (!dialogs().question(documento.PreguntaSerieActual()) || !documento.ElegirSerieActual())
+    while (!guardada && !documento.PreguntaSerieOfrecida().isEmpty()) {
+        if (!dialogs().question(documento.PreguntaSerieOfrecida()) ||
+            !documento.ElegirSerieOfrecida())
             return false;
         guardada = documento.GuardarRequisicion();
     }
