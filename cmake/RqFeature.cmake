@@ -72,16 +72,6 @@ function(_rq_floor library out)
     set(${out} "${floor}" PARENT_SCOPE)
 endfunction()
 
-# The floor of a path under src/ ("budget/gastos/Gastos.h") in `out`: its first folder; empty
-# outside the floors.
-function(_rq_path_floor path out)
-    set(floor "")
-    if(path MATCHES "^([a-z]+)/" AND CMAKE_MATCH_1 IN_LIST RQ_FLOORS)
-        set(floor ${CMAKE_MATCH_1})
-    endif()
-    set(${out} "${floor}" PARENT_SCOPE)
-endfunction()
-
 # The floor of an included header in `out`, as the compiler finds it from `including` (a path
 # relative to <source_dir>): a quoted name beside the including file first, then under src/
 # and the source root, as the include paths give them; so "../../shell/X.h", <shell/X.h> and
