@@ -72,37 +72,70 @@ function(_rq_floor library out)
     set(${out} "${floor}" PARENT_SCOPE)
 endfunction()
 
-# The floor of a path under src/ ("budget/gastos/Gastos.h") in `out`: its first folder; empty
-# outside the floors.
-function(_rq_path_floor path out)
+# The floor of an included header in `out`, as the compiler finds it from `including` (a path
+# relative to <source_dir>): a quoted name beside the including file first, then under src/
+# and the source root, as the include paths give them; so "../../shell/X.h", <shell/X.h> and
+# "src/shell/X.h" are all of the shell floor, as are the tests of a floor ("tests/shell/...").
+# Empty when the header is of no floor.
+function(_rq_header_floor source_dir including header quoted out)
+    get_filename_component(folder ${including} DIRECTORY)
+    set(resolved "")
+    if(quoted AND EXISTS ${source_dir}/${folder}/${header})
+        set(resolved ${folder}/${header})
+    elseif(EXISTS ${source_dir}/src/${header})
+        set(resolved src/${header})
+    elseif(EXISTS ${source_dir}/${header})
+        set(resolved ${header})
+    elseif(header MATCHES "^\\.")
+        # Not found (it will not compile anyway): read as its spelling gives it.
+        set(resolved ${folder}/${header})
+    elseif(header MATCHES "^(src|tests)/")
+        set(resolved ${header})
+    else()
+        set(resolved src/${header})
+    endif()
+    cmake_path(NORMAL_PATH resolved)
     set(floor "")
-    if(path MATCHES "^([a-z]+)/" AND CMAKE_MATCH_1 IN_LIST RQ_FLOORS)
-        set(floor ${CMAKE_MATCH_1})
+    if(resolved MATCHES "^(src|tests)/([a-z]+)/" AND CMAKE_MATCH_2 IN_LIST RQ_FLOORS)
+        set(floor ${CMAKE_MATCH_2})
     endif()
     set(${out} "${floor}" PARENT_SCOPE)
 endfunction()
 
-# The floors in the sources under <source_dir>/src: no file includes a header of a floor above
-# its own. Run when the build is configured and by the test "floors_includes" (cmake -P
-# cmake/RqCheckIncludes.cmake), which also sees an include added since the last configuration.
+# The floors in the sources under <source_dir>/src and <source_dir>/tests: no file includes a
+# header of a floor above its own, in whatever spelling reaches it. A source's floor is its
+# first folder under src/ or tests/: a test sits on the floor of what it tests, and a test that
+# crosses floors sits on the higher one. Folders of no floor (tests/support, the host stand-in,
+# the tools) are not checked. Run when the build is configured and by the test
+# "floors_includes" (cmake -P cmake/RqCheckIncludes.cmake), which also sees an include added
+# since the last configuration.
 function(rq_check_includes source_dir)
-    file(GLOB_RECURSE sources RELATIVE ${source_dir}/src ${source_dir}/src/*.h
-        ${source_dir}/src/*.cpp)
+    file(GLOB_RECURSE sources RELATIVE ${source_dir} ${source_dir}/src/*.h
+        ${source_dir}/src/*.cpp ${source_dir}/tests/*.h ${source_dir}/tests/*.cpp)
     set(upward "")
     foreach(source IN LISTS sources)
-        _rq_path_floor(${source} floor)
+        set(floor "")
+        if(source MATCHES "^(src|tests)/([a-z]+)/" AND CMAKE_MATCH_2 IN_LIST RQ_FLOORS)
+            set(floor ${CMAKE_MATCH_2})
+        endif()
         list(FIND RQ_FLOORS "${floor}" level)
         if(level LESS 0)
             continue()
         endif()
-        file(STRINGS ${source_dir}/src/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        file(STRINGS ${source_dir}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
         foreach(line IN LISTS lines)
-            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header
-                "${line}")
-            _rq_path_floor("${header}" header_floor)
+            if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"]")
+                continue()
+            endif()
+            set(header ${CMAKE_MATCH_2})
+            set(quoted FALSE)
+            if(CMAKE_MATCH_1 STREQUAL "\"")
+                set(quoted TRUE)
+            endif()
+            _rq_header_floor(${source_dir} ${source} "${header}" ${quoted} header_floor)
             list(FIND RQ_FLOORS "${header_floor}" header_level)
             if(header_level GREATER level)
-                list(APPEND upward "src/${source} (${floor}) includes ${header} (${header_floor})")
+                list(APPEND upward "${source} (${floor}) includes ${header} (${header_floor})")
             endif()
         endforeach()
     endforeach()

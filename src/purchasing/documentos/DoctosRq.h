@@ -22,7 +22,10 @@ using Campos = QMap<QString, Value>;
 Campos campos(const Query &q);
 
 // The one home of the statements on QZRQ_DOCTOS_RQ (the headers of requisitions and of
-// requests for quotation). Nobody else writes this table's SQL.
+// requests for quotation). Nobody else writes to this table, but for
+// "Inicializar módulo" (shell/dialogos/InicializarModulo), whose one script empties every
+// document table at once from the shell floor, below this one; reports and the budget's stages
+// only read it, joined in their own statements.
 //
 // Two workstations may hold the same document open. Every write therefore goes like this,
 // inside the writer's transaction: LeerConBloqueo takes the row without waiting (another

@@ -13,7 +13,10 @@
 namespace rq {
 
 // The one home of the statements on QZRQ_DOCTOS_RQ_DET: the lines of requisitions and of
-// requests for quotation. Nobody else writes this table's SQL.
+// requests for quotation. Nobody else writes to this table, but for
+// "Inicializar módulo" (shell/dialogos/InicializarModulo), whose one script empties every
+// document table at once from the shell floor, below this one; reports and the budget's stages
+// only read it, joined in their own statements.
 //
 // Two workstations may edit the lines of one document. A line write re-reads the stored line
 // under a no-wait lock (Vigente) and is refused when another workstation changed or deleted

@@ -11,7 +11,9 @@ class Database;
 // quotation with their lines, lots, custom-field values and links) of the company database.
 // Catalogues, preferences, budgets and the host's documents stay.
 
-// The statements of the initialisation, children before their parents.
+// The statements of the initialisation, children before their parents. They are the one
+// place outside the documents' gateways (purchasing/documentos, a floor above this one) that
+// writes to those tables: one script that empties them all, not a document's change.
 QStringList spInicializarMod();
 
 enum class Verificacion {

@@ -12,8 +12,6 @@
 #include "budget/periodos/PeriodosPresupuesto.h"
 #include "budget/periodos/ui/TfmAcumuladosXmes.h"
 #include "common/tablas/ui/RejillaEditable.h"
-#include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
-#include "purchasing/ordenesabiertas/ui/TfmOrdenAbierta.h"
 #include "tests/budget/FixturaOficial.h"
 #include "tests/support/TecleoCelda.h"
 
@@ -117,10 +115,6 @@ TEST_F(CapturaPresupuestoTest, CadaCampoTomaLoQueCabeEnSuColumna)
     ASSERT_TRUE(deptos.lista().Abrir());
     deptos.lista().Actualizar();
     const int filaAviso = deptos.lista().articulos().insertar();
-    TfmOrdenAbierta ordenes(modulo);
-    ASSERT_TRUE(ordenes.catalogo().CargarOrdenesAbiertas());
-    ASSERT_TRUE(ordenes.catalogo().Modificar());
-    const int filaOrden = ordenes.catalogo().tabla().insertar();
 
     const auto celda = [](QAbstractItemView *rejilla, int fila, int columna) {
         return [=] { return editorDeCelda(rejilla, fila, columna); };
@@ -156,8 +150,6 @@ TEST_F(CapturaPresupuestoTest, CadaCampoTomaLoQueCabeEnSuColumna)
          QString(largoNumero(kNumImporte) + 1, u'5')},
         {"unit budget, 20 digits", celda(unidades.dbgRegistros, filaUnidades, 2),
          QString(20, u'6'), QString(largoNumero(kNumEntero) + 1, u'6')},
-        {"open-order folio, 11 characters", celda(ordenes.dbgOrdenes, filaOrden, 0), "OA-12345678",
-         "OA-123456"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);

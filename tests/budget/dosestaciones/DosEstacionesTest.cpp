@@ -8,8 +8,6 @@
 #include "budget/matriz/ui/TfmMatrizSaldosIni.h"
 #include "budget/periodos/PeriodosPresupuesto.h"
 #include "common/libros/LibroTexto.h"
-#include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
-#include "purchasing/ordenesabiertas/ui/TfmOrdenAbierta.h"
 #include "shell/catalogos/Departamentos.h"
 #include "tests/budget/dosestaciones/FixturaDosEstaciones.h"
 
@@ -22,8 +20,6 @@
 
 using namespace rq;
 using namespace rq::presupuesto;
-using ordenesabiertas::Autorizacion;
-using ordenesabiertas::CatalogoOrdenesAbiertas;
 
 namespace {
 
@@ -260,56 +256,6 @@ TEST_F(DosEstacionesTest, LaSegundaEstacionNoGuardaUnaCopiaNiEscribeEncima)
          },
          false, kMensajeModificado,
          "SELECT PCTJE_AVISO FROM QZRQ_DEPTOS_ARTICULOS WHERE DEPTO_ARTICULO_ID = 8821", "20"},
-        {"el primer switch de la empresa desde las dos estaciones",
-         [&] {
-             CatalogoOrdenesAbiertas primera(modulo);
-             CatalogoOrdenesAbiertas segunda(otra);
-             EXPECT_TRUE(primera.CargarOrdenesAbiertas());
-             EXPECT_TRUE(segunda.CargarOrdenesAbiertas());
-             EXPECT_TRUE(primera.Cambiar(Autorizacion::Detalle, true));
-             dialogs->clear();
-             const Salida s = ultimo(segunda.Cambiar(Autorizacion::Detalle, true));
-             EXPECT_TRUE(primera.Cerrar().cerrado);
-             EXPECT_TRUE(segunda.Cerrar().cerrado);
-             return s;
-         },
-         false, kMensajeBloqueo,
-         "SELECT LIST(AUT_NIVEL_DET, ' ') FROM (SELECT AUT_NIVEL_DET FROM "
-         "QZRQ_ORDENES_ABIERTAS ORDER BY ORDEN_ABIERTA_ID)",
-         "S S"},
-        {"cerrar las órdenes abiertas mientras la otra estación tiene una orden",
-         [&] {
-             exec(QStringLiteral("DELETE FROM QZRQ_ORDENES_ABIERTAS WHERE ORDEN_ABIERTA_ID = 1"));
-             exec(QStringLiteral("UPDATE QZRQ_ORDENES_ABIERTAS SET AUT_NIVEL_DET = 'N', "
-                                 "USUARIO_AUTORIZO_DET = NULL, FECHA_HORA_AUT_DET = NULL"));
-             TfmOrdenAbierta ventana(modulo);
-             ventana.show();
-             CatalogoOrdenesAbiertas segunda(otra);
-             EXPECT_TRUE(segunda.CargarOrdenesAbiertas());
-             EXPECT_TRUE(segunda.Modificar());
-             catalogos::TablaEditable &t = segunda.tabla();
-             t.ponerValor(fila(t, "ORDEN_ABIERTA_ID", 8831), QStringLiteral("FOLIO"),
-                          QStringLiteral("OA2"));
-             EXPECT_TRUE(t.post());
-             ventana.cbAutNivelDet->click();
-             EXPECT_TRUE(ventana.cbAutNivelDet->isChecked());
-             dialogs->clear();
-             dialogs->answerNo();
-             ventana.tbSalirClick();
-             const Salida s{!ventana.isVisible(), dialogs->lastText()};
-             EXPECT_TRUE(ventana.cbAutNivelDet->isChecked()) << "the change is still pending";
-             EXPECT_TRUE(segunda.GuardarOrdenesAbiertas());
-             EXPECT_TRUE(segunda.Cerrar().cerrado);
-             ventana.tbSalirClick();
-             EXPECT_FALSE(ventana.isVisible());
-             return s;
-         },
-         false,
-         kMensajeBloqueo + QStringLiteral("\r\r") +
-             CatalogoOrdenesAbiertas::kCerrarSinAutorizaciones,
-         "SELECT LIST(FOLIO || ':' || AUT_NIVEL_DET, ' ') FROM (SELECT COALESCE(FOLIO, '-') "
-         "FOLIO, AUT_NIVEL_DET FROM QZRQ_ORDENES_ABIERTAS ORDER BY ORDEN_ABIERTA_ID)",
-         "-:S OA2:S"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -6,7 +6,6 @@
 #include "budget/matriz/MatrizSaldos.h"
 #include "budget/matriz/ui/TfmMatrizSaldosIni.h"
 #include "budget/periodos/PeriodosPresupuesto.h"
-#include "purchasing/ordenesabiertas/CatalogoOrdenesAbiertas.h"
 #include "tests/budget/dosestaciones/FixturaDosEstaciones.h"
 #include "budget/catalogos/CatalogosPresupuesto.h"
 #include "budget/movimientos/ReglasMovimientos.h"
@@ -26,8 +25,6 @@ namespace pc = rq::presupuesto::catalogos;
 namespace mov = rq::presupuesto::movimientos;
 namespace pres = rq::presupuesto;
 using DosEstacionesTest = test::DosEstacionesFixture;
-using ordenesabiertas::Autorizacion;
-using ordenesabiertas::CatalogoOrdenesAbiertas;
 using test::Salida;
 
 } // namespace
@@ -418,74 +415,6 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
          "SELECT (SELECT COUNT(*) FROM QZRQ_PERIODOS_PRES) || '/' || (SELECT VALOR FROM "
          "QZRQ_PREFER_MOD WHERE NOMBRE = 'FECHA_INI_PERIODO') FROM RDB$DATABASE",
          "0/01/01/2025", "QZRQ_PERIODOS_PRES"},
-        {"una orden abierta cambiada",
-         Fila{"QZRQ_ORDENES_ABIERTAS", {{"ORDEN_ABIERTA_ID", "8831"}}}, "FOLIO = 'OA9'",
-         [&](const auto &interponer) {
-             CatalogoOrdenesAbiertas ventana(modulo);
-             EXPECT_TRUE(ventana.CargarOrdenesAbiertas());
-             EXPECT_TRUE(ventana.Modificar());
-             rq::catalogos::TablaEditable &t = ventana.tabla();
-             t.ponerValor(fila(t, "ORDEN_ABIERTA_ID", 8831), QStringLiteral("FOLIO"),
-                          QStringLiteral("OA2"));
-             interponer();
-             dialogs->clear();
-             const Salida s = ultimo(t.post());
-             ventana.Cerrar();
-             return s;
-         },
-         kMensajeBloqueo, "SELECT FOLIO FROM QZRQ_ORDENES_ABIERTAS WHERE ORDEN_ABIERTA_ID = 8831",
-         "OA1"},
-        {"una orden abierta eliminada",
-         Fila{"QZRQ_ORDENES_ABIERTAS", {{"ORDEN_ABIERTA_ID", "8831"}}}, "FOLIO = 'OA9'",
-         [&](const auto &interponer) {
-             CatalogoOrdenesAbiertas ventana(modulo);
-             EXPECT_TRUE(ventana.CargarOrdenesAbiertas());
-             EXPECT_TRUE(ventana.Modificar());
-             interponer();
-             dialogs->clear();
-             const Salida s =
-                 ultimo(ventana.Eliminar(fila(ventana.tabla(), "ORDEN_ABIERTA_ID", 8831),
-                                         [](const QString &) { return true; }));
-             ventana.Cerrar();
-             return s;
-         },
-         kMensajeBloqueo, "SELECT FOLIO FROM QZRQ_ORDENES_ABIERTAS WHERE ORDEN_ABIERTA_ID = 8831",
-         "OA1"},
-        {"el switch de autorización por presupuesto",
-         Fila{"QZRQ_ORDENES_ABIERTAS", {{"ORDEN_ABIERTA_ID", "1"}}}, "AUT_NIVEL_DET = 'N'",
-         [&](const auto &interponer) {
-             // The detail switch on, by the officer: the company's general row of open orders.
-             {
-                 CatalogoOrdenesAbiertas ventana(modulo);
-                 EXPECT_TRUE(ventana.CargarOrdenesAbiertas());
-                 EXPECT_TRUE(ventana.Cambiar(Autorizacion::Detalle, true));
-                 EXPECT_TRUE(ventana.Cerrar().cerrado);
-             }
-             CatalogoOrdenesAbiertas ventana(modulo);
-             EXPECT_TRUE(ventana.CargarOrdenesAbiertas());
-             interponer();
-             dialogs->clear();
-             const Salida s = ultimo(ventana.Cambiar(Autorizacion::Presupuesto, true));
-             ventana.Cerrar();
-             return s;
-         },
-         kMensajeBloqueo,
-         "SELECT AUT_NIVEL_DET || AUT_NIVEL_DET_PRES FROM QZRQ_ORDENES_ABIERTAS WHERE "
-         "ORDEN_ABIERTA_ID = 1",
-         "SN"},
-        {"los switches copiados a las órdenes al cerrar",
-         Fila{"QZRQ_ORDENES_ABIERTAS", {{"ORDEN_ABIERTA_ID", "1"}}}, "AUT_NIVEL_DET_PRES = 'S'",
-         [&](const auto &interponer) {
-             CatalogoOrdenesAbiertas ventana(modulo);
-             EXPECT_TRUE(ventana.CargarOrdenesAbiertas());
-             interponer();
-             const CatalogoOrdenesAbiertas::ResultadoCierre r = ventana.Cerrar();
-             return Salida{r.cerrado, r.mensaje};
-         },
-         kMensajeBloqueo,
-         "SELECT LIST(AUT_NIVEL_DET || AUT_NIVEL_DET_PRES, ' ') FROM (SELECT * FROM "
-         "QZRQ_ORDENES_ABIERTAS ORDER BY ORDEN_ABIERTA_ID)",
-         "SN SN", "QZRQ_ORDENES_ABIERTAS", "BEFORE UPDATE", "OLD.ORDEN_ABIERTA_ID = 8831"},
     };
     test::probarInterpuestos(admin, casos);
 }

@@ -6,8 +6,6 @@
 #include "budget/gastos/ui/TfmRegAutGastos.h"
 #include "common/comandos/RegistroComandos.h"
 #include "common/tablas/ui/RejillaEditable.h"
-#include "purchasing/articulos/ui/Instancias.h"
-#include "purchasing/articulos/ui/TfmBusqueda.h"
 #include "tests/budget/gastos/FixturaGastos.h"
 
 #include <QApplication>
@@ -31,6 +29,14 @@ using namespace rq;
 using namespace rq::presupuesto::gastos;
 
 namespace {
+
+// The supplier search the module window gives the expense windows lives on a floor above them:
+// these tests give one that closes without a choice. The dialog with the real search is tested
+// beside that search (tests/purchasing/articulos).
+int sinBusquedaDeProveedor(const QString &)
+{
+    return 0;
+}
 
 // The warnings Qt writes while it lives.
 class AvisosQt
@@ -93,7 +99,7 @@ TEST_F(GastosWindowsTest, ElComandoAbreSuVentana)
     // Without its supplier search the dialog would have a dead F4: the start-up refuses it.
     EXPECT_THROW(registrarGastos(registro, contexto, {}), ErrorRegistro);
     EXPECT_EQ(registro.comando(IdComando::RegistroGastos), nullptr);
-    registrarGastos(registro, contexto, buscarProveedorGasto);
+    registrarGastos(registro, contexto, sinBusquedaDeProveedor);
     const Comando *c = registro.comando(IdComando::RegistroGastos);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->clave.isEmpty());
@@ -108,7 +114,7 @@ TEST_F(GastosWindowsTest, AgregarAsignarYAutorizar)
 {
     RQ_OFICIAL();
     presupuestar("500");
-    TfmRegAutGastos fm(modulo, buscarProveedorGasto);
+    TfmRegAutGastos fm(modulo, sinBusquedaDeProveedor);
     fm.FormShow();
     EXPECT_EQ(fm.dtFechaIni->date(), QDate::currentDate());
     EXPECT_EQ(fm.control().gastos().filas(), 0);
@@ -169,7 +175,7 @@ TEST_F(GastosWindowsTest, CuentaSinBusquedaYOrden)
     RQ_OFICIAL();
     agregar("g1", 8701, "Imprenta Gastos Norte");
     agregar("g2", 8701, "Imprenta Gastos Norte");
-    TfmRegAutGastos fm(modulo, buscarProveedorGasto);
+    TfmRegAutGastos fm(modulo, sinBusquedaDeProveedor);
     fm.FormShow();
     fm.dtFechaIni->setDate(QDate(2025, 1, 1));
     fm.dtFechaFin->setDate(QDate(2025, 12, 31));
@@ -211,7 +217,7 @@ TEST_F(GastosWindowsTest, GuardarConLaCajaDeCuentaAbierta)
             .asInt();
     };
     ASSERT_EQ(cuentaGuardada(), 7202);
-    TfmRegAutGastos fm(modulo, buscarProveedorGasto);
+    TfmRegAutGastos fm(modulo, sinBusquedaDeProveedor);
     fm.FormShow();
     abrirAnio(fm);
 
@@ -236,11 +242,11 @@ TEST_F(GastosWindowsTest, LasCajasTomanLoQueCabe)
 {
     RQ_OFICIAL();
     agregar("g1", 8701, "Imprenta Gastos Norte");
-    TfmRegAutGastos fm(modulo, buscarProveedorGasto);
+    TfmRegAutGastos fm(modulo, sinBusquedaDeProveedor);
     fm.FormShow();
     abrirAnio(fm);
     ASSERT_TRUE(fm.EditarCuenta());
-    TfmAgregarGasto dlg(modulo, buscarProveedorGasto);
+    TfmAgregarGasto dlg(modulo, sinBusquedaDeProveedor);
     dlg.FormShow();
     const struct
     {
@@ -261,69 +267,6 @@ TEST_F(GastosWindowsTest, LasCajasTomanLoQueCabe)
     fm.control().gastos().cancelar();
 }
 
-// F4 in the supplier box opens the search and nothing else: the search taking the focus is not
-// leaving the box, and closing it without a choice leaves the text to be dealt with when the
-// user leaves the box, which then asks for F4 once.
-TEST_F(GastosWindowsTest, F4DelProveedorNoPideF4)
-{
-    RQ_OFICIAL();
-    TfmAgregarGasto dlg(modulo, buscarProveedorGasto);
-    dlg.FormShow();
-    enfocar(&dlg, dlg.dbNombreProv);
-    ASSERT_TRUE(dlg.dbNombreProv->hasFocus());
-    QTest::keyClicks(dlg.dbNombreProv, QStringLiteral("Imprenta"));
-    dialogs->clear();
-    bool buscado = false;
-    test::conVentanaModal([&] { QTest::keyClick(dlg.dbNombreProv, Qt::Key_F4); },
-                          [&](QWidget *w) { buscado = w != nullptr && w != &dlg; });
-    QApplication::processEvents();
-    EXPECT_TRUE(buscado);
-    EXPECT_EQ(vecesF4(kBuscarProveedorF4), 0);
-    enfocar(&dlg, dlg.dbNombreProv);
-    dlg.eFolio->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(vecesF4(kBuscarProveedorF4), 1);
-    EXPECT_TRUE(dlg.dbNombreProv->hasFocus());
-    dlg.hide();
-}
-
-// The supplier chosen in the search the module window gives (the purchasing supplier search
-// by name) goes in the box by its name, and what was found before belongs to the supplier it
-// was found with; a search closed without a choice leaves the box as it was.
-TEST_F(GastosWindowsTest, ElProveedorElegidoEnLaBusqueda)
-{
-    RQ_OFICIAL();
-    TfmAgregarGasto dlg(modulo, buscarProveedorGasto);
-    dlg.FormShow();
-    dlg.eFolio->setText(QStringLiteral("g2"));
-    dlg.dbcConceptoCP->setCurrentIndex(dlg.dbcConceptoCP->findText(QStringLiteral("Cargo directo")));
-    dlg.dbNombreProv->setText(QStringLiteral("Imprenta"));
-    dlg.dbNombreProvExit();
-    test::conVentanaModal([&] { dlg.BuscarProveedor(); }, [&](QWidget *w) {
-        auto *busqueda = qobject_cast<TfmBuscProvNom *>(w);
-        ASSERT_NE(busqueda, nullptr);
-        EXPECT_EQ(busqueda->eClave->text(), QStringLiteral("Imprenta"));
-        busqueda->DevolverSeleccion();
-    });
-    EXPECT_EQ(dlg.captura().ProveedorId, 8601);
-    EXPECT_EQ(dlg.dbNombreProv->text(), QStringLiteral("Imprenta Gastos Norte"));
-    dlg.btnBuscarClick();
-    EXPECT_EQ(dlg.dbTotal->text(), QStringLiteral("55.00"));
-
-    test::conVentanaModal([&] { dlg.BuscarProveedor(); }, [](QWidget *) {});
-    EXPECT_EQ(dlg.captura().ProveedorId, 8601);
-    EXPECT_EQ(dlg.dbTotal->text(), QStringLiteral("55.00"));
-    dlg.dbNombreProv->setText(QStringLiteral("Taller"));
-    test::conVentanaModal([&] { dlg.BuscarProveedor(); }, [&](QWidget *w) {
-        auto *busqueda = qobject_cast<TfmBuscProvNom *>(w);
-        ASSERT_NE(busqueda, nullptr);
-        busqueda->DevolverSeleccion();
-    });
-    EXPECT_EQ(dlg.captura().ProveedorId, 8602);
-    EXPECT_EQ(dlg.dbNombreProv->text(), QStringLiteral("Taller Gastos Sur"));
-    EXPECT_TRUE(dlg.dbTotal->text().isEmpty()) << "the charge found was the other supplier's";
-}
-
 // F4 in the account box of a row opens the search and nothing else, and a search closed
 // without a choice leaves the box as it was; leaving the box then asks for F4 once. A choice
 // goes on the row.
@@ -331,7 +274,7 @@ TEST_F(GastosWindowsTest, F4DeLaCuentaNoPideF4)
 {
     RQ_OFICIAL();
     agregar("g1", 8701, "Imprenta Gastos Norte");
-    TfmRegAutGastos fm(modulo, buscarProveedorGasto);
+    TfmRegAutGastos fm(modulo, sinBusquedaDeProveedor);
     fm.show(); // shown, the window starts as FormShow leaves it
     fm.dtFechaIni->setDate(QDate(2025, 1, 1));
     fm.dtFechaFin->setDate(QDate(2025, 12, 31));
@@ -379,7 +322,7 @@ TEST_F(GastosWindowsTest, EditoresEnLaRejillaYColumnasFijas)
     // closed (a view told to close an editor it no longer has complains).
     const AvisosQt avisos;
     agregar("g1", 8701, "Imprenta Gastos Norte");
-    TfmRegAutGastos fm(modulo, buscarProveedorGasto);
+    TfmRegAutGastos fm(modulo, sinBusquedaDeProveedor);
     fm.resize(fm.width(), 400);
     fm.show(); // shown, the window starts as FormShow leaves it
     fm.dtFechaIni->setDate(QDate(2025, 1, 1));

@@ -4,7 +4,6 @@
 #include "budget/gastos/PolizasGastos.h"
 #include "budget/gastos/ui/TfmRegAutGastos.h"
 #include "db/Transaction.h"
-#include "purchasing/articulos/ui/Instancias.h"
 #include "tests/budget/polizas/FixturaPolizas.h"
 
 #include <QDateEdit>
@@ -353,7 +352,8 @@ TEST_F(PolizasGastosTest, ConImpuestosNoDuplicaImportes)
 TEST_F(PolizasGastosTest, ElBotonDeLaVentana)
 {
     RQ_OFICIAL();
-    TfmRegAutGastos fm(modulo, buscarProveedorGasto);
+    // No supplier is searched for here.
+    TfmRegAutGastos fm(modulo, [](const QString &) { return 0; });
     fm.FormShow();
     fm.dtFechaIni->setDate(QDate(2025, 3, 1));
     fm.dtFechaFin->setDate(QDate(2025, 3, 31));

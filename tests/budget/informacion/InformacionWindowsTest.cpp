@@ -9,7 +9,6 @@
 #include "common/comandos/RegistroComandos.h"
 #include "common/tablas/ui/RejillaEditable.h"
 #include "common/textos/LimitesCaptura.h"
-#include "purchasing/requisiciones/ui/TfrDetalleRequisicion.h"
 #include "tests/budget/FixturaOficial.h"
 
 #include <QApplication>
@@ -96,9 +95,9 @@ TEST_F(InformacionWindowsTest, PresupuestoDeUnidadesComoElOficial)
     fm.FormClose();
 }
 
-// F6 of a requisition line: the article's year with the units the document is about to
-// supply; 70 supplied and 20 to come against 100 budgeted pass the department's 80 %.
-TEST_F(InformacionWindowsTest, F6MuestraElPresupuestoDeUnidades)
+// The unit budget of an article's year without a department: no share, no warning, black
+// figures; the units supplied are those of the year's documents.
+TEST_F(InformacionWindowsTest, ElPresupuestoDeUnidadesSinDepartamento)
 {
     RQ_OFICIAL();
     for (
@@ -114,43 +113,6 @@ TEST_F(InformacionWindowsTest, F6MuestraElPresupuestoDeUnidades)
          "INSERT INTO QZRQ_DOCTOS_RQ_DET (DOCTO_RQ_DET_ID, DOCTO_RQ_ID, ARTICULO_ID, CANTIDAD, "
          "CANTIDAD_SURT) VALUES (9521, 9511, 8801, 70, 70)"})
         exec(QString::fromUtf8(sql));
-    TfrDetalleRequisicion frame;
-    ASSERT_TRUE(frame.abrirResumenPresuUnids);
-    busquedas::ParametrosPresuUnids p;
-    p.ArticuloId = 8801;
-    p.DepartamentoId = 10;
-    p.Ano = 2025;
-    p.UnidSurtFuturas = Decimal(20);
-    QMap<QString, QString> vistos;
-    bool aviso = false;
-    bool rojo = false;
-    test::conVentanaModal(
-        [&] { frame.abrirResumenPresuUnids(p); },
-        [&](QWidget *w) {
-            auto *fm = qobject_cast<TfmResumenPresuUnids *>(w);
-            ASSERT_NE(fm, nullptr);
-            for (const char *t : {"Artículo:", "Departamento:", "Pctje Real:", "Pctje Aviso:",
-                                  "Unidades Presupuestadas:", "Unidades Surtidas Total:",
-                                  "Diferencia:", "Unidades Surtidas Req:"})
-                vistos.insert(QString::fromUtf8(t), fm->etiqueta(QString::fromUtf8(t))->text());
-            aviso = !fm->lblAviso()->isHidden();
-            rojo = fm->enRojo();
-            vistos.insert(QStringLiteral("nota"), fm->lblNota()->text());
-        });
-    EXPECT_EQ(vistos.value(QStringLiteral("Artículo:")), QStringLiteral("Papel bond"));
-    EXPECT_EQ(vistos.value(QStringLiteral("Departamento:")), QStringLiteral("Compras"));
-    EXPECT_EQ(vistos.value(QStringLiteral("Pctje Real:")), QStringLiteral("90.00 %"));
-    EXPECT_EQ(vistos.value(QStringLiteral("Pctje Aviso:")), QStringLiteral("80.00 %"));
-    EXPECT_EQ(vistos.value(QStringLiteral("Unidades Presupuestadas:")), QStringLiteral("100.00"));
-    EXPECT_EQ(vistos.value(QStringLiteral("Unidades Surtidas Total:")), QStringLiteral("90.00"));
-    EXPECT_EQ(vistos.value(QStringLiteral("Diferencia:")), QStringLiteral("30.00"));
-    EXPECT_EQ(vistos.value(QStringLiteral("Unidades Surtidas Req:")), QStringLiteral("70.00"));
-    EXPECT_EQ(vistos.value(QStringLiteral("nota")),
-              QStringLiteral("Se considéran unidades por surtir en el documento. "));
-    EXPECT_TRUE(aviso);
-    EXPECT_TRUE(rojo);
-
-    // Without a department: no share, no warning, black figures.
     TfmResumenPresuUnids fm;
     fm.ArticuloId = 8801;
     fm.Ano = 2025;

@@ -1,5 +1,7 @@
 #include "budget/movimientos/ui/TfmModifMovtos.h"
 
+#include "budget/movimientos/ui/CapturaMovimiento.h"
+
 #include "budget/movimientos/ReglasMovimientos.h"
 #include "common/modulo/Modulo.h"
 #include "common/ui/Barra.h"
@@ -17,32 +19,6 @@
 #include <QVBoxLayout>
 
 namespace rq::presupuesto::movimientos {
-
-void limitarImporte(QLineEdit *edit)
-{
-    limitarCampoNumero(edit, kCampoImporte, kNumImporte);
-    edit->setAlignment(Qt::AlignRight);
-}
-
-std::optional<Decimal> importeDe(QLineEdit *edit)
-{
-    const NumeroCapturado importe = numeroDeCampo({edit, kCampoImporte});
-    if (importe.valido)
-        return importe.vacio ? Decimal(0) : importe.valor;
-    dialogs().warning(importe.mensaje);
-    edit->setFocus();
-    edit->selectAll();
-    return std::nullopt;
-}
-
-void descartarIntento(Transaction &tr)
-{
-    try {
-        DescartarIntento(tr);
-    } catch (const DbError &e) {
-        avisarError(e, ErrorMovimiento());
-    }
-}
 
 TfmModifMovtos::TfmModifMovtos(Modulo &modulo, QWidget *parent)
     : VentanaModulo(parent)
