@@ -18,12 +18,12 @@ std::vector<Row> leer(Transaction &tr, const QString &sql, const QString &parame
     return q.fetchAll();
 }
 
-Resultado desdeConversion(const conversion::Resultado &r)
+Resultado desdeConversion(const conversion::ResultadoConversion &r)
 {
     if (r.ok)
         return Resultado::Bien();
     return Resultado::Rechazo(r.mensaje, {},
-                              r.tipo == conversion::Resultado::Tipo::Error
+                              r.tipo == conversion::ResultadoConversion::Tipo::Error
                                   ? TipoMensaje::Error
                                   : TipoMensaje::Informacion);
 }

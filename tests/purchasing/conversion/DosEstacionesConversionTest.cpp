@@ -61,7 +61,7 @@ public:
                     r.seleccionado = QStringLiteral("S");
                     r.cantidadACot = Decimal(cantidad);
                 }
-        const conversion::Resultado g = m_conversion->Guardar(m_renglones, kProveedor);
+        const conversion::ResultadoConversion g = m_conversion->Guardar(m_renglones, kProveedor);
         mensaje = g.mensaje;
         return g.ok;
     }
@@ -69,7 +69,7 @@ public:
     bool crear()
     {
         int nuevo = 0;
-        const conversion::Resultado c = m_conversion->Crear(&nuevo);
+        const conversion::ResultadoConversion c = m_conversion->Crear(&nuevo);
         mensaje = c.mensaje;
         nuevaCotizacion = nuevo;
         return c.ok && nuevo > 0;
