@@ -231,7 +231,7 @@ public:
         m_modulo.FechaIniCaptura = base.FechaIniCaptura;
         m_modulo.FechaFinCaptura = base.FechaFinCaptura;
         m_cotizacion = std::make_unique<cotizaciones::Cotizacion>(m_modulo);
-        m_cotizacion->lineas().Avisar = [this](const cotizaciones::Resultado &r) {
+        m_cotizacion->lineas().Avisar = [this](const cotizaciones::ResultadoReglaCotizacion &r) {
             mensajes << r.mensaje;
         };
         m_cotizacion->DoctoRqId = cotizacion;
@@ -245,7 +245,7 @@ public:
 
     bool modificar()
     {
-        const cotizaciones::Resultado r = m_cotizacion->Actualizar();
+        const cotizaciones::ResultadoReglaCotizacion r = m_cotizacion->Actualizar();
         if (!r.ok)
             mensajes << r.mensaje;
         return r.ok;
@@ -275,7 +275,7 @@ public:
     }
     bool guardar()
     {
-        const cotizaciones::Resultado r = m_cotizacion->GuardarCotizacion();
+        const cotizaciones::ResultadoReglaCotizacion r = m_cotizacion->GuardarCotizacion();
         if (!r.ok)
             mensajes << r.mensaje;
         return r.ok;
@@ -283,7 +283,7 @@ public:
     void salir() { m_cotizacion->Salir(); }
     bool cancelar()
     {
-        cotizaciones::Resultado r = m_cotizacion->PermitirCancelar();
+        cotizaciones::ResultadoReglaCotizacion r = m_cotizacion->PermitirCancelar();
         if (r.ok)
             r = m_cotizacion->CancelarCotizacion();
         if (!r.ok)

@@ -321,7 +321,7 @@ TEST_F(DemoRolesTest, TheAuthoriserGrantsTheRequestLevelsOnlyInTheirOrder)
         QStringList mensajes;
         QStringList notificaciones;
         int ventanasPresupuesto = 0;
-        a.Avisar = [&](const cotizaciones::Resultado &r) { mensajes << r.mensaje; };
+        a.Avisar = [&](const cotizaciones::ResultadoReglaCotizacion &r) { mensajes << r.mensaje; };
         a.MostrarNotificacion = [&](const QString &clave) { notificaciones << clave; };
         a.MostrarPresupuestoDepto = [&](const autorizacion::ConsultaPresupuestoDepto &) {
             ++ventanasPresupuesto;

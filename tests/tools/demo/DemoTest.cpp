@@ -347,7 +347,7 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
         ordenes::GeneracionOC generacion(tr, modulo, cotizacion);
         EXPECT_EQ(generacion.TipoFolioOC(), QStringLiteral("A"));
         EXPECT_TRUE(generacion.PermitirGenerar(QStringLiteral("N")).ok);
-        const cotizaciones::Resultado valida =
+        const cotizaciones::ResultadoReglaCotizacion valida =
             generacion.ValidarGeneracionOC(QString(), true, true);
         ASSERT_TRUE(valida.ok) << valida.mensaje.toStdString();
         EXPECT_TRUE(generacion.PermitirCierre().ok);
