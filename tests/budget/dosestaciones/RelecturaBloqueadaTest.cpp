@@ -77,10 +77,10 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
     };
     // A rule of the ledger catalogues on the officer's transaction, committed when accepted.
     const auto regla = [&](const std::function<void()> &interponer,
-                           const std::function<pc::Resultado(Transaction &)> &r) {
+                           const std::function<pc::ResultadoCatalogo(Transaction &)> &r) {
         Transaction tr(modulo.IBDatabase1);
         interponer();
-        const pc::Resultado resultado = r(tr);
+        const pc::ResultadoCatalogo resultado = r(tr);
         if (resultado.ok)
             tr.commit();
         return Salida{resultado.ok, resultado.mensaje};
