@@ -167,8 +167,8 @@ struct Escrito
         : ok(paso)
         , mensaje(texto)
     {}
-    template <class Resultado>
-    requires requires(const Resultado &r)
+    template <class Respuesta>
+    requires requires(const Respuesta &r)
     {
         {
             r.ok
@@ -177,7 +177,7 @@ struct Escrito
             r.mensaje
             } -> std::convertible_to<QString>;
     }
-    Escrito(const Resultado &r)
+    Escrito(const Respuesta &r)
         : ok(r.ok)
         , mensaje(r.mensaje)
     {}

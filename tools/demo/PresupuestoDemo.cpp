@@ -23,7 +23,7 @@ TipoMovimiento tipo(const char *clave)
 
 void guardar(Transaction &tr, const CapturaMovimiento &captura, const Periodo &periodo)
 {
-    const Resultado r = GuardarMovimiento(tr, captura, periodo);
+    const ResultadoReglaMovimientos r = GuardarMovimiento(tr, captura, periodo);
     if (!r.ok)
         throw DbError(QStringLiteral("demo: ") + r.mensajes.join(u' '));
 }
@@ -32,7 +32,7 @@ void guardar(Transaction &tr, const CapturaMovimiento &captura, const Periodo &p
 
 void PresupuestarAnio(Database &database, const QDate &hoy)
 {
-    const Resultado tipos = AsegurarTiposMovtos(database);
+    const ResultadoReglaMovimientos tipos = AsegurarTiposMovtos(database);
     if (!tipos.ok)
         throw DbError(tipos.mensajes.value(0));
     const int anio = hoy.year();

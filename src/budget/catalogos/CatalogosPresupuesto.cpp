@@ -13,20 +13,20 @@ namespace rq::presupuesto::catalogos {
 
 namespace {
 
-Resultado rechazo(const QString &mensaje, const QString &foco = {}, bool esError = false)
+ResultadoCatalogo rechazo(const QString &mensaje, const QString &foco = {}, bool esError = false)
 {
     return {false, mensaje, foco, esError};
 }
 
-Resultado rechazo(const char *mensaje, const char *foco = "", bool esError = false)
+ResultadoCatalogo rechazo(const char *mensaje, const char *foco = "", bool esError = false)
 {
     return rechazo(QString::fromUtf8(mensaje), QString::fromUtf8(foco), esError);
 }
 
 // Runs a rule; a database error becomes its message and the rule's partial work is undone by
 // the rule's own savepoint.
-Resultado protegido(const std::function<Resultado()> &regla,
-                    const QString &mensajeBloqueo = kMensajeBloqueo)
+ResultadoCatalogo protegido(const std::function<ResultadoCatalogo()> &regla,
+                            const QString &mensajeBloqueo = kMensajeBloqueo)
 {
     try {
         return regla();
@@ -38,11 +38,12 @@ Resultado protegido(const std::function<Resultado()> &regla,
 // A rule on an editor's transaction, which stays open while the window shows a refusal: the
 // rule runs under a savepoint that a refusal or a database error rolls back, so nothing it
 // re-read under a lock (or wrote) is held while the user reads why.
-Resultado protegidoEn(Transaction &tr, const QString &paso, const std::function<Resultado()> &regla)
+ResultadoCatalogo protegidoEn(Transaction &tr, const QString &paso,
+                              const std::function<ResultadoCatalogo()> &regla)
 {
     return protegido([&] {
         Savepoint sp(tr, paso);
-        const Resultado r = regla();
+        const ResultadoCatalogo r = regla();
         if (r.ok)
             sp.release();
         else
@@ -94,12 +95,12 @@ bool mismosDatos(const CentroCosto &a, const CentroCosto &b)
 // or changed what the window read (`original`; without it the fresh row is the base); then
 // only the columns `cambios` finds changed against that base are written.
 template <typename Tabla, typename Fila, typename FuncionCambios>
-Resultado guardarFila(Tabla &tabla, int id, const Fila &fila, const std::optional<Fila> &original,
-                      FuncionCambios cambios)
+ResultadoCatalogo guardarFila(Tabla &tabla, int id, const Fila &fila,
+                              const std::optional<Fila> &original, FuncionCambios cambios)
 {
     if (id == -1) {
         tabla.Insertar(fila);
-        return Resultado{};
+        return ResultadoCatalogo{};
     }
     const std::optional<Fila> actual = tabla.Bloquear(id);
     if (!actual)
@@ -108,7 +109,7 @@ Resultado guardarFila(Tabla &tabla, int id, const Fila &fila, const std::optiona
     if (!mismosDatos(*actual, base))
         return rechazo(kMensajeModificado, {}, true);
     tabla.Actualizar(id, cambios(base));
-    return Resultado{};
+    return ResultadoCatalogo{};
 }
 
 const QHash<QString, QString> &mensajesPermiso()
@@ -131,19 +132,19 @@ const QHash<QString, QString> &mensajesPermiso()
 
 } // namespace
 
-Resultado RequierePermiso(Modulo &modulo, const QString &clave)
+ResultadoCatalogo RequierePermiso(Modulo &modulo, const QString &clave)
 {
     return protegido([&] {
         if (modulo.TienePermiso(clave) < 1)
             return rechazo(mensajesPermiso().value(clave));
-        return Resultado{};
+        return ResultadoCatalogo{};
     });
 }
 
 // ---- Account types ----
 
-Resultado GuardarTipoCuenta(Transaction &tr, const TipoCuenta &tipo,
-                            const std::optional<TipoCuenta> &original)
+ResultadoCatalogo GuardarTipoCuenta(Transaction &tr, const TipoCuenta &tipo,
+                                    const std::optional<TipoCuenta> &original)
 {
     return protegidoEn(tr, QStringLiteral("GUARDAR_TIPO_CUENTA"), [&] {
         TiposCuentas tabla(tr);
@@ -165,7 +166,7 @@ Resultado GuardarTipoCuenta(Transaction &tr, const TipoCuenta &tipo,
     });
 }
 
-Resultado EliminarTipoCuenta(Transaction &tr, int tipoCuentaId)
+ResultadoCatalogo EliminarTipoCuenta(Transaction &tr, int tipoCuentaId)
 {
     return protegidoEn(tr, QStringLiteral("ELIMINAR_TIPO_CUENTA"), [&] {
         TiposCuentas tabla(tr);
@@ -176,13 +177,14 @@ Resultado EliminarTipoCuenta(Transaction &tr, int tipoCuentaId)
                            "a otro registro.",
                            "", true);
         tabla.Eliminar(tipoCuentaId);
-        return Resultado{};
+        return ResultadoCatalogo{};
     });
 }
 
 // ---- Funds ----
 
-Resultado GuardarFondo(Transaction &tr, const Fondo &fondo, const std::optional<Fondo> &original)
+ResultadoCatalogo GuardarFondo(Transaction &tr, const Fondo &fondo,
+                               const std::optional<Fondo> &original)
 {
     return protegidoEn(tr, QStringLiteral("GUARDAR_FONDO"), [&] {
         Fondos tabla(tr);
@@ -205,7 +207,7 @@ Resultado GuardarFondo(Transaction &tr, const Fondo &fondo, const std::optional<
     });
 }
 
-Resultado EliminarFondo(Transaction &tr, int fondoId)
+ResultadoCatalogo EliminarFondo(Transaction &tr, int fondoId)
 {
     return protegidoEn(tr, QStringLiteral("ELIMINAR_FONDO"), [&] {
         Fondos tabla(tr);
@@ -216,14 +218,14 @@ Resultado EliminarFondo(Transaction &tr, int fondoId)
                            "otro registro.",
                            "", true);
         tabla.Eliminar(fondoId);
-        return Resultado{};
+        return ResultadoCatalogo{};
     });
 }
 
 // ---- Cost centres ----
 
-Resultado GuardarCentroCosto(Transaction &tr, const CentroCosto &centro,
-                             const std::optional<CentroCosto> &original)
+ResultadoCatalogo GuardarCentroCosto(Transaction &tr, const CentroCosto &centro,
+                                     const std::optional<CentroCosto> &original)
 {
     return protegidoEn(tr, QStringLiteral("GUARDAR_CENTRO"), [&] {
         CentrosCostos tabla(tr);
@@ -247,7 +249,7 @@ Resultado GuardarCentroCosto(Transaction &tr, const CentroCosto &centro,
     });
 }
 
-Resultado EliminarCentroCosto(Transaction &tr, int centroCostoId)
+ResultadoCatalogo EliminarCentroCosto(Transaction &tr, int centroCostoId)
 {
     return protegidoEn(tr, QStringLiteral("ELIMINAR_CENTRO"), [&] {
         CentrosCostos tabla(tr);
@@ -258,13 +260,13 @@ Resultado EliminarCentroCosto(Transaction &tr, int centroCostoId)
                            "relacionado a otro registro.",
                            "", true);
         tabla.Eliminar(centroCostoId);
-        return Resultado{};
+        return ResultadoCatalogo{};
     });
 }
 
 // ---- Budget accounts ----
 
-Resultado ValidarCuentaElegida(const QString &tipo)
+ResultadoCatalogo ValidarCuentaElegida(const QString &tipo)
 {
     if (tipo == QStringLiteral("T"))
         return rechazo(kMensajeCuentaTitulo);
@@ -331,7 +333,7 @@ QList<CuentaPresupuesto> LeerAsignaciones(Transaction &tr, const QList<int> &cue
     return leidas;
 }
 
-Resultado AsignarCentroCostos(Transaction &tr, const Asignacion &a)
+ResultadoCatalogo AsignarCentroCostos(Transaction &tr, const Asignacion &a)
 {
     if (a.centroCostoId <= 0)
         return rechazo("Para continuar es necesario indicar el centro de costos que se "
@@ -362,7 +364,7 @@ Resultado AsignarCentroCostos(Transaction &tr, const Asignacion &a)
             }
         }
         guardar.release();
-        return Resultado{};
+        return ResultadoCatalogo{};
     } catch (const DbError &e) {
         // The pair is unique: an insert that meets it was bound by another workstation at the
         // same moment, still uncommitted or committed just now.

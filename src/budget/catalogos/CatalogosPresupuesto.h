@@ -20,7 +20,8 @@ class Transaction;
 // were. Routines never ask the user: the window asks first and shows what they answer.
 namespace rq::presupuesto::catalogos {
 
-struct Resultado
+// What a catalogue rule answers: done, or refused with one message and the field to focus.
+struct ResultadoCatalogo
 {
     bool ok = true;
     QString mensaje;
@@ -38,7 +39,7 @@ inline const QString kMensajeCuentaTitulo =
 // Refused with the key's message when the session user lacks it. The keys with a message are
 // those of the ledger catalogues (common/permisos): modifying and deleting a cost centre or a
 // fund, and deleting a budget account's binding.
-Resultado RequierePermiso(Modulo &modulo, const QString &clave);
+ResultadoCatalogo RequierePermiso(Modulo &modulo, const QString &clave);
 
 // ---- Account types, funds, cost centres ----
 // `original` is the row as the window read it (nullopt for a new row): an update re-reads
@@ -46,24 +47,24 @@ Resultado RequierePermiso(Modulo &modulo, const QString &clave);
 // writes only the columns that differ from `original`. A refusal (or a database error, given
 // as its message) leaves the transaction as it was: nothing the rule locked stays held.
 
-Resultado GuardarTipoCuenta(Transaction &transaction, const TipoCuenta &tipo,
-                            const std::optional<TipoCuenta> &original = std::nullopt);
-Resultado GuardarFondo(Transaction &transaction, const Fondo &fondo,
-                       const std::optional<Fondo> &original = std::nullopt);
-Resultado GuardarCentroCosto(Transaction &transaction, const CentroCosto &centro,
-                             const std::optional<CentroCosto> &original = std::nullopt);
+ResultadoCatalogo GuardarTipoCuenta(Transaction &transaction, const TipoCuenta &tipo,
+                                    const std::optional<TipoCuenta> &original = std::nullopt);
+ResultadoCatalogo GuardarFondo(Transaction &transaction, const Fondo &fondo,
+                               const std::optional<Fondo> &original = std::nullopt);
+ResultadoCatalogo GuardarCentroCosto(Transaction &transaction, const CentroCosto &centro,
+                                     const std::optional<CentroCosto> &original = std::nullopt);
 
 // Refused while another row refers to it (a budget account for a type or a cost centre, a
 // cost centre for a fund). The row is locked before the references are counted; a refusal
 // lets it go again.
-Resultado EliminarTipoCuenta(Transaction &transaction, int tipoCuentaId);
-Resultado EliminarFondo(Transaction &transaction, int fondoId);
-Resultado EliminarCentroCosto(Transaction &transaction, int centroCostoId);
+ResultadoCatalogo EliminarTipoCuenta(Transaction &transaction, int tipoCuentaId);
+ResultadoCatalogo EliminarFondo(Transaction &transaction, int fondoId);
+ResultadoCatalogo EliminarCentroCosto(Transaction &transaction, int centroCostoId);
 
 // ---- Budget accounts ----
 
 // An account chosen for binding or opening: a title account is refused.
-Resultado ValidarCuentaElegida(const QString &tipo);
+ResultadoCatalogo ValidarCuentaElegida(const QString &tipo);
 
 // Binding the affectable accounts listed in the window to a cost centre.
 struct Asignacion
@@ -85,7 +86,7 @@ QList<CuentaPresupuesto> LeerAsignaciones(Transaction &transaction, const QList<
 // One savepoint ("GUARDAR") for the whole set: every account is written or none. A lock
 // conflict on any account row, or another workstation binding the same pair at the same
 // moment (the pair is unique), gives kMensajeCuentaEnUso.
-Resultado AsignarCentroCostos(Transaction &transaction, const Asignacion &asignacion);
+ResultadoCatalogo AsignarCentroCostos(Transaction &transaction, const Asignacion &asignacion);
 
 struct ResultadoEliminacion
 {

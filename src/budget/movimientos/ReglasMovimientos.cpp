@@ -67,7 +67,7 @@ const QList<TipoMovimiento> &TiposFijos()
     return tipos;
 }
 
-Resultado AsegurarTiposMovtos(Database &database)
+ResultadoReglaMovimientos AsegurarTiposMovtos(Database &database)
 {
     try {
         Transaction tr(database);
@@ -80,7 +80,7 @@ Resultado AsegurarTiposMovtos(Database &database)
         guard.commit();
         return {};
     } catch (const DbError &) {
-        return Resultado::Falla(kSinTiposMovtos);
+        return ResultadoReglaMovimientos::Falla(kSinTiposMovtos);
     }
 }
 
@@ -101,9 +101,10 @@ Importes ImportesPorSigno(const QString &signo, const Decimal &importe)
     return {a, Decimal(0)};
 }
 
-Resultado ValidarCentrosYFondos(const QString &permisoCentros, const QString &permisoFondos,
-                                int centroOrigen, int fondoOrigen, int centroDestino,
-                                int fondoDestino)
+ResultadoReglaMovimientos ValidarCentrosYFondos(const QString &permisoCentros,
+                                                const QString &permisoFondos, int centroOrigen,
+                                                int fondoOrigen, int centroDestino,
+                                                int fondoDestino)
 {
     const QString centros = PermisoTraspaso(permisoCentros);
     const QString fondos = PermisoTraspaso(permisoFondos);
@@ -111,34 +112,35 @@ Resultado ValidarCentrosYFondos(const QString &permisoCentros, const QString &pe
     const bool centrosG = centros == QLatin1String("G");
     if (!centrosS && !centrosG) {
         if (centroOrigen != centroDestino)
-            return Resultado::Falla(kDistintosCentros, QStringLiteral("DESTINO"));
+            return ResultadoReglaMovimientos::Falla(kDistintosCentros, QStringLiteral("DESTINO"));
         return {};
     }
     if (centrosS && centroOrigen == centroDestino)
-        return Resultado::Falla(kMismoCentro, QStringLiteral("DESTINO"));
+        return ResultadoReglaMovimientos::Falla(kMismoCentro, QStringLiteral("DESTINO"));
     if (fondos == QLatin1String("G"))
         return {};
     if (fondos == QLatin1String("S")) {
         if (fondoOrigen == fondoDestino)
-            return Resultado::Falla(kMismoFondo, QStringLiteral("DESTINO"));
+            return ResultadoReglaMovimientos::Falla(kMismoFondo, QStringLiteral("DESTINO"));
         return {};
     }
     if (fondoOrigen != fondoDestino)
-        return Resultado::Falla(kDistintosFondos, QStringLiteral("DESTINO"));
+        return ResultadoReglaMovimientos::Falla(kDistintosFondos, QStringLiteral("DESTINO"));
     return {};
 }
 
-Resultado ValidarCaptura(Modulo &modulo, const CapturaMovimiento &captura, const Periodo &periodo)
+ResultadoReglaMovimientos ValidarCaptura(Modulo &modulo, const CapturaMovimiento &captura,
+                                         const Periodo &periodo)
 {
     if (modulo.TienePermiso(QString::fromLatin1(permisos::kNuevoMovimientoCuentas)) < 1)
-        return Resultado::Falla(kSinPermisoNuevo);
+        return ResultadoReglaMovimientos::Falla(kSinPermisoNuevo);
     if (captura.tipo.clave == QLatin1String("PI") &&
         modulo.TienePermiso(QString::fromLatin1(permisos::kMovimientoPresupuestoInicial)) < 1)
-        return Resultado::Falla(kSinPermisoInicial);
+        return ResultadoReglaMovimientos::Falla(kSinPermisoInicial);
     if (!periodo.contiene(captura.fecha))
-        return Resultado::Falla(kFechaFueraDePeriodo, QStringLiteral("FECHA"));
+        return ResultadoReglaMovimientos::Falla(kFechaFueraDePeriodo, QStringLiteral("FECHA"));
     if (contarCaracteres(captura.descripcion) > kLargoDescripcionMovimiento)
-        return Resultado::Falla(kDescripcionLarga, QStringLiteral("DESCRIPCION"));
+        return ResultadoReglaMovimientos::Falla(kDescripcionLarga, QStringLiteral("DESCRIPCION"));
     return {};
 }
 
@@ -173,13 +175,14 @@ Decimal saldoActual(Transaction &tr, const ParCuenta &par, const Periodo &period
 }
 
 // The cost-centre and fund rules of a transfer between two pairs.
-Resultado reglaCentrosYFondos(Transaction &tr, const ParCuenta &origen, const ParCuenta &destino)
+ResultadoReglaMovimientos reglaCentrosYFondos(Transaction &tr, const ParCuenta &origen,
+                                              const ParCuenta &destino)
 {
     catalogos::CuentasCoAfec cuentas(tr);
     const std::optional<Row> o = cuentas.CentroYFondo(origen.cuentaId, origen.centroCostoId);
     const std::optional<Row> d = cuentas.CentroYFondo(destino.cuentaId, destino.centroCostoId);
     if (!o || !d)
-        return Resultado::Falla(kMensajeModificado);
+        return ResultadoReglaMovimientos::Falla(kMensajeModificado);
     PreferenciasModulo preferencias(tr);
     return ValidarCentrosYFondos(
         preferencias.LeerONo(QStringLiteral("PERM_TRASP_CENTROS_COSTOS")),
@@ -191,10 +194,10 @@ Resultado reglaCentrosYFondos(Transaction &tr, const ParCuenta &origen, const Pa
 // The amount rules: above 0, and for a transfer not above `saldo` (the losing account's
 // balance, with what the movement took before given back). A transfer of 0 from an account
 // whose balance is below 0 fails with both messages, as the transfer rule always gave them.
-Resultado reglaImporte(const QString &signo, const Decimal &importe,
-                       const std::optional<Decimal> &saldo)
+ResultadoReglaMovimientos reglaImporte(const QString &signo, const Decimal &importe,
+                                       const std::optional<Decimal> &saldo)
 {
-    Resultado r;
+    ResultadoReglaMovimientos r;
     const bool traspaso = ConDestino(signo);
     if (importe <= Decimal(0)) {
         r.ok = false;
@@ -228,28 +231,28 @@ void registrarYRecalcular(Transaction &tr, int movimientoId, QChar accion, const
 
 } // namespace
 
-Resultado GuardarMovimiento(Transaction &tr, const CapturaMovimiento &captura,
-                            const Periodo &periodo, int *movimientoId)
+ResultadoReglaMovimientos GuardarMovimiento(Transaction &tr, const CapturaMovimiento &captura,
+                                            const Periodo &periodo, int *movimientoId)
 {
     const QString &signo = captura.tipo.signo;
     const bool traspaso = ConDestino(signo);
     if (!captura.origen.valido())
-        return Resultado::Falla(kIndiqueCuenta, QStringLiteral("ORIGEN"));
+        return ResultadoReglaMovimientos::Falla(kIndiqueCuenta, QStringLiteral("ORIGEN"));
     if (traspaso && !captura.destino.valido())
-        return Resultado::Falla(kIndiqueCuenta, QStringLiteral("DESTINO"));
+        return ResultadoReglaMovimientos::Falla(kIndiqueCuenta, QStringLiteral("DESTINO"));
 
     Savepoint guardar(tr, QStringLiteral("GUARDAR"));
     const ParCuenta destino = traspaso ? captura.destino : ParCuenta{};
     if (!bloquearCuentas(tr, {captura.origen, destino}))
-        return Resultado::Falla(kMensajeModificado);
+        return ResultadoReglaMovimientos::Falla(kMensajeModificado);
     std::optional<Decimal> saldo;
     if (traspaso) {
-        const Resultado centros = reglaCentrosYFondos(tr, captura.origen, destino);
+        const ResultadoReglaMovimientos centros = reglaCentrosYFondos(tr, captura.origen, destino);
         if (!centros.ok)
             return centros;
         saldo = saldoActual(tr, cuentaQuePierde(signo, captura.origen, destino), periodo);
     }
-    const Resultado importe = reglaImporte(signo, captura.importe, saldo);
+    const ResultadoReglaMovimientos importe = reglaImporte(signo, captura.importe, saldo);
     if (!importe.ok)
         return importe;
 
@@ -271,11 +274,12 @@ Resultado GuardarMovimiento(Transaction &tr, const CapturaMovimiento &captura,
     return {};
 }
 
-Resultado ModificarMovimiento(Transaction &tr, const Movimiento &leido, const TipoMovimiento &tipo,
-                              const QDate &fecha, const Decimal &importe, const Periodo &periodo)
+ResultadoReglaMovimientos ModificarMovimiento(Transaction &tr, const Movimiento &leido,
+                                              const TipoMovimiento &tipo, const QDate &fecha,
+                                              const Decimal &importe, const Periodo &periodo)
 {
     if (!periodo.contiene(fecha))
-        return Resultado::Falla(kModificarFueraDePeriodo, QStringLiteral("FECHA"));
+        return ResultadoReglaMovimientos::Falla(kModificarFueraDePeriodo, QStringLiteral("FECHA"));
     Savepoint modificar(tr, QStringLiteral("MODIFICAR"));
     Movimientos movimientos(tr);
     const std::optional<Movimiento> fresco = movimientos.Bloquear(leido.id);
@@ -283,16 +287,16 @@ Resultado ModificarMovimiento(Transaction &tr, const Movimiento &leido, const Ti
         fresco->importeOrigen != leido.importeOrigen ||
         fresco->importeDestino != leido.importeDestino || fresco->origen != leido.origen ||
         fresco->destino != leido.destino || fresco->tipoMovtoId != leido.tipoMovtoId)
-        return Resultado::Falla(kMensajeModificado);
+        return ResultadoReglaMovimientos::Falla(kMensajeModificado);
     if (!bloquearCuentas(tr, {fresco->origen, fresco->destino}))
-        return Resultado::Falla(kMensajeModificado);
+        return ResultadoReglaMovimientos::Falla(kMensajeModificado);
     std::optional<Decimal> saldo;
     if (ConDestino(tipo.signo)) {
         saldo = saldoActual(tr, cuentaQuePierde(tipo.signo, fresco->origen, fresco->destino),
                             periodo) +
                 tomadoDelSaldo(tipo.signo, *fresco);
     }
-    const Resultado regla = reglaImporte(tipo.signo, importe, saldo);
+    const ResultadoReglaMovimientos regla = reglaImporte(tipo.signo, importe, saldo);
     if (!regla.ok)
         return regla;
     const Importes importes = ImportesPorSigno(tipo.signo, importe);
@@ -303,15 +307,16 @@ Resultado ModificarMovimiento(Transaction &tr, const Movimiento &leido, const Ti
     return {};
 }
 
-Resultado CancelarMovimiento(Transaction &tr, int movimientoId, const Periodo &periodo)
+ResultadoReglaMovimientos CancelarMovimiento(Transaction &tr, int movimientoId,
+                                             const Periodo &periodo)
 {
     Savepoint cancelar(tr, QStringLiteral("CANCELAR"));
     Movimientos movimientos(tr);
     const std::optional<Movimiento> fresco = movimientos.Bloquear(movimientoId);
     if (!fresco || fresco->cancelado != QLatin1String("N"))
-        return Resultado::Falla(kMensajeModificado);
+        return ResultadoReglaMovimientos::Falla(kMensajeModificado);
     if (!bloquearCuentas(tr, {fresco->origen, fresco->destino}))
-        return Resultado::Falla(kMensajeModificado);
+        return ResultadoReglaMovimientos::Falla(kMensajeModificado);
     movimientos.Cancelar(movimientoId);
     RecalcularDocumento(tr, movimientoId, u'M', periodo.inicio, periodo.fin);
     BitacoraMovimientos(tr).Registrar(movimientoId, u'C');

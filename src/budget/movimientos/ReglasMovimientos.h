@@ -13,7 +13,8 @@ class Modulo;
 // Budget movements: the only way the approved budget of a budget account changes. Every save,
 // edit and cancellation is one savepoint of the caller's transaction that locks the budget
 // accounts it touches (no wait), writes the movement, its audit row and the accounts'
-// recalculated figures; the caller commits. Rules answer with a Resultado and never ask.
+// recalculated figures; the caller commits. Rules answer with a ResultadoReglaMovimientos and
+// never ask.
 namespace rq::presupuesto::movimientos {
 
 extern const QString kSinTiposMovtos;
@@ -52,7 +53,8 @@ struct Periodo
     }
 };
 
-struct Resultado
+// What a movement rule answers: done, or refused with its messages and the control to focus.
+struct ResultadoReglaMovimientos
 {
     bool ok = true;
     // Shown in order (a transfer of 0 may fail with two).
@@ -60,7 +62,7 @@ struct Resultado
     // The control to focus: "FECHA", "IMPORTE", "ORIGEN", "DESTINO"; empty for none.
     QString foco;
 
-    static Resultado Falla(const QString &mensaje, const QString &foco = {})
+    static ResultadoReglaMovimientos Falla(const QString &mensaje, const QString &foco = {})
     {
         return {false, {mensaje}, foco};
     }
@@ -71,7 +73,7 @@ const QList<TipoMovimiento> &TiposFijos();
 // Seeds the five types when the table is empty, in a transaction of its own, committed. A
 // failure (another workstation seeding at the same moment) rolls back and gives
 // kSinTiposMovtos: the movements window does not open.
-Resultado AsegurarTiposMovtos(Database &database);
+ResultadoReglaMovimientos AsegurarTiposMovtos(Database &database);
 
 // Whether a type with this sign has a destination account ("+-" and "-+").
 bool ConDestino(const QString &signo);
@@ -86,9 +88,10 @@ Importes ImportesPorSigno(const QString &signo, const Decimal &importe);
 
 // The cost-centre and fund tests of a transfer by the preferences PERM_TRASP_CENTROS_COSTOS
 // and PERM_TRASP_TIPO_FONDOS, each read by PermisoTraspaso ("S", "G", anything else "N").
-Resultado ValidarCentrosYFondos(const QString &permisoCentros, const QString &permisoFondos,
-                                int centroOrigen, int fondoOrigen, int centroDestino,
-                                int fondoDestino);
+ResultadoReglaMovimientos ValidarCentrosYFondos(const QString &permisoCentros,
+                                                const QString &permisoFondos, int centroOrigen,
+                                                int fondoOrigen, int centroDestino,
+                                                int fondoDestino);
 
 // What the "Nuevo" tab captured.
 struct CapturaMovimiento
@@ -103,8 +106,8 @@ struct CapturaMovimiento
 
 // The keys (418; 175 for an initial budget), the date and the description's length
 // (kLargoDescripcionMovimiento characters), before the user is asked to save.
-Resultado ValidarCaptura(Modulo &modulo, const CapturaMovimiento &captura,
-                         const Periodo &periodo);
+ResultadoReglaMovimientos ValidarCaptura(Modulo &modulo, const CapturaMovimiento &captura,
+                                         const Periodo &periodo);
 
 // Saves a new movement under the savepoint "GUARDAR": locks its accounts, checks the amount
 // and, for a transfer, the cost-centre and fund rules and the balance of the account that
@@ -112,8 +115,8 @@ Resultado ValidarCaptura(Modulo &modulo, const CapturaMovimiento &captura,
 // account cannot both pass), inserts it with a new id, writes its audit row ("I") and stores
 // the recalculated figures of its accounts for the period. A refusal leaves nothing. Throws
 // DbError (rolled back to the savepoint; the transaction stays usable).
-Resultado GuardarMovimiento(Transaction &tr, const CapturaMovimiento &captura,
-                            const Periodo &periodo, int *movimientoId = nullptr);
+ResultadoReglaMovimientos GuardarMovimiento(Transaction &tr, const CapturaMovimiento &captura,
+                                            const Periodo &periodo, int *movimientoId = nullptr);
 
 // Changes the date and the amount of `leido` (the movement as the window read it) under the
 // savepoint "MODIFICAR": the new date must lie in the period and the amount be above 0; a
@@ -121,12 +124,14 @@ Resultado GuardarMovimiento(Transaction &tr, const CapturaMovimiento &captura,
 // the movement took before given back); the row is re-read under a lock and refused with
 // kMensajeModificado when another workstation changed or cancelled it. Writes the audit row
 // ("E") and the recalculated figures. Throws DbError.
-Resultado ModificarMovimiento(Transaction &tr, const Movimiento &leido, const TipoMovimiento &tipo,
-                              const QDate &fecha, const Decimal &importe, const Periodo &periodo);
+ResultadoReglaMovimientos ModificarMovimiento(Transaction &tr, const Movimiento &leido,
+                                              const TipoMovimiento &tipo, const QDate &fecha,
+                                              const Decimal &importe, const Periodo &periodo);
 
 // Cancels a movement under the savepoint "CANCELAR" (kMensajeModificado when it is gone or
 // already cancelled), writes the audit row ("C") and the recalculated figures. Throws DbError.
-Resultado CancelarMovimiento(Transaction &tr, int movimientoId, const Periodo &periodo);
+ResultadoReglaMovimientos CancelarMovimiento(Transaction &tr, int movimientoId,
+                                             const Periodo &periodo);
 
 // Ends whatever a failed save, edit or cancellation left in a window's transaction (also what
 // a savepoint had already released before a later step or the commit failed) and starts it

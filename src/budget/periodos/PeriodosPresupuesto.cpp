@@ -159,8 +159,9 @@ Periodo PeriodoTrasInicio(Transaction &tr, const Periodo &actual)
     return nuevo;
 }
 
-Resultado GenerarInicioPeriodo(Transaction &tr, const SolicitudInicio &solicitud,
-                               const Periodo &actual, Progress *progreso, Periodo *trabajo)
+ResultadoReglaMovimientos GenerarInicioPeriodo(Transaction &tr, const SolicitudInicio &solicitud,
+                                               const Periodo &actual, Progress *progreso,
+                                               Periodo *trabajo)
 {
     // Held until the transaction ends: two workstations cannot start a period at once, and
     // the second, after the first committed, sees its start and is refused.
@@ -170,26 +171,26 @@ Resultado GenerarInicioPeriodo(Transaction &tr, const SolicitudInicio &solicitud
     const bool anual = solicitud.modo == ModoInicio::Matricial;
     if (!anual) {
         if (!solicitud.fecha.isValid())
-            return Resultado::Falla(kFechaInvalida, QStringLiteral("FECHA"));
+            return ResultadoReglaMovimientos::Falla(kFechaInvalida, QStringLiteral("FECHA"));
         const int anio = solicitud.fecha.year();
         if (matriz.Contar(anio) > 0)
-            return Resultado::Falla(kYaSeGeneroSaldo);
+            return ResultadoReglaMovimientos::Falla(kYaSeGeneroSaldo);
         // A carried start makes each account's available credit its initial budget: in a year
         // already started, that credit is already the year's (and reaches the next period
         // through the carried balances), so it would count twice. A zero start adds nothing:
         // it is how a later month of the year gets its period.
         if (solicitud.modo == ModoInicio::Traspaso && periodosPres.ContarDelAnio(anio) > 0)
-            return Resultado::Falla(kYaSeGeneroSaldo);
+            return ResultadoReglaMovimientos::Falla(kYaSeGeneroSaldo);
     } else {
         if (matriz.Contar(solicitud.anio) == 0)
-            return Resultado::Falla(kSeleccioneMatriz);
+            return ResultadoReglaMovimientos::Falla(kSeleccioneMatriz);
         if (periodosPres.ContarDelAnio(solicitud.anio) > 0)
-            return Resultado::Falla(kYaSeGeneraronSaldos);
+            return ResultadoReglaMovimientos::Falla(kYaSeGeneraronSaldos);
     }
     const std::optional<movimientos::TipoMovimiento> inicial =
         movimientos::TiposMovtos(tr).PresupuestoInicial();
     if (!inicial)
-        return Resultado::Falla(movimientos::kSinTiposMovtos);
+        return ResultadoReglaMovimientos::Falla(movimientos::kSinTiposMovtos);
 
     Inicio inicio(tr, inicial->id, QChar(static_cast<char>(solicitud.modo)));
     if (!anual) {

@@ -20,7 +20,7 @@ class Transaction;
 namespace rq::presupuesto::periodos {
 
 using movimientos::Periodo;
-using movimientos::Resultado;
+using movimientos::ResultadoReglaMovimientos;
 
 extern const QString kSinPermisoSaldoInicial;
 extern const QString kSinPermisoGenerar;
@@ -95,9 +95,9 @@ Periodo PeriodoTrasInicio(Transaction &tr, const Periodo &actual);
 // and takes every matrix row of the year. Each initial-budget movement is created once (an
 // existing one of the same type, date and account is kept). A refusal writes nothing. Throws
 // DbError (the caller rolls back).
-Resultado GenerarInicioPeriodo(Transaction &tr, const SolicitudInicio &solicitud,
-                               const Periodo &actual, Progress *progreso = nullptr,
-                               Periodo *trabajo = nullptr);
+ResultadoReglaMovimientos GenerarInicioPeriodo(Transaction &tr, const SolicitudInicio &solicitud,
+                                               const Periodo &actual, Progress *progreso = nullptr,
+                                               Periodo *trabajo = nullptr);
 
 // The closing figures of every budget account filed under the month and year of `inicio`.
 // Throws DbError.

@@ -97,7 +97,7 @@ QString AutorizacionCotizacion::preferencia(const QString &nombre)
     return LeerPreferencia(tr(), nombre);
 }
 
-void AutorizacionCotizacion::avisar(const Resultado &r)
+void AutorizacionCotizacion::avisar(const ResultadoReglaCotizacion &r)
 {
     if (Avisar && !r.mensaje.isEmpty())
         Avisar(r);
@@ -134,7 +134,7 @@ bool AutorizacionCotizacion::ExigirGuardado()
 {
     if (m_documento.habilitado(cotizaciones::Cotizacion::Boton::Actualizar))
         return true;
-    avisar(Resultado::Rechazo(kGuardeDocumento));
+    avisar(ResultadoReglaCotizacion::Rechazo(kGuardeDocumento));
     return false;
 }
 
@@ -163,7 +163,7 @@ std::optional<Decimal> AutorizacionCotizacion::total(bool autorizadas)
         sp.release();
         return t;
     } catch (const DbError &e) {
-        avisar(Resultado::Falla(kErrorTotal + e.message()));
+        avisar(ResultadoReglaCotizacion::Falla(kErrorTotal + e.message()));
         return std::nullopt;
     }
 }
@@ -187,14 +187,14 @@ bool AutorizacionCotizacion::PresionarNivel(int nivel)
     try {
         if (AutorizacionBloqueada(activo, nivel)) {
             m_soloLectura[nivel == 2] = true;
-            avisar(Resultado::Rechazo(kNoDesautorizar));
+            avisar(ResultadoReglaCotizacion::Rechazo(kNoDesautorizar));
             return false;
         }
         // Its box is disabled: the click is none, with nothing to say.
         if (!activo && FaltaNivelAnterior(nivel))
             return false;
     } catch (const DbError &e) {
-        avisar(Resultado::Falla(mensajeServidor(e)));
+        avisar(ResultadoReglaCotizacion::Falla(mensajeServidor(e)));
         return false;
     }
     const QString correo = m_documento.AutorizacionPorCorreo;
@@ -207,7 +207,7 @@ bool AutorizacionCotizacion::PresionarNivel(int nivel)
     }
     m_soloLectura[nivel == 2] = true;
     if (correo == kNo) {
-        avisar(Resultado::Rechazo(SinPermisoNivel(nivel)));
+        avisar(ResultadoReglaCotizacion::Rechazo(SinPermisoNivel(nivel)));
         return false;
     }
     // E-mail mode: the release serves to ask for the authorisation.
@@ -231,7 +231,8 @@ void AutorizacionCotizacion::EnviarAvisoImporte(int nivel, const QString &correo
                                                 const QString &mensaje)
 {
     // The user was just promised a mail: whether it went is said, never passed over.
-    const Resultado noEnviado = Resultado::Rechazo(kMensajesNoEnviados);
+    const ResultadoReglaCotizacion noEnviado =
+        ResultadoReglaCotizacion::Rechazo(kMensajesNoEnviados);
     const QString palabras = QStringLiteral("Nivel ") + QString::number(nivel);
     try {
         const QString folio = DoctosRq(tr()).FolioCotizacion(m_documento.DoctoRqId);
@@ -257,12 +258,13 @@ void AutorizacionCotizacion::EnviarAvisoImporte(int nivel, const QString &correo
         // transaction holds no row meanwhile (only reads were made in it).
         QString razon;
         if (EnviarCorreoSinAviso(correo, asunto, cuerpo, correos, &razon))
-            avisar(Resultado::Rechazo(kMensajesEnviados));
+            avisar(ResultadoReglaCotizacion::Rechazo(kMensajesEnviados));
         else
-            avisar(razon.isEmpty() ? noEnviado
-                                   : Resultado::Rechazo(kMensajesNoEnviados + u'\r' + razon));
+            avisar(razon.isEmpty()
+                       ? noEnviado
+                       : ResultadoReglaCotizacion::Rechazo(kMensajesNoEnviados + u'\r' + razon));
     } catch (const DbError &e) {
-        avisar(Resultado::Falla(mensajeServidor(e)));
+        avisar(ResultadoReglaCotizacion::Falla(mensajeServidor(e)));
     }
 }
 
@@ -282,7 +284,7 @@ bool AutorizacionCotizacion::PresupuestoDeptoSuficiente()
         consulta.leido = true;
     } catch (const DbError &e) {
         // No figures: the variation counts as none, so only key 552 lets the level pass.
-        avisar(Resultado::Rechazo(presupuesto::MensajeConsultaDepto(e.message())));
+        avisar(ResultadoReglaCotizacion::Rechazo(presupuesto::MensajeConsultaDepto(e.message())));
     }
     if (MostrarPresupuestoDepto)
         MostrarPresupuestoDepto(consulta);
@@ -291,7 +293,7 @@ bool AutorizacionCotizacion::PresupuestoDeptoSuficiente()
         return true;
     if (m_documento.TienePermiso(QString::fromLatin1(permisos::kOrdenCompraSinPresupuesto)))
         return true;
-    avisar(Resultado::Rechazo(kPresupuestoInsuficiente));
+    avisar(ResultadoReglaCotizacion::Rechazo(kPresupuestoInsuficiente));
     return false;
 }
 
@@ -326,7 +328,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
 {
     cotizaciones::Cotizacion &d = m_documento;
     if (d.Estatus() != documento::kNormal) {
-        avisar(Resultado::Rechazo(ControlPresupuestal::kDocumentoNoAbierto));
+        avisar(ResultadoReglaCotizacion::Rechazo(ControlPresupuestal::kDocumentoNoAbierto));
         return;
     }
     if (!ExigirGuardado())
@@ -347,21 +349,21 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
                 try {
                     aviso = LeerAvisoImporte(nivel);
                 } catch (const DbError &e) {
-                    avisar(Resultado::Rechazo(kFueraDeRango));
-                    avisar(Resultado::Falla(mensajeServidor(e)));
+                    avisar(ResultadoReglaCotizacion::Rechazo(kFueraDeRango));
+                    avisar(ResultadoReglaCotizacion::Falla(mensajeServidor(e)));
                     return;
                 }
                 if (aviso.Activo != kSi) {
-                    avisar(Resultado::Rechazo(kFueraDeRango));
+                    avisar(ResultadoReglaCotizacion::Rechazo(kFueraDeRango));
                     return;
                 }
-                avisar(Resultado::Rechazo(kFueraDeRangoConAviso));
+                avisar(ResultadoReglaCotizacion::Rechazo(kFueraDeRangoConAviso));
                 EnviarAvisoImporte(nivel, aviso.Correos, aviso.Mensaje);
                 return;
             }
         }
     } catch (const DbError &e) {
-        avisar(Resultado::Falla(mensajeServidor(e)));
+        avisar(ResultadoReglaCotizacion::Falla(mensajeServidor(e)));
         return;
     }
 
@@ -370,7 +372,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
     const bool derecho = d.TienePermiso(claveNivel(nivel));
     if (!derecho) {
         if (activo || d.AutorizacionPorCorreo != kSi)
-            avisar(Resultado::Rechazo(SinPermisoNivel(nivel)));
+            avisar(ResultadoReglaCotizacion::Rechazo(SinPermisoNivel(nivel)));
         else
             notificar(notificacionNivel(nivel));
         return;
@@ -386,7 +388,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
             try {
                 tr().rollback();
             } catch (const DbError &e) {
-                avisar(Resultado::Falla(mensajeServidor(e)));
+                avisar(ResultadoReglaCotizacion::Falla(mensajeServidor(e)));
             }
         }
     };
@@ -402,13 +404,13 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
             (fresca->value(columnaNivel(1)).asString() == kSi) != nivelPuesto(1)) {
             sp.rollback();
             liberar();
-            avisar(Resultado::Rechazo(kMensajeModificado));
+            avisar(ResultadoReglaCotizacion::Rechazo(kMensajeModificado));
             return;
         }
         if (AutorizacionBloqueada(activo, nivel)) {
             sp.rollback();
             liberar();
-            avisar(Resultado::Rechazo(kNoDesautorizar));
+            avisar(ResultadoReglaCotizacion::Rechazo(kNoDesautorizar));
             return;
         }
         // The lines follow inside the same scope; the department test then sees them and a
@@ -427,7 +429,7 @@ void AutorizacionCotizacion::SoltarNivel(int nivel)
         liberar();
         // The header and its lines are all this writes: a row held elsewhere is the
         // document's, never a budget account's.
-        avisar(Resultado::Falla(mensajeServidor(e)));
+        avisar(ResultadoReglaCotizacion::Falla(mensajeServidor(e)));
         return;
     }
     if (activo)
@@ -459,11 +461,11 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
     if (!ExigirGuardado())
         return paso;
     if (d.Estatus() != documento::kNormal) {
-        avisar(Resultado::Rechazo(ControlPresupuestal::kDocumentoNoAbierto));
+        avisar(ResultadoReglaCotizacion::Rechazo(ControlPresupuestal::kDocumentoNoAbierto));
         return paso;
     }
     if (!d.TienePermiso(QString::fromLatin1(permisos::kAutorizarCotizacionRenglon))) {
-        avisar(Resultado::Rechazo(ControlPresupuestal::kSinPermisoRenglon));
+        avisar(ResultadoReglaCotizacion::Rechazo(ControlPresupuestal::kSinPermisoRenglon));
         return paso;
     }
     if (filaLinea < 0 || filaLinea >= lineas.filas())
@@ -478,7 +480,7 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
     try {
         if (autorizada) {
             if (DoctosRqDet(tr()).ValVsPptos(lineaId) == kSi) {
-                avisar(Resultado::Rechazo(QStringLiteral(
+                avisar(ResultadoReglaCotizacion::Rechazo(QStringLiteral(
                     "No es posible desautorizar un renglón, que tiene presupuesto autorizado.")));
                 return paso;
             }
@@ -490,7 +492,8 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
                 d.ProvDetalle() ? lineas.valor(filaLinea, QStringLiteral("PROVEEDOR_ID")).asInt()
                                 : d.proveedorCabecera();
             if (proveedor == 0) {
-                avisar(Resultado::Rechazo(cotizaciones::DetalleCotizacion::kFaltaProveedor));
+                avisar(ResultadoReglaCotizacion::Rechazo(
+                    cotizaciones::DetalleCotizacion::kFaltaProveedor));
                 return paso;
             }
             if (!Confirmar || !Confirmar(QStringLiteral("¿Está seguro de autorizar este renglón?")))
@@ -506,7 +509,7 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
             (fresca->value(QStringLiteral("NIVEL_AUT1")).asString() != kNo) != autorizada ||
             (autorizada && fresca->value(QStringLiteral("VAL_VS_PPTOS")).asString() == kSi)) {
             sp.rollback();
-            avisar(Resultado::Rechazo(kMensajeModificado));
+            avisar(ResultadoReglaCotizacion::Rechazo(kMensajeModificado));
             return paso;
         }
         const Value cuentaId = fresca->value(QStringLiteral("CUENTA_ID"));
@@ -526,7 +529,8 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
                     d.campo(QStringLiteral("DEPARTAMENTO_ID")).asInt(), true);
             if (habPresupuestos && preferencia(QStringLiteral("ACTIVAR_AUT_PRESUP_AUTOM")) == kSi) {
                 if (!d.TienePermiso(QString::fromLatin1(permisos::kAutorizarPartidaPresupuestal))) {
-                    avisar(Resultado::Rechazo(ControlPresupuestal::kSinPermisoValidar));
+                    avisar(
+                        ResultadoReglaCotizacion::Rechazo(ControlPresupuestal::kSinPermisoValidar));
                 } else {
                     presupuesto.Abrir(d.DoctoRqId);
                     const int fila = presupuesto.FilaDeLinea(lineaId);
@@ -546,7 +550,7 @@ AutorizacionCotizacion::Paso AutorizacionCotizacion::Button1Click(int filaLinea)
         sp.release();
     } catch (const DbError &e) {
         presupuesto.Abrir(d.DoctoRqId);
-        avisar(Resultado::Falla(lineaTomada ? mensajeDe(e) : mensajeServidor(e)));
+        avisar(ResultadoReglaCotizacion::Falla(lineaTomada ? mensajeDe(e) : mensajeServidor(e)));
         return paso;
     }
     if (!notificacion.isEmpty())
@@ -560,19 +564,19 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
 {
     cotizaciones::Cotizacion &d = m_documento;
     if (d.soloLectura()) {
-        avisar(Resultado::Rechazo(QStringLiteral(
+        avisar(ResultadoReglaCotizacion::Rechazo(QStringLiteral(
             "Para utilizar estar opción, es necesario que el documento esté en edición.")));
         return 0;
     }
     // The grids say why a post of theirs is refused; the header's save answers with it.
-    if (const Resultado cabecera = d.GuardarCabecera(); !cabecera.ok) {
+    if (const ResultadoReglaCotizacion cabecera = d.GuardarCabecera(); !cabecera.ok) {
         avisar(cabecera);
         return 0;
     }
     if (!d.lineas().post() || !d.presupuesto().post())
         return 0;
     if (d.lineas().Renglones() == 0) {
-        avisar(Resultado::Rechazo(QStringLiteral("Debe indicar los artículos.")));
+        avisar(ResultadoReglaCotizacion::Rechazo(QStringLiteral("Debe indicar los artículos.")));
         return 0;
     }
     ControlPresupuestal &presupuesto = d.presupuesto();
@@ -587,8 +591,8 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
             if (proveedor == 0)
                 proveedor = d.proveedorCabecera();
             if (proveedor == 0) {
-                avisar(Resultado::Rechazo(QStringLiteral("Debe indicar un proveedor.\rRenglón: ") +
-                                          posicion));
+                avisar(ResultadoReglaCotizacion::Rechazo(
+                    QStringLiteral("Debe indicar un proveedor.\rRenglón: ") + posicion));
                 continue;
             }
             const std::optional<Row> orden =
@@ -634,7 +638,7 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
             }
             if (tabla.CuentaLinea(lineaId) == 0) {
                 terminar();
-                avisar(Resultado::Rechazo(
+                avisar(ResultadoReglaCotizacion::Rechazo(
                     QStringLiteral(
                         "No es posible autorizar presupuesto, si no tiene cuenta.\rRenglón: ") +
                     posicion));
@@ -657,14 +661,14 @@ int AutorizacionCotizacion::AutorizarOrdenesAbiertas()
     } catch (const DbError &e) {
         d.lineas().Abrir(id);
         presupuesto.Abrir(id);
-        avisar(Resultado::Falla(
+        avisar(ResultadoReglaCotizacion::Falla(
             QStringLiteral("Se detuvo la verificación de las partidas.\rMensaje: ") +
             (lineaTomada ? mensajeDe(e) : mensajeServidor(e))));
         return 0;
     }
     d.lineas().Abrir(id);
     presupuesto.Abrir(id);
-    avisar(Resultado::Rechazo(QStringLiteral("Proceso concluido.")));
+    avisar(ResultadoReglaCotizacion::Rechazo(QStringLiteral("Proceso concluido.")));
     return 0;
 }
 

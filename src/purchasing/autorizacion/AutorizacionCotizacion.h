@@ -2,7 +2,7 @@
 
 #include "budget/informacion/ImportesUsuarios.h"
 #include "budget/informacion/InformacionPresupuesto.h"
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ class Cotizacion;
 
 namespace rq::autorizacion {
 
-using cotizaciones::Resultado;
+using cotizaciones::ResultadoReglaCotizacion;
 
 // What the department budget window shows: the month's figures and the amount to carry.
 struct ConsultaPresupuestoDepto
@@ -45,7 +45,7 @@ class AutorizacionCotizacion
 public:
     explicit AutorizacionCotizacion(cotizaciones::Cotizacion &documento);
 
-    std::function<void(const Resultado &)> Avisar;
+    std::function<void(const ResultadoReglaCotizacion &)> Avisar;
     std::function<bool(const QString &)> Confirmar;
     // MostrarNotificacion of the request window ("nC1", "nC2", "nRC1").
     std::function<void(const QString &clave)> MostrarNotificacion;
@@ -123,7 +123,7 @@ private:
     bool PresupuestoDeptoSuficiente();
     void AutorizarPartidasEncabezado(int nivel, bool activo);
     void notificar(const QString &clave);
-    void avisar(const Resultado &r);
+    void avisar(const ResultadoReglaCotizacion &r);
     std::optional<Decimal> total(bool autorizadas);
     Transaction &tr();
 

@@ -84,7 +84,7 @@ ResultadoAplicar CancelacionMasiva::Aplicar()
                 continue;
             }
             try {
-                const cotizaciones::Resultado r =
+                const cotizaciones::ResultadoReglaCotizacion r =
                     cancelar ? cotizaciones::CancelarCotizacionEn(tr, m_modulo, id, leida,
                                                                   vigiladas, true)
                              : cotizaciones::CerrarCotizacionEn(tr, id, leida, vigiladas, true);

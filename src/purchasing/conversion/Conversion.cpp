@@ -25,19 +25,20 @@ const QString kSavepoint = QStringLiteral("CONVERSION");
 
 // The chosen rows must all carry units and there must be one; checked before any write so a
 // refusal leaves nothing behind.
-Resultado VerificarSeleccion(const std::vector<Renglon> &renglones, bool todos = false)
+ResultadoConversion VerificarSeleccion(const std::vector<Renglon> &renglones, bool todos = false)
 {
     int elegidos = 0;
     for (size_t i = 0; i < renglones.size(); ++i) {
         if (!todos && !renglones[i].elegido())
             continue;
         if (renglones[i].cantidadACot.isZero() || renglones[i].cantidadACot.isNegative())
-            return Resultado::Rechazo(kUnidadesIncorrectas, Resultado::Tipo::Error, int(i));
+            return ResultadoConversion::Rechazo(kUnidadesIncorrectas,
+                                                ResultadoConversion::Tipo::Error, int(i));
         ++elegidos;
     }
     if (elegidos == 0)
-        return Resultado::Rechazo(kSinSeleccion);
-    return Resultado::Bien();
+        return ResultadoConversion::Rechazo(kSinSeleccion);
+    return ResultadoConversion::Bien();
 }
 
 bool Elegida(const std::vector<Renglon> &renglones, int lineaId, bool todos)
@@ -50,42 +51,44 @@ bool Elegida(const std::vector<Renglon> &renglones, int lineaId, bool todos)
 
 } // namespace
 
-Resultado VerificarUnidades(const Renglon &renglon, const QString &oc3)
+ResultadoConversion VerificarUnidades(const Renglon &renglon, const QString &oc3)
 {
     if (oc3 == QLatin1String("S") && renglon.cantidadACot > renglon.cantidadXCot)
-        return Resultado::Rechazo(kUnidadesMayores, Resultado::Tipo::Informacion);
-    return Resultado::Bien();
+        return ResultadoConversion::Rechazo(kUnidadesMayores,
+                                            ResultadoConversion::Tipo::Informacion);
+    return ResultadoConversion::Bien();
 }
 
-Resultado VerificarTipoCambio(PartidasConversion &partidas, int doctoRqId, int proveedorId,
-                              bool soloSeleccionados)
+ResultadoConversion VerificarTipoCambio(PartidasConversion &partidas, int doctoRqId,
+                                        int proveedorId, bool soloSeleccionados)
 {
     const PartidasConversion::Moneda moneda =
         partidas.MonedaParaCopia(doctoRqId, proveedorId, soloSeleccionados);
     if (!moneda.necesaria)
-        return Resultado::Bien();
+        return ResultadoConversion::Bien();
     if (moneda.tipoCambio.isNull() || moneda.tipoCambio.asDouble() <= 0)
-        return Resultado::Rechazo(
+        return ResultadoConversion::Rechazo(
             QStringLiteral("La moneda %1 del proveedor no tiene tipo de cambio; capture su tipo "
                            "de cambio para poder calcular los precios de la solicitud de "
                            "cotización.")
                 .arg(moneda.nombre));
-    return Resultado::Bien();
+    return ResultadoConversion::Bien();
 }
 
 // ---------------------------------------------------------------- from a requisition
 
-Resultado ConversionRequisicion::BloquearRequisicion(int doctoRqId,
-                                                     const VerificacionRequisicion &verificar)
+ResultadoConversion
+ConversionRequisicion::BloquearRequisicion(int doctoRqId, const VerificacionRequisicion &verificar)
 {
     m_tr.ensureStarted();
     const std::optional<Row> cabecera = DoctosRq(m_tr).LeerConBloqueo(doctoRqId);
     if (!cabecera)
-        return Resultado::Rechazo(kMensajeModificado, Resultado::Tipo::Informacion);
+        return ResultadoConversion::Rechazo(kMensajeModificado,
+                                            ResultadoConversion::Tipo::Informacion);
     const QString rechazo = verificar ? verificar(*cabecera) : QString();
     if (!rechazo.isEmpty())
-        return Resultado::Rechazo(rechazo, Resultado::Tipo::Informacion);
-    return Resultado::Bien();
+        return ResultadoConversion::Rechazo(rechazo, ResultadoConversion::Tipo::Informacion);
+    return ResultadoConversion::Bien();
 }
 
 std::vector<Renglon> ConversionRequisicion::Abrir(Via via, int doctoRqId, const QString &modo)
@@ -119,9 +122,10 @@ void ConversionRequisicion::Descartar()
     m_abierta = false;
 }
 
-Resultado ConversionRequisicion::Guardar(const std::vector<Renglon> &renglones, int proveedorId)
+ResultadoConversion ConversionRequisicion::Guardar(const std::vector<Renglon> &renglones,
+                                                   int proveedorId)
 {
-    const Resultado seleccion = VerificarSeleccion(renglones);
+    const ResultadoConversion seleccion = VerificarSeleccion(renglones);
     if (!seleccion.ok)
         return seleccion;
     const bool control = m_via == Via::ControlUnidades;
@@ -149,17 +153,18 @@ Resultado ConversionRequisicion::Guardar(const std::vector<Renglon> &renglones, 
     // A supplier whose currency has no rate could not price the lines: refused here, while the
     // user can still choose another supplier, and nothing of this save stays.
     PartidasConversion partidas(m_tr);
-    const Resultado tipoCambio = VerificarTipoCambio(partidas, m_doctoRqId, proveedorId, control);
+    const ResultadoConversion tipoCambio =
+        VerificarTipoCambio(partidas, m_doctoRqId, proveedorId, control);
     if (!tipoCambio.ok)
         return tipoCambio;
     sp.release();
     m_proveedorId = proveedorId;
-    return Resultado::Bien();
+    return ResultadoConversion::Bien();
 }
 
-Resultado ConversionRequisicion::Crear(int *nuevoId)
+ResultadoConversion ConversionRequisicion::Crear(int *nuevoId)
 {
-    Resultado resultado;
+    ResultadoConversion resultado;
     try {
         PartidasConversion partidas(m_tr);
         resultado = VerificarTipoCambio(partidas, m_doctoRqId, m_proveedorId,
@@ -172,7 +177,7 @@ Resultado ConversionRequisicion::Crear(int *nuevoId)
             return resultado;
         }
     } catch (const DbError &e) {
-        resultado = Resultado::Rechazo(mensajeError(e));
+        resultado = ResultadoConversion::Rechazo(mensajeError(e));
     }
     try {
         Descartar();
@@ -184,15 +189,15 @@ Resultado ConversionRequisicion::Crear(int *nuevoId)
 
 // ---------------------------------------------------------------- into an existing request
 
-Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId,
-                             const std::vector<Renglon> &renglones, const QString &modo,
-                             const QString &usuario)
+ResultadoConversion AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId,
+                                       const std::vector<Renglon> &renglones, const QString &modo,
+                                       const QString &usuario)
 {
     const bool todos = modo == QLatin1String("T");
     // Nothing chosen adds nothing: no link to a requisition the request takes no line from.
     if (std::none_of(renglones.begin(), renglones.end(),
                      [todos](const Renglon &r) { return todos || r.elegido(); }))
-        return Resultado::Bien();
+        return ResultadoConversion::Bien();
     try {
         trCotizacion.ensureStarted();
         Savepoint sp(trCotizacion, QStringLiteral("AGREGAR_REQ"));
@@ -207,7 +212,7 @@ Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int docto
                     listado = &r;
             if (listado && (todos || listado->elegido())) {
                 if (listado->cantidadCotDev != c.cantidadCotDev)
-                    return Resultado::Rechazo(kMensajeModificado);
+                    return ResultadoConversion::Rechazo(kMensajeModificado);
                 lineas.PonerCotizadas(c.doctoRqDetId, c.cantidadCotDev + listado->cantidadACot,
                                       listado->cantidadACot, {}, usuario);
                 lineas.PonerNotas(c.doctoRqDetId, listado->notas);
@@ -217,23 +222,24 @@ Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int docto
             }
         }
         PartidasConversion partidas(trCotizacion);
-        const Resultado tipoCambio = VerificarTipoCambio(partidas, doctoRqId, 0, false);
+        const ResultadoConversion tipoCambio = VerificarTipoCambio(partidas, doctoRqId, 0, false);
         if (!tipoCambio.ok)
             return tipoCambio;
         partidas.Copiar(false, doctoRqId, 0, doctoCotId, QStringLiteral("A"));
         sp.release();
     } catch (const DbError &e) {
-        return Resultado::Rechazo(mensajeError(e, {kErrorPartidas, {}, true}));
+        return ResultadoConversion::Rechazo(mensajeError(e, {kErrorPartidas, {}, true}));
     }
-    return Resultado::Bien();
+    return ResultadoConversion::Bien();
 }
 
-Resultado QuitarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId, int ligadas)
+ResultadoConversion QuitarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId,
+                                      int ligadas)
 {
     if (ligadas == 1)
-        return Resultado::Rechazo(
+        return ResultadoConversion::Rechazo(
             QStringLiteral("No es posible dejar la cotización sin Requisiciones."),
-            Resultado::Tipo::Informacion);
+            ResultadoConversion::Tipo::Informacion);
     try {
         trCotizacion.ensureStarted();
         Savepoint sp(trCotizacion, QStringLiteral("QUITAR_REQ"));
@@ -250,9 +256,9 @@ Resultado QuitarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoC
         partidas.BorrarLiga(doctoRqId, doctoCotId);
         sp.release();
     } catch (const DbError &e) {
-        return Resultado::Rechazo(mensajeError(e, {kErrorPartidas, {}, true}));
+        return ResultadoConversion::Rechazo(mensajeError(e, {kErrorPartidas, {}, true}));
     }
-    return Resultado::Bien();
+    return ResultadoConversion::Bien();
 }
 
 } // namespace rq::conversion

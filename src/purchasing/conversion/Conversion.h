@@ -11,7 +11,7 @@ namespace rq::conversion {
 
 // What a conversion rule answers: done, or refused with the message to show (never asked
 // here) and the row of the list it concerns.
-struct Resultado
+struct ResultadoConversion
 {
     enum class Tipo {
         Informacion,
@@ -22,8 +22,9 @@ struct Resultado
     Tipo tipo = Tipo::Informacion;
     int renglon = -1;
 
-    static Resultado Bien() { return {}; }
-    static Resultado Rechazo(const QString &mensaje, Tipo tipo = Tipo::Error, int renglon = -1)
+    static ResultadoConversion Bien() { return {}; }
+    static ResultadoConversion Rechazo(const QString &mensaje, Tipo tipo = Tipo::Error,
+                                       int renglon = -1)
     {
         return {false, mensaje, tipo, renglon};
     }
@@ -36,12 +37,12 @@ extern const QString kErrorPartidas;
 
 // The unit bound of the unit-controlled dialog: with OC3 "S" a line may not take more units
 // than it has to quote.
-Resultado VerificarUnidades(const Renglon &renglon, const QString &oc3);
+ResultadoConversion VerificarUnidades(const Renglon &renglon, const QString &oc3);
 
 // A refusal when the supplier's currency has no usable rate and some line must be priced by
 // it; a zero price or a failed division would follow otherwise.
-Resultado VerificarTipoCambio(PartidasConversion &partidas, int doctoRqId, int proveedorId,
-                              bool soloSeleccionados);
+ResultadoConversion VerificarTipoCambio(PartidasConversion &partidas, int doctoRqId,
+                                        int proveedorId, bool soloSeleccionados);
 
 // Turning one requisition into a new request for quotation, from the requisition window.
 // Everything the conversion does runs in the new request's transaction (the request window's
@@ -71,7 +72,8 @@ public:
     // request is made from it), with `verificar`'s answer on it: refused with that answer.
     // Writes nothing; call it before Abrir. Throws DbError (the lock conflict when another
     // workstation holds the header).
-    Resultado BloquearRequisicion(int doctoRqId, const VerificacionRequisicion &verificar);
+    ResultadoConversion BloquearRequisicion(int doctoRqId,
+                                            const VerificacionRequisicion &verificar);
     // Remembers the lines and lists them (the listing updates every line; a line another
     // workstation is converting gives the lock conflict). `modo` "P"/"T" for the simple way.
     // Throws DbError.
@@ -81,11 +83,11 @@ public:
     // The dialog's save: the chosen rows (all checked before anything is written) and the
     // supplier of the new request. Lines not chosen are not copied. A supplier whose currency
     // has no usable rate is refused and nothing of the save stays. Throws DbError.
-    Resultado Guardar(const std::vector<Renglon> &renglones, int proveedorId);
+    ResultadoConversion Guardar(const std::vector<Renglon> &renglones, int proveedorId);
     // The new request from what the dialog chose, in the same transaction. On failure nothing
     // of the conversion stays (the lines are as they were before the dialog) and the refusal
     // says why. Throws nothing.
-    Resultado Crear(int *nuevoId);
+    ResultadoConversion Crear(int *nuevoId);
 
     Transaction &transaccion() { return m_tr; }
     int proveedorId() const { return m_proveedorId; }
@@ -105,14 +107,15 @@ private:
 // the chosen units and the copy are one step, permanent when the request is saved and undone
 // with it when the request is left unsaved, so leaving gives back exactly what was added.
 // With nothing chosen (and `modo` "P") nothing is added, not even the link.
-Resultado AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId,
-                             const std::vector<Renglon> &renglones, const QString &modo,
-                             const QString &usuario);
+ResultadoConversion AgregarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId,
+                                       const std::vector<Renglon> &renglones, const QString &modo,
+                                       const QString &usuario);
 
 // Removing a requisition from a request (`ligadas` requisitions are linked to it): the units
 // go back to the requisition lines and the request lines and link go, all in the request's
 // transaction as one step; a failure (a line another workstation holds) keeps everything and
 // is reported.
-Resultado QuitarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId, int ligadas);
+ResultadoConversion QuitarRequisicion(Transaction &trCotizacion, int doctoRqId, int doctoCotId,
+                                      int ligadas);
 
 } // namespace rq::conversion

@@ -118,16 +118,18 @@ bool ListaRenglones::ponerUnidades(int fila, const Decimal &unidades)
     return true;
 }
 
-Resultado ListaRenglones::ponerUnidadesTecleadas(int fila, const QString &texto)
+ResultadoConversion ListaRenglones::ponerUnidadesTecleadas(int fila, const QString &texto)
 {
     if (!m_editable || !valida(fila))
-        return Resultado::Rechazo(QString(), Resultado::Tipo::Informacion, fila);
+        return ResultadoConversion::Rechazo(QString(), ResultadoConversion::Tipo::Informacion,
+                                            fila);
     const NumeroCapturado unidades = leerUnidadesRequeridas(
         texto, QStringLiteral("Las unidades a cotizar"), nombreDeRenglon(fila));
     if (!unidades.valido)
-        return Resultado::Rechazo(unidades.mensaje, Resultado::Tipo::Informacion, fila);
+        return ResultadoConversion::Rechazo(unidades.mensaje,
+                                            ResultadoConversion::Tipo::Informacion, fila);
     ponerUnidades(fila, unidades.valor);
-    return Resultado::Bien();
+    return ResultadoConversion::Bien();
 }
 
 bool ListaRenglones::ponerNotas(int fila, const QString &notas)
@@ -142,11 +144,11 @@ bool ListaRenglones::ponerNotas(int fila, const QString &notas)
     return true;
 }
 
-Resultado ListaRenglones::salirUnidades(int fila, const QString &oc3)
+ResultadoConversion ListaRenglones::salirUnidades(int fila, const QString &oc3)
 {
     if (m_tipo != Tipo::ControlUnidades || !valida(fila))
-        return Resultado::Bien();
-    const Resultado r = VerificarUnidades(m_renglones[size_t(fila)], oc3);
+        return ResultadoConversion::Bien();
+    const ResultadoConversion r = VerificarUnidades(m_renglones[size_t(fila)], oc3);
     if (!r.ok && m_pendiente == fila)
         cancelar();
     return r;

@@ -59,11 +59,11 @@ public:
     // The units as typed in the grid, read as every grid reads a quantity it must be given
     // (leerUnidadesRequeridas: "1,250" is 1250, an emptied cell is no number): taken as the
     // very number they read, or refused with the reason naming the field and the row.
-    Resultado ponerUnidadesTecleadas(int fila, const QString &texto);
+    ResultadoConversion ponerUnidadesTecleadas(int fila, const QString &texto);
     bool ponerNotas(int fila, const QString &notas);
     // Leaving the units editor of the unit-controlled dialog: units above those to quote, with
     // OC3 "S", drop the row's unposted changes and come back as the refusal to show.
-    Resultado salirUnidades(int fila, const QString &oc3);
+    ResultadoConversion salirUnidades(int fila, const QString &oc3);
 
     QString marca() const { return m_marca; }
     // The row holding a change; -1 when none.

@@ -148,7 +148,7 @@ Transaction &ControlPresupuestal::tr() const
     return m_documento.trTrans();
 }
 
-void ControlPresupuestal::avisar(const Resultado &r)
+void ControlPresupuestal::avisar(const ResultadoReglaCotizacion &r)
 {
     if (Avisar && !r.mensaje.isEmpty())
         Avisar(r);
@@ -247,7 +247,7 @@ bool ControlPresupuestal::AntesDePost(Registro &r)
             importe += r.value(QStringLiteral("IMPORTE_IMPUESTO")).asDecimal();
         const Decimal saldo = datos ? datos->saldoFinal : Decimal(0);
         if (importe > saldo)
-            avisar(Resultado::Rechazo(
+            avisar(ResultadoReglaCotizacion::Rechazo(
                 conImpuesto
                     ? QStringLiteral("El saldo de la cuenta es menor al precio total mas "
                                      "impuestos de la partida.")
@@ -262,7 +262,7 @@ bool ControlPresupuestal::AntesDePost(Registro &r)
                                 kFlag, QStringLiteral("NIVEL_AUT1")};
     DoctosRqDet lineas(tr());
     if (!lineas.Vigente(lineaId, antes, vigiladas)) {
-        avisar(Resultado::Rechazo(kMensajeModificado));
+        avisar(ResultadoReglaCotizacion::Rechazo(kMensajeModificado));
         return false;
     }
     Savepoint sp(tr(), QStringLiteral("CUENTA_PARTIDA"));
@@ -286,7 +286,7 @@ bool ControlPresupuestal::AntesDePost(Registro &r)
 bool ControlPresupuestal::validar(int fila, const Value &cuentaId, const Value &centroCostoId,
                                   const Decimal &importe)
 {
-    const auto fallida = [this, fila](const Resultado &r) {
+    const auto fallida = [this, fila](const ResultadoReglaCotizacion &r) {
         // A failed check never leaves the flag it was checking set.
         if (valor(fila, kFlag).asString() == kSi && puedeModificar())
             ponerValor(fila, kFlag, QStringLiteral("N"));
@@ -294,12 +294,12 @@ bool ControlPresupuestal::validar(int fila, const Value &cuentaId, const Value &
         return false;
     };
     if (cuentaId.isNull() || cuentaId.asInt() == 0)
-        return fallida(Resultado::Rechazo(
+        return fallida(ResultadoReglaCotizacion::Rechazo(
             kSinCuenta + valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString()));
     if (centroCostoId.isNull() || centroCostoId.asInt() == 0)
-        return fallida(Resultado::Rechazo(kSinCentroCostos +
-                                              valor(fila, QStringLiteral("CUENTA_PT")).asString(),
-                                          {}, TipoMensaje::Error));
+        return fallida(ResultadoReglaCotizacion::Rechazo(
+            kSinCentroCostos + valor(fila, QStringLiteral("CUENTA_PT")).asString(), {},
+            TipoMensaje::Error));
     Modulo &modulo = m_documento.modulo();
     modulo.RecalcularRecepcionesPend();
     // Held until the request's transaction ends (see the class).
@@ -310,7 +310,7 @@ bool ControlPresupuestal::validar(int fila, const Value &cuentaId, const Value &
                                             modulo.FechaIniPeriodo, modulo.FechaFinPeriodo);
     if (f.saldoFinal >= importe)
         return true;
-    return fallida(Resultado::Rechazo(
+    return fallida(ResultadoReglaCotizacion::Rechazo(
         kSaldoInsuficiente + valor(fila, QStringLiteral("CUENTA_PT")).asString() + u'\r' +
         QStringLiteral("Imp. partida:  ") + formats::groupedNumber(importe, 2) + u'\r' +
         QStringLiteral("Imp. saldo:    ") + formats::groupedNumber(f.saldoFinal, 2)));
@@ -339,11 +339,11 @@ ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
     if (fila < 0 || fila >= filas())
         return paso;
     if (m_documento.Estatus() != documento::kNormal) {
-        avisar(Resultado::Rechazo(kDocumentoNoAbierto));
+        avisar(ResultadoReglaCotizacion::Rechazo(kDocumentoNoAbierto));
         return paso;
     }
     if (!m_documento.TienePermiso(QString::fromLatin1(permisos::kAutorizarPartidaPresupuestal))) {
-        avisar(Resultado::Rechazo(kSinPermisoRenglon));
+        avisar(ResultadoReglaCotizacion::Rechazo(kSinPermisoRenglon));
         return paso;
     }
     if (!post())
@@ -363,7 +363,7 @@ ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
         if (!fresca || fresca->value(QStringLiteral("NIVEL_AUT1")).asString() != kSi ||
             (fresca->value(kFlag).asString() == kSi) != autorizado) {
             sp.rollback();
-            avisar(Resultado::Rechazo(kMensajeModificado));
+            avisar(ResultadoReglaCotizacion::Rechazo(kMensajeModificado));
             Abrir(m_doctoRqId);
             return paso;
         }
@@ -381,7 +381,7 @@ ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
             if (DoctosRq(tr()).OrdenesVivasDeFolio(m_documento.Folio()) >= 1) {
                 // Nothing is written: the line goes back unlocked before the user reads why.
                 sp.rollback();
-                avisar(Resultado::Rechazo(kConOrdenCompra));
+                avisar(ResultadoReglaCotizacion::Rechazo(kConOrdenCompra));
                 return paso;
             }
             lineas.PonerValVsPptos(lineaId, false);
@@ -392,7 +392,7 @@ ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
     } catch (const DbError &e) {
         // The savepoint undid this step's statements on the way out.
         Abrir(m_doctoRqId);
-        avisar(Resultado::Falla(presupuesto::MensajeRecalculo(e)));
+        avisar(ResultadoReglaCotizacion::Falla(presupuesto::MensajeRecalculo(e)));
         return paso;
     }
     paso.guardar = true;
@@ -403,7 +403,7 @@ ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
 void ControlPresupuestal::ToolButton7Click()
 {
     if (!permisoModificar()) {
-        avisar(Resultado::Rechazo(QStringLiteral(
+        avisar(ResultadoReglaCotizacion::Rechazo(QStringLiteral(
             "Necesita tener permisos para validar las partidas de Contro Presupuestal.")));
         return;
     }
@@ -415,9 +415,9 @@ void ControlPresupuestal::ToolButton7Click()
                 ValidarPartidaPresupuesto(f);
         sp.rollback();
     } catch (const DbError &e) {
-        avisar(Resultado::Falla(presupuesto::MensajeRecalculo(e)));
+        avisar(ResultadoReglaCotizacion::Falla(presupuesto::MensajeRecalculo(e)));
     }
-    avisar(Resultado::Rechazo(
+    avisar(ResultadoReglaCotizacion::Rechazo(
         QStringLiteral("La verificación de importe de partidas contra presupuestos terminó.")));
 }
 

@@ -3,7 +3,7 @@
 #include "budget/motor/MotorPresupuesto.h"
 #include "common/tablas/TablaEditable.h"
 #include "db/Query.h"
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 #include <QHash>
 
@@ -100,7 +100,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    std::function<void(const Resultado &)> Avisar;
+    std::function<void(const ResultadoReglaCotizacion &)> Avisar;
     std::function<bool(const QString &)> Confirmar;
 
     // Reads the authorised lines of the request and the account lookup.
@@ -155,7 +155,7 @@ private:
     bool AntesDePost(catalogos::Registro &registro);
     bool validar(int fila, const Value &cuentaId, const Value &centroCostoId,
                  const Decimal &importe);
-    void avisar(const Resultado &r);
+    void avisar(const ResultadoReglaCotizacion &r);
     bool permisoModificar() const;
     void aplicar(const EdicionRejillas &edicion);
     Transaction &tr() const;

@@ -44,25 +44,25 @@ const QStringList kColumnasVigilancia{
     QStringLiteral("ESTATUS"), QStringLiteral("NIVEL_AUT_COT"), QStringLiteral("NIVEL_AUT_COT2"),
     QStringLiteral("USUARIO_ULT_MODIF"), QStringLiteral("FECHA_HORA_ULT_MODIF")};
 
-Resultado desdeError(const DbError &e)
+ResultadoReglaCotizacion desdeError(const DbError &e)
 {
-    return Resultado::Falla(mensajeServidor(e));
+    return ResultadoReglaCotizacion::Falla(mensajeServidor(e));
 }
 
 // The stored row under lock, judged against what the caller read. Passed, the row stays
 // locked until the transaction ends; refused, it is let go at once: the window's transaction
 // stays open while its user reads why.
-Resultado FilaVigenteCotizacion(Transaction &tr, int doctoRqId, const Campos &leida,
-                                const QStringList &vigiladas, bool exigirAbierta)
+ResultadoReglaCotizacion FilaVigenteCotizacion(Transaction &tr, int doctoRqId, const Campos &leida,
+                                               const QStringList &vigiladas, bool exigirAbierta)
 {
     Savepoint relectura(tr, QStringLiteral("COTIZACION_VIGENTE"));
     const std::optional<Campos> fila = DoctosRq(tr).Bloquear(doctoRqId);
     if (!fila || !DoctosRq::Diferencias(*fila, leida, vigiladas).isEmpty())
-        return Resultado::Rechazo(kMensajeModificado);
+        return ResultadoReglaCotizacion::Rechazo(kMensajeModificado);
     if (exigirAbierta && fila->value(QStringLiteral("ESTATUS")).asString() != documento::kNormal)
-        return Resultado::Rechazo(kMensajeModificado);
+        return ResultadoReglaCotizacion::Rechazo(kMensajeModificado);
     relectura.release();
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 } // namespace
@@ -397,16 +397,17 @@ bool Cotizacion::setFecha(const QDate &fecha)
     return true;
 }
 
-Resultado Cotizacion::setFechaEntrega(const QDate &fecha)
+ResultadoReglaCotizacion Cotizacion::setFechaEntrega(const QDate &fecha)
 {
     if (m_soloLectura)
-        return Resultado::Rechazo(QString());
+        return ResultadoReglaCotizacion::Rechazo(QString());
     // The purchase orders copy it: a typing slip must not reach them.
     if (!fechaCapturable(fecha))
-        return Resultado::Rechazo(mensajeFechaNoValida(QStringLiteral("La fecha de entrega")),
-                                  QStringLiteral("dbFechaEntrega"));
+        return ResultadoReglaCotizacion::Rechazo(
+            mensajeFechaNoValida(QStringLiteral("La fecha de entrega")),
+            QStringLiteral("dbFechaEntrega"));
     m_cabecera.insert(QStringLiteral("FECHA_ENTREGA"), fecha);
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 void Cotizacion::setDescripcion(const QString &texto)
@@ -444,21 +445,21 @@ void Cotizacion::setSerie(int i)
     elegirFila(m_serie, m_series, i);
 }
 
-Resultado Cotizacion::SalirMoneda(const QString &nombre)
+ResultadoReglaCotizacion Cotizacion::SalirMoneda(const QString &nombre)
 {
     if (m_soloLectura)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     m_monedaTexto = nombre;
     return GuardarCabecera();
 }
 
-Resultado Cotizacion::SalirRequisitante(int indice)
+ResultadoReglaCotizacion Cotizacion::SalirRequisitante(int indice)
 {
     if (m_soloLectura || !m_requisitanteHabilitado || indice < 0 ||
         indice >= int(m_requisitantes.size()))
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     if (ModoDocumento != Modo::Nuevo && !DesdeRequisicion)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     m_requisitante = indice;
     try {
         m_cabecera.insert(QStringLiteral("DEPARTAMENTO_ID"), DepartamentoRequisitante());
@@ -475,28 +476,29 @@ Resultado Cotizacion::SalirRequisitante(int indice)
     } catch (const DbError &e) {
         return desdeError(e);
     }
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado Cotizacion::EntrarFecha()
+ResultadoReglaCotizacion Cotizacion::EntrarFecha()
 {
     // Once refused the picker stays read-only until the next load or "Modificar": entering it
     // again says nothing more.
     if (m_soloLectura || !m_fechaEditable)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     if (permiso(QString::fromLatin1(permisos::kEditarFechaCotizacion))) {
         m_fechaEditable = true;
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     }
     m_fechaEditable = false;
-    return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para modificar la fecha."),
-                              QStringLiteral("dblcRequisitante"));
+    return ResultadoReglaCotizacion::Rechazo(
+        QStringLiteral("Necesita tener permisos para modificar la fecha."),
+        QStringLiteral("dblcRequisitante"));
 }
 
-Resultado Cotizacion::dbClaveProvExit(const QString &clave, const QString &nombre)
+ResultadoReglaCotizacion Cotizacion::dbClaveProvExit(const QString &clave, const QString &nombre)
 {
     if (m_soloLectura)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     try {
         if (clave.trimmed().isEmpty()) {
             if (!nombre.trimmed().isEmpty())
@@ -508,9 +510,10 @@ Resultado Cotizacion::dbClaveProvExit(const QString &clave, const QString &nombr
         ProveedoresHost proveedores(m_trTrans);
         const int proveedorId = proveedores.IdPorClave(clave);
         if (proveedorId <= 0)
-            return Resultado::Rechazo(QStringLiteral("Para buscar al proveedor por medio de la "
-                                                     "clave oprima la tecla F4."),
-                                      QStringLiteral("dbClaveProv"));
+            return ResultadoReglaCotizacion::Rechazo(
+                QStringLiteral("Para buscar al proveedor por medio de la "
+                               "clave oprima la tecla F4."),
+                QStringLiteral("dbClaveProv"));
         const ProveedorHost datos = proveedores.DatosPorId(proveedorId);
         const int monedaId = datos.monedaId;
         const int condPagoId = datos.condPagoId;
@@ -530,10 +533,10 @@ Resultado Cotizacion::dbClaveProvExit(const QString &clave, const QString &nombr
     }
 }
 
-Resultado Cotizacion::dbNombreProvExit(const QString &nombre)
+ResultadoReglaCotizacion Cotizacion::dbNombreProvExit(const QString &nombre)
 {
     if (m_soloLectura)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     try {
         if (nombre.trimmed().isEmpty()) {
             m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"), Value());
@@ -546,9 +549,10 @@ Resultado Cotizacion::dbNombreProvExit(const QString &nombre)
         const int monedaId = datos.monedaId;
         const int condPagoId = datos.condPagoId;
         if (proveedorId <= 0)
-            return Resultado::Rechazo(QStringLiteral("Para buscar al proveedor por medio del "
-                                                     "nombre oprima la tecla F4."),
-                                      QStringLiteral("dbNombreProv"));
+            return ResultadoReglaCotizacion::Rechazo(
+                QStringLiteral("Para buscar al proveedor por medio del "
+                               "nombre oprima la tecla F4."),
+                QStringLiteral("dbNombreProv"));
         m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"), proveedorId);
         // The key as the host gives it: null for a supplier without one.
         m_cabecera.insert(QStringLiteral("CLAVE_PROV"), proveedores.ClavePrincipal(proveedorId));
@@ -566,20 +570,21 @@ Resultado Cotizacion::dbNombreProvExit(const QString &nombre)
     }
 }
 
-Resultado Cotizacion::PonerProveedorPrecios(int n, const Value &id, const Value &clave)
+ResultadoReglaCotizacion Cotizacion::PonerProveedorPrecios(int n, const Value &id,
+                                                           const Value &clave)
 {
     if (m_soloLectura || n < 1 || n > 3)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     const QString sufijo = n == 1 ? QString() : QString::number(n);
     m_cabecera.insert(QStringLiteral("PROVEEDOR_ID") + sufijo, id);
     m_cabecera.insert(QStringLiteral("CLAVE_PROV") + sufijo, clave);
     return GuardarCabecera();
 }
 
-Resultado Cotizacion::MonedaDeProveedorLinea(int monedaId)
+ResultadoReglaCotizacion Cotizacion::MonedaDeProveedorLinea(int monedaId)
 {
     if (m_soloLectura || monedaId <= 0)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     m_monedaRecordada = monedaId;
     return GuardarCabecera();
 }
@@ -652,10 +657,10 @@ void Cotizacion::PostCabecera(bool insertar)
         m_leida.insert(it.key(), it.value());
 }
 
-Resultado Cotizacion::GuardarCabecera()
+ResultadoReglaCotizacion Cotizacion::GuardarCabecera()
 {
     if (m_soloLectura)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     try {
         Savepoint sp(m_trTrans, QStringLiteral("CABECERA"));
         PostCabecera();
@@ -665,30 +670,30 @@ Resultado Cotizacion::GuardarCabecera()
     } catch (const DbError &e) {
         return desdeError(e);
     }
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 // ---------------------------------------------------------------- saving
 
-Resultado Cotizacion::VerificarFilaVigente(bool exigirAbierta)
+ResultadoReglaCotizacion Cotizacion::VerificarFilaVigente(bool exigirAbierta)
 {
     return FilaVigenteCotizacion(m_trTrans, DoctoRqId, m_leida, kColumnasVigilancia,
                                  exigirAbierta);
 }
 
-Resultado Cotizacion::GuardarCotizacion()
+ResultadoReglaCotizacion Cotizacion::GuardarCotizacion()
 {
     m_serieCambiada.reset();
     const Campos antes = m_cabecera;
     const Campos leidaAntes = m_leida;
     try {
         if (m_lineas->Renglones() == 0)
-            return Resultado::Rechazo(
+            return ResultadoReglaCotizacion::Rechazo(
                 QStringLiteral("Para continuar necesita ingresar los artículos "
                                "que tendrá la solicitud de cotización."));
         const QDate fecha = campo(QStringLiteral("FECHA")).asDate();
         if (!fechaEnCaptura(fecha))
-            return Resultado::Rechazo(
+            return ResultadoReglaCotizacion::Rechazo(
                 QStringLiteral("La fecha está incorrecta.\rDebe ser una fecha del "
                                "período de captura.\rPeríodo: ") +
                     formats::date(m_modulo.FechaIniCaptura) + QStringLiteral(" al ") +
@@ -697,19 +702,20 @@ Resultado Cotizacion::GuardarCotizacion()
         // A delivery date that reached the header some other way than through its picker.
         const Value entrega = campo(QStringLiteral("FECHA_ENTREGA"));
         if (!entrega.isNull() && !fechaCapturable(entrega.asDate()))
-            return Resultado::Rechazo(mensajeFechaNoValida(QStringLiteral("La fecha de entrega")),
-                                      QStringLiteral("dbFechaEntrega"));
+            return ResultadoReglaCotizacion::Rechazo(
+                mensajeFechaNoValida(QStringLiteral("La fecha de entrega")),
+                QStringLiteral("dbFechaEntrega"));
         m_lineas->DescartarRenglonVacio();
         // The custom-field values are written before the save, like a posted line: in the
         // request's transaction they are committed with the request (a refused save keeps them
         // for the next one; leaving rolls them back). A value the server refuses refuses the
         // save.
         if (m_datos && !m_datos->PublicarPendiente())
-            return Resultado::Rechazo(QString()); // the frame told the user why
+            return ResultadoReglaCotizacion::Rechazo(QString()); // the frame told the user why
 
         // Everything from the folio on is undone together when a later step refuses or fails:
         // no consecutive is spent and the request keeps its temporary folio.
-        Resultado r;
+        ResultadoReglaCotizacion r;
         {
             // The grids' posts say why they refuse from inside the save: the user reads it
             // once the savepoint was undone, with nothing of the save (the series' row above
@@ -743,10 +749,10 @@ Resultado Cotizacion::GuardarCotizacion()
     m_precios->Abrir(DoctoRqId);
     if (m_archivos)
         m_archivos->Abrir(DoctoRqId, !m_soloLectura);
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado Cotizacion::guardar()
+ResultadoReglaCotizacion Cotizacion::guardar()
 {
     if (ModoDocumento == Modo::Nuevo || DesdeRequisicion) {
         FoliosDocumento folios(m_trTrans, documento::kCotizacion);
@@ -754,10 +760,10 @@ Resultado Cotizacion::guardar()
             AplicarDefaultsCabecera();
             const int depto = DepartamentoRequisitante();
             if (folios.SerieDepto(depto).isEmpty())
-                return Resultado::Rechazo(
+                return ResultadoReglaCotizacion::Rechazo(
                     QStringLiteral("No ha configurado la serie en el departamento, "
                                    "debe indicarlos antes de continuar."));
-            const Resultado r =
+            const ResultadoReglaCotizacion r =
                 AsignarFolio(folios.FolioDepto(depto),
                              QStringLiteral("No es posible formar un folio de nueve "
                                             "caracteres con la serie y el consecutivo "
@@ -775,9 +781,9 @@ Resultado Cotizacion::guardar()
                 folio = folios.FolioSerie(elegida);
             if (!folio.cambio.isEmpty()) {
                 m_serieCambiada = folio;
-                return Resultado::Rechazo(folio.cambio);
+                return ResultadoReglaCotizacion::Rechazo(folio.cambio);
             }
-            const Resultado r =
+            const ResultadoReglaCotizacion r =
                 AsignarFolio(folio.folio,
                              QStringLiteral("No es posible formar un folio de nueve "
                                             "caracteres con la serie y el consecutivo "
@@ -788,7 +794,7 @@ Resultado Cotizacion::guardar()
             folios.IncrementarConsecutivo(folio.folioId);
         }
     } else {
-        const Resultado vigente = VerificarFilaVigente(!m_soloLectura);
+        const ResultadoReglaCotizacion vigente = VerificarFilaVigente(!m_soloLectura);
         if (!vigente.ok)
             return vigente;
         const QDateTime ahora = FechaHoraServidor(m_trTrans);
@@ -801,22 +807,24 @@ Resultado Cotizacion::guardar()
 
     if (const auto falta = catalogos::DatosParticulares::RequeridoFaltante(
             m_trTrans, DoctoRqId, documento::kCotizacion))
-        return Resultado::Rechazo(falta->mensaje);
+        return ResultadoReglaCotizacion::Rechazo(falta->mensaje);
 
     if (!m_soloLectura)
         PostCabecera();
     if (!m_lineas->post())
-        return Resultado::Rechazo(QString()); // the line's own check told the user why
+        return ResultadoReglaCotizacion::Rechazo(
+            QString()); // the line's own check told the user why
     // An account chosen in the budget grid and not yet posted goes with the save, not lost
     // with the reload that follows it.
     if (!m_presupuesto->post())
-        return Resultado::Rechazo(QString());
+        return ResultadoReglaCotizacion::Rechazo(QString());
     if (!m_precios->post())
-        return Resultado::Rechazo(QString());
+        return ResultadoReglaCotizacion::Rechazo(QString());
     // Last, so that no later refusal undoes a linked file the grid then shows as stored.
     if (m_archivos && !m_archivos->PublicarPendiente())
-        return Resultado::Rechazo(QString()); // the row's own check told the user why
-    return Resultado::Bien();
+        return ResultadoReglaCotizacion::Rechazo(
+            QString()); // the row's own check told the user why
+    return ResultadoReglaCotizacion::Bien();
 }
 
 QString Cotizacion::PreguntaSerieOfrecida() const
@@ -824,11 +832,11 @@ QString Cotizacion::PreguntaSerieOfrecida() const
     return m_serieCambiada && m_serieCambiada->ofrecida ? m_serieCambiada->pregunta() : QString();
 }
 
-Resultado Cotizacion::ElegirSerieOfrecida()
+ResultadoReglaCotizacion Cotizacion::ElegirSerieOfrecida()
 {
     const std::optional<FolioDeSerie> cambio = std::exchange(m_serieCambiada, {});
     if (!cambio || !cambio->ofrecida)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     try {
         elegirFila(m_serie, m_series,
                    FoliosDocumento(m_trTrans, documento::kCotizacion)
@@ -836,17 +844,18 @@ Resultado Cotizacion::ElegirSerieOfrecida()
     } catch (const DbError &e) {
         return desdeError(e);
     }
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado Cotizacion::AsignarFolio(const QString &candidato, const QString &sinFolio, bool depto)
+ResultadoReglaCotizacion Cotizacion::AsignarFolio(const QString &candidato, const QString &sinFolio,
+                                                  bool depto)
 {
     // A series and number that do not fit in nine characters give no folio: never store an
     // empty one.
     if (candidato.isEmpty())
-        return Resultado::Rechazo(sinFolio, {}, TipoMensaje::Error);
+        return ResultadoReglaCotizacion::Rechazo(sinFolio, {}, TipoMensaje::Error);
     if (DoctosRq(m_trTrans).FolioRegistrado(candidato, documento::kCotizacion))
-        return Resultado::Rechazo(
+        return ResultadoReglaCotizacion::Rechazo(
             QStringLiteral("El folio ") + candidato +
                 (depto ? QStringLiteral(
                              " ya se encuentra registrado en otro documento de cotización.")
@@ -855,59 +864,59 @@ Resultado Cotizacion::AsignarFolio(const QString &candidato, const QString &sinF
             {}, TipoMensaje::Error);
     m_cabecera.insert(QStringLiteral("FOLIO"), candidato);
     PostCabecera();
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 // ---------------------------------------------------------------- modify, close, cancel
 
-Resultado Cotizacion::Actualizar()
+ResultadoReglaCotizacion Cotizacion::Actualizar()
 {
     if (ModoDocumento != Modo::Existente)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     try {
         if (!fechaEnCaptura(campo(QStringLiteral("FECHA")).asDate()))
-            return Resultado::Rechazo(QStringLiteral(
+            return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
                 "No es posible modificar una cotización de un período distinto al de captura.\r"
                 "Para regresar a otros meses, cambie el período al mes correspondiente."));
         const DoctosRq::Ordenes ordenes = DoctosRq(m_trTrans).ContarOrdenes(DoctoRqId);
         if (ordenes.canceladas > 0 &&
             !permiso(QString::fromLatin1(permisos::kModificarCotizacionOrdenCancelada)))
-            return Resultado::Rechazo(QStringLiteral(
+            return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud de cotización\rrelacionada "
                 "con orden(es) de compra Corvanta en estatus cancelada. "));
         // A live order asks for its key even beside cancelled ones.
         if (ordenes.vivas > 0 &&
             !permiso(QString::fromLatin1(permisos::kModificarCotizacionConOrden)))
-            return Resultado::Rechazo(QStringLiteral(
+            return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud de cotización\rrelacionada "
                 "con orden(es) de compra Corvanta. "));
         if (ordenes.canceladas == 0 && ordenes.vivas == 0 &&
             !permiso(QString::fromLatin1(permisos::kModificarCotizacionSinOrden)))
-            return Resultado::Rechazo(QStringLiteral(
+            return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud de cotización\rsin tener "
                 "relacionada orden(es) de compra Corvanta. "));
         if (campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == kSi) {
             if (!permiso(QString::fromLatin1(permisos::kModificarCotizacionAutorizada2)))
-                return Resultado::Rechazo(QStringLiteral(
+                return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
                     "Necesita tener permisos para modificar esta solicitud con nivel de "
                     "autorización a nivel 2."));
         } else if (campo(QStringLiteral("NIVEL_AUT_COT")).asString() == kSi &&
                    !permiso(QString::fromLatin1(permisos::kModificarCotizacionAutorizada1))) {
-            return Resultado::Rechazo(QStringLiteral(
+            return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud con nivel de autorización "
                 "a nivel 1."));
         }
         if (campo(QStringLiteral("USUARIO_CREADOR")).asString().toUpper() != usuario() &&
             !permiso(QString::fromLatin1(permisos::kModificarCotizacionDeOtros)))
-            return Resultado::Rechazo(QStringLiteral(
+            return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
                 "Necesita tener permisos para modificar esta solicitud de cotización\rcreado por "
                 "otro usuario. "));
         if (DoctosRqDet(m_trTrans).SurtidaTotal(DoctoRqId))
-            return Resultado::Rechazo(QStringLiteral(
+            return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
                 "No es posible modificar una solicitud de cotización ya surtida en su totalidad."));
         // Held until the save or the window's rollback: a second workstation gets the lock
         // message here instead of overwriting this one's work.
-        const Resultado vigente = VerificarFilaVigente();
+        const ResultadoReglaCotizacion vigente = VerificarFilaVigente();
         if (!vigente.ok)
             return vigente;
     } catch (const DbError &e) {
@@ -921,22 +930,23 @@ Resultado Cotizacion::Actualizar()
         m_datos->Recrear(DoctoRqId, true);
     if (m_archivos)
         m_archivos->Abrir(DoctoRqId, true);
-    return Resultado{true, {}, TipoMensaje::Informacion, QStringLiteral("dblcRequisitante")};
+    return ResultadoReglaCotizacion{
+        true, {}, TipoMensaje::Informacion, QStringLiteral("dblcRequisitante")};
 }
 
-Resultado Cotizacion::PermitirCerrar()
+ResultadoReglaCotizacion Cotizacion::PermitirCerrar()
 {
     if (!permiso(QString::fromLatin1(permisos::kCerrarCotizacion)))
-        return Resultado::Rechazo(kMensajeSinPermisoCerrar);
-    return Resultado::Bien();
+        return ResultadoReglaCotizacion::Rechazo(kMensajeSinPermisoCerrar);
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado Cotizacion::CerrarCotizacion()
+ResultadoReglaCotizacion Cotizacion::CerrarCotizacion()
 {
     if (ModoDocumento != Modo::Existente)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     try {
-        const Resultado r =
+        const ResultadoReglaCotizacion r =
             CerrarCotizacionEn(m_trTrans, DoctoRqId, m_leida, kColumnasVigilancia, true);
         if (!r.ok)
             return r;
@@ -945,25 +955,26 @@ Resultado Cotizacion::CerrarCotizacion()
         return desdeError(e);
     }
     CargarCotizacion();
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado Cotizacion::PermitirCancelar()
+ResultadoReglaCotizacion Cotizacion::PermitirCancelar()
 {
     if (Estatus() == documento::kCancelado)
-        return Resultado::Rechazo(QStringLiteral("El documento ya se encuentra cancelado."));
+        return ResultadoReglaCotizacion::Rechazo(
+            QStringLiteral("El documento ya se encuentra cancelado."));
     if (!permiso(QString::fromLatin1(permisos::kCancelarCotizacion)))
-        return Resultado::Rechazo(kMensajeSinPermisoCancelar);
-    return Resultado::Bien();
+        return ResultadoReglaCotizacion::Rechazo(kMensajeSinPermisoCancelar);
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado Cotizacion::CancelarCotizacion()
+ResultadoReglaCotizacion Cotizacion::CancelarCotizacion()
 {
     if (ModoDocumento != Modo::Existente)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     try {
-        const Resultado r = CancelarCotizacionEn(m_trTrans, m_modulo, DoctoRqId, m_leida,
-                                                 kColumnasVigilancia, false);
+        const ResultadoReglaCotizacion r = CancelarCotizacionEn(
+            m_trTrans, m_modulo, DoctoRqId, m_leida, kColumnasVigilancia, false);
         if (!r.ok)
             return r;
         m_trTrans.commit();
@@ -973,34 +984,36 @@ Resultado Cotizacion::CancelarCotizacion()
         return desdeError(e);
     }
     CargarCotizacion();
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 // ---------------------------------------------------------------- close and cancel of one request
 
-Resultado CerrarCotizacionEn(Transaction &tr, int doctoRqId, const Campos &leida,
-                             const QStringList &vigiladas, bool exigirAbierta)
+ResultadoReglaCotizacion CerrarCotizacionEn(Transaction &tr, int doctoRqId, const Campos &leida,
+                                            const QStringList &vigiladas, bool exigirAbierta)
 {
     Savepoint sp(tr, QStringLiteral("CERRAR"));
-    const Resultado vigente = FilaVigenteCotizacion(tr, doctoRqId, leida, vigiladas, exigirAbierta);
+    const ResultadoReglaCotizacion vigente =
+        FilaVigenteCotizacion(tr, doctoRqId, leida, vigiladas, exigirAbierta);
     if (!vigente.ok)
         return vigente;
     DoctosRq(tr).PonerEstatus(doctoRqId, documento::kCerrado);
     sp.release();
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado CancelarCotizacionEn(Transaction &tr, const Modulo &modulo, int doctoRqId,
-                               const Campos &leida, const QStringList &vigiladas,
-                               bool exigirAbierta)
+ResultadoReglaCotizacion CancelarCotizacionEn(Transaction &tr, const Modulo &modulo, int doctoRqId,
+                                              const Campos &leida, const QStringList &vigiladas,
+                                              bool exigirAbierta)
 {
     // The cancel, the units given back to the requisitions and the budget figures are one step.
     Savepoint sp(tr, QStringLiteral("CANCELAR"));
-    const Resultado vigente = FilaVigenteCotizacion(tr, doctoRqId, leida, vigiladas, exigirAbierta);
+    const ResultadoReglaCotizacion vigente =
+        FilaVigenteCotizacion(tr, doctoRqId, leida, vigiladas, exigirAbierta);
     if (!vigente.ok)
         return vigente;
     if (DoctosRq(tr).ContarOrdenes(doctoRqId).vivas != 0)
-        return Resultado::Rechazo(
+        return ResultadoReglaCotizacion::Rechazo(
             QStringLiteral("No es posible cancelar una solicitud de cotización que forma parte de "
                            "una orden de compra."));
     DoctosRq(tr).PonerEstatus(doctoRqId, documento::kCancelado);
@@ -1010,7 +1023,7 @@ Resultado CancelarCotizacionEn(Transaction &tr, const Modulo &modulo, int doctoR
         presupuesto::RecalcularDocumento(tr, doctoRqId, u'R', modulo.FechaIniPeriodo,
                                          modulo.FechaFinPeriodo);
     sp.release();
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 // ---------------------------------------------------------------- leaving
@@ -1038,14 +1051,14 @@ void Cotizacion::RefrescarDatos()
     posicionarListas();
 }
 
-Resultado Cotizacion::ProveedorDeLineas()
+ResultadoReglaCotizacion Cotizacion::ProveedorDeLineas()
 {
     if (proveedorCabecera() > 0)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     try {
         const std::optional<Row> proveedor = DoctosRqDet(m_trTrans).PrimerProveedor(DoctoRqId);
         if (!proveedor)
-            return Resultado::Bien();
+            return ResultadoReglaCotizacion::Bien();
         m_cabecera.insert(QStringLiteral("PROVEEDOR_ID"),
                           (*proveedor)[QStringLiteral("PROVEEDOR_ID")]);
         m_cabecera.insert(QStringLiteral("CLAVE_PROV"), (*proveedor)[QStringLiteral("CLAVE_PROV")]);
@@ -1055,7 +1068,7 @@ Resultado Cotizacion::ProveedorDeLineas()
     return GuardarCabecera();
 }
 
-Resultado Cotizacion::CambiarRequisitante(int requisitanteId)
+ResultadoReglaCotizacion Cotizacion::CambiarRequisitante(int requisitanteId)
 {
     m_cabecera.insert(QStringLiteral("REQUISITANTE_ID"), requisitanteId);
     return GuardarCabecera();

@@ -6,7 +6,7 @@
 #include "purchasing/documentos/DoctosRq.h"
 #include "purchasing/documentos/Documento.h"
 #include "purchasing/cotizaciones/PreciosRenglon.h"
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 #include <QDate>
 #include <QHash>
@@ -31,8 +31,8 @@ class PreciosProveedores;
 // One request for quotation as its window edits it: the header with its lookups, the window's
 // modes, the load, the header defaults, the save with the first-save folio, and the rules of
 // modifying, closing, cancelling and leaving. No widgets and no questions: every rule answers
-// with a Resultado that the window shows; a step that needs a yes/no is split in a check and
-// an action the window calls after asking.
+// with a ResultadoReglaCotizacion that the window shows; a step that needs a yes/no is split in a
+// check and an action the window calls after asking.
 //
 // All work runs in the document's own transaction `trTrans()` until a save, close or cancel
 // commits it. The header of a new request is inserted when it is prepared (with a temporary
@@ -97,25 +97,25 @@ public:
     void CargarCotizacion();
     // Validates and stores; on a refusal nothing of the save stays in the transaction (no
     // consecutive is spent). Throws nothing: a database error comes back as a refusal.
-    Resultado GuardarCotizacion();
+    ResultadoReglaCotizacion GuardarCotizacion();
     // After a save refused because the series chosen was renamed or removed while the window
     // was open: the question offering another series (empty when none is offered), and
     // that series chosen, to be saved again under it after the user's yes.
     QString PreguntaSerieOfrecida() const;
-    Resultado ElegirSerieOfrecida();
+    ResultadoReglaCotizacion ElegirSerieOfrecida();
     // Posts the header (defaults first) and re-reads it.
-    Resultado GuardarCabecera();
+    ResultadoReglaCotizacion GuardarCabecera();
     // "Salir": quantities back where due, then everything uncommitted is rolled back.
     void Salir();
     // Header, lines and lookups read again inside the transaction, where additions and removals
     // of requisitions wait for the save.
     void RefrescarDatos();
     // A request without supplier takes the one of its first line with a supplier.
-    Resultado ProveedorDeLineas();
+    ResultadoReglaCotizacion ProveedorDeLineas();
     // The department of the requester the request names; 0 when none. Throws DbError.
     int DepartamentoRequisitante();
     // The request's requester (the caller asks and tests the right first).
-    Resultado CambiarRequisitante(int requisitanteId);
+    ResultadoReglaCotizacion CambiarRequisitante(int requisitanteId);
     void FormClose();
 
     // ---- Header ----
@@ -129,7 +129,7 @@ public:
     void setDescripcion(const QString &texto);
     // The header's delivery date (while editable): a date outside the years documents live
     // in (01/01/1900 to 31/12/2099) is refused with its message and the header keeps its own.
-    Resultado setFechaEntrega(const QDate &fecha);
+    ResultadoReglaCotizacion setFechaEntrega(const QDate &fecha);
     // Lookup choices (index into the lists below).
     void setAlmacen(int indice);
     void setCondPago(int indice);
@@ -137,22 +137,22 @@ public:
     void setClasificacion(int indice);
     void setSerie(int indice);
     // Leaving the currency combo with its text.
-    Resultado SalirMoneda(const QString &nombre);
+    ResultadoReglaCotizacion SalirMoneda(const QString &nombre);
     // Picking or leaving the requester combo.
-    Resultado SalirRequisitante(int indice);
+    ResultadoReglaCotizacion SalirRequisitante(int indice);
     // Entering the date picker (dbdtpFechaEnter): without key 405 the picker becomes
     // read-only and the answer is the refusal, with the requester to focus.
-    Resultado EntrarFecha();
+    ResultadoReglaCotizacion EntrarFecha();
     // Leaving the supplier key edit (with the name edit's text) and the supplier name edit.
-    Resultado dbClaveProvExit(const QString &clave, const QString &nombre);
-    Resultado dbNombreProvExit(const QString &nombre);
+    ResultadoReglaCotizacion dbClaveProvExit(const QString &clave, const QString &nombre);
+    ResultadoReglaCotizacion dbNombreProvExit(const QString &nombre);
     void dbClaveProvEnter() { m_proveedorRecordado = proveedorCabecera(); }
     // A line supplier's currency becomes the header's (while the header is editable).
-    Resultado MonedaDeProveedorLinea(int monedaId);
+    ResultadoReglaCotizacion MonedaDeProveedorLinea(int monedaId);
     // Supplier n (1 to 3) of the three suppliers' prices: its id and key (null clears it),
     // posted with the header. Unlike the request's supplier on the tab "General", the currency
     // and the payment terms stay.
-    Resultado PonerProveedorPrecios(int n, const Value &id, const Value &clave);
+    ResultadoReglaCotizacion PonerProveedorPrecios(int n, const Value &id, const Value &clave);
 
     const std::vector<Row> &Requisitantes() const { return m_requisitantes; }
     const std::vector<Row> &Series() const { return m_series; }
@@ -205,15 +205,15 @@ public:
 
     // ---- Tool bar rules ----
     // "Modificar": refusals in their order; on success the request is editable.
-    Resultado Actualizar();
+    ResultadoReglaCotizacion Actualizar();
     // "Cerrar": the permission check, then (after the window's yes) the close.
-    Resultado PermitirCerrar();
+    ResultadoReglaCotizacion PermitirCerrar();
     bool PreguntarAlCerrar() const { return ModoDocumento == Modo::Existente; }
-    Resultado CerrarCotizacion();
+    ResultadoReglaCotizacion CerrarCotizacion();
     // "Cancelar": the checks before the question, then the cancel.
-    Resultado PermitirCancelar();
+    ResultadoReglaCotizacion PermitirCancelar();
     bool PreguntarAlCancelar() const { return ModoDocumento == Modo::Existente; }
-    Resultado CancelarCotizacion();
+    ResultadoReglaCotizacion CancelarCotizacion();
 
 private:
     bool permiso(const QString &clave);
@@ -226,11 +226,12 @@ private:
     void CargarListas();
     void posicionarListas();
     bool fechaEnCaptura(const QDate &fecha) const;
-    Resultado guardar();
-    Resultado AsignarFolio(const QString &candidato, const QString &sinFolio, bool depto);
+    ResultadoReglaCotizacion guardar();
+    ResultadoReglaCotizacion AsignarFolio(const QString &candidato, const QString &sinFolio,
+                                          bool depto);
     // The stored row under lock; refuses when it is gone, no longer open, or changed by
     // another workstation since it was read.
-    Resultado VerificarFilaVigente(bool exigirAbierta = true);
+    ResultadoReglaCotizacion VerificarFilaVigente(bool exigirAbierta = true);
     std::vector<Row> leer(const QString &sql);
 
     Modulo &m_modulo;
@@ -293,10 +294,10 @@ inline const QString kMensajeSinPermisoCancelar =
 // order was generated from the request; it gives the request's units back to its requisitions
 // and, with budget control on, recalculates the request's accounts over the budget period.
 // The caller tests the keys (123, 124) first. Throw DbError, the savepoint rolled back.
-Resultado CerrarCotizacionEn(Transaction &tr, int doctoRqId, const Campos &leida,
-                             const QStringList &vigiladas, bool exigirAbierta);
-Resultado CancelarCotizacionEn(Transaction &tr, const Modulo &modulo, int doctoRqId,
-                               const Campos &leida, const QStringList &vigiladas,
-                               bool exigirAbierta);
+ResultadoReglaCotizacion CerrarCotizacionEn(Transaction &tr, int doctoRqId, const Campos &leida,
+                                            const QStringList &vigiladas, bool exigirAbierta);
+ResultadoReglaCotizacion CancelarCotizacionEn(Transaction &tr, const Modulo &modulo, int doctoRqId,
+                                              const Campos &leida, const QStringList &vigiladas,
+                                              bool exigirAbierta);
 
 } // namespace rq::cotizaciones

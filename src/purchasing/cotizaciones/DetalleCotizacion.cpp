@@ -156,7 +156,7 @@ DetalleCotizacion::DetalleCotizacion(Cotizacion &documento, QObject *parent)
         if (!BorrarLeida(tr(), lineaId, devolver)) {
             // Nothing of the step stays locked while the user reads why.
             sp.rollback();
-            avisar(Resultado::Rechazo(kMensajeModificado));
+            avisar(ResultadoReglaCotizacion::Rechazo(kMensajeModificado));
             return false;
         }
         sp.release();
@@ -177,7 +177,7 @@ bool DetalleCotizacion::ControlUnidades() const
     return !oc3.isEmpty() && oc3 != QLatin1String("N");
 }
 
-void DetalleCotizacion::avisar(const Resultado &r)
+void DetalleCotizacion::avisar(const ResultadoReglaCotizacion &r)
 {
     if (!r.ok && !r.mensaje.isEmpty() && Avisar)
         Avisar(r);
@@ -225,28 +225,30 @@ QString DetalleCotizacion::EstatusArticulo(int articuloId)
     return ArticulosHost(tr()).Estatus(articuloId);
 }
 
-std::optional<Resultado> DetalleCotizacion::EstatusNoValido(const QString &estatus) const
+std::optional<ResultadoReglaCotizacion>
+DetalleCotizacion::EstatusNoValido(const QString &estatus) const
 {
     const QString mensaje = MensajeEstatusArticulo(estatus);
     if (mensaje.isEmpty())
         return std::nullopt;
-    return Resultado::Rechazo(mensaje);
+    return ResultadoReglaCotizacion::Rechazo(mensaje);
 }
 
-Resultado DetalleCotizacion::SalirDeEditor(int fila, const std::function<Resultado()> &regla)
+ResultadoReglaCotizacion
+DetalleCotizacion::SalirDeEditor(int fila, const std::function<ResultadoReglaCotizacion()> &regla)
 {
     if (!m_editable || fila < 0 || fila >= filas())
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     try {
         return regla();
     } catch (const DbError &e) {
-        return Resultado::Falla(mensajeServidor(e));
+        return ResultadoReglaCotizacion::Falla(mensajeServidor(e));
     }
 }
 
-Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
+ResultadoReglaCotizacion DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
 {
-    return SalirDeEditor(fila, [&]() -> Resultado {
+    return SalirDeEditor(fila, [&]() -> ResultadoReglaCotizacion {
         if (!texto.isEmpty()) {
             const Articulo a = ArticuloPorClave(texto);
             if (auto r = EstatusNoValido(EstatusArticulo(a.id))) {
@@ -254,7 +256,7 @@ Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
                 return *r;
             }
             if (a.id < 1)
-                return Resultado::Rechazo(
+                return ResultadoReglaCotizacion::Rechazo(
                     QStringLiteral("Para buscar al artículo por medio del nombre "
                                    "oprima la tecla F4."),
                     QStringLiteral("dbClaveArt"));
@@ -269,30 +271,30 @@ Resultado DetalleCotizacion::dbClaveArtExit(int fila, const QString &texto)
                                          : m_documento.proveedorCabecera()));
             CalcularImportesRenglon(fila);
             GuardarRenglon();
-            return Resultado::Bien();
+            return ResultadoReglaCotizacion::Bien();
         }
         const QString nombre = valor(fila, QStringLiteral("NOMBRE_ARTICULO")).asString();
         if (!nombre.isEmpty()) {
             const Articulo a = ArticuloPorNombre(nombre);
             if (EstatusArticulo(a.id) == QLatin1String("B"))
-                return Resultado::Rechazo(kArticuloDadoDeBaja);
+                return ResultadoReglaCotizacion::Rechazo(kArticuloDadoDeBaja);
             if (a.id <= 0) {
                 QuitarArticulo(fila);
                 cambiar(fila, QStringLiteral("NOMBRE_ARTICULO"), Value());
             }
-            return Resultado::Bien();
+            return ResultadoReglaCotizacion::Bien();
         }
         QuitarArticulo(fila);
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     });
 }
 
-Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
+ResultadoReglaCotizacion DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
 {
-    return SalirDeEditor(fila, [&]() -> Resultado {
+    return SalirDeEditor(fila, [&]() -> ResultadoReglaCotizacion {
         if (texto.isEmpty()) {
             QuitarArticulo(fila);
-            return Resultado::Bien();
+            return ResultadoReglaCotizacion::Bien();
         }
         const Articulo a = ArticuloPorNombre(texto);
         if (auto r = EstatusNoValido(EstatusArticulo(a.id))) {
@@ -300,7 +302,7 @@ Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
             return *r;
         }
         if (a.id < 1)
-            return Resultado::Rechazo(
+            return ResultadoReglaCotizacion::Rechazo(
                 QStringLiteral("Para buscar al artículo por medio de la clave "
                                "oprima la tecla F4."),
                 QStringLiteral("dbNombreArt"));
@@ -316,22 +318,22 @@ Resultado DetalleCotizacion::dbNombreArtExit(int fila, const QString &texto)
                                      : m_documento.proveedorCabecera()));
         CalcularImportesRenglon(fila);
         GuardarRenglon();
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     });
 }
 
-Resultado DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
+ResultadoReglaCotizacion DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
 {
-    return SalirDeEditor(fila, [&]() -> Resultado {
+    return SalirDeEditor(fila, [&]() -> ResultadoReglaCotizacion {
         if (texto.isEmpty()) {
             cambiar(fila, QStringLiteral("PROVEEDOR_ID"), Value());
-            return Resultado::Bien();
+            return ResultadoReglaCotizacion::Bien();
         }
         const ProveedorHost proveedor = ProveedoresHost(tr()).PorNombre(texto);
         const int proveedorId = proveedor.id;
         const int monedaId = proveedor.monedaId;
         if (proveedorId <= 0)
-            return Resultado::Rechazo(
+            return ResultadoReglaCotizacion::Rechazo(
                 QStringLiteral("Para buscar al proveedor por medio del nombre "
                                "oprima la tecla F4."),
                 QStringLiteral("dbNombreProvDet"));
@@ -343,11 +345,11 @@ Resultado DetalleCotizacion::dbNombreProvDetExit(int fila, const QString &texto)
                 fila, QStringLiteral("PRECIO_UNITARIO"),
                 PrecioCompra(tr(), m_documento.fuenteCosto(), ArticuloDeFila(fila), proveedorId));
         CalcularImportesRenglon(fila);
-        const Resultado moneda = m_documento.MonedaDeProveedorLinea(monedaId);
+        const ResultadoReglaCotizacion moneda = m_documento.MonedaDeProveedorLinea(monedaId);
         if (!moneda.ok)
             return moneda;
         GuardarRenglon();
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     });
 }
 
@@ -389,47 +391,50 @@ void DetalleCotizacion::CalcularImportesRenglon(int fila)
     cambiar(fila, QStringLiteral("IMPORTE_RETENCION"), r.retencion);
 }
 
-Resultado DetalleCotizacion::ValidarCifras(const Registro &r, bool alGuardar)
+ResultadoReglaCotizacion DetalleCotizacion::ValidarCifras(const Registro &r, bool alGuardar)
 {
     for (const CifraLinea &c : kCifras) {
         const QString campo = QString::fromLatin1(c.campo);
         const QString nombre = QString::fromUtf8(c.nombre);
         const Decimal valor = r.value(campo).asDecimal();
         if (!cabeEnColumna(valor, c.capacidad))
-            return Resultado::Rechazo(mensajeExcedeColumna(nombre, c.capacidad), campo);
+            return ResultadoReglaCotizacion::Rechazo(mensajeExcedeColumna(nombre, c.capacidad),
+                                                     campo);
         if (valor.isNegative())
-            return Resultado::Rechazo(nombre.at(0).toUpper() + nombre.mid(1) +
-                                          QStringLiteral(" no puede ser menor a cero."),
-                                      campo);
+            return ResultadoReglaCotizacion::Rechazo(
+                nombre.at(0).toUpper() + nombre.mid(1) +
+                    QStringLiteral(" no puede ser menor a cero."),
+                campo);
     }
     const QString descuento = QStringLiteral("PCTJE_DSCTO");
     if (r.value(descuento).asDecimal() > kCienPorCiento)
-        return Resultado::Rechazo(kDescuentoMayorACien, descuento);
+        return ResultadoReglaCotizacion::Rechazo(kDescuentoMayorACien, descuento);
     const QString cantidad = QStringLiteral("CANTIDAD");
     if (alGuardar && !(r.value(cantidad).asDecimal() > Decimal(0)))
-        return Resultado::Rechazo(kCantidadCero, cantidad);
+        return ResultadoReglaCotizacion::Rechazo(kCantidadCero, cantidad);
     const ImportesRenglon importes = CalcularImportes(
         r.value(cantidad).asDecimal(), r.value(QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
         r.value(descuento).asDecimal(), {}, Decimal(0), Decimal(0));
     if (!importes.caben)
-        return Resultado::Rechazo(kImporteExcedido, cantidad);
-    return Resultado::Bien();
+        return ResultadoReglaCotizacion::Rechazo(kImporteExcedido, cantidad);
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado DetalleCotizacion::ValidarRenglon(Registro &r, bool nuevo, QString *pregunta)
+ResultadoReglaCotizacion DetalleCotizacion::ValidarRenglon(Registro &r, bool nuevo,
+                                                           QString *pregunta)
 {
     if (r.value(kClave).asString().isEmpty() &&
         r.value(QStringLiteral("NOMBRE_ARTICULO")).asString().isEmpty() &&
         r.value(kDescripcion).asString().isEmpty())
-        return Resultado::Rechazo(kFaltaArticulo);
+        return ResultadoReglaCotizacion::Rechazo(kFaltaArticulo);
     // Nothing the columns cannot hold reaches the server, which would refuse it in English.
-    if (const Resultado cifras = ValidarCifras(r, true); !cifras.ok)
+    if (const ResultadoReglaCotizacion cifras = ValidarCifras(r, true); !cifras.ok)
         return cifras;
     for (const auto &f : kFechas) {
         const Value fecha = r.value(QString::fromLatin1(f.campo));
         if (!fecha.isNull() && !fechaCapturable(fecha.asDate()))
-            return Resultado::Rechazo(mensajeFechaNoValida(QString::fromUtf8(f.nombre)),
-                                      QString::fromLatin1(f.campo));
+            return ResultadoReglaCotizacion::Rechazo(
+                mensajeFechaNoValida(QString::fromUtf8(f.nombre)), QString::fromLatin1(f.campo));
     }
     if (r.value(kLineaId).asInt() <= 0) {
         r.insert(kLineaId, NuevoDoctoId(tr()));
@@ -461,9 +466,9 @@ Resultado DetalleCotizacion::ValidarRenglon(Registro &r, bool nuevo, QString *pr
             *pregunta = PreguntaVariacion(VariacionPrecio(precio, ultimo));
     }
     if (articuloId > 0 && !ArticulosHost(tr()).LlevaImpuestos(articuloId))
-        return Resultado::Rechazo(kSinImpuestos);
+        return ResultadoReglaCotizacion::Rechazo(kSinImpuestos);
     (void)nuevo;
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
@@ -471,7 +476,7 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
     QString pregunta;
     // The checks work on a copy: a refused post leaves the line as the user left it.
     Registro copia = registro;
-    const Resultado r = ValidarRenglon(copia, nuevo, &pregunta);
+    const ResultadoReglaCotizacion r = ValidarRenglon(copia, nuevo, &pregunta);
     if (!r.ok) {
         avisar(r);
         return false;
@@ -500,11 +505,11 @@ bool DetalleCotizacion::AntesDePost(Registro &registro, bool nuevo)
         const std::optional<Campos> fresca = tabla.Vigente(lineaId, leido, cambios.keys());
         if (!fresca) {
             sp.rollback();
-            avisar(Resultado::Rechazo(kMensajeModificado));
+            avisar(ResultadoReglaCotizacion::Rechazo(kMensajeModificado));
             return false;
         }
         if (cambios.contains(kCantidad)) {
-            const Resultado unidades = SeguirUnidadesRequisicion(
+            const ResultadoReglaCotizacion unidades = SeguirUnidadesRequisicion(
                 tr(), lineaId, fresca->value(kCantidad).asDecimal(),
                 cambios.value(kCantidad).asDecimal(), ControlUnidades(), pendiente() + 1);
             if (!unidades.ok) {
@@ -548,41 +553,42 @@ std::optional<busquedas::ParametrosPresuUnids> DetalleCotizacion::TeclaF6(int fi
     return p;
 }
 
-Resultado DetalleCotizacion::TeclaF2() const
+ResultadoReglaCotizacion DetalleCotizacion::TeclaF2() const
 {
-    return Resultado::Rechazo(kSinCostoUltimaCompra);
+    return ResultadoReglaCotizacion::Rechazo(kSinCostoUltimaCompra);
 }
 
-Resultado DetalleCotizacion::dbgArticulosDblClick(int fila, bool *abrir) const
+ResultadoReglaCotizacion DetalleCotizacion::dbgArticulosDblClick(int fila, bool *abrir) const
 {
     if (abrir)
         *abrir = false;
     if (!m_documento.pantalla().dobleClicAutorizacion || fila < 0 || fila >= filas() ||
         valor(fila, kLineaId).asInt() <= 0)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     if (valor(fila, QStringLiteral("NIVEL_AUT1")).asString() != QLatin1String("S"))
-        return Resultado::Rechazo(kRenglonNoAutorizado);
+        return ResultadoReglaCotizacion::Rechazo(kRenglonNoAutorizado);
     if (abrir)
         *abrir = true;
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado DetalleCotizacion::PermisoNuevoArticulo() const
+ResultadoReglaCotizacion DetalleCotizacion::PermisoNuevoArticulo() const
 {
     if (!m_documento.TienePermiso(QString::fromLatin1(permisos::kNuevoArticulo)))
-        return Resultado::Rechazo(
+        return ResultadoReglaCotizacion::Rechazo(
             QStringLiteral("Necesita tener permisos para crear un nuevo artículo."));
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado DetalleCotizacion::ArticuloAModificar(int articuloId) const
+ResultadoReglaCotizacion DetalleCotizacion::ArticuloAModificar(int articuloId) const
 {
     if (!m_documento.TienePermiso(QString::fromLatin1(permisos::kModificarArticulo)))
-        return Resultado::Rechazo(
+        return ResultadoReglaCotizacion::Rechazo(
             QStringLiteral("Necesita tener permisos para modificar un artículo."));
     if (articuloId <= 0)
-        return Resultado::Rechazo(QStringLiteral("Indique un artículo antes de continuar."));
-    return Resultado::Bien();
+        return ResultadoReglaCotizacion::Rechazo(
+            QStringLiteral("Indique un artículo antes de continuar."));
+    return ResultadoReglaCotizacion::Bien();
 }
 
 Decimal DetalleCotizacion::TotalDocumento() const
@@ -675,7 +681,8 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
         const NumeroCapturado tecleado = leerNumeroCapturado(
             texto, cifra.capacidad, true, palabras.at(0).toUpper() + palabras.mid(1));
         if (!tecleado.valido) {
-            avisar(Resultado::Rechazo(tecleado.mensaje + u'\r' + nombreDeFila(fila), nombre));
+            avisar(ResultadoReglaCotizacion::Rechazo(tecleado.mensaje + u'\r' + nombreDeFila(fila),
+                                                     nombre));
             return false;
         }
         const Decimal d = tecleado.vacio ? Decimal(0) : tecleado.valor;
@@ -683,7 +690,7 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
         // takes it.
         Registro prueba = registro(fila);
         prueba.insert(nombre, d);
-        if (const Resultado r = ValidarCifras(prueba, false); !r.ok) {
+        if (const ResultadoReglaCotizacion r = ValidarCifras(prueba, false); !r.ok) {
             avisar(r);
             return false;
         }
@@ -692,7 +699,7 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
         try {
             CalcularImportesRenglon(fila);
         } catch (const DbError &e) {
-            avisar(Resultado::Falla(mensajeServidor(e)));
+            avisar(ResultadoReglaCotizacion::Falla(mensajeServidor(e)));
         }
         return true;
     };
@@ -728,11 +735,11 @@ bool DetalleCotizacion::setData(const QModelIndex &index, const QVariant &value,
             return cambiar(fila, campo, Value());
         const QDate fecha = formats::parseDate(texto.trimmed());
         if (!fechaCapturable(fecha)) {
-            avisar(
-                Resultado::Rechazo(mensajeFechaNoValida(index.column() == colFechaEntrega
-                                                            ? QStringLiteral("La fecha de entrega")
-                                                            : QStringLiteral("La fecha requerida")),
-                                   campo));
+            avisar(ResultadoReglaCotizacion::Rechazo(
+                mensajeFechaNoValida(index.column() == colFechaEntrega
+                                         ? QStringLiteral("La fecha de entrega")
+                                         : QStringLiteral("La fecha requerida")),
+                campo));
             return false;
         }
         return cambiar(fila, campo, fecha);

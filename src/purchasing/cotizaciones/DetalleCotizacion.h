@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 #include "purchasing/articulos/LineasConNotas.h"
 #include "purchasing/requisiciones/DetalleRequisicion.h"
 #include "purchasing/documentos/LineasEditables.h"
@@ -24,8 +24,8 @@ class Cotizacion;
 // transaction (only the columns that changed, after re-reading the stored line under lock); the
 // request's save commits it.
 //
-// Rules answer with a Resultado; the model hands refusals to `Avisar` and the price-variation
-// question to `Confirmar`, which the window connects to its dialogs.
+// Rules answer with a ResultadoReglaCotizacion; the model hands refusals to `Avisar` and the
+// price-variation question to `Confirmar`, which the window connects to its dialogs.
 class DetalleCotizacion : public LineasEditables, public busquedas::LineasConNotas
 {
     Q_OBJECT
@@ -57,7 +57,7 @@ public:
 
     explicit DetalleCotizacion(Cotizacion &documento, QObject *parent = nullptr);
 
-    std::function<void(const Resultado &)> Avisar;
+    std::function<void(const ResultadoReglaCotizacion &)> Avisar;
     // Yes/No; without it the question is answered "No".
     std::function<bool(const QString &)> Confirmar;
 
@@ -80,9 +80,9 @@ public:
     QString EstatusArticulo(int articuloId);
 
     // ---- Editors' exit rules ----
-    Resultado dbClaveArtExit(int fila, const QString &texto);
-    Resultado dbNombreArtExit(int fila, const QString &texto);
-    Resultado dbNombreProvDetExit(int fila, const QString &texto);
+    ResultadoReglaCotizacion dbClaveArtExit(int fila, const QString &texto);
+    ResultadoReglaCotizacion dbNombreArtExit(int fila, const QString &texto);
+    ResultadoReglaCotizacion dbNombreProvDetExit(int fila, const QString &texto);
     // Typing a description into a line not yet stored.
     void dsDetalleDESCRIPCION_ARTICULOChange(int fila);
     // Amounts of the line from its quantity, price and discount (CalcularImportesRenglon).
@@ -92,10 +92,12 @@ public:
     // (never negative, the discount at most 100 %), and the amount they give within its
     // column; `alGuardar` also asks for a quantity above 0, as a stored line needs. The focus
     // names the field.
-    static Resultado ValidarCifras(const catalogos::Registro &registro, bool alGuardar);
+    static ResultadoReglaCotizacion ValidarCifras(const catalogos::Registro &registro,
+                                                  bool alGuardar);
     // The checks of a post, in their order; `registro` gets the id and defaults. A variation
     // to confirm comes back in `pregunta`.
-    Resultado ValidarRenglon(catalogos::Registro &registro, bool nuevo, QString *pregunta);
+    ResultadoReglaCotizacion ValidarRenglon(catalogos::Registro &registro, bool nuevo,
+                                            QString *pregunta);
 
     bool GuardarRenglon() { return post(); }
     int Renglones() const { return filas(); }
@@ -113,15 +115,15 @@ public:
     // for a line without an article.
     std::optional<busquedas::ParametrosPresuUnids> TeclaF6(int fila) const;
     // F2: the last cost is no longer kept in the article; the answer only says so.
-    Resultado TeclaF2() const;
+    ResultadoReglaCotizacion TeclaF2() const;
     // Double click with A4 "S" on a stored line: refused while the line is not authorised;
     // `abrir` tells whether the line-authorisation window is due.
-    Resultado dbgArticulosDblClick(int fila, bool *abrir) const;
+    ResultadoReglaCotizacion dbgArticulosDblClick(int fila, bool *abrir) const;
     // "Nuevo artículo": key 521.
-    Resultado PermisoNuevoArticulo() const;
+    ResultadoReglaCotizacion PermisoNuevoArticulo() const;
     // "Modificar artículo" on a line (of this grid or the budget grid) with `articuloId`:
     // key 522 and an article.
-    Resultado ArticuloAModificar(int articuloId) const;
+    ResultadoReglaCotizacion ArticuloAModificar(int articuloId) const;
     // Net amounts plus taxes less retentions of every line, pending edits included.
     Decimal TotalDocumento() const;
 
@@ -139,9 +141,10 @@ private:
     bool AntesDePost(catalogos::Registro &registro, bool nuevo);
     // Runs an editor's exit rule while the lines can be edited; a database error is the
     // answer.
-    Resultado SalirDeEditor(int fila, const std::function<Resultado()> &regla);
-    std::optional<Resultado> EstatusNoValido(const QString &estatus) const;
-    void avisar(const Resultado &r);
+    ResultadoReglaCotizacion SalirDeEditor(int fila,
+                                           const std::function<ResultadoReglaCotizacion()> &regla);
+    std::optional<ResultadoReglaCotizacion> EstatusNoValido(const QString &estatus) const;
+    void avisar(const ResultadoReglaCotizacion &r);
     Transaction &tr() const;
     // Preference OC3: the units of a requisition line bound what its requests may hold.
     bool ControlUnidades() const;

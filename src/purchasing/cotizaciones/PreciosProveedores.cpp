@@ -107,35 +107,35 @@ Campos comoCampos(const Registro &registro)
 
 // What a post refuses before it reaches the server: a supplier's figure below zero, a
 // discount above 100 % or a figure its column cannot hold.
-Resultado validarCifras(const Registro &r)
+ResultadoReglaCotizacion validarCifras(const Registro &r)
 {
     for (int n = 1; n <= 3; ++n) {
         const Decimal precio = r.value(columnaPrecio(n)).asDecimal();
         const Decimal descuento = r.value(columnaDescuento(n)).asDecimal();
         const QString proveedor = QStringLiteral(" del proveedor %1").arg(n);
         if (!cabeEnColumna(precio, kNumImporteUnitario))
-            return Resultado::Rechazo(
+            return ResultadoReglaCotizacion::Rechazo(
                 mensajeExcedeColumna(QStringLiteral("el precio") + proveedor, kNumImporteUnitario),
                 columnaPrecio(n));
         if (precio.isNegative())
-            return Resultado::Rechazo(
+            return ResultadoReglaCotizacion::Rechazo(
                 QStringLiteral("El precio%1 no puede ser menor a cero.").arg(proveedor),
                 columnaPrecio(n));
         if (!cabeEnColumna(descuento, kNumPorcentaje) || descuento > Decimal(100))
-            return Resultado::Rechazo(DetalleCotizacion::kDescuentoMayorACien,
-                                      columnaDescuento(n));
+            return ResultadoReglaCotizacion::Rechazo(DetalleCotizacion::kDescuentoMayorACien,
+                                                     columnaDescuento(n));
         if (descuento.isNegative())
-            return Resultado::Rechazo(
+            return ResultadoReglaCotizacion::Rechazo(
                 QStringLiteral("El descuento%1 no puede ser menor a cero.").arg(proveedor),
                 columnaDescuento(n));
     }
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 // The server's reason; the lock message when another workstation holds a line.
-Resultado falla(const DbError &e)
+ResultadoReglaCotizacion falla(const DbError &e)
 {
-    return Resultado::Falla(mensajeServidor(e));
+    return ResultadoReglaCotizacion::Falla(mensajeServidor(e));
 }
 
 } // namespace
@@ -154,7 +154,7 @@ Transaction &PreciosProveedores::tr() const
     return m_documento.trTrans();
 }
 
-void PreciosProveedores::avisar(const Resultado &r)
+void PreciosProveedores::avisar(const ResultadoReglaCotizacion &r)
 {
     if (!r.ok && !r.mensaje.isEmpty() && Avisar)
         Avisar(r);
@@ -227,7 +227,7 @@ bool PreciosProveedores::AntesDePost(Registro &registro, bool nuevo)
 {
     if (nuevo || !editable())
         return false;
-    if (const Resultado r = validarCifras(registro); !r.ok) {
+    if (const ResultadoReglaCotizacion r = validarCifras(registro); !r.ok) {
         avisar(r);
         return false;
     }
@@ -239,7 +239,7 @@ bool PreciosProveedores::AntesDePost(Registro &registro, bool nuevo)
         if (registro.contains(c) && !DoctosRq::Iguales(registro.value(c), leido.value(c)))
             tecleadas << c;
     if (!escribir(registro, tecleadas, tecleadas)) {
-        avisar(Resultado::Rechazo(kMensajeModificado));
+        avisar(ResultadoReglaCotizacion::Rechazo(kMensajeModificado));
         return false;
     }
     return true;
@@ -257,18 +257,20 @@ PreciosProveedores::Proveedor PreciosProveedores::ProveedorTab(int n) const
             m_documento.campo(QStringLiteral("PROVEEDOR") + sufijo).asString()};
 }
 
-Resultado PreciosProveedores::proveedorEnCabecera(int n, const Value &id, const Value &clave)
+ResultadoReglaCotizacion PreciosProveedores::proveedorEnCabecera(int n, const Value &id,
+                                                                 const Value &clave)
 {
     return m_documento.PonerProveedorPrecios(n, id, clave);
 }
 
-Resultado PreciosProveedores::SalirClaveProveedor(int n, const QString &clave,
-                                                  const QString &nombre, bool *vaciarNombre)
+ResultadoReglaCotizacion PreciosProveedores::SalirClaveProveedor(int n, const QString &clave,
+                                                                 const QString &nombre,
+                                                                 bool *vaciarNombre)
 {
     if (vaciarNombre)
         *vaciarNombre = false;
     if (!proveedorValido(n) || m_documento.soloLectura() || !permitido())
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     try {
         if (clave.trimmed().isEmpty()) {
             if (!nombre.trimmed().isEmpty()) {
@@ -282,8 +284,9 @@ Resultado PreciosProveedores::SalirClaveProveedor(int n, const QString &clave,
         }
         const int id = ProveedoresHost(tr()).IdPorClave(clave);
         if (id <= 0)
-            return Resultado::Rechazo(
-                QStringLiteral("Para buscar al proveedor por medio de la clave oprima la tecla F4."),
+            return ResultadoReglaCotizacion::Rechazo(
+                QStringLiteral(
+                    "Para buscar al proveedor por medio de la clave oprima la tecla F4."),
                 QStringLiteral("dbClaveProv%1").arg(n));
         return proveedorEnCabecera(n, id, clave);
     } catch (const DbError &e) {
@@ -291,16 +294,16 @@ Resultado PreciosProveedores::SalirClaveProveedor(int n, const QString &clave,
     }
 }
 
-Resultado PreciosProveedores::SalirNombreProveedor(int n, const QString &nombre)
+ResultadoReglaCotizacion PreciosProveedores::SalirNombreProveedor(int n, const QString &nombre)
 {
     if (!proveedorValido(n) || m_documento.soloLectura() || !permitido())
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     try {
         if (nombre.trimmed().isEmpty())
             return proveedorEnCabecera(n, Value(), Value());
         const ProveedorHost p = ProveedoresHost(tr()).PorNombre(nombre);
         if (p.id <= 0)
-            return Resultado::Rechazo(
+            return ResultadoReglaCotizacion::Rechazo(
                 QStringLiteral("Para buscar al proveedor por medio del nombre oprima la tecla F4."),
                 QStringLiteral("dbNombreProv%1").arg(n));
         return proveedorEnCabecera(n, p.id, catalogos::textoONulo(p.clave));
@@ -311,21 +314,22 @@ Resultado PreciosProveedores::SalirNombreProveedor(int n, const QString &nombre)
 
 // ---------------------------------------------------------------- choosing a supplier's price
 
-Resultado PreciosProveedores::ValidarProveedorArticulo(int proveedorId, int articuloId)
+ResultadoReglaCotizacion PreciosProveedores::ValidarProveedorArticulo(int proveedorId,
+                                                                      int articuloId)
 {
     if (m_documento.campo(QStringLiteral("MONEDA_ID")).asInt() == 0)
-        return Resultado::Rechazo(kSinMoneda, {}, TipoMensaje::Error);
+        return ResultadoReglaCotizacion::Rechazo(kSinMoneda, {}, TipoMensaje::Error);
     const std::optional<ProveedoresHost::MonedaProveedor> proveedor =
         ProveedoresHost(tr()).Moneda(proveedorId);
     if (!proveedor)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     const ArticulosHost::Importacion articulo = ArticulosHost(tr()).ImportacionArticulo(articuloId);
     const bool extranjero = proveedor->extranjero != kNo;
     if (extranjero && articulo.esImportado == kNo && articulo.esSiempreImportado == kSi)
-        return Resultado::Rechazo(kExtranjeroSinPedimento, {}, TipoMensaje::Error);
+        return ResultadoReglaCotizacion::Rechazo(kExtranjeroSinPedimento, {}, TipoMensaje::Error);
     if (!extranjero && articulo.esImportado == kSi && articulo.esSiempreImportado == kSi)
-        return Resultado::Rechazo(kNacionalSiempreImportado, {}, TipoMensaje::Error);
-    return Resultado::Bien();
+        return ResultadoReglaCotizacion::Rechazo(kNacionalSiempreImportado, {}, TipoMensaje::Error);
+    return ResultadoReglaCotizacion::Bien();
 }
 
 bool PreciosProveedores::CalcularImportesPrecios(Registro &r)
@@ -356,17 +360,17 @@ bool PreciosProveedores::CalcularImportesPrecios(Registro &r)
     return true;
 }
 
-Resultado PreciosProveedores::ElegirPrecioProveedor(int n, int fila)
+ResultadoReglaCotizacion PreciosProveedores::ElegirPrecioProveedor(int n, int fila)
 {
     if (!permitido())
-        return Resultado::Rechazo(kSinPermiso);
+        return ResultadoReglaCotizacion::Rechazo(kSinPermiso);
     if (!proveedorValido(n) || !editable() || fila < 0 || fila >= filas())
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     const int proveedorId = ProveedorTab(n).id;
     if (proveedorId <= 0)
-        return Resultado::Rechazo(kSinProveedor);
+        return ResultadoReglaCotizacion::Rechazo(kSinProveedor);
     if (!post())
-        return Resultado::Rechazo(QString());
+        return ResultadoReglaCotizacion::Rechazo(QString());
     std::vector<int> afectadas;
     if (m_documento.ProvDetalle()) {
         afectadas.push_back(fila);
@@ -382,7 +386,7 @@ Resultado PreciosProveedores::ElegirPrecioProveedor(int n, int fila)
                                QStringLiteral("PCTJE_DSCTO"),       QStringLiteral("PRECIO_TOTAL_NETO"),
                                QStringLiteral("IMPORTE_IMPUESTO"),  QStringLiteral("IMPORTE_RETENCION"),
                                QStringLiteral("VAL_VS_PPTOS")};
-    Resultado resultado = Resultado::Bien();
+    ResultadoReglaCotizacion resultado = ResultadoReglaCotizacion::Bien();
     try {
         // Every line takes the supplier, or none does.
         Savepoint sp(tr(), QStringLiteral("ELEGIR_PRECIO"));
@@ -398,11 +402,11 @@ Resultado PreciosProveedores::ElegirPrecioProveedor(int n, int fila)
             r.insert(QStringLiteral("PRECIO_UNITARIO"), r.value(columnaPrecio(n)).asDecimal());
             r.insert(QStringLiteral("PCTJE_DSCTO"), r.value(columnaDescuento(n)).asDecimal());
             if (!CalcularImportesPrecios(r)) {
-                resultado = Resultado::Rechazo(DetalleCotizacion::kImporteExcedido);
+                resultado = ResultadoReglaCotizacion::Rechazo(DetalleCotizacion::kImporteExcedido);
                 break;
             }
             if (!escribir(r, escritas, vigiladas)) {
-                resultado = Resultado::Rechazo(kMensajeModificado);
+                resultado = ResultadoReglaCotizacion::Rechazo(kMensajeModificado);
                 break;
             }
         }
@@ -441,14 +445,14 @@ QString PreciosProveedores::ArchivoPorOmision(const QString &carpeta) const
     return QDir(carpeta).filePath(NombreArchivoPrecios(m_documento.Folio()));
 }
 
-Resultado PreciosProveedores::ExportarPrecios(const QString &claveProveedor,
-                                              const QString &nombreProveedor,
-                                              const QString &archivo)
+ResultadoReglaCotizacion PreciosProveedores::ExportarPrecios(const QString &claveProveedor,
+                                                             const QString &nombreProveedor,
+                                                             const QString &archivo)
 {
     if (!permitido())
-        return Resultado::Rechazo(kSinPermiso);
+        return ResultadoReglaCotizacion::Rechazo(kSinPermiso);
     if (!post())
-        return Resultado::Rechazo(QString());
+        return ResultadoReglaCotizacion::Rechazo(QString());
     EncabezadoLibroPrecios encabezado;
     std::vector<RenglonLibroPrecios> renglones;
     try {
@@ -477,30 +481,30 @@ Resultado PreciosProveedores::ExportarPrecios(const QString &claveProveedor,
         libros::EscribirHojaTexto(archivo, CeldasLibroPrecios(encabezado, renglones),
                                   NombreHojaPrecios(claveProveedor));
     } catch (const libros::ErrorLibro &e) {
-        return Resultado::Falla(e.texto());
+        return ResultadoReglaCotizacion::Falla(e.texto());
     }
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado PreciosProveedores::ImportarPrecios(int n, const QString &archivo)
+ResultadoReglaCotizacion PreciosProveedores::ImportarPrecios(int n, const QString &archivo)
 {
     if (!permitido())
-        return Resultado::Rechazo(kSinPermiso);
+        return ResultadoReglaCotizacion::Rechazo(kSinPermiso);
     if (!proveedorValido(n) || !editable())
-        return Resultado::Rechazo(QString());
+        return ResultadoReglaCotizacion::Rechazo(QString());
     LecturaPrecios lectura;
     try {
         libros::LectorHoja lector(archivo, kColumnasPrecios);
         lectura = LeerRenglonesPrecios(lector);
     } catch (const libros::ErrorLibro &e) {
-        return Resultado::Falla(e.texto());
+        return ResultadoReglaCotizacion::Falla(e.texto());
     }
     // Nothing of a workbook with a bad row is taken: the supplier corrects it and sends it again.
     if (!lectura.errores.isEmpty())
-        return Resultado::Rechazo(kRenglonesConError + u'\r' + lectura.errores.join(u'\r'), {},
-                                  TipoMensaje::Advertencia);
+        return ResultadoReglaCotizacion::Rechazo(
+            kRenglonesConError + u'\r' + lectura.errores.join(u'\r'), {}, TipoMensaje::Advertencia);
     if (!post())
-        return Resultado::Rechazo(QString());
+        return ResultadoReglaCotizacion::Rechazo(QString());
     int guardados = 0;
     try {
         Savepoint sp(tr(), QStringLiteral("IMPORTAR"));
@@ -541,8 +545,8 @@ Resultado PreciosProveedores::ImportarPrecios(int n, const QString &archivo)
         return falla(e);
     }
     if (guardados == 0)
-        return Resultado::Rechazo(kLibroSinRenglones);
-    return Resultado{true, kImportado, TipoMensaje::Informacion, {}};
+        return ResultadoReglaCotizacion::Rechazo(kLibroSinRenglones);
+    return ResultadoReglaCotizacion{true, kImportado, TipoMensaje::Informacion, {}};
 }
 
 // ---------------------------------------------------------------- mail
@@ -625,13 +629,14 @@ bool PreciosProveedores::setData(const QModelIndex &index, const QVariant &value
                                .arg((col - colPrecio1) / 2 + 1);
     const NumeroCapturado tecleado = leerNumeroCapturado(value.toString(), capacidad, true, nombre);
     if (!tecleado.valido) {
-        avisar(Resultado::Rechazo(tecleado.mensaje + u'\r' + nombreDeFila(index.row()), campo));
+        avisar(ResultadoReglaCotizacion::Rechazo(
+            tecleado.mensaje + u'\r' + nombreDeFila(index.row()), campo));
         return false;
     }
     const Decimal d = tecleado.vacio ? Decimal(0) : tecleado.valor;
     Registro prueba = registro(index.row());
     prueba.insert(campo, d);
-    if (const Resultado r = validarCifras(prueba); !r.ok) {
+    if (const ResultadoReglaCotizacion r = validarCifras(prueba); !r.ok) {
         avisar(r);
         return false;
     }

@@ -2,7 +2,7 @@
 
 #include "common/correo/SendMail.h"
 #include "common/tablas/TablaEditable.h"
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 #include <QHash>
 
@@ -60,7 +60,7 @@ public:
     explicit PreciosProveedores(Cotizacion &documento, QObject *parent = nullptr);
 
     // Refusals met while a value is typed or a line is posted.
-    std::function<void(const Resultado &)> Avisar;
+    std::function<void(const ResultadoReglaCotizacion &)> Avisar;
 
     // Reads the lines with their prices again; a pending edit is dropped.
     void Abrir(int doctoRqId);
@@ -82,18 +82,18 @@ public:
     // header is editable; the header is posted with the supplier's id and key. `vaciarNombre`
     // tells the window to empty the name edit (a name that names no supplier was left with an
     // empty key).
-    Resultado SalirClaveProveedor(int n, const QString &clave, const QString &nombre,
-                                  bool *vaciarNombre = nullptr);
-    Resultado SalirNombreProveedor(int n, const QString &nombre);
+    ResultadoReglaCotizacion SalirClaveProveedor(int n, const QString &clave, const QString &nombre,
+                                                 bool *vaciarNombre = nullptr);
+    ResultadoReglaCotizacion SalirNombreProveedor(int n, const QString &nombre);
 
     // ---- The choice of a supplier's price ----
     // Supplier n's price, discount and id become the request's own on the line `fila` (when
     // suppliers are kept per line) or on every line, then the lines are read again. Refused,
     // with nothing changed, at the first line the supplier may not be given.
-    Resultado ElegirPrecioProveedor(int n, int fila);
+    ResultadoReglaCotizacion ElegirPrecioProveedor(int n, int fila);
     // Whether the supplier may be given the article: the request has a currency, and the
     // article's import tracking fits a foreign or national supplier. Throws DbError.
-    Resultado ValidarProveedorArticulo(int proveedorId, int articuloId);
+    ResultadoReglaCotizacion ValidarProveedorArticulo(int proveedorId, int articuloId);
     // The line's net amount, tax (every charged tax of the article) and retention (as the lines
     // tab computes it) from its price and discount. False when the amounts do not fit their
     // columns. Throws DbError.
@@ -108,13 +108,14 @@ public:
     QString ArchivoPorOmision(const QString &carpeta) const;
     // Writes the workbook of every line for the supplier with that key and name to `archivo`
     // (replacing it). Refused with the writer's reason when the file cannot be written.
-    Resultado ExportarPrecios(const QString &claveProveedor, const QString &nombreProveedor,
-                              const QString &archivo);
+    ResultadoReglaCotizacion ExportarPrecios(const QString &claveProveedor,
+                                             const QString &nombreProveedor,
+                                             const QString &archivo);
     // Reads supplier n's returned workbook into its price and discount columns. A row that
     // cannot be taken is reported with its row number and nothing is written; rows that name no
     // line are skipped; two lines of one article take their own rows in order. On success the
     // answer is ok with kImportado as its message, and the lines are read again.
-    Resultado ImportarPrecios(int n, const QString &archivo);
+    ResultadoReglaCotizacion ImportarPrecios(int n, const QString &archivo);
 
     // ---- The supplier's mail ----
     // What the mail window is filled with: the mail settings as the preferences keep them (a
@@ -146,8 +147,8 @@ private:
     // written) when it does not. `registro` and this grid's copy become the stored line.
     bool escribir(catalogos::Registro &registro, const QStringList &columnas,
                   const QStringList &vigiladas);
-    Resultado proveedorEnCabecera(int n, const Value &id, const Value &clave);
-    void avisar(const Resultado &r);
+    ResultadoReglaCotizacion proveedorEnCabecera(int n, const Value &id, const Value &clave);
+    void avisar(const ResultadoReglaCotizacion &r);
     Transaction &tr() const;
 
     Cotizacion &m_documento;

@@ -18,14 +18,14 @@ std::vector<Row> leer(Transaction &tr, const QString &sql, const QString &parame
     return q.fetchAll();
 }
 
-Resultado desdeConversion(const conversion::Resultado &r)
+ResultadoReglaCotizacion desdeConversion(const conversion::ResultadoConversion &r)
 {
     if (r.ok)
-        return Resultado::Bien();
-    return Resultado::Rechazo(r.mensaje, {},
-                              r.tipo == conversion::Resultado::Tipo::Error
-                                  ? TipoMensaje::Error
-                                  : TipoMensaje::Informacion);
+        return ResultadoReglaCotizacion::Bien();
+    return ResultadoReglaCotizacion::Rechazo(r.mensaje, {},
+                                             r.tipo == conversion::ResultadoConversion::Tipo::Error
+                                                 ? TipoMensaje::Error
+                                                 : TipoMensaje::Informacion);
 }
 
 } // namespace
@@ -86,19 +86,19 @@ void RequisicionesLigadas::MostrarDocumentosRelacionados()
              QStringLiteral("DOCTO_RQ_ID"), id);
 }
 
-Resultado RequisicionesLigadas::RequisicionAgregada()
+ResultadoReglaCotizacion RequisicionesLigadas::RequisicionAgregada()
 {
     try {
         m_cotizacion.RefrescarDatos();
-        const Resultado proveedor = m_cotizacion.ProveedorDeLineas();
+        const ResultadoReglaCotizacion proveedor = m_cotizacion.ProveedorDeLineas();
         if (!proveedor.ok)
             return proveedor;
         m_cotizacion.RefrescarDatos();
         MostrarDocumentosRelacionados();
     } catch (const DbError &e) {
-        return Resultado::Falla(mensajeServidor(e));
+        return ResultadoReglaCotizacion::Falla(mensajeServidor(e));
     }
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 RequisicionesLigadas::Requisitante RequisicionesLigadas::VerificarRequisitante(int requisicionId)
@@ -125,17 +125,17 @@ RequisicionesLigadas::Requisitante RequisicionesLigadas::VerificarRequisitante(i
     return r;
 }
 
-Resultado RequisicionesLigadas::CambiarRequisitante(const Requisitante &requisitante)
+ResultadoReglaCotizacion RequisicionesLigadas::CambiarRequisitante(const Requisitante &requisitante)
 {
     if (!m_cotizacion.TienePermiso(QString::fromLatin1(permisos::kCambiarRequisitanteCotizacion)))
-        return Resultado::Rechazo(
+        return ResultadoReglaCotizacion::Rechazo(
             QStringLiteral("No tiene permisos para realizar esta operación.  "));
     return m_cotizacion.CambiarRequisitante(requisitante.requisitanteId);
 }
 
-Resultado RequisicionesLigadas::QuitarRequisicion(int requisicionId)
+ResultadoReglaCotizacion RequisicionesLigadas::QuitarRequisicion(int requisicionId)
 {
-    const Resultado r = desdeConversion(conversion::QuitarRequisicion(
+    const ResultadoReglaCotizacion r = desdeConversion(conversion::QuitarRequisicion(
         m_cotizacion.trTrans(), requisicionId, m_cotizacion.DoctoRqId, int(m_cotizadas.size())));
     if (!r.ok)
         return r;
@@ -143,9 +143,9 @@ Resultado RequisicionesLigadas::QuitarRequisicion(int requisicionId)
         MostrarDocumentosRelacionados();
         m_cotizacion.RefrescarDatos();
     } catch (const DbError &e) {
-        return Resultado::Falla(mensajeServidor(e));
+        return ResultadoReglaCotizacion::Falla(mensajeServidor(e));
     }
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 } // namespace rq::cotizaciones

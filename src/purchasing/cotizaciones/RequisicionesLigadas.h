@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Query.h"
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 #include <QString>
 
@@ -33,7 +33,7 @@ public:
 
     // After the add dialog accepted (its lines are already in the request): a request without
     // supplier takes the one of its first line, and the tab and data are read again.
-    Resultado RequisicionAgregada();
+    ResultadoReglaCotizacion RequisicionAgregada();
 
     // Whether the requisition's requester differs from the request's, with the question.
     struct Requisitante
@@ -44,11 +44,11 @@ public:
     };
     Requisitante VerificarRequisitante(int requisicionId);
     // The answer yes: the request takes the requisition's requester (key 408).
-    Resultado CambiarRequisitante(const Requisitante &requisitante);
+    ResultadoReglaCotizacion CambiarRequisitante(const Requisitante &requisitante);
 
     // "Quitar de documento": the requisition's lines leave the request and their units go back
     // to the requisition, as one step; the last requisition of a request stays.
-    Resultado QuitarRequisicion(int requisicionId);
+    ResultadoReglaCotizacion QuitarRequisicion(int requisicionId);
 
 private:
     Cotizacion &m_cotizacion;

@@ -14,12 +14,13 @@ QString MensajeUnidadesExcedidas(int renglon, const Decimal &maximo, const Decim
         .arg(formats::groupedNumber(maximo, 2), formats::groupedNumber(libres, 2));
 }
 
-Resultado SeguirUnidadesRequisicion(Transaction &tr, int cotizacionDetId, const Decimal &antes,
-                                    const Decimal &despues, bool controlUnidades, int renglon)
+ResultadoReglaCotizacion SeguirUnidadesRequisicion(Transaction &tr, int cotizacionDetId,
+                                                   const Decimal &antes, const Decimal &despues,
+                                                   bool controlUnidades, int renglon)
 {
     const Decimal diferencia = despues - antes;
     if (diferencia.isZero())
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     DoctosRqDet lineas(tr);
     // A refusal lets the requisition's line go again: the request's transaction stays open
     // while its user reads why, and the requisition's other documents go on meanwhile.
@@ -27,12 +28,12 @@ Resultado SeguirUnidadesRequisicion(Transaction &tr, int cotizacionDetId, const 
     const std::optional<DoctosRqDet::Origen> origen = lineas.OrigenConBloqueo(cotizacionDetId);
     if (!origen) {
         paso.release();
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     }
     const Decimal libres = origen->cantidad - origen->cotizadas;
     if (controlUnidades && diferencia > Decimal(0) && diferencia > libres) {
         const Decimal disponibles = libres.isNegative() ? Decimal(0) : libres;
-        return Resultado::Rechazo(
+        return ResultadoReglaCotizacion::Rechazo(
             MensajeUnidadesExcedidas(renglon, antes + disponibles, disponibles),
             QStringLiteral("CANTIDAD"));
     }
@@ -42,7 +43,7 @@ Resultado SeguirUnidadesRequisicion(Transaction &tr, int cotizacionDetId, const 
         cotizadas = Decimal(0);
     lineas.PonerCotizadasDeRequisicion(origen->doctoRqDetId, cotizadas);
     paso.release();
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 } // namespace rq::cotizaciones

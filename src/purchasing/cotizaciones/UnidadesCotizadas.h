@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Decimal.h"
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 namespace rq {
 class Transaction;
@@ -21,8 +21,9 @@ namespace rq::cotizaciones {
 // an increase beyond the units the requisition line has left is refused, naming line
 // `renglon` of the request: nothing is written, and the requisition line is not left locked.
 // A line typed into the request has no requisition line and changes nothing. Throws DbError.
-Resultado SeguirUnidadesRequisicion(Transaction &tr, int cotizacionDetId, const Decimal &antes,
-                                    const Decimal &despues, bool controlUnidades, int renglon);
+ResultadoReglaCotizacion SeguirUnidadesRequisicion(Transaction &tr, int cotizacionDetId,
+                                                   const Decimal &antes, const Decimal &despues,
+                                                   bool controlUnidades, int renglon);
 
 // "La cantidad del renglón <renglon> no puede ser mayor a <maximo>: ..."
 QString MensajeUnidadesExcedidas(int renglon, const Decimal &maximo, const Decimal &libres);

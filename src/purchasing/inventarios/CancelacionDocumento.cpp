@@ -35,29 +35,29 @@ CancelacionDocumento::CancelacionDocumento(Transaction &tr, Modulo &modulo, Orig
     , m_origen(origen)
 {}
 
-Resultado CancelacionDocumento::PermitirCancelar(const DocumentoRelacionado &d)
+ResultadoReglaCotizacion CancelacionDocumento::PermitirCancelar(const DocumentoRelacionado &d)
 {
     const bool requisicion = m_origen == Origen::Requisicion;
     if (m_modulo.TienePermiso(
             QString::fromLatin1(requisicion ? permisos::kCancelarRelacionadosRequisicion
                                             : permisos::kCancelarRelacionadosCotizacion)) < 1)
-        return Resultado::Rechazo(
+        return ResultadoReglaCotizacion::Rechazo(
             QStringLiteral("Necesita tener permisos para cancelar el documento."));
     m_tr.ensureStarted();
     if (d.tipo() == QLatin1String("IN") && !d.folio.isEmpty()) {
         const int concepto = ConceptosIn(m_tr).IdPorNombre(d.documento);
         if (DoctosIn(m_tr).PorFolio(d.folio, concepto).cancelado == QLatin1String("S"))
-            return Resultado::Rechazo(kYaCancelado);
+            return ResultadoReglaCotizacion::Rechazo(kYaCancelado);
     } else if (d.tipo() == QLatin1String("CM") && !requisicion) {
         const std::optional<Row> orden = ordenes::DoctosCm(m_tr).OrdenPorFolio(d.folio);
         const QString estatus =
             orden ? (*orden)[QStringLiteral("ESTATUS")].asString().trimmed() : QString();
         if (estatus == QLatin1String("R"))
-            return Resultado::Rechazo(kRecepcionado);
+            return ResultadoReglaCotizacion::Rechazo(kRecepcionado);
         if (estatus == QLatin1String("C"))
-            return Resultado::Rechazo(kYaCancelado);
+            return ResultadoReglaCotizacion::Rechazo(kYaCancelado);
     }
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 QString CancelacionDocumento::Pregunta(const DocumentoRelacionado &d)

@@ -30,7 +30,7 @@ public:
 
     // The key (553 requisition, 554 request) and the host document's state, before the
     // question. Throws DbError.
-    Resultado PermitirCancelar(const DocumentoRelacionado &d);
+    ResultadoReglaCotizacion PermitirCancelar(const DocumentoRelacionado &d);
     static QString Pregunta(const DocumentoRelacionado &d);
 
     // Finds the host document again and refuses a cancelled or received one (EErrorQZ), cancels

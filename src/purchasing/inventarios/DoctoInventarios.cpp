@@ -36,7 +36,7 @@ DoctoInventarios::DoctoInventarios(Transaction &tr, Modulo &modulo, Origen orige
     , m_origen(origen)
 {}
 
-Resultado DoctoInventarios::FormShow(bool traspaso)
+ResultadoReglaCotizacion DoctoInventarios::FormShow(bool traspaso)
 {
     m_tr.ensureStarted();
     const bool requisicion = m_origen == Origen::Requisicion;
@@ -106,8 +106,9 @@ Resultado DoctoInventarios::FormShow(bool traspaso)
         ConceptoInId =
             LeerPreferencia(m_tr, QStringLiteral("MOV_INV_CONCEPTO_ID")).trimmed().toInt(&numero);
         if (!numero || ConceptoInId == 0)
-            return Resultado::Rechazo(QStringLiteral("Es necesario configurar el concepto de "
-                                                     "inventarios en preferencias del módulo."));
+            return ResultadoReglaCotizacion::Rechazo(
+                QStringLiteral("Es necesario configurar el concepto de "
+                               "inventarios en preferencias del módulo."));
         parametroTraspaso = kConceptoTraspaso;
     }
 
@@ -126,7 +127,7 @@ Resultado DoctoInventarios::FormShow(bool traspaso)
             m_concepto = i;
     ConceptoConCentroCosto = requisicion ? texto(m_conceptos, m_concepto, "CENTROS_COSTO") : kNo;
     UnidadCompra = true;
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 QString DoctoInventarios::textoConcepto() const
@@ -153,27 +154,27 @@ void DoctoInventarios::ElegirConcepto(int indice)
         ConceptoConCentroCosto = texto(m_conceptos, m_concepto, "CENTROS_COSTO");
 }
 
-Resultado DoctoInventarios::PonerCantidad(int fila, const Decimal &unidades)
+ResultadoReglaCotizacion DoctoInventarios::PonerCantidad(int fila, const Decimal &unidades)
 {
     Renglon &r = m_renglones.at(size_t(fila));
     if (excedePendientes(r, unidades))
-        return Resultado::Rechazo(kMasQuePendientes);
+        return ResultadoReglaCotizacion::Rechazo(kMasQuePendientes);
     r.aSurtir = unidades;
     // Typed units are taken as typed.
     r.almacenExacto.reset();
     if (m_origen == Origen::Cotizacion)
         r.seleccionado = true;
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado DoctoInventarios::PonerCantidadTecleada(int fila, const QString &texto)
+ResultadoReglaCotizacion DoctoInventarios::PonerCantidadTecleada(int fila, const QString &texto)
 {
     // Taken as typed: "1.2.3", a sign or a sixth decimal are refused, never read as another
     // quantity.
     const NumeroCapturado unidades = leerUnidadesRequeridas(
         texto, QStringLiteral("La cantidad a surtir"), nombreDeRenglon(fila));
     if (!unidades.valido)
-        return Resultado::Rechazo(unidades.mensaje);
+        return ResultadoReglaCotizacion::Rechazo(unidades.mensaje);
     return PonerCantidad(fila, unidades.valor);
 }
 
@@ -253,38 +254,40 @@ int DoctoInventarios::AlmacenOrigenId()
 
 // ---------------------------------------------------------------- "Guardar"
 
-Resultado DoctoInventarios::validarAlmacenes()
+ResultadoReglaCotizacion DoctoInventarios::validarAlmacenes()
 {
-    const Resultado faltan = Resultado::Rechazo(
+    const ResultadoReglaCotizacion faltan = ResultadoReglaCotizacion::Rechazo(
         QStringLiteral("Es necesario seleccionar los almacenes origen y destino."),
         QStringLiteral("dblAlmacen"));
     if (textoAlmacen().isEmpty())
         return faltan;
     if (traspaso()) {
         if (textoDestino().isEmpty())
-            return Resultado::Rechazo(faltan.mensaje, QStringLiteral("dblAlmacenDestino"));
+            return ResultadoReglaCotizacion::Rechazo(faltan.mensaje,
+                                                     QStringLiteral("dblAlmacenDestino"));
         if (textoDestino() == textoAlmacen())
-            return Resultado::Rechazo(
+            return ResultadoReglaCotizacion::Rechazo(
                 QStringLiteral("No es posible hacer un traspaso al mismo almacén."),
                 QStringLiteral("dblAlmacenDestino"));
     }
     // A document of no concept would have no folio series to be numbered from.
     if (textoConcepto().isEmpty())
-        return Resultado::Rechazo(QStringLiteral("Es necesario seleccionar el concepto."),
-                                  QStringLiteral("dblConceptoInv"));
-    return Resultado::Bien();
+        return ResultadoReglaCotizacion::Rechazo(
+            QStringLiteral("Es necesario seleccionar el concepto."),
+            QStringLiteral("dblConceptoInv"));
+    return ResultadoReglaCotizacion::Bien();
 }
 
 DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion &elegir,
                                                              const Faltantes *deLaCorrida)
 {
-    const auto rechazo = [](const Resultado &r) {
+    const auto rechazo = [](const ResultadoReglaCotizacion &r) {
         return ResultadoGuardar{false, r.mensaje, r.tipo, r.foco, {}};
     };
     const bool requisicion = m_origen == Origen::Requisicion;
     if (m_concepto >= 0)
         ConceptoInId = m_conceptos[size_t(m_concepto)][QStringLiteral("CONCEPTO_IN_ID")].asInt();
-    if (const Resultado almacenes = validarAlmacenes(); !almacenes.ok)
+    if (const ResultadoReglaCotizacion almacenes = validarAlmacenes(); !almacenes.ok)
         return rechazo(almacenes);
 
     if (requisicion) {
@@ -292,12 +295,12 @@ DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion 
         for (const Renglon &r : m_renglones)
             alguna = alguna || r.seleccionado;
         if (!alguna)
-            return rechazo(Resultado::Rechazo(QStringLiteral(
+            return rechazo(ResultadoReglaCotizacion::Rechazo(QStringLiteral(
                 "No hay partidas seleccionadas para generar el documento de Inventarios.")));
     }
     // The unit may have changed since the quantities were typed: what the lines count as
     // supplied must still fit in what they have pending, and their lots in what they issue.
-    if (const Resultado unidades = validarUnidades(); !unidades.ok)
+    if (const ResultadoReglaCotizacion unidades = validarUnidades(); !unidades.ok)
         return rechazo(unidades);
 
     if (ControlarExistencia(m_tr)) {
@@ -309,8 +312,8 @@ DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion 
             faltantes = *deLaCorrida;
         if (!requisicion) {
             if (!faltantes.vacio())
-                return rechazo(
-                    Resultado::Rechazo((faltantes.articulos + faltantes.lotes).join(u'\r')));
+                return rechazo(ResultadoReglaCotizacion::Rechazo(
+                    (faltantes.articulos + faltantes.lotes).join(u'\r')));
         } else {
             if (!faltantes.articulos.isEmpty()) {
                 OpcionSurtido.clear();
@@ -321,10 +324,10 @@ DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion 
                 else if (OpcionSurtido == QLatin1String("2"))
                     aplicada = AplicarOpcionSurtido(2);
                 else
-                    return rechazo(Resultado::Rechazo(
+                    return rechazo(ResultadoReglaCotizacion::Rechazo(
                         QStringLiteral("Error 1, artículos sin suficiente existencia.")));
                 if (aplicada.seleccionados == aplicada.desmarcados)
-                    return rechazo(Resultado::Rechazo(
+                    return rechazo(ResultadoReglaCotizacion::Rechazo(
                         QStringLiteral("Error 2 artículos sin suficiente existencia.")));
             }
             // The lots of the lines the choice left, as they stand now: without a choice
@@ -345,7 +348,7 @@ DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion 
                                             : permisos::kTraspasoSinLotesCotizacion)) > 0) {
         const QString sinLotes = ArticulosSinLotes();
         if (!sinLotes.isEmpty())
-            return rechazo(Resultado::Rechazo(sinLotes));
+            return rechazo(ResultadoReglaCotizacion::Rechazo(sinLotes));
     }
 
     registrarRenglones();
@@ -353,7 +356,7 @@ DoctoInventarios::ResultadoGuardar DoctoInventarios::Guardar(const ElegirOpcion 
     return {};
 }
 
-Resultado DoctoInventarios::validarUnidades()
+ResultadoReglaCotizacion DoctoInventarios::validarUnidades()
 {
     DoctosRqDetLotes lotes(m_tr);
     for (int f = 0; f < int(m_renglones.size()); ++f) {
@@ -366,8 +369,8 @@ Resultado DoctoInventarios::validarUnidades()
         const bool excede = e ? ControlarUnidades == kSi && *e > r.surtido().PendientesAlmacen()
                               : excedePendientes(r, r.aSurtir);
         if (excede)
-            return Resultado::Rechazo(kMasQuePendientes + u'\r' + articulo + u'.',
-                                      QStringLiteral("wwDBGrid1"));
+            return ResultadoReglaCotizacion::Rechazo(kMasQuePendientes + u'\r' + articulo + u'.',
+                                                     QStringLiteral("wwDBGrid1"));
         if (!r.lotes())
             continue;
         // The lots are given in the warehouse's units: the units of the line must cover them
@@ -379,16 +382,14 @@ Resultado DoctoInventarios::validarUnidades()
                 enLotes += u;
         }
         if (enLotes > UnidadesAlmacen(f))
-            return Resultado::Rechazo(articulo +
-                                          QStringLiteral(" tiene lotes por más unidades (") +
-                                          enLotes.normalized().toString() +
-                                          QStringLiteral(") de las que se surten (") +
-                                          UnidadesAlmacen(f).normalized().toString() + u' ' +
-                                          UnidadAlmacen(r) +
-                                          QStringLiteral("). Corrija sus lotes o sus unidades."),
-                                      QStringLiteral("wwDBGrid1"));
+            return ResultadoReglaCotizacion::Rechazo(
+                articulo + QStringLiteral(" tiene lotes por más unidades (") +
+                    enLotes.normalized().toString() + QStringLiteral(") de las que se surten (") +
+                    UnidadesAlmacen(f).normalized().toString() + u' ' + UnidadAlmacen(r) +
+                    QStringLiteral("). Corrija sus lotes o sus unidades."),
+                QStringLiteral("wwDBGrid1"));
     }
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 std::vector<Pedido> DoctoInventarios::pedidos() const

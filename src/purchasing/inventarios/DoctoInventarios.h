@@ -88,7 +88,7 @@ public:
     // mode and the concept (`traspaso`: the requisition window's "Generar traspaso (Salida)"),
     // the lookups. A refusal (no exit concept in the preferences) closes the dialog. Throws
     // DbError.
-    Resultado FormShow(bool traspaso);
+    ResultadoReglaCotizacion FormShow(bool traspaso);
 
     const std::vector<Row> &Conceptos() const { return m_conceptos; }
     const std::vector<Row> &Almacenes() const { return m_almacenes; }
@@ -114,11 +114,11 @@ public:
     // A typed quantity: above the units still to supply (with supply controlled, compared in
     // the line's unit) it is refused and the line keeps its value. On the request dialog typing
     // a quantity ticks the line.
-    Resultado PonerCantidad(int fila, const Decimal &unidades);
+    ResultadoReglaCotizacion PonerCantidad(int fila, const Decimal &unidades);
     // The same, as typed in the grid (leerUnidadesRequeridas): a text that is not a number (an
     // empty one included), or too long for its column, is refused with its message naming the
     // row, and the line keeps its value.
-    Resultado PonerCantidadTecleada(int fila, const QString &texto);
+    ResultadoReglaCotizacion PonerCantidadTecleada(int fila, const QString &texto);
     void PonerSeleccion(int fila, bool seleccionado);
     // "Marcar todos los  registros" / "Desmarcar todos los registros": every listed line
     // ticked or not, in the window's transaction under the savepoint "Marcar" / "Desmarcar";
@@ -157,8 +157,8 @@ public:
     Eleccion eleccion() const;
 
 private:
-    Resultado validarAlmacenes();
-    Resultado validarUnidades();
+    ResultadoReglaCotizacion validarAlmacenes();
+    ResultadoReglaCotizacion validarUnidades();
     std::vector<Pedido> pedidos() const;
     // What the warehouse issues for `tecleadas` of the line in the unit chosen now.
     Decimal almacenDe(const Renglon &renglon, const Decimal &tecleadas) const;

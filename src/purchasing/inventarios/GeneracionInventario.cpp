@@ -275,42 +275,46 @@ QString GeneracionInventario::texto(const char *requisicion, const char *cotizac
     return QString::fromUtf8(m_origen == Origen::Requisicion ? requisicion : cotizacion);
 }
 
-Resultado GeneracionInventario::PermitirGenerar(const QString &estatus) const
+ResultadoReglaCotizacion GeneracionInventario::PermitirGenerar(const QString &estatus) const
 {
     if (estatus == documento::kCancelado)
-        return Resultado::Rechazo(kMensajeCancelado);
+        return ResultadoReglaCotizacion::Rechazo(kMensajeCancelado);
     if (m_origen == Origen::Cotizacion && estatus != documento::kNormal)
-        return Resultado::Rechazo(kMensajeCerrado);
-    return Resultado::Bien();
+        return ResultadoReglaCotizacion::Rechazo(kMensajeCerrado);
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado GeneracionInventario::PermitirMovimiento(bool nivel1, bool nivel2)
+ResultadoReglaCotizacion GeneracionInventario::PermitirMovimiento(bool nivel1, bool nivel2)
 {
     const auto permiso = [this](const char *clave) {
         return m_modulo.TienePermiso(QString::fromLatin1(clave)) > 0;
     };
     if (m_origen == Origen::Requisicion) {
         if (!nivel1 && !nivel2 && !permiso(permisos::kInventarioRequisicionSinAutorizacion))
-            return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar un "
-                                                     "movimiento de inventario sin autorización."));
+            return ResultadoReglaCotizacion::Rechazo(
+                QStringLiteral("Necesita tener permisos para generar un "
+                               "movimiento de inventario sin autorización."));
         if (nivel1 && nivel2 && !permiso(permisos::kInventarioRequisicionAutorizada2))
-            return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar un "
-                                                     "movimiento de inventario con autorización "
-                                                     "2."));
+            return ResultadoReglaCotizacion::Rechazo(
+                QStringLiteral("Necesita tener permisos para generar un "
+                               "movimiento de inventario con autorización "
+                               "2."));
         if (nivel1 && !nivel2 && !permiso(permisos::kInventarioRequisicionAutorizada1))
-            return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar un "
-                                                     "movimiento de inventario con autorización "
-                                                     "1."));
-        return Resultado::Bien();
+            return ResultadoReglaCotizacion::Rechazo(
+                QStringLiteral("Necesita tener permisos para generar un "
+                               "movimiento de inventario con autorización "
+                               "1."));
+        return ResultadoReglaCotizacion::Bien();
     }
     if (!permiso(permisos::kGenerarMovimientoInventarioCotizacion))
-        return Resultado::Rechazo(QStringLiteral("Necesita tener permisos para generar una orden "
-                                                 "de compra a partir de una solictud de "
-                                                 "cotización."));
+        return ResultadoReglaCotizacion::Rechazo(
+            QStringLiteral("Necesita tener permisos para generar una orden "
+                           "de compra a partir de una solictud de "
+                           "cotización."));
     const QString a5 = LeerPreferencia(m_tr, QStringLiteral("A5"));
     if (a5 == kNoGenerar || (a5 == kSiGenerar && nivel2))
-        return Resultado::Bien();
-    return Resultado::Rechazo(QStringLiteral(
+        return ResultadoReglaCotizacion::Bien();
+    return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
         "La solicitud de cotización necesita estar autorizada para crear una orden de compra."));
 }
 
@@ -392,14 +396,15 @@ void GeneracionInventario::ejecutar(const Eleccion &eleccion, const Progreso &pr
     const auto campo = [&](const char *nombre) {
         return cabecera->value(QString::fromLatin1(nombre));
     };
-    if (const Resultado estado = PermitirGenerar(campo("ESTATUS").asString()); !estado.ok)
+    if (const ResultadoReglaCotizacion estado = PermitirGenerar(campo("ESTATUS").asString());
+        !estado.ok)
         throw EErrorQZ(estado.mensaje);
     // The levels as stored now decide the right, not the window's boxes: another workstation
     // may have taken an authorisation away since the window showed it.
     const bool deCotizacion = m_origen == Origen::Cotizacion;
     const bool nivel1 = campo(deCotizacion ? "NIVEL_AUT_COT" : "NIVEL_AUT1").asString() == kSiGenerar;
     const bool nivel2 = campo(deCotizacion ? "NIVEL_AUT_COT2" : "NIVEL_AUT2").asString() == kSiGenerar;
-    if (const Resultado permiso = PermitirMovimiento(nivel1, nivel2); !permiso.ok)
+    if (const ResultadoReglaCotizacion permiso = PermitirMovimiento(nivel1, nivel2); !permiso.ok)
         throw EErrorQZ(permiso.mensaje);
 
     Almacenes almacenes(m_tr);

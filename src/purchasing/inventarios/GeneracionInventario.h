@@ -2,7 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Decimal.h"
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,7 @@ class Transaction;
 // lot breakdown, balanced and applied by the host and linked back to the document by folio.
 namespace rq::inventarios {
 
-using cotizaciones::Resultado;
+using cotizaciones::ResultadoReglaCotizacion;
 using cotizaciones::TipoMensaje;
 
 // The kind of document the movement comes from.
@@ -208,10 +208,10 @@ public:
     GeneracionInventario(Transaction &tr, Modulo &modulo, Origen origen, int doctoRqId);
 
     // The button: never from a cancelled document; a request also not when closed.
-    Resultado PermitirGenerar(const QString &estatus) const;
+    ResultadoReglaCotizacion PermitirGenerar(const QString &estatus) const;
     // The keys by the header levels (requisition: 411, 412, 413) or the request's key 401 and
     // level 2 when it is in use (A5). Throws DbError.
-    Resultado PermitirMovimiento(bool nivel1, bool nivel2);
+    ResultadoReglaCotizacion PermitirMovimiento(bool nivel1, bool nivel2);
 
     // The run. Never throws: every outcome is in the answer, and the transaction has been
     // committed (ok) or rolled back (not ok), except when the stock fell short meanwhile

@@ -52,7 +52,7 @@ LotesComp::Lote LotesComp::Nuevo() const
     return lote;
 }
 
-Resultado LotesComp::PublicarTecleado(Lote lote, const QString &unidades)
+ResultadoReglaCotizacion LotesComp::PublicarTecleado(Lote lote, const QString &unidades)
 {
     if (unidades.trimmed().isEmpty()) {
         lote.unidades = Decimal(0);
@@ -62,21 +62,23 @@ Resultado LotesComp::PublicarTecleado(Lote lote, const QString &unidades)
         const NumeroCapturado leidas = leerNumeroCapturado(unidades, kNumUnidades, false,
                                                            QStringLiteral("La cantidad del lote"));
         if (!leidas.valido)
-            return Resultado::Rechazo(leidas.mensaje, {}, cotizaciones::TipoMensaje::Advertencia);
+            return ResultadoReglaCotizacion::Rechazo(leidas.mensaje, {},
+                                                     cotizaciones::TipoMensaje::Advertencia);
         lote.unidades = leidas.valor;
     }
     return Publicar(std::move(lote));
 }
 
-Resultado LotesComp::Publicar(Lote lote)
+ResultadoReglaCotizacion LotesComp::Publicar(Lote lote)
 {
     // A row without a lot says nothing of where its units come from.
     if (lote.clave.trimmed().isEmpty())
-        return Resultado::Rechazo(QStringLiteral("Es necesario seleccionar el lote."), {},
-                                  cotizaciones::TipoMensaje::Advertencia);
+        return ResultadoReglaCotizacion::Rechazo(
+            QStringLiteral("Es necesario seleccionar el lote."), {},
+            cotizaciones::TipoMensaje::Advertencia);
     if (lote.unidades.isZero())
-        return Resultado::Rechazo(QStringLiteral("Las unidades están incorrectas."), {},
-                                  cotizaciones::TipoMensaje::Advertencia);
+        return ResultadoReglaCotizacion::Rechazo(QStringLiteral("Las unidades están incorrectas."),
+                                                 {}, cotizaciones::TipoMensaje::Advertencia);
     lote.artDiscretoId = ArticuloDiscretoLote(lote.clave);
     DoctosRqDetLotes lotes(m_tr);
     if (lote.id == 0)
@@ -85,7 +87,7 @@ Resultado LotesComp::Publicar(Lote lote)
     else
         lotes.Actualizar(lote.id, lote.artDiscretoId, lote.unidades, lote.clave.trimmed());
     leer();
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 void LotesComp::Borrar(int indice)

@@ -2,7 +2,7 @@
 
 #include "db/Decimal.h"
 #include "db/Query.h"
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ class Transaction;
 
 namespace rq::inventarios {
 
-using cotizaciones::Resultado;
+using cotizaciones::ResultadoReglaCotizacion;
 
 // The lot dialog without its widgets ("Lotes"): which lots of the origin warehouse the units
 // of one lot-tracked line come from. Each assignment is a row of QZRQ_DOCTOS_RQ_DET_LOTES written
@@ -57,10 +57,10 @@ public:
     Lote Nuevo() const;
     // Posts a row (new when its id is 0): refused, with its warning, when it names no lot or its
     // units are 0. Throws DbError.
-    Resultado Publicar(Lote lote);
+    ResultadoReglaCotizacion Publicar(Lote lote);
     // The same with the units as typed (leerNumeroCapturado): a text that is not a number, or too long
     // for its column, is refused with its warning and nothing is posted; an empty one is 0.
-    Resultado PublicarTecleado(Lote lote, const QString &unidades);
+    ResultadoReglaCotizacion PublicarTecleado(Lote lote, const QString &unidades);
     // Deletes the row at `indice`. Throws DbError.
     void Borrar(int indice);
 

@@ -139,53 +139,55 @@ QString GeneracionOC::TipoFolioOC()
 
 // ---------------------------------------------------------------- checks
 
-Resultado GeneracionOC::PermitirGenerar(const QString &estatus)
+ResultadoReglaCotizacion GeneracionOC::PermitirGenerar(const QString &estatus)
 {
     if (estatus == documento::kCancelado)
-        return Resultado::Rechazo(kMensajeCancelado);
+        return ResultadoReglaCotizacion::Rechazo(kMensajeCancelado);
     if (estatus == documento::kNormal)
-        return Resultado::Bien();
+        return ResultadoReglaCotizacion::Bien();
     if (!permiso(QString::fromLatin1(permisos::kOrdenCompraDocumentoCerrado)))
-        return Resultado::Rechazo(QStringLiteral(
+        return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
             "No tiene permiso para generar orden de compra de un documento cerrado. "));
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado GeneracionOC::ValidarFolioOC(const QString &folioTecleado)
+ResultadoReglaCotizacion GeneracionOC::ValidarFolioOC(const QString &folioTecleado)
 {
     const QString tipoFolio = TipoFolioOC();
     if (tipoFolio == QLatin1String("A")) {
         const std::optional<QString> serie = FoliosDocumento::SerieOrdenCompra(m_tr);
         if (!serie)
-            return Resultado::Rechazo(QStringLiteral("Para generar una orden de compra es "
-                                                     "necesario \rconfigurar una serie sobre "
-                                                     "preferencias del módulo."),
-                                      {}, TipoMensaje::Error);
+            return ResultadoReglaCotizacion::Rechazo(
+                QStringLiteral("Para generar una orden de compra es "
+                               "necesario \rconfigurar una serie sobre "
+                               "preferencias del módulo."),
+                {}, TipoMensaje::Error);
         if (!FoliosCompras(m_tr).ExisteSerie(*serie))
-            return Resultado::Rechazo(kMensajeSerieHost, {}, TipoMensaje::Error);
+            return ResultadoReglaCotizacion::Rechazo(kMensajeSerieHost, {}, TipoMensaje::Error);
     } else if (tipoFolio == QLatin1String("M")) {
         const QString folio = FormatearFolio(folioTecleado.trimmed());
         if (!folio.isEmpty() && DoctosCm(m_tr).IdPorFolio(folio) > 0)
-            return Resultado::Rechazo(
+            return ResultadoReglaCotizacion::Rechazo(
                 QStringLiteral("El folio indicado ya existe, indique otro folio."),
                 QStringLiteral("dbeFolioOcm"));
         if (folioTecleado.trimmed().isEmpty())
-            return Resultado::Rechazo(QStringLiteral("El folio para generar la orden de compra no "
-                                                     "ha sido indicado,\rindíquelo para poder "
-                                                     "continuar."),
-                                      QStringLiteral("dbeFolioOcm"), TipoMensaje::Error);
+            return ResultadoReglaCotizacion::Rechazo(
+                QStringLiteral("El folio para generar la orden de compra no "
+                               "ha sido indicado,\rindíquelo para poder "
+                               "continuar."),
+                QStringLiteral("dbeFolioOcm"), TipoMensaje::Error);
     } else {
-        return Resultado::Rechazo(QString());
+        return ResultadoReglaCotizacion::Rechazo(QString());
     }
 
     ArticulosHost articulos(m_tr);
     for (int articuloId : DoctosRqDet(m_tr).ArticulosDelDocumento(m_doctoRqId)) {
         if (!articulos.LlevaImpuestos(articuloId))
-            return Resultado::Rechazo(
+            return ResultadoReglaCotizacion::Rechazo(
                 QStringLiteral("Algunos de los artículos solicitados no tienen impuestos "
                                "registrados.\rIndique datos y vuelva a continuar."));
     }
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 bool GeneracionOC::PartidasConPresupuesto()
@@ -193,31 +195,33 @@ bool GeneracionOC::PartidasConPresupuesto()
     return DoctosRqDet(m_tr).PartidasSinPresupuesto(m_doctoRqId) == 0;
 }
 
-Resultado GeneracionOC::ValidarGeneracionOC(const QString &folioTecleado, bool nivel1, bool nivel2)
+ResultadoReglaCotizacion GeneracionOC::ValidarGeneracionOC(const QString &folioTecleado,
+                                                           bool nivel1, bool nivel2)
 {
-    const Resultado folio = ValidarFolioOC(folioTecleado);
+    const ResultadoReglaCotizacion folio = ValidarFolioOC(folioTecleado);
     if (!folio.ok)
         return folio;
     if (!permiso(QString::fromLatin1(permisos::kGenerarOrdenCompra)))
-        return Resultado::Rechazo(
+        return ResultadoReglaCotizacion::Rechazo(
             QStringLiteral("Necesita tener permisos para generar una orden de compra a partir de "
                            "una solictud de cotización."));
     if (m_modulo.HabPresupuestos && !PartidasConPresupuesto())
-        return Resultado::Rechazo(QStringLiteral(
+        return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
             "La solicitud de cotización necesita que todo el detalle este autorizado en "
             "presupuestos."));
     if (!MatrizAutorizacion(preferencia(QStringLiteral("A3")), preferencia(QStringLiteral("A5")),
                             nivel1, nivel2))
-        return Resultado::Rechazo(kMensajeNoAutorizada);
-    return Resultado::Bien();
+        return ResultadoReglaCotizacion::Rechazo(kMensajeNoAutorizada);
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado GeneracionOC::ValidarFechaOC(const QDate &fecha)
+ResultadoReglaCotizacion GeneracionOC::ValidarFechaOC(const QDate &fecha)
 {
     if (fechaCapturable(fecha))
-        return Resultado::Bien();
-    return Resultado::Rechazo(mensajeFechaNoValida(QStringLiteral("La fecha del documento")),
-                              QStringLiteral("dbFechaOC"));
+        return ResultadoReglaCotizacion::Bien();
+    return ResultadoReglaCotizacion::Rechazo(
+        mensajeFechaNoValida(QStringLiteral("La fecha del documento")),
+        QStringLiteral("dbFechaOC"));
 }
 
 bool GeneracionOC::PreguntarCierre(const QString &estatus)
@@ -225,13 +229,13 @@ bool GeneracionOC::PreguntarCierre(const QString &estatus)
     return estatus == documento::kNormal;
 }
 
-Resultado GeneracionOC::PermitirCierre()
+ResultadoReglaCotizacion GeneracionOC::PermitirCierre()
 {
     if (!permiso(QString::fromLatin1(permisos::kCerrarCotizacion)))
-        return Resultado::Rechazo(
+        return ResultadoReglaCotizacion::Rechazo(
             QStringLiteral("Necesita tener permisos para cerrar una solitud de cotización.\rNo "
                            "es posible cerrar la solicitud de cotización."));
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 // ---------------------------------------------------------------- preparation
@@ -374,7 +378,7 @@ ResultadoGeneracion GeneracionOC::GenerarOrdenCompra(const Opciones &opciones)
 
 void GeneracionOC::ejecutar(const Opciones &opciones, ResultadoGeneracion &r)
 {
-    if (const Resultado fecha = ValidarFechaOC(opciones.fecha); !fecha.ok)
+    if (const ResultadoReglaCotizacion fecha = ValidarFechaOC(opciones.fecha); !fecha.ok)
         throw EErrorQZ(fecha.mensaje);
     DoctosRq doctos(m_tr);
     // Fresh and held until the end: what the checks relied on must still hold.

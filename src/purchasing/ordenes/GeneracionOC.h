@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/DbError.h"
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 #include <QDate>
 #include <QString>
@@ -20,7 +20,7 @@ class Transaction;
 // supplier with units to order, its lines, totals and free fields, linked back to the request.
 namespace rq::ordenes {
 
-using cotizaciones::Resultado;
+using cotizaciones::ResultadoReglaCotizacion;
 using cotizaciones::TipoMensaje;
 
 inline const QString kMensajeNoHayPartidas = QStringLiteral(
@@ -63,25 +63,26 @@ public:
     GeneracionOC(Transaction &tr, Modulo &modulo, int doctoRqId);
 
     // The start: a cancelled request never; a closed one with key 558.
-    Resultado PermitirGenerar(const QString &estatus);
+    ResultadoReglaCotizacion PermitirGenerar(const QString &estatus);
     // The folio of the orders to come (TIPO_FOLIO "A" a series, "M" the typed folio) and the
     // taxes of every article of the request.
-    Resultado ValidarFolioOC(const QString &folioTecleado);
+    ResultadoReglaCotizacion ValidarFolioOC(const QString &folioTecleado);
     // Every authorised line has its budget authorised.
     bool PartidasConPresupuesto();
     // Every check before the closing question, in order. `nivel1`, `nivel2`: the header
     // levels the window shows.
-    Resultado ValidarGeneracionOC(const QString &folioTecleado, bool nivel1, bool nivel2);
+    ResultadoReglaCotizacion ValidarGeneracionOC(const QString &folioTecleado, bool nivel1,
+                                                 bool nivel2);
 
     // "Fecha del documento:" must be a date of the years documents live in; checked again by
     // the run, before anything is written.
-    static Resultado ValidarFechaOC(const QDate &fecha);
+    static ResultadoReglaCotizacion ValidarFechaOC(const QDate &fecha);
 
     // Only an open request asks whether to close it after the run; any other is closed.
     static bool PreguntarCierre(const QString &estatus);
     // Yes to the question needs key 123 (closing a request); refused, the run goes on and
     // leaves the request open.
-    Resultado PermitirCierre();
+    ResultadoReglaCotizacion PermitirCierre();
 
     // The total run's units: every line with units pending (and authorised when lines are
     // authorised, A4 "S") orders all of them; lines without article or supplier, which no

@@ -70,31 +70,31 @@ void RelCotOCm::FormShow(const QString &tipoFolioOC)
     }
 }
 
-Resultado RelCotOCm::PonerAOrdenar(int fila, const Decimal &unidades)
+ResultadoReglaCotizacion RelCotOCm::PonerAOrdenar(int fila, const Decimal &unidades)
 {
     if (fila < 0 || fila >= int(m_renglones.size()))
-        return Resultado::Rechazo(QString());
+        return ResultadoReglaCotizacion::Rechazo(QString());
     Renglon &r = m_renglones[size_t(fila)];
     if (unidades.isNegative())
-        return Resultado::Rechazo(QString());
+        return ResultadoReglaCotizacion::Rechazo(QString());
     if (!cabeEnColumna(unidades, kNumUnidades))
-        return Resultado::Rechazo(
+        return ResultadoReglaCotizacion::Rechazo(
             mensajeExcedeColumna(QStringLiteral("las unidades a ordenar"), kNumUnidades));
     if (ControlarUnidadesOC && unidades > r.porOrdenar)
-        return Resultado::Rechazo(QStringLiteral(
+        return ResultadoReglaCotizacion::Rechazo(QStringLiteral(
             "Las unidades a ordenar no pueden ser mayor a las unidades por cotizar."));
     r.aOrdenar = unidades;
     r.seleccionado = true;
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
-Resultado RelCotOCm::PonerAOrdenarTecleado(int fila, const QString &texto)
+ResultadoReglaCotizacion RelCotOCm::PonerAOrdenarTecleado(int fila, const QString &texto)
 {
     // Taken as typed, or refused with its reason: never read as another quantity.
     const NumeroCapturado unidades = leerUnidadesRequeridas(
         texto, QStringLiteral("Las unidades a ordenar"), nombreDeRenglon(fila));
     if (!unidades.valido)
-        return Resultado::Rechazo(unidades.mensaje);
+        return ResultadoReglaCotizacion::Rechazo(unidades.mensaje);
     return PonerAOrdenar(fila, unidades.valor);
 }
 
@@ -104,12 +104,12 @@ void RelCotOCm::PonerSeleccion(int fila, bool seleccionado)
         m_renglones[size_t(fila)].seleccionado = seleccionado;
 }
 
-Resultado RelCotOCm::Guardar()
+ResultadoReglaCotizacion RelCotOCm::Guardar()
 {
     if (m_serieVisible && Serie().isEmpty())
-        return Resultado::Rechazo(QStringLiteral("Debe indicar una serie válida."));
+        return ResultadoReglaCotizacion::Rechazo(QStringLiteral("Debe indicar una serie válida."));
     if (m_renglones.empty())
-        return Resultado::Rechazo(QString());
+        return ResultadoReglaCotizacion::Rechazo(QString());
 
     // Held until the run ends, as the total run holds it.
     DoctosRq(m_tr).Bloquear(DoctoRqId);
@@ -136,7 +136,7 @@ Resultado RelCotOCm::Guardar()
             lineas.NadaPorOrdenar(DoctoRqId, id);
     }
     Aceptado = true;
-    return Resultado::Bien();
+    return ResultadoReglaCotizacion::Bien();
 }
 
 } // namespace rq::ordenes

@@ -2,7 +2,7 @@
 
 #include "db/Decimal.h"
 #include "db/Query.h"
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ class Transaction;
 
 namespace rq::ordenes {
 
-using cotizaciones::Resultado;
+using cotizaciones::ResultadoReglaCotizacion;
 
 // "Orden de compra parcial": which lines of the request this run orders and how many units
 // of each, and the purchase series of the orders. Works in the request window's transaction;
@@ -59,16 +59,16 @@ public:
     const std::vector<Renglon> &Renglones() const { return m_renglones; }
     // A typed quantity: above the units still to order (with units controlled) the edit is
     // refused and the row keeps its value; otherwise the row is chosen with it.
-    Resultado PonerAOrdenar(int fila, const Decimal &unidades);
+    ResultadoReglaCotizacion PonerAOrdenar(int fila, const Decimal &unidades);
     // The same, as typed in the grid (leerUnidadesRequeridas): a text that is not a number (an
     // empty one included), or too long for its column, is refused with its message naming the
     // row, and the row keeps its value.
-    Resultado PonerAOrdenarTecleado(int fila, const QString &texto);
+    ResultadoReglaCotizacion PonerAOrdenarTecleado(int fila, const QString &texto);
     void PonerSeleccion(int fila, bool seleccionado);
 
     // "Guardar": the units of every row (nothing for an unchosen row), then Aceptado. Throws
     // DbError.
-    Resultado Guardar();
+    ResultadoReglaCotizacion Guardar();
     void Cancelar() { Aceptado = false; }
 
 private:

@@ -39,10 +39,10 @@ protected:
     Database &db() { return companyDatabase(); }
 
     // Runs a rule on a transaction of its own, committing only what it accepted.
-    Resultado correr(const std::function<Resultado(Transaction &)> &regla)
+    ResultadoCatalogo correr(const std::function<ResultadoCatalogo(Transaction &)> &regla)
     {
         Transaction tr(db());
-        const Resultado r = regla(tr);
+        const ResultadoCatalogo r = regla(tr);
         tr.commit();
         return r;
     }
@@ -51,7 +51,7 @@ protected:
 struct Caso
 {
     const char *nombre;
-    std::function<Resultado(Transaction &)> regla;
+    std::function<ResultadoCatalogo(Transaction &)> regla;
     const char *mensaje; // empty: accepted
     const char *foco;
 };
@@ -153,7 +153,7 @@ TEST_F(CatalogosPresupuestoTest, ReglasDeGuardarYEliminar)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        const Resultado r = correr(c.regla);
+        const ResultadoCatalogo r = correr(c.regla);
         EXPECT_EQ(r.ok, QString::fromUtf8(c.mensaje).isEmpty());
         EXPECT_EQ(r.mensaje.toStdString(), c.mensaje);
         EXPECT_EQ(r.foco.toStdString(), c.foco);
@@ -192,7 +192,7 @@ TEST_F(CatalogosPresupuestoTest, DosEstaciones)
     ASSERT_TRUE(leido);
     test::execCommitted(
         db(), QStringLiteral("UPDATE QZRQ_FONDOS SET CLAVE_FONDO = 'FX' WHERE FONDO_ID = 8202"));
-    Resultado r = correr([&](Transaction &t) {
+    ResultadoCatalogo r = correr([&](Transaction &t) {
         return GuardarFondo(t, {8202, "Federal 2", "FE"}, leido);
     });
     EXPECT_EQ(r.mensaje, kMensajeModificado);
@@ -219,7 +219,7 @@ TEST_F(CatalogosPresupuestoTest, DosEstaciones)
     const struct
     {
         const char *nombre;
-        std::function<Resultado(Transaction &)> regla;
+        std::function<ResultadoCatalogo(Transaction &)> regla;
     } bloqueados[] = {
         {"guardar",
          [](Transaction &t) {

@@ -65,10 +65,10 @@ protected:
         return a;
     }
 
-    Resultado asignar(const Asignacion &a)
+    ResultadoCatalogo asignar(const Asignacion &a)
     {
         Transaction tr(db());
-        const Resultado r = AsignarCentroCostos(tr, a);
+        const ResultadoCatalogo r = AsignarCentroCostos(tr, a);
         if (r.ok)
             tr.commit();
         return r;
@@ -136,7 +136,7 @@ TEST_F(CuentasPresupuestoTest, AsignarCreaYLuegoActualiza)
 
 TEST_F(CuentasPresupuestoTest, SinCentroDeCostosNoSeGuarda)
 {
-    const Resultado r = asignar(asignacion("A", 0));
+    const ResultadoCatalogo r = asignar(asignacion("A", 0));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje.toStdString(), "Para continuar es necesario indicar el centro de costos "
                                        "que se asignará a las cuentas contables.");
@@ -161,7 +161,7 @@ TEST_F(CuentasPresupuestoTest, UnaCuentaBloqueadaNoGuardaNada)
     q.execute();
 
     Transaction tr(db());
-    const Resultado r = AsignarCentroCostos(tr, asignacion("A"));
+    const ResultadoCatalogo r = AsignarCentroCostos(tr, asignacion("A"));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.esError);
     EXPECT_EQ(r.mensaje, kMensajeCuentaEnUso);
@@ -206,7 +206,7 @@ TEST_F(CuentasPresupuestoTest, UnaCuentaAbiertaSoloEscribeLoCambiado)
         db(),
         QStringLiteral(
             "UPDATE QZRQ_CUENTAS_CO_AFEC SET CTA_PAGADO = 'OTRA' WHERE CUENTA_CO_AFEC_ID = 8702"));
-    Resultado r = asignar(a);
+    ResultadoCatalogo r = asignar(a);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje, kMensajeModificado);
     EXPECT_EQ(cuentas("CTA_POREJERCER = 'P'"), 1);
@@ -299,15 +299,15 @@ public:
     }
     // "Guardar" with `pagado` typed as the paid-stage account (a new binding types all seven
     // from `pagado`): the rows written, then committed.
-    Resultado guardar(const QString &pagado)
+    ResultadoCatalogo guardar(const QString &pagado)
     {
-        const Resultado r = escribir(pagado);
+        const ResultadoCatalogo r = escribir(pagado);
         if (r.ok)
             m_tr.commit();
         return r;
     }
     // The rows of "Guardar" written, not yet committed.
-    Resultado escribir(const QString &pagado)
+    ResultadoCatalogo escribir(const QString &pagado)
     {
         if (!m_asignacion.original)
             m_asignacion.etapas = {pagado, pagado, pagado, pagado, pagado, pagado, pagado};
@@ -397,7 +397,7 @@ TEST_F(DosEstacionesCuentasTest, UnaVentanaViejaNoPisaLoQueGuardoLaOtra)
         std::function<void(EstacionCuentas &, EstacionCuentas &)> pasos;
         std::string pagadas; // CTA_PAGADO of the branch's three accounts afterwards
     };
-    const auto mensaje = [](const Resultado &r) { return r.mensaje.toStdString(); };
+    const auto mensaje = [](const ResultadoCatalogo &r) { return r.mensaje.toStdString(); };
     const std::vector<Caso> casos = {
         {"both bind the pair at once: the second meets the first's uncommitted binding, "
          "then its stale window is refused",
@@ -405,7 +405,7 @@ TEST_F(DosEstacionesCuentasTest, UnaVentanaViejaNoPisaLoQueGuardoLaOtra)
              a.nueva();
              b.nueva();
              ASSERT_TRUE(a.escribir("A").ok);
-             Resultado r = b.guardar("B");
+             ResultadoCatalogo r = b.guardar("B");
              EXPECT_FALSE(r.ok);
              EXPECT_TRUE(r.esError);
              EXPECT_EQ(mensaje(r), kMensajeCuentaEnUso.toStdString());
@@ -429,7 +429,7 @@ TEST_F(DosEstacionesCuentasTest, UnaVentanaViejaNoPisaLoQueGuardoLaOtra)
              a.nueva();
              ASSERT_TRUE(a.guardar("A").ok);
              b.nueva();
-             const Resultado r = b.guardar("B");
+             const ResultadoCatalogo r = b.guardar("B");
              EXPECT_TRUE(r.ok) << mensaje(r);
          },
          "B,B,B"},

@@ -42,9 +42,9 @@ TEST_F(RechazoSinBloqueoPresupuestoTest, UnRechazoNoDejaLaFilaBloqueada)
     // An editor of the ledger catalogues: its rule on its own transaction, kept open as the
     // editor keeps it after a refusal.
     std::optional<Transaction> editor;
-    const auto regla = [&](const std::function<pc::Resultado(Transaction &)> &r) {
+    const auto regla = [&](const std::function<pc::ResultadoCatalogo(Transaction &)> &r) {
         editor.emplace(modulo.IBDatabase1);
-        const pc::Resultado resultado = r(*editor);
+        const pc::ResultadoCatalogo resultado = r(*editor);
         return test::Escrito{resultado.ok, resultado.mensaje};
     };
     const auto editorAbierto = [&] { return editor && editor->active(); };

@@ -74,26 +74,27 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
     };
     // A rule of the ledger catalogues on the officer's transaction, committed when accepted.
     const auto regla = [&](const std::function<void()> &interponer,
-                           const std::function<pc::Resultado(Transaction &)> &r) {
+                           const std::function<pc::ResultadoCatalogo(Transaction &)> &r) {
         Transaction tr(modulo.IBDatabase1);
         interponer();
-        const pc::Resultado resultado = r(tr);
+        const pc::ResultadoCatalogo resultado = r(tr);
         if (resultado.ok)
             tr.commit();
         return Salida{resultado.ok, resultado.mensaje};
     };
     // A movement rule, whose database failures reach the user as the movements window says them.
-    const auto reglaMovimiento = [&](const std::function<mov::Resultado(Transaction &)> &r) {
-        Transaction tr(modulo.IBDatabase1);
-        try {
-            const mov::Resultado resultado = r(tr);
-            if (resultado.ok)
-                tr.commit();
-            return Salida{resultado.ok, resultado.mensajes.join(u'\r')};
-        } catch (const DbError &e) {
-            return Salida{false, mensajeError(e, mov::ErrorMovimiento())};
-        }
-    };
+    const auto reglaMovimiento =
+        [&](const std::function<mov::ResultadoReglaMovimientos(Transaction &)> &r) {
+            Transaction tr(modulo.IBDatabase1);
+            try {
+                const mov::ResultadoReglaMovimientos resultado = r(tr);
+                if (resultado.ok)
+                    tr.commit();
+                return Salida{resultado.ok, resultado.mensajes.join(u'\r')};
+            } catch (const DbError &e) {
+                return Salida{false, mensajeError(e, mov::ErrorMovimiento())};
+            }
+        };
     // The warning percentage of Compras's row `id` in the list per department, on the tab of
     // its articles or of its lines, changed from 10 to 30 and posted.
     constexpr int kArticulos = 0, kLineas = 1;
@@ -401,9 +402,10 @@ TEST_F(DosEstacionesTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
              Transaction tr(modulo.IBDatabase1);
              interponer();
              try {
-                 const pres::periodos::Resultado r = pres::periodos::GenerarInicioPeriodo(
-                     tr, {pres::periodos::ModoInicio::Cero, QDate(2030, 1, 1), 0},
-                     {QDate(2025, 1, 1), QDate(2025, 12, 31)});
+                 const pres::periodos::ResultadoReglaMovimientos r =
+                     pres::periodos::GenerarInicioPeriodo(
+                         tr, {pres::periodos::ModoInicio::Cero, QDate(2030, 1, 1), 0},
+                         {QDate(2025, 1, 1), QDate(2025, 12, 31)});
                  if (r.ok)
                      tr.commit();
                  return Salida{r.ok, r.mensajes.join(u'\r')};

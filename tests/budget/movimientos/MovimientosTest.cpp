@@ -44,10 +44,10 @@ protected:
     }
 
     // Saves on a transaction of its own as the window does: rule, save, commit.
-    Resultado guardar(const CapturaMovimiento &c, int *id = nullptr)
+    ResultadoReglaMovimientos guardar(const CapturaMovimiento &c, int *id = nullptr)
     {
         Transaction tr(modulo.IBDatabase1);
-        const Resultado r = GuardarMovimiento(tr, c, k2025, id);
+        const ResultadoReglaMovimientos r = GuardarMovimiento(tr, c, k2025, id);
         if (r.ok)
             tr.commit();
         return r;
@@ -110,7 +110,8 @@ TEST_F(MovimientosTest, SignosDeCadaTipoYFigurasDelMotor)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.clave);
         int id = 0;
-        const Resultado r = guardar(captura(c.clave, c.origen, c.importe, c.destino), &id);
+        const ResultadoReglaMovimientos r =
+            guardar(captura(c.clave, c.origen, c.importe, c.destino), &id);
         ASSERT_TRUE(r.ok) << r.mensajes.join(u'|').toStdString();
         Transaction tr(admin);
         Query q(tr, QStringLiteral("SELECT * FROM QZRQ_MOVIMIENTOS WHERE MOVIMIENTO_ID = :ID"));
@@ -161,7 +162,7 @@ TEST_F(MovimientosTest, PermisosYFechaAntesDePreguntar)
                      std::to_string(c.descripcion.size()));
         CapturaMovimiento m = captura("AU", kA, "10", {}, c.fecha);
         m.descripcion = c.descripcion;
-        const Resultado r = ValidarCaptura(modulo, m, k2025);
+        const ResultadoReglaMovimientos r = ValidarCaptura(modulo, m, k2025);
         EXPECT_EQ(r.ok, c.mensaje.isEmpty());
         EXPECT_EQ(r.mensajes.value(0), c.mensaje);
         EXPECT_EQ(r.foco, QString::fromLatin1(c.foco));
@@ -194,7 +195,7 @@ TEST(ReglaTraspasoTest, CentrosYFondos)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.centros) + "/" + c.fondos);
-        const Resultado r =
+        const ResultadoReglaMovimientos r =
             ValidarCentrosYFondos(QString::fromLatin1(c.centros), QString::fromLatin1(c.fondos),
                                   c.centroO, c.fondoO, c.centroD, c.fondoD);
         EXPECT_EQ(r.ok, c.mensaje.isEmpty());
@@ -229,7 +230,7 @@ TEST_F(MovimientosTest, ElSaldoQueSePruebaEsElDeLaCuentaQuePierde)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        const Resultado r = guardar(c.captura);
+        const ResultadoReglaMovimientos r = guardar(c.captura);
         EXPECT_EQ(r.mensajes, c.mensajes);
         EXPECT_EQ(r.ok, c.mensajes.isEmpty());
     }
@@ -261,8 +262,8 @@ TEST_F(MovimientosTest, BitacoraDeCadaCambio)
         ASSERT_EQ(filas.size(), 2u);
         const Row &fila = filas.at(1);
         ASSERT_EQ(fila["MOVIMIENTO_ID"].asInt(), id);
-        const Resultado r = ModificarMovimiento(tr, MovimientoDeFila(fila), TipoDeFila(fila),
-                                                QDate(2025, 4, 1), d("120"), k2025);
+        const ResultadoReglaMovimientos r = ModificarMovimiento(
+            tr, MovimientoDeFila(fila), TipoDeFila(fila), QDate(2025, 4, 1), d("120"), k2025);
         ASSERT_TRUE(r.ok) << r.mensajes.join(u'|').toStdString();
         tr.commit();
         ASSERT_TRUE(CancelarMovimiento(tr, id, k2025).ok);
@@ -310,7 +311,7 @@ TEST_F(MovimientosTest, SinBitacoraNoQuedaNadaDelPaso)
     struct Caso
     {
         const char *nombre;
-        std::function<Resultado(Transaction &)> paso;
+        std::function<ResultadoReglaMovimientos(Transaction &)> paso;
     };
     const Caso casos[] = {
         {"guardar", [&](Transaction &tr) {

@@ -31,10 +31,11 @@ protected:
         setPreferencia(QStringLiteral("FECHA_FIN_PERIODO"), QStringLiteral("31/12/2025"));
     }
 
-    Resultado generar(ModoInicio modo, const QDate &fecha, int anio = 0)
+    ResultadoReglaMovimientos generar(ModoInicio modo, const QDate &fecha, int anio = 0)
     {
         Transaction tr(modulo.IBDatabase1);
-        const Resultado r = GenerarInicioPeriodo(tr, {modo, fecha, anio}, k2025, &*progreso);
+        const ResultadoReglaMovimientos r =
+            GenerarInicioPeriodo(tr, {modo, fecha, anio}, k2025, &*progreso);
         if (r.ok)
             tr.commit();
         return r;
@@ -72,7 +73,7 @@ TEST_F(PeriodosTest, InicioEnCero)
                         "IMPORTE_CUENTA_DEST, CANCELADO) VALUES (1, 3118, '2025-01-01', 7202, "
                         "9001, 15, 0, 'S')"));
     EXPECT_EQ(generar(ModoInicio::Cero, QDate()).mensajes, QStringList{kFechaInvalida});
-    const Resultado r = generar(ModoInicio::Cero, QDate(2025, 1, 1));
+    const ResultadoReglaMovimientos r = generar(ModoInicio::Cero, QDate(2025, 1, 1));
     ASSERT_TRUE(r.ok) << r.mensajes.join(u'|').toStdString();
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_MOVIMIENTOS WHERE TIPO_MOVTO_ID = "
                                     "3118 AND FECHA = '2025-01-01' AND IMPORTE_CUENTA_FTE = 0 AND "
@@ -109,7 +110,7 @@ TEST_F(PeriodosTest, CambioAUnMesPosteriorTrasUnInicioEnCero)
     const Periodo enero{QDate(2025, 1, 1), QDate(2025, 1, 31)};
     const auto iniciar = [&](ModoInicio modo, const QDate &fecha, const Periodo &actual) {
         Transaction tr(modulo.IBDatabase1);
-        const Resultado r = GenerarInicioPeriodo(tr, {modo, fecha, 0}, actual);
+        const ResultadoReglaMovimientos r = GenerarInicioPeriodo(tr, {modo, fecha, 0}, actual);
         if (r.ok)
             tr.commit();
         return r;
@@ -123,7 +124,7 @@ TEST_F(PeriodosTest, CambioAUnMesPosteriorTrasUnInicioEnCero)
         c.origen = {7202, 9001};
         c.importe = d("300");
         Transaction tr(modulo.IBDatabase1);
-        Resultado r = movimientos::ValidarCaptura(modulo, c, periodo);
+        ResultadoReglaMovimientos r = movimientos::ValidarCaptura(modulo, c, periodo);
         if (r.ok)
             r = movimientos::GuardarMovimiento(tr, c, periodo);
         if (r.ok)
@@ -136,7 +137,7 @@ TEST_F(PeriodosTest, CambioAUnMesPosteriorTrasUnInicioEnCero)
         TraspasarSaldosPeriodo(tr, enero.inicio);
         tr.commit();
     }
-    const Resultado febrero = iniciar(ModoInicio::Cero, QDate(2025, 2, 1), enero);
+    const ResultadoReglaMovimientos febrero = iniciar(ModoInicio::Cero, QDate(2025, 2, 1), enero);
     ASSERT_TRUE(febrero.ok) << febrero.mensajes.join(u'|').toStdString();
     Periodo nuevo;
     {
@@ -145,7 +146,7 @@ TEST_F(PeriodosTest, CambioAUnMesPosteriorTrasUnInicioEnCero)
         tr.commit();
     }
     EXPECT_EQ(nuevo.fin, QDate(2025, 2, 28));
-    const Resultado r = aumento(QDate(2025, 2, 14), nuevo);
+    const ResultadoReglaMovimientos r = aumento(QDate(2025, 2, 14), nuevo);
     EXPECT_TRUE(r.ok) << r.mensajes.join(u'|').toStdString();
     EXPECT_EQ(figura(7202, 9001, QStringLiteral("SALDO_FINAL")), d("600"));
     EXPECT_EQ(iniciar(ModoInicio::Traspaso, QDate(2025, 3, 1), nuevo).mensajes,
@@ -209,7 +210,7 @@ TEST_F(PeriodosTest, InicioAnualDesdeLaMatriz)
     EXPECT_EQ(generar(ModoInicio::Matricial, QDate(2025, 1, 1), 2025).mensajes,
               QStringList{kSeleccioneMatriz});
     matriz2025();
-    const Resultado r = generar(ModoInicio::Matricial, QDate(2025, 1, 1), 2025);
+    const ResultadoReglaMovimientos r = generar(ModoInicio::Matricial, QDate(2025, 1, 1), 2025);
     ASSERT_TRUE(r.ok) << r.mensajes.join(u'|').toStdString();
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_MOVIMIENTOS WHERE TIPO_MOVTO_ID = "
                                     "3118 AND EXTRACT(DAY FROM FECHA) = 1 AND "

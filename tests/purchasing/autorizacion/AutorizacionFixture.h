@@ -112,7 +112,9 @@ protected:
     // Records messages and notifications, and answers questions Yes.
     void conectar(autorizacion::AutorizacionCotizacion &a, cotizaciones::Cotizacion &c)
     {
-        a.Avisar = [this](const cotizaciones::Resultado &r) { mensajes << r.mensaje; };
+        a.Avisar = [this](const cotizaciones::ResultadoReglaCotizacion &r) {
+            mensajes << r.mensaje;
+        };
         a.Confirmar = [this](const QString &p) {
             preguntas << p;
             return true;
@@ -126,7 +128,9 @@ protected:
     }
     void conectar(cotizaciones::ControlPresupuestal &p)
     {
-        p.Avisar = [this](const cotizaciones::Resultado &r) { mensajes << r.mensaje; };
+        p.Avisar = [this](const cotizaciones::ResultadoReglaCotizacion &r) {
+            mensajes << r.mensaje;
+        };
         p.Confirmar = [this](const QString &q) {
             preguntas << q;
             return true;

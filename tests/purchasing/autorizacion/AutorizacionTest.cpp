@@ -494,7 +494,7 @@ TEST_F(AutorizacionTest, AutorizacionDeRenglonConYSinPresupuesto)
         notificaciones.clear();
         const AutorizacionCotizacion::Paso paso = a.Button1Click(0);
         ASSERT_TRUE(paso.guardar);
-        const cotizaciones::Resultado r = doc.GuardarCotizacion();
+        const cotizaciones::ResultadoReglaCotizacion r = doc.GuardarCotizacion();
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         EXPECT_EQ(linea("NIVEL_AUT1", id).asString(), QStringLiteral("S"));
         EXPECT_EQ(linea("TIPO_AUT", id).asString(), QStringLiteral("N"));
@@ -646,7 +646,7 @@ TEST_F(AutorizacionTest, ElAutorizadorAutorizaElRenglonSinBorrarSuCuenta)
             conectar(a, doc);
             mensajes.clear();
             ASSERT_TRUE(a.Button1Click(0).guardar) << mensajes.join(u'|').toStdString();
-            const cotizaciones::Resultado r = doc.GuardarCotizacion();
+            const cotizaciones::ResultadoReglaCotizacion r = doc.GuardarCotizacion();
             ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
             doc.FormClose();
         }
@@ -705,7 +705,7 @@ TEST_F(AutorizacionTest, AutorizacionDesdeOrdenesAbiertas)
     cotizaciones::ControlPresupuestal &p = doc.presupuesto();
     ASSERT_EQ(p.filas(), 1);
     EXPECT_TRUE(p.Negrita(0));
-    const cotizaciones::Resultado r = doc.GuardarCotizacion();
+    const cotizaciones::ResultadoReglaCotizacion r = doc.GuardarCotizacion();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(linea("NIVEL_AUT1", id).asString(), QStringLiteral("S"));
     EXPECT_EQ(linea("TIPO_AUT", id).asString(), QStringLiteral("A"));
@@ -748,7 +748,7 @@ TEST_F(AutorizacionTest, LasOrdenesAbiertasDeSuVentanaAutorizanLaLinea)
     ASSERT_TRUE(doc.Actualizar().ok);
     EXPECT_EQ(a.AutorizarOrdenesAbiertas(), 0);
     EXPECT_EQ(mensajes, QStringList{QStringLiteral("Proceso concluido.")});
-    const cotizaciones::Resultado r = doc.GuardarCotizacion();
+    const cotizaciones::ResultadoReglaCotizacion r = doc.GuardarCotizacion();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(linea("NIVEL_AUT1", id).asString(), QStringLiteral("S"));
     EXPECT_EQ(linea("TIPO_AUT", id).asString(), QStringLiteral("A"));

@@ -236,7 +236,7 @@ TEST_F(RelecturaAutorizacionTest, UnRenglonRechazadoNoQuedaBloqueado)
         abrir(*doc, id);
         autorizacion = std::make_unique<AutorizacionCotizacion>(*doc);
         conectar(*autorizacion, *doc);
-        const auto mostrar = [](const cotizaciones::Resultado &r) {
+        const auto mostrar = [](const cotizaciones::ResultadoReglaCotizacion &r) {
             dialogs().information(r.mensaje);
         };
         autorizacion->Avisar = mostrar;

@@ -117,10 +117,10 @@ protected:
         ConversionRequisicion c(trCot, QStringLiteral("SOLICITANTE"));
         std::vector<Renglon> r = c.Abrir(via, req, modo);
         elegirRenglones(r);
-        const conversion::Resultado g = c.Guardar(r, proveedor);
+        const conversion::ResultadoConversion g = c.Guardar(r, proveedor);
         EXPECT_TRUE(g.ok) << g.mensaje.toStdString();
         int nuevo = 0;
-        const conversion::Resultado cr = c.Crear(&nuevo);
+        const conversion::ResultadoConversion cr = c.Crear(&nuevo);
         EXPECT_TRUE(cr.ok) << cr.mensaje.toStdString();
         trCot.commit();
         return nuevo;

@@ -205,7 +205,7 @@ TEST_F(ConversionTest, ACurrencyWithoutRateIsRefusedAndNothingChanges)
     std::vector<Renglon> r = c.Abrir(Via::Simple, req, QStringLiteral("T"));
     // Refused by the dialog's save, while another supplier can still be chosen; nothing of
     // that save stays, and another supplier then goes through.
-    const conversion::Resultado v = c.Guardar(r, 914);
+    const conversion::ResultadoConversion v = c.Guardar(r, 914);
     EXPECT_FALSE(v.ok);
     EXPECT_TRUE(v.mensaje.contains(QStringLiteral("Euros")));
     ASSERT_TRUE(c.Guardar(r, kPapeleria).ok);
@@ -310,7 +310,8 @@ TEST_F(ConversionTest, RemovingARequisitionGivesBackItsUnitsWithTheLines)
         .execute();
     {
         Transaction trCot(modulo.IBDatabase1);
-        const conversion::Resultado bloqueado = conversion::QuitarRequisicion(trCot, req, cot, 2);
+        const conversion::ResultadoConversion bloqueado =
+            conversion::QuitarRequisicion(trCot, req, cot, 2);
         EXPECT_FALSE(bloqueado.ok);
         EXPECT_EQ(bloqueado.mensaje, kMensajeBloqueo);
         EXPECT_EQ(cantidadesCotizacion(trCot, cot).size(), 3u);

@@ -61,7 +61,7 @@ public:
                     r.seleccionado = QStringLiteral("S");
                     r.cantidadACot = Decimal(cantidad);
                 }
-        const conversion::Resultado g = m_conversion->Guardar(m_renglones, kProveedor);
+        const conversion::ResultadoConversion g = m_conversion->Guardar(m_renglones, kProveedor);
         mensaje = g.mensaje;
         return g.ok;
     }
@@ -69,7 +69,7 @@ public:
     bool crear()
     {
         int nuevo = 0;
-        const conversion::Resultado c = m_conversion->Crear(&nuevo);
+        const conversion::ResultadoConversion c = m_conversion->Crear(&nuevo);
         mensaje = c.mensaje;
         nuevaCotizacion = nuevo;
         return c.ok && nuevo > 0;
@@ -231,7 +231,7 @@ public:
         m_modulo.FechaIniCaptura = base.FechaIniCaptura;
         m_modulo.FechaFinCaptura = base.FechaFinCaptura;
         m_cotizacion = std::make_unique<cotizaciones::Cotizacion>(m_modulo);
-        m_cotizacion->lineas().Avisar = [this](const cotizaciones::Resultado &r) {
+        m_cotizacion->lineas().Avisar = [this](const cotizaciones::ResultadoReglaCotizacion &r) {
             mensajes << r.mensaje;
         };
         m_cotizacion->DoctoRqId = cotizacion;
@@ -245,7 +245,7 @@ public:
 
     bool modificar()
     {
-        const cotizaciones::Resultado r = m_cotizacion->Actualizar();
+        const cotizaciones::ResultadoReglaCotizacion r = m_cotizacion->Actualizar();
         if (!r.ok)
             mensajes << r.mensaje;
         return r.ok;
@@ -275,7 +275,7 @@ public:
     }
     bool guardar()
     {
-        const cotizaciones::Resultado r = m_cotizacion->GuardarCotizacion();
+        const cotizaciones::ResultadoReglaCotizacion r = m_cotizacion->GuardarCotizacion();
         if (!r.ok)
             mensajes << r.mensaje;
         return r.ok;
@@ -283,7 +283,7 @@ public:
     void salir() { m_cotizacion->Salir(); }
     bool cancelar()
     {
-        cotizaciones::Resultado r = m_cotizacion->PermitirCancelar();
+        cotizaciones::ResultadoReglaCotizacion r = m_cotizacion->PermitirCancelar();
         if (r.ok)
             r = m_cotizacion->CancelarCotizacion();
         if (!r.ok)

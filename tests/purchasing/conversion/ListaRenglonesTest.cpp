@@ -139,11 +139,12 @@ TEST(ListaRenglonesTest, ColumnsTitlesAndTheUnitBound)
         lista.cargar(tresRenglones(QStringLiteral("N")), true);
         const QModelIndex aCotizar = lista.index(0, lista.columna(ListaRenglones::Campo::ACotizar));
         ASSERT_TRUE(lista.setData(aCotizar, QString::fromLatin1(c.unidades)));
-        const conversion::Resultado r = lista.salirUnidades(0, QString::fromLatin1(c.oc3));
+        const conversion::ResultadoConversion r =
+            lista.salirUnidades(0, QString::fromLatin1(c.oc3));
         EXPECT_EQ(r.ok, !c.rechazo);
         EXPECT_EQ(r.mensaje, c.rechazo ? conversion::kUnidadesMayores : QString());
         if (c.rechazo) {
-            EXPECT_EQ(r.tipo, conversion::Resultado::Tipo::Informacion);
+            EXPECT_EQ(r.tipo, conversion::ResultadoConversion::Tipo::Informacion);
         }
         EXPECT_EQ(lista.renglones()[0].cantidadACot,
                   c.rechazo ? Decimal(6) : Decimal::parse(QString::fromLatin1(c.unidades)));

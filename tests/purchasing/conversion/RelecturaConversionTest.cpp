@@ -29,14 +29,15 @@ TEST_F(ConversionTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
     {
         const char *nombre;
         // The step on the requisition `req` (lines `lineas`); `interponer` right before it.
-        std::function<conversion::Resultado(const std::function<void()> &interponer)> paso;
+        std::function<conversion::ResultadoConversion(const std::function<void()> &interponer)>
+            paso;
         const char *cotizadas; // the first line's quoted units afterwards: as before the step
     };
-    const auto protegido = [](const std::function<conversion::Resultado()> &paso) {
+    const auto protegido = [](const std::function<conversion::ResultadoConversion()> &paso) {
         try {
             return paso();
         } catch (const DbError &e) {
-            return conversion::Resultado::Rechazo(
+            return conversion::ResultadoConversion::Rechazo(
                 mensajeError(e, {conversion::kErrorPartidas, {}, true}));
         }
     };

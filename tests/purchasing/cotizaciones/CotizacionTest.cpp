@@ -17,7 +17,7 @@ namespace rq::test {
 namespace {
 
 using cotizaciones::Cotizacion;
-using cotizaciones::Resultado;
+using cotizaciones::ResultadoReglaCotizacion;
 
 // ---------------------------------------------------------------- save rules and folios
 
@@ -38,7 +38,7 @@ TEST_F(CotizacionTest, ReglasDelGuardado)
 {
     Cotizacion c(modulo);
     c.FormShow();
-    Resultado r = c.GuardarCotizacion();
+    ResultadoReglaCotizacion r = c.GuardarCotizacion();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje,
               QStringLiteral("Para continuar necesita ingresar los artículos que tendrá la "
@@ -74,7 +74,7 @@ TEST_F(CotizacionTest, FolioDeLaSerieDelDepartamento)
     Cotizacion c(modulo);
     c.FormShow();
     ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
-    const Resultado r = c.GuardarCotizacion();
+    const ResultadoReglaCotizacion r = c.GuardarCotizacion();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(leer("SELECT FOLIO FROM QZRQ_DOCTOS_RQ WHERE DOCTO_RQ_ID = :ID", c.DoctoRqId)
                   .asString()
@@ -93,7 +93,7 @@ TEST_F(CotizacionTest, DepartamentoSinSerieNoTomaFolio)
     Cotizacion c(modulo);
     c.FormShow();
     ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
-    const Resultado r = c.GuardarCotizacion();
+    const ResultadoReglaCotizacion r = c.GuardarCotizacion();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje,
               QStringLiteral("No ha configurado la serie en el departamento, debe indicarlos "
@@ -115,7 +115,7 @@ TEST_F(CotizacionTest, FolioDeSerieYRechazoPosteriorNoGastaConsecutivo)
             .bind("D", c.DoctoRqId)
             .execute();
     }
-    Resultado r = c.GuardarCotizacion();
+    ResultadoReglaCotizacion r = c.GuardarCotizacion();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje,
               QStringLiteral("El dato particular “Contrato” no ha sido indicado.\rIndíquelo "
@@ -156,7 +156,7 @@ TEST_F(CotizacionTest, DosEstacionesGuardanConLaMismaSerie)
         ASSERT_TRUE(lineaNueva(b, QStringLiteral("Dos")));
         ASSERT_TRUE(a.GuardarCotizacion().ok);
         // The first has committed: the second takes the next number.
-        const Resultado r = b.GuardarCotizacion();
+        const ResultadoReglaCotizacion r = b.GuardarCotizacion();
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         EXPECT_NE(a.Folio(), b.Folio());
 
@@ -174,7 +174,7 @@ TEST_F(CotizacionTest, DosEstacionesGuardanConLaMismaSerie)
             else
                 f.FolioSerie(serie(QStringLiteral("SC"), QStringLiteral("C")));
         }
-        const Resultado rechazo = c2.GuardarCotizacion();
+        const ResultadoReglaCotizacion rechazo = c2.GuardarCotizacion();
         EXPECT_FALSE(rechazo.ok);
         EXPECT_EQ(rechazo.mensaje, kMensajeBloqueo);
         EXPECT_TRUE(documento::EsFolioTemporal(c2.Folio()));
@@ -194,7 +194,7 @@ TEST_F(CotizacionTest, ProveedorDeLaCabeceraPasaALasLineas)
         c.FormShow();
         ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas")));
         c.dbClaveProvEnter();
-        const Resultado r = c.dbClaveProvExit(QStringLiteral("S-01"), {});
+        const ResultadoReglaCotizacion r = c.dbClaveProvExit(QStringLiteral("S-01"), {});
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         EXPECT_EQ(c.proveedorCabecera(), kServicios);
         EXPECT_EQ(c.campo("COND_PAGO_ID").asInt(), 941);
@@ -211,7 +211,7 @@ TEST_F(CotizacionTest, ProveedorDeLaCabeceraPasaALasLineas)
     }
     Cotizacion c(modulo);
     c.FormShow();
-    const Resultado r = c.dbClaveProvExit(QStringLiteral("NO-EXISTE"), {});
+    const ResultadoReglaCotizacion r = c.dbClaveProvExit(QStringLiteral("NO-EXISTE"), {});
     EXPECT_EQ(r.mensaje,
               QStringLiteral("Para buscar al proveedor por medio de la clave oprima la tecla F4."));
 }
@@ -295,8 +295,8 @@ TEST_F(CotizacionTest, ImpuestosYRetencionesPorProveedorEnLaLinea)
     }
     Cotizacion c(modulo);
     c.FormShow();
-    Resultado aviso;
-    c.lineas().Avisar = [&](const Resultado &r) { aviso = r; };
+    ResultadoReglaCotizacion aviso;
+    c.lineas().Avisar = [&](const ResultadoReglaCotizacion &r) { aviso = r; };
     EXPECT_FALSE(lineaNueva(c, QStringLiteral("Sin"), kSinImpuestos));
     EXPECT_EQ(aviso.mensaje, cotizaciones::DetalleCotizacion::kSinImpuestos);
     c.Salir();
@@ -351,7 +351,7 @@ TEST_F(CotizacionTest, CancelarConYSinOrdenViva)
     c.CargarCotizacion();
 
     ASSERT_TRUE(c.PermitirCancelar().ok);
-    Resultado r = c.CancelarCotizacion();
+    ResultadoReglaCotizacion r = c.CancelarCotizacion();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje,
               QStringLiteral("No es posible cancelar una solicitud de cotización que forma "
@@ -394,7 +394,7 @@ TEST_F(CotizacionTest, ModificarEnDosEstacionesYSoloColumnasCambiadas)
     a.DoctoRqId = id;
     a.CargarCotizacion();
     ASSERT_TRUE(a.Actualizar().ok);
-    const Resultado r = b.Actualizar();
+    const ResultadoReglaCotizacion r = b.Actualizar();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje, kMensajeBloqueo);
 
@@ -412,7 +412,7 @@ TEST_F(CotizacionTest, ModificarEnDosEstacionesYSoloColumnasCambiadas)
     exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ SET NIVEL_AUT_COT = 'S' WHERE DOCTO_RQ_ID = %1")
              .arg(id));
     permiso("129");
-    const Resultado stale = b.Actualizar();
+    const ResultadoReglaCotizacion stale = b.Actualizar();
     EXPECT_FALSE(stale.ok);
     EXPECT_EQ(stale.mensaje, kMensajeModificado);
     b.Salir();
@@ -471,7 +471,7 @@ TEST_F(CotizacionTest, LaClaveDeModificarSigueASusOrdenes)
         permisos(caso.claves);
         c.DoctoRqId = id;
         c.CargarCotizacion();
-        const Resultado r = c.Actualizar();
+        const ResultadoReglaCotizacion r = c.Actualizar();
         EXPECT_EQ(r.ok, caso.mensaje.isEmpty());
         EXPECT_EQ(r.ok ? QString() : r.mensaje, caso.mensaje);
     }
@@ -484,7 +484,7 @@ TEST_F(CotizacionTest, ReglasDeModificarEnOrden)
     const int id = guardada(this, c);
     c.DoctoRqId = id;
     c.CargarCotizacion();
-    Resultado r = c.Actualizar();
+    ResultadoReglaCotizacion r = c.Actualizar();
     EXPECT_EQ(r.mensaje,
               QStringLiteral("Necesita tener permisos para modificar esta solicitud de "
                              "cotización\rsin tener relacionada orden(es) de compra Corvanta. "));
@@ -519,7 +519,7 @@ namespace {
 
 using cotizaciones::Cotizacion;
 using cotizaciones::DetalleCotizacion;
-using cotizaciones::Resultado;
+using cotizaciones::ResultadoReglaCotizacion;
 
 // ---------------------------------------------------------------- budget account of a line
 
@@ -819,7 +819,7 @@ TEST_F(CotizacionTest, ValoresTecleadosEnUnRenglon)
         Cotizacion c(modulo);
         QStringList avisos;
         DetalleCotizacion &l = c.lineas();
-        l.Avisar = [&avisos](const Resultado &r) { avisos << r.mensaje; };
+        l.Avisar = [&avisos](const ResultadoReglaCotizacion &r) { avisos << r.mensaje; };
         c.FormShow();
         ASSERT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), 0, Decimal(1),
                                Decimal::parse(QString::fromLatin1(caso.precio))));
@@ -930,7 +930,7 @@ TEST_F(CotizacionTest, SoloElControlDeUnidadesLimitaLasUnidadesDeUnRenglonCopiad
 
         cotizaciones::DetalleCotizacion &lineas = c.lineas();
         QStringList avisos;
-        lineas.Avisar = [&avisos](const Resultado &r) { avisos << r.mensaje; };
+        lineas.Avisar = [&avisos](const ResultadoReglaCotizacion &r) { avisos << r.mensaje; };
         ASSERT_TRUE(lineas.setData(lineas.index(0, cotizaciones::DetalleCotizacion::colCantidad),
                                    QString::fromLatin1(caso.tecleado), Qt::EditRole));
         EXPECT_EQ(lineas.post(), !caso.limitado);
@@ -1049,7 +1049,7 @@ TEST_F(CotizacionTest, ImportesConMasDeDosDecimalesRenglonPorRenglonYPorDocument
                                            Qt::EditRole));
             ASSERT_TRUE(lineas.post());
         }
-        const Resultado guardado = c.GuardarCotizacion();
+        const ResultadoReglaCotizacion guardado = c.GuardarCotizacion();
         ASSERT_TRUE(guardado.ok) << guardado.mensaje.toStdString();
         const int id = c.DoctoRqId;
 
@@ -1277,7 +1277,7 @@ TEST(DemoCotizaciones, LasSolicitudesDeDemostracionAbrenConSusEstadosYTotales)
         cotizaciones::DetalleCotizacion &l = c.lineas();
         const int f = l.insertar();
         ASSERT_GE(f, 0);
-        const Resultado r = l.dbClaveArtExit(f, QStringLiteral("PAP-101"));
+        const ResultadoReglaCotizacion r = l.dbClaveArtExit(f, QStringLiteral("PAP-101"));
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         EXPECT_EQ(l.valor(f, QStringLiteral("PRECIO_UNITARIO")).asDecimal(),
                   Decimal(92) + Decimal::parse("0.5"));

@@ -111,7 +111,7 @@ protected:
     {
         c.DoctoRqId = kSolicitud;
         c.FormShow();
-        const cotizaciones::Resultado r = c.Actualizar();
+        const cotizaciones::ResultadoReglaCotizacion r = c.Actualizar();
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     }
 

@@ -19,7 +19,7 @@ namespace {
 
 using cotizaciones::Cotizacion;
 using cotizaciones::PreciosProveedores;
-using cotizaciones::Resultado;
+using cotizaciones::ResultadoReglaCotizacion;
 
 // Two lines of paper (the article has VAT 16 % and a retention the request's supplier does not
 // withhold), one of an article without taxes.
@@ -84,7 +84,7 @@ TEST_F(PreciosTest, ElLibroSeEscribeComoTextoYSeLeeDeRegresoConElProveedor)
     PreciosProveedores &p = c.precios();
     const QString ruta = p.ArchivoPorOmision(carpeta());
     EXPECT_EQ(QFileInfo(ruta).fileName(), QStringLiteral("Precios_SC0000012.xlsx"));
-    const Resultado r =
+    const ResultadoReglaCotizacion r =
         p.ExportarPrecios(QStringLiteral("S/01:x"), QStringLiteral("Servicios Cot"), ruta);
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
 
@@ -127,7 +127,7 @@ TEST_F(PreciosTest, ElLibroSeEscribeComoTextoYSeLeeDeRegresoConElProveedor)
     devolverLibro(ruta, devuelto,
                   {{"F9", 95.5}, {"G9", QStringLiteral("5")}, {"F10", QStringLiteral(" 12.125 ")},
                    {"F12", 70}});
-    const Resultado i = p.ImportarPrecios(2, devuelto);
+    const ResultadoReglaCotizacion i = p.ImportarPrecios(2, devuelto);
     EXPECT_TRUE(i.ok) << i.mensaje.toStdString();
     EXPECT_EQ(i.mensaje, PreciosProveedores::kImportado);
     EXPECT_EQ(cifra(c, 1, "PRECIO_UNITARIO_P2"), QStringLiteral("95.50"));
@@ -272,7 +272,7 @@ TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
             celdas.insert("G10", caso.descuento);
         const QString devuelto = archivo(QStringLiteral("devuelto.xlsx"));
         devolverLibro(ruta, devuelto, celdas);
-        const Resultado r = p.ImportarPrecios(2, devuelto);
+        const ResultadoReglaCotizacion r = p.ImportarPrecios(2, devuelto);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensaje, PreciosProveedores::kRenglonesConError + u'\r' + caso.mensaje);
         EXPECT_EQ(cifra(c, 1, "PRECIO_UNITARIO_P2"), QStringLiteral("90.00"));
@@ -283,7 +283,7 @@ TEST_F(PreciosTest, UnaCifraQueNoEsNumeroSeReportaPorRenglonYNoSeImportaNada)
     devolverLibro(
         ruta, devuelto,
         {{"F9", QStringLiteral("999999999999.999999")}, {"G9", 100}, {"F10", 0}, {"G10", 0}});
-    const Resultado extremos = p.ImportarPrecios(2, devuelto);
+    const ResultadoReglaCotizacion extremos = p.ImportarPrecios(2, devuelto);
     EXPECT_TRUE(extremos.ok) << extremos.mensaje.toStdString();
     EXPECT_EQ(columna(c, 1, "PRECIO_UNITARIO_P2").asDecimal(),
               Decimal::parse("999999999999.999999"));
@@ -328,7 +328,7 @@ TEST_F(PreciosTest, UnaLineaQueOtraEstacionTieneDetieneLaImportacionSinDejarNada
                              "WHERE DOCTO_RQ_DET_ID = %1")
                   .arg(kSolicitud + 2))
         .execute();
-    const Resultado r = p.ImportarPrecios(1, devuelto);
+    const ResultadoReglaCotizacion r = p.ImportarPrecios(1, devuelto);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje, kMensajeBloqueo);
     EXPECT_EQ(cifra(c, 1, "PRECIO_UNITARIO_P1"), QStringLiteral("100.00"));
@@ -350,7 +350,7 @@ TEST_F(PreciosTest, UnLibroQueNoEsDeLaSolicitudOQueNoSePuedeLeer)
                                       {QStringLiteral("X-99"), QStringLiteral("Otra cosa"),
                                        QString(), QString(), QStringLiteral("1"),
                                        QStringLiteral("5")}});
-    Resultado r = p.ImportarPrecios(1, ajeno);
+    ResultadoReglaCotizacion r = p.ImportarPrecios(1, ajeno);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje, PreciosProveedores::kLibroSinRenglones);
 
@@ -389,7 +389,8 @@ TEST_F(PreciosTest, ElegirElPrecioDeUnProveedorPorRenglonOEnTodos)
         Cotizacion c(modulo);
         abrir(c);
         const int proveedorId = caso.proveedor == 2 ? kServicios : kExtranjero;
-        const Resultado r = c.precios().ElegirPrecioProveedor(caso.proveedor, caso.fila);
+        const ResultadoReglaCotizacion r =
+            c.precios().ElegirPrecioProveedor(caso.proveedor, caso.fila);
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         for (int n = 1; n <= 3; ++n) {
             SCOPED_TRACE(n);
@@ -491,7 +492,7 @@ TEST_F(PreciosTest, UnRenglonQueNoPuedeTomarAlProveedorNoDejaCambiadoNinguno)
             exec(caso.sql);
         Cotizacion c(modulo);
         abrir(c);
-        const Resultado r = c.precios().ElegirPrecioProveedor(caso.proveedor, 0);
+        const ResultadoReglaCotizacion r = c.precios().ElegirPrecioProveedor(caso.proveedor, 0);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensaje, QString::fromUtf8(caso.mensaje));
         for (int n = 1; n <= 2; ++n) {
@@ -520,7 +521,7 @@ TEST_F(PreciosTest, OtraEstacionCambioLaLineaYLaVentanaNoEscribeSobreElla)
     exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET PRECIO_UNITARIO_P2 = 85 "
                         "WHERE DOCTO_RQ_DET_ID = %1")
              .arg(kSolicitud + 2));
-    Resultado r = p.ElegirPrecioProveedor(2, 0);
+    ResultadoReglaCotizacion r = p.ElegirPrecioProveedor(2, 0);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje, kMensajeModificado);
     EXPECT_EQ(cifra(c, 1, "PRECIO_UNITARIO"), QStringLiteral("0.00"));
@@ -541,7 +542,7 @@ TEST_F(PreciosTest, UnPrecioTecleadoEscribeSoloSuColumna)
     abrir(c);
     PreciosProveedores &p = c.precios();
     QStringList avisos;
-    p.Avisar = [&avisos](const Resultado &a) { avisos << a.mensaje; };
+    p.Avisar = [&avisos](const ResultadoReglaCotizacion &a) { avisos << a.mensaje; };
     exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET PCTJE_DSCTO3 = 7 WHERE DOCTO_RQ_DET_ID = %1")
              .arg(kSolicitud + 3));
     ASSERT_TRUE(p.setData(p.index(2, PreciosProveedores::colPrecio1), QStringLiteral("475.5")));
@@ -590,7 +591,7 @@ TEST_F(PreciosTest, LasCifrasTecleadasEnLaRejilla)
     abrir(c);
     PreciosProveedores &p = c.precios();
     QStringList avisos;
-    p.Avisar = [&avisos](const Resultado &a) { avisos << a.mensaje; };
+    p.Avisar = [&avisos](const ResultadoReglaCotizacion &a) { avisos << a.mensaje; };
     // A figure refused as it is read names the field as the post's refusals do, and the row.
     const QString renglon = QStringLiteral("\rRenglón: 1");
     const QString precio2 = mensajeNumeroNoValido(QStringLiteral("El precio del proveedor 2"));
@@ -679,7 +680,7 @@ TEST_F(PreciosTest, ElCompradorConSuRolHaceTodoLoDeLaPestanaYSinLaLlaveNada)
         ASSERT_TRUE(p.ExportarPrecios(QStringLiteral("S-01"), QStringLiteral("Servicios Cot"), ruta).ok);
         const QString devuelto = archivo(QStringLiteral("devuelto.xlsx"));
         devolverLibro(ruta, devuelto, {{"F9", 91}, {"G9", 1}});
-        Resultado r = p.ImportarPrecios(2, devuelto);
+        ResultadoReglaCotizacion r = p.ImportarPrecios(2, devuelto);
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
         r = p.ElegirPrecioProveedor(2, 0);
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
@@ -704,7 +705,7 @@ TEST_F(PreciosTest, ElCompradorConSuRolHaceTodoLoDeLaPestanaYSinLaLlaveNada)
     Cotizacion c(modulo);
     abrir(c);
     EXPECT_FALSE(c.tabPreciosVisible());
-    const Resultado r = c.precios().ElegirPrecioProveedor(3, 0);
+    const ResultadoReglaCotizacion r = c.precios().ElegirPrecioProveedor(3, 0);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje, PreciosProveedores::kSinPermiso);
     c.Salir();
@@ -721,7 +722,7 @@ TEST_F(PreciosTest, SinLaLlave235NadaDeLaPestanaSePuedeHacer)
     EXPECT_FALSE(p.editable());
     EXPECT_FALSE(p.puedeModificar());
     const QString ruta = archivo(QStringLiteral("x.xlsx"));
-    for (const Resultado &r :
+    for (const ResultadoReglaCotizacion &r :
          {p.ElegirPrecioProveedor(2, 0), p.ExportarPrecios(QStringLiteral("P-01"), {}, ruta),
           p.ImportarPrecios(1, ruta)}) {
         EXPECT_FALSE(r.ok);
@@ -739,7 +740,7 @@ TEST_F(PreciosTest, LosProveedoresDeLaPestanaPorClaveYPorNombre)
     Cotizacion c(modulo);
     abrir(c);
     PreciosProveedores &p = c.precios();
-    Resultado r = p.SalirClaveProveedor(2, QStringLiteral("P-01"), {});
+    ResultadoReglaCotizacion r = p.SalirClaveProveedor(2, QStringLiteral("P-01"), {});
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(p.ProveedorTab(2).id, kPapeleria);
     EXPECT_EQ(p.ProveedorTab(2).clave, QStringLiteral("P-01"));

@@ -17,7 +17,7 @@ namespace rq::test {
 namespace {
 
 using cotizaciones::Cotizacion;
-using cotizaciones::Resultado;
+using cotizaciones::ResultadoReglaCotizacion;
 
 // Requests of SOLICITANTE, who holds the keys to make, change, close and cancel them here,
 // attached under the host role.
@@ -38,7 +38,7 @@ protected:
     {
         c.FormShow();
         EXPECT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), 0, Decimal(2)));
-        const Resultado r = c.GuardarCotizacion();
+        const ResultadoReglaCotizacion r = c.GuardarCotizacion();
         EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
         return c.DoctoRqId;
     }
@@ -53,36 +53,38 @@ TEST_F(RelecturaCotizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
 {
     Database &admin = companyDatabase();
     using Fila = CambioInterpuesto::Fila;
-    const auto existente = [&](const std::function<Resultado(Cotizacion &)> &accion) {
-        return [&, accion](const std::function<void(const QString &)> &interponer) {
-            int id = 0;
-            {
+    const auto existente =
+        [&](const std::function<ResultadoReglaCotizacion(Cotizacion &)> &accion) {
+            return [&, accion](const std::function<void(const QString &)> &interponer) {
+                int id = 0;
+                {
+                    Cotizacion c(modulo);
+                    id = solicitudGuardada(c);
+                    c.Salir();
+                }
                 Cotizacion c(modulo);
-                id = solicitudGuardada(c);
+                c.DoctoRqId = id;
+                c.FormShow();
+                interponer(QString::number(id));
+                const ResultadoReglaCotizacion r = accion(c);
                 c.Salir();
-            }
-            Cotizacion c(modulo);
-            c.DoctoRqId = id;
-            c.FormShow();
-            interponer(QString::number(id));
-            const Resultado r = accion(c);
-            c.Salir();
-            return r;
+                return r;
+            };
         };
-    };
     struct Caso
     {
         const char *nombre;
         QString tabla;
         QString columnaId; // empty: the request's own row
         QString cambio;
-        std::function<Resultado(const std::function<void(const QString &id)> &)> escribir;
+        std::function<ResultadoReglaCotizacion(const std::function<void(const QString &id)> &)>
+            escribir;
         QString consulta; // %1 the row's id; the row afterwards, as it was
         QString guardado;
     };
     // A request whose line came from a requisition line of 5 units, all of them quoted: the
     // requisition line's id is given to `interponer`.
-    const auto ligada = [&](const std::function<Resultado(Cotizacion &)> &accion) {
+    const auto ligada = [&](const std::function<ResultadoReglaCotizacion(Cotizacion &)> &accion) {
         return [&, accion](const std::function<void(const QString &)> &interponer) {
             const int req = requisicionGuardada(QStringLiteral("REQ%1").arg(++m_requisiciones));
             exec(QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET CANTIDAD = 5, CANTIDAD_COT_DEV = "
@@ -119,13 +121,13 @@ TEST_F(RelecturaCotizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
             c.DoctoRqId = id;
             c.FormShow();
             interponer(QString::number(lineaReq));
-            const Resultado r = accion(c);
+            const ResultadoReglaCotizacion r = accion(c);
             c.Salir();
             return r;
         };
     };
     // The first line of a request in edit: its id is given to `interponer`.
-    const auto renglon = [&](const std::function<Resultado(Cotizacion &)> &accion) {
+    const auto renglon = [&](const std::function<ResultadoReglaCotizacion(Cotizacion &)> &accion) {
         return [&, accion](const std::function<void(const QString &)> &interponer) {
             int id = 0;
             {
@@ -141,7 +143,7 @@ TEST_F(RelecturaCotizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
                             ":ID",
                             id)
                            .asString());
-            const Resultado r = accion(c);
+            const ResultadoReglaCotizacion r = accion(c);
             c.Salir();
             return r;
         };
@@ -149,11 +151,11 @@ TEST_F(RelecturaCotizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
     // A line's post or deletion as the grid does it, with what its user read.
     const auto enRejilla = [&](Cotizacion &c, const std::function<bool()> &paso) {
         QString aviso;
-        c.lineas().Avisar = [&aviso](const Resultado &r) { aviso = r.mensaje; };
+        c.lineas().Avisar = [&aviso](const ResultadoReglaCotizacion &r) { aviso = r.mensaje; };
         dialogos->clear();
         const bool hecho = paso();
         c.lineas().cancelar();
-        return Resultado{hecho, aviso.isEmpty() ? dialogos->lastText() : aviso};
+        return ResultadoReglaCotizacion{hecho, aviso.isEmpty() ? dialogos->lastText() : aviso};
     };
     const Caso casos[] = {
         {"guardar un cambio", "QZRQ_DOCTOS_RQ", "DOCTO_RQ_ID", "DESCRIPCION = 'Otra'",
@@ -179,7 +181,7 @@ TEST_F(RelecturaCotizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
              c.FormShow();
              EXPECT_TRUE(lineaNueva(c, QStringLiteral("Hojas"), 0, Decimal(2)));
              interponer(QString::number(kCompras));
-             const Resultado r = c.GuardarCotizacion();
+             const ResultadoReglaCotizacion r = c.GuardarCotizacion();
              c.Salir();
              return r;
          },
@@ -229,7 +231,7 @@ TEST_F(RelecturaCotizacionTest, UnCambioEntreLaRelecturaYLaEscrituraNoSePisa)
         SCOPED_TRACE(c.nombre);
         std::optional<CambioInterpuesto> cambio;
         QString id;
-        const Resultado r = c.escribir([&](const QString &clave) {
+        const ResultadoReglaCotizacion r = c.escribir([&](const QString &clave) {
             id = clave;
             cambio.emplace(admin, Fila{c.tabla, {{c.columnaId, clave}}}, c.cambio);
         });
@@ -290,7 +292,7 @@ TEST_F(RelecturaCotizacionTest, UnDatoParticularGuardadoEnOtraEstacionNoSePisa)
         c->FormShow();
     }
     ASSERT_TRUE(a.Actualizar().ok);
-    Resultado r = b.Actualizar();
+    ResultadoReglaCotizacion r = b.Actualizar();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensaje, kMensajeBloqueo);
 
@@ -370,7 +372,9 @@ TEST_F(RelecturaCotizacionTest, UnRechazoNoDejaNadaBloqueado)
         ventana = std::make_unique<Cotizacion>(modulo);
         ventana->DoctoRqId = id;
         ventana->FormShow();
-        ventana->lineas().Avisar = [](const Resultado &r) { dialogs().information(r.mensaje); };
+        ventana->lineas().Avisar = [](const ResultadoReglaCotizacion &r) {
+            dialogs().information(r.mensaje);
+        };
     };
     const auto abierta = [&] { return ventana && ventana->trTrans().active(); };
     const auto visto = [&](bool ok) { return Escrito{ok, dialogos->lastText()}; };
@@ -419,7 +423,7 @@ TEST_F(RelecturaCotizacionTest, UnRechazoNoDejaNadaBloqueado)
              cerrar();
              ventana = std::make_unique<Cotizacion>(modulo);
              ventana->FormShow();
-             ventana->lineas().Avisar = [](const Resultado &r) {
+             ventana->lineas().Avisar = [](const ResultadoReglaCotizacion &r) {
                  dialogs().information(r.mensaje);
              };
              EXPECT_TRUE(lineaNueva(*ventana, QStringLiteral("Hojas"), 0, Decimal(2)));

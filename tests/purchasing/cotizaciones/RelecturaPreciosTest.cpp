@@ -16,7 +16,7 @@ namespace {
 
 using cotizaciones::Cotizacion;
 using cotizaciones::PreciosProveedores;
-using cotizaciones::Resultado;
+using cotizaciones::ResultadoReglaCotizacion;
 
 // Every write of the tab "Cotización a 3 proveedores", by the buyer under the host role: a
 // typed price, a supplier's price chosen and a returned workbook. The change another
@@ -36,7 +36,9 @@ TEST_F(PreciosTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
     struct Caso
     {
         const char *nombre;
-        std::function<Resultado(Cotizacion &c, const std::function<void()> &interponer)> escribir;
+        std::function<ResultadoReglaCotizacion(Cotizacion &c,
+                                               const std::function<void()> &interponer)>
+            escribir;
     };
     const Caso casos[] = {
         {"un precio tecleado",
@@ -48,7 +50,7 @@ TEST_F(PreciosTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
              dialogos->clear();
              const bool guardado = p.post();
              p.cancelar();
-             return Resultado{guardado, dialogos->lastText()};
+             return ResultadoReglaCotizacion{guardado, dialogos->lastText()};
          }},
         {"el precio de un proveedor elegido",
          [&](Cotizacion &c, const auto &interponer) {
@@ -78,7 +80,7 @@ TEST_F(PreciosTest, UnCambioDeLaLineaEntreLaRelecturaYLaEscrituraNoSePisa)
                     [&](const std::function<void()> &interponer) {
                         Cotizacion c(modulo);
                         abrir(c);
-                        const Resultado r = caso.escribir(c, interponer);
+                        const ResultadoReglaCotizacion r = caso.escribir(c, interponer);
                         c.Salir();
                         return r;
                     },
@@ -114,7 +116,9 @@ TEST_F(PreciosTest, UnPrecioRechazadoNoDejaLaLineaBloqueada)
         "a price typed for a line changed elsewhere",
         [&] {
             abrir(c);
-            c.precios().Avisar = [](const Resultado &r) { dialogs().information(r.mensaje); };
+            c.precios().Avisar = [](const ResultadoReglaCotizacion &r) {
+                dialogs().information(r.mensaje);
+            };
             execCommitted(otraEstacion,
                           QStringLiteral("UPDATE QZRQ_DOCTOS_RQ_DET SET PRECIO_UNITARIO_P1 = 95 "
                                          "WHERE DOCTO_RQ_DET_ID = %1")

@@ -8,7 +8,7 @@ namespace rq::test {
 namespace {
 
 using cotizaciones::Cotizacion;
-using cotizaciones::Resultado;
+using cotizaciones::ResultadoReglaCotizacion;
 
 // Requests for quotation on QZRQ_FOLIOS series while the administrator renames their series
 // in the preferences: the requests are COMPRADOR's (under the host role, through the server),
@@ -65,7 +65,7 @@ TEST_F(SerieCambiadaCotizacionTest, ARenamedSeriesIsOfferedAndGivesItsCurrentFol
 
     int n = 5;
     for (Cotizacion *c : {&b, &a}) {
-        Resultado r = c->GuardarCotizacion();
+        ResultadoReglaCotizacion r = c->GuardarCotizacion();
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensaje, QStringLiteral("La serie SC cambió a SN en las preferencias del "
                                             "módulo mientras se capturaba el documento."));

@@ -660,7 +660,7 @@ TEST_F(TfmCotizacionesTest, LaFechaDeEntregaNoPasaDel2099)
     for (const QDate &fecha :
          {QDate(2100, 1, 1), QDate(9999, 12, 31), QDate(20000, 1, 1), QDate(1899, 12, 31)}) {
         SCOPED_TRACE(fecha.toString(Qt::ISODate).toStdString());
-        const cotizaciones::Resultado r = w.documento().setFechaEntrega(fecha);
+        const cotizaciones::ResultadoReglaCotizacion r = w.documento().setFechaEntrega(fecha);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensaje, mensaje);
         EXPECT_EQ(w.documento().campo(QStringLiteral("FECHA_ENTREGA")).asDate(), antes);

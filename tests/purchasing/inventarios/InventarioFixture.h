@@ -233,7 +233,7 @@ protected:
         Movimiento m;
         inventarios::DoctoInventarios dialogo(tr, modulo, origen);
         dialogo.DoctoRqId = docto;
-        const inventarios::Resultado abierto = dialogo.FormShow(traspaso);
+        const inventarios::ResultadoReglaCotizacion abierto = dialogo.FormShow(traspaso);
         EXPECT_TRUE(abierto.ok) << abierto.mensaje.toStdString();
         if (!abierto.ok)
             return m;

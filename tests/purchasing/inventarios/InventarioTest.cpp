@@ -888,7 +888,8 @@ TEST_F(InventarioTest, TypedUnitsAreReadOneWayOrRefused)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.texto);
         ASSERT_TRUE(d.PonerCantidad(f, Decimal(1)).ok);
-        const inventarios::Resultado r = d.PonerCantidadTecleada(f, QString::fromUtf8(c.texto));
+        const inventarios::ResultadoReglaCotizacion r =
+            d.PonerCantidadTecleada(f, QString::fromUtf8(c.texto));
         EXPECT_EQ(r.ok, c.renglon != nullptr);
         EXPECT_EQ(r.mensaje, c.mensajeRenglon);
         EXPECT_EQ(d.Renglones()[size_t(f)].aSurtir,
@@ -897,7 +898,8 @@ TEST_F(InventarioTest, TypedUnitsAreReadOneWayOrRefused)
         inventarios::LotesComp::Lote l = lotes.Nuevo();
         l.clave = QStringLiteral("L-01");
         const std::size_t antes = lotes.Lotes().size();
-        const inventarios::Resultado p = lotes.PublicarTecleado(l, QString::fromUtf8(c.texto));
+        const inventarios::ResultadoReglaCotizacion p =
+            lotes.PublicarTecleado(l, QString::fromUtf8(c.texto));
         EXPECT_EQ(p.ok, c.lote != nullptr);
         EXPECT_EQ(p.mensaje, c.mensajeLote);
         ASSERT_EQ(lotes.Lotes().size(), antes + (c.lote ? 1 : 0));

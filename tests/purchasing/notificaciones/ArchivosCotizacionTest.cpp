@@ -177,7 +177,7 @@ TEST_F(ArchivosCotizacionTest, CopiesNoStoredRowNamesAreRemoved)
     ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Oferta")));
     // The row takes another file before the save.
     ASSERT_TRUE(archivos.ElegirArchivo(0, archivo(QStringLiteral("oferta.doc"), "o")).ok);
-    const cotizaciones::Resultado r = c.GuardarCotizacion();
+    const cotizaciones::ResultadoReglaCotizacion r = c.GuardarCotizacion();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(enCarpeta(), (QStringList{"oferta.doc", "previo.txt"}));
     c.FormClose();
@@ -221,7 +221,7 @@ TEST_F(ArchivosCotizacionTest, TheFilesAreStoredWithTheRequestsSave)
     EXPECT_EQ(leer("SELECT COUNT(*) FROM QZRQ_DOCTOS_RQ_ARCHIVOS").asInt(), 0);
 
     ASSERT_TRUE(archivos.ponerValor(0, QStringLiteral("NOMBRE"), QStringLiteral("Plano")));
-    const cotizaciones::Resultado r = c.GuardarCotizacion();
+    const cotizaciones::ResultadoReglaCotizacion r = c.GuardarCotizacion();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(leer("SELECT NOMBRE || '|' || RUTA_ARCHIVO || '|' || "
                    "TRIM(CASE WHEN FECHA = CURRENT_DATE THEN 'hoy' ELSE 'otro' END) "

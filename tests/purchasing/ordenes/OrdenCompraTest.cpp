@@ -159,9 +159,10 @@ TEST_F(OrdenCompraTest, LaOrdenVaAlProveedorCuyoPrecioSeEligio)
         c.DoctoRqId = kCot2;
         c.FormShow();
         ASSERT_TRUE(c.Actualizar().ok);
-        const cotizaciones::Resultado eleccion = c.precios().ElegirPrecioProveedor(2, 0);
+        const cotizaciones::ResultadoReglaCotizacion eleccion =
+            c.precios().ElegirPrecioProveedor(2, 0);
         ASSERT_TRUE(eleccion.ok) << eleccion.mensaje.toStdString();
-        const cotizaciones::Resultado guardado = c.GuardarCotizacion();
+        const cotizaciones::ResultadoReglaCotizacion guardado = c.GuardarCotizacion();
         ASSERT_TRUE(guardado.ok) << guardado.mensaje.toStdString();
         c.FormClose();
     }
@@ -440,7 +441,7 @@ TEST_F(OrdenCompraTest, ValidarFolioOC)
             exec(c.sql);
         if (tr.active())
             tr.rollback();
-        const cotizaciones::Resultado r = g.ValidarFolioOC(c.folio);
+        const cotizaciones::ResultadoReglaCotizacion r = g.ValidarFolioOC(c.folio);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensaje, c.mensaje);
         if (!c.mensaje.isEmpty()) {
@@ -798,7 +799,8 @@ TEST_F(OrdenCompraTest, OrdenParcialConUnidadesAcotadas)
     const QString falta = QStringLiteral("Indique las unidades a ordenar.\rRenglón: 1");
     for (const char *texto : {"", "  ", "1.2.3", "1,5"}) {
         SCOPED_TRACE(texto);
-        const cotizaciones::Resultado r = parcial.PonerAOrdenarTecleado(0, QString::fromLatin1(texto));
+        const cotizaciones::ResultadoReglaCotizacion r =
+            parcial.PonerAOrdenarTecleado(0, QString::fromLatin1(texto));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensaje, QString::fromLatin1(texto).trimmed().isEmpty() ? falta : noValida);
         EXPECT_EQ(parcial.Renglones()[0].aOrdenar, Decimal(10));

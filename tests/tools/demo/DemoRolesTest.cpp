@@ -321,7 +321,7 @@ TEST_F(DemoRolesTest, TheAuthoriserGrantsTheRequestLevelsOnlyInTheirOrder)
         QStringList mensajes;
         QStringList notificaciones;
         int ventanasPresupuesto = 0;
-        a.Avisar = [&](const cotizaciones::Resultado &r) { mensajes << r.mensaje; };
+        a.Avisar = [&](const cotizaciones::ResultadoReglaCotizacion &r) { mensajes << r.mensaje; };
         a.MostrarNotificacion = [&](const QString &clave) { notificaciones << clave; };
         a.MostrarPresupuestoDepto = [&](const autorizacion::ConsultaPresupuestoDepto &) {
             ++ventanasPresupuesto;
@@ -491,7 +491,7 @@ TEST_F(DemoRolesTest, BudgetOfficerWalksTheBudgetRoad)
                                         QStringLiteral("Traspaso a mantenimiento")};
         ASSERT_TRUE(ValidarCaptura(modulo, captura, periodo).ok);
         Transaction tr(modulo.IBDatabase1);
-        const Resultado r = GuardarMovimiento(tr, captura, periodo);
+        const ResultadoReglaMovimientos r = GuardarMovimiento(tr, captura, periodo);
         ASSERT_TRUE(r.ok) << r.mensajes.join(u'\n').toStdString();
         tr.commit();
         EXPECT_EQ(cifra("MODIFICADO", 202, 2022), modificado + Decimal(5000));
@@ -644,7 +644,7 @@ TEST_F(DemoRolesTest, BudgetOfficerWalksTheBudgetRoad)
         using namespace presupuesto::periodos;
         Transaction tr(modulo.IBDatabase1);
         const SolicitudInicio solicitud{ModoInicio::Matricial, hoy, anio + 1};
-        const Resultado r = GenerarInicioPeriodo(tr, solicitud, periodo);
+        const ResultadoReglaMovimientos r = GenerarInicioPeriodo(tr, solicitud, periodo);
         ASSERT_TRUE(r.ok) << r.mensajes.join(u'\n').toStdString();
         tr.commit();
         EXPECT_EQ(presupuesto.leer(QStringLiteral("SELECT COUNT(*) FROM QZRQ_MOVIMIENTOS WHERE "

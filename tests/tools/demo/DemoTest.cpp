@@ -347,7 +347,7 @@ TEST_F(DemoTest, BuyerGeneratesPurchaseOrdersFromTheReadyRequest)
         ordenes::GeneracionOC generacion(tr, modulo, cotizacion);
         EXPECT_EQ(generacion.TipoFolioOC(), QStringLiteral("A"));
         EXPECT_TRUE(generacion.PermitirGenerar(QStringLiteral("N")).ok);
-        const cotizaciones::Resultado valida =
+        const cotizaciones::ResultadoReglaCotizacion valida =
             generacion.ValidarGeneracionOC(QString(), true, true);
         ASSERT_TRUE(valida.ok) << valida.mensaje.toStdString();
         EXPECT_TRUE(generacion.PermitirCierre().ok);
@@ -924,7 +924,7 @@ TEST_F(DemoTest, TransfersBetweenCostCentresOfOneFundType)
         ASSERT_TRUE(ValidarCaptura(modulo, captura, periodo).ok);
         // Saved and then rolled back: the other cases read the demo as it is made.
         Transaction tr(modulo.IBDatabase1);
-        const Resultado r = GuardarMovimiento(tr, captura, periodo);
+        const ResultadoReglaMovimientos r = GuardarMovimiento(tr, captura, periodo);
         tr.rollback();
         EXPECT_EQ(r.ok, c.mensaje.isEmpty()) << r.mensajes.join(u'\n').toStdString();
         EXPECT_EQ(r.mensajes.join(u'\n'), c.mensaje);

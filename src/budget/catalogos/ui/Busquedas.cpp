@@ -373,7 +373,7 @@ void TfmCuentasCo_Sel::dbgCuentasDblClick()
     const int fila = dbgCuentas->filaActual();
     if (fila < 0)
         return;
-    const Resultado elegible =
+    const ResultadoCatalogo elegible =
         ValidarCuentaElegida(m_cuentas->valor(fila, QStringLiteral("TIPO")).asString());
     if (!elegible.ok) {
         mostrarResultado(elegible);

@@ -14,7 +14,7 @@
 
 namespace rq::presupuesto::catalogos {
 
-bool mostrarResultado(const Resultado &resultado, QWidget *foco)
+bool mostrarResultado(const ResultadoCatalogo &resultado, QWidget *foco)
 {
     if (resultado.ok)
         return true;
@@ -44,7 +44,7 @@ bool conErrores(const std::function<void()> &trabajo, const QString &mensajeBloq
 }
 
 bool eliminarConfirmando(const QString &pregunta, Transaction &transaccion,
-                         const std::function<Resultado()> &regla)
+                         const std::function<ResultadoCatalogo()> &regla)
 {
     return rq::catalogos::EliminarRegistro(
         pregunta, transaccion, [&] { return mostrarResultado(regla()); },
@@ -84,11 +84,11 @@ void reiniciarEditor(Transaction &transaccion, const std::function<void()> &leer
     });
 }
 
-bool guardarEditor(Transaction &transaccion, const std::function<Resultado()> &regla,
+bool guardarEditor(Transaction &transaccion, const std::function<ResultadoCatalogo()> &regla,
                    const PiezasEditor &piezas)
 {
     if (regla) {
-        const Resultado r = regla();
+        const ResultadoCatalogo r = regla();
         if (!r.ok) {
             mostrarResultado(r, r.foco == QStringLiteral("CLAVE") ? piezas.eClave : piezas.eNombre);
             return false;

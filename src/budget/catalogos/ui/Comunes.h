@@ -14,7 +14,7 @@ namespace rq::presupuesto::catalogos {
 
 // Shows a rule's refusal (an error box or an information box) and focuses `foco`; returns
 // whether the rule went through.
-bool mostrarResultado(const Resultado &resultado, QWidget *foco = nullptr);
+bool mostrarResultado(const ResultadoCatalogo &resultado, QWidget *foco = nullptr);
 // Whether the session user holds the key; its message is shown when not.
 bool permitido(const QString &clave);
 // Runs a window's read or commit; a database error is shown (`mensajeBloqueo` for a lock
@@ -24,7 +24,7 @@ bool conErrores(const std::function<void()> &trabajo,
 // Asks `pregunta`, runs the delete rule `regla` (showing its refusal) and commits
 // `transaccion`; true when the row is gone.
 bool eliminarConfirmando(const QString &pregunta, Transaction &transaccion,
-                         const std::function<Resultado()> &regla);
+                         const std::function<ResultadoCatalogo()> &regla);
 
 // The tool bar of the ledger's editors.
 using BarraEditor = rq::catalogos::BarraCatalogo;
@@ -44,7 +44,7 @@ PiezasEditor armarEditor(QWidget *ventana, const BarraEditor &barra, const QStri
 void reiniciarEditor(Transaction &transaccion, const std::function<void()> &leer);
 // "Guardar y cerrar": runs the save rule when there is one and commits. A refusal is shown,
 // focused on the key edit or else the name edit. True when the window may close.
-bool guardarEditor(Transaction &transaccion, const std::function<Resultado()> &regla,
+bool guardarEditor(Transaction &transaccion, const std::function<ResultadoCatalogo()> &regla,
                    const PiezasEditor &piezas);
 // The editor is closing: what it did not commit is undone and `alCerrar` gets the name shown,
 // for the module window to find the row.

@@ -111,7 +111,7 @@ void TfmCentrosCostos::tbGuardarClick()
     centro.nombre = eNombre->text();
     centro.clave = eClave->text();
     centro.deptoCoId = dbDeptoCo->currentData().toInt();
-    std::function<Resultado()> regla;
+    std::function<ResultadoCatalogo()> regla;
     if (m_editando)
         regla = [&] { return GuardarCentroCosto(m_tr, centro, m_original); };
     if (guardarEditor(m_tr, regla, m_piezas))

@@ -206,7 +206,7 @@ bool TfmCuentasCo::AbrirCuenta(int cuentaCoAfecId)
         dialogs().error(kMensajeModificado);
         return false;
     }
-    const Resultado elegible = ValidarCuentaElegida(fila->tipo);
+    const ResultadoCatalogo elegible = ValidarCuentaElegida(fila->tipo);
     if (!elegible.ok) {
         mostrarResultado(elegible);
         return false;
@@ -251,7 +251,7 @@ void TfmCuentasCo::tbGuardarClick()
         a.cuentas << c.cuentaId;
     a.original = m_original;
     a.leidas = m_leidas;
-    const Resultado r = AsignarCentroCostos(m_tr, a);
+    const ResultadoCatalogo r = AsignarCentroCostos(m_tr, a);
     if (!r.ok) {
         mostrarResultado(r, r.foco.isEmpty() ? nullptr : dblcCentroCostos);
         return;

@@ -66,7 +66,7 @@ void TfmTiposCuentas::tbGuardarClick()
     const bool nuevoSinTexto = !m_original && tipo.nombre.isEmpty() && tipo.clave.isEmpty();
     const bool sinCambios =
         m_original && tipo.nombre == m_original->nombre && tipo.clave == m_original->clave;
-    std::function<Resultado()> regla;
+    std::function<ResultadoCatalogo()> regla;
     if (!nuevoSinTexto && !sinCambios)
         regla = [&] { return GuardarTipoCuenta(m_tr, tipo, m_original); };
     if (guardarEditor(m_tr, regla, m_piezas))

@@ -78,7 +78,7 @@ void TfmTiposFondos::tbActualizarClick()
 void TfmTiposFondos::tbGuardarClick()
 {
     const Fondo fondo{m_original ? m_original->id : 0, eNombre->text(), eClave->text()};
-    std::function<Resultado()> regla;
+    std::function<ResultadoCatalogo()> regla;
     if (m_editando)
         regla = [&] { return GuardarFondo(m_tr, fondo, m_original); };
     if (guardarEditor(m_tr, regla, m_piezas))

@@ -30,7 +30,7 @@ void registrarMovimientos(RegistroComandos &registro, ContextoModulo &contexto)
         return new TfmMovimientos(contexto.modulo, std::move(servicios), contexto.ventana);
     });
     registro.registrar({IdComando::Movimientos, {}, {}, [&contexto, ventana] {
-                            const Resultado tipos =
+                            const ResultadoReglaMovimientos tipos =
                                 AsegurarTiposMovtos(contexto.modulo.IBDatabase1);
                             if (!tipos.ok) {
                                 dialogs().error(tipos.mensajes.value(0));

@@ -109,7 +109,7 @@ void TfmModifMovtos::tbGuardarClick()
         return;
     const Periodo periodo{m_modulo.FechaIniPeriodo, m_modulo.FechaFinPeriodo};
     try {
-        const Resultado r =
+        const ResultadoReglaMovimientos r =
             ModificarMovimiento(m_tr, MovimientoDeFila(*m_fila), TipoDeFila(*m_fila),
                                 dtFecha->date(), *importe, periodo);
         if (!r.ok) {

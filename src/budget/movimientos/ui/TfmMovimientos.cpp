@@ -83,7 +83,7 @@ QDateEdit *nuevaFecha()
     return fecha;
 }
 
-void avisar(const Resultado &r)
+void avisar(const ResultadoReglaMovimientos &r)
 {
     for (const QString &m : r.mensajes)
         dialogs().warning(m);
@@ -532,7 +532,7 @@ void TfmMovimientos::tbGuardarClick()
     captura.importe = *importe;
     captura.descripcion = Memo1->toPlainText();
     try {
-        const Resultado valida = ValidarCaptura(m_modulo, captura, periodo());
+        const ResultadoReglaMovimientos valida = ValidarCaptura(m_modulo, captura, periodo());
         if (!valida.ok) {
             avisar(valida);
             if (valida.foco == QLatin1String("FECHA"))
@@ -544,7 +544,7 @@ void TfmMovimientos::tbGuardarClick()
         if (!dialogs().question(
                 QStringLiteral("¿Desea guardar el movimiento actualmente capturado?")))
             return;
-        const Resultado r = GuardarMovimiento(m_tr, captura, periodo());
+        const ResultadoReglaMovimientos r = GuardarMovimiento(m_tr, captura, periodo());
         if (!r.ok) {
             avisar(r);
             if (r.foco == QLatin1String("IMPORTE"))
@@ -644,7 +644,8 @@ void TfmMovimientos::btnCancelarMovimientoClick()
     if (!dialogs().question(QStringLiteral("¿Desea cancelar el movimiento seleccionado?")))
         return;
     try {
-        const Resultado r = CancelarMovimiento(m_tr, (*fila)["MOVIMIENTO_ID"].asInt(), periodo());
+        const ResultadoReglaMovimientos r =
+            CancelarMovimiento(m_tr, (*fila)["MOVIMIENTO_ID"].asInt(), periodo());
         if (!r.ok) {
             avisar(r);
             return;

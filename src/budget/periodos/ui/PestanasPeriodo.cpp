@@ -174,7 +174,8 @@ void PestanaInicioPeriodo::btnGenerarClick()
     try {
         const std::unique_ptr<Progress> progreso =
             dialogs().progress(QStringLiteral("Generando saldos iniciales"), 0);
-        const Resultado r = GenerarInicioPeriodo(tr, solicitud, actual, progreso.get(), &nuevo);
+        const ResultadoReglaMovimientos r =
+            GenerarInicioPeriodo(tr, solicitud, actual, progreso.get(), &nuevo);
         if (!r.ok) {
             tr.rollback();
             dialogs().warning(r.mensajes.join(u'\r'));

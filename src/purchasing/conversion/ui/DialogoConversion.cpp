@@ -87,11 +87,11 @@ DialogoConversion::DialogoConversion(ListaRenglones::Tipo tipo, const QString &t
     resize(960, 640);
 }
 
-void DialogoConversion::mostrar(const Resultado &r)
+void DialogoConversion::mostrar(const ResultadoConversion &r)
 {
     if (r.ok || r.mensaje.isEmpty())
         return;
-    if (r.tipo == Resultado::Tipo::Error)
+    if (r.tipo == ResultadoConversion::Tipo::Error)
         dialogs().error(r.mensaje);
     else
         dialogs().information(r.mensaje);
@@ -163,7 +163,7 @@ void DialogoConversion::tbGuardarClick()
     Aceptado = false;
     if (!m_conversion)
         return;
-    Resultado r;
+    ResultadoConversion r;
     try {
         r = m_conversion->Guardar(m_lista.renglones(), ProveedorId);
     } catch (const DbError &e) {

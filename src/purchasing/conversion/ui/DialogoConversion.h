@@ -66,7 +66,7 @@ protected:
     virtual void alAbrir() {}
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    static void mostrar(const Resultado &r);
+    static void mostrar(const ResultadoConversion &r);
 
     ConversionRequisicion *m_conversion = nullptr;
 

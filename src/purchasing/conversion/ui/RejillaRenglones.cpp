@@ -71,7 +71,7 @@ void DelegadoRenglones::setModelData(QWidget *editor, QAbstractItemModel *model,
         // Taken as typed, or refused with its reason (naming the row) and kept in the cell as
         // typed: never read as another quantity, nor dropped without a word.
         const QString texto = linea->text();
-        const Resultado r = lista->ponerUnidadesTecleadas(index.row(), texto);
+        const ResultadoConversion r = lista->ponerUnidadesTecleadas(index.row(), texto);
         if (!r.ok) {
             if (!r.mensaje.isEmpty())
                 dialogs().information(r.mensaje);

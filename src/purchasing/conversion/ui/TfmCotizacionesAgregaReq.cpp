@@ -82,7 +82,7 @@ void TfmCotizacionesAgregaReq::tbGuardarClick()
         return;
     // All of it or none: a refusal (a line changed by another workstation, a currency without
     // rate, a lock) leaves the requisition and the request as they were, and the dialog open.
-    const Resultado r =
+    const ResultadoConversion r =
         AgregarRequisicion(*m_tr, DoctoRqId, m_doctoCotId, m_lista.renglones(), Modo, m_usuario);
     if (!r.ok) {
         dialogs().error(r.mensaje);

@@ -11,7 +11,7 @@
 
 namespace rq::cotizaciones {
 
-bool MostrarResultado(const Resultado &r)
+bool MostrarResultado(const ResultadoReglaCotizacion &r)
 {
     if (r.ok || r.mensaje.isEmpty())
         return r.ok;
@@ -31,7 +31,7 @@ bool MostrarResultado(const Resultado &r)
 
 bool GuardarCotizacionMostrando(Cotizacion &documento)
 {
-    Resultado r = documento.GuardarCotizacion();
+    ResultadoReglaCotizacion r = documento.GuardarCotizacion();
     while (!r.ok && !documento.PreguntaSerieOfrecida().isEmpty()) {
         if (!dialogs().question(documento.PreguntaSerieOfrecida()))
             return false;

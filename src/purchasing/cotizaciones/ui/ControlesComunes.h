@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ namespace rq::cotizaciones {
 
 // Shows a refusal as its kind of message; answers whether the rule allowed the action. An
 // allowed answer or one without a message shows nothing.
-bool MostrarResultado(const Resultado &r);
+bool MostrarResultado(const ResultadoReglaCotizacion &r);
 
 class Cotizacion;
 

@@ -62,7 +62,8 @@ bool ConversionVentanas::MostrarDialogo(bool conControl, const QString &modo, in
     // What the requisition window showed may be stale: the header as stored decides, and it
     // stays held by this transaction while the request is made from it.
     try {
-        const conversion::Resultado r = m_conversion->BloquearRequisicion(doctoRqId, verificar);
+        const conversion::ResultadoConversion r =
+            m_conversion->BloquearRequisicion(doctoRqId, verificar);
         if (!r.ok) {
             Descartar();
             dialogs().information(r.mensaje);
@@ -116,7 +117,7 @@ bool ConversionVentanas::CrearCotizacion(bool, int, int)
     TfmCotizaciones &ventana = m_ventanaCotizacion();
     Cotizacion &cotizacion = ventana.documento();
     int nuevoId = 0;
-    const conversion::Resultado creada = m_conversion->Crear(&nuevoId);
+    const conversion::ResultadoConversion creada = m_conversion->Crear(&nuevoId);
     if (!creada.ok) {
         Descartar();
         dialogs().error(creada.mensaje);

@@ -345,7 +345,7 @@ void PestanaDocumentos::btnGenOCmTotalClick()
         }
         const bool nivel1 = d.campo(QStringLiteral("NIVEL_AUT_COT")).asString() == u'S';
         const bool nivel2 = d.campo(QStringLiteral("NIVEL_AUT_COT2")).asString() == u'S';
-        const Resultado valida =
+        const ResultadoReglaCotizacion valida =
             generacion.ValidarGeneracionOC(m_dbeFolioOcm->text(), nivel1, nivel2);
         if (!MostrarResultado(valida)) {
             if (valida.foco == QLatin1String("dbeFolioOcm"))
@@ -410,7 +410,7 @@ void PestanaDocumentos::btnGenOCmTotalClick()
     if (r.errorGeneral)
         avisarError(*r.errorGeneral, LugarError{{}, {}, true});
     recargar();
-    MostrarResultado(Resultado{false, r.mensaje, r.tipo, {}});
+    MostrarResultado(ResultadoReglaCotizacion{false, r.mensaje, r.tipo, {}});
     if (!r.ok)
         return;
     if (!m_fmImpresionDocCM) {

@@ -127,7 +127,7 @@ PestanaPrecios::PestanaPrecios(Cotizacion &documento, Modulo &modulo, RejillaLin
     layout->addLayout(barra);
 
     PreciosProveedores &modelo = precios();
-    modelo.Avisar = [this](const Resultado &r) { mostrar(r); };
+    modelo.Avisar = [this](const ResultadoReglaCotizacion &r) { mostrar(r); };
     m_dbgPrecios = new catalogos::RejillaEditable;
     m_dbgPrecios->setObjectName(QStringLiteral("dbgPrecios"));
     m_dbgPrecios->setItemDelegate(new DelegadoPrecios(modelo, m_dbgPrecios));
@@ -182,7 +182,7 @@ PreciosProveedores &PestanaPrecios::precios()
     return m_documento.precios();
 }
 
-bool PestanaPrecios::mostrar(const Resultado &r)
+bool PestanaPrecios::mostrar(const ResultadoReglaCotizacion &r)
 {
     return MostrarResultado(r);
 }
@@ -237,8 +237,8 @@ void PestanaPrecios::dbClaveProvExit(int n)
     if (m_buscando || m_documento.soloLectura())
         return;
     bool vaciarNombre = false;
-    const Resultado r = precios().SalirClaveProveedor(n, m_claves[n - 1]->text(),
-                                                      m_nombres[n - 1]->text(), &vaciarNombre);
+    const ResultadoReglaCotizacion r = precios().SalirClaveProveedor(
+        n, m_claves[n - 1]->text(), m_nombres[n - 1]->text(), &vaciarNombre);
     if (!mostrar(r)) {
         if (!r.mensaje.isEmpty())
             m_claves[n - 1]->setFocus();
@@ -253,7 +253,7 @@ void PestanaPrecios::dbNombreProvExit(int n)
 {
     if (m_buscando || m_documento.soloLectura())
         return;
-    const Resultado r = precios().SalirNombreProveedor(n, m_nombres[n - 1]->text());
+    const ResultadoReglaCotizacion r = precios().SalirNombreProveedor(n, m_nombres[n - 1]->text());
     if (!mostrar(r)) {
         if (!r.mensaje.isEmpty())
             m_nombres[n - 1]->setFocus();
@@ -313,7 +313,7 @@ void PestanaPrecios::btnExpProvClick(int n)
         return;
     if (QFileInfo(archivo).suffix().isEmpty())
         archivo += QStringLiteral(".xlsx");
-    Resultado r;
+    ResultadoReglaCotizacion r;
     {
         WaitCursor espera;
         r = precios().ExportarPrecios(m_claves[n - 1]->text(), m_nombres[n - 1]->text(), archivo);
@@ -328,7 +328,7 @@ void PestanaPrecios::btnImpClick(int n)
     const QString archivo = dialogs().openFile(QStringLiteral("Importar"), carpeta(), kFiltroAbrir);
     if (archivo.isEmpty())
         return;
-    Resultado r;
+    ResultadoReglaCotizacion r;
     {
         WaitCursor espera;
         r = precios().ImportarPrecios(n, archivo);

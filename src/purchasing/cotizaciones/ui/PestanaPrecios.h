@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/cotizaciones/Resultado.h"
+#include "purchasing/cotizaciones/ResultadoReglaCotizacion.h"
 
 #include <QWidget>
 
@@ -77,7 +77,7 @@ protected:
 
 private:
     PreciosProveedores &precios();
-    bool mostrar(const Resultado &r);
+    bool mostrar(const ResultadoReglaCotizacion &r);
     QString carpeta() const;
     void buscarProveedor(int n, bool porClave);
     void lineasCambiadas();

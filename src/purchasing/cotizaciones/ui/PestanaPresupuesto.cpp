@@ -70,7 +70,7 @@ PestanaPresupuesto::PestanaPresupuesto(Cotizacion &documento, Ventana ventana, Q
     barra->addWidget(m_toolButton7);
     b->addLayout(barra);
     ControlPresupuestal &presupuesto = m_documento.presupuesto();
-    presupuesto.Avisar = [](const Resultado &r) { MostrarResultado(r); };
+    presupuesto.Avisar = [](const ResultadoReglaCotizacion &r) { MostrarResultado(r); };
     presupuesto.Confirmar = [](const QString &pregunta) { return dialogs().question(pregunta); };
     m_dbgControlPresupuestal = new catalogos::RejillaEditable;
     m_dbgControlPresupuestal->setObjectName(QStringLiteral("dbgControlPresupuestal"));

@@ -138,7 +138,7 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
     connect(m_dbFechaEntrega, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (d == kSinFecha)
             return;
-        const Resultado r = m_documento.setFechaEntrega(d);
+        const ResultadoReglaCotizacion r = m_documento.setFechaEntrega(d);
         if (!r.ok) {
             mostrar(r);
             const QSignalBlocker bloqueo(m_dbFechaEntrega);
@@ -150,7 +150,7 @@ TfmCotizaciones::TfmCotizaciones(Modulo &modulo, QWidget *parent)
             [this] { m_documento.setDescripcion(m_dbDescripcion->toPlainText()); });
 
     DetalleCotizacion &lineas = m_documento.lineas();
-    lineas.Avisar = [this](const Resultado &r) { mostrar(r); };
+    lineas.Avisar = [this](const ResultadoReglaCotizacion &r) { mostrar(r); };
     lineas.Confirmar = [](const QString &pregunta) { return dialogs().question(pregunta); };
     // Fits a 1366x768 screen with its title bar.
     resize(1320, 690);
@@ -472,7 +472,7 @@ TfmCotizaciones::~TfmCotizaciones()
 
 void TfmCotizaciones::conectarAutorizacion()
 {
-    const auto avisar = [this](const Resultado &r) { mostrar(r); };
+    const auto avisar = [this](const ResultadoReglaCotizacion &r) { mostrar(r); };
     const auto confirmar = [](const QString &pregunta) { return dialogs().question(pregunta); };
     m_autorizacion.Avisar = avisar;
     m_autorizacion.Confirmar = confirmar;
@@ -576,7 +576,7 @@ QAction *TfmCotizaciones::accion(const QString &nombre, const QString &texto, co
     return a;
 }
 
-bool TfmCotizaciones::mostrar(const Resultado &r)
+bool TfmCotizaciones::mostrar(const ResultadoReglaCotizacion &r)
 {
     return MostrarResultado(r);
 }
@@ -692,7 +692,7 @@ void TfmCotizaciones::dblcRequisitanteExit()
 
 void TfmCotizaciones::dbdtpFechaEnter()
 {
-    const Resultado r = m_documento.EntrarFecha();
+    const ResultadoReglaCotizacion r = m_documento.EntrarFecha();
     if (r.ok)
         return;
     // Read-only and the focus elsewhere before the message: closing it does not come back here.
@@ -773,7 +773,7 @@ void TfmCotizaciones::ToolButton1Click()
 
 void TfmCotizaciones::tbActualizarClick()
 {
-    const Resultado r = m_documento.Actualizar();
+    const ResultadoReglaCotizacion r = m_documento.Actualizar();
     mostrar(r);
     Refrescar();
     if (r.ok)

@@ -255,7 +255,7 @@ protected:
 private:
     QAction *accion(const QString &nombre, const QString &texto, const QString &ayuda,
                     void (TfmCotizaciones::*manejador)());
-    bool mostrar(const Resultado &r);
+    bool mostrar(const ResultadoReglaCotizacion &r);
     void llenar(QComboBox *combo, const std::vector<Row> &filas, int actual);
     void imprimir(const QString &modo);
     void buscarProveedorCabecera(bool porClave);

@@ -28,7 +28,7 @@ Origen origenDe(const DocumentoInventario &d)
 }
 
 // Shows a rule's refusal; true when allowed.
-bool mostrar(const Resultado &r)
+bool mostrar(const ResultadoReglaCotizacion &r)
 {
     if (r.ok)
         return true;
@@ -131,7 +131,7 @@ bool InventarioVentanas::PrepararMovimientoInventario(const DocumentoInventario 
     if (r.errorGeneral)
         avisarError(*r.errorGeneral, kLugarGenerar);
     for (const Mensaje &m : r.mensajes)
-        mostrar(Resultado::Rechazo(m.texto, {}, m.tipo));
+        mostrar(ResultadoReglaCotizacion::Rechazo(m.texto, {}, m.tipo));
     d.Recargar();
     if (r.ok) {
         TfmImpresionDocIN &impresion = fmImpresionDocIN();

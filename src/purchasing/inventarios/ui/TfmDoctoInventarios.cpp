@@ -254,7 +254,7 @@ bool TfmDoctoInventarios::Mostrar(int doctoRqId, bool traspaso, const Generar &g
     m_generar = generar;
     m_dialogo.DoctoRqId = doctoRqId;
     try {
-        const Resultado r = m_dialogo.FormShow(traspaso);
+        const ResultadoReglaCotizacion r = m_dialogo.FormShow(traspaso);
         if (!r.ok) {
             dialogs().information(r.mensaje);
             return false;
@@ -361,7 +361,7 @@ void TfmDoctoInventarios::celdaCambiada(int fila, int columna)
     if (columna != colASurtir)
         return;
     const QString tecleado = m_grid->item(fila, columna)->text();
-    const Resultado r = m_dialogo.PonerCantidadTecleada(fila, tecleado);
+    const ResultadoReglaCotizacion r = m_dialogo.PonerCantidadTecleada(fila, tecleado);
     if (!r.ok && !r.mensaje.isEmpty())
         dialogs().information(r.mensaje);
     const DoctoInventarios::Renglon &renglon = m_dialogo.Renglones()[size_t(fila)];

@@ -161,7 +161,8 @@ bool TfmLotesComp::Publicar()
                          ? m_dblLotes1->itemData(i).toString()
                          : m_dblLotes1->currentText().trimmed();
     try {
-        const Resultado r = m_lotes.PublicarTecleado(m_actual, m_eUnidadesLote->text());
+        const ResultadoReglaCotizacion r =
+            m_lotes.PublicarTecleado(m_actual, m_eUnidadesLote->text());
         if (!r.ok) {
             dialogs().warning(r.mensaje);
             return false;

@@ -135,7 +135,7 @@ void TfmRelCotOCm::celdaCambiada(int fila, int columna)
     if (columna != colAOrdenar)
         return;
     const QString tecleado = m_dbgArticulos->item(fila, columna)->text();
-    const Resultado r = m_relacion.PonerAOrdenarTecleado(fila, tecleado);
+    const ResultadoReglaCotizacion r = m_relacion.PonerAOrdenarTecleado(fila, tecleado);
     if (!r.ok && !r.mensaje.isEmpty())
         dialogs().information(r.mensaje);
     // The row shows what it holds: the typed value, or the old one when refused.
@@ -158,7 +158,7 @@ void TfmRelCotOCm::btnGuardarClick()
     if (!entregarEdicion(m_dbgArticulos))
         return;
     try {
-        const Resultado r = m_relacion.Guardar();
+        const ResultadoReglaCotizacion r = m_relacion.Guardar();
         if (!r.ok) {
             if (!r.mensaje.isEmpty())
                 dialogs().information(r.mensaje);

@@ -13,20 +13,20 @@ enum class TipoMensaje {
 
 // What a rule of the request answers: done, or refused with the message the window shows and
 // the control that then takes the focus. Rules never ask the user themselves.
-struct Resultado
+struct ResultadoReglaCotizacion
 {
     bool ok = true;
     QString mensaje;
     TipoMensaje tipo = TipoMensaje::Informacion;
     QString foco;
 
-    static Resultado Bien() { return {}; }
-    static Resultado Rechazo(const QString &mensaje, const QString &foco = {},
-                             TipoMensaje tipo = TipoMensaje::Informacion)
+    static ResultadoReglaCotizacion Bien() { return {}; }
+    static ResultadoReglaCotizacion Rechazo(const QString &mensaje, const QString &foco = {},
+                                            TipoMensaje tipo = TipoMensaje::Informacion)
     {
         return {false, mensaje, tipo, foco};
     }
-    static Resultado Falla(const QString &mensaje)
+    static ResultadoReglaCotizacion Falla(const QString &mensaje)
     {
         return Rechazo(mensaje, {}, TipoMensaje::Error);
     }
