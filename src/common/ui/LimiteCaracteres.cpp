@@ -351,6 +351,19 @@ bool entregarEdicion(QAbstractItemView *vista)
     return true;
 }
 
+bool entregarEdiciones(QWidget *control)
+{
+    QWidget *ventana = control ? control->window() : nullptr;
+    if (!ventana)
+        return true;
+    for (QAbstractItemView *vista : ventana->findChildren<QAbstractItemView *>()) {
+        // A window of its own among the children (a dialog the window made) keeps its grids.
+        if (vista->window() == ventana && !entregarEdicion(vista))
+            return false;
+    }
+    return true;
+}
+
 NumeroCapturado numeroDeCampo(const CampoNumero &campo)
 {
     // An edit that is no number edit of a column: any number of the widest columns.

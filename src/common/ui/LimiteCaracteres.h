@@ -126,5 +126,11 @@ bool celdaRechazada(const QAbstractItemView *vista);
 // edit, as leaving the cell does. False, with the edit kept open, when the cell refuses it,
 // and while a refused cell is to open again: whoever asked (a save) stops there.
 bool entregarEdicion(QAbstractItemView *vista);
+// entregarEdicion for every grid of the window of `control`. Every command that acts on a
+// window's rows (saves, deletes, modifies, reloads them, or changes which of them show) asks it
+// first and stops on false: the refused cell keeps its edit open with the text as typed and the
+// focus, rather than the command going on with the row's stored value, or renewing the rows
+// under the edit so that the stored value silently comes back into the cell.
+bool entregarEdiciones(QWidget *control);
 
 } // namespace rq

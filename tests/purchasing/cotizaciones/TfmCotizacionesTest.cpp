@@ -277,6 +277,11 @@ TEST_F(TfmCotizacionesTest, LoQueAdmitenLosEditoresDeLaVentana)
             << dialogos->texts().join(u'|').toStdString();
         if (QString::fromLatin1(caso.que) == QLatin1String("13-digit quantity"))
             EXPECT_EQ(dialogos->texts(), QStringList{DetalleCotizacion::kImporteExcedido});
+        // A refused text opens again in its cell, as typed; the user abandons it (Escape) before
+        // going on, since no command of the window goes on over a cell that refuses.
+        QApplication::processEvents();
+        if (auto *otra = qobject_cast<QLineEdit *>(w.dbgArticulos()->indexWidget(celda)))
+            QTest::keyClick(otra, Qt::Key_Escape);
         // The closed editor goes away before the next cell opens its own.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -2,6 +2,7 @@
 
 #include "common/libros/LibroTexto.h"
 #include "common/tablas/ui/RejillaEditable.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/program/ProgramFolder.h"
 
@@ -74,8 +75,8 @@ void TfmCuentasLineas::FormShow()
 
 void TfmCuentasLineas::ToolButton1Click()
 {
-    wwDBGrid1->terminarEdicion();
-    wwDBGrid2->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     const ResultadoGuardar r = m_configuracion.GuardarConfiguracion();
     if (!r.ok) {
         if (!r.mensaje.isEmpty())
@@ -112,8 +113,8 @@ void TfmCuentasLineas::reject()
 
 void TfmCuentasLineas::ToolButton3Click()
 {
-    wwDBGrid1->terminarEdicion();
-    wwDBGrid2->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     TfmImpCtasLineas importador(m_configuracion, this);
     importador.exec();
 }

@@ -86,6 +86,9 @@ TfmArtsUnidsPresu::TfmArtsUnidsPresu(Database &database, QWidget *parent)
 
 void TfmArtsUnidsPresu::dbgRegistrosCornerClick()
 {
+    // A cell that refused what was typed keeps it: its row is not filtered out of sight.
+    if (!dbgRegistros->terminarEdicion())
+        return;
     QDialog filtro(this);
     filtro.setWindowTitle(QStringLiteral("Filtro"));
     auto *forma = new QFormLayout(&filtro);

@@ -244,8 +244,11 @@ TfmMatrizSaldosIni::TfmMatrizSaldosIni(Modulo &modulo, QWidget *parent)
     Button2 = new QPushButton(QStringLiteral("Cancelar"));
     layout->addLayout(filaBotones({Button1, Button2}));
 
-    connect(dbgMatriz->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int columna) { m_modelo->ordenar(columna); });
+    // A month the cell refused stays in it, as typed: the rows do not move under it.
+    connect(dbgMatriz->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int columna) {
+        if (entregarEdicion(dbgMatriz))
+            m_modelo->ordenar(columna);
+    });
     connect(m_modelo, &ModeloMatriz::totalesCambiados, this, [this] { mostrarPie(); });
     connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] { anchosImportes(true); });
     connect(m_modelo, &QAbstractItemModel::dataChanged, this,
@@ -394,6 +397,9 @@ void TfmMatrizSaldosIni::Button4Click()
 
 void TfmMatrizSaldosIni::Button5Click()
 {
+    // The import reads the rows again: a month the cell refused is mended or abandoned first.
+    if (!entregarEdicion(dbgMatriz))
+        return;
     if (ePath->text().trimmed().isEmpty()) {
         dialogs().warning(kIndiqueArchivo);
         return;

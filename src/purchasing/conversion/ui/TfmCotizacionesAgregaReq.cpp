@@ -75,7 +75,9 @@ void TfmCotizacionesAgregaReq::FormClose()
 
 void TfmCotizacionesAgregaReq::tbGuardarClick()
 {
-    dbgArticulos->terminarEdicion();
+    // Units the cell refused stay in it, as typed: nothing is added without them.
+    if (!dbgArticulos->terminarEdicion())
+        return;
     m_lista.publicar();
     Aceptado = false;
     if (!m_tr)

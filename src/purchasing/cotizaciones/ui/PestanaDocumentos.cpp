@@ -4,6 +4,7 @@
 #include "common/impresion/ReportPrinting.h"
 #include "common/modulo/Modulo.h"
 #include "common/tablas/ui/RejillaEditable.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "platform/dialogs/DialogService.h"
@@ -330,7 +331,8 @@ void PestanaDocumentos::recargar()
 
 void PestanaDocumentos::btnGenOCmTotalClick()
 {
-    m_ventana.lineas->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     const LugarError lugar{QStringLiteral("No fue posible generar la orden de compra."), {}, true};
     Cotizacion &d = m_documento;
     ordenes::GeneracionOC generacion(d.trTrans(), d.modulo(), d.DoctoRqId);
@@ -440,8 +442,7 @@ DocumentoInventario PestanaDocumentos::documentoInventario()
     d.Nivel1 = m_ventana.NivelMarcado(1);
     d.Nivel2 = m_ventana.NivelMarcado(2);
     d.Guardar = [this] {
-        m_ventana.lineas->terminarEdicion();
-        return GuardarCotizacionMostrando(m_documento);
+        return entregarEdiciones(this) && GuardarCotizacionMostrando(m_documento);
     };
     d.Recargar = [this] { recargar(); };
     return d;

@@ -2,6 +2,7 @@
 
 #include "common/errores/MensajeError.h"
 #include "common/tablas/ui/RejillaEditable.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "db/DbError.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
@@ -296,7 +297,8 @@ void PestanaPrecios::dbgPreciosDblClick(int fila, int columna)
             n = i;
     if (n == 0 || !precios().editable())
         return;
-    m_dbgPrecios->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     mostrar(precios().ElegirPrecioProveedor(n, fila));
     lineasCambiadas();
     m_dbgPrecios->irAFila(fila);
@@ -306,7 +308,8 @@ void PestanaPrecios::dbgPreciosDblClick(int fila, int columna)
 
 void PestanaPrecios::btnExpProvClick(int n)
 {
-    m_dbgPrecios->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     QString archivo = dialogs().saveFile(QStringLiteral("Exportar"),
                                          precios().ArchivoPorOmision(carpeta()), kFiltroGuardar);
     if (archivo.isEmpty())
@@ -324,7 +327,8 @@ void PestanaPrecios::btnExpProvClick(int n)
 
 void PestanaPrecios::btnImpClick(int n)
 {
-    m_dbgPrecios->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     const QString archivo = dialogs().openFile(QStringLiteral("Importar"), carpeta(), kFiltroAbrir);
     if (archivo.isEmpty())
         return;
@@ -341,7 +345,8 @@ void PestanaPrecios::btnImpClick(int n)
 
 void PestanaPrecios::btnMailClick(int n)
 {
-    m_dbgPrecios->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     const QString nombre = m_nombres[n - 1]->text();
     if (nombre.trimmed().isEmpty()) {
         dialogs().information(PreciosProveedores::kSinProveedor);

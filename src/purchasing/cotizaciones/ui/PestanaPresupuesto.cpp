@@ -3,6 +3,7 @@
 #include "budget/informacion/ui/TfmResumenPresupuestos.h"
 #include "common/modulo/Modulo.h"
 #include "common/tablas/ui/RejillaEditable.h"
+#include "common/ui/LimiteCaracteres.h"
 #include "platform/dialogs/DialogService.h"
 #include "purchasing/cotizaciones/ControlPresupuestal.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
@@ -129,7 +130,8 @@ int PestanaPresupuesto::ArticuloActual() const
 
 void PestanaPresupuesto::tnaClick()
 {
-    m_dbgControlPresupuestal->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     const ControlPresupuestal::Paso paso =
         m_documento.presupuesto().tnaClick(m_dbgControlPresupuestal->filaActual());
     if (paso.guardar)
@@ -140,7 +142,8 @@ void PestanaPresupuesto::tnaClick()
 
 void PestanaPresupuesto::ToolButton7Click()
 {
-    m_dbgControlPresupuestal->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     m_documento.presupuesto().ToolButton7Click();
     m_dbgControlPresupuestal->irAFila(0);
 }

@@ -495,6 +495,11 @@ void TfmCotizaciones::conectarAutorizacion()
 
 void TfmCotizaciones::cbAutorizacionMouseDown(int nivel)
 {
+    // A cell still refusing what was typed ends the click here: no release follows.
+    if (!entregarEdiciones(this)) {
+        m_presionado[nivel == 2] = false;
+        return;
+    }
     m_presionado[nivel == 2] = m_autorizacion.PresionarNivel(nivel);
     Refrescar();
 }
@@ -532,7 +537,8 @@ void TfmCotizaciones::guardarTrasAutorizar(int doctoRqDetId, bool rejillaPresupu
 
 void TfmCotizaciones::Button1Click()
 {
-    m_dbgArticulos->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     const autorizacion::AutorizacionCotizacion::Paso paso =
         m_autorizacion.Button1Click(m_dbgArticulos->filaActual());
     if (paso.guardar)
@@ -549,15 +555,16 @@ void TfmCotizaciones::Button4Click()
 
 void TfmCotizaciones::bgDerechoItems0Click()
 {
-    m_dbgArticulos->terminarEdicion();
-    m_tsPresupuesto->dbgControlPresupuestal()->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     m_autorizacion.AutorizarOrdenesAbiertas();
     Refrescar();
 }
 
 void TfmCotizaciones::bgDerechoItems1Click()
 {
-    m_dbgArticulos->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     m_documento.lineas().setFilaActual(m_dbgArticulos->filaActual());
     TfmNotasArt &fm = fmNotasArt();
     fm.Origen = QStringLiteral("2");
@@ -755,7 +762,8 @@ void TfmCotizaciones::dbNombreProvExit()
 
 void TfmCotizaciones::tbGuardarClick()
 {
-    m_dbgArticulos->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     if (!GuardarCotizacionMostrando(m_documento))
         return;
     close();
@@ -763,7 +771,8 @@ void TfmCotizaciones::tbGuardarClick()
 
 void TfmCotizaciones::ToolButton1Click()
 {
-    m_dbgArticulos->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     if (!GuardarCotizacionMostrando(m_documento))
         return;
     m_documento.CargarCotizacion();
@@ -794,6 +803,8 @@ void TfmCotizaciones::tbCerrarClick()
 
 void TfmCotizaciones::tbCancelarClick()
 {
+    if (!entregarEdiciones(this))
+        return;
     if (!mostrar(m_documento.PermitirCancelar()) || !m_documento.PreguntarAlCancelar())
         return;
     if (!dialogs().question(QStringLiteral("¿Desea cancelar esta solicitud de cotización?")))
@@ -805,7 +816,8 @@ void TfmCotizaciones::tbCancelarClick()
 
 void TfmCotizaciones::imprimir(const QString &modo)
 {
-    m_dbgArticulos->terminarEdicion();
+    if (!entregarEdiciones(this))
+        return;
     if (!GuardarCotizacionMostrando(m_documento))
         return;
     m_documento.CargarCotizacion();

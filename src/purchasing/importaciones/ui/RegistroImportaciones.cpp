@@ -42,8 +42,7 @@ bool ImportacionesRequisicion::prepararLineas()
 {
     if (!m_marco.detalle().editable())
         return false;
-    m_marco.dbgArticulos->aceptarEdicion();
-    return m_marco.detalle().post();
+    return m_marco.dbgArticulos->aceptarEdicion() && m_marco.detalle().post();
 }
 
 void ImportacionesRequisicion::ImportarPartidasExcel()

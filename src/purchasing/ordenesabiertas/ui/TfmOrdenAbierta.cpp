@@ -126,7 +126,9 @@ void TfmOrdenAbierta::FormShow()
 void TfmOrdenAbierta::done(int resultado)
 {
     if (m_catalogo.abierto()) {
-        dbgOrdenes->terminarEdicion();
+        // Closing stores the rows: a cell still refusing what was typed keeps the window.
+        if (!dbgOrdenes->terminarEdicion())
+            return;
         const CatalogoOrdenesAbiertas::ResultadoCierre r = m_catalogo.Cerrar();
         if (!r.cerrado) {
             if (!dialogs().question(r.mensaje + QStringLiteral("\r\r") +

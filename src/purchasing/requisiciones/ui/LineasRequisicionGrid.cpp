@@ -36,8 +36,8 @@ bool LineasRequisicionGrid::PublicarPendientes()
 {
     // The header may have changed department since the lines were opened.
     cabecera();
-    m_marco.dbgArticulos->aceptarEdicion();
-    return m_marco.detalle().post();
+    // Units the cell refused stay in it, as typed: the requisition is not saved without them.
+    return m_marco.dbgArticulos->aceptarEdicion() && m_marco.detalle().post();
 }
 
 void LineasRequisicionGrid::CancelarPendientes()

@@ -230,13 +230,13 @@ QLineEdit *RejillaDetalle::editorAbierto() const
     return qobject_cast<QLineEdit *>(m_editor.data());
 }
 
-void RejillaDetalle::aceptarEdicion()
+bool RejillaDetalle::aceptarEdicion()
 {
+    // With no editor open there is nothing to hand over, unless a refused cell is about to open
+    // again with what was typed.
     if (state() != QAbstractItemView::EditingState || !m_editor)
-        return;
-    QWidget *editor = m_editor;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return !celdaRechazada(this);
+    return entregarEdicion(this);
 }
 
 void RejillaDetalle::descartarEdicion()
@@ -537,7 +537,8 @@ void TfrDetalleRequisicion::miModificarArticuloClick()
 
 void TfrDetalleRequisicion::btnNotasClick()
 {
-    dbgArticulos->aceptarEdicion();
+    if (!dbgArticulos->aceptarEdicion())
+        return;
     m_detalle.setFilaActual(filaActual());
     TfmNotasArt &fm = fmNotasArt();
     fm.Origen = QStringLiteral("1");

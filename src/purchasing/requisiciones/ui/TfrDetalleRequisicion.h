@@ -32,8 +32,9 @@ public:
     void editarCon(int fila, int columna, const QString &texto);
     // The open editor of a cell, null when none.
     QLineEdit *editorAbierto() const;
-    // Hands the open editor's text to the line (its exit rule runs) and closes it.
-    void aceptarEdicion();
+    // Hands the open editor's text to the line (its exit rule runs) and closes it. False, the
+    // editor kept open with the text as typed, when the cell refuses it (entregarEdicion).
+    bool aceptarEdicion();
     // Closes an open editor without handing its text to the line.
     void descartarEdicion();
     // The text of the open editor, or the cell's value.

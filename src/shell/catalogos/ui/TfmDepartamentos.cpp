@@ -359,7 +359,7 @@ void TfmDepartamentos::tbGuardarClick()
 
 void TfmDepartamentos::tbEliminarClick()
 {
-    if (m_logica.Eliminar())
+    if (entregarEdiciones(this) && m_logica.Eliminar())
         accept();
 }
 

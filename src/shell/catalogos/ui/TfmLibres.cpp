@@ -83,15 +83,15 @@ void TfmLibres::FormShow()
 
 void TfmLibres::cbDocumentoEnter()
 {
-    dbgLibres->terminarEdicion();
-    m_logica.PostPendientes();
+    if (dbgLibres->terminarEdicion())
+        m_logica.PostPendientes();
 }
 
 void TfmLibres::cbDocumentoChange()
 {
-    dbgLibres->terminarEdicion();
     const int item = cbDocumento->currentIndex();
-    if (!m_logica.MostrarTipoDocto(item)) {
+    // A cell still refusing what was typed keeps the grid on its type, as a refused row does.
+    if (!dbgLibres->terminarEdicion() || !m_logica.MostrarTipoDocto(item)) {
         // The refused row stays in view (the refusal already switched to its type).
         MostrarItem(m_logica.item());
         return;
@@ -101,8 +101,7 @@ void TfmLibres::cbDocumentoChange()
 
 void TfmLibres::tbGuardarSalirClick()
 {
-    dbgLibres->terminarEdicion();
-    if (m_logica.GuardarDatos())
+    if (dbgLibres->terminarEdicion() && m_logica.GuardarDatos())
         accept();
 }
 
