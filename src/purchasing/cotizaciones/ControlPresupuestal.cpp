@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/Formats.h"
 #include "db/Transaction.h"
+#include "platform/dialogs/HeldMessages.h"
 #include "purchasing/cotizaciones/Cotizacion.h"
 #include "purchasing/cotizaciones/DetalleCotizacion.h"
 #include "purchasing/documentos/DoctosRqDet.h"
@@ -356,6 +357,9 @@ ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
     if (!Confirmar || !Confirmar(pregunta))
         return paso;
     try {
+        // A balance check that fails says why from inside the step; the user reads it once the
+        // step was undone, with neither the line nor its budget account held meanwhile.
+        HeldMessages mensajes;
         Savepoint sp(tr(), QStringLiteral("AUTORIZAR"));
         DoctosRqDet lineas(tr());
         // The line as stored now, held: another workstation's change of its flags refuses.
@@ -375,7 +379,9 @@ ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
                 lineas.PonerValVsPptos(lineaId, true);
                 RecalcularSaldosCuenta(cuentaId.asInt(), centroId.asInt());
             } else {
+                // Nothing is written: the line and the account the check held go back.
                 paso.validacionFallida = true;
+                sp.rollback();
             }
         } else {
             if (DoctosRq(tr()).OrdenesVivasDeFolio(m_documento.Folio()) >= 1) {
@@ -388,7 +394,8 @@ ControlPresupuestal::Paso ControlPresupuestal::tnaClick(int fila)
             if (!cuentaId.isNull() && !centroId.isNull())
                 RecalcularSaldosCuenta(cuentaId.asInt(), centroId.asInt());
         }
-        sp.release();
+        if (!paso.validacionFallida)
+            sp.release();
     } catch (const DbError &e) {
         // The savepoint undid this step's statements on the way out.
         Abrir(m_doctoRqId);
@@ -408,7 +415,10 @@ void ControlPresupuestal::ToolButton7Click()
         return;
     }
     try {
-        // Messages only: the figures the checks store are undone with the savepoint.
+        // Messages only: the figures the checks store are undone with the savepoint, and the
+        // messages are shown once it was, so that no budget account a check held stays held
+        // while the user reads them.
+        HeldMessages mensajes;
         Savepoint sp(tr(), QStringLiteral("VALIDAR_RENGLONES"));
         for (int f = 0; f < filas(); ++f)
             if (valor(f, kFlag).asString() != kSi)

@@ -131,7 +131,9 @@ public:
     bool RecalcularSaldosCuenta(int cuentaId, int centroCostoId);
 
     // "Cambiar Autorización del renglón" of the budget tab. `guardar` tells the window to save
-    // and reload the request afterwards (after any Yes, also when the validation failed).
+    // and reload the request afterwards (after any Yes, also when the validation failed). A
+    // refusal, a failed balance check included, leaves neither the line nor its account held,
+    // and its message is shown once they were let go.
     struct Paso
     {
         bool guardar = false;
@@ -139,7 +141,8 @@ public:
         int doctoRqDetId = 0;
     };
     Paso tnaClick(int fila);
-    // "Validar renglones": every row not yet authorised is checked, messages only.
+    // "Validar renglones": every row not yet authorised is checked, messages only, shown once
+    // the accounts the checks held were let go.
     void ToolButton7Click();
 
     // F5 on a row with an article and an account.

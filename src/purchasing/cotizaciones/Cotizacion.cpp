@@ -712,6 +712,13 @@ ResultadoReglaCotizacion Cotizacion::GuardarCotizacion()
         // save.
         if (m_datos && !m_datos->PublicarPendiente())
             return ResultadoReglaCotizacion::Rechazo(QString()); // the frame told the user why
+        // The line being typed is posted here, as leaving its row posts it: its post may ask
+        // (a price far from the last purchase), and a question waits on its user, which it
+        // must never do while the save below holds the row its folio comes from (the series'
+        // or the department's), which every other request of that series needs.
+        if (!m_lineas->post())
+            return ResultadoReglaCotizacion::Rechazo(
+                QString()); // the line's own check told the user why
 
         // Everything from the folio on is undone together when a later step refuses or fails:
         // no consecutive is spent and the request keeps its temporary folio.

@@ -4,6 +4,7 @@
 // for the officer's other workstation, while the refusal is on screen and after it (see
 // RechazoSinBloqueo.h).
 #include "budget/catalogos/CatalogosPresupuesto.h"
+#include "budget/catalogos/ui/TfmCuentasCo.h"
 #include "budget/cuentaslineas/ConfiguracionCuentas.h"
 #include "budget/matriz/MatrizSaldos.h"
 #include "budget/matriz/ui/TfmMatrizSaldosIni.h"
@@ -188,6 +189,44 @@ TEST_F(RechazoSinBloqueoPresupuestoTest, UnRechazoNoDejaLaFilaBloqueada)
     };
     test::probarRechazosSinBloqueo(otraEstacion, *dialogs, casos);
     empezar();
+}
+
+// Removing a cost centre's bindings holds every binding it reads until the window commits,
+// those it refuses (an account with movements) too: the refusals are read once that commit
+// let them go, so the officer's other workstation writes such a binding while one is on
+// screen.
+TEST_F(RechazoSinBloqueoPresupuestoTest, UnaCuentaConMovimientosNoSeLeeBloqueada)
+{
+    RQ_OFICIAL();
+    otorgar({QStringLiteral("424")});
+    exec(QStringLiteral("INSERT INTO QZRQ_MOVIMIENTOS (MOVIMIENTO_ID, FECHA, CUENTA_FTE_ID, "
+                        "CENTRO_COSTO_FTE_ID) VALUES (9851, CURRENT_DATE, 7204, 9003)"));
+    Database otraEstacion;
+    otraEstacion.attach(oficial());
+    const QString kConMovimientos =
+        QStringLiteral("La Cuenta Contable:  Equipo tiene movimientos. No es posible eliminarla.");
+    QStringList mientrasSeLee;
+    dialogs->whileShown([&](const ScriptedDialogService::Shown &s) {
+        if (s.text == kConMovimientos)
+            mientrasSeLee << test::escribirDesdeOtraEstacion(
+                otraEstacion, QStringLiteral("UPDATE QZRQ_CUENTAS_CO_AFEC SET TIPO_CUENTA_ID = "
+                                             "TIPO_CUENTA_ID WHERE CUENTA_ID = 7204 AND "
+                                             "CENTRO_COSTO_ID = 9003"));
+    });
+    pc::TfmCuentasCo fm;
+    ASSERT_TRUE(fm.AbrirCuenta(scalar(QStringLiteral("SELECT CUENTA_CO_AFEC_ID FROM "
+                                                     "QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = "
+                                                     "7204 AND CENTRO_COSTO_ID = 9003"))
+                                   .asInt()));
+    dialogs->answerYes();
+    fm.tbEliminarClick();
+    dialogs->whileShown({});
+    ASSERT_EQ(mientrasSeLee.size(), 1) << dialogs->texts().join(u'|').toStdString();
+    EXPECT_EQ(mientrasSeLee.first().toStdString(), "") << "written while the refusal is on screen";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM QZRQ_CUENTAS_CO_AFEC WHERE CUENTA_ID = "
+                                    "7204 AND CENTRO_COSTO_ID = 9003"))
+                  .asInt(),
+              1);
 }
 
 } // namespace

@@ -198,8 +198,9 @@ TEST_F(RelecturaAutorizacionTest, UnEncabezadoQueNoSeGuardaDiceSuRazon)
 // The request stays open while its user reads a refusal of a line's authorisation: a line
 // refused after it was re-read under a lock, with nothing written to it (a budget authorised
 // while the request has a live purchase order, an open order's budget for a line without an
-// account), is free for another workstation at once, while the refusal is on screen and after
-// it (see RechazoSinBloqueo.h).
+// account, a budget beyond its account's balance), and the budget account such a check held,
+// are free for another workstation at once, while the refusal is on screen and after it (see
+// RechazoSinBloqueo.h).
 TEST_F(RelecturaAutorizacionTest, UnRenglonRechazadoNoQuedaBloqueado)
 {
     exec("INSERT INTO QZRQ_ORDENES_ABIERTAS (ORDEN_ABIERTA_ID, FOLIO, PROVEEDOR_ID, ARTICULO_ID, "
@@ -217,6 +218,10 @@ TEST_F(RelecturaAutorizacionTest, UnRenglonRechazadoNoQuedaBloqueado)
          "VALUES (9701, 'OCV000001', 'OC0000001')");
     const int sinCuenta =
         solicitud(QStringLiteral("SCU000001"), {{QStringLiteral("300"), QStringLiteral("S")}});
+    // A line beyond its account's balance: the check holds the account and refuses.
+    const int sinSaldo =
+        solicitud(QStringLiteral("SSA000001"),
+                  {{QStringLiteral("1200"), QStringLiteral("S"), QStringLiteral("N"), true}});
     Database otraEstacion;
     otraEstacion.attach(adminParams(companyPath()));
 
@@ -254,6 +259,19 @@ TEST_F(RelecturaAutorizacionTest, UnRenglonRechazadoNoQuedaBloqueado)
                               "%1")
             .arg(id);
     };
+    // The line and its budget account, written at once.
+    const auto otraLineaYCuenta = [](int id) {
+        return QStringLiteral("EXECUTE BLOCK AS BEGIN UPDATE QZRQ_CUENTAS_CO_AFEC SET "
+                              "COMPROMETIDO = COMPROMETIDO WHERE CUENTA_ID = %1 AND "
+                              "CENTRO_COSTO_ID = %2; UPDATE QZRQ_DOCTOS_RQ_DET SET NOTAS = "
+                              "'Otra' WHERE DOCTO_RQ_ID = %3; END")
+            .arg(kCuenta)
+            .arg(kCentro)
+            .arg(id);
+    };
+    const QString kSinSaldo = ControlPresupuestal::kSaldoInsuficiente +
+                              QStringLiteral("5999-91\rImp. partida:  1,200.00\rImp. saldo:    "
+                                             "1,000.00");
 
     const CasoRechazo casos[] = {
         {"a line's budget taken back while the request has a live order",
@@ -271,6 +289,20 @@ TEST_F(RelecturaAutorizacionTest, UnRenglonRechazadoNoQuedaBloqueado)
              return leido(kSinCuenta);
          },
          kSinCuenta, abierta, otraLinea(sinCuenta)},
+        {"a line's budget authorised beyond its account's balance",
+         [&] {
+             abrirSolicitud(sinSaldo);
+             doc->presupuesto().tnaClick(0);
+             return leido(kSinSaldo);
+         },
+         kSinSaldo, abierta, otraLineaYCuenta(sinSaldo)},
+        {"the lines checked against their accounts' balances",
+         [&] {
+             abrirSolicitud(sinSaldo);
+             doc->presupuesto().ToolButton7Click();
+             return leido(kSinSaldo);
+         },
+         kSinSaldo, abierta, otraLineaYCuenta(sinSaldo)},
     };
     probarRechazosSinBloqueo(otraEstacion, *dialogos, casos);
     cerrar();

@@ -3,6 +3,7 @@
 #include "tests/purchasing/cotizaciones/CotizacionFixture.h"
 #include "tests/purchasing/documentos/ValoresParticulares.h"
 #include "purchasing/cotizaciones/UnidadesCotizadas.h"
+#include "purchasing/documentos/Documento.h"
 #include "tests/support/CambioInterpuesto.h"
 #include "tests/support/RechazoSinBloqueo.h"
 #include "tests/support/UsuarioRol.h"
@@ -448,6 +449,65 @@ TEST_F(RelecturaCotizacionTest, UnRechazoNoDejaNadaBloqueado)
     };
     probarRechazosSinBloqueo(otraEstacion, *dialogos, casos);
     cerrar();
+}
+
+// A save takes its folio under a lock on the row the folio comes from (the department's, or
+// the series'), which every other request of that series needs. The line being typed when
+// "Guardar" is pressed is posted by the save, and its post may ask (a price more than 10% from
+// the last purchase): the question waits on its user, so it is asked before the folio is
+// taken, and another workstation writes that row at once meanwhile, whatever the answer.
+TEST_F(RelecturaCotizacionTest, UnaPreguntaDelGuardadoNoEsperaConElFolioTomado)
+{
+    Database otraEstacion;
+    otraEstacion.attach(adminParams(companyPath()));
+    const struct
+    {
+        const char *serieDepto;
+        QString filaDelFolio; // the other workstation's write of the row the folio comes from
+        bool respuesta;
+    } casos[] = {
+        {"S",
+         QStringLiteral("UPDATE QZRQ_DEPARTAMENTOS SET CONSEC_COT = CONSEC_COT WHERE "
+                        "DEPARTAMENTO_ID = %1")
+             .arg(kCompras),
+         true},
+        {"N",
+         QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO = CONSECUTIVO WHERE SERIE = 'SC' "
+                        "AND TIPO_DOCTO = 'C'"),
+         true},
+        {"N",
+         QStringLiteral("UPDATE QZRQ_FOLIOS SET CONSECUTIVO = CONSECUTIVO WHERE SERIE = 'SC' "
+                        "AND TIPO_DOCTO = 'C'"),
+         false},
+    };
+    preferencia("PROV_DETALLE", "N");
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.serieDepto) + (c.respuesta ? " Sí" : " No"));
+        preferencia("ActivSerieDepto", c.serieDepto);
+        Cotizacion ventana(modulo);
+        ventana.FormShow();
+        ASSERT_TRUE(ventana.dbClaveProvExit(QStringLiteral("P-01"), {}).ok);
+        ASSERT_TRUE(lineaNueva(ventana, QStringLiteral("Hojas"), kHojas, Decimal(1), Decimal(100)));
+        // The second line is being typed: 120 against the last purchase's 100.
+        cotizaciones::DetalleCotizacion &l = ventana.lineas();
+        const int f = l.insertar();
+        l.ponerValor(f, QStringLiteral("DESCRIPCION_ARTICULO"), QStringLiteral("Hojas"));
+        l.ponerValor(f, QStringLiteral("ARTICULO_ID"), kHojas);
+        l.ponerValor(f, QStringLiteral("CANTIDAD"), Decimal(1));
+        l.ponerValor(f, QStringLiteral("PRECIO_UNITARIO"), Decimal(120));
+        l.CalcularImportesRenglon(f);
+        QStringList mientrasPregunta;
+        l.Confirmar = [&](const QString &) {
+            mientrasPregunta << escribirDesdeOtraEstacion(otraEstacion, c.filaDelFolio);
+            return c.respuesta;
+        };
+        const ResultadoReglaCotizacion r = ventana.GuardarCotizacion();
+        EXPECT_EQ(r.ok, c.respuesta) << r.mensaje.toStdString();
+        ASSERT_EQ(mientrasPregunta.size(), 1) << "the question asked once";
+        EXPECT_EQ(mientrasPregunta.first().toStdString(), "") << "written while the question waits";
+        EXPECT_EQ(documento::EsFolioTemporal(ventana.Folio()), !c.respuesta);
+        ventana.Salir();
+    }
 }
 
 } // namespace

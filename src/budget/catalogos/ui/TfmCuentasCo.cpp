@@ -274,10 +274,13 @@ void TfmCuentasCo::tbEliminarClick()
         dialogs().error(r.mensaje);
         return;
     }
-    for (const QString &aviso : r.avisos)
-        dialogs().information(aviso);
+    // The removal holds every binding it read until the commit, those it refused too: the
+    // accounts it could not remove are told once it was committed, with nothing held while the
+    // user reads them.
     if (!conErrores([&] { m_tr.commit(); }, kMensajeCuentaEnUso))
         return;
+    for (const QString &aviso : r.avisos)
+        dialogs().information(aviso);
     if (!r.mensajeFinal.isEmpty())
         dialogs().information(r.mensajeFinal);
     accept();
