@@ -168,7 +168,8 @@ TEST_F(InventarioVentanasTest, AnExitWithLotsFromTheRequisitionWindowIsPrintedAn
 
 // A quantity to supply typed and refused (above what the line has pending, no number, or the
 // cell emptied) stays in the cell's edit as typed, with the focus, while the line keeps its
-// quantity; "Guardar" refuses it again while it stands. Mended, the exit is written with it.
+// quantity; "Guardar" refuses it again while it stands, and marking or unmarking every line
+// stops on it. Mended, the exit is written with it.
 TEST_F(InventarioVentanasTest, ARefusedQuantityStaysAsTypedAndTheSaveRefusesIt)
 {
     TfmRequisiciones &w = requisiciones->ventana();
@@ -231,6 +232,16 @@ TEST_F(InventarioVentanasTest, ARefusedQuantityStaysAsTypedAndTheSaveRefusesIt)
             EXPECT_TRUE(d.isVisible());
             ASSERT_NE(edicion(), nullptr);
             EXPECT_EQ(edicion()->text(), c.tecleado);
+            // Marking or unmarking every line fills the lines again: it stops too, asking
+            // nothing.
+            for (const bool marcar : {true, false}) {
+                desde = dialogos->texts().size();
+                d.MarcarRegistros(marcar);
+                QApplication::processEvents();
+                EXPECT_EQ(dichos(desde), QStringList{c.rechazo}) << "marking: " << marcar;
+                ASSERT_NE(edicion(), nullptr);
+                EXPECT_EQ(edicion()->text(), c.tecleado);
+            }
             QTest::keyClick(edicion(), Qt::Key_Escape);
         }
         ASSERT_NE(teclear(QStringLiteral("3")), nullptr);

@@ -333,6 +333,10 @@ void TfmDoctoInventarios::dblConceptoInvCloseUp(int indice)
 
 void TfmDoctoInventarios::MarcarRegistros(bool marcar)
 {
+    // The lines are filled again afterwards: a refused quantity still being typed stops it,
+    // rather than the line's stored figure coming back over it.
+    if (!entregarEdiciones(this))
+        return;
     if (!dialogs().question(marcar ? QStringLiteral("¿Está seguro de que desea marcar todos los "
                                                     "registros de la lista?")
                                    : QStringLiteral("¿Está seguro de que desea desmarcar todos "
