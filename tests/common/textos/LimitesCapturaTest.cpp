@@ -236,8 +236,8 @@ TEST(LimitesCapturaTest, CadaRechazoConcuerdaConSuCampo)
             leerNumeroCapturado(QStringLiteral("1234567890"), kNumEntero, false, campo).mensaje,
             mensajeExcedeColumna(campo, kNumEntero));
     }
-    // A name without its article cannot agree with anything: it is told apart, so that a caller
-    // giving one is caught here rather than by a user.
+    // A name without its article has no number or gender to agree with: NombreCampo says so
+    // (every name the table above lists carries its article, as every caller's does today).
     EXPECT_FALSE(NombreCampo(QStringLiteral("Unidades")).conArticulo());
     EXPECT_FALSE(NombreCampo(QStringLiteral("Lote")).conArticulo());
     EXPECT_FALSE(NombreCampo(QStringLiteral("Elemento")).conArticulo());

@@ -1,6 +1,6 @@
 #include "budget/movimientos/ui/TfmModifMovtos.h"
 
-#include "budget/movimientos/ui/CapturaMovimiento.h"
+#include "budget/movimientos/ui/EdicionMovimientos.h"
 
 #include "budget/movimientos/ReglasMovimientos.h"
 #include "common/modulo/Modulo.h"

@@ -2,7 +2,7 @@
 
 #include "budget/catalogos/Tablas.h"
 #include "budget/movimientos/SolicitudesCuenta.h"
-#include "budget/movimientos/ui/CapturaMovimiento.h"
+#include "budget/movimientos/ui/EdicionMovimientos.h"
 #include "budget/movimientos/ui/TfmModifMovtos.h"
 #include "common/modulo/Modulo.h"
 #include "common/permisos/ClavesPermiso.h"

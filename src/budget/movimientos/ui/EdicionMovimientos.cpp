@@ -1,4 +1,4 @@
-#include "budget/movimientos/ui/CapturaMovimiento.h"
+#include "budget/movimientos/ui/EdicionMovimientos.h"
 
 #include "budget/movimientos/ReglasMovimientos.h"
 #include "common/errores/MensajeError.h"
